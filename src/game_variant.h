@@ -1,0 +1,20 @@
+// Which program this build of the common code belongs to. Common sources that
+// need the program's variant include this header and read the constants below;
+// they never test MERID_GAME_* themselves.
+#pragma once
+
+#if defined(MERID_GAME_KARN)
+#define MERID_PROGRAM_NAME "merid-karn"
+#define MERID_IS_LAUNCHER 0
+#elif defined(MERID_GAME_VELMORA)
+#define MERID_PROGRAM_NAME "merid-velmora"
+#define MERID_IS_LAUNCHER 0
+#elif defined(MERID_GAME_SARVO)
+#define MERID_PROGRAM_NAME "merid-sarvo"
+#define MERID_IS_LAUNCHER 0
+#elif defined(MERID_GAME_NETGAME)
+#define MERID_PROGRAM_NAME "merid-netgame"
+#define MERID_IS_LAUNCHER 1
+#else
+#error "game_variant.h is for the variant sources listed in src/CMakeLists.txt"
+#endif

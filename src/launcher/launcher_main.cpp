@@ -1,0 +1,9 @@
+// The multiplayer launcher's main.
+#include "game_main.h"
+
+#include "system.h"
+
+void NG_Main()
+{
+    I_Quit();
+}

@@ -1,0 +1,24 @@
+// Ending the program: exit functions, the one fatal-error path, and the
+// reallocation that cannot fail quietly.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+using ExitFunctionPtr = void (*)();
+
+// Registers a shut-down function; the newest runs first. With run_on_error
+// set it also runs when a fatal error ends the program.
+void I_AtExit(ExitFunctionPtr function, int run_on_error);
+
+[[noreturn]] void I_Quit();
+[[noreturn]] void I_Error(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+void *I_Realloc(void *pointer, size_t size);
+
+// Set to 1 just before an I_Error whose message is a notice, not a failure.
+extern int32_t error_dialog_notice;
+// Title of the error dialog; the game main sets it to the program's title.
+extern const char *error_dialog_title;
+
+// Shows the message in a window with one OK button; returns when closed.
+void I_ShowErrorDialog(const char *message, const char *title);

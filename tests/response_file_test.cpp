@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "arguments.h"
+#include "program_entry.h"
+#include "support/args.h"
+#include "support/run_program.h"
+
+using fixture::GetArgs;
+using fixture::SetArgs;
+using fixture::TempDir;
+using fixture::WriteTextFile;
+using Args = std::vector<std::string>;
+
+TEST(ResponseFile, QuotedTokensKeepSpacesAndLoseQuotes)
+{
+    TempDir dir;
+    WriteTextFile(dir.File("a.rsp"), "-file \"my maps/a.wad\" -warp 1 2\n");
+    SetArgs({"prog", "@" + dir.File("a.rsp"), "-nogui"});
+    testing::internal::CaptureStdout();
+    M_ExpandResponseFiles();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Found response file " + dir.File("a.rsp") + "!\n");
+    EXPECT_EQ(GetArgs(), (Args{"prog", "-file", "my maps/a.wad", "-warp", "1", "2", "-nogui"}));
+}
+
+TEST(ResponseFile, SplittingRules)
+{
+    struct Case
+    {
+        const char *text;
+        Args expected;
+    };
+    const Case cases[] = {
+        {"", {"prog"}},
+        {"  \t\r\n\v\f ", {"prog"}},
+        {"a\"b c", {"prog", "a\"b", "c"}},           // quotes inside a plain token stay
+        {"\"x y\"z", {"prog", "x y", "z"}},          // a quoted token needs no space after it
+        {"\"\"", {"prog", ""}},                       // an empty quoted argument
+        {"a\r\nb", {"prog", "a", "b"}},
+    };
+    TempDir dir;
+    for (const Case &c : cases)
+    {
+        WriteTextFile(dir.File("c.rsp"), c.text);
+        SetArgs({"prog", "@" + dir.File("c.rsp")});
+        testing::internal::CaptureStdout();
+        M_ExpandResponseFiles();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(GetArgs(), c.expected) << "text: " << c.text;
+    }
+}
+
+TEST(ResponseFile, ArgumentInTheMiddleAndNestedFiles)
+{
+    TempDir dir;
+    WriteTextFile(dir.File("inner.rsp"), "-x");
+    WriteTextFile(dir.File("outer.rsp"), "@" + dir.File("inner.rsp") + " -a @" + dir.File("inner.rsp"));
+    SetArgs({"prog", "-first", "@" + dir.File("outer.rsp"), "-last"});
+    testing::internal::CaptureStdout();
+    M_ExpandResponseFiles();
+    testing::internal::GetCapturedStdout();
+    // The file's first argument takes the "@" slot and is not scanned again;
+    // the later "@" argument from the same file is.
+    EXPECT_EQ(GetArgs(), (Args{"prog", "-first", "@" + dir.File("inner.rsp"), "-a", "-x", "-last"}));
+}
+
+TEST(ResponseFile, ResponseOption)
+{
+    TempDir dir;
+    WriteTextFile(dir.File("r.rsp"), "-b -response " + dir.File("s.rsp"));
+    WriteTextFile(dir.File("s.rsp"), "-c");
+    SetArgs({"prog", "-response", dir.File("r.rsp"), "-end"});
+    testing::internal::CaptureStdout();
+    M_ExpandResponseFiles();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(GetArgs(), (Args{"prog", "-_", "-b", "-_", "-c", "-end"}));
+
+    // As the last argument it needs a file name after it, so it stays.
+    SetArgs({"prog", "-a", "-response"});
+    M_ExpandResponseFiles();
+    EXPECT_EQ(GetArgs(), (Args{"prog", "-a", "-response"}));
+}
+
+TEST(ResponseFileDeathTest, FatalCases)
+{
+    TempDir dir;
+    struct Case
+    {
+        std::string text;
+        const char *message;
+    };
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "-a ";
+    std::string some;
+    for (int i = 0; i < 97; ++i)
+        some += "-a ";
+    const Case cases[] = {
+        {"-a \"open", "Quotes unclosed in response file"},
+        {"\"line\nbreak\"", "Quotes unclosed in response file"},
+        {many, "Too many arguments in the response file!"},
+        {some, "Too many arguments following the response file!"},
+    };
+    for (const Case &c : cases)
+    {
+        WriteTextFile(dir.File("bad.rsp"), c.text);
+        EXPECT_EXIT(
+            {
+                SetArgs({"prog", "-nogui", "@" + dir.File("bad.rsp"), "-after"});
+                testing::internal::CaptureStdout();
+                M_ExpandResponseFiles();
+            },
+            testing::ExitedWithCode(255), c.message);
+    }
+}
+
+TEST(ResponseFileEndToEnd, MissingAndUnclosed)
+{
+    TempDir dir;
+    auto missing = fixture::RunProgram("merid-karn", {"-nogui", "@missing.rsp"}, {}, dir.path());
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.out, "\nNo such response file!");
+
+    WriteTextFile(dir.File("u.rsp"), "-file \"oops");
+    auto unclosed = fixture::RunProgram("merid-karn", {"-nogui", "@u.rsp"}, {}, dir.path());
+    EXPECT_EQ(unclosed.exit_code, 255);
+    EXPECT_NE(unclosed.err.find("Quotes unclosed in response file 'u.rsp'\n\n"), std::string::npos);
+}

@@ -1,0 +1,27 @@
+#include "support/args.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "arguments.h"
+
+namespace fixture {
+
+void SetArgs(const std::vector<std::string> &args)
+{
+    char **values = static_cast<char **>(calloc(args.size() + 1, sizeof(char *)));
+    for (size_t i = 0; i < args.size(); ++i)
+        values[i] = strdup(args[i].c_str());
+    argument_vector.count = int(args.size());
+    argument_vector.values = values;
+}
+
+std::vector<std::string> GetArgs()
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < argument_vector.count; ++i)
+        out.push_back(argument_vector.values[i] ? argument_vector.values[i] : "(null)");
+    return out;
+}
+
+}  // namespace fixture

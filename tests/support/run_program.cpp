@@ -1,0 +1,140 @@
+// Starts a built program with posix_spawn and collects its output.
+#include "support/run_program.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace fixture {
+
+std::string ProgramPath(const std::string &name)
+{
+    return std::string(MERID_BUILD_DIR) + "/" + name;
+}
+
+static std::string Slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+RunResult RunProgram(const std::string &name, const std::vector<std::string> &args,
+                     const std::map<std::string, std::string> &env, const std::string &cwd,
+                     int timeout_seconds)
+{
+    TempDir io;
+    std::string out_path = io.File("stdout");
+    std::string err_path = io.File("stderr");
+    std::string program = ProgramPath(name);
+
+    std::vector<std::string> argv_s{program};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (auto &s : argv_s)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    std::map<std::string, std::string> vars;
+    for (char **e = environ; *e != nullptr; ++e)
+    {
+        std::string kv = *e;
+        auto eq = kv.find('=');
+        if (eq != std::string::npos)
+            vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    vars["SDL_VIDEODRIVER"] = "dummy";
+    vars["SDL_AUDIODRIVER"] = "dummy";
+    for (const auto &[k, v] : env)
+    {
+        if (v.empty())
+            vars.erase(k);
+        else
+            vars[k] = v;
+    }
+    std::vector<std::string> env_s;
+    for (const auto &[k, v] : vars)
+        env_s.push_back(k + "=" + v);
+    std::vector<char *> envp;
+    for (auto &s : env_s)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+
+    pid_t pid;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        throw std::runtime_error("cannot start " + program + ": " + strerror(rc));
+
+    RunResult result;
+    int status = 0;
+    for (int waited_ms = 0;; waited_ms += 10)
+    {
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            break;
+        if (waited_ms >= timeout_seconds * 1000)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.err = "(killed after timeout)\n";
+            break;
+        }
+        usleep(10000);
+    }
+    if (WIFEXITED(status))
+        result.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.exit_code = 128 + WTERMSIG(status);
+    result.out = Slurp(out_path);
+    result.err += Slurp(err_path);
+    return result;
+}
+
+TempDir::TempDir()
+{
+    char tmpl[] = "/tmp/merid-test-XXXXXX";
+    char *p = mkdtemp(tmpl);
+    if (p == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path_ = p;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string ReadTextFile(const std::string &path)
+{
+    return Slurp(path);
+}
+
+void WriteTextFile(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+}  // namespace fixture

@@ -1,0 +1,45 @@
+// Runs one of the built programs for end-to-end tests and captures what it
+// prints and how it ends.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+struct RunResult
+{
+    int exit_code = -1;  // as the shell sees it (a -1 exit is 255)
+    std::string out;
+    std::string err;
+};
+
+// Path of a built program, e.g. ProgramPath("merid-karn").
+std::string ProgramPath(const std::string &name);
+
+// Runs the program with the arguments (argv[0] is added), in working folder
+// `cwd` (empty: the current one), with the given variables added to (or, with
+// an empty value, removed from) the environment. SDL runs headless.
+RunResult RunProgram(const std::string &name, const std::vector<std::string> &args,
+                     const std::map<std::string, std::string> &env = {}, const std::string &cwd = "",
+                     int timeout_seconds = 30);
+
+// A fresh, empty temporary folder, removed when the object goes.
+class TempDir
+{
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string File(const std::string &name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+std::string ReadTextFile(const std::string &path);
+void WriteTextFile(const std::string &path, const std::string &text);
+
+}  // namespace fixture

@@ -1,0 +1,169 @@
+// Writes small WAD archives and picture, flat and palette lumps for tests.
+#include "support/wad_builder.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace fixture {
+
+void PutU8(Bytes &b, uint8_t v)
+{
+    b.push_back(v);
+}
+
+void PutLE16(Bytes &b, uint16_t v)
+{
+    b.push_back(uint8_t(v & 0xFF));
+    b.push_back(uint8_t(v >> 8));
+}
+
+void PutLE32(Bytes &b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t((v >> (8 * i)) & 0xFF));
+}
+
+void PutName8(Bytes &b, const std::string &name)
+{
+    for (size_t i = 0; i < 8; ++i)
+        b.push_back(i < name.size() ? uint8_t(name[i]) : 0);
+}
+
+WadBuilder &WadBuilder::Add(const std::string &name, Bytes data)
+{
+    lumps_.push_back({name, std::move(data)});
+    return *this;
+}
+
+WadBuilder &WadBuilder::Add(const std::string &name, const std::string &text)
+{
+    return Add(name, Bytes(text.begin(), text.end()));
+}
+
+Bytes WadBuilder::Build() const
+{
+    Bytes out;
+    const char *magic = iwad_ ? "IWAD" : "PWAD";
+    out.insert(out.end(), magic, magic + 4);
+    PutLE32(out, uint32_t(lumps_.size()));
+    PutLE32(out, 0);  // directory offset, patched below
+
+    std::vector<uint32_t> offsets;
+    for (const Lump &l : lumps_)
+    {
+        offsets.push_back(uint32_t(out.size()));
+        out.insert(out.end(), l.data.begin(), l.data.end());
+    }
+    uint32_t dir = uint32_t(out.size());
+    for (size_t i = 0; i < lumps_.size(); ++i)
+    {
+        PutLE32(out, offsets[i]);
+        PutLE32(out, uint32_t(lumps_[i].data.size()));
+        PutName8(out, lumps_[i].name);
+    }
+    for (int i = 0; i < 4; ++i)
+        out[8 + i] = uint8_t((dir >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::string WadBuilder::WriteTo(const std::string &path) const
+{
+    Bytes data = Build();
+    FILE *f = fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        throw std::runtime_error("cannot write " + path);
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+    return path;
+}
+
+Bytes Palette()
+{
+    Bytes p;
+    for (int i = 0; i < 256; ++i)
+    {
+        p.push_back(uint8_t(i));
+        p.push_back(uint8_t(255 - i));
+        p.push_back(uint8_t((i * 7) & 255));
+    }
+    return p;
+}
+
+Bytes PlayPal(int count)
+{
+    Bytes all;
+    Bytes base = Palette();
+    for (int n = 0; n < count; ++n)
+    {
+        for (size_t i = 0; i < base.size(); ++i)
+        {
+            int v = base[i];
+            if (n > 0 && i % 3 == 0)
+                v = v + (255 - v) * n / (count + 1);
+            all.push_back(uint8_t(v));
+        }
+    }
+    return all;
+}
+
+Bytes Flat(uint8_t seed)
+{
+    Bytes f;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            f.push_back(uint8_t((x + y * 3 + seed) & 255));
+    return f;
+}
+
+Bytes Picture(const std::vector<std::vector<int>> &columns, int16_t left_offset, int16_t top_offset)
+{
+    int width = int(columns.size());
+    int height = 0;
+    for (const auto &c : columns)
+        height = std::max(height, int(c.size()));
+
+    Bytes out;
+    PutLE16(out, uint16_t(width));
+    PutLE16(out, uint16_t(height));
+    PutLE16(out, uint16_t(left_offset));
+    PutLE16(out, uint16_t(top_offset));
+    size_t table = out.size();
+    for (int x = 0; x < width; ++x)
+        PutLE32(out, 0);
+
+    for (int x = 0; x < width; ++x)
+    {
+        uint32_t ofs = uint32_t(out.size());
+        for (int i = 0; i < 4; ++i)
+            out[table + 4 * x + i] = uint8_t((ofs >> (8 * i)) & 0xFF);
+        const auto &col = columns[x];
+        int y = 0;
+        while (y < int(col.size()))
+        {
+            if (col[y] < 0)
+            {
+                ++y;
+                continue;
+            }
+            int start = y;
+            while (y < int(col.size()) && col[y] >= 0 && y - start < 254)
+                ++y;
+            PutU8(out, uint8_t(start));
+            PutU8(out, uint8_t(y - start));
+            PutU8(out, 0);  // unused padding byte before the pixels
+            for (int k = start; k < y; ++k)
+                PutU8(out, uint8_t(col[k]));
+            PutU8(out, 0);  // and after them
+        }
+        PutU8(out, 0xFF);
+    }
+    return out;
+}
+
+Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset, int16_t top_offset)
+{
+    std::vector<std::vector<int>> cols(width, std::vector<int>(height, colour));
+    return Picture(cols, left_offset, top_offset);
+}
+
+}  // namespace fixture

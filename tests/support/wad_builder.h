@@ -1,0 +1,62 @@
+// Fixture builder for tests: small WAD archives and the lumps inside them,
+// made in code. No game data ships with the project.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Lump
+{
+    std::string name;  // up to 8 characters, written as given
+    Bytes data;
+};
+
+class WadBuilder
+{
+  public:
+    explicit WadBuilder(bool iwad = true) : iwad_(iwad) {}
+
+    WadBuilder &Add(const std::string &name, Bytes data = {});
+    WadBuilder &Add(const std::string &name, const std::string &text);
+    // Map marker followed by the ten classic map lumps (minimal contents).
+    WadBuilder &AddMarker(const std::string &name) { return Add(name); }
+
+    // The archive's bytes: 12-byte header, lump data, then the directory.
+    Bytes Build() const;
+    // Writes Build() to path; returns path.
+    std::string WriteTo(const std::string &path) const;
+
+    const std::vector<Lump> &lumps() const { return lumps_; }
+
+  private:
+    bool iwad_;
+    std::vector<Lump> lumps_;
+};
+
+// Little-endian writers for building lump contents.
+void PutU8(Bytes &b, uint8_t v);
+void PutLE16(Bytes &b, uint16_t v);
+void PutLE32(Bytes &b, uint32_t v);
+void PutName8(Bytes &b, const std::string &name);
+
+// 256 RGB triples. The default palette is a fixed, easily predicted ramp:
+// index i is (i, 255 - i, (i * 7) & 255).
+Bytes Palette();
+// PLAYPAL of `count` palettes (the first is Palette(), the others tinted).
+Bytes PlayPal(int count = 14);
+// A 64 x 64 flat, every byte value = (x + y * 3 + seed) & 255.
+Bytes Flat(uint8_t seed = 0);
+
+// A picture in the column-post format. pixels[x][y] is a palette index or -1
+// for a transparent pixel; each run of opaque pixels becomes one post.
+Bytes Picture(const std::vector<std::vector<int>> &columns, int16_t left_offset = 0,
+              int16_t top_offset = 0);
+// A solid w x h picture of one colour.
+Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset = 0,
+                   int16_t top_offset = 0);
+
+}  // namespace fixture
