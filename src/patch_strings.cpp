@@ -144,7 +144,7 @@ enum FormatClass
 };
 
 // Length modifiers; "C" and "S" are the wide forms "lc" and "ls".
-enum FormatWidth : int
+enum FormatWidth
 {
     WIDTH_NONE,
     WIDTH_HH,
@@ -186,44 +186,47 @@ static FormatClass ClassOf(char c)
     }
 }
 
-static bool IsFlagOrWidth(char c)
+static bool IsFlag(char c)
 {
-    return strchr("-+ #0'I123456789.*", c) != nullptr;
+    return c != '\0' && strchr("-+ #0'I", c) != nullptr;
 }
 
-static bool IsLengthCharacter(char c)
+static bool IsDigit(char c)
 {
-    return strchr("hlLqjzt", c) != nullptr;
+    return c >= '0' && c <= '9';
 }
 
-static FormatWidth WidthOf(const char *modifier, size_t length)
+// Reads one length modifier at p; returns its width and moves p past it.
+static FormatWidth ReadLength(const char **p)
 {
-    if (length == 0)
-        return WIDTH_NONE;
-    if (length == 2 && modifier[0] == 'h' && modifier[1] == 'h')
-        return WIDTH_HH;
-    if (length == 2 && modifier[0] == 'l' && modifier[1] == 'l')
-        return WIDTH_LL;
-    if (length == 1)
+    const char *q = *p;
+    FormatWidth width = WIDTH_NONE;
+    switch (*q)
     {
-        switch (modifier[0])
-        {
-            case 'h': return WIDTH_H;
-            case 'l': return WIDTH_L;
-            case 'L': return WIDTH_LONG_DOUBLE;
-            case 'q': return WIDTH_LL;
-            case 'j': return WIDTH_J;
-            case 'z': return WIDTH_Z;
-            case 't': return WIDTH_T;
-        }
+        case 'h':
+            width = q[1] == 'h' ? WIDTH_HH : WIDTH_H;
+            break;
+        case 'l':
+            width = q[1] == 'l' ? WIDTH_LL : WIDTH_L;
+            break;
+        case 'L': width = WIDTH_LONG_DOUBLE; break;
+        case 'q': width = WIDTH_LL; break;
+        case 'j': width = WIDTH_J; break;
+        case 'z': width = WIDTH_Z; break;
+        case 't': width = WIDTH_T; break;
+        default: return WIDTH_NONE;
     }
-    // Stacked modifiers such as "hl": not a width any caller passes, so it
-    // only ever matches the same spelling, which the built-in texts never use.
-    return static_cast<FormatWidth>(100 + (int)length * 256 + (unsigned char)modifier[0]);
+    *p = q + ((width == WIDTH_HH || (width == WIDTH_LL && *q == 'l')) ? 2 : 1);
+    return width;
 }
 
 // Finds the next conversion at or after *cursor and moves the cursor past it.
 // Returns false when there is none, or when the last one runs to the end.
+// A conversion is read as flags, a width ("*" or digits), a precision ("."
+// and "*" or digits), one length modifier and the conversion character; any
+// character out of that order is taken as the conversion character, so that
+// the forms the C library reads in its own ways ("%*2d", "%1$d", "%hhhd")
+// never match a built-in conversion.
 static bool NextConversion(const char **cursor, Conversion *out)
 {
     const char *p = *cursor;
@@ -243,24 +246,49 @@ static bool NextConversion(const char **cursor, Conversion *out)
             continue;
         }
         int stars = 0;
-        while (*p != '\0' && IsFlagOrWidth(*p))
+        while (IsFlag(*p))
+            ++p;
+        if (*p == '*')
         {
-            if (*p == '*')
-                ++stars;
+            ++stars;
             ++p;
         }
-        const char *modifier = p;
-        while (*p != '\0' && IsLengthCharacter(*p))
+        else
+        {
+            while (IsDigit(*p))
+                ++p;
+        }
+        if (*p == '.')
+        {
             ++p;
-        size_t modifier_length = (size_t)(p - modifier);
+            if (*p == '*')
+            {
+                ++stars;
+                ++p;
+            }
+            else
+            {
+                while (IsDigit(*p))
+                    ++p;
+            }
+        }
+        FormatWidth width = ReadLength(&p);
         if (*p == '\0')
         {
             *cursor = p;
-            return false;
+            if (stars == 0)
+                return false;
+            // The library may still fetch the "*" argument of a cut-off
+            // conversion, so this one is no harmless remainder.
+            out->character = '\0';
+            out->format_class = FORMAT_OTHER;
+            out->width = width;
+            out->stars = stars;
+            return true;
         }
         out->character = *p;
         out->format_class = ClassOf(*p);
-        out->width = WidthOf(modifier, modifier_length);
+        out->width = width;
         out->stars = stars;
         if (out->width == WIDTH_NONE && (*p == 'C' || *p == 'S'))
             out->width = WIDTH_L;

@@ -66,6 +66,12 @@ TEST(PatchStrings, FormatSafety)
         {"fs31 %d", "%1$d", false},         // positional arguments are never fine
         {"fs32 %d", "%m", false},
         {"fs33 %d", "", true},
+        {"fs34 %*d", "%*2d", false},        // the library reads these its own ways
+        {"fs35 %hhd", "%hhhd", false},
+        {"fs36 %d", "%Zd", false},
+        {"fs37 %d", "%d%*", false},         // a cut-off "*" may still fetch its argument
+        {"fs38 %d", "%d%-5.", true},
+        {"fs39 %s", "%-20.5s", true},
     };
     for (const auto &c : cases)
     {
@@ -117,7 +123,9 @@ TEST(PatchStrings, TableStartsAtSixteenAndDoublesPastSevenTenths)
         ASSERT_EQ(deh_replacement_table_size, expected) << i;
         ASSERT_EQ(deh_replacement_count, count + 1);
         if (size == 16 && count == 12)
+        {
             EXPECT_EQ(expected, 32);  // the 13th entry doubles 16 slots
+        }
     }
     for (int i = 0; i < 200; ++i)
     {

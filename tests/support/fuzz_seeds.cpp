@@ -16,6 +16,19 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("\"unclosed"),
         Text(""),
     };
+    seeds["patch_loader"] = {
+        Text("Patch File for DeHackEd v3.0\n\nText 3 5\nab\ncdefg\n\n"),
+        Text("Patch File for DeHackEd v2.3\r\n# *allow-long-strings*\r\nText 4 6\r\nPA\r\nDAB\r\nCDE\r\n"),
+        Text("Text 2147483647 4\nab"),
+        Text("[STRINGS]\nA = one\\ntwo \\\n   three\n\nB = x\n"),
+    };
+    seeds["patch_strings"] = {
+        Text("\x05%i and %s then %d"),
+        Text("\x01%f%%"),
+        Text("\x02%s %ld"),
+        Text("\x03%*x %.*s"),
+        Text("\x04%lld %Lg"),
+    };
     return seeds;
 }
 
