@@ -579,9 +579,11 @@ DehSectionTag DEH_TextStart(DehContext *context, char *line)
 
     // The lengths come from the patch: they must fit what it still holds
     // (a line-break pair counts as one character, so this bounds the reads).
+    // Each text also becomes one memory block, whose size is 32 bits.
     uint64_t left = BytesLeft(context);
     if (from_length < 0 || to_length < 0 || (uint64_t)from_length > left ||
-        (uint64_t)to_length > left - (uint64_t)from_length)
+        (uint64_t)to_length > left - (uint64_t)from_length || from_length >= INT32_MAX ||
+        to_length >= INT32_MAX)
     {
         DEH_Warning(context, "Invalid text lengths %lli and %lli: the patch holds %llu more bytes",
                     from_length, to_length, (unsigned long long)left);
