@@ -23,6 +23,8 @@
 #include "system.h"
 
 char *config_folder = nullptr;
+// Read by the autoload-folder code; bound to "autoload_path" by the start-up.
+const char *autoload_path = "";
 
 // The longest name plus its space fills these columns; values start after them.
 static constexpr size_t NAME_COLUMNS = 30;
@@ -215,29 +217,37 @@ static ConfigVariable *FindBoundRow(const char *name)
 
 // Items are a name of up to 79 non-blank characters, blanks and line ends,
 // then a value of up to 99 characters up to the end of its line. Whatever a
-// bound is cut from starts the next item.
-static void ReadConfigText(const char *data, size_t length)
+// bound cuts off starts the next item. The file is read as a stream, so its
+// size does not matter.
+static void ReadConfigStream(FILE *f)
 {
-    size_t pos = 0;
     for (;;)
     {
-        while (pos < length && IsBlank((unsigned char)data[pos]))
-            ++pos;
-        if (pos >= length)
+        int c = getc(f);
+        while (c != EOF && IsBlank((unsigned char)c))
+            c = getc(f);
+        if (c == EOF)
             return;
 
         std::string name;
-        while (pos < length && !IsBlank((unsigned char)data[pos]) && name.size() < MAX_NAME)
-            name += data[pos++];
-
-        while (pos < length && IsBlank((unsigned char)data[pos]))
-            ++pos;
-        if (pos >= length)
+        while (c != EOF && !IsBlank((unsigned char)c) && name.size() < MAX_NAME)
+        {
+            name += (char)c;
+            c = getc(f);
+        }
+        while (c != EOF && IsBlank((unsigned char)c))
+            c = getc(f);
+        if (c == EOF)
             return;  // a name without a value
 
         std::string value;
-        while (pos < length && data[pos] != '\n' && value.size() < MAX_VALUE)
-            value += data[pos++];
+        while (c != EOF && c != '\n' && value.size() < MAX_VALUE)
+        {
+            value += (char)c;
+            c = getc(f);
+        }
+        if (c != EOF)
+            ungetc(c, f);
 
         ConfigVariable *row = FindBoundRow(name.c_str());
         if (row == nullptr)
@@ -257,12 +267,11 @@ void M_LoadConfigFile()
 {
     if (config_collection.file_name == nullptr)
         return;
-    unsigned char *data = nullptr;
-    long length = M_ReadFile(config_collection.file_name, &data);
-    if (length < 0)
+    FILE *f = M_fopen(config_collection.file_name, "r");
+    if (f == nullptr)
         return;
-    ReadConfigText(reinterpret_cast<const char *>(data), (size_t)length);
-    free(data);
+    ReadConfigStream(f);
+    fclose(f);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 // it, ending with "/"; nullptr until the game's start-up chooses it.
 extern char *config_folder;
 
+// The autoload folder's text, bound to "autoload_path" by M_LoadDefaults.
+extern const char *autoload_path;
+
 // The program folder when it can be written, else $XDG_DATA_HOME/merid/
 // (or ~/.local/share/merid/), created. A new string.
 char *M_DefaultConfigFolder();

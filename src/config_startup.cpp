@@ -15,8 +15,6 @@
 #include "string_helpers.h"
 #include "system.h"
 
-const char *autoload_path = "";
-
 // The CD-ROM edition kept its settings on the hard disk rather than beside
 // the program; here that folder is in the user's home.
 static std::string CdromFolder()

@@ -2,9 +2,6 @@
 // binding every variable, naming and reading the file, and saving it at exit.
 #pragma once
 
-// The autoload folder's text, bound to "autoload_path" by M_LoadDefaults.
-extern const char *autoload_path;
-
 // Sets the configuration folder: the "-cdrom" folder when that option is
 // given, else the default configuration folder; prints and creates it.
 void D_SetConfigFolder();
