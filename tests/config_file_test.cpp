@@ -431,3 +431,37 @@ TEST(ConfigFileEndToEnd, CdromFolder)
                          "  saving config in " + folder + "merid-karn.ini\n");
     EXPECT_EQ(ReadTextFile(folder + "merid-karn.ini").rfind("# Files and folders\n", 0), 0u);
 }
+
+TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
+{
+    TempDir dir;
+    std::string path = dir.File("x.ini");
+    fixture::ResetConfigTable();
+    D_BindGameVariables();
+    config_collection.file_name = path.data();
+    // Names of real rows among the noise, so values of every type get set.
+    const char *names[] = {"vid_gamma ", "opl_io_port ", "vid_contrast ", "player_name ", "key_up ",
+                           "\"", "\r\n", "\n", " ", "0x", "-", ","};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int round = 0; round < 50; ++round)
+    {
+        std::string text;
+        int length = (int)(next() % 4000);
+        while ((int)text.size() < length)
+        {
+            if (next() % 4 == 0)
+                text += names[next() % (sizeof(names) / sizeof(names[0]))];
+            else
+                text += (char)(next() & 0xff);
+        }
+        WriteTextFile(path, text);
+        M_LoadConfigFile();
+        M_SaveConfigFile();
+        ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
+    }
+    fixture::ResetConfigTable();
+}
