@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -463,5 +465,32 @@ TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
         M_SaveConfigFile();
         ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
     }
+    fixture::ResetConfigTable();
+}
+
+TEST(ConfigFile, NumbersIgnoreTheUserLocale)
+{
+    // A locale whose decimal separator is a comma, built for the test when the
+    // machine has the locale sources.
+    TempDir dir;
+    std::string build = "localedef -i de_DE -f UTF-8 " + dir.File("de_DE.UTF-8") + " >/dev/null 2>&1";
+    if (system(build.c_str()) != 0)
+        GTEST_SKIP() << "no locale sources to build a comma locale from";
+    setenv("LOCPATH", dir.path().c_str(), 1);
+    if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "comma locale not usable";
+    ASSERT_STREQ(localeconv()->decimal_point, ",");
+
+    std::string path = dir.File("x.ini");
+    Store store;
+    BindStore(store);
+    WriteTextFile(path, "vid_contrast 0.65\n");
+    config_collection.file_name = path.data();
+    M_LoadConfigFile();
+    EXPECT_FLOAT_EQ(store.vid_contrast, 0.65f);
+    EXPECT_EQ(Written(SaveAndRead(path), "vid_contrast"), "0.650000");
+
+    setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
     fixture::ResetConfigTable();
 }
