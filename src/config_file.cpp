@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "arguments.h"
 #include "controls.h"
@@ -25,6 +26,10 @@
 char *config_folder = nullptr;
 // Read by the autoload-folder code; bound to "autoload_path" by the start-up.
 const char *autoload_path = "";
+
+// Every text M_SetConfigValue has copied; none is ever freed, and the list
+// itself is never destroyed, so they stay reachable until the very end.
+static std::vector<char *> *read_texts = new std::vector<char *>();
 
 // The longest name plus its space fills these columns; values start after them.
 static constexpr size_t NAME_COLUMNS = 30;
@@ -147,9 +152,15 @@ void M_SetConfigValue(ConfigVariable *row, const char *text)
         break;
 
     case CONFIG_STRING:
-        // The old text is not released: it may be the constant default.
-        *static_cast<const char **>(row->location) = M_StringDuplicate(text);
+    {
+        // The old text is not released: it may be the constant default, or a
+        // copy someone still holds. Copies made here are kept on a list so
+        // they stay reachable for the whole run instead of becoming leaks.
+        char *copy = M_StringDuplicate(text);
+        read_texts->push_back(copy);
+        *static_cast<const char **>(row->location) = copy;
         break;
+    }
 
     case CONFIG_FLOAT:
         *static_cast<float *>(row->location) = ParseFloatValue(text);
