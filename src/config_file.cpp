@@ -48,12 +48,13 @@ static locale_t CLocale()
 // The configuration folder
 // ---------------------------------------------------------------------------
 
-// Creates every missing folder of the path (which ends with "/").
+// Creates every missing folder of the path; failures show later, when the
+// file cannot be written.
 static void MakeFolders(const std::string &path)
 {
-    for (size_t i = 1; i < path.size(); ++i)
+    for (size_t i = 1; i <= path.size(); ++i)
     {
-        if (path[i] == '/')
+        if (i == path.size() || path[i] == '/')
             M_MakeDirectory(path.substr(0, i).c_str());
     }
 }
