@@ -500,3 +500,20 @@ TEST(InterceptOverflow, SightLinesWriteSilently)
     EXPECT_EQ(bmap_width, 1);
     EXPECT_EQ(visited.size(), 200u);
 }
+
+TEST(LevelData, FindSectorFromLineTag)
+{
+    Sector s[5] = {};
+    s[1].tag = 7;
+    s[3].tag = 7;
+    s[4].tag = 2;
+    sectors = s;
+    numsectors = 5;
+    Line line{};
+    line.tag = 7;
+    EXPECT_EQ(P_FindSectorFromLineTag(&line, -1), 1);
+    EXPECT_EQ(P_FindSectorFromLineTag(&line, 1), 3);
+    EXPECT_EQ(P_FindSectorFromLineTag(&line, 3), -1);
+    line.tag = 0;
+    EXPECT_EQ(P_FindSectorFromLineTag(&line, -1), 0);
+}

@@ -116,3 +116,43 @@ TEST(PointToAngle, SafeFormHalvesFarOffsets)
     EXPECT_EQ(R_ViewAngleToPointSafe(x, y), TanToAngle[1024]);
     EXPECT_NE(R_ViewAngleToPoint(x, y), TanToAngle[1024]);
 }
+
+TEST(SubsectorAtPoint, WalksNodesFromTheRoot)
+{
+    Subsector ss[3] = {};
+    Node tree[2] = {};
+    // Node 0: the line x = 100 running north; its back (west) is subsector 1.
+    tree[0].x = 100 * FRACUNIT;
+    tree[0].dy = 50 * FRACUNIT;
+    tree[0].children[0] = NF_SUBSECTOR | 0;
+    tree[0].children[1] = NF_SUBSECTOR | 1;
+    // Node 1, the root: the line y = 0 running east; north is its back.
+    tree[1].dx = 50 * FRACUNIT;
+    tree[1].children[0] = 0;
+    tree[1].children[1] = NF_SUBSECTOR | 2;
+    subsectors = ss;
+    numsubsectors = 3;
+    nodes = tree;
+    numnodes = 2;
+    struct Case { double x, y; int subsector; };
+    const Case cases[] = {{50, -10, 1}, {150, -10, 0}, {100, -10, 1}, {50, 10, 2}, {50, 0, 1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(R_SubsectorAtPoint(static_cast<fixed_t>(c.x * FRACUNIT), static_cast<fixed_t>(c.y * FRACUNIT)),
+                  &ss[c.subsector]) << c.x << "," << c.y;
+    numnodes = 0;
+    EXPECT_EQ(R_SubsectorAtPoint(123, 456), &ss[0]);
+}
+
+TEST(SubsectorAtPoint, SlopedPartition)
+{
+    Node node{};
+    node.x = 0;
+    node.y = 0;
+    node.dx = 10 * FRACUNIT;
+    node.dy = 10 * FRACUNIT;
+    EXPECT_EQ(R_PointOnSide(2 * FRACUNIT, 8 * FRACUNIT, &node), 1);   // left of north-east: back
+    EXPECT_EQ(R_PointOnSide(8 * FRACUNIT, 2 * FRACUNIT, &node), 0);
+    EXPECT_EQ(R_PointOnSide(5 * FRACUNIT, 5 * FRACUNIT, &node), 1);   // on the line: back
+    EXPECT_EQ(R_PointOnSide(-1 * FRACUNIT, 1 * FRACUNIT, &node), 1);  // signs decide
+    EXPECT_EQ(R_PointOnSide(1 * FRACUNIT, -1 * FRACUNIT, &node), 0);
+}
