@@ -46,14 +46,7 @@ const MobjFlagName mobj_flag_names[NUM_MOBJ_FLAG_NAMES] = {
 // ----------------------------------------------------------------------
 
 // Chained hash of the thing types by editor number modulo the table size.
-// A purgeable zone block owned by the pointer: when the zone purges it the
-// pointer becomes null and the next lookup builds it again.
-struct ThingTypeSlot
-{
-    int32_t first;
-    int32_t next;
-};
-static ThingTypeSlot *thing_type_lookup = nullptr;
+ThingTypeSlot *thing_type_lookup = nullptr;
 constexpr int32_t PU_CACHE_TAG = 8;
 
 static void BuildThingTypeLookup()

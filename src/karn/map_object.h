@@ -114,6 +114,16 @@ struct MapObject
 static_assert(sizeof(MapObject) == 288, "map objects are 288 bytes in each game");
 static_assert(offsetof(MapObject, x) == offsetof(SoundOrigin, x), "a SoundOrigin mirrors the head");
 
+// The lookup table behind P_FindThingType: a purgeable zone block owned by
+// this pointer, so the zone nulls it when it purges the block and the next
+// lookup builds it again from the current rows.
+struct ThingTypeSlot
+{
+    int32_t first;
+    int32_t next;
+};
+extern ThingTypeSlot *thing_type_lookup;
+
 // The thing-type row whose editor number is n, or NUMMOBJTYPES when none.
 // Duplicated numbers find the highest row; -1 is never found.
 int32_t P_FindThingType(int32_t editor_number);

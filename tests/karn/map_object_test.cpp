@@ -5,10 +5,15 @@
 
 #include "karn/map_object.h"
 #include "karn/thinker.h"
+#include "standins/common_zone.h"
 
 TEST(ThingTypes, FindByEditorNumber)
 {
-    // A small local table; rows 145-249 stay 0 as for patch files.
+    // A small local table; rows 145-249 stay 0 as for patch files. The
+    // program's own rows are put back afterwards.
+    std::vector<MobjInfo> saved(mobjinfo, mobjinfo + NUMMOBJTYPES);
+    if (thing_type_lookup != nullptr)
+        Z_Free(thing_type_lookup);
     memset(mobjinfo, 0, sizeof(mobjinfo));
     for (int j = 0; j < 145; ++j)
         mobjinfo[j].editor_number = -1;
@@ -27,6 +32,16 @@ TEST(ThingTypes, FindByEditorNumber)
     };
     for (const Case &c : cases)
         EXPECT_EQ(P_FindThingType(c.editor_number), c.row) << c.editor_number;
+
+    // A changed row is seen only once the zone purges the table.
+    mobjinfo[60].editor_number = 2035;
+    EXPECT_EQ(P_FindThingType(2035), 40);
+    Z_Free(thing_type_lookup);
+    EXPECT_EQ(thing_type_lookup, nullptr);
+    EXPECT_EQ(P_FindThingType(2035), 60);
+
+    std::copy(saved.begin(), saved.end(), mobjinfo);
+    Z_Free(thing_type_lookup);
 }
 
 TEST(MapObjects, FlagNamesInTheirOrder)
