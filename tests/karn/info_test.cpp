@@ -387,6 +387,7 @@ TEST(ThingTable, ItemsUseThePickupSprites) {
     items++;
     const int32_t spr = SpawnSprite(t);
     EXPECT_TRUE((spr >= SPR_ARM1 && spr <= SPR_SGN2) || spr == SPR_BON3 || spr == SPR_BON4) << t;
+    EXPECT_FALSE(spr >= SPR_BAR1 && spr <= SPR_FCAN) << t;  // the barrel sprites are not gettable
   }
   EXPECT_EQ(items, 38);
 }
