@@ -56,6 +56,39 @@ TEST(StateTable, EveryActionIsAKnownStateAction) {
   EXPECT_GT(with_action, 500);
 }
 
+// Entering a state passes through 0-tic rows at once; a ring of them would never
+// end.
+TEST(StateTable, NoRingOfZeroTicRows) {
+  for (int i = 1; i < NUM_BUILTIN_STATES; i++) {
+    int s = i;
+    int steps = 0;
+    while (s != 0 && states[s].tics == 0 && steps <= NUM_BUILTIN_STATES) {
+      s = states[s].next_state;
+      steps++;
+    }
+    EXPECT_LE(steps, 2) << i;
+  }
+}
+
+// A corpse raised by the resurrecting monster walks off in its see state (the
+// arachnotron skips its sighting pause); the raise chains run backwards through
+// the death frames without actions.
+TEST(StateTable, RaiseChainsEndInTheSeeState) {
+  for (int t = 0; t < NUM_BUILTIN_MOBJ_TYPES; t++) {
+    if (mobjinfo[t].raise_state == 0) continue;
+    SCOPED_TRACE(t);
+    const int see = mobjinfo[t].see_state;
+    const int walk = t == MT_ARACHNOTRON ? states[see].next_state : see;
+    int s = mobjinfo[t].raise_state;
+    for (int steps = 0; s != walk && steps < 10; steps++) {
+      EXPECT_EQ(states[s].action, nullptr);
+      EXPECT_GT(states[s].tics, 0);
+      s = states[s].next_state;
+    }
+    EXPECT_EQ(s, walk);
+  }
+}
+
 TEST(StateTable, SlotsAfterTheBuiltInRowsAreFree) {
   for (int i = NUM_BUILTIN_STATES; i < NUM_STATE_SLOTS; i++) {
     const MobjState &s = states[i];
