@@ -114,14 +114,14 @@ constexpr int32_t MissileChanceMultiplier(int row) {
 
 }  // namespace
 
-const char *sprite_names[NUM_SPRITES] = {
+const char *sprite_names[NUMSPRITES] = {
 #define SPRITE(name) #name,
 #include "karn/sprite_names.inc"
 #undef SPRITE
 };
 
 #define BRIGHT FRAME_FULL_BRIGHT
-MobjState states[NUM_STATE_SLOTS] = {
+MobjState states[NUMSTATES] = {
 #define STATE(name, sprite, frame, tics, action, next) \
   {SPR_##sprite, (frame) - 'A', tics, action, S_##next, 0, 0},
 #include "karn/state_table.inc"
@@ -130,7 +130,7 @@ MobjState states[NUM_STATE_SLOTS] = {
 #undef BRIGHT
 
 using namespace thing_flags;
-MobjInfo mobjinfo[NUM_MOBJ_TYPE_SLOTS] = {
+MobjInfo mobjinfo[NUMMOBJTYPES] = {
 #define SFX(name) SFX_##name
 #define THING(name, ednum, spawn, health, see, seesound, reaction, attacksound, pain, painchance, painsound,   \
               melee, missile, death, xdeath, deathsound, speed, radius, height, mass, damage, activesound,     \

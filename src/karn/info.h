@@ -47,13 +47,13 @@ enum SpriteNumber : int32_t {
 #define SPRITE(name) SPR_##name,
 #include "karn/sprite_names.inc"
 #undef SPRITE
-  NUM_SPRITES
+  NUMSPRITES
 };
-static_assert(NUM_SPRITES == 245);
+static_assert(NUMSPRITES == 245);
 
 // Sprite names by sprite number (four letters each). Pointers, so that text
 // replacement may swap a name.
-extern const char *sprite_names[NUM_SPRITES];
+extern const char *sprite_names[NUMSPRITES];
 
 // ---------------------------------------------------------------- states
 
@@ -65,7 +65,7 @@ enum StateNumber : int32_t {
 };
 static_assert(NUM_BUILTIN_STATES == 1076);
 
-constexpr int NUM_STATE_SLOTS = 4000;
+constexpr int NUMSTATES = 4000;
 constexpr int32_t FRAME_FULL_BRIGHT = 0x8000;
 constexpr int32_t FRAME_NUMBER_MASK = 0x7fff;
 
@@ -82,7 +82,7 @@ struct MobjState {
 static_assert(sizeof(MobjState) == 40);
 
 // Rows 0-1075 are built in; the others start zero, free for patch files.
-extern MobjState states[NUM_STATE_SLOTS];
+extern MobjState states[NUMSTATES];
 
 // ---------------------------------------------------------------- thing types
 
@@ -94,7 +94,7 @@ enum MobjType : int32_t {
 };
 static_assert(NUM_BUILTIN_MOBJ_TYPES == 145);
 
-constexpr int NUM_MOBJ_TYPE_SLOTS = 250;
+constexpr int NUMMOBJTYPES = 250;
 
 // One row of the thing-type table: 29 signed 32-bit fields in the order the
 // patch-file Thing section numbers them.
@@ -132,4 +132,4 @@ struct MobjInfo {
 static_assert(sizeof(MobjInfo) == 116);
 
 // Rows 0-144 are built in; the others start zero, free for patch files.
-extern MobjInfo mobjinfo[NUM_MOBJ_TYPE_SLOTS];
+extern MobjInfo mobjinfo[NUMMOBJTYPES];

@@ -90,7 +90,7 @@ TEST(StateTable, RaiseChainsEndInTheSeeState) {
 }
 
 TEST(StateTable, SlotsAfterTheBuiltInRowsAreFree) {
-  for (int i = NUM_BUILTIN_STATES; i < NUM_STATE_SLOTS; i++) {
+  for (int i = NUM_BUILTIN_STATES; i < NUMSTATES; i++) {
     const MobjState &s = states[i];
     ASSERT_TRUE(s.sprite == 0 && s.frame == 0 && s.tics == 0 && s.action == nullptr && s.next_state == 0 &&
                 s.misc1 == 0 && s.misc2 == 0)
@@ -266,7 +266,7 @@ TEST(StateTable, HealingAndBrainRowsCarryTheirActions) {
 // ------------------------------------------------------------------ sprites
 
 TEST(SpriteNames, FourLetterNamesThenPatchSlots) {
-  for (int i = 0; i < NUM_SPRITES; i++) {
+  for (int i = 0; i < NUMSPRITES; i++) {
     ASSERT_NE(sprite_names[i], nullptr);
     ASSERT_EQ(std::strlen(sprite_names[i]), 4u) << i;
     for (int k = 0; k < 4; k++)
@@ -277,8 +277,8 @@ TEST(SpriteNames, FourLetterNamesThenPatchSlots) {
                                             {139, "DOGS"}, {144, "BLD2"}, {145, "SP00"}, {244, "SP99"}};
   for (const auto &[n, name] : spots)
     EXPECT_EQ(sprite_names[n], name) << n;
-  std::set<std::string> unique(sprite_names, sprite_names + NUM_SPRITES);
-  EXPECT_EQ(unique.size(), static_cast<size_t>(NUM_SPRITES));
+  std::set<std::string> unique(sprite_names, sprite_names + NUMSPRITES);
+  EXPECT_EQ(unique.size(), static_cast<size_t>(NUMSPRITES));
 }
 
 // ------------------------------------------------------------------ thing types
@@ -322,7 +322,7 @@ TEST(ThingTable, EditorNumbersAreUnique) {
 }
 
 TEST(ThingTable, SlotsAfterTheBuiltInRowsAreFree) {
-  for (int t = NUM_BUILTIN_MOBJ_TYPES; t < NUM_MOBJ_TYPE_SLOTS; t++) {
+  for (int t = NUM_BUILTIN_MOBJ_TYPES; t < NUMMOBJTYPES; t++) {
     static const MobjInfo zero{};
     ASSERT_EQ(std::memcmp(&mobjinfo[t], &zero, sizeof zero), 0) << t;
   }
