@@ -8,7 +8,7 @@
 #include "fixed_math.h"
 #include "karn/level_data.h"
 #include "karn/thinker.h"
-#include "standins/karn_info.h"
+#include "karn/info.h"
 
 struct Player;
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "karn/renderer_maths.h"
-#include "standins/karn_gameflow.h"
+#include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "system.h"
 

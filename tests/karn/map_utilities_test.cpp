@@ -7,7 +7,7 @@
 #include "karn/level_data.h"
 #include "karn/map_object.h"
 #include "karn/map_utilities.h"
-#include "standins/karn_gameflow.h"
+#include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Stand-in for the first game's game-flow values until they land: the
-// network and demo flags the play simulation reads.
+// network and demo flags the play simulation reads (defined in
+// karn_game_flow.cpp).
 #pragma once
 #include <cstdint>
 

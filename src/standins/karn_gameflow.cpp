@@ -1,4 +1,0 @@
-// Stand-in game-flow values.
-#include "standins/karn_gameflow.h"
-
-NetGameFlagsRecord NetGameFlags;
