@@ -42,6 +42,15 @@ TEST(ThingTypes, FindByEditorNumber)
 
     std::copy(saved.begin(), saved.end(), mobjinfo);
     Z_Free(thing_type_lookup);
+
+    // The built-in rows the simulation names by number.
+    const Case builtin[] = {
+        {3004, 1}, {64, 3}, {3006, 18}, {2035, 30}, {2013, 55}, {2022, 56}, {2024, 58}, {83, 62},
+        {5001, 137}, {5002, 138}, {888, 139}, {2016, 142}, {2017, 143}, {14164, 144}, {-1, 250},
+    };
+    for (const Case &c : builtin)
+        EXPECT_EQ(P_FindThingType(c.editor_number), c.row) << c.editor_number;
+    Z_Free(thing_type_lookup);
 }
 
 TEST(MapObjects, FlagNamesInTheirOrder)
