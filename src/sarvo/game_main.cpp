@@ -1,9 +1,15 @@
 // The game's main: start-up stage by stage, then the main loop.
 #include "game_main.h"
 
+#include <cstdio>
+
 #include "system.h"
+#include "zone.h"
 
 void D_GameMain()
 {
+    printf("Z_Init: Init zone memory allocation daemon. \n");
+    Z_Init();
+
     I_Quit();
 }
