@@ -1,8 +1,9 @@
 // Zone and lump-directory state lives for the whole process. Tests that need
 // it empty (the first zone, lump 0, the checksum of every lump) run in a newly
-// started copy of the test program; failures inside it are reported through
-// the death test's captured output.
+// started copy of the test program; failures inside it are printed on its
+// standard error, which the parent shows when the copy fails.
 #pragma once
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +18,9 @@ inline void UseFreshProcesses()
     GTEST_FLAG_SET(death_test_style, "threadsafe");
 }
 
+// Prints the failed results; returns how many there were.
+int PrintFailures(const ::testing::TestPartResultArray &results);
+
 // Runs body in a fresh copy of the program; the test fails when any
 // expectation inside it does.
 template <class Body>
@@ -26,9 +30,15 @@ void InFreshProcess(Body body)
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            body();
+            ::testing::TestPartResultArray results;
+            {
+                ::testing::ScopedFakeTestPartResultReporter reporter(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                    &results);
+                body();
+            }
             fflush(stdout);
-            _exit(::testing::Test::HasFailure() ? 1 : 0);
+            _exit(PrintFailures(results) > 0 ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }
