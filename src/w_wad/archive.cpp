@@ -405,6 +405,7 @@ void W_Reload()
             Z_Free(lumpinfo[i]->cache);
     }
     numlumps = reload_start;
+    W_FreeHashTable();
     W_CloseFile(reload_file);
     free(reload_records);
 

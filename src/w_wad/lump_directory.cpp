@@ -174,8 +174,9 @@ void *W_CacheLumpNum(int32_t lumpnum, int32_t tag)
     if (wad->mapped != nullptr)
     {
         // Mapped data is handed out in place and stays valid for the run;
-        // only a converted picture is cached.
-        uint8_t *data = wad->mapped + lump->position;
+        // only a converted picture is cached. An empty lump's position is
+        // not checked against the file, so it gets the mapping's start.
+        uint8_t *data = lump->size > 0 ? wad->mapped + lump->position : wad->mapped;
         if (lump->size > 7 && memcmp(data, png_signature, 8) == 0)
         {
             int32_t converted = 0;
