@@ -60,6 +60,21 @@ static void BM_OpenArchive(benchmark::State &state)
 }
 BENCHMARK(BM_OpenArchive)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+static void BM_OpenArchiveMapped(benchmark::State &state)
+{
+    Setup();
+    const std::string &path = BigArchive();
+    fixture::SetArgs({"wad_bench", "-mmap"});
+    for (auto _ : state)
+    {
+        WadFile *wad = W_AddArchive(path.c_str());
+        W_BuildHashTable();
+        benchmark::DoNotOptimize(wad);
+    }
+    fixture::SetArgs({"wad_bench"});
+}
+BENCHMARK(BM_OpenArchiveMapped)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 static void BM_LookupByName(benchmark::State &state)
 {
     Setup();
