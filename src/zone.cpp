@@ -32,6 +32,10 @@ constexpr int64_t MAX_ZONE_MIB = INT32_MAX / MIB;
 // doubles with each region created.
 
 static Zone *mainzone = nullptr;
+// Every region created, so that earlier ones stay reachable; at most five
+// exist (the multiplier's limit stops a sixth).
+static Zone *all_zones[8];
+static int32_t zone_count = 0;
 static int64_t size_multiplier = 1;
 static int32_t zero_on_free = 0;
 static int32_t scan_on_free = 0;
@@ -111,6 +115,8 @@ static void NewZone()
     block->size = bytes - int32_t(sizeof(Zone));
 
     mainzone = zone;
+    if (zone_count < int32_t(sizeof(all_zones) / sizeof(all_zones[0])))
+        all_zones[zone_count++] = zone;
     zero_on_free = M_CheckParm("-zonezero") > 0;
     scan_on_free = M_CheckParm("-zonescan") > 0;
 }

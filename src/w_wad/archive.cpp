@@ -336,9 +336,12 @@ WadFile *W_AddArchive(const char *path)
         I_Error("W_AddArchive: %s holds too many lumps", path);
     }
 
-    // At least one record, so an empty archive is not taken for a failure.
-    auto *records = static_cast<LumpInfo *>(calloc(size_t(count > 0 ? count : 1), sizeof(LumpInfo)));
-    if (records == nullptr)
+    // An empty archive needs no records (and calloc of none may give null,
+    // which is no failure).
+    LumpInfo *records = nullptr;
+    if (count > 0)
+        records = static_cast<LumpInfo *>(calloc(size_t(count), sizeof(LumpInfo)));
+    if (count > 0 && records == nullptr)
     {
         W_CloseFile(wad);
         I_Error("Failed to allocate array for lumps from new file.");
