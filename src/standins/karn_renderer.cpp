@@ -17,7 +17,8 @@ void R_InitFlats()
     flat_lookup_table = nullptr;
     if (count == 0)
         return;
-    flat_lookup_table = static_cast<int32_t *>(Z_Malloc(count * int32_t(sizeof(int32_t)), PU_STATIC, nullptr));
+    flat_lookup_table =
+        static_cast<int32_t *>(Z_Malloc(count * int32_t(sizeof(int32_t)), PU_STATIC, nullptr));
     for (int32_t i = 0; i < count; ++i)
         flat_lookup_table[i] = -1;
     for (int32_t lump = first_flat_lump; lump <= last; ++lump)
