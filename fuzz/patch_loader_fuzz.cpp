@@ -6,6 +6,13 @@
 
 #include "patch_loader.h"
 #include "support/run_program.h"
+#include "zone.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Z_Init();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

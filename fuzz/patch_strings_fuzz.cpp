@@ -5,6 +5,13 @@
 #include <string>
 
 #include "patch_strings.h"
+#include "zone.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Z_Init();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -14,7 +14,10 @@
 #include "file_helpers.h"
 #include "patch_strings.h"
 #include "string_helpers.h"
+#include "sha1.h"
 #include "system.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
 
 int32_t patch_cheats_enabled = 1;
 int32_t patch_long_texts_allowed = 1;
@@ -28,12 +31,14 @@ static int32_t deh_initialized = 0;
 
 static void *LoaderAlloc(size_t size)
 {
-    return I_Realloc(nullptr, size);
+    if (size > (size_t)INT32_MAX)
+        I_Error("DEH_LoadFile: block of %llu bytes is too large", (unsigned long long)size);
+    return Z_Malloc((int32_t)size, PU_STATIC, nullptr);
 }
 
 static void LoaderFree(void *block)
 {
-    free(block);
+    Z_Free(block);
 }
 
 /* ---------------------------------------------------------------------------
@@ -213,8 +218,11 @@ static void AppendToLine(DehContext *context, int32_t *length, int c)
     {
         if (context->line_size > INT32_MAX / 2)
             I_Error("DEH_ReadLine: line %i of %s is too long", context->line_number, context->name);
+        char *larger = static_cast<char *>(LoaderAlloc((size_t)context->line_size * 2));
+        memcpy(larger, context->line, (size_t)context->line_size);
+        LoaderFree(context->line);
+        context->line = larger;
         context->line_size *= 2;
-        context->line = static_cast<char *>(I_Realloc(context->line, (size_t)context->line_size));
     }
     context->line[(*length)++] = (char)c;
 }
@@ -442,6 +450,24 @@ static int ParseBuffer(const unsigned char *data, uint64_t length, int32_t kind,
     return failed;
 }
 
+int DEH_LoadLump(int lump, int allow_errors)
+{
+    if (!deh_initialized)
+        DEH_Init();
+
+    auto *data = static_cast<const unsigned char *>(W_CacheLumpNum(lump, PU_STATIC));
+    int32_t length = W_LumpLength(lump);
+    char name[9];
+    memcpy(name, lumpinfo[lump]->name, 8);
+    name[8] = '\0';
+
+    int failed = ParseBuffer(data, length < 0 ? 0 : (uint64_t)length, DEH_INPUT_LUMP, name, lump);
+    W_ReleaseLumpNum(lump);
+    if (failed && !allow_errors)
+        I_Error("Error parsing dehacked lump");
+    return 1;
+}
+
 int DEH_LoadEmbedded(const unsigned char *data, uint64_t length, const char *name)
 {
     if (!deh_initialized)
@@ -457,6 +483,18 @@ int DEH_LoadEmbedded(const unsigned char *data, uint64_t length, const char *nam
     if (ParseBuffer(data, length, DEH_INPUT_BUFFER, name, -1))
         I_Error("Error parsing embedded dehacked patch %s", name);
     return 1;
+}
+
+void DEH_Checksum(Sha1Digest digest)
+{
+    Sha1Context sha1;
+    SHA1_Init(&sha1);
+    for (DehSection **section = deh_section_types; *section != nullptr; ++section)
+    {
+        if ((*section)->hash != nullptr)
+            (*section)->hash(&sha1);
+    }
+    SHA1_Final(digest, &sha1);
 }
 
 /* ---------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-struct Sha1Context;
+#include "sha1.h"
 
 enum DehSourceKind : int32_t
 {
@@ -69,6 +69,10 @@ void DEH_Init();
 int DEH_LoadFile(const char *path);
 int DEH_LoadLump(int lump, int allow_errors);
 int DEH_LoadEmbedded(const unsigned char *data, uint64_t length, const char *name);
+
+// The patch checksum network players compare: every section's hash handler
+// in section-list order, into one SHA-1 digest.
+void DEH_Checksum(Sha1Digest digest);
 
 int DEH_ReadChar(DehContext *context);
 void DEH_Warning(DehContext *context, const char *format, ...) __attribute__((format(printf, 2, 3)));

@@ -8,6 +8,7 @@
 
 #include "string_helpers.h"
 #include "system.h"
+#include "zone.h"
 
 // Open addressing with linear probing. The table is null until the first
 // replacement; then it has deh_replacement_table_size slots, of which
@@ -19,12 +20,14 @@ int32_t deh_replacement_count = 0;
 
 static void *StringsAlloc(size_t size)
 {
-    return I_Realloc(nullptr, size);
+    if (size > (size_t)INT32_MAX)
+        I_Error("DEH_AddStringReplacement: text of %llu bytes is too long", (unsigned long long)size);
+    return Z_Malloc((int32_t)size, PU_STATIC, nullptr);
 }
 
 static void StringsFree(void *block)
 {
-    free(block);
+    Z_Free(block);
 }
 
 // h = h * 31 + c over signed bytes, 32-bit wrap-around; the slot order of the
@@ -76,6 +79,8 @@ static void NewTable(int32_t size)
 
 static void GrowTable()
 {
+    if (deh_replacement_table_size > INT32_MAX / 16)
+        I_Error("DEH_InsertReplacement: too many replacements");
     DehSubstitution **old_table = hash_table;
     int32_t old_size = deh_replacement_table_size;
     NewTable(old_size * 2);

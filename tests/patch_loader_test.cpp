@@ -5,9 +5,15 @@
 #include <vector>
 
 #include "patch_loader.h"
+#include "sha1.h"
 #include "patch_strings.h"
 #include "support/args.h"
+#include "support/fresh_process.h"
 #include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
 
 using fixture::TempDir;
 
@@ -64,6 +70,7 @@ class PatchDispatch : public testing::Test
   protected:
     void SetUp() override
     {
+        fixture::EnsureZone();
         saved_ = deh_section_types;
         deh_section_types = recording_sections;
         seen.clear();
@@ -80,6 +87,7 @@ class PatchDispatch : public testing::Test
 
 TEST(PatchLoader, TextSectionReplacesAcrossLines)
 {
+    fixture::EnsureZone();
     TempDir dir;
     auto r = LoadPatchText(dir, "t.deh", kSignature + "\nText 3 5\nab\ncdefg\n\n");
     EXPECT_EQ(r.returned, 1);
@@ -93,6 +101,7 @@ TEST(PatchLoader, TextSectionReplacesAcrossLines)
 
 TEST(PatchLoader, CarriageReturnLineFeedIsOneCharacter)
 {
+    fixture::EnsureZone();
     TempDir dir;
     // Old patches have DOS line ends: a pair counts once in a Text length.
     auto r = LoadPatchText(dir, "crlf.deh",
@@ -104,6 +113,7 @@ TEST(PatchLoader, CarriageReturnLineFeedIsOneCharacter)
 
 TEST(PatchLoader, MissingSignatureIsReportedAndParsedAnyway)
 {
+    fixture::EnsureZone();
     TempDir dir;
     auto r = LoadPatchText(dir, "nosig.deh", "Text 4 4\nSIGXSIGY\n");
     EXPECT_EQ(r.returned, 1);
@@ -162,6 +172,7 @@ TEST_F(PatchDispatch, ExtendedStringsEscapesAndPermission)
 
 TEST(PatchLoader, WarningsNameFileAndLine)
 {
+    fixture::EnsureZone();
     TempDir dir;
     std::string text = kSignature;
     for (int i = 2; i < 12; ++i)
@@ -174,6 +185,7 @@ TEST(PatchLoader, WarningsNameFileAndLine)
 
 TEST(PatchLoader, LongLinesAndZeroBytes)
 {
+    fixture::EnsureZone();
     TempDir dir;
     std::string text = kSignature + "# " + std::string(10000, 'z') + "\n";
     text += std::string("Te\0xt 2 2\nLZLY\n", 16);
@@ -186,6 +198,7 @@ TEST(PatchLoader, LongLinesAndZeroBytes)
 // warning, and nothing is read past the end.
 TEST(PatchLoader, BadTextHeadersAreSkipped)
 {
+    fixture::EnsureZone();
     struct Case
     {
         const char *body;
@@ -216,6 +229,7 @@ TEST(PatchLoader, BadTextHeadersAreSkipped)
 
 TEST(PatchLoader, CharactersPastTheEndAreByte255)
 {
+    fixture::EnsureZone();
     TempDir dir;
     // Four bytes remain for 2 + 2 characters, but the pair is one character.
     auto r = LoadPatchText(dir, "end.deh", kSignature + "Text 2 2\r\nq\r\nb");
@@ -225,6 +239,7 @@ TEST(PatchLoader, CharactersPastTheEndAreByte255)
 
 TEST(PatchLoader, IncludeNotextReadsButDoesNotApply)
 {
+    fixture::EnsureZone();
     TempDir dir;
     patch_include_notext = 1;
     auto r = LoadPatchText(dir, "n.deh", kSignature + "Text 4 4\nNOTXNOTY\n\nText 1 1\nAB\n");
@@ -236,6 +251,7 @@ TEST(PatchLoader, IncludeNotextReadsButDoesNotApply)
 
 TEST(PatchLoader, ReplacementLengthLimit)
 {
+    fixture::EnsureZone();
     struct Case
     {
         int built_in;
@@ -285,6 +301,7 @@ TEST(PatchLoader, ReplacementLengthLimit)
 
 TEST(PatchLoader, MissingFile)
 {
+    fixture::EnsureZone();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     int32_t count = patch_loaded_file_count;
@@ -296,6 +313,7 @@ TEST(PatchLoader, MissingFile)
 
 TEST(PatchLoader, EmbeddedPatchClearsThePermissions)
 {
+    fixture::EnsureZone();
     std::string patch = kSignature + "Text 3 3\nEMBEMX\n";
     testing::internal::CaptureStdout();
     EXPECT_EQ(DEH_LoadEmbedded(reinterpret_cast<const unsigned char *>(patch.data()), patch.size(), "test.deh"), 1);
@@ -317,6 +335,7 @@ TEST(PatchLoader, EmbeddedPatchClearsThePermissions)
 
 TEST(PatchLoader, NoCheatsOption)
 {
+    fixture::EnsureZone();
     fixture::SetArgs({"prog", "-NOCHEATS"});
     DEH_Init();
     EXPECT_EQ(patch_cheats_enabled, 0);
@@ -326,6 +345,7 @@ TEST(PatchLoader, NoCheatsOption)
 
 TEST(PatchLoader, SplitAssignment)
 {
+    fixture::EnsureZone();
     struct Case
     {
         const char *line;
@@ -383,6 +403,7 @@ const DehMapping model_mapping = {
 
 TEST(PatchLoader, ApplyFieldMapping)
 {
+    fixture::EnsureZone();
     DehContext context{};
     char name[] = "map.deh";
     context.name = name;
@@ -421,6 +442,7 @@ TEST(PatchLoader, ApplyFieldMapping)
 // a read past the end (the sanitizer build watches the reads).
 TEST(PatchLoader, GarbagePatchesLoad)
 {
+    fixture::EnsureZone();
     TempDir dir;
     uint32_t seed = 12345;
     auto next = [&seed]() {
@@ -441,4 +463,105 @@ TEST(PatchLoader, GarbagePatchesLoad)
         auto r = LoadPatchText(dir, "g.deh", text);
         ASSERT_EQ(r.returned, 1) << round;
     }
+}
+
+namespace {
+
+void HashAb(Sha1Context *sha1)
+{
+    SHA1_Update(sha1, "ab", 2);
+}
+
+void HashSeven(Sha1Context *sha1)
+{
+    SHA1_UpdateInt32(sha1, 7);
+}
+
+DehSection hashed_first = {"First", nullptr, nullptr, nullptr, nullptr, HashAb};
+DehSection unhashed = {"Middle", nullptr, nullptr, nullptr, nullptr, nullptr};
+DehSection hashed_last = {"Last", nullptr, nullptr, nullptr, nullptr, HashSeven};
+DehSection *hashed_sections[] = {&hashed_first, &unhashed, &hashed_last, nullptr};
+
+std::string Hex(const Sha1Digest digest)
+{
+    std::string out;
+    char two[3];
+    for (int i = 0; i < 20; ++i)
+    {
+        snprintf(two, sizeof(two), "%02x", digest[i]);
+        out += two;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(PatchLoader, ChecksumRunsTheHashHandlersInListOrder)
+{
+    Sha1Digest digest;
+    DEH_Checksum(digest);  // the program's sections hash nothing yet
+    EXPECT_EQ(Hex(digest), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+
+    DehSection **saved = deh_section_types;
+    deh_section_types = hashed_sections;
+    DEH_Checksum(digest);
+    deh_section_types = saved;
+
+    Sha1Context expected_context;
+    SHA1_Init(&expected_context);
+    SHA1_Update(&expected_context, "ab", 2);
+    SHA1_UpdateInt32(&expected_context, 7);
+    Sha1Digest expected;
+    SHA1_Final(expected, &expected_context);
+    EXPECT_EQ(Hex(digest), Hex(expected));
+}
+
+TEST(PatchLoader, LumpPatches)
+{
+    fixture::InFreshProcess([] {
+        fixture::SetArgs({"prog"});
+        Z_Init();
+        TempDir dir;
+        std::string path = fixture::WadBuilder(false)
+                               .Add("DEHACKED", kSignature + "Text 4 4\nLUMPLMPX\n")
+                               .Add("BADDEH", kSignature + "\nText 1 9\nxLONGER-ONE\n\nText 1 1\nyz\n")
+                               .WriteTo(dir.File("p.wad"));
+        ASSERT_NE(W_AddArchive(path.c_str()), nullptr);
+        W_BuildHashTable();
+
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(DEH_LoadLump(W_GetNumForName("DEHACKED"), 0), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // nothing printed before it
+        EXPECT_STREQ(DEH_LookupString("LUMP"), "LMPX");
+        void *cached = lumpinfo[W_GetNumForName("DEHACKED")]->cache;
+        ASSERT_NE(cached, nullptr);
+        EXPECT_EQ((reinterpret_cast<ZoneBlock *>(cached) - 1)->tag, PU_CACHE);  // released
+
+        // With errors allowed a failed parse stops there and the start-up goes on.
+        patch_long_texts_allowed = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(DEH_LoadLump(W_GetNumForName("BADDEH"), 1), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "BADDEH:3: Replacement string is longer than the maximum possible in karn.exe\n");
+        EXPECT_STREQ(DEH_LookupString("y"), "y");  // the parse stopped at the error
+        Z_CheckHeap();
+    });
+}
+
+TEST(PatchLoader, LumpParseErrorIsFatalUnlessAllowed)
+{
+    fixture::UseFreshProcesses();
+    EXPECT_EXIT(
+        {
+            fixture::SetArgs({"prog", "-nogui"});
+            Z_Init();
+            TempDir dir;
+            std::string path = fixture::WadBuilder(false)
+                                   .Add("DEHACKED", kSignature + "Text 1 9\nxLONGER-ONE\n")
+                                   .WriteTo(dir.File("e.wad"));
+            W_AddArchive(path.c_str());
+            patch_long_texts_allowed = 0;
+            DEH_LoadLump(0, 0);
+        },
+        testing::ExitedWithCode(255), "DEHACKED:2: Replacement string.*\nError parsing dehacked lump");
 }

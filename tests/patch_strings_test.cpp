@@ -3,9 +3,11 @@
 #include <string>
 
 #include "patch_strings.h"
+#include "support/fresh_process.h"
 
 TEST(PatchStrings, UnreplacedTextIsTheSamePointer)
 {
+    fixture::EnsureZone();
     const char *text = "a text nobody replaces";
     EXPECT_EQ(DEH_LookupString(text), text);
     EXPECT_EQ(DEH_FormatString("nobody replaces %d"), std::string("nobody replaces %d"));
@@ -13,6 +15,7 @@ TEST(PatchStrings, UnreplacedTextIsTheSamePointer)
 
 TEST(PatchStrings, ReplacingAgainKeepsOneEntry)
 {
+    fixture::EnsureZone();
     DEH_AddStringReplacement("strings-A", "B");
     int32_t count = deh_replacement_count;
     DEH_AddStringReplacement("strings-A", "C");
@@ -25,6 +28,7 @@ TEST(PatchStrings, ReplacingAgainKeepsOneEntry)
 
 TEST(PatchStrings, FormatSafety)
 {
+    fixture::EnsureZone();
     struct Case
     {
         const char *built_in;
@@ -95,6 +99,7 @@ TEST(PatchStrings, FormatSafety)
 
 TEST(PatchStrings, PrintWrappersUseTheReplacement)
 {
+    fixture::EnsureZone();
     DEH_AddStringReplacement("wrap %d apples\n", "%d pears\n");
     char buffer[8];
     EXPECT_EQ(DEH_Snprintf(buffer, sizeof(buffer), "wrap %d apples\n", 12345), 7);
@@ -106,6 +111,7 @@ TEST(PatchStrings, PrintWrappersUseTheReplacement)
 
 TEST(PatchStrings, TableStartsAtSixteenAndDoublesPastSevenTenths)
 {
+    fixture::EnsureZone();
     bool was_empty = deh_replacement_table_size == -1;
     DEH_AddStringReplacement("growth-first", "x");
     if (was_empty)
