@@ -21,7 +21,7 @@ struct DehContext
     int32_t source_kind;
     char *name;                 // the file path, lump name or built-in patch name
     const unsigned char *data;  // lump or buffer input
-    uint64_t data_length;
+    uint64_t data_length;       // for a file: its length when opened
     uint32_t position;  // next byte of data
     int32_t lump;
     FILE *file;
