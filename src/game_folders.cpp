@@ -20,6 +20,13 @@ int32_t organize_screenshots = 0;
 // Heap string or null; released whenever the folder is chosen again.
 char *screenshot_dir = nullptr;
 
+// The texts this module stored in the variables. The variables may also hold
+// constant defaults or the configuration's own copies, which are never
+// released here; only the module's previous text is.
+static char *stored_savegames_path = nullptr;
+static char *stored_screenshots_path = nullptr;
+static char *stored_autoload_path = nullptr;
+
 // ---------------------------------------------------------------------------
 // Helpers
 // ---------------------------------------------------------------------------
@@ -66,7 +73,7 @@ static char *OptionFolder(const char *caller, const char *option)
 
 // The configured folder, or the default one beside the configuration file;
 // created and stored back (without a trailing "/") in the variable.
-static char *ConfiguredFolder(const char *caller, const char **variable, const char *default_name)
+static char *ConfiguredFolder(const char *caller, const char **variable, char **stored, const char *default_name)
 {
     char *base;
     if (*variable != nullptr && (*variable)[0] != '\0')
@@ -74,7 +81,9 @@ static char *ConfiguredFolder(const char *caller, const char **variable, const c
     else
         base = M_StringJoin(BaseFolder(), default_name, nullptr);
     M_CreateFolder(caller, base);
-    *variable = base;  // the old text is not released: it may be the constant default
+    free(*stored);
+    *stored = base;
+    *variable = base;
     return M_StringJoin(base, "/", nullptr);
 }
 
@@ -92,16 +101,16 @@ char *M_SaveFolderPath(const char *)
     }
     if (M_OptionPresent("-cdrom"))
         return M_StringDuplicate(BaseFolder());
-    return ConfiguredFolder("M_SaveFolderPath", &savegames_path, "savegames");
+    return ConfiguredFolder("M_SaveFolderPath", &savegames_path, &stored_savegames_path, "savegames");
 }
 
 char *M_GetAutoloadDir(const char *name)
 {
     if (autoload_path == nullptr || autoload_path[0] == '\0')
     {
-        // Kept for the rest of the run, as the configuration keeps its texts.
-        char *path = M_StringJoin(BaseFolder(), "autoload", nullptr);
-        autoload_path = path;
+        free(stored_autoload_path);
+        stored_autoload_path = M_StringJoin(BaseFolder(), "autoload", nullptr);
+        autoload_path = stored_autoload_path;
     }
     M_CreateFolder("M_GetAutoloadDir", autoload_path);
 
@@ -121,7 +130,7 @@ void M_SetScreenshotDir(const char *name)
     else if (M_OptionPresent("-cdrom"))
         screenshot_dir = M_StringDuplicate(BaseFolder());
     else
-        screenshot_dir = ConfiguredFolder("M_SetScreenshotDir", &screenshots_path, "screenshots");
+        screenshot_dir = ConfiguredFolder("M_SetScreenshotDir", &screenshots_path, &stored_screenshots_path, "screenshots");
 
     if (organize_screenshots != 0 && name != nullptr)
     {

@@ -26,13 +26,18 @@ void Fresh(const TempDir &root, const std::vector<std::string> &options)
     std::vector<std::string> args{root.File("merid-karn")};
     args.insert(args.end(), options.begin(), options.end());
     fixture::SetArgs(args);
+    free(program_folder);
     program_folder = M_StringJoin(root.path().c_str(), "/", nullptr);
+    free(config_folder);
     config_folder = nullptr;
     savegames_path = "";
     screenshots_path = "";
     autoload_path = "";
     organize_screenshots = 0;
 }
+
+// Texts the tests put into the variables; they outlive each case.
+std::string configured_text;
 
 std::string Take(char *text)
 {
@@ -71,9 +76,10 @@ TEST(GameFolders, SaveFolder)
         Fresh(root, c.options);
         mkdir(root.File("elsewhere").c_str(), 0755);
         if (std::string(c.configured) == "@")
-            savegames_path = strdup(last_stored.c_str());
-        else if (c.configured[0] != '\0')
-            savegames_path = strdup(root.File(c.configured).c_str());
+            configured_text = last_stored;
+        else
+            configured_text = c.configured[0] != '\0' ? root.File(c.configured) : "";
+        savegames_path = configured_text.c_str();
         if (M_OptionPresent("-cdrom"))
             config_folder = strdup(root.File("cd/").c_str());
         testing::internal::CaptureStdout();
