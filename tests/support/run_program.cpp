@@ -20,6 +20,9 @@ namespace fixture {
 
 std::string ProgramPath(const std::string &name)
 {
+    // An absolute path names a copy of a program placed elsewhere.
+    if (!name.empty() && name[0] == '/')
+        return name;
     return std::string(MERID_BUILD_DIR) + "/" + name;
 }
 
