@@ -4,16 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "config_file.h"  // config_folder, autoload_path
+
 // Configuration variables ("Files and folders"); empty by default. The chosen
 // default folders are written back so the configuration file shows them.
 extern const char *savegames_path;
 extern const char *screenshots_path;
 extern int32_t organize_screenshots;
-
-// Owned by the configuration: its folder (ending with "/", null until the
-// game's start-up chooses it) and the autoload folder variable.
-extern char *config_folder;
-extern const char *autoload_path;
 
 // The screenshot folder, ending with "/"; the screenshot writer prefixes file
 // names with it. Null until M_SetScreenshotDir runs.

@@ -268,24 +268,26 @@ TEST(GameDataSearch, EndToEnd)
     TempDir cwd, home, empty;
     std::map<std::string, std::string> env{
         {"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}};
+    // The configuration goes to a temporary file, never into the build folder.
+    std::string ini = home.File("merid.ini");
 
-    auto none = fixture::RunProgram("merid-karn", {"-nogui"}, env, cwd.path());
+    auto none = fixture::RunProgram("merid-karn", {"-nogui", "-config", ini}, env, cwd.path());
     EXPECT_EQ(none.exit_code, 255);
     EXPECT_EQ(none.err.find("Game mode indeterminate, no IWAD file was found.\nTry to do following:\n"), 0u)
         << none.err;
     EXPECT_NE(none.err.find("karn1.wad, karn.wad, karn2.wad, calvoria.wad, qrn.wad,\nlibram1.wad or libram2.wad"),
               std::string::npos);
 
-    auto missing = fixture::RunProgram("merid-karn", {"-nogui", "-iwad", "nothere.wad"}, env, cwd.path());
+    auto missing = fixture::RunProgram("merid-karn", {"-nogui", "-iwad", "nothere.wad", "-config", ini}, env, cwd.path());
     EXPECT_EQ(missing.exit_code, 255);
     EXPECT_EQ(missing.err, "IWAD file 'nothere.wad' not found!\n\n");
 
     fixture::WadBuilder().Add("PLAYPAL", fixture::PlayPal(1)).WriteTo(cwd.File("velmora.wad"));
-    auto other = fixture::RunProgram("merid-karn", {"-nogui"}, env, cwd.path());
+    auto other = fixture::RunProgram("merid-karn", {"-nogui", "-config", ini}, env, cwd.path());
     EXPECT_EQ(other.exit_code, 255);
-    auto velmora = fixture::RunProgram("merid-velmora", {"-nogui"}, env, cwd.path());
+    auto velmora = fixture::RunProgram("merid-velmora", {"-nogui", "-config", ini}, env, cwd.path());
     EXPECT_EQ(velmora.exit_code, 0) << velmora.out << velmora.err;
-    auto sarvo = fixture::RunProgram("merid-sarvo", {"-nogui"}, env, cwd.path());
+    auto sarvo = fixture::RunProgram("merid-sarvo", {"-nogui", "-config", ini}, env, cwd.path());
     EXPECT_EQ(sarvo.exit_code, 255);
     EXPECT_NE(sarvo.err.find("Game mode indeterminate. No IWAD was found. Try specifying\n"
                              "one with the '-iwad' command line parameter."),

@@ -10,7 +10,8 @@ TEST(ProgramEntry, EveryProgramStartsAndEndsCleanly)
     std::string iwad = fixture::WadBuilder().Add("PLAYPAL", fixture::PlayPal(1)).WriteTo(dir.File("game.wad"));
     for (const char *name : {"merid-karn", "merid-velmora", "merid-sarvo", "merid-netgame"})
     {
-        auto r = fixture::RunProgram(name, {"-nogui", "-iwad", iwad});
+        // The configuration goes to a temporary file, never into the build folder.
+        auto r = fixture::RunProgram(name, {"-nogui", "-iwad", iwad, "-config", dir.File(std::string(name) + ".ini")});
         EXPECT_EQ(r.exit_code, 0) << name << "\n" << r.out << r.err;
     }
 }

@@ -3,11 +3,15 @@
 
 #include <cstdlib>
 
+#include "config_startup.h"
 #include "game_data_search.h"
 #include "system.h"
 
 void D_GameMain()
 {
+    D_SetConfigFolder();
+    M_LoadDefaults();
+
     char *iwadfile = D_FindIwad();
     if (iwadfile == nullptr)
     {

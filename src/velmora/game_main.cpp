@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "config_startup.h"
 #include "game_data_search.h"
 #include "system.h"
 
 void D_GameMain()
 {
+    D_SetConfigFolder();
+    M_LoadDefaults();
+
     printf("W_Init: Init WADfiles.\n");
     char *iwadfile = D_FindIwad();
     if (iwadfile == nullptr)

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "support/run_program.h"
+
 namespace fixture {
 
 void PutU8(Bytes &b, uint8_t v)
@@ -42,9 +44,8 @@ WadBuilder &WadBuilder::Add(const std::string &name, const std::string &text)
 
 Bytes WadBuilder::Build() const
 {
-    Bytes out;
     const char *magic = iwad_ ? "IWAD" : "PWAD";
-    out.insert(out.end(), magic, magic + 4);
+    Bytes out(magic, magic + 4);
     PutLE32(out, uint32_t(lumps_.size()));
     PutLE32(out, 0);  // directory offset, patched below
 
@@ -164,6 +165,29 @@ Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset, i
 {
     std::vector<std::vector<int>> cols(width, std::vector<int>(height, colour));
     return Picture(cols, left_offset, top_offset);
+}
+
+WadBuilder MinimalMainData()
+{
+    WadBuilder b(true);
+    b.Add("PLAYPAL", PlayPal(1))
+        .Add("F_START")
+        .Add("FLOOR1", Flat(1))
+        .Add("F_END")
+        .Add("S_START")
+        .Add("TROOA1", SolidPicture(4, 4, 7))
+        .Add("S_END")
+        .Add("MAP01")
+        .Add("THINGS");
+    return b;
+}
+
+const std::string &TestIwadPath()
+{
+    // The folder lives as long as the test process.
+    static TempDir *dir = new TempDir();
+    static const std::string path = MinimalMainData().WriteTo(dir->File("karn2.wad"));
+    return path;
 }
 
 }  // namespace fixture
