@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "game_folders.h"
 #include "standins/common_sound.h"
+#include "standins/karn_game_flow.h"
 #include "string_helpers.h"
 #include "system_variables.h"
 
@@ -53,3 +54,6 @@ void D_BindGameVariables()
 
     M_BindSystemVariables();
 }
+
+// The network and demo flags the play simulation reads.
+NetGameFlagsRecord NetGameFlags;
