@@ -51,12 +51,18 @@ char *M_SafeFolderName(const char *name)
     return M_StringDuplicate(plain);
 }
 
-// The folder the defaults go in: beside the configuration file.
-static const char *BaseFolder()
+// The folder the defaults go in: the program folder, or the user's data
+// folder when the program folder cannot be written (beside the default
+// configuration file either way); a new string ending with "/".
+static char *DefaultBase()
 {
-    if (config_folder != nullptr)
-        return config_folder;
-    return program_folder != nullptr ? program_folder : "./";
+    return M_DefaultConfigFolder();
+}
+
+// The "-cdrom" folder: the configuration folder the start-up chose.
+static char *CdromFolder()
+{
+    return config_folder != nullptr ? M_StringDuplicate(config_folder) : DefaultBase();
 }
 
 // The folder given after option, with "/" appended, created when missing, or
@@ -77,9 +83,15 @@ static char *ConfiguredFolder(const char *caller, const char **variable, char **
 {
     char *base;
     if (*variable != nullptr && (*variable)[0] != '\0')
+    {
         base = M_StringDuplicate(*variable);
+    }
     else
-        base = M_StringJoin(BaseFolder(), default_name, nullptr);
+    {
+        char *folder = DefaultBase();
+        base = M_StringJoin(folder, default_name, nullptr);
+        free(folder);
+    }
     M_CreateFolder(caller, base);
     free(*stored);
     *stored = base;
@@ -100,7 +112,7 @@ char *M_SaveFolderPath(const char *)
         return folder;
     }
     if (M_OptionPresent("-cdrom"))
-        return M_StringDuplicate(BaseFolder());
+        return CdromFolder();
     return ConfiguredFolder("M_SaveFolderPath", &savegames_path, &stored_savegames_path, "savegames");
 }
 
@@ -109,7 +121,9 @@ char *M_GetAutoloadDir(const char *name)
     if (autoload_path == nullptr || autoload_path[0] == '\0')
     {
         free(stored_autoload_path);
-        stored_autoload_path = M_StringJoin(BaseFolder(), "autoload", nullptr);
+        char *folder = DefaultBase();
+        stored_autoload_path = M_StringJoin(folder, "autoload", nullptr);
+        free(folder);
         autoload_path = stored_autoload_path;
     }
     M_CreateFolder("M_GetAutoloadDir", autoload_path);
@@ -128,7 +142,7 @@ void M_SetScreenshotDir(const char *name)
     if (screenshot_dir != nullptr)
         printf("Screenshot directory changed to %s\n", screenshot_dir);
     else if (M_OptionPresent("-cdrom"))
-        screenshot_dir = M_StringDuplicate(BaseFolder());
+        screenshot_dir = CdromFolder();
     else
         screenshot_dir = ConfiguredFolder("M_SetScreenshotDir", &screenshots_path, &stored_screenshots_path, "screenshots");
 

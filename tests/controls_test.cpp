@@ -34,7 +34,7 @@ TEST(ControlsEndToEnd, FreshFileHoldsTheDefaultScanCodes)
 {
     fixture::TempDir dir;
     std::string path = dir.File("x.ini");
-    auto r = fixture::RunProgram("merid-karn", {"-nogui", "-iwad", fixture::TestIwadPath(), "-config", path});
+    auto r = fixture::RunProgram("merid-karn", fixture::WithTestGameData({"-nogui", "-config", path}));
     ASSERT_EQ(r.exit_code, 0);
     std::string text = fixture::ReadTextFile(path);
     struct

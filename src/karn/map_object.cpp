@@ -1,7 +1,7 @@
 // Map-object flag names and the thing-type lookup by editor number.
 #include "karn/map_object.h"
 
-#include "standins/common_zone.h"
+#include "zone.h"
 
 const MobjFlagName mobj_flag_names[NUM_MOBJ_FLAG_NAMES] = {
     {"SPECIAL", 0x1},

@@ -7,9 +7,14 @@
 #include "config_startup.h"
 #include "game_data_search.h"
 #include "system.h"
+#include "w_wad/archive.h"
+#include "zone.h"
 
 void D_GameMain()
 {
+    printf("Z_Init: Init zone memory allocation daemon. \n");
+    Z_Init();
+
     D_SetConfigFolder();
     M_LoadDefaults();
 
@@ -18,6 +23,9 @@ void D_GameMain()
     if (iwadfile == nullptr)
         I_Error("Game mode indeterminate. No IWAD was found. Try specifying\n"
                 "one with the '-iwad' command line parameter.");
+    printf("  adding %s\n", iwadfile);
+    W_AddArchive(iwadfile);
     free(iwadfile);
+
     I_Quit();
 }

@@ -5,10 +5,12 @@
 
 #include "karn/map_object.h"
 #include "karn/thinker.h"
-#include "standins/common_zone.h"
+#include "zone.h"
+#include "support/fresh_process.h"
 
 TEST(ThingTypes, FindByEditorNumber)
 {
+    fixture::EnsureZone();
     // A small local table; rows 145-249 stay 0 as for patch files. The
     // program's own rows are put back afterwards.
     std::vector<MobjInfo> saved(mobjinfo, mobjinfo + NUMMOBJTYPES);

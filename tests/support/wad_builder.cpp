@@ -31,6 +31,30 @@ void PutName8(Bytes &b, const std::string &name)
         b.push_back(i < name.size() ? uint8_t(name[i]) : 0);
 }
 
+void SetLE32(Bytes &b, size_t offset, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.at(offset + i) = uint8_t((v >> (8 * i)) & 0xFF);
+}
+
+uint32_t GetLE32(const Bytes &b, size_t offset)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(b.at(offset + i)) << (8 * i);
+    return v;
+}
+
+std::string WriteBytes(const std::string &path, const Bytes &data)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        throw std::runtime_error("cannot write " + path);
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+    return path;
+}
+
 WadBuilder &WadBuilder::Add(const std::string &name, Bytes data)
 {
     lumps_.push_back({name, std::move(data)});
@@ -69,13 +93,7 @@ Bytes WadBuilder::Build() const
 
 std::string WadBuilder::WriteTo(const std::string &path) const
 {
-    Bytes data = Build();
-    FILE *f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        throw std::runtime_error("cannot write " + path);
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-    return path;
+    return WriteBytes(path, Build());
 }
 
 Bytes Palette()
@@ -182,12 +200,24 @@ WadBuilder MinimalMainData()
     return b;
 }
 
+// The folder lives as long as the test process.
+static TempDir &TestDataDir()
+{
+    static TempDir *dir = new TempDir();
+    return *dir;
+}
+
 const std::string &TestIwadPath()
 {
-    // The folder lives as long as the test process.
-    static TempDir *dir = new TempDir();
-    static const std::string path = MinimalMainData().WriteTo(dir->File("karn2.wad"));
+    static const std::string path = MinimalMainData().WriteTo(TestDataDir().File("karn2.wad"));
     return path;
+}
+
+std::vector<std::string> WithTestGameData(std::vector<std::string> args)
+{
+    args.insert(args.end(), {"-iwad", TestIwadPath(), "-noautoload", "-savedir", TestDataDir().File("saves"),
+                             "-shotdir", TestDataDir().File("shots")});
+    return args;
 }
 
 }  // namespace fixture
