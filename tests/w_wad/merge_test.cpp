@@ -84,6 +84,10 @@ TEST(Merge, FullMergeCases)
          {"MAP02", "S_START", "S_END", "F_START", "F_END"},
          "PLAYPAL@m F_START@m FLOOR1@m FLOOR2@m F_END@m S_START@m TROOA1@m TROOA2A8@m TROOA3A7@m TROOB1@m S_END@m "
          "MAP01@m MAP02@a"},
+        {"markers in the wrong order make no section",
+         {"S_END", "TROOA1", "S_START", "F_END", "GRASS", "F_START"},
+         "PLAYPAL@m F_START@m FLOOR1@m FLOOR2@m F_END@m S_START@m TROOA1@m TROOA2A8@m TROOA3A7@m TROOB1@m S_END@m "
+         "MAP01@m TROOA1@a GRASS@a"},
         {"a single-lump file is appended", {}, ""},
     };
     for (const Case &c : cases)
