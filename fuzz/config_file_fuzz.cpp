@@ -1,7 +1,9 @@
 // Fuzzes the configuration-file reader: a hand-edited file of any bytes must
-// load without a crash, whatever it does to the bound variables.
+// load without a crash, whatever it does to the bound variables. The input
+// goes through a file in memory-backed /dev/shm, as the reader takes a path.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -9,12 +11,19 @@
 #include "config_startup.h"
 #include "config_table.h"
 
+static std::string path;
+
+static void RemoveInputFile()
+{
+    unlink(path.c_str());
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static std::string path;
     if (path.empty())
     {
-        path = "/tmp/merid-config-fuzz-" + std::to_string(getpid()) + ".ini";
+        path = "/dev/shm/merid-config-fuzz-" + std::to_string(getpid()) + ".ini";
+        atexit(RemoveInputFile);
         D_BindGameVariables();
         config_collection.file_name = path.data();
     }
