@@ -1,6 +1,7 @@
 // Fuzzes the format-safety check: any replacement of a built-in format that
 // the check accepts must print with the built-in format's arguments.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,9 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Z_Init();
+    // Refusals print a warning line each; keep them off the log.
+    FILE *quiet = freopen("/dev/null", "w", stdout);
+    (void)quiet;
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include "arguments.h"
+#include "directory_glob.h"
 #include "file_helpers.h"
 #include "patch_strings.h"
 #include "string_helpers.h"
@@ -435,6 +436,19 @@ int DEH_LoadFile(const char *path)
     if (failed)
         I_Error("Error parsing dehacked file");
     return 1;
+}
+
+void DEH_LoadAutoloadPatches(const char *folder)
+{
+    GlobState *glob = I_GlobOpen(folder, GLOB_FLAG_NOCASE | GLOB_FLAG_SORTED, "*.deh", "*.bex", "*.vqe",
+                                 "*.oeh", nullptr);
+    for (const char *path = I_GlobNext(glob); path != nullptr; path = I_GlobNext(glob))
+    {
+        // The loader's own line completes this one.
+        printf("  [autoload]");
+        DEH_LoadFile(path);
+    }
+    I_GlobClose(glob);
 }
 
 static int ParseBuffer(const unsigned char *data, uint64_t length, int32_t kind, const char *name,

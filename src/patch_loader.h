@@ -69,6 +69,8 @@ void DEH_Init();
 int DEH_LoadFile(const char *path);
 int DEH_LoadLump(int lump, int allow_errors);
 int DEH_LoadEmbedded(const unsigned char *data, uint64_t length, const char *name);
+// Loads every patch file of the folder, by name order.
+void DEH_LoadAutoloadPatches(const char *folder);
 
 // The patch checksum network players compare: every section's hash handler
 // in section-list order, into one SHA-1 digest.

@@ -299,6 +299,22 @@ TEST(PatchLoader, ReplacementLengthLimit)
     EXPECT_STREQ(DEH_LookupString("m"), "LONGER-ON");
 }
 
+TEST(PatchLoader, AutoloadFolder)
+{
+    fixture::EnsureZone();
+    TempDir dir;
+    fixture::WriteTextFile(dir.File("b.DEH"), kSignature + "Text 4 4\nAUT1AUTB\n");
+    fixture::WriteTextFile(dir.File("a.bex"), kSignature + "Text 4 4\nAUT1AUTA\nText 4 4\nAUT2AUTC\n");
+    fixture::WriteTextFile(dir.File("c.txt"), kSignature + "Text 4 4\nAUT2AUTX\n");
+    testing::internal::CaptureStdout();
+    DEH_LoadAutoloadPatches(dir.path().c_str());
+    DEH_LoadAutoloadPatches(dir.File("none").c_str());  // no folder: nothing
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "  [autoload] loading " + dir.File("a.bex") +
+                                                          "\n  [autoload] loading " + dir.File("b.DEH") + "\n");
+    EXPECT_STREQ(DEH_LookupString("AUT1"), "AUTB");  // the later file wins
+    EXPECT_STREQ(DEH_LookupString("AUT2"), "AUTC");
+}
+
 TEST(PatchLoader, MissingFile)
 {
     fixture::EnsureZone();
