@@ -120,6 +120,8 @@ TEST_F(DisplayTest, WindowWidthFollowsTheAspect)
 
 TEST_F(DisplayTest, SmallScalingBufferIsFatal)
 {
+    // A forked child must not share the parent's display connection.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             vid_max_scaling_buffer_pixels = 1000;

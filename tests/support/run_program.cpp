@@ -20,6 +20,8 @@ namespace fixture {
 
 std::string ProgramPath(const std::string &name)
 {
+    if (!name.empty() && name[0] == '/')
+        return name;
     return std::string(MERID_BUILD_DIR) + "/" + name;
 }
 
