@@ -218,3 +218,25 @@ TEST_F(EventsTest, GrabFollowsFocusOptionsAndTheGame)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventsTest, ScreensaverQuitsAtOnceAndNeverGrabs)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScreensaverMode = 1;
+            I_UpdateMouseGrab();
+            if (MouseGrabbed)
+                exit(3);
+            SDL_Event e = {};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+            I_PollEvents();
+            exit(4);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

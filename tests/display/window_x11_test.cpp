@@ -80,7 +80,9 @@ TEST(WindowOnX11, OpensAWindowAndReadsAPixelBack)
     self[n] = '\0';
     auto result = fixture::RunProgram(
         xvfb, {"-a", "-s", "-screen 0 1024x768x24", self, "--gtest_filter=WindowOnX11.*"},
-        {{kInsideMark, "1"}, {"SDL_VIDEODRIVER", "x11"}}, "", 60);
+        // The X11 and D-Bus client libraries keep allocations until the
+        // process ends; the sanitizer build must not count them as ours.
+        {{kInsideMark, "1"}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", "detect_leaks=0"}}, "", 60);
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_NE(result.out.find("[  PASSED  ] 1 test"), std::string::npos) << result.out << result.err;
 }
