@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "display/events.h"
 #include "display/game_hooks.h"
 #include "display/neighbour_services.h"
@@ -480,25 +484,47 @@ void I_RenderRotated(int32_t width, int32_t height)
 }
 
 // Column-major frame buffer to an upright texture, in square tiles so that
-// both the reads and the writes of a tile stay in the cache.
-static void TransposeInto(uint32_t *dest, int dest_pitch_pixels)
+// both the reads and the writes of a tile stay in the cache; inside a tile,
+// blocks of 4 x 4 pixels are turned in registers. Both sides of the screen
+// are multiples of 4 (200 N rows; widths rounded to 4).
+static void TransposeInto(uint32_t *dest, size_t dest_pitch_pixels)
 {
     constexpr int kTile = 32;
     const uint32_t *source = static_cast<const uint32_t *>(FrameSurface->pixels);
     const int w = ScreenWidth;
     const int h = ScreenHeight;
-    for (int x0 = 0; x0 < w; x0 += kTile)
+    for (int y0 = 0; y0 < h; y0 += kTile)
     {
-        const int x1 = x0 + kTile < w ? x0 + kTile : w;
-        for (int y0 = 0; y0 < h; y0 += kTile)
+        const int y1 = y0 + kTile < h ? y0 + kTile : h;
+        for (int x0 = 0; x0 < w; x0 += kTile)
         {
-            const int y1 = y0 + kTile < h ? y0 + kTile : h;
+            const int x1 = x0 + kTile < w ? x0 + kTile : w;
+#if defined(__SSE2__)
+            for (int x = x0; x < x1; x += 4)
+            {
+                const uint32_t *column = source + size_t(x) * size_t(h);
+                for (int y = y0; y < y1; y += 4)
+                {
+                    __m128 c0 = _mm_loadu_ps(reinterpret_cast<const float *>(column + y));
+                    __m128 c1 = _mm_loadu_ps(reinterpret_cast<const float *>(column + h + y));
+                    __m128 c2 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 2 * size_t(h) + y));
+                    __m128 c3 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 3 * size_t(h) + y));
+                    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+                    uint32_t *row = dest + size_t(y) * dest_pitch_pixels + size_t(x);
+                    _mm_storeu_ps(reinterpret_cast<float *>(row), c0);
+                    _mm_storeu_ps(reinterpret_cast<float *>(row + dest_pitch_pixels), c1);
+                    _mm_storeu_ps(reinterpret_cast<float *>(row + 2 * dest_pitch_pixels), c2);
+                    _mm_storeu_ps(reinterpret_cast<float *>(row + 3 * dest_pitch_pixels), c3);
+                }
+            }
+#else
             for (int y = y0; y < y1; ++y)
             {
-                uint32_t *row = dest + size_t(y) * size_t(dest_pitch_pixels);
+                uint32_t *row = dest + size_t(y) * dest_pitch_pixels;
                 for (int x = x0; x < x1; ++x)
                     row[x] = source[size_t(x) * size_t(h) + size_t(y)];
             }
+#endif
         }
     }
 }
@@ -514,7 +540,7 @@ void I_UploadFrameBuffer()
     int pitch = 0;
     if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) != 0)
         return;
-    TransposeInto(static_cast<uint32_t *>(pixels), pitch / 4);
+    TransposeInto(static_cast<uint32_t *>(pixels), size_t(pitch) / 4);
     SDL_UnlockTexture(screen_texture);
 }
 
