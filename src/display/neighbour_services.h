@@ -27,8 +27,9 @@ extern int32_t DiskIconX;
 extern int32_t DiskIconY;
 void V_DrawPatch(int32_t x, int32_t y, const PatchHeader *picture);
 
-// Lump reading: bytes read by W_ReadLump since the counter was last reset.
-extern int64_t LumpBytesRead;
+// Lump reading: lump_bytes_read, the bytes read by W_ReadLump; the
+// presentation resets it each frame.
+#include "w_wad/lump_directory.h"
 
 // Text-mode screen: renders the cell buffer and presents it.
 void TXT_UpdateScreen();

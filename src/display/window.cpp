@@ -611,9 +611,9 @@ void I_PresentFrame()
 
     if (vid_diskicon && StartupDone && !DemoWarpTarget)
     {
-        if (LumpBytesRead > 20480 && DiskIconPicture != nullptr)
+        if (lump_bytes_read > 20480 && DiskIconPicture != nullptr)
             V_DrawPatch(DiskIconX, DiskIconY, DiskIconPicture);
-        LumpBytesRead = 0;
+        lump_bytes_read = 0;
     }
 
     I_UploadFrameBuffer();

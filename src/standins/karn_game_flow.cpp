@@ -11,7 +11,9 @@
 #include "display/gamepad.h"
 #include "display/input.h"
 #include "display/video_options.h"
+#include "game_folders.h"
 #include "standins/common_sound.h"
+#include "standins/karn_game_flow.h"
 #include "string_helpers.h"
 #include "system_variables.h"
 
@@ -28,9 +30,6 @@ static int32_t key_message_refresh = 13;  // Enter
 static int32_t key_message_refresh2 = 0;
 static int32_t sfx_volume = 8;
 static int32_t music_volume = 8;
-static const char *savegames_path = "";
-static const char *screenshots_path = "";
-static int32_t organize_screenshots = 0;
 static int32_t organize_savefiles = 0;
 static const char *chat_macros[10] = {
     "No", "I'm ready to kick butt!", "I'm OK.", "I'm not looking too good!", "Help!",
@@ -71,3 +70,6 @@ void D_BindGameVariables()
 
     M_BindSystemVariables();
 }
+
+// The network and demo flags the play simulation reads.
+NetGameFlagsRecord NetGameFlags;

@@ -16,6 +16,16 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("\"unclosed"),
         Text(""),
     };
+    seeds["config_file"] = {
+        Text("# Files and folders\n"
+             "autoload_path                 \"/home/p/autoload\"\n"
+             "vid_fullscreen                1\n"
+             "mouse_acceleration            2.000000\n"
+             "opl_io_port                   0x388\n"
+             "key_right                     77\r\n"
+             "sfx_volume                    010\n"),
+        Text("player_name \"a \"quoted\" name\"\nunknown_name 3\nkey_up 300\n"),
+    };
     return seeds;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "support/run_program.h"
+
 namespace fixture {
 
 void PutU8(Bytes &b, uint8_t v)
@@ -27,6 +29,30 @@ void PutName8(Bytes &b, const std::string &name)
 {
     for (size_t i = 0; i < 8; ++i)
         b.push_back(i < name.size() ? uint8_t(name[i]) : 0);
+}
+
+void SetLE32(Bytes &b, size_t offset, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.at(offset + i) = uint8_t((v >> (8 * i)) & 0xFF);
+}
+
+uint32_t GetLE32(const Bytes &b, size_t offset)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(b.at(offset + i)) << (8 * i);
+    return v;
+}
+
+std::string WriteBytes(const std::string &path, const Bytes &data)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        throw std::runtime_error("cannot write " + path);
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+    return path;
 }
 
 WadBuilder &WadBuilder::Add(const std::string &name, Bytes data)
@@ -67,13 +93,7 @@ Bytes WadBuilder::Build() const
 
 std::string WadBuilder::WriteTo(const std::string &path) const
 {
-    Bytes data = Build();
-    FILE *f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        throw std::runtime_error("cannot write " + path);
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-    return path;
+    return WriteBytes(path, Build());
 }
 
 Bytes Palette()
@@ -163,6 +183,41 @@ Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset, i
 {
     std::vector<std::vector<int>> cols(width, std::vector<int>(height, colour));
     return Picture(cols, left_offset, top_offset);
+}
+
+WadBuilder MinimalMainData()
+{
+    WadBuilder b(true);
+    b.Add("PLAYPAL", PlayPal(1))
+        .Add("F_START")
+        .Add("FLOOR1", Flat(1))
+        .Add("F_END")
+        .Add("S_START")
+        .Add("TROOA1", SolidPicture(4, 4, 7))
+        .Add("S_END")
+        .Add("MAP01")
+        .Add("THINGS");
+    return b;
+}
+
+// The folder lives as long as the test process.
+static TempDir &TestDataDir()
+{
+    static TempDir *dir = new TempDir();
+    return *dir;
+}
+
+const std::string &TestIwadPath()
+{
+    static const std::string path = MinimalMainData().WriteTo(TestDataDir().File("karn2.wad"));
+    return path;
+}
+
+std::vector<std::string> WithTestGameData(std::vector<std::string> args)
+{
+    args.insert(args.end(), {"-iwad", TestIwadPath(), "-noautoload", "-savedir", TestDataDir().File("saves"),
+                             "-shotdir", TestDataDir().File("shots")});
+    return args;
 }
 
 }  // namespace fixture

@@ -43,6 +43,25 @@ void PutLE16(Bytes &b, uint16_t v);
 void PutLE32(Bytes &b, uint32_t v);
 void PutName8(Bytes &b, const std::string &name);
 
+// Broken archives for the error paths: overwrite a little-endian 32-bit field
+// of built bytes, read one back, and write raw bytes to a file.
+void SetLE32(Bytes &b, size_t offset, uint32_t v);
+uint32_t GetLE32(const Bytes &b, size_t offset);
+std::string WriteBytes(const std::string &path, const Bytes &data);
+
+// Offsets in built archive bytes: the header's lump count and directory
+// offset, and the position and size fields of directory entry `index`.
+constexpr size_t kWadCountField = 4;
+constexpr size_t kWadDirectoryField = 8;
+inline size_t WadEntryPositionField(const Bytes &wad, size_t index)
+{
+    return GetLE32(wad, kWadDirectoryField) + index * 16;
+}
+inline size_t WadEntrySizeField(const Bytes &wad, size_t index)
+{
+    return WadEntryPositionField(wad, index) + 4;
+}
+
 // 256 RGB triples. The default palette is a fixed, easily predicted ramp:
 // index i is (i, 255 - i, (i * 7) & 255).
 Bytes Palette();
@@ -58,5 +77,16 @@ Bytes Picture(const std::vector<std::vector<int>> &columns, int16_t left_offset 
 // A solid w x h picture of one colour.
 Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset = 0,
                    int16_t top_offset = 0);
+
+// The least main data a game program starts with: PLAYPAL, a flat section
+// with FLOOR1, a sprite section with TROOA1, and MAP01 with THINGS.
+WadBuilder MinimalMainData();
+// MinimalMainData written once per test process to a temporary "karn2.wad";
+// its path. For end-to-end runs that need game data but test something else.
+const std::string &TestIwadPath();
+// The arguments with that game data added, and with the save and screenshot
+// folders in the same temporary place and no autoload folders, so a run
+// leaves nothing beside the program.
+std::vector<std::string> WithTestGameData(std::vector<std::string> args);
 
 }  // namespace fixture
