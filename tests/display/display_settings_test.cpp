@@ -11,6 +11,7 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "support/run_program.h"
+#include "support/wad_builder.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST(DisplaySettings, TheFileHoldsTheDisplaySettings)
 {
     fixture::TempDir dir;
     std::string path = dir.File("x.ini");
-    auto r = fixture::RunProgram("merid-karn", {"-nogui", "-config", path});
+    auto r = fixture::RunProgram("merid-karn", fixture::WithTestGameData({"-nogui", "-config", path}));
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::string text = fixture::ReadTextFile(path);
     struct Case
