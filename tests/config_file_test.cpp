@@ -329,6 +329,9 @@ TEST(ConfigFileDeathTest, FatalErrorAfterLoadingStillSaves)
 // The programs
 // ---------------------------------------------------------------------------
 
+// Rows bound by the display binders: 21 video, 7 keyboard and mouse, 31 gamepad.
+constexpr int kDisplayRows = 21 + 7 + 31;
+
 TEST(ConfigFileEndToEnd, FirstRunWritesSecondRunKeepsByteForByte)
 {
     TempDir dir;
@@ -356,8 +359,9 @@ TEST(ConfigFileEndToEnd, FirstRunWritesSecondRunKeepsByteForByte)
         EXPECT_EQ(line[29], ' ') << line;
         EXPECT_NE(line[30], ' ') << line;
     }
-    // System variables, controls, chat keys, the game's own, autoload_path, sound.
-    EXPECT_EQ(variables, 139 + 187 + 10 + 19 + 1 + 33);
+    // System variables, controls, chat keys, the game's own, autoload_path, sound,
+    // and the display binders: video, keyboard and mouse, gamepad.
+    EXPECT_EQ(variables, 139 + 187 + 10 + 19 + 1 + 33 + kDisplayRows);
 
     auto second = fixture::RunProgram("merid-karn", fixture::WithTestGameData({"-nogui", "-config", path}));
     ASSERT_EQ(second.exit_code, 0);
@@ -387,9 +391,11 @@ TEST(ConfigFileEndToEnd, EachGameWritesItsOwnRows)
         int variables;
         const char *present, *absent, *smooth, *wipe;
     } cases[] = {
-        {"merid-karn", 389, "vid_diskicon", "key_multi_msgplayer5", "0", "1"},
-        {"merid-velmora", 129 + 187 + 10 + 19 + 1 + 33, "automap_textured_bg", "vid_diskicon", "1", "0"},
-        {"merid-sarvo", 121 + 187 + 18 + 19 + 1 + 33, "key_multi_msgplayer8_2", "vid_enkarn", "1", "0"},
+        {"merid-karn", 389 + kDisplayRows, "vid_diskicon", "key_multi_msgplayer5", "0", "1"},
+        {"merid-velmora", 129 + 187 + 10 + 19 + 1 + 33 + kDisplayRows, "automap_textured_bg", "vid_diskicon", "1",
+         "0"},
+        {"merid-sarvo", 121 + 187 + 18 + 19 + 1 + 33 + kDisplayRows, "key_multi_msgplayer8_2", "vid_enkarn", "1",
+         "0"},
     };
     for (const Case &c : cases)
     {

@@ -6,6 +6,9 @@
 #include "config_startup.h"
 #include "config_table.h"
 #include "controls.h"
+#include "display/gamepad.h"
+#include "display/input.h"
+#include "display/video_options.h"
 #include "game_folders.h"
 #include "standins/common_sound.h"
 #include "string_helpers.h"
@@ -24,6 +27,9 @@ static const char *chat_macros[10] = {
 
 void D_BindGameVariables()
 {
+    I_BindInputSettings();
+    I_BindVideoSettings();
+    I_BindJoystickSettings();
     I_BindSoundSettings();
     M_BindControls();
     M_BindChatControls();

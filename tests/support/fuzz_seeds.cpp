@@ -39,6 +39,12 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
              "sfx_volume                    010\n"),
         Text("player_name \"a \"quoted\" name\"\nunknown_name 3\nkey_up 300\n"),
     };
+    seeds["wad_archive"] = {
+        WadBuilder(true).Add("PLAYPAL", Palette()).Add("E1M1").Add("THINGS", Bytes(10, 1)).Build(),
+        WadBuilder(false).Add("DEHACKED", std::string("Patch File for DeHackEd v3.0\n")).Build(),
+        WadBuilder(true).Build(),
+        Text("IWAD"),
+    };
     return seeds;
 }
 
