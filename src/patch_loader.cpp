@@ -14,8 +14,8 @@
 #include "directory_glob.h"
 #include "file_helpers.h"
 #include "patch_strings.h"
-#include "string_helpers.h"
 #include "sha1.h"
+#include "string_helpers.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
@@ -33,7 +33,7 @@ static int32_t deh_initialized = 0;
 static void *LoaderAlloc(size_t size)
 {
     if (size > (size_t)INT32_MAX)
-        I_Error("DEH_LoadFile: block of %llu bytes is too large", (unsigned long long)size);
+        I_Error("DEH_ParseContext: block of %llu bytes is too large", (unsigned long long)size);
     return Z_Malloc((int32_t)size, PU_STATIC, nullptr);
 }
 
