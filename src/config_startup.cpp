@@ -12,6 +12,7 @@
 #include "config_table.h"
 #include "config_variant.h"
 #include "file_helpers.h"
+#include "patch_strings.h"
 #include "string_helpers.h"
 #include "system.h"
 
@@ -46,7 +47,7 @@ void D_SetConfigFolder()
 
 void M_LoadDefaults()
 {
-    printf("M_LoadDefaults: Load system defaults.\n");
+    DEH_Printf("M_LoadDefaults: Load system defaults.\n");
     D_BindGameVariables();
     M_BindConfigVariable("autoload_path", &autoload_path);
 

@@ -76,3 +76,17 @@ void I_BindSoundSettings()
     M_BindConfigVariable("use_libsamplerate", &use_libsamplerate);
     M_BindConfigVariable("libsamplerate_scale", &libsamplerate_scale);
 }
+
+void I_InitSound()
+{
+}
+
+int I_SoundModuleActive()
+{
+    return 0;
+}
+
+int I_SoundLumpPresent(const char *)
+{
+    return 0;
+}

@@ -4,3 +4,10 @@
 
 // Binds the sound and music settings with their defaults.
 void I_BindSoundSettings();
+
+// Starts the sound and music modules; the stand-in starts none.
+void I_InitSound();
+// 1 when a sound-effect module is running (none in the stand-in).
+int I_SoundModuleActive();
+// 1 when the running module finds the sound's lumps.
+int I_SoundLumpPresent(const char *name);

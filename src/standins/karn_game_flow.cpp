@@ -1,75 +1,93 @@
-// Stand-in for Karn's game-flow binder until that game's start-up is built:
-// the binders that exist so far, the chat-key defaults and the game's own
-// variables, and the game-flow values the display code reads. Delete when
-// the game's own game flow lands.
-#include <cstdint>
-
-#include "config_startup.h"
-#include "config_table.h"
-#include "controls.h"
-#include "display/game_hooks.h"
-#include "display/gamepad.h"
-#include "display/input.h"
-#include "display/video_options.h"
-#include "game_folders.h"
-#include "standins/common_sound.h"
+// Stand-in for the first game's game flow beyond its start-up: values the
+// display code and the play simulation read, and calls that do nothing yet.
+// The main loop quits at once, saving the configuration. Delete as the real
+// modules land.
 #include "standins/karn_game_flow.h"
-#include "string_helpers.h"
-#include "system_variables.h"
+
+#include <cstring>
+
+#include "display/game_hooks.h"
+#include "system.h"
 
 // Values the display code reads.
 int32_t UnthrottledTics = 0;
-int32_t DemoWarpTarget = 0;
 int32_t CleanScreenshot = 0;
-const char *GameDescription = "";
-int32_t StartupDone = 0;
 int32_t EndTextShown = 0;
 
-static const char *player_name = "";
-static int32_t key_message_refresh = 13;  // Enter
-static int32_t key_message_refresh2 = 0;
-static int32_t sfx_volume = 8;
-static int32_t music_volume = 8;
-static int32_t organize_savefiles = 0;
-static const char *chat_macros[10] = {
-    "No", "I'm ready to kick butt!", "I'm OK.", "I'm not looking too good!", "Help!",
-    "You suck!", "Next time, scumbag...", "Come here!", "I'll take care of it.", "Yes",
-};
+NetGameFlagsRecord NetGameFlags;
 
-void D_BindGameVariables()
+int32_t forward_move_speeds[2] = {25, 50};
+int32_t side_move_speeds[2] = {24, 40};
+
+int32_t game_action = 0;
+int32_t demo_sequence = 0;
+int32_t advance_demo = 0;
+int32_t main_loop_entered = 0;
+
+static char load_path[256];
+
+void S_Init(int32_t, int32_t)
 {
-    I_BindInputSettings();
-    I_BindVideoSettings();
-    I_BindJoystickSettings();
-    I_BindSoundSettings();
-    M_BindControls();
-    M_BindChatControls();
-
-    static const int32_t chat_keys[] = {103, 105, 98, 114  /* g i b r */};
-    for (int i = 0; i < (int)(sizeof(chat_keys) / sizeof(chat_keys[0])); ++i)
-    {
-        controls.key_multi_msgplayer[i] = chat_keys[i];
-        controls.key_multi_msgplayer_2[i] = 0;
-    }
-
-    M_BindConfigVariable("player_name", &player_name);
-    M_BindConfigVariable("key_message_refresh", &key_message_refresh);
-    M_BindConfigVariable("key_message_refresh2", &key_message_refresh2);
-    M_BindConfigVariable("sfx_volume", &sfx_volume);
-    M_BindConfigVariable("music_volume", &music_volume);
-    M_BindConfigVariable("savegames_path", &savegames_path);
-    M_BindConfigVariable("screenshots_path", &screenshots_path);
-    M_BindConfigVariable("organize_screenshots", &organize_screenshots);
-    M_BindConfigVariable("organize_savefiles", &organize_savefiles);
-    for (int i = 0; i < 10; ++i)
-    {
-        char name[32];
-        M_snprintf(name, sizeof(name), "chatmacro%i", i);
-        M_BindConfigVariable(name, &chat_macros[i]);
-    }
-
-    M_BindSystemVariables();
 }
 
-// The network and demo flags the play simulation reads.
-NetGameFlagsRecord NetGameFlags;
+void CT_Init()
+{
+}
+
+void ST_Init()
+{
+}
+
+void G_StartDemoRecording(const char *)
+{
+}
+
+void G_RequestPlayDemo(const char *)
+{
+    game_action = 5;
+}
+
+void G_StartTimeDemo(const char *)
+{
+}
+
+void G_SelectSideMoveSpeeds()
+{
+}
+
+void G_RequestLoadGame(const char *path)
+{
+    strncpy(load_path, path, sizeof(load_path) - 1);
+    game_action = 3;
+}
+
+void G_StartNewGame(int32_t, int32_t, int32_t)
+{
+}
+
+void G_FinishDemo()
+{
+}
+
+void G_BuildTicCommand(TicCommand *, int)
+{
+}
+
+void G_Ticker(TicCommand *, int32_t *)
+{
+}
+
+int G_HandleEvent(InputEvent *)
+{
+    return 0;
+}
+
+void D_StatDumpReport()
+{
+}
+
+void D_MainLoop()
+{
+    main_loop_entered = 1;
+    I_Quit();
+}

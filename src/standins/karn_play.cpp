@@ -1,6 +1,9 @@
 // Stand-in play-simulation values and callbacks.
 #include "standins/karn_play.h"
 
+#include "karn/game_main.h"
+#include "string_helpers.h"
+
 fixed_t bullet_slope;
 int32_t display_aim;
 
@@ -12,4 +15,22 @@ bool PIT_BlastThing(MapObject *)
 bool PIT_SectorCrush(MapObject *)
 {
     return true;
+}
+
+int32_t player_in_game[4] = {};
+int32_t console_player = 0;
+
+void P_InitSwitchList()
+{
+}
+
+void P_InitPicAnims()
+{
+}
+
+const char *P_SaveGameName(int slot)
+{
+    static char path[512];
+    M_snprintf(path, sizeof(path), "%skarnsav%d.sav", save_dir != nullptr ? save_dir : "", slot);
+    return path;
 }

@@ -14,3 +14,12 @@ extern int32_t display_aim;
 
 bool PIT_BlastThing(MapObject *thing);
 bool PIT_SectorCrush(MapObject *thing);
+
+// Players in the game and the one this program controls.
+extern int32_t player_in_game[4];
+extern int32_t console_player;
+
+void P_InitSwitchList();
+void P_InitPicAnims();
+// The saved game's path for a slot, in the save folder; a static buffer.
+const char *P_SaveGameName(int slot);

@@ -34,3 +34,21 @@ void R_InitFlats()
         flat_lookup_table[slot] = lump;
     }
 }
+
+uint32_t view_angle_offset = 0;
+
+void R_Init()
+{
+}
+
+void R_InitSprites()
+{
+}
+
+void AM_Init()
+{
+}
+
+void AM_Stop()
+{
+}

@@ -56,7 +56,8 @@ TEST(KarnStartup, FoldersAndMergeOptions)
 
     auto r = fixture::RunProgram(program, {"-nogui", "-file", "a.wad", "-merge", "b.wad"}, env, cwd.path());
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("W_Init: Init WADfiles.\n  adding KARN2.WAD\n  merging b.wad\n  merging a.wad\n"),
+    EXPECT_NE(r.out.find("W_Init: Init WADfiles.\n  adding KARN2.WAD\n  adding extras.wad\n couldn't open extras.wad\n"
+                         "  merging b.wad\n  merging a.wad\n"),
               std::string::npos)
         << r.out;
     for (const char *folder : {"savegames", "screenshots", "autoload", "autoload/karn-all", "autoload/karn2.wad"})

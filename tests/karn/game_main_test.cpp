@@ -29,7 +29,8 @@ TEST(GameMainEndToEnd, StartsTheZone)
             args.insert(args.end(), {"-config", dir.File("x.ini")});
             auto r = fixture::RunProgram(program, fixture::WithTestGameData(args));
             EXPECT_EQ(r.exit_code, 0) << program << r.err;
-            std::regex expected(std::string("^Z_Init: Init zone memory allocation daemon. \n"
+            // The first game prints its banner line first.
+            std::regex expected(std::string("^( {26}Meridian Karn 9\\.1 {27}\n)?Z_Init: Init zone memory allocation daemon. \n"
                                             "  zone memory: (0x)?[0-9a-f]+, ") +
                                 c.mib + " MiB allocated for zone.\n");
             EXPECT_TRUE(std::regex_search(r.out, expected)) << program << " " << c.mib << "\n"
