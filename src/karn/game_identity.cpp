@@ -128,6 +128,14 @@ void D_IdentifyMission()
     }
 }
 
+void D_IdentifyVariant()
+{
+    if (W_CheckNumForName("LIBRAM") >= 0)
+        game_variant = W_CheckNumForName("LIBRDM") >= 0 ? variant_librdm : variant_libram;
+    else if (W_CheckNumForName("DMENUPIC") >= 0)
+        game_variant = variant_relic;
+}
+
 /* ---------------------------------------------------------------------------
  * Emulated version
  * ------------------------------------------------------------------------- */

@@ -40,6 +40,8 @@ constexpr int32_t variant_librdm = 2;
 constexpr int32_t variant_relic = 3;
 
 void D_IdentifyMission();
+// Libram (LIBRAM), LibrDM (LIBRAM and LIBRDM) or Relic Edition (DMENUPIC).
+void D_IdentifyVariant();
 void D_SetGameVersion();
 void DEH_LoadLumpByName();
 // The display name: the first start-up banner a patch replaced, formatted and

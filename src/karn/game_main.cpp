@@ -461,14 +461,6 @@ static void CheckWrongGame()
     }
 }
 
-static void SetVariant()
-{
-    if (W_CheckNumForName("LIBRAM") >= 0)
-        game_variant = W_CheckNumForName("LIBRDM") >= 0 ? variant_librdm : variant_libram;
-    else if (W_CheckNumForName("DMENUPIC") >= 0)
-        game_variant = variant_relic;
-}
-
 // The Relic Edition's data renamed a few menu pictures and levels; these map
 // the names the game asks for onto the ones that data holds.
 static void RelicEditionWorkarounds()
@@ -770,7 +762,7 @@ void D_GameMain()
     CheckWrongGame();
     D_IdentifyMission();
     D_SetGameVersion();
-    SetVariant();
+    D_IdentifyVariant();
     if (!M_OptionPresent("-nodeh"))
         DEH_LoadLumpByName();
     RelicEditionWorkarounds();
