@@ -178,3 +178,45 @@ TEST(GameIdentity, NoLevelLumpIsFatal)
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.text, "");
 }
+
+TEST(GameIdentity, BuiltInPatches)
+{
+    struct Case
+    {
+        std::vector<std::string> lumps;
+        std::vector<std::string> options;
+        const char *text;      // a built-in text
+        const char *replaced;  // what it reads afterwards
+    };
+    const Case cases[] = {
+        // The French edition's data: second edition without the English menu pictures.
+        {{"MAP01", "WIOBJ"}, {}, "Picked up the armor.", "Armure recuperee."},
+        {{"MAP01", "WIOBJ"}, {}, "Player 1 left the game", "Joueur 1 est parti"},
+        {{"MAP01", "WIOBJ"},
+         {},
+         "are you sure you want to\nquit this great game?",
+         "voulez-vous vraiment\nquitter ce super jeu?"},
+        {{"MAP01", "WIOBJ"}, {}, "I'm ready to kick butt!", "Pret a tout casser!"},
+        {{"MAP01", "WIOBJ", "M_EPI1"}, {}, "Picked up the armor.", "Picked up the armor."},
+        {{"MAP01"}, {}, "Picked up the armor.", "Picked up the armor."},
+    };
+    for (const Case &c : cases)
+    {
+        TempDir dir, empty;
+        std::string path = Data(c.lumps).WriteTo(dir.File("karn2.wad"));
+        auto r = fixture::RunInChild([&] {
+            setenv("KARNWADDIR", empty.path().c_str(), 1);
+            std::vector<std::string> args{"prog", "-nogui", "-iwad", path};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            fixture::SetArgs(args);
+            Z_Init();
+            W_AddArchive(D_FindIwad());
+            D_IdentifyMission();
+            D_SetGameVersion();
+            DEH_LoadLumpByName();
+            return std::string(DEH_LookupString(c.text));
+        });
+        EXPECT_EQ(r.exit_code, 0) << c.text;
+        EXPECT_EQ(r.text, c.replaced) << c.lumps.size();
+    }
+}
