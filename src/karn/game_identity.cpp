@@ -68,6 +68,10 @@ static const unsigned char karn12_patch[] =
 #include "karn/karn12_patch.inc"
     ;
 
+static const unsigned char krumb_patch[] =
+#include "karn/krumb_patch.inc"
+    ;
+
 static const unsigned char french_patch[] =
 #include "karn/french_patch.inc"
     ;
@@ -244,9 +248,9 @@ void D_SetGameVersion()
  * Built-in and in-data patches
  * ------------------------------------------------------------------------- */
 
+// The built-in texts are C strings; the terminator is not part of the patch.
 static void LoadBuiltInPatch(const unsigned char *text, size_t length, const char *name)
 {
-    // The built-in texts are one C string; the terminator is not part of the patch.
     DEH_LoadEmbedded(text, length, name);
 }
 
@@ -272,9 +276,8 @@ void DEH_LoadLumpByName()
     }
     else if (game_version == version_krumb)
     {
-        // No built-in Krumb patch ships with this program (see krumb_patch
-        // below), so emulating that executable fails as a failed load does.
-        I_Error("Failed to load embedded krumb.deh needed for emulating krumb.exe.");
+        if (!DEH_LoadEmbedded(krumb_patch, sizeof(krumb_patch) - 1, "krumb.deh"))
+            I_Error("Failed to load embedded krumb.deh needed for emulating krumb.exe.");
     }
 
     static const char *const english_menu_lumps[] = {"M_RDTHIS", "M_EPISOD", "M_EPI1",

@@ -354,7 +354,7 @@ static void PrintBanner()
     bool colour = isatty(STDOUT_FILENO);
     if (colour)
         printf("\x1b[1;37;44m");
-    printf("%26s%s%27s", "", program_banner, "");
+    printf("%26s%s%27s", "", DEH_LookupString(program_banner), "");
     if (colour)
         printf("\x1b[0m");
     printf("\n");

@@ -220,3 +220,26 @@ TEST(GameIdentity, BuiltInPatches)
         EXPECT_EQ(r.text, c.replaced) << c.lumps.size();
     }
 }
+
+TEST(GameIdentity, KrumbVersionLoadsItsPatch)
+{
+    for (std::vector<std::string> options : {std::vector<std::string>{}, {"-gameversion", "1.9"}})
+    {
+        TempDir dir, empty;
+        std::string path = Data({"E1M1"}).WriteTo(dir.File("krumb.wad"));
+        auto r = fixture::RunInChild([&] {
+            setenv("KARNWADDIR", empty.path().c_str(), 1);
+            std::vector<std::string> args{"prog", "-nogui", "-iwad", path};
+            args.insert(args.end(), options.begin(), options.end());
+            fixture::SetArgs(args);
+            Z_Init();
+            W_AddArchive(D_FindIwad());
+            D_IdentifyMission();
+            D_SetGameVersion();
+            DEH_LoadLumpByName();
+            return std::string(DEH_LookupString("Picked up the armor."));
+        });
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.text, options.empty() ? "Picked up goo armor." : "Picked up the armor.");
+    }
+}

@@ -283,21 +283,16 @@ TEST(KarnStartupStages, GameVersionOption)
     for (const GameVersionInfo *row = game_versions; row->description != nullptr; ++row)
     {
         KarnRun run = RunKarn(data, "karn2.wad", {"-gameversion", row->option});
-        if (row->version == version_krumb)
-        {
-            // No built-in Krumb patch ships, so that emulation cannot start.
-            EXPECT_EQ(run.result.exit_code, 255);
-            EXPECT_NE(run.result.err.find("Failed to load embedded krumb.deh needed for emulating krumb.exe."),
-                      std::string::npos)
-                << run.result.err;
-            continue;
-        }
         EXPECT_EQ(run.result.exit_code, 0) << row->option << run.result.err;
         std::string line = std::string("Emulating the behavior of the '") + row->description + "' executable.\n";
         EXPECT_NE(run.result.out.find(line), std::string::npos) << row->option << "\n" << run.result.out;
         if (row->version == version_1_2)
         {
             EXPECT_NE(run.result.out.find("  loading karn12.deh (embedded)\n"), std::string::npos);
+        }
+        if (row->version == version_krumb)
+        {
+            EXPECT_NE(run.result.out.find("  loading krumb.deh (embedded)\n"), std::string::npos);
         }
     }
 
