@@ -22,6 +22,8 @@
 static TxtWindow *all_windows[TXT_MAX_WINDOWS];
 static int num_windows = 0;
 
+int (*txt_open_url)(const char *url) = SDL_OpenURL;
+
 const TxtWidgetClass txt_window_class = {
     TXT_TableSelectable, TXT_CalcTableWidgetSize, TXT_DrawTable, TXT_TableKeyPress,
     TXT_DestroyTable,    TXT_TableMousePress,     TXT_LayoutTable, TXT_TableFocused,
@@ -433,7 +435,7 @@ void TXT_OpenWindowHelp(int key)
     if (top != nullptr && top->help_url != nullptr)
     {
         // Opened by the desktop's own handler; no shell sees the address.
-        SDL_OpenURL(top->help_url);
+        txt_open_url(top->help_url);
     }
 }
 

@@ -67,5 +67,8 @@ void TXT_DrawBackdrop();
 void TXT_OpenWindowHelp(int key);
 void TXT_HandleEvents();
 
+// Opens a help address without any shell: SDL_OpenURL, replaceable in tests.
+extern int (*txt_open_url)(const char *url);
+
 int TXT_WindowCount();
 TxtWindow *TXT_TopWindow();
