@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one place.
 #   ./dev.sh run karn|velmora|sarvo|netgame [ARGS...]   build, then start the program
-#   ./dev.sh test                                       build, then run every test
+#   ./dev.sh test                                       build, then run every test:
+#       the ordinary build, the sanitizer build (AddressSanitizer and
+#       UndefinedBehaviorSanitizer) and a bounded run of every fuzz target
+#   MERID_QUICK=1 ./dev.sh test                         the ordinary build's tests only
+#   ./dev.sh fuzz TARGET [SECONDS]                      one fuzz target, for longer
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-net-dev libfluidsynth-dev libsamplerate0-dev
   libspng-dev libstb-dev zlib1g-dev libasound2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev)
 BUILD_DIR=${BUILD_DIR:-build}
 
 install_missing() {
@@ -26,12 +30,52 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# configure_and_build DIR [TARGET] -- [CMAKE OPTIONS]
+configure_and_build() {
+  local dir=$1 target=$2
+  shift 2
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -G Ninja -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  fi
+  if [ -n "$target" ]; then
+    cmake --build "$dir" -j "$(nproc)" --target "$target"
+  else
+    cmake --build "$dir" -j "$(nproc)"
+  fi
+}
+
 build() {
   install_missing
-  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -G Ninja -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  configure_and_build "$BUILD_DIR" ""
+}
+
+FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
+fuzz_build() {
+  CC=clang CXX=clang++ configure_and_build "$FUZZ_DIR" merid_fuzz_all \
+    -DMERID_FUZZ=ON -DMERID_SANITIZE=ON -DMERID_BENCH=OFF
+  rm -rf "$FUZZ_DIR/seeds"
+  "$FUZZ_DIR/merid_fuzz_seeds" "$FUZZ_DIR/seeds"
+}
+
+# run_fuzz TARGET SECONDS: a crash, leak or sanitizer report fails, and the
+# input that caused it is printed into the log.
+run_fuzz() {
+  local name=$1 seconds=$2
+  local corpus="$FUZZ_DIR/corpus-$name" artifacts="$FUZZ_DIR/artifacts-$name/"
+  mkdir -p "$corpus" "$artifacts"
+  echo "== fuzz $name for ${seconds}s"
+  if ! "$FUZZ_DIR/${name}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "$FUZZ_DIR/seeds/$name" \
+      > "$FUZZ_DIR/$name.log" 2>&1; then
+    tail -60 "$FUZZ_DIR/$name.log"
+    for f in "$artifacts"*; do
+      [ -f "$f" ] || continue
+      echo "-- input $f:"
+      od -A x -t x1z -v "$f" | head -64
+    done
+    return 1
   fi
-  cmake --build "$BUILD_DIR" -j "$(nproc)"
+  grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$FUZZ_DIR/$name.log" | tail -2
 }
 
 cmd=${1:-}
@@ -48,9 +92,29 @@ case "$cmd" in
     build
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+    [ "${MERID_QUICK:-0}" = 1 ] && exit 0
+    echo "== sanitizer build"
+    configure_and_build build-asan "" -DMERID_SANITIZE=ON -DMERID_BENCH=OFF
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+    echo "== fuzz build"
+    fuzz_build
+    failed=0
+    for t in "$FUZZ_DIR"/*_fuzz; do
+      name=$(basename "$t" _fuzz)
+      run_fuzz "$name" "${FUZZ_SECONDS:-20}" || failed=1
+    done
+    exit $failed
+    ;;
+  fuzz)
+    shift
+    [ $# -ge 1 ] || { echo "usage: ./dev.sh fuzz TARGET [SECONDS]"; exit 2; }
+    install_missing
+    fuzz_build
+    run_fuzz "$1" "${2:-600}"
     ;;
   *)
-    echo "usage: ./dev.sh run karn|velmora|sarvo|netgame [ARGS...] | ./dev.sh test"
+    echo "usage: ./dev.sh run karn|velmora|sarvo|netgame [ARGS...] | ./dev.sh test | ./dev.sh fuzz TARGET [SECONDS]"
     exit 2
     ;;
 esac

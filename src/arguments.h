@@ -1,6 +1,7 @@
 // The program's own copy of its command line, and the option look-ups every
 // part of the system uses.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct ArgumentVector
@@ -24,6 +25,17 @@ int M_OptionPresent(const char *name);
 
 // Replaces the argument at `position` with the arguments read from the file.
 void M_LoadResponseFile(int position, const char *path);
+
+enum ResponseSplit
+{
+    response_ok,
+    response_unclosed_quotes,
+    response_too_many,
+};
+
+// Splits a response file's text into at most `room` new strings stored in
+// out[]; on an error nothing is kept.
+ResponseSplit M_SplitResponseText(const char *text, size_t size, char **out, int room, int *count);
 
 // Installs a new vector (the caller owns what it replaces); used by the start-up
 // launcher window when it rebuilds the command line.

@@ -17,6 +17,68 @@ static bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+ResponseSplit M_SplitResponseText(const char *text, size_t size, char **out, int room, int *count)
+{
+    int n = 0;
+    size_t i = 0;
+    ResponseSplit result = response_ok;
+    while (i < size)
+    {
+        while (i < size && IsSpace(text[i]))
+            ++i;
+        if (i >= size)
+            break;
+
+        size_t start;
+        size_t end;
+        if (text[i] == '"')
+        {
+            start = ++i;
+            while (i < size && text[i] != '"' && text[i] != '\n')
+                ++i;
+            if (i >= size || text[i] == '\n')
+            {
+                result = response_unclosed_quotes;
+                break;
+            }
+            end = i++;
+        }
+        else
+        {
+            start = i;
+            while (i < size && !IsSpace(text[i]))
+                ++i;
+            end = i;
+        }
+
+        if (n >= room)
+        {
+            result = response_too_many;
+            break;
+        }
+        // The text may hold zero bytes; an argument then ends at the first one.
+        size_t len = strnlen(text + start, end - start);
+        char *arg = static_cast<char *>(malloc(len + 1));
+        if (arg == nullptr)
+            I_Error("Failed to duplicate string (length %lli)\n", (long long)len);
+        memcpy(arg, text + start, len);
+        arg[len] = '\0';
+        out[n++] = arg;
+    }
+
+    if (result != response_ok)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            free(out[k]);
+            out[k] = nullptr;
+        }
+        n = 0;
+    }
+    *count = n;
+    return result;
+}
+
 void M_LoadResponseFile(int position, const char *path)
 {
     FILE *handle = M_fopen(path, "rb");
@@ -57,41 +119,17 @@ void M_LoadResponseFile(int position, const char *path)
         argument_vector.values[i] = nullptr;
     }
 
-    long i = 0;
-    while (i < size)
+    int added = 0;
+    switch (M_SplitResponseText(file, (size_t)size, newargv + newargc, MAXARGVS - newargc, &added))
     {
-        while (i < size && IsSpace(file[i]))
-            ++i;
-        if (i >= size)
-            break;
-
-        long start;
-        long end;
-        if (file[i] == '"')
-        {
-            start = ++i;
-            while (i < size && file[i] != '"' && file[i] != '\n')
-                ++i;
-            if (i >= size || file[i] == '\n')
-                I_Error("Quotes unclosed in response file '%s'", path);
-            end = i++;
-        }
-        else
-        {
-            start = i;
-            while (i < size && !IsSpace(file[i]))
-                ++i;
-            end = i;
-        }
-
-        if (newargc >= MAXARGVS)
-            I_Error("Too many arguments in the response file!");
-        // The file may hold zero bytes; an argument ends at the first one.
-        char saved = file[end];
-        file[end] = '\0';
-        newargv[newargc++] = M_StringDuplicate(file + start);
-        file[end] = saved;
+    case response_ok:
+        break;
+    case response_unclosed_quotes:
+        I_Error("Quotes unclosed in response file '%s'", path);
+    case response_too_many:
+        I_Error("Too many arguments in the response file!");
     }
+    newargc += added;
 
     int following = argument_vector.count - position - 1;
     if (following + newargc >= MAXARGVS)

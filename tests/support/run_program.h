@@ -14,7 +14,8 @@ struct RunResult
     std::string err;
 };
 
-// Path of a built program, e.g. ProgramPath("merid-karn").
+// Path of a built program, e.g. ProgramPath("merid-karn"); a name holding a
+// "/" is taken as the path itself.
 std::string ProgramPath(const std::string &name);
 
 // Runs the program with the arguments (argv[0] is added), in working folder
