@@ -7,6 +7,7 @@
 #include "config_table.h"
 #include "controls.h"
 #include "standins/common_sound.h"
+#include "standins/karn_game_flow.h"
 #include "string_helpers.h"
 #include "system_variables.h"
 
@@ -55,3 +56,6 @@ void D_BindGameVariables()
 
     M_BindSystemVariables();
 }
+
+// The network and demo flags the play simulation reads.
+NetGameFlagsRecord NetGameFlags;
