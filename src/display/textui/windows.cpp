@@ -250,6 +250,11 @@ void TXT_CloseWindow(TxtWindow *window)
     TXT_DestroyWidget(&window->table.widget);
 }
 
+void TXT_AddWidget(TxtWindow *window, TxtWidget *item)
+{
+    TXT_AddWidget(window != nullptr ? &window->table : nullptr, item);
+}
+
 void TXT_SetWindowPosition(TxtWindow *window, int horiz_align, int vert_align, int x, int y)
 {
     if (window == nullptr)

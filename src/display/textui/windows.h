@@ -51,6 +51,8 @@ extern const TxtWidgetClass txt_window_action_class;
 // when the stack already holds TXT_MAX_WINDOWS windows.
 TxtWindow *TXT_NewWindow(const char *title);
 void TXT_CloseWindow(TxtWindow *window);
+// Adds a widget to the window's table; a refused (null) window destroys it.
+void TXT_AddWidget(TxtWindow *window, TxtWidget *item);
 void TXT_LayoutWindow(TxtWindow *window);
 int32_t TXT_WindowMousePress(TxtWindow *window, int button);
 void TXT_SetWindowPosition(TxtWindow *window, int horiz_align, int vert_align, int x, int y);

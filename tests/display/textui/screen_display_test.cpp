@@ -112,10 +112,14 @@ TEST(TextScreenDisplay, GlyphPixelsOnAnXDisplay)
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    std::vector<std::string> env_text = {"MERID_XVFB_CHILD=1", "SDL_VIDEODRIVER=x11"};
+    // The X client libraries keep a few allocations to the end of the
+    // process; the leak check of a sanitizer build would count them.
+    const char *asan = getenv("ASAN_OPTIONS");
+    std::vector<std::string> env_text = {"MERID_XVFB_CHILD=1", "SDL_VIDEODRIVER=x11",
+                                         std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
     for (char **e = environ; *e != nullptr; ++e)
     {
-        if (strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0)
+        if (strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
         {
             env_text.push_back(*e);
         }

@@ -253,7 +253,7 @@ TEST_F(TextWindow, StackRefusesTheWindowBeyondItsCapacity)
     EXPECT_EQ(err, "TXT_NewWindow: cannot open more than 128 windows\n");
     EXPECT_EQ(TXT_WindowCount(), TXT_MAX_WINDOWS);
     // A refused window takes widgets and actions without leaking or crashing.
-    TXT_AddWidget(&extra->table, &TXT_NewLabel("x")->widget);
+    TXT_AddWidget(extra, &TXT_NewLabel("x")->widget);
     TXT_SetWindowAction(extra, 0, TXT_NewWindowAction('q', "Quit"));
     TXT_CloseWindow(extra);
 }
