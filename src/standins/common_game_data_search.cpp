@@ -1,4 +1,6 @@
-// Stand-in for the game-data search's installed list: finds nothing.
+// Stand-in for the game-data search's installed list: finds nothing. It
+// steps aside by itself once the real module's header is in the tree.
+#if !__has_include("game_data_search.h")
 #include "standins/common_game_data_search.h"
 
 #include <cstdlib>
@@ -20,3 +22,4 @@ void D_FreeIwadList(IwadSearchResult *list)
     }
     free(list);
 }
+#endif

@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,32 +11,9 @@
 
 #include "display/textui/fonts.h"
 #include "display/textui/screen.h"
-
-extern char **environ;
+#include "support/xvfb.h"
 
 namespace {
-
-bool OnPath(const char *name)
-{
-    const char *path = getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size())
-    {
-        size_t end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (access((dir + "/" + name).c_str(), X_OK) == 0)
-        {
-            return true;
-        }
-        if (end == std::string::npos)
-        {
-            break;
-        }
-        start = end + 1;
-    }
-    return false;
-}
 
 void CheckRenderedGlyphs()
 {
@@ -91,49 +64,14 @@ void CheckRenderedGlyphs()
 
 TEST(TextScreenDisplay, GlyphPixelsOnAnXDisplay)
 {
-    if (getenv("MERID_XVFB_CHILD") != nullptr)
+    if (fixture::InXvfbChild())
     {
         CheckRenderedGlyphs();
         return;
     }
-    if (!OnPath("xvfb-run"))
+    if (!fixture::XvfbAvailable())
     {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    ASSERT_GT(n, 0);
-    self[n] = '\0';
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self,
-                                     "--gtest_filter=TextScreenDisplay.GlyphPixelsOnAnXDisplay"};
-    std::vector<char *> argv;
-    for (std::string &a : args)
-    {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    // The X client libraries keep a few allocations to the end of the
-    // process; the leak check of a sanitizer build would count them.
-    const char *asan = getenv("ASAN_OPTIONS");
-    std::vector<std::string> env_text = {"MERID_XVFB_CHILD=1", "SDL_VIDEODRIVER=x11",
-                                         std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
-    for (char **e = environ; *e != nullptr; ++e)
-    {
-        if (strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-        {
-            env_text.push_back(*e);
-        }
-    }
-    std::vector<char *> envp;
-    for (std::string &e : env_text)
-    {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    pid_t pid;
-    ASSERT_EQ(posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(fixture::RunTestUnderXvfb("TextScreenDisplay.GlyphPixelsOnAnXDisplay"), 0);
 }
