@@ -391,3 +391,33 @@ TEST_F(TextScreen, BlinkingHidesTheForegroundEveryOtherQuarterSecond)
         }
     }
 }
+
+TEST(TextScreenLent, BorrowedWindowAndRendererStayWithTheirOwner)
+{
+    // The exit screen lends the game's window and renderer: shutting down
+    // leaves both alive with the renderer's logical size as it was.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Window *window = SDL_CreateWindow("game", 0, 0, 320, 200, 0);
+    ASSERT_NE(window, nullptr);
+    SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(renderer, nullptr);
+    SDL_RenderSetLogicalSize(renderer, 320, 240);
+    txt_screen.window = window;
+    txt_screen.renderer = renderer;
+    ASSERT_EQ(TXT_Init(), 1);
+    int w, h;
+    SDL_RenderGetLogicalSize(renderer, &w, &h);
+    EXPECT_EQ(w, int(txt_screen.font->w) * 80);
+    memset(TXT_GetScreenData(), 0x41, 4000);
+    TXT_UpdateScreen();
+    TXT_Shutdown();
+    SDL_RenderGetLogicalSize(renderer, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    EXPECT_EQ(SDL_GetWindowID(window) != 0, true);
+    EXPECT_EQ(txt_screen.window, nullptr);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
