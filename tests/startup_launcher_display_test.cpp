@@ -88,6 +88,17 @@ void CheckLauncherOnDisplay()
     {
         EXPECT_NE(saved.find("launcher_default_iwad         \"" + second + "\""), std::string::npos) << saved;
     }
+
+    // Files dropped on the program move from the command line into the
+    // parameter text when the window opens.
+    fixture::SetArgs({"merid-karn", "-file", "/x/a b.wad"});
+    loose_files_given = 1;
+    EXPECT_EQ(RunWithKeys({SDLK_ESCAPE}), 0);
+    loose_files_given = 0;
+    EXPECT_EQ(fixture::GetArgs(), std::vector<std::string>{"merid-karn"});
+    saved = fixture::ReadTextFile(config);
+    EXPECT_NE(saved.find("launcher_command_line         \"-file \"/x/a b.wad\"\""), std::string::npos) << saved;
+
     config_collection.file_name = nullptr;
     unsetenv("KARNWADDIR");
 }

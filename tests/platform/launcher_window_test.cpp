@@ -163,6 +163,48 @@ TEST_F(LauncherWindow, OptionsPageSwitches)
     EXPECT_EQ(system_variables.autoload_wad, 0);
 }
 
+// Escape a little later, once the window's own events have been handled,
+// noting where the window is.
+static int seen_x, seen_y;
+static Uint32 LateEscape(Uint32, void *param)
+{
+    SDL_GetWindowPosition(static_cast<LauncherState *>(param)->window, &seen_x, &seen_y);
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&ev);
+    return 0;
+}
+
+TEST_F(LauncherWindow, RememberedPositionIsKeptOnTheWorkArea)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    // The dummy display is 1024 by 768: a window saved off its right edge
+    // ends at that edge. (The dummy driver reports no moves, so the saved
+    // position itself only changes on a real display.)
+    system_variables.launcher_position_x = 2000;
+    system_variables.launcher_position_y = 10;
+    system_variables.launcher_width_x = 0;
+    system_variables.launcher_width_y = 0;
+    SDL_AddTimer(150, LateEscape, &state_);
+    Run();
+    EXPECT_EQ(seen_x, 1024 - 340);
+    EXPECT_EQ(seen_y, 10);
+
+    // A remembered size below the minimum grows to it, one beyond the work
+    // area shrinks to it; the new size is remembered as it is set.
+    system_variables.launcher_width_x = 100;
+    system_variables.launcher_width_y = 5000;
+    I_LauncherPrepare(&state_, list_);
+    SDL_AddTimer(150, LateEscape, &state_);
+    Run();
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+    EXPECT_EQ(system_variables.launcher_width_x, 222);
+    EXPECT_EQ(system_variables.launcher_width_y, 768 - 16);
+    system_variables.launcher_position_x = system_variables.launcher_position_y = 0;
+    system_variables.launcher_width_x = system_variables.launcher_width_y = 0;
+}
+
 TEST_F(LauncherWindow, EmptyListSaysSoAndPlaysWithParametersOnly)
 {
     free(list_[0].path);
