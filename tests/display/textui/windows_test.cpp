@@ -257,3 +257,38 @@ TEST_F(TextWindow, StackRefusesTheWindowBeyondItsCapacity)
     TXT_SetWindowAction(extra, 0, TXT_NewWindowAction('q', "Quit"));
     TXT_CloseWindow(extra);
 }
+
+TEST_F(TextWindow, ArbitraryTextAnywhereNeverWritesOutsideTheScreen)
+{
+    // Random bytes (broken UTF-8 included) drawn at random places, on and
+    // off the screen, as strings, labels, captions and titles.
+    uint32_t seed = 99;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 100; ++round)
+    {
+        std::string text;
+        size_t len = next() % 120;
+        for (size_t i = 0; i < len; ++i)
+        {
+            char c = char(next() & 0xff);
+            text += c == '\0' ? 'x' : c;
+        }
+        TXT_GotoXY(int(next() % 200) - 60, int(next() % 60) - 20);
+        TXT_DrawString(text.c_str());
+        TXT_PutChar(int(next() & 0xff));
+        TxtWindow *win = TXT_NewWindow(round % 2 ? text.c_str() : nullptr);
+        TXT_SetWindowPosition(win, int(next() % 4), int(next() % 4), int(next() % 120) - 20, int(next() % 40) - 8);
+        TXT_AddWidget(win, &TXT_NewLabel(text.c_str())->widget);
+        TXT_AddWidget(win, &TXT_NewSeparator(text.c_str())->widget);
+        TXT_DrawBackdrop();
+        if (round % 3 == 0)
+        {
+            TXT_CloseWindow(win);
+        }
+    }
+    uint32_t length = TXT_UTF8Strlen("\xf0\x9f");
+    EXPECT_EQ(length, 0u);
+}
