@@ -318,6 +318,35 @@ int32_t I_LauncherDefaultSelection(const IwadSearchResult *list, int32_t count, 
     return 0;
 }
 
+void I_LauncherTooltipTick(LauncherState *state, int32_t item, uint32_t now)
+{
+    if (item < 0 || item >= state->num_iwads)
+    {
+        state->tooltip_visible = 0;
+        state->tooltip_item = -1;
+        state->hover_item = -1;
+        return;
+    }
+    if (state->tooltip_visible && item == state->tooltip_item)
+    {
+        return;
+    }
+    if (item != state->hover_item)
+    {
+        state->hover_item = item;
+        state->hover_ticks = now;
+        state->tooltip_visible = 0;
+        state->tooltip_item = -1;
+        return;
+    }
+    if (now - state->hover_ticks >= LAUNCHER_TOOLTIP_DELAY)
+    {
+        state->tooltip_text = I_LauncherTooltipText(&state->iwads[item]);
+        state->tooltip_item = item;
+        state->tooltip_visible = 1;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Settings
 // ---------------------------------------------------------------------------

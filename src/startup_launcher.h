@@ -95,6 +95,12 @@ bool I_LauncherAddDroppedFiles(std::string &text, const std::vector<std::string>
 std::string I_LauncherItemText(const IwadSearchResult *entry);
 std::string I_LauncherTooltipText(const IwadSearchResult *entry);
 
+// How long the cursor rests on a list item before its tooltip shows, in ms.
+constexpr uint32_t LAUNCHER_TOOLTIP_DELAY = 350;
+// One timer tick of the list tooltip: `item` is the item under the cursor
+// (-1 none, also when the cursor is outside the list or on the options page).
+void I_LauncherTooltipTick(LauncherState *state, int32_t item, uint32_t now);
+
 // Fills the state from the list and the configuration, as the window does
 // when it opens.
 void I_LauncherPrepare(LauncherState *state, IwadSearchResult *list);

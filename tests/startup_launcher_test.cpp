@@ -310,3 +310,27 @@ TEST(StartupLauncher, NoDisplayMeansNoWindowAndNoChange)
     EXPECT_EQ(GetArgs(), (std::vector<std::string>{"p", "-warp", "1"}));
     loose_files_given = 0;
 }
+
+TEST(StartupLauncher, ListTooltipAfterTheCursorRests)
+{
+    List list({{"karn.wad", "/games/x.wad"}, {"karn2.wad", "/games/y.wad"}});
+    LauncherState state{};
+    I_LauncherPrepare(&state, list.entries.data());
+    struct Step
+    {
+        int32_t item;
+        uint32_t now;
+        int32_t visible;
+    };
+    // Ticks every 40 ms: resting 349 ms shows nothing, 350 ms or more does.
+    const Step steps[] = {
+        {0, 1000, 0}, {0, 1040, 0}, {0, 1349, 0}, {0, 1350, 1}, {0, 1390, 1},
+        {1, 1430, 0}, {1, 1790, 1}, {-1, 1830, 0}, {1, 1870, 0}, {1, 2300, 1},
+    };
+    for (const Step &s : steps)
+    {
+        I_LauncherTooltipTick(&state, s.item, s.now);
+        EXPECT_EQ(state.tooltip_visible, s.visible) << s.now;
+    }
+    EXPECT_EQ(state.tooltip_text, "WAD: y.wad\nPath: /games/y.wad");
+}

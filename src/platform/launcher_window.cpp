@@ -35,7 +35,6 @@ constexpr Rgb checked = {0, 122, 204};
 constexpr Rgb checked_hover = {20, 142, 224};
 constexpr Rgb disabled_text = {128, 128, 128};
 
-constexpr Uint32 kTooltipDelay = 350;
 constexpr Uint32 kTimerMs = 40;
 
 struct Layout
@@ -473,7 +472,7 @@ void Draw()
     {
         DrawTooltip(mx + S(12), my + S(20), ls->tooltip_text);
     }
-    else if (ls->page == 0 && ls->hovered == LC_CLEAR && SDL_GetTicks() - ls->clear_hover_ticks >= kTooltipDelay)
+    else if (ls->page == 0 && ls->hovered == LC_CLEAR && SDL_GetTicks() - ls->clear_hover_ticks >= LAUNCHER_TOOLTIP_DELAY)
     {
         DrawTooltip(mx + S(12), my + S(20), "Clear command line parameters");
     }
@@ -486,9 +485,7 @@ void Draw()
 
 void HideTooltip()
 {
-    ls->tooltip_visible = 0;
-    ls->tooltip_item = -1;
-    ls->hover_item = -1;
+    I_LauncherTooltipTick(ls, -1, 0);
 }
 
 void UpdateTextInput()
@@ -753,33 +750,9 @@ void MouseMove(int x, int y)
 void TooltipTick()
 {
     int mx, my;
-    Uint32 focus_flags = SDL_GetWindowFlags(ls->window);
     SDL_GetMouseState(&mx, &my);
-    int item = (focus_flags & SDL_WINDOW_MOUSE_FOCUS) || ls->hovered == LC_LIST ? ItemAt(mx, my) : -1;
-    if (item < 0)
-    {
-        HideTooltip();
-        return;
-    }
-    if (ls->tooltip_visible && item == ls->tooltip_item)
-    {
-        return;
-    }
-    Uint32 now = SDL_GetTicks();
-    if (item != ls->hover_item)
-    {
-        ls->hover_item = item;
-        ls->hover_ticks = now;
-        ls->tooltip_visible = 0;
-        ls->tooltip_item = -1;
-        return;
-    }
-    if (now - ls->hover_ticks >= kTooltipDelay)
-    {
-        ls->tooltip_text = I_LauncherTooltipText(&ls->iwads[item]);
-        ls->tooltip_item = item;
-        ls->tooltip_visible = 1;
-    }
+    bool inside = (SDL_GetWindowFlags(ls->window) & SDL_WINDOW_MOUSE_FOCUS) || ls->hovered == LC_LIST;
+    I_LauncherTooltipTick(ls, inside ? ItemAt(mx, my) : -1, SDL_GetTicks());
 }
 
 void OuterBorders(int *top, int *left, int *bottom, int *right)
