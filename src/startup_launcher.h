@@ -8,13 +8,7 @@
 #include <string>
 #include <vector>
 
-// The game-data search's installed list; its stand-in until that module is
-// merged.
-#if __has_include("game_data_search.h")
 #include "game_data_search.h"
-#else
-#include "standins/common_game_data_search.h"
-#endif
 
 // The five check boxes, in their order on the options page.
 constexpr int LAUNCHER_NUM_CHECKS = 5;

@@ -58,11 +58,7 @@ void CheckLauncherOnDisplay()
     M_BindSystemVariables();
     system_variables.launcher_command_line = "-warp 1";
 
-#if __has_include("game_data_search.h")
     const bool listed = true;
-#else
-    const bool listed = false;  // the search's stand-in lists nothing
-#endif
 
     // Return plays with the selection; Down first chooses the second file.
     fixture::SetArgs({"merid-karn"});

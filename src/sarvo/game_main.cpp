@@ -2,10 +2,13 @@
 #include "game_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "config_startup.h"
 #include "startup_launcher.h"
+#include "game_data_search.h"
 #include "system.h"
+#include "w_wad/archive.h"
 #include "zone.h"
 
 void D_GameMain()
@@ -19,5 +22,15 @@ void D_GameMain()
     {
         I_Quit();
     }
+
+    printf("W_Init: Init WADfiles.\n");
+    char *iwadfile = D_FindIwad();
+    if (iwadfile == nullptr)
+        I_Error("Game mode indeterminate. No IWAD was found. Try specifying\n"
+                "one with the '-iwad' command line parameter.");
+    printf("  adding %s\n", iwadfile);
+    W_AddArchive(iwadfile);
+    free(iwadfile);
+
     I_Quit();
 }

@@ -6,6 +6,10 @@
 #include "config_startup.h"
 #include "config_table.h"
 #include "controls.h"
+#include "display/gamepad.h"
+#include "display/input.h"
+#include "display/video_options.h"
+#include "game_folders.h"
 #include "standins/common_sound.h"
 #include "string_helpers.h"
 #include "system_variables.h"
@@ -15,9 +19,6 @@ static int32_t key_message_refresh = 13;  // Enter
 static int32_t key_message_refresh2 = 0;
 static int32_t sfx_volume = 8;
 static int32_t music_volume = 8;
-static const char *savegames_path = "";
-static const char *screenshots_path = "";
-static int32_t organize_screenshots = 0;
 static int32_t organize_savefiles = 0;
 static const char *chat_macros[10] = {
     "No", "I'm ready to kick butt!", "I'm OK.", "I'm not looking too good!", "Help!",
@@ -26,6 +27,9 @@ static const char *chat_macros[10] = {
 
 void D_BindGameVariables()
 {
+    I_BindInputSettings();
+    I_BindVideoSettings();
+    I_BindJoystickSettings();
     I_BindSoundSettings();
     M_BindControls();
     M_BindChatControls();

@@ -7,11 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/input.h"
 #include "string_helpers.h"
-
-// The scan-code translation of the input module, whose table the text screen
-// shares so that both agree on every key.
-int32_t I_TranslateKey(const SDL_Keysym *key);
 
 // ---------------------------------------------------------------------------
 // State and tables

@@ -1,0 +1,15 @@
+// Values that each game's flow and menus own and the display code reads. Each
+// game program defines them in its own game-flow and menu code.
+#pragma once
+#include <cstdint>
+
+// Game flow.
+extern int32_t UnthrottledTics;     // tics run one per frame: no frame cap, no vsync
+extern int32_t DemoWarpTarget;      // map demo playback fast-forwards to, 0 none
+extern int32_t CleanScreenshot;     // a frame drawn for a screenshot is not presented
+extern const char *GameDescription; // first part of the window title
+extern int32_t StartupDone;         // the configuration is loaded
+extern int32_t EndTextShown;        // the exit text screen owns the window
+
+// Menus.
+extern int32_t MenuActive;          // a menu is shown

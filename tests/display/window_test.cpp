@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "display/neighbour_services.h"
+#include "display/timer.h"
+#include "display_fixture.h"
+
+namespace {
+
+TEST_F(DisplayTest, WindowSurfaceAndTitle)
+{
+    ASSERT_NE(ScreenWindow, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(ScreenWindow), "Karn Test");
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(ScreenWindow, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    SDL_GetWindowMinimumSize(ScreenWindow, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    // The frame surface is the screen on its side.
+    ASSERT_NE(FrameSurface, nullptr);
+    EXPECT_EQ(FrameSurface->w, 200);
+    EXPECT_EQ(FrameSurface->h, 320);
+    EXPECT_EQ(FrameSurface->pitch, 200 * 4);
+    EXPECT_EQ(FrameBuffer, FrameSurface->pixels);
+    EXPECT_EQ(DrawTarget, FrameBuffer);
+    EXPECT_EQ(ActualHeight, 240);
+    EXPECT_EQ(FrameBuffer[0], 0u);
+    EXPECT_EQ(FrameBuffer[ScreenArea - 1], 0u);
+}
+
+TEST_F(DisplayTest, LongTitleUnlessShort)
+{
+    vid_window_title_short = 0;
+    EXPECT_STREQ(I_WindowTitle(), "Karn Test - Meridian Karn 9.1");
+    vid_window_title_short = 1;
+    EXPECT_STREQ(I_WindowTitle(), "Karn Test");
+}
+
+TEST_F(DisplayTest, ColumnMajorBufferIsPresentedUpright)
+{
+    FillQuadrants();
+    I_PresentFrame();
+    int w = 0;
+    int h = 0;
+    auto pixels = ReadOutput(&w, &h);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    struct Probe
+    {
+        int x, y;
+        uint32_t colour;
+    } probes[] = {
+        {160, 120, 0xFFFF0000u}, {480, 120, 0xFF00FF00u}, {160, 360, 0xFF0000FFu}, {480, 360, 0xFFFFFFFFu},
+        {2, 2, 0xFFFF0000u},     {637, 2, 0xFF00FF00u},   {2, 477, 0xFF0000FFu},   {637, 477, 0xFFFFFFFFu},
+    };
+    for (const auto &p : probes)
+        EXPECT_EQ(pixels[size_t(p.y) * w + p.x] | 0xFF000000u, p.colour) << p.x << "," << p.y;
+}
+
+TEST_F(DisplayTest, CleanScreenshotAndNoBlitPresentNothing)
+{
+    FillQuadrants();
+    I_PresentFrame();
+    std::fill(FrameBuffer, FrameBuffer + ScreenArea, 0xFF123456u);
+    CleanScreenshot = 1;
+    I_PresentFrame();
+    CleanScreenshot = 0;
+    NoBlit = 1;
+    I_PresentFrame();
+    NoBlit = 0;
+    int w = 0;
+    int h = 0;
+    auto pixels = ReadOutput(&w, &h);
+    EXPECT_EQ(pixels[size_t(120) * w + 160] | 0xFF000000u, 0xFFFF0000u);
+}
+
+TEST_F(DisplayTest, ReInitialisationFollowsTheSettings)
+{
+    vid_resolution = 2;
+    vid_widescreen = 3;
+    I_ReInitGraphics();
+    EXPECT_EQ(ScreenWidth, 852);
+    EXPECT_EQ(ScreenHeight, 400);
+    EXPECT_EQ(FrameSurface->w, 400);
+    EXPECT_EQ(FrameSurface->h, 852);
+    EXPECT_EQ(FrameBuffer, FrameSurface->pixels);
+    EXPECT_EQ(PendingResize, 1);
+    // A resolution from the configuration file outside 1..6 is clamped
+    // before anything is sized from it.
+    vid_resolution = 40;
+    vid_widescreen = 0;
+    I_ReInitGraphics();
+    EXPECT_EQ(vid_resolution, 6);
+    EXPECT_EQ(ScreenWidth, 1920);
+    EXPECT_EQ(ScreenHeight, 1200);
+}
+
+TEST_F(DisplayTest, WindowWidthFollowsTheAspect)
+{
+    ASSERT_EQ(ScreenWidth, 320);
+    ASSERT_EQ(ActualHeight, 240);
+    struct Case
+    {
+        int w, h, new_w;
+    } cases[] = {{800, 600, 800}, {1000, 600, 800}, {800, 900, 800}, {320, 240, 320}};
+    for (const auto &c : cases)
+    {
+        vid_window_width = c.w;
+        vid_window_height = c.h;
+        I_AdjustWindowSize();
+        EXPECT_EQ(vid_window_width, c.new_w) << c.w << "x" << c.h;
+        EXPECT_EQ(vid_window_height, c.h);
+    }
+}
+
+TEST_F(DisplayTest, SmallScalingBufferIsFatal)
+{
+    // A forked child must not share the parent's display connection.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            vid_max_scaling_buffer_pixels = 1000;
+            CreateUpscaledTexture(1);
+        },
+        testing::ExitedWithCode(255), "vid_max_scaling_buffer_pixels too small to create a texture buffer: 1000 < 64000");
+}
+
+// A 1 GHz fake counter that moves 100 us per reading and by the whole sleep.
+uint64_t cap_now = 1000000000ull;
+uint64_t CapCounter()
+{
+    cap_now += 100000;
+    return cap_now;
+}
+uint64_t CapFrequency()
+{
+    return 1000000000ull;
+}
+uint64_t CapMs()
+{
+    return cap_now / 1000000;
+}
+void CapDelay(uint32_t ms)
+{
+    cap_now += uint64_t(ms) * 1000000;
+}
+
+TEST_F(DisplayTest, FrameCap)
+{
+    const CounterSource fake = {CapCounter, CapFrequency, CapMs, CapDelay};
+    I_SetCounterSource(&fake);
+    struct Case
+    {
+        int uncapped, limit;
+        uint64_t at_least_us;
+    } cases[] = {{1, 60, 16666}, {1, 35, 28571}, {1, 34, 0}, {0, 60, 0}, {1, 0, 0}};
+    for (const auto &c : cases)
+    {
+        vid_uncapped_fps = c.uncapped;
+        vid_fpslimit = c.limit;
+        I_PresentFrame();
+        const uint64_t start = cap_now;
+        I_PresentFrame();
+        const uint64_t spent_us = (cap_now - start) / 1000;
+        EXPECT_GE(spent_us, c.at_least_us) << c.limit;
+        if (c.at_least_us == 0)
+            EXPECT_LT(spent_us, 1000u) << c.limit;
+        else
+            EXPECT_LT(spent_us, c.at_least_us + 1000) << c.limit;
+    }
+    vid_uncapped_fps = 0;
+    I_SetCounterSource(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayTest, EveryPixelLandsWhereItBelongs)
+{
+    // A window of exactly the frame buffer's size without aspect correction
+    // maps pixels one to one; each pixel carries its own coordinates.
+    I_ShutdownGraphics();
+    vid_aspect_ratio_correct = 0;
+    vid_window_width = 320;
+    vid_window_height = 200;
+    I_InitGraphics();
+    for (int x = 0; x < ScreenWidth; ++x)
+        for (int y = 0; y < ScreenHeight; ++y)
+            FrameBuffer[x * ScreenHeight + y] = 0xFF000000u | uint32_t(x << 8) | uint32_t(y);
+    I_PresentFrame();
+    int w = 0;
+    int h = 0;
+    auto pixels = ReadOutput(&w, &h);
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 200);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            wrong += (pixels[size_t(y) * w + x] | 0xFF000000u) != (0xFF000000u | uint32_t(x << 8) | uint32_t(y));
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
