@@ -1,16 +1,21 @@
 #include "support/xvfb.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 extern char **environ;
 
 namespace fixture {
+
+// A child that has not finished by then is taken as hung.
+constexpr int kTimeoutSeconds = 60;
 
 bool XvfbAvailable()
 {
@@ -47,8 +52,11 @@ int RunTestUnderXvfb(const std::string &test_name)
         return -1;
     }
     self[n] = '\0';
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self,
-                                     "--gtest_filter=" + test_name};
+    // Start the search for a free display at a number of this process's own,
+    // so that test runs side by side do not race for the same one.
+    std::string first_display = std::to_string(100 + getpid() % 30000);
+    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 1024x768x24",
+                                     self, "--gtest_filter=" + test_name};
     std::vector<char *> argv;
     for (std::string &a : args)
     {
@@ -73,17 +81,36 @@ int RunTestUnderXvfb(const std::string &test_name)
         envp.push_back(e.data());
     }
     envp.push_back(nullptr);
+    // The child gets a process group of its own, so that a run that hangs
+    // can be ended with its X server.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
     pid_t pid;
-    if (posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), envp.data()) != 0)
+    int spawned = posix_spawnp(&pid, "xvfb-run", nullptr, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    if (spawned != 0)
     {
         return -1;
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    for (int waited_ms = 0;; waited_ms += 50)
     {
-        return -1;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+        {
+            break;
+        }
+        if (done < 0 || waited_ms >= kTimeoutSeconds * 1000)
+        {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        usleep(50 * 1000);
     }
-    return WEXITSTATUS(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace fixture
