@@ -7,13 +7,14 @@
 #include "config_startup.h"
 #include "startup_launcher.h"
 #include "game_data_search.h"
+#include "patch_strings.h"
 #include "system.h"
 #include "w_wad/archive.h"
 #include "zone.h"
 
 void D_GameMain()
 {
-    printf("Z_Init: Init zone memory allocation daemon. \n");
+    DEH_Printf("Z_Init: Init zone memory allocation daemon. \n");
     Z_Init();
 
     D_SetConfigFolder();
@@ -23,7 +24,7 @@ void D_GameMain()
         I_Quit();
     }
 
-    printf("W_Init: Init WADfiles.\n");
+    DEH_Printf("W_Init: Init WADfiles.\n");
     char *iwadfile = D_FindIwad();
     if (iwadfile == nullptr)
         I_Error("Game mode indeterminate. No IWAD was found. Try specifying\n"
