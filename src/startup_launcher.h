@@ -98,6 +98,10 @@ void I_LauncherTooltipTick(LauncherState *state, int32_t item, uint32_t now);
 // Fills the state from the list and the configuration, as the window does
 // when it opens.
 void I_LauncherPrepare(LauncherState *state, IwadSearchResult *list);
+// A size given at 96 dpi at the screen's dpi, rounded to the nearest.
+int I_LauncherScale(int dpi, int n);
+// The smallest client area the window may be sized to.
+void I_LauncherMinimumClientSize(int dpi, int *w, int *h);
 // False without a display to show a window on (no video, or SDL's dummy
 // and offscreen drivers that tests and headless runs use).
 bool I_LauncherDisplayAvailable();

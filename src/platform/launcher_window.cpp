@@ -49,8 +49,7 @@ const TxtFont *font;
 
 int S(int n)
 {
-    // Multiply-divide rounded to the nearest, as sizes are given at 96 dpi.
-    return int((int64_t(n) * ls->dpi + 48) / 96);
+    return I_LauncherScale(ls->dpi, n);
 }
 
 bool Inside(const SDL_Rect &r, int x, int y)
@@ -95,15 +94,6 @@ Layout ComputeLayout()
     l.play = {M, h - S(30) - M, B, S(30)};
     l.exit = {M + U - B, h - S(30) - M, B, S(30)};
     return l;
-}
-
-void MinimumClientSize(int *w, int *h)
-{
-    const int M = S(16), G = S(8), R = std::max(S(20), S(24));
-    *w = G + 2 * M + std::max(S(38) + S(144), 2 * S(80));
-    int options = R + 2 * G + 2 * M + 3 * S(20) + 5 * S(20) + 5 * S(4) + 2 * S(10) + S(30);
-    int main_page = S(20) + 2 * (R + 2 * G + M) + S(30) + S(40);
-    *h = std::max(options, main_page);
 }
 
 bool OnPage(int control)
@@ -862,7 +852,7 @@ int ScreenDpi()
 void PlaceWindow()
 {
     int min_w, min_h;
-    MinimumClientSize(&min_w, &min_h);
+    I_LauncherMinimumClientSize(ls->dpi, &min_w, &min_h);
     SDL_SetWindowMinimumSize(ls->window, min_w, min_h);
     int top, left, bottom, right;
     OuterBorders(&top, &left, &bottom, &right);
@@ -907,6 +897,22 @@ void PlaceWindow()
 }
 
 }  // namespace
+
+int I_LauncherScale(int dpi, int n)
+{
+    // Multiply-divide rounded to the nearest, as sizes are given at 96 dpi.
+    return int((int64_t(n) * dpi + 48) / 96);
+}
+
+void I_LauncherMinimumClientSize(int dpi, int *w, int *h)
+{
+    auto S = [dpi](int n) { return I_LauncherScale(dpi, n); };
+    const int M = S(16), G = S(8), R = std::max(S(20), S(24));
+    *w = G + 2 * M + std::max(S(38) + S(144), 2 * S(80));
+    int options = R + 2 * G + 2 * M + 3 * S(20) + 5 * S(20) + 5 * S(4) + 2 * S(10) + S(30);
+    int main_page = S(20) + 2 * (R + 2 * G + M) + S(30) + S(40);
+    *h = std::max(options, main_page);
+}
 
 bool I_LauncherDisplayAvailable()
 {

@@ -88,6 +88,25 @@ class LauncherWindow : public testing::Test
 // page toggle at (286, 16) 38 by 24, the list from (16, 48), items 20 high,
 // the options page's third box on row 150.
 
+TEST(LauncherWindowSizes, ScaledByTheScreensDpi)
+{
+    struct Case
+    {
+        int dpi, client_w, client_h, margin, min_w, min_h;
+    };
+    const Case cases[] = {{96, 340, 480, 16, 222, 302}, {144, 510, 720, 24, 333, 453}, {120, 425, 600, 20, 278, 379}};
+    for (const Case &c : cases)
+    {
+        EXPECT_EQ(I_LauncherScale(c.dpi, 340), c.client_w);
+        EXPECT_EQ(I_LauncherScale(c.dpi, 480), c.client_h);
+        EXPECT_EQ(I_LauncherScale(c.dpi, 16), c.margin);
+        int w, h;
+        I_LauncherMinimumClientSize(c.dpi, &w, &h);
+        EXPECT_EQ(w, c.min_w) << c.dpi;
+        EXPECT_EQ(h, c.min_h) << c.dpi;
+    }
+}
+
 TEST_F(LauncherWindow, ReturnPlaysWithTheSelection)
 {
     Key(SDLK_DOWN);
