@@ -829,6 +829,9 @@ void HandleEvent(const SDL_Event &ev)
             SDL_free(ev.drop.file);
         }
         break;
+    case SDL_DROPTEXT:
+        SDL_free(ev.drop.file);  // only files are taken
+        break;
     case SDL_WINDOWEVENT:
         WindowEvent(ev.window);
         break;
