@@ -5,15 +5,19 @@
 
 #if defined(MERID_GAME_KARN)
 #define MERID_PROGRAM_NAME "merid-karn"
+#define MERID_LAUNCHER_TITLE "Meridian Karn"
 #define MERID_IS_LAUNCHER 0
 #elif defined(MERID_GAME_VELMORA)
 #define MERID_PROGRAM_NAME "merid-velmora"
+#define MERID_LAUNCHER_TITLE "Meridian Velmora"
 #define MERID_IS_LAUNCHER 0
 #elif defined(MERID_GAME_SARVO)
 #define MERID_PROGRAM_NAME "merid-sarvo"
+#define MERID_LAUNCHER_TITLE "Meridian Sarvo"
 #define MERID_IS_LAUNCHER 0
 #elif defined(MERID_GAME_NETGAME)
 #define MERID_PROGRAM_NAME "merid-netgame"
+#define MERID_LAUNCHER_TITLE "Meridian"
 #define MERID_IS_LAUNCHER 1
 #else
 #error "game_variant.h is for the variant sources listed in src/CMakeLists.txt"

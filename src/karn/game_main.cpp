@@ -24,6 +24,7 @@
 #include "display/input.h"
 #include "display/timer.h"
 #include "display/video_options.h"
+#include "display/textui/screen.h"
 #include "display/window.h"
 #include "file_helpers.h"
 #include "game_data_search.h"
@@ -34,9 +35,9 @@
 #include "patch_loader.h"
 #include "patch_strings.h"
 #include "sha1.h"
+#include "startup_launcher.h"
 #include "standins/common_net.h"
 #include "standins/common_sound.h"
-#include "standins/common_startup_launcher.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_menus.h"
 #include "standins/karn_play.h"
@@ -173,6 +174,28 @@ void D_BeginTitleLoop()
     advance_demo = 1;
 }
 
+// True when any cell's attribute has the blink bit, so the screen must be
+// redrawn as time passes rather than only when input arrives.
+static bool AnyCellBlinks(const uint8_t *cells)
+{
+    for (int i = 1; i < TXT_SCREEN_BYTES; i += 2)
+    {
+        if (cells[i] & 0x80)
+            return true;
+    }
+    return false;
+}
+
+static bool KeyOrMousePressed()
+{
+    for (int32_t c = TXT_GetChar(); c >= 0; c = TXT_GetChar())
+    {
+        if (c > 0)
+            return true;
+    }
+    return false;
+}
+
 void D_ShowEndText()
 {
     if (system_variables.vid_enkarn == 0 || !main_loop_entered || ScreensaverMode ||
@@ -183,9 +206,43 @@ void D_ShowEndText()
     int32_t lump = W_GetNumForName(DEH_LookupString("ENKARN"));
     if (system_variables.vid_enkarn == 2 && lumpinfo[lump]->wad_file == lumpinfo[0]->wad_file)
         return;
-    W_CacheLumpNum(lump, PU_STATIC);
-    // The text screen that shows the 80 x 25 cells is not built yet; the lump
-    // is still looked up so a missing one fails as it will then.
+    const auto *data = static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC));
+    int32_t length = W_LumpLength(lump);
+
+    // The text screen draws on the game's own window and renderer.
+    txt_screen.window = ScreenWindow;
+    txt_screen.renderer = ScreenRenderer;
+    if (!TXT_Init())
+        return;
+    EndTextShown = 1;
+    // A lump shorter than the screen fills only its part; the rest stays blank.
+    uint8_t *cells = TXT_GetScreenData();
+    memcpy(cells, data, size_t(length < TXT_SCREEN_BYTES ? length : TXT_SCREEN_BYTES));
+    W_ReleaseLumpNum(lump);
+
+    for (;;)
+    {
+        TXT_UpdateScreen();
+        if (AnyCellBlinks(cells))
+        {
+            uint32_t until = (SDL_GetTicks() / 250 + 1) * 250 + 1;
+            while (SDL_GetTicks() < until)
+            {
+                if (KeyOrMousePressed())
+                    goto done;
+                SDL_Delay(1);
+            }
+        }
+        else
+        {
+            SDL_WaitEvent(nullptr);
+            if (KeyOrMousePressed())
+                break;
+        }
+    }
+done:
+    EndTextShown = 0;
+    TXT_Shutdown();
 }
 
 void D_FinishDemoAtExit()
@@ -749,14 +806,8 @@ void D_GameMain()
     D_ApplyTurbo();
     LoadConfiguration();
 
-    // The roles tested here can no longer be present; the test is kept whole.
-    if (system_variables.show_startup_launcher && !M_OptionPresent("-nogui") &&
-        M_CheckParmArgs("-iwad", 1) == 0 && !M_OptionPresent("-dedicated") && !M_OptionPresent("-search") &&
-        M_CheckParmArgs("-query", 1) == 0 && M_CheckParmArgs("-localsearch", 1) == 0)
-    {
-        if (I_RunStartupLauncher() == 0)
-            I_Quit();
-    }
+    if (I_StartupLauncherWanted() && I_RunStartupLauncher() == 0)
+        I_Quit();
 
     FindMainData();
     CheckWrongGame();

@@ -5,20 +5,26 @@
 #include <cstdlib>
 
 #include "config_startup.h"
+#include "startup_launcher.h"
 #include "game_data_search.h"
+#include "patch_strings.h"
 #include "system.h"
 #include "w_wad/archive.h"
 #include "zone.h"
 
 void D_GameMain()
 {
-    printf("Z_Init: Init zone memory allocation daemon. \n");
+    DEH_Printf("Z_Init: Init zone memory allocation daemon. \n");
     Z_Init();
 
     D_SetConfigFolder();
     M_LoadDefaults();
+    if (I_StartupLauncherWanted() && !I_RunStartupLauncher())
+    {
+        I_Quit();
+    }
 
-    printf("W_Init: Init WADfiles.\n");
+    DEH_Printf("W_Init: Init WADfiles.\n");
     char *iwadfile = D_FindIwad();
     if (iwadfile == nullptr)
         I_Error("Game mode indeterminate. No IWAD was found. Try specifying\n"

@@ -95,9 +95,12 @@ const std::string &KarnCopy()
 // Runs the first game's program on the main data file named iwad_name
 // (written from main) in a fresh working folder.
 KarnRun RunKarn(const WadBuilder &main, const std::string &iwad_name, std::vector<std::string> args,
-                const std::vector<std::pair<std::string, WadBuilder>> &files = {})
+                const std::vector<std::pair<std::string, WadBuilder>> &files = {},
+                const std::string &config_text = "")
 {
     TempDir cwd, home, empty, config;
+    if (!config_text.empty())
+        fixture::WriteTextFile(config.File("k.ini"), config_text);
     main.WriteTo(cwd.File(iwad_name));
     for (const auto &file : files)
         file.second.WriteTo(cwd.File(file.first));
@@ -325,4 +328,19 @@ TEST(KarnStartupStages, SearchRolesEndBeforeAnyGameData)
         EXPECT_EQ(run.result.exit_code, 0) << args[0];
         EXPECT_EQ(run.result.out.find("W_Init"), std::string::npos) << args[0];
     }
+}
+
+TEST(KarnStartupStages, EndTextAtQuit)
+{
+    // Only in the main data: with vid_enkarn 2 nothing is shown and the
+    // program ends at once.
+    WadBuilder with_text = SecondEdition().Add("ENKARN", fixture::Bytes(4000, 0x41));
+    KarnRun own = RunKarn(with_text, "karn2.wad", {}, {}, "vid_enkarn 2\n");
+    EXPECT_EQ(own.result.exit_code, 0) << own.result.err;
+
+    // Asked for and missing: the lump look-up fails as any missing lump does.
+    KarnRun missing = RunKarn(SecondEdition(), "karn2.wad", {}, {}, "vid_enkarn 1\n");
+    EXPECT_EQ(missing.result.exit_code, 255);
+    EXPECT_NE(missing.result.err.find("W_GetNumForName: ENKARN not found!"), std::string::npos)
+        << missing.result.err;
 }
