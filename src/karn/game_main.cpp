@@ -36,6 +36,7 @@
 #include "patch_strings.h"
 #include "sha1.h"
 #include "startup_launcher.h"
+#include "standins/common_display.h"
 #include "standins/common_net.h"
 #include "standins/common_sound.h"
 #include "standins/karn_game_flow.h"
@@ -106,6 +107,9 @@ static const char *chat_macros[10] = {
     "You suck!", "Next time, scumbag...", "Come here!", "I'll take care of it.", "Yes",
 };
 
+// This program is a drone (a side screen): it never grabs the mouse.
+static int32_t drone = 0;
+
 // Lump number of the last lump of the main game data; patch lumps after it
 // come from added files.
 static int32_t last_iwad_lump = -1;
@@ -164,6 +168,28 @@ void D_DispatchEvents()
             continue;
         G_HandleEvent(event);
     }
+}
+
+int32_t D_MouseGrabWanted()
+{
+    if (drone)
+        return 0;
+    if (spectating)
+        return !MenuActive;
+    if (MenuActive)
+        return 0;
+    if (automap_active && !automap_follow && system_variables.automap_mouse_pan)
+        return 1;
+    if (NetGameFlags.paused)
+        return 0;
+    return (game_state == 0 || game_state == 1 || game_state == 2) && !NetGameFlags.demoplayback && !advance_demo;
+}
+
+void D_CleanScreenShot()
+{
+    V_ScreenShot();
+    R_SetViewSize(system_variables.dp_screen_size, system_variables.dp_detail_level);
+    clean_shot_pending = 0;
 }
 
 void D_BeginTitleLoop()
@@ -293,6 +319,7 @@ void D_FillConnectData(ConnectData *data)
     W_Checksum(data->wad_sha1sum);
     DEH_Checksum(data->deh_sha1sum);
     data->is_libram = W_CheckNumForName("LIBRAM") >= 0;
+    drone = data->drone;
 }
 
 void D_CheckNetGame()

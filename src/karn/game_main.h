@@ -45,6 +45,12 @@ void D_BindGameVariables();
 void D_MakeSaveFolder();
 void D_CheckNetGame();
 void D_BeginTitleLoop();
+// The window layer's mouse-grab callback: 1 grab, 0 release.
+int32_t D_MouseGrabWanted();
+// The main loop's frame callback after a clean frame was presented.
+void D_CleanScreenShot();
+// The process-events slot of the tic loop.
+void D_DispatchEvents();
 void D_ShowEndText();
 void D_FinishDemoAtExit();
 

@@ -1,5 +1,6 @@
-// Stand-in for the display's PNG picture lumps until that module exists:
-// every conversion fails, so PNG lumps are cached as their raw bytes.
+// Stand-in for the display's PNG picture lumps and screenshots until those
+// modules exist: every conversion fails, so PNG lumps are cached as their raw
+// bytes, and no screenshot is written.
 #include <cstdint>
 
 void *V_PngToPatch(const void *data, int32_t size, int32_t tag, void **owner, int32_t *out_size)
@@ -10,4 +11,8 @@ void *V_PngToPatch(const void *data, int32_t size, int32_t tag, void **owner, in
     (void)owner;
     *out_size = 0;
     return nullptr;
+}
+
+void V_ScreenShot()
+{
 }

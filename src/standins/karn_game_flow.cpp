@@ -23,6 +23,8 @@ int32_t game_action = 0;
 int32_t demo_sequence = 0;
 int32_t advance_demo = 0;
 int32_t main_loop_entered = 0;
+int32_t game_state = 3;
+int32_t clean_shot_pending = 0;
 
 static char load_path[256];
 

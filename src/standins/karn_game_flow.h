@@ -29,6 +29,10 @@ extern int32_t game_action;
 // The title sequence: its page counter and the request to advance it.
 extern int32_t demo_sequence;
 extern int32_t advance_demo;
+// 0 level, 1 intermission, 2 finale, 3 title pages.
+extern int32_t game_state;
+// A clean screenshot was requested (the main loop's flag).
+extern int32_t clean_shot_pending;
 // Set when the main loop has started.
 extern int32_t main_loop_entered;
 

@@ -19,6 +19,7 @@ bool PIT_SectorCrush(MapObject *)
 
 int32_t player_in_game[4] = {};
 int32_t console_player = 0;
+int32_t spectating = 0;
 
 void P_InitSwitchList()
 {

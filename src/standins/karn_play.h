@@ -18,6 +18,8 @@ bool PIT_SectorCrush(MapObject *thing);
 // Players in the game and the one this program controls.
 extern int32_t player_in_game[4];
 extern int32_t console_player;
+// Spectator mode: the view is a free camera.
+extern int32_t spectating;
 
 void P_InitSwitchList();
 void P_InitPicAnims();

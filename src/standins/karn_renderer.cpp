@@ -51,4 +51,12 @@ void AM_Init()
 
 void AM_Stop()
 {
+    automap_active = 0;
+}
+
+int32_t automap_active = 0;
+int32_t automap_follow = 1;
+
+void R_SetViewSize(int32_t, int32_t)
+{
 }

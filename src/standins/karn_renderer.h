@@ -17,3 +17,8 @@ void R_InitSprites();
 void AM_Init();
 // Closes the automap.
 void AM_Stop();
+// The automap is open; it follows the player.
+extern int32_t automap_active;
+extern int32_t automap_follow;
+// Stores the view-size request (screen size, detail level) for the next frame.
+void R_SetViewSize(int32_t size, int32_t detail);

@@ -8,7 +8,13 @@
 
 #include "support/run_program.h"
 #include "support/wad_builder.h"
+#include "display/game_hooks.h"
 #include "karn/game_identity.h"
+#include "karn/game_main.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "standins/karn_renderer.h"
+#include "system_variables.h"
 
 // Start-up starts the zone; its size is printed in hexadecimal MiB.
 TEST(GameMainEndToEnd, StartsTheZone)
@@ -343,4 +349,43 @@ TEST(KarnStartupStages, EndTextAtQuit)
     EXPECT_EQ(missing.result.exit_code, 255);
     EXPECT_NE(missing.result.err.find("W_GetNumForName: ENKARN not found!"), std::string::npos)
         << missing.result.err;
+}
+
+TEST(GameMainCallbacks, MouseGrabRule)
+{
+    struct Case
+    {
+        int32_t spectating, menu, automap, follow, pan, paused, state, demo, advancing;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 0, 0, 0, 0, 0, 1},  // playing a level
+        {0, 0, 0, 1, 0, 0, 1, 0, 0, 1},  // intermission
+        {0, 0, 0, 1, 0, 0, 3, 0, 0, 0},  // title pages
+        {0, 1, 0, 1, 0, 0, 0, 0, 0, 0},  // a menu is open
+        {1, 1, 0, 1, 0, 0, 0, 0, 0, 0},  // spectating with a menu
+        {1, 0, 0, 1, 0, 1, 3, 1, 1, 1},  // spectating: nothing else counts
+        {0, 0, 1, 0, 1, 1, 3, 0, 0, 1},  // panning the automap with the mouse
+        {0, 0, 1, 1, 1, 0, 0, 0, 0, 1},
+        {0, 0, 1, 0, 0, 1, 0, 0, 0, 0},  // paused
+        {0, 0, 0, 1, 0, 0, 0, 1, 0, 0},  // a demo plays
+        {0, 0, 0, 1, 0, 0, 0, 0, 1, 0},  // the title sequence advances
+    };
+    for (const Case &c : cases)
+    {
+        spectating = c.spectating;
+        MenuActive = c.menu;
+        automap_active = c.automap;
+        automap_follow = c.follow;
+        system_variables.automap_mouse_pan = c.pan;
+        NetGameFlags.paused = c.paused;
+        game_state = c.state;
+        NetGameFlags.demoplayback = c.demo;
+        advance_demo = c.advancing;
+        EXPECT_EQ(D_MouseGrabWanted(), c.expected) << &c - cases;
+    }
+    spectating = MenuActive = automap_active = NetGameFlags.paused = NetGameFlags.demoplayback = advance_demo = 0;
+    automap_follow = 1;
+    system_variables.automap_mouse_pan = 0;
+    game_state = 3;
 }
