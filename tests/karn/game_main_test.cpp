@@ -266,6 +266,14 @@ TEST(KarnStartupStages, OptionEdgeCases)
         {true, {"-deathmatch", "-timer", "1"}, 0, {"Levels will end after 1 minute.\n"}, nullptr},
         {true, {"-altdeath", "-timer", "5"}, 0, {"Levels will end after 5 minutes.\n"}, nullptr},
         {true, {"-deathmatch", "-avg"}, 0, {"Levels will end after 20 minutes: the -avg time limit.\n"}, nullptr},
+        {true,
+         {"-shorttics"},
+         0,
+         {"NOTE: Turning resolution is reduced; this is probably because there is a client recording a Vanilla "
+          "demo.\n",
+          "  episode: 1"},
+         nullptr},
+        {true, {"-statdump", "stats.txt"}, 0, {"ST_Init: Init status bar.\n", "External statistics registered.\n"}, nullptr},
         {true, {"-pack", "doom"}, 255, {"Valid mission packs are:\n\tkarn2\n\tqrn\n\tcalvoria\n"},
          "Unknown mission pack name: doom"},
     };
