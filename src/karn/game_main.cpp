@@ -110,9 +110,8 @@ static const char *chat_macros[10] = {
 // This program is a drone (a side screen): it never grabs the mouse.
 static int32_t drone = 0;
 
-// Lump number of the last lump of the main game data; patch lumps after it
-// come from added files.
-static int32_t last_iwad_lump = -1;
+// The main game-data file; patch lumps after its last lump come from added files.
+static WadFile *iwad_file = nullptr;
 
 /* ---------------------------------------------------------------------------
  * Configuration binder
@@ -519,8 +518,7 @@ static void FindMainData()
     DEH_Printf("W_Init: Init WADfiles.\n");
     modified_game = 0;
     printf("  adding %s\n", iwad_path);
-    W_AddArchive(iwad_path);
-    last_iwad_lump = numlumps - 1;
+    iwad_file = W_AddArchive(iwad_path);
 }
 
 static void CheckWrongGame()
@@ -683,6 +681,14 @@ static void LoadPatchLumps()
 {
     if (M_OptionPresent("-nodehlump") || M_OptionPresent("-nodeh"))
         return;
+    // Found again now: merged sprites and flats may have been placed among
+    // the main data's own lumps.
+    int32_t last_iwad_lump = -1;
+    for (int32_t i = 0; i < numlumps; ++i)
+    {
+        if (lumpinfo[i]->wad_file == iwad_file)
+            last_iwad_lump = i;
+    }
     int loaded = 0;
     for (int32_t i = last_iwad_lump + 1; i < numlumps; ++i)
     {

@@ -397,3 +397,24 @@ TEST(GameMainCallbacks, MouseGrabRule)
     system_variables.automap_mouse_pan = 0;
     game_state = 3;
 }
+
+TEST(KarnStartupStages, MainDataPatchLumpIsNotAnAddedOne)
+{
+    // Merged sprites go among the main data's lumps; the main data's own
+    // patch lump must still not count as one from an added file.
+    std::string own = "Patch File for DeHackEd v3.0\n\nText 26 10\nS_Init: Setting up sound.\nS_Init: x\n\n";
+    std::string added = "Patch File for DeHackEd v3.0\n\nText 33 10\nM_Init: Init miscellaneous info.\nM_Init: y\n\n";
+    WadBuilder main = SecondEdition().Add("DEHACKED", own);
+    std::vector<std::pair<std::string, WadBuilder>> files{
+        {"m.wad", WadBuilder(false)
+                      .Add("S_START")
+                      .Add("TROOB1", fixture::SolidPicture(2, 2, 3))
+                      .Add("S_END")
+                      .Add("DEHACKED", added)}};
+    KarnRun run = RunKarn(main, "karn2.wad", {"-merge", "m.wad"}, files);
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    EXPECT_NE(run.result.out.find("  loaded 1 DEHACKED lumps from PWAD files.\n"), std::string::npos)
+        << run.result.out;
+    EXPECT_NE(run.result.out.find("M_Init: y\n"), std::string::npos);
+    EXPECT_NE(run.result.out.find("S_Init: Setting up sound.\n"), std::string::npos);
+}
