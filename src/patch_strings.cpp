@@ -167,8 +167,13 @@ struct Conversion
     FormatClass format_class;
     FormatWidth width;
     int stars;  // "*" width or precision, each reading an int argument
+    int32_t field;  // the larger of the written width and precision
     char character;
 };
+
+// A written width or precision above this is refused in a replacement: the C
+// library would build the whole padded field (up to gigabytes) to print it.
+static constexpr int32_t MAX_REPLACEMENT_FIELD = 1024;
 
 static FormatClass ClassOf(char c)
 {
@@ -199,6 +204,19 @@ static bool IsFlag(char c)
 static bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// Reads the digits at p (saturating well above any sensible field size).
+static int32_t ReadNumber(const char **p)
+{
+    int32_t value = 0;
+    while (IsDigit(**p))
+    {
+        if (value < 100000000)
+            value = value * 10 + (**p - '0');
+        ++*p;
+    }
+    return value;
 }
 
 // Reads one length modifier at p; returns its width and moves p past it.
@@ -251,6 +269,7 @@ static bool NextConversion(const char **cursor, Conversion *out)
             continue;
         }
         int stars = 0;
+        int32_t field = 0;
         while (IsFlag(*p))
             ++p;
         if (*p == '*')
@@ -260,8 +279,7 @@ static bool NextConversion(const char **cursor, Conversion *out)
         }
         else
         {
-            while (IsDigit(*p))
-                ++p;
+            field = ReadNumber(&p);
         }
         if (*p == '.')
         {
@@ -273,8 +291,9 @@ static bool NextConversion(const char **cursor, Conversion *out)
             }
             else
             {
-                while (IsDigit(*p))
-                    ++p;
+                int32_t precision = ReadNumber(&p);
+                if (precision > field)
+                    field = precision;
             }
         }
         FormatWidth width = ReadLength(&p);
@@ -289,9 +308,11 @@ static bool NextConversion(const char **cursor, Conversion *out)
             out->format_class = FORMAT_OTHER;
             out->width = width;
             out->stars = stars;
+            out->field = field;
             return true;
         }
         out->character = *p;
+        out->field = field;
         out->format_class = ClassOf(*p);
         out->width = width;
         out->stars = stars;
@@ -314,6 +335,8 @@ static bool WidthFits(FormatWidth built_in, FormatWidth replacement)
 static bool ConversionFits(const Conversion &built_in, const Conversion &replacement)
 {
     if (built_in.stars != replacement.stars)
+        return false;
+    if (replacement.field > MAX_REPLACEMENT_FIELD && replacement.field > built_in.field)
         return false;
     if (!WidthFits(built_in.width, replacement.width))
         return false;

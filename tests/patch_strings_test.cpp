@@ -76,6 +76,11 @@ TEST(PatchStrings, FormatSafety)
         {"fs37 %d", "%d%*", false},         // a cut-off "*" may still fetch its argument
         {"fs38 %d", "%d%-5.", true},
         {"fs39 %s", "%-20.5s", true},
+        // A huge field would have the C library build gigabytes of padding.
+        {"fs40 %f", "%.999999999f", false},
+        {"fs41 %d", "%2147483647d", false},
+        {"fs42 %d", "%1024d", true},
+        {"fs43 %5000d", "%5000d", true},    // never larger than the built-in's own
     };
     for (const auto &c : cases)
     {

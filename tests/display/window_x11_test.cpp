@@ -14,11 +14,9 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "support/args.h"
-#include "support/run_program.h"
+#include "support/xvfb.h"
 
 namespace {
-
-constexpr const char *kInsideMark = "MERID_INSIDE_XVFB";
 
 void OpenWindowAndReadBack()
 {
@@ -65,26 +63,14 @@ void OpenWindowAndReadBack()
 
 TEST(WindowOnX11, OpensAWindowAndReadsAPixelBack)
 {
-    if (getenv(kInsideMark) != nullptr)
+    if (fixture::InXvfbChild())
     {
         OpenWindowAndReadBack();
         return;
     }
-    const char *xvfb = "/usr/bin/xvfb-run";
-    if (access(xvfb, X_OK) != 0)
+    if (!fixture::XvfbAvailable())
         GTEST_SKIP() << "xvfb-run is not installed";
-
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    ASSERT_GT(n, 0);
-    self[n] = '\0';
-    auto result = fixture::RunProgram(
-        xvfb, {"-a", "-s", "-screen 0 1024x768x24", self, "--gtest_filter=WindowOnX11.*"},
-        // The X11 and D-Bus client libraries keep allocations until the
-        // process ends; the sanitizer build must not count them as ours.
-        {{kInsideMark, "1"}, {"SDL_VIDEODRIVER", "x11"}, {"ASAN_OPTIONS", "detect_leaks=0"}}, "", 60);
-    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-    EXPECT_NE(result.out.find("[  PASSED  ] 1 test"), std::string::npos) << result.out << result.err;
+    EXPECT_EQ(fixture::RunTestUnderXvfb("WindowOnX11.OpensAWindowAndReadsAPixelBack"), 0);
 }
 
 }  // namespace

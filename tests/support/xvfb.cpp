@@ -1,6 +1,8 @@
 #include "support/xvfb.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +57,20 @@ int RunTestUnderXvfb(const std::string &test_name)
     // Start the search for a free display at a number of this process's own,
     // so that test runs side by side do not race for the same one.
     std::string first_display = std::to_string(100 + getpid() % 30000);
+    // One X server at a time across the parallel test processes: several
+    // starting together on a loaded machine can stall past the time limit.
+    int lock = open("/tmp/merid-xvfb-tests.lock", O_RDWR | O_CREAT, 0666);
+    if (lock >= 0)
+        flock(lock, LOCK_EX);
+    struct Unlock
+    {
+        int fd;
+        ~Unlock()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } unlock{lock};
     std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 1024x768x24",
                                      self, "--gtest_filter=" + test_name};
     std::vector<char *> argv;
