@@ -72,7 +72,9 @@ TEST(StringHelpers, StrToInt)
         int v = 0;
         EXPECT_EQ(M_StrToInt(c.text, &v), c.ok) << c.text;
         if (c.ok)
+        {
             EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 

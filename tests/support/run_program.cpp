@@ -20,8 +20,8 @@ namespace fixture {
 
 std::string ProgramPath(const std::string &name)
 {
-    if (!name.empty() && name[0] == '/')
-        return name;
+    if (name.find('/') != std::string::npos)
+        return name;  // a program copied elsewhere, run from there
     return std::string(MERID_BUILD_DIR) + "/" + name;
 }
 

@@ -14,8 +14,8 @@ struct RunResult
     std::string err;
 };
 
-// Path of a built program, e.g. ProgramPath("merid-karn"); an absolute path
-// (a system tool such as xvfb-run) is kept as it is.
+// Path of a built program, e.g. ProgramPath("merid-karn"); a name holding a
+// "/" is taken as the path itself.
 std::string ProgramPath(const std::string &name);
 
 // Runs the program with the arguments (argv[0] is added), in working folder

@@ -42,9 +42,8 @@ WadBuilder &WadBuilder::Add(const std::string &name, const std::string &text)
 
 Bytes WadBuilder::Build() const
 {
-    Bytes out;
     const char *magic = iwad_ ? "IWAD" : "PWAD";
-    out.insert(out.end(), magic, magic + 4);
+    Bytes out(magic, magic + 4);
     PutLE32(out, uint32_t(lumps_.size()));
     PutLE32(out, 0);  // directory offset, patched below
 

@@ -1,0 +1,57 @@
+// Stand-in for Sarvo's game-flow binder until that game's start-up is built:
+// the binders that exist so far, the chat-key defaults and the game's own
+// variables. Delete when the game's own D_BindGameVariables lands.
+#include <cstdint>
+
+#include "config_startup.h"
+#include "config_table.h"
+#include "controls.h"
+#include "standins/common_sound.h"
+#include "string_helpers.h"
+#include "system_variables.h"
+
+static const char *player_name = "";
+static int32_t key_message_refresh = 13;  // Enter
+static int32_t key_message_refresh2 = 0;
+static int32_t sfx_volume = 8;
+static int32_t music_volume = 8;
+static const char *savegames_path = "";
+static const char *screenshots_path = "";
+static int32_t organize_screenshots = 0;
+static int32_t organize_savefiles = 0;
+static const char *chat_macros[10] = {
+    "No", "I'm ready to kick butt!", "I'm OK.", "I'm not looking too good!", "Help!",
+    "You suck!", "Next time, scumbag...", "Come here!", "I'll take care of it.", "Yes",
+};
+
+void D_BindGameVariables()
+{
+    I_BindSoundSettings();
+    M_BindControls();
+    M_BindChatControls();
+
+    static const int32_t chat_keys[] = {98, 114, 121, 103, 106, 119, 104, 112  /* b r y g j w h p */};
+    for (int i = 0; i < (int)(sizeof(chat_keys) / sizeof(chat_keys[0])); ++i)
+    {
+        controls.key_multi_msgplayer[i] = chat_keys[i];
+        controls.key_multi_msgplayer_2[i] = 0;
+    }
+
+    M_BindConfigVariable("player_name", &player_name);
+    M_BindConfigVariable("key_message_refresh", &key_message_refresh);
+    M_BindConfigVariable("key_message_refresh2", &key_message_refresh2);
+    M_BindConfigVariable("sfx_volume", &sfx_volume);
+    M_BindConfigVariable("music_volume", &music_volume);
+    M_BindConfigVariable("savegames_path", &savegames_path);
+    M_BindConfigVariable("screenshots_path", &screenshots_path);
+    M_BindConfigVariable("organize_screenshots", &organize_screenshots);
+    M_BindConfigVariable("organize_savefiles", &organize_savefiles);
+    for (int i = 0; i < 10; ++i)
+    {
+        char name[32];
+        M_snprintf(name, sizeof(name), "chatmacro%i", i);
+        M_BindConfigVariable(name, &chat_macros[i]);
+    }
+
+    M_BindSystemVariables();
+}
