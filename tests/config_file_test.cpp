@@ -328,13 +328,20 @@ TEST(ConfigFileDeathTest, FatalErrorAfterLoadingStillSaves)
 // The programs
 // ---------------------------------------------------------------------------
 
+// The output after the zone's start-up lines, which come first in every game.
+static std::string AfterZoneLines(const std::string &out)
+{
+    size_t pos = out.find(" MiB allocated for zone.\n");
+    return pos == std::string::npos ? out : out.substr(pos + 25);
+}
+
 TEST(ConfigFileEndToEnd, FirstRunWritesSecondRunKeepsByteForByte)
 {
     TempDir dir;
     std::string path = dir.File("x.ini");
     auto first = fixture::RunProgram("merid-karn", {"-nogui", "-config", path});
     ASSERT_EQ(first.exit_code, 0) << first.err;
-    EXPECT_EQ(first.out, "M_LoadDefaults: Load system defaults.\n\tdefault file: " + path +
+    EXPECT_EQ(AfterZoneLines(first.out), "M_LoadDefaults: Load system defaults.\n\tdefault file: " + path +
                              "\n  saving config in " + path + "\n");
     std::string text = ReadTextFile(path);
     ASSERT_EQ(text.rfind("# Files and folders\n", 0), 0u);
@@ -417,7 +424,7 @@ TEST(ConfigFileEndToEnd, DefaultFileIsBesideTheProgram)
     auto r = fixture::RunProgram(program, {"-nogui"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::string path = dir.File("merid-karn.ini");
-    EXPECT_EQ(r.out, "M_LoadDefaults: Load system defaults.\n  saving config in " + path + "\n");
+    EXPECT_EQ(AfterZoneLines(r.out), "M_LoadDefaults: Load system defaults.\n  saving config in " + path + "\n");
     EXPECT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u);
 }
 
@@ -428,7 +435,7 @@ TEST(ConfigFileEndToEnd, CdromFolder)
     auto r = fixture::RunProgram("merid-karn", {"-nogui", "-cdrom"}, {{"HOME", home.path()}}, dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::string folder = home.path() + "/karndata/";
-    EXPECT_EQ(r.out, "CD-ROM Version: default.cfg from " + folder + "\nUsing " + folder +
+    EXPECT_EQ(AfterZoneLines(r.out), "CD-ROM Version: default.cfg from " + folder + "\nUsing " + folder +
                          " for configuration and saves\nM_LoadDefaults: Load system defaults.\n"
                          "  saving config in " + folder + "merid-karn.ini\n");
     EXPECT_EQ(ReadTextFile(folder + "merid-karn.ini").rfind("# Files and folders\n", 0), 0u);

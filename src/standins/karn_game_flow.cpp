@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "config_startup.h"
-#include "display/game_hooks.h"
 #include "config_table.h"
 #include "controls.h"
+#include "display/game_hooks.h"
 #include "standins/common_sound.h"
 #include "string_helpers.h"
 #include "system_variables.h"

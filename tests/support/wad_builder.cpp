@@ -29,6 +29,30 @@ void PutName8(Bytes &b, const std::string &name)
         b.push_back(i < name.size() ? uint8_t(name[i]) : 0);
 }
 
+void SetLE32(Bytes &b, size_t offset, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.at(offset + i) = uint8_t((v >> (8 * i)) & 0xFF);
+}
+
+uint32_t GetLE32(const Bytes &b, size_t offset)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(b.at(offset + i)) << (8 * i);
+    return v;
+}
+
+std::string WriteBytes(const std::string &path, const Bytes &data)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        throw std::runtime_error("cannot write " + path);
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+    return path;
+}
+
 WadBuilder &WadBuilder::Add(const std::string &name, Bytes data)
 {
     lumps_.push_back({name, std::move(data)});
@@ -67,13 +91,7 @@ Bytes WadBuilder::Build() const
 
 std::string WadBuilder::WriteTo(const std::string &path) const
 {
-    Bytes data = Build();
-    FILE *f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        throw std::runtime_error("cannot write " + path);
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-    return path;
+    return WriteBytes(path, Build());
 }
 
 Bytes Palette()

@@ -43,6 +43,25 @@ void PutLE16(Bytes &b, uint16_t v);
 void PutLE32(Bytes &b, uint32_t v);
 void PutName8(Bytes &b, const std::string &name);
 
+// Broken archives for the error paths: overwrite a little-endian 32-bit field
+// of built bytes, read one back, and write raw bytes to a file.
+void SetLE32(Bytes &b, size_t offset, uint32_t v);
+uint32_t GetLE32(const Bytes &b, size_t offset);
+std::string WriteBytes(const std::string &path, const Bytes &data);
+
+// Offsets in built archive bytes: the header's lump count and directory
+// offset, and the position and size fields of directory entry `index`.
+constexpr size_t kWadCountField = 4;
+constexpr size_t kWadDirectoryField = 8;
+inline size_t WadEntryPositionField(const Bytes &wad, size_t index)
+{
+    return GetLE32(wad, kWadDirectoryField) + index * 16;
+}
+inline size_t WadEntrySizeField(const Bytes &wad, size_t index)
+{
+    return WadEntryPositionField(wad, index) + 4;
+}
+
 // 256 RGB triples. The default palette is a fixed, easily predicted ramp:
 // index i is (i, 255 - i, (i * 7) & 255).
 Bytes Palette();

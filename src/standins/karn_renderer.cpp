@@ -1,0 +1,30 @@
+// Stand-in for the first game's renderer data until it exists: only the part
+// of the flat set-up that the lump directory relies on, the flat lookup table.
+#include <cstdint>
+
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+void R_InitFlats()
+{
+    first_flat_lump = W_GetNumForName("F_START") + 1;
+    int32_t last = W_GetNumForName("F_END") - 1;
+    int32_t count = last - first_flat_lump + 1;
+    if (count < 0)
+        count = 0;
+
+    flat_lookup_size = count;
+    flat_lookup_table = nullptr;
+    if (count == 0)
+        return;
+    flat_lookup_table = static_cast<int32_t *>(Z_Malloc(count * int32_t(sizeof(int32_t)), PU_STATIC, nullptr));
+    for (int32_t i = 0; i < count; ++i)
+        flat_lookup_table[i] = -1;
+    for (int32_t lump = first_flat_lump; lump <= last; ++lump)
+    {
+        uint32_t slot = W_LumpNameHash(lumpinfo[lump]->name) % uint32_t(count);
+        while (flat_lookup_table[slot] != -1)
+            slot = (slot + 1) % uint32_t(count);
+        flat_lookup_table[slot] = lump;
+    }
+}
