@@ -18,6 +18,7 @@ int32_t CleanScreenshot = 0;
 const char *GameDescription = "";
 int32_t StartupDone = 0;
 int32_t EndTextShown = 0;
+int32_t DeferredActionPending = 0;
 
 static const char *player_name = "";
 static int32_t key_message_refresh = 13;  // Enter
