@@ -184,7 +184,11 @@ static void DrawPatchColumns(int32_t x, int32_t y, const PatchHeader *patch, con
                 count = screen_h - top;
             if (count < 1)
             {
-                if (how.stop_column_on_empty)
+                // Posts below the bottom edge end the column, since later
+                // posts lie lower still. An empty post above it (the break
+                // of a column taller than 254 rows) ends only itself, or
+                // tall pictures would be cut at their first break.
+                if (how.stop_column_on_empty && top >= screen_h)
                     break;
                 continue;
             }

@@ -243,30 +243,35 @@ void V_PngFreeDecoder(PngContext *context)
     context->translation = nullptr;
 }
 
-void V_ReadPngGrabChunk(spng_ctx *decoder, int32_t *left, int32_t *top)
+// The chunks are walked in the lump's own bytes: libspng 0.7.3 hands back
+// broken records for every unknown chunk after the first, so its list cannot
+// be trusted for a file that holds several.
+void V_ReadPngGrabChunk(const uint8_t *data, size_t size, int32_t *left, int32_t *top)
 {
     *left = *top = 0;
-    uint32_t count = 0;
-    if (spng_get_unknown_chunks(decoder, nullptr, &count) != 0 || count == 0)
-        return;
-    std::vector<spng_unknown_chunk> chunks(count);
-    if (spng_get_unknown_chunks(decoder, chunks.data(), &count) != 0)
-        return;
-    for (uint32_t i = 0; i < count; ++i)
+    auto be32 = [](const uint8_t *d) {
+        return uint32_t(d[0]) << 24 | uint32_t(d[1]) << 16 | uint32_t(d[2]) << 8 | uint32_t(d[3]);
+    };
+    size_t pos = 8;
+    while (pos + 12 <= size)
     {
-        if (memcmp(chunks[i].type, "grAb", 4) != 0 || chunks[i].length != 8)
-            continue;
-        const uint8_t *d = static_cast<const uint8_t *>(chunks[i].data);
-        const int32_t values[2] = {
-            int32_t(uint32_t(d[0]) << 24 | uint32_t(d[1]) << 16 | uint32_t(d[2]) << 8 | d[3]),
-            int32_t(uint32_t(d[4]) << 24 | uint32_t(d[5]) << 16 | uint32_t(d[6]) << 8 | d[7]),
-        };
-        int32_t clamped[2];
-        for (int k = 0; k < 2; ++k)
-            clamped[k] = values[k] < -32768 ? -32768 : values[k] > 32767 ? 32767 : values[k];
-        *left = clamped[0];
-        *top = clamped[1];
-        return;
+        const uint32_t length = be32(data + pos);
+        const uint8_t *type = data + pos + 4;
+        if (length > size - pos - 12)
+            return;
+        if (memcmp(type, "grAb", 4) == 0 && length == 8)
+        {
+            const int32_t values[2] = {int32_t(be32(data + pos + 8)), int32_t(be32(data + pos + 12))};
+            int32_t clamped[2];
+            for (int k = 0; k < 2; ++k)
+                clamped[k] = values[k] < -32768 ? -32768 : values[k] > 32767 ? 32767 : values[k];
+            *left = clamped[0];
+            *top = clamped[1];
+            return;
+        }
+        if (memcmp(type, "IEND", 4) == 0)
+            return;
+        pos += 12 + size_t(length);
     }
 }
 
@@ -390,8 +395,9 @@ void *V_PngToPatch(const void *data, int32_t size, int32_t tag, void **owner, in
         return nullptr;
     spng_set_crc_action(context.decoder, SPNG_CRC_USE, SPNG_CRC_USE);
     spng_set_chunk_limits(context.decoder, kPngMaxChunk, kPngMaxChunk);
-    spng_set_image_limits(context.decoder, kPngMaxSide, kPngMaxSide);
-    spng_set_option(context.decoder, SPNG_KEEP_UNKNOWN_CHUNKS, 1);
+    // Unknown chunks are not kept: the offsets are read from the file's own
+    // bytes (V_ReadPngGrabChunk), and libspng 0.7.3 mishandles a list of
+    // several.
     if (spng_set_png_buffer(context.decoder, data, size_t(size)) != 0 || !V_PngDecodeToPalette(&context))
     {
         V_PngFreeDecoder(&context);
@@ -399,7 +405,7 @@ void *V_PngToPatch(const void *data, int32_t size, int32_t tag, void **owner, in
     }
 
     int32_t left = 0, top = 0;
-    V_ReadPngGrabChunk(context.decoder, &left, &top);
+    V_ReadPngGrabChunk(static_cast<const uint8_t *>(data), size_t(size), &left, &top);
     int32_t picture_size = 0;
     PatchHeader *picture = V_PixelsToPatch(context.pixels, context.width, context.height, context.transparent, tag,
                                            owner, &picture_size);

@@ -42,5 +42,7 @@ int32_t V_PngMapRGBA(PngContext *context, const uint8_t *pixels, size_t bytes, c
 void V_PngComputeColorBoxes(const PngChannelStats *stats, uint32_t boxes[256]);
 PatchHeader *V_PixelsToPatch(const uint8_t *indices, int32_t width, int32_t height, int32_t transparent,
                              int32_t tag, void **owner, int32_t *out_size);
-void V_ReadPngGrabChunk(spng_ctx *decoder, int32_t *left, int32_t *top);
+// Offsets of the first "grAb" chunk of eight bytes in the PNG file's bytes,
+// each clamped to 16 bits; 0 and 0 without one.
+void V_ReadPngGrabChunk(const uint8_t *data, size_t size, int32_t *left, int32_t *top);
 void V_PngFreeDecoder(PngContext *context);
