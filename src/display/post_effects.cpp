@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "display/drawing.h"
+#include "display/video_options.h"
 #include "display/window.h"
 
 // Module state: the bloom's block arrays, block-row-major (by * columns + bx),
@@ -15,6 +16,18 @@
 static uint32_t *bright_blocks = nullptr;
 static uint32_t *work_blocks = nullptr;
 static size_t block_count = 0;
+
+// Per-frame scratch of the bloom, sized for the tallest frame: the sums of
+// each pixel row of one block column, and the block column's additions.
+constexpr int32_t kMaxScreenHeight = 200 * kMaxResolution;
+struct BlockSum
+{
+    uint32_t r, g, b, count;
+};
+static uint32_t row_r[kMaxScreenHeight], row_g[kMaxScreenHeight], row_b[kMaxScreenHeight],
+    row_n[kMaxScreenHeight];
+static uint32_t adds[kMaxScreenHeight / 4];
+static uint32_t row_add[kMaxScreenHeight];
 
 static int32_t Multiplier()
 {
@@ -78,38 +91,84 @@ static void BlurLine(const uint32_t *in, uint32_t *out, int32_t count, int32_t s
     }
 }
 
+// Division of a block's channel sum (at most 49 x 255) by its pixel count (at
+// most 49) as a multiplication: with 24 fraction bits the reciprocals give
+// the exact truncated quotient for every such sum.
+struct Reciprocals
+{
+    uint32_t values[50];
+    constexpr Reciprocals() : values()
+    {
+        for (uint32_t d = 1; d < 50; ++d)
+            values[d] = ((1u << 24) + d - 1) / d;
+    }
+    constexpr uint32_t operator[](uint32_t d) const { return values[d]; }
+};
+static constexpr Reciprocals kInverse;
+static inline uint32_t Quotient(uint32_t sum, uint32_t inverse)
+{
+    return uint32_t((uint64_t(sum) * inverse) >> 24);
+}
+
+// Marks a block that changes only the alpha of its pixels.
+constexpr uint32_t kAlphaOnly = 0xFF000000u;
+
+// Per channel min(c + a, 255) on packed bytes (each addition at most 127),
+// alpha 0xFF.
+static inline uint32_t AddSaturated(uint32_t c, uint32_t a)
+{
+    a &= 0xFFFFFF;
+    const uint32_t sum = ((c & 0x7F7F7F7Fu) + (a & 0x7F7F7F7Fu)) ^ ((c ^ a) & 0x80808080u);
+    const uint32_t carry = ((c & a) | ((c | a) & ~sum)) & 0x80808080u;
+    return sum | ((carry >> 7) * 0xFF) | 0xFF000000u;
+}
+
 void V_PostBloom()
 {
     if (!FrameUsable())
         return;
     const int32_t w = ScreenWidth, h = ScreenHeight;
     const int32_t bw = w / 4, bh = h / 4;
-    if (bw < 1 || bh < 1 || !EnsureBlocks(size_t(bw) * size_t(bh)))
+    if (bw < 1 || bh < 1 || h > kMaxScreenHeight || !EnsureBlocks(size_t(bw) * size_t(bh)))
         return;
     uint32_t *const frame = FrameBuffer;
     const int32_t n = Multiplier();
 
     // Bright blocks; the last block of a row or column takes the remainder.
+    // The columns of a block column are summed row by row first (no chain
+    // from one pixel to the next), then the rows of each block.
     for (int32_t bx = 0; bx < bw; ++bx)
     {
         const int32_t x0 = bx * 4, x1 = bx == bw - 1 ? w : x0 + 4;
+        memset(row_r, 0, 4 * size_t(h));
+        memset(row_g, 0, 4 * size_t(h));
+        memset(row_b, 0, 4 * size_t(h));
+        memset(row_n, 0, 4 * size_t(h));
+        for (int32_t x = x0; x < x1; ++x)
+        {
+            const uint32_t *column = frame + size_t(x) * size_t(h);
+            for (int32_t y = 0; y < h; ++y)
+            {
+                const uint32_t c = column[y];
+                const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                const uint32_t mask = 0u - uint32_t(((b + 6 * g + 3 * r) >> 3) > 200);
+                row_r[y] += r & mask;
+                row_g[y] += g & mask;
+                row_b[y] += b & mask;
+                row_n[y] += mask & 1;
+            }
+        }
         for (int32_t by = 0; by < bh; ++by)
         {
             const int32_t y0 = by * 4, y1 = by == bh - 1 ? h : y0 + 4;
-            uint32_t sr = 0, sg = 0, sb = 0, count = 0;
-            for (int32_t x = x0; x < x1; ++x)
-            {
-                const uint32_t *column = frame + size_t(x) * size_t(h);
-                for (int32_t y = y0; y < y1; ++y)
-                {
-                    const uint32_t c = column[y];
-                    const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                    if (((b + 6 * g + 3 * r) >> 3) > 200)
-                        sr += r, sg += g, sb += b, ++count;
-                }
-            }
+            BlockSum sum = {};
+            for (int32_t y = y0; y < y1; ++y)
+                sum.r += row_r[y], sum.g += row_g[y], sum.b += row_b[y], sum.count += row_n[y];
+            const uint32_t inverse = kInverse[sum.count];
             bright_blocks[size_t(by) * size_t(bw) + size_t(bx)] =
-                count ? 0xFF000000u | (sr / count) << 16 | (sg / count) << 8 | (sb / count) : 0;
+                sum.count ? 0xFF000000u | Quotient(sum.r, inverse) << 16 | Quotient(sum.g, inverse) << 8 |
+                                Quotient(sum.b, inverse)
+                          : 0;
         }
     }
 
@@ -124,26 +183,29 @@ void V_PostBloom()
     for (int32_t bx = 0; bx < bw; ++bx)
     {
         const int32_t x0 = bx * 4, x1 = bx == bw - 1 ? w : x0 + 4;
+        bool any = false;
         for (int32_t by = 0; by < bh; ++by)
         {
             const uint32_t block = bright_blocks[size_t(by) * size_t(bw) + size_t(bx)];
-            if ((block & 0xFFFFFF) == 0)
-                continue;
-            const uint32_t ar = (s * ((block >> 16) & 0xFF)) >> 2;
-            const uint32_t ag = (s * ((block >> 8) & 0xFF)) >> 2;
-            const uint32_t ab = (s * (block & 0xFF)) >> 2;
-            const int32_t y0 = by * 4, y1 = by == bh - 1 ? h : y0 + 4;
-            for (int32_t x = x0; x < x1; ++x)
-            {
-                uint32_t *column = frame + size_t(x) * size_t(h);
-                for (int32_t y = y0; y < y1; ++y)
-                {
-                    const uint32_t c = column[y];
-                    uint32_t cr = ((c >> 16) & 0xFF) + ar, cg = ((c >> 8) & 0xFF) + ag, cb = (c & 0xFF) + ab;
-                    column[y] = 0xFF000000u | (cr > 255 ? 255 : cr) << 16 | (cg > 255 ? 255 : cg) << 8 |
-                                (cb > 255 ? 255 : cb);
-                }
-            }
+            // A block of no colour adds nothing, also not its alpha.
+            adds[by] = (block & 0xFFFFFF) == 0 ? 0
+                                               : ((s * ((block >> 16) & 0xFF)) >> 2) << 16 |
+                                                     ((s * ((block >> 8) & 0xFF)) >> 2) << 8 |
+                                                     ((s * (block & 0xFF)) >> 2);
+            any |= adds[by] != 0;
+            // A block whose additions round down to nothing still sets alpha.
+            if ((block & 0xFFFFFF) != 0 && adds[by] == 0)
+                adds[by] = kAlphaOnly;
+        }
+        if (!any)
+            continue;
+        for (int32_t y = 0; y < h; ++y)
+            row_add[y] = adds[y / 4 < bh ? y / 4 : bh - 1];
+        for (int32_t x = x0; x < x1; ++x)
+        {
+            uint32_t *column = frame + size_t(x) * size_t(h);
+            for (int32_t y = 0; y < h; ++y)
+                column[y] = row_add[y] != 0 ? AddSaturated(column[y], row_add[y]) : column[y];
         }
     }
 }
