@@ -172,3 +172,58 @@ TEST_F(Screenshots, WriteCallbackIgnoresNothingToWrite)
     fclose(f);
     EXPECT_EQ(fixture::ReadTextFile(path), "abc");
 }
+
+// Aspect correction fits the screen's shape into the output: 640 x 480 shown
+// on 1920 x 1080 is read as 1440 x 1080 from x = 240.
+class WideOutput : public DisplayTest
+{
+  protected:
+    void SetUp() override
+    {
+        fixture::SetArgs({"prog"});
+        DisplayTest::SetUp();
+        I_ShutdownGraphics();
+        vid_resolution = 2;
+        vid_window_width = 1920;
+        vid_window_height = 1080;
+        I_InitGraphics();
+    }
+};
+
+TEST_F(WideOutput, AspectCorrectedArea)
+{
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(ScreenRenderer, &out_w, &out_h);
+    if (out_w != 1920 || out_h != 1080)
+        GTEST_SKIP() << "the video driver gave a " << out_w << "x" << out_h << " output";
+    ASSERT_EQ(ScreenWidth, 640);
+    ASSERT_EQ(ActualHeight, 480);
+    FillQuadrants();
+    PendingResize = 0;
+    I_PresentFrame();
+    uint8_t *pixels = nullptr;
+    int32_t w = 0, h = 0;
+    I_ReadScreenPixels(&pixels, &w, &h);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 1440);
+    EXPECT_EQ(h, 1080);
+    free(pixels);
+}
+
+TEST_F(Screenshots, AllNamesTakenIsFatal)
+{
+    for (int i = 0; i <= 9999; ++i)
+    {
+        char name[16];
+        snprintf(name, sizeof(name), "KARN%02i.png", i);
+        FILE *f = fopen(dir_.File(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+    }
+    EXPECT_EXIT(
+        {
+            fixture::SetArgs({"prog", "-nogui"});
+            V_ScreenShot();
+        },
+        testing::ExitedWithCode(255), "V_ScreenShot: Couldn't create a screenshot.");
+}
