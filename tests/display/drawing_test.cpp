@@ -424,3 +424,28 @@ TEST_F(Drawing, IsPatchLump)
     EXPECT_EQ(V_IsPatchLump(-1), 0);
     EXPECT_EQ(V_IsPatchLump(numlumps), 0);
 }
+
+// The unclipped drawer blends by the true-colour formula in both modes, and
+// applies the translation.
+TEST_F(Drawing, UnclippedBlendsInTrueColourAlways)
+{
+    uint8_t translation[256];
+    for (int i = 0; i < 256; ++i)
+        translation[i] = uint8_t(i ^ 1);
+    for (int truecolor : {1, 0})
+    {
+        system_variables.vid_truecolor = truecolor;
+        Screen s(1);
+        Bytes p = fixture::SolidPicture(1, 1, 200);
+        DrawTranslation = translation;
+        V_DrawPatchUnclipped(0, 0, AsPatch(p), 100);
+        V_DrawPatchUnclipped(1, 0, AsPatch(p), 0);
+        DrawTranslation = nullptr;
+        const uint32_t c = Colour(201), d = kBackground;
+        uint32_t want = 0xFF000000u;
+        for (int shift : {16, 8, 0})
+            want |= ((((d >> shift) & 0xFF) * 155 + ((c >> shift) & 0xFF) * 100) >> 8) << shift;
+        EXPECT_EQ(s.At(0, 0), want) << truecolor;
+        EXPECT_EQ(s.At(1, 0), kBackground);
+    }
+}
