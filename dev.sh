@@ -63,8 +63,11 @@ run_fuzz() {
   local name=$1 seconds=$2
   local corpus="$FUZZ_DIR/corpus-$name" artifacts="$FUZZ_DIR/artifacts-$name/"
   mkdir -p "$corpus" "$artifacts"
+  # fuzz/NAME.flags holds the target's own libFuzzer options, if it needs any.
+  local flags=()
+  [ -f "fuzz/$name.flags" ] && read -r -a flags < <(grep -v "^#" "fuzz/$name.flags")
   echo "== fuzz $name for ${seconds}s"
-  if ! "$FUZZ_DIR/${name}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$FUZZ_DIR/${name}_fuzz" "${flags[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "$FUZZ_DIR/seeds/$name" \
       > "$FUZZ_DIR/$name.log" 2>&1; then
     tail -60 "$FUZZ_DIR/$name.log"

@@ -27,9 +27,16 @@ void OpenWindow()
         FrameBuffer[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
 }
 
+const char *RendererName()
+{
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(ScreenRenderer, &info) == 0 ? info.name : "?";
+}
+
 void BM_UploadFrameBuffer(benchmark::State &state)
 {
     OpenWindow();
+    state.SetLabel(RendererName());
     for (auto _ : state)
     {
         I_UploadFrameBuffer();
@@ -42,6 +49,7 @@ BENCHMARK(BM_UploadFrameBuffer)->Unit(benchmark::kMillisecond);
 void BM_PresentFrame(benchmark::State &state)
 {
     OpenWindow();
+    state.SetLabel(RendererName());
     for (auto _ : state)
         I_PresentFrame();
 }

@@ -7,6 +7,7 @@
 #include "controls.h"
 #include "support/config_table_reset.h"
 #include "support/run_program.h"
+#include "support/wad_builder.h"
 
 TEST(Controls, ScanCodeTable)
 {
@@ -33,7 +34,7 @@ TEST(ControlsEndToEnd, FreshFileHoldsTheDefaultScanCodes)
 {
     fixture::TempDir dir;
     std::string path = dir.File("x.ini");
-    auto r = fixture::RunProgram("merid-karn", {"-nogui", "-config", path});
+    auto r = fixture::RunProgram("merid-karn", fixture::WithTestGameData({"-nogui", "-config", path}));
     ASSERT_EQ(r.exit_code, 0);
     std::string text = fixture::ReadTextFile(path);
     struct

@@ -7,13 +7,14 @@
 
 #include <SDL.h>
 
+#include "config_table.h"
 #include "display/input.h"
 #include "string_helpers.h"
 #include "system.h"
 
 int32_t gamepad_enable = 0;
 int32_t gamepad_type = 0;
-char *joystick_guid = const_cast<char *>("");
+const char *joystick_guid = "";
 int32_t joystick_index = -1;
 int32_t joystick_x_axis = 0;
 int32_t joystick_y_axis = 1;
@@ -354,4 +355,34 @@ void I_PollJoystick()
         ev.data5 = I_GetJoystickAxis(joystick_look_axis, joystick_look_invert, joystick_look_dead_zone);
     }
     I_QueueEvent(&ev);
+}
+
+void I_BindJoystickSettings()
+{
+    M_BindConfigVariable("gamepad_enable", &gamepad_enable);
+    M_BindConfigVariable("gamepad_type", &gamepad_type);
+    M_BindConfigVariable("joystick_guid", &joystick_guid);
+    M_BindConfigVariable("joystick_index", &joystick_index);
+    M_BindConfigVariable("joystick_x_axis", &joystick_x_axis);
+    M_BindConfigVariable("joystick_y_axis", &joystick_y_axis);
+    M_BindConfigVariable("joystick_strafe_axis", &joystick_strafe_axis);
+    M_BindConfigVariable("joystick_x_invert", &joystick_x_invert);
+    M_BindConfigVariable("joystick_y_invert", &joystick_y_invert);
+    M_BindConfigVariable("joystick_strafe_invert", &joystick_strafe_invert);
+    M_BindConfigVariable("joystick_look_axis", &joystick_look_axis);
+    M_BindConfigVariable("joystick_look_invert", &joystick_look_invert);
+    M_BindConfigVariable("joystick_x_dead_zone", &joystick_x_dead_zone);
+    M_BindConfigVariable("joystick_y_dead_zone", &joystick_y_dead_zone);
+    M_BindConfigVariable("joystick_strafe_dead_zone", &joystick_strafe_dead_zone);
+    M_BindConfigVariable("joystick_look_dead_zone", &joystick_look_dead_zone);
+    M_BindConfigVariable("use_analog", &use_analog);
+    M_BindConfigVariable("joystick_turn_sensitivity", &joystick_turn_sensitivity);
+    M_BindConfigVariable("joystick_move_sensitivity", &joystick_move_sensitivity);
+    M_BindConfigVariable("joystick_look_sensitivity", &joystick_look_sensitivity);
+    for (int i = 0; i < 11; ++i)
+    {
+        char name[32];
+        M_snprintf(name, sizeof(name), "joystick_physical_button%i", i);
+        M_BindConfigVariable(name, &joystick_physical_buttons[i]);
+    }
 }

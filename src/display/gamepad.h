@@ -6,7 +6,7 @@
 
 extern int32_t gamepad_enable;
 extern int32_t gamepad_type;
-extern char *joystick_guid;
+extern const char *joystick_guid;
 extern int32_t joystick_index;
 extern int32_t joystick_x_axis;
 extern int32_t joystick_y_axis;
@@ -47,6 +47,8 @@ int32_t I_GetGamepadAxis(int32_t axis, int32_t invert, int32_t dead_zone);
 int32_t I_GetJoystickAxis(int32_t code, int32_t invert, int32_t dead_zone);
 bool I_IsJoystickAxisValid(int32_t code);
 void I_PollJoystick();
+// Binds the gamepad and joystick settings above to their storage.
+void I_BindJoystickSettings();
 
 // The dead-zone rule both axis readers share: readings strictly inside
 // +-(p x 32768 / 100) count as 0.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "config_table.h"
 #include "display/timer.h"
 #include "display/video_options.h"
 
@@ -19,6 +20,17 @@ int32_t mouse_y_invert = 0;
 int32_t MouseButtonMask = 0;
 int32_t LastMouseButton = 0;
 int32_t TextEntryActive = 1;
+
+void I_BindInputSettings()
+{
+    M_BindConfigVariable("mouse_sensitivity", &mouse_sensitivity);
+    M_BindConfigVariable("mouse_sensitivity_y", &mouse_sensitivity_y);
+    M_BindConfigVariable("mouse_acceleration", &mouse_acceleration);
+    M_BindConfigVariable("mouse_threshold", &mouse_threshold);
+    M_BindConfigVariable("vanilla_keyboard_mapping", &vanilla_keyboard_mapping);
+    M_BindConfigVariable("mouse_novert", &mouse_novert);
+    M_BindConfigVariable("mouse_y_invert", &mouse_y_invert);
+}
 
 // ------------------------------------------------------------------------
 // Event queue

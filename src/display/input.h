@@ -50,6 +50,8 @@ void I_HandleMouseButtons(int32_t button, int32_t pressed);
 void I_AccumulateMouseMotion(int32_t dx, int32_t dy);
 double I_AccelerateMouse(int32_t motion);
 double I_AccelerateMouseY(int32_t motion);
+// Binds the mouse and keyboard settings above to their storage.
+void I_BindInputSettings();
 void I_BeginTextEntry();
 void I_EndTextEntry();
 

@@ -1,6 +1,6 @@
 // Services of the colour, drawing, disk-icon, lump-reading and text-mode
 // modules that the window and event code call, and what the display modules
-// need of the renderer and the folder code. Gathered in one place so that the
+// need of the renderer. Gathered in one place so that the
 // modules' own headers can take over here.
 #pragma once
 #include <cstdint>
@@ -11,8 +11,9 @@
 #include "display/colour_tables.h"
 #include "display/drawing.h"
 
-// Lump reading: bytes read by W_ReadLump since the counter was last reset.
-extern int64_t LumpBytesRead;
+// Lump reading: lump_bytes_read, the bytes read by W_ReadLump; the
+// presentation resets it each frame.
+#include "w_wad/lump_directory.h"
 
 // Text-mode screen: renders the cell buffer and presents it.
 void TXT_UpdateScreen();
@@ -26,7 +27,3 @@ extern uint8_t ShadowFactor;
 extern uint8_t *text_translations[40];
 void R_InitColormaps();
 void R_InitTextTranslations();
-
-// The screenshot folder, ending with "/"; null until the folder code has
-// chosen it (screenshots then go to the working folder).
-extern char *screenshot_dir;

@@ -19,6 +19,7 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "file_helpers.h"
+#include "game_folders.h"
 #include "game_variant.h"
 #include "platform/png_writer.h"
 #include "string_helpers.h"
@@ -115,6 +116,7 @@ void V_ScreenShot()
     const char *format = system_variables.screenshots_format;
     const bool jpeg = format != nullptr && strcasecmp(format, "jpg") == 0;
     const char *extension = jpeg ? "jpg" : "png";
+    // Before the folder code has chosen a folder, the working folder.
     const char *folder = screenshot_dir != nullptr ? screenshot_dir : "";
 
     char *path = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "arguments.h"
+#include "config_table.h"
 
 int32_t vid_startup_delay = 35;
 int32_t vid_resize_delay = 35;
@@ -23,21 +24,12 @@ int32_t vid_force_software_renderer = 0;
 int32_t vid_max_scaling_buffer_pixels = 16000000;
 int32_t vid_window_width = 640;
 int32_t vid_window_height = 480;
-char *vid_video_driver = const_cast<char *>("");
-char *vid_screen_scaler_api = const_cast<char *>("direct3d11");
+const char *vid_video_driver = "";
+const char *vid_screen_scaler_api = "direct3d11";
 int32_t vid_window_position_x = 0;
 int32_t vid_window_position_y = 0;
 int32_t mouse_enable = 1;
 int32_t mouse_grab = 1;
-
-int32_t vid_resolution = 2;
-int32_t vid_widescreen = 0;
-int32_t vid_uncapped_fps = 0;
-int32_t vid_fpslimit = 0;
-int32_t vid_vsync = 1;
-int32_t vid_showfps = 0;
-int32_t vid_smooth_scaling = 0;
-int32_t vid_diskicon = 1;
 
 int32_t NoBlit = 0;
 int32_t NoGrabMouse = 0;
@@ -62,9 +54,9 @@ void I_ClampVideoSettings()
     if (vid_video_display < 0)
         vid_video_display = 0;
     if (vid_video_driver == nullptr)
-        vid_video_driver = const_cast<char *>("");
+        vid_video_driver = "";
     if (vid_screen_scaler_api == nullptr)
-        vid_screen_scaler_api = const_cast<char *>("");
+        vid_screen_scaler_api = "";
 }
 
 // The window proportions of the 320-wide screen before any widescreen width:
@@ -142,4 +134,29 @@ void I_CheckVideoOptions()
     }
 
     I_ClampVideoSettings();
+}
+
+void I_BindVideoSettings()
+{
+    M_BindConfigVariable("vid_startup_delay", &vid_startup_delay);
+    M_BindConfigVariable("vid_resize_delay", &vid_resize_delay);
+    M_BindConfigVariable("vid_fullscreen", &vid_fullscreen);
+    M_BindConfigVariable("vid_fullscreen_exclusive", &vid_fullscreen_exclusive);
+    M_BindConfigVariable("vid_video_display", &vid_video_display);
+    M_BindConfigVariable("vid_aspect_ratio_correct", &vid_aspect_ratio_correct);
+    M_BindConfigVariable("vid_integer_scaling", &vid_integer_scaling);
+    M_BindConfigVariable("vid_vga_porch_flash", &vid_vga_porch_flash);
+    M_BindConfigVariable("vid_fullscreen_width", &vid_fullscreen_width);
+    M_BindConfigVariable("vid_fullscreen_height", &vid_fullscreen_height);
+    M_BindConfigVariable("vid_window_title_short", &vid_window_title_short);
+    M_BindConfigVariable("vid_force_software_renderer", &vid_force_software_renderer);
+    M_BindConfigVariable("vid_max_scaling_buffer_pixels", &vid_max_scaling_buffer_pixels);
+    M_BindConfigVariable("vid_window_width", &vid_window_width);
+    M_BindConfigVariable("vid_window_height", &vid_window_height);
+    M_BindConfigVariable("vid_video_driver", &vid_video_driver);
+    M_BindConfigVariable("vid_screen_scaler_api", &vid_screen_scaler_api);
+    M_BindConfigVariable("vid_window_position_x", &vid_window_position_x);
+    M_BindConfigVariable("vid_window_position_y", &vid_window_position_y);
+    M_BindConfigVariable("mouse_enable", &mouse_enable);
+    M_BindConfigVariable("mouse_grab", &mouse_grab);
 }

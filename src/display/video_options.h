@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "system_variables.h"
+
 // Window settings (bound by I_BindVideoSettings).
 extern int32_t vid_startup_delay;
 extern int32_t vid_resize_delay;
@@ -20,23 +22,23 @@ extern int32_t vid_force_software_renderer;
 extern int32_t vid_max_scaling_buffer_pixels;
 extern int32_t vid_window_width;
 extern int32_t vid_window_height;
-extern char *vid_video_driver;
-extern char *vid_screen_scaler_api;
+extern const char *vid_video_driver;
+extern const char *vid_screen_scaler_api;
 extern int32_t vid_window_position_x;
 extern int32_t vid_window_position_y;
 extern int32_t mouse_enable;
 extern int32_t mouse_grab;
 
-// Display settings of the system-wide list that the window code reads; the
-// storage is here, the system binder records it.
-extern int32_t vid_resolution;
-extern int32_t vid_widescreen;
-extern int32_t vid_uncapped_fps;
-extern int32_t vid_fpslimit;
-extern int32_t vid_vsync;
-extern int32_t vid_showfps;
-extern int32_t vid_smooth_scaling;
-extern int32_t vid_diskicon;
+// Display settings of the system-wide list that the window code reads. Their
+// storage is the system binder's record; these names refer to it.
+inline int32_t &vid_resolution = system_variables.vid_resolution;
+inline int32_t &vid_widescreen = system_variables.vid_widescreen;
+inline int32_t &vid_uncapped_fps = system_variables.vid_uncapped_fps;
+inline int32_t &vid_fpslimit = system_variables.vid_fpslimit;
+inline int32_t &vid_vsync = system_variables.vid_vsync;
+inline int32_t &vid_showfps = system_variables.vid_showfps;
+inline int32_t &vid_smooth_scaling = system_variables.vid_smooth_scaling;
+inline int32_t &vid_diskicon = system_variables.vid_diskicon;
 
 // Command-line switches: "-noblit", "-nograbmouse", "-nomouse".
 extern int32_t NoBlit;
@@ -50,6 +52,8 @@ constexpr int32_t kMaxWindowSide = 16384;
 constexpr int32_t kMaxStartupDelay = 10000;
 
 void I_CheckVideoOptions();
+// Binds the window settings above (the first block) to their storage.
+void I_BindVideoSettings();
 // Brings settings read from the configuration file (or given on the command
 // line) into the ranges the geometry, window and timing code can use.
 void I_ClampVideoSettings();

@@ -1,12 +1,19 @@
 // The game window and its SDL renderer. The frame buffer is column-major, so
 // the frame surface is the screen turned on its side (ScreenHeight wide,
 // ScreenWidth tall); the GPU turns it back with one rotated, flipped copy and
-// the processor never transposes a pixel.
+// the processor never transposes a pixel. On SDL's software renderer that
+// copy would be the processor's work anyway, done by a general rotation that
+// costs a hundred milliseconds a frame at 1920 x 1200; there the upload
+// transposes the buffer in cache-sized tiles instead and the copy is plain.
 #include "display/window.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "display/events.h"
 #include "display/game_hooks.h"
@@ -40,6 +47,9 @@ int32_t GraphicsInitialised = 0;
 // upscaled texture is (width factor x ScreenWidth) by (height factor x
 // ScreenHeight) and exists only while its factors are the remembered ones.
 static SDL_Texture *screen_texture = nullptr;
+// Set with the software renderer: the screen texture is upright (ScreenWidth
+// wide) and filled by a transposing upload.
+static bool upright_texture = false;
 static SDL_Texture *upscaled_texture = nullptr;
 static int32_t upscale_width_factor = 0;
 static int32_t upscale_height_factor = 0;
@@ -139,13 +149,20 @@ void I_CreateFrameSurface()
     DrawTarget = FrameBuffer;
 }
 
+static bool SoftwareRenderer();
+
 static void CreateScreenTexture()
 {
     if (screen_texture != nullptr)
         SDL_DestroyTexture(screen_texture);
+    upright_texture = SoftwareRenderer();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    screen_texture = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       ScreenHeight, ScreenWidth);
+    if (upright_texture)
+        screen_texture = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           ScreenWidth, ScreenHeight);
+    else
+        screen_texture = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           ScreenHeight, ScreenWidth);
     if (screen_texture == nullptr)
         I_Error("I_SetVideoMode: Failed to create the screen texture: %s", SDL_GetError());
 }
@@ -444,6 +461,7 @@ void I_ShutdownGraphics()
     SDL_DelEventWatch(I_ResizeEventWatch, nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     previous_width = previous_actual_height = 0;
+    PendingResize = 0;
     GraphicsInitialised = 0;
 }
 
@@ -453,15 +471,77 @@ void I_ShutdownGraphics()
 
 void I_RenderRotated(int32_t width, int32_t height)
 {
+    if (upright_texture)
+    {
+        SDL_Rect rect = {0, 0, width, height};
+        SDL_RenderCopy(ScreenRenderer, screen_texture, nullptr, &rect);
+        return;
+    }
     // The texture is the screen on its side; turning it a quarter clockwise
     // and flipping it puts frame pixel (x, y) at (x, y) of width x height.
     SDL_Rect rect = {(width - height) / 2, (height - width) / 2, height, width};
     SDL_RenderCopyEx(ScreenRenderer, screen_texture, nullptr, &rect, 90.0, nullptr, SDL_FLIP_VERTICAL);
 }
 
+// Column-major frame buffer to an upright texture, in square tiles so that
+// both the reads and the writes of a tile stay in the cache; inside a tile,
+// blocks of 4 x 4 pixels are turned in registers. Both sides of the screen
+// are multiples of 4 (200 N rows; widths rounded to 4).
+static void TransposeInto(uint32_t *dest, size_t dest_pitch_pixels)
+{
+    constexpr int kTile = 32;
+    const uint32_t *source = static_cast<const uint32_t *>(FrameSurface->pixels);
+    const int w = ScreenWidth;
+    const int h = ScreenHeight;
+    for (int y0 = 0; y0 < h; y0 += kTile)
+    {
+        const int y1 = y0 + kTile < h ? y0 + kTile : h;
+        for (int x0 = 0; x0 < w; x0 += kTile)
+        {
+            const int x1 = x0 + kTile < w ? x0 + kTile : w;
+#if defined(__SSE2__)
+            for (int x = x0; x < x1; x += 4)
+            {
+                const uint32_t *column = source + size_t(x) * size_t(h);
+                for (int y = y0; y < y1; y += 4)
+                {
+                    __m128 c0 = _mm_loadu_ps(reinterpret_cast<const float *>(column + y));
+                    __m128 c1 = _mm_loadu_ps(reinterpret_cast<const float *>(column + h + y));
+                    __m128 c2 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 2 * size_t(h) + y));
+                    __m128 c3 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 3 * size_t(h) + y));
+                    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+                    uint32_t *row = dest + size_t(y) * dest_pitch_pixels + size_t(x);
+                    _mm_storeu_ps(reinterpret_cast<float *>(row), c0);
+                    _mm_storeu_ps(reinterpret_cast<float *>(row + dest_pitch_pixels), c1);
+                    _mm_storeu_ps(reinterpret_cast<float *>(row + 2 * dest_pitch_pixels), c2);
+                    _mm_storeu_ps(reinterpret_cast<float *>(row + 3 * dest_pitch_pixels), c3);
+                }
+            }
+#else
+            for (int y = y0; y < y1; ++y)
+            {
+                uint32_t *row = dest + size_t(y) * dest_pitch_pixels;
+                for (int x = x0; x < x1; ++x)
+                    row[x] = source[size_t(x) * size_t(h) + size_t(y)];
+            }
+#endif
+        }
+    }
+}
+
 void I_UploadFrameBuffer()
 {
-    SDL_UpdateTexture(screen_texture, nullptr, FrameSurface->pixels, FrameSurface->pitch);
+    if (!upright_texture)
+    {
+        SDL_UpdateTexture(screen_texture, nullptr, FrameSurface->pixels, FrameSurface->pitch);
+        return;
+    }
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) != 0)
+        return;
+    TransposeInto(static_cast<uint32_t *>(pixels), size_t(pitch) / 4);
+    SDL_UnlockTexture(screen_texture);
 }
 
 static bool SoftwareRenderer()
@@ -531,9 +611,9 @@ void I_PresentFrame()
 
     if (vid_diskicon && StartupDone && !DemoWarpTarget)
     {
-        if (LumpBytesRead > 20480 && DiskIconPicture != nullptr)
+        if (lump_bytes_read > 20480 && DiskIconPicture != nullptr)
             V_DrawPatch(DiskIconX, DiskIconY, DiskIconPicture);
-        LumpBytesRead = 0;
+        lump_bytes_read = 0;
     }
 
     I_UploadFrameBuffer();

@@ -1,17 +1,23 @@
 // Stand-in for Karn's game-flow binder until that game's start-up is built:
 // the binders that exist so far, the chat-key defaults and the game's own
-// variables, and the game-flow values the display code reads. Delete when the
-// game's own D_BindGameVariables lands.
+// variables, and the game-flow values the display code reads. Delete when
+// the game's own game flow lands.
 #include <cstdint>
 
 #include "config_startup.h"
 #include "config_table.h"
 #include "controls.h"
 #include "display/game_hooks.h"
+#include "display/gamepad.h"
+#include "display/input.h"
+#include "display/video_options.h"
+#include "game_folders.h"
 #include "standins/common_sound.h"
+#include "standins/karn_game_flow.h"
 #include "string_helpers.h"
 #include "system_variables.h"
 
+// Values the display code reads.
 int32_t UnthrottledTics = 0;
 int32_t DemoWarpTarget = 0;
 int32_t CleanScreenshot = 0;
@@ -25,9 +31,6 @@ static int32_t key_message_refresh = 13;  // Enter
 static int32_t key_message_refresh2 = 0;
 static int32_t sfx_volume = 8;
 static int32_t music_volume = 8;
-static const char *savegames_path = "";
-static const char *screenshots_path = "";
-static int32_t organize_screenshots = 0;
 static int32_t organize_savefiles = 0;
 static const char *chat_macros[10] = {
     "No", "I'm ready to kick butt!", "I'm OK.", "I'm not looking too good!", "Help!",
@@ -36,6 +39,9 @@ static const char *chat_macros[10] = {
 
 void D_BindGameVariables()
 {
+    I_BindInputSettings();
+    I_BindVideoSettings();
+    I_BindJoystickSettings();
     I_BindSoundSettings();
     M_BindControls();
     M_BindChatControls();
@@ -65,3 +71,6 @@ void D_BindGameVariables()
 
     M_BindSystemVariables();
 }
+
+// The network and demo flags the play simulation reads.
+NetGameFlagsRecord NetGameFlags;

@@ -2,17 +2,31 @@
 #include "game_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "config_startup.h"
+#include "game_data_search.h"
+#include "patch_strings.h"
 #include "system.h"
+#include "w_wad/archive.h"
 #include "zone.h"
 
 void D_GameMain()
 {
-    printf("Z_Init: Init zone memory allocation daemon. \n");
+    DEH_Printf("Z_Init: Init zone memory allocation daemon. \n");
     Z_Init();
 
     D_SetConfigFolder();
     M_LoadDefaults();
+
+    DEH_Printf("W_Init: Init WADfiles.\n");
+    char *iwadfile = D_FindIwad();
+    if (iwadfile == nullptr)
+        I_Error("Game mode indeterminate. No IWAD was found. Try specifying\n"
+                "one with the '-iwad' command line parameter.");
+    printf("  adding %s\n", iwadfile);
+    W_AddArchive(iwadfile);
+    free(iwadfile);
+
     I_Quit();
 }

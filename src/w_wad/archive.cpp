@@ -200,64 +200,55 @@ static void SingleLumpName(const char *path, char name[8])
         printf("Warning: Truncated '%s' lump name to '%.8s'.\n", part, name);
 }
 
-// Reads and checks the header and directory; returns the directory (a zone
-// block of tag 1) and its count. Each rejection names the file.
-static uint8_t *ReadDirectory(WadFile *wad, const char *path, int32_t *count_out)
+int W_CheckArchiveHeader(const char *path, const uint8_t *header, size_t got, int64_t length,
+                         int32_t *count_out, int32_t *offset_out, char *message, size_t message_size)
 {
-    uint8_t header[WAD_HEADER_SIZE];
-    size_t got = wad->file_class->Read(wad, 0, header, sizeof(header));
-    if (got < sizeof(header))
+    if (got < WAD_HEADER_SIZE)
     {
         if (got >= 4 && memcmp(header, "IWAD", 4) != 0 && memcmp(header, "PWAD", 4) != 0)
-        {
-            W_CloseFile(wad);
-            I_Error("Wad file %s doesn't have IWAD or PWAD id\n", path);
-        }
-        W_CloseFile(wad);
-        I_Error("W_AddArchive: %s is too short to hold a WAD header", path);
+            M_snprintf(message, message_size, "Wad file %s doesn't have IWAD or PWAD id\n", path);
+        else
+            M_snprintf(message, message_size, "W_AddArchive: %s is too short to hold a WAD header",
+                       path);
+        return 0;
     }
     if (memcmp(header, "IWAD", 4) != 0 && memcmp(header, "PWAD", 4) != 0)
     {
-        W_CloseFile(wad);
-        I_Error("Wad file %s doesn't have IWAD or PWAD id\n", path);
+        M_snprintf(message, message_size, "Wad file %s doesn't have IWAD or PWAD id\n", path);
+        return 0;
     }
 
-    int64_t length = wad->length;
     int32_t count = ReadLE32(header + 4);
     int32_t offset = ReadLE32(header + 8);
     if (count < 0 || int64_t(count) * WAD_ENTRY_SIZE > length - WAD_HEADER_SIZE)
     {
-        W_CloseFile(wad);
-        I_Error("W_AddArchive: %s has a lump count of %i, more than the file can hold", path,
-                count);
+        M_snprintf(message, message_size,
+                   "W_AddArchive: %s has a lump count of %i, more than the file can hold", path, count);
+        return 0;
     }
     if (offset < 0 || offset > length)
     {
-        W_CloseFile(wad);
-        I_Error("W_AddArchive: %s has its directory offset %i outside the file (%lli bytes)", path,
-                offset, (long long)length);
+        M_snprintf(message, message_size,
+                   "W_AddArchive: %s has its directory offset %i outside the file (%lli bytes)", path,
+                   offset, (long long)length);
+        return 0;
     }
-    int64_t dir_bytes = int64_t(count) * WAD_ENTRY_SIZE;
-    if (offset + dir_bytes > length)
+    if (offset + int64_t(count) * WAD_ENTRY_SIZE > length)
     {
-        W_CloseFile(wad);
-        I_Error("W_AddArchive: %s has a truncated directory: %i lumps at offset %i, file is %lli "
-                "bytes",
-                path, count, offset, (long long)length);
+        M_snprintf(message, message_size,
+                   "W_AddArchive: %s has a truncated directory: %i lumps at offset %i, file is %lli "
+                   "bytes",
+                   path, count, offset, (long long)length);
+        return 0;
     }
+    *count_out = count;
+    *offset_out = offset;
+    return 1;
+}
 
-    auto *directory =
-        static_cast<uint8_t *>(Z_Malloc(int32_t(dir_bytes), PU_STATIC, nullptr));
-    if (count > 0 &&
-        wad->file_class->Read(wad, uint32_t(offset), directory, size_t(dir_bytes)) <
-            size_t(dir_bytes))
-    {
-        W_CloseFile(wad);
-        I_Error("W_AddArchive: %s has a truncated directory: %i lumps at offset %i, file is %lli "
-                "bytes",
-                path, count, offset, (long long)length);
-    }
-
+int W_CheckArchiveDirectory(const char *path, const uint8_t *directory, int32_t count, int64_t length,
+                            char *message, size_t message_size)
+{
     // A lump of data is read (or handed out of a mapping) at its position,
     // so it must lie inside the file. Empty lumps are never read, and some
     // tools leave their positions as they please.
@@ -268,12 +259,50 @@ static uint8_t *ReadDirectory(WadFile *wad, const char *path, int32_t *count_out
         int32_t size = ReadLE32(entry + 4);
         if (size < 0 || (size > 0 && (position < 0 || int64_t(position) + size > length)))
         {
-            W_CloseFile(wad);
-            I_Error("W_AddArchive: lump %i (%.8s) of %s lies outside the file: %i bytes at "
-                    "offset %i, file is %lli bytes",
-                    i, reinterpret_cast<const char *>(entry + 8), path, size, position,
-                    (long long)length);
+            M_snprintf(message, message_size,
+                       "W_AddArchive: lump %i (%.8s) of %s lies outside the file: %i bytes at "
+                       "offset %i, file is %lli bytes",
+                       i, reinterpret_cast<const char *>(entry + 8), path, size, position,
+                       (long long)length);
+            return 0;
         }
+    }
+    return 1;
+}
+
+// Reads and checks the header and directory; returns the directory (a zone
+// block of tag 1) and its count. Each rejection names the file.
+static uint8_t *ReadDirectory(WadFile *wad, const char *path, int32_t *count_out)
+{
+    char message[512];
+    uint8_t header[WAD_HEADER_SIZE];
+    size_t got = wad->file_class->Read(wad, 0, header, sizeof(header));
+    int32_t count = 0;
+    int32_t offset = 0;
+    if (!W_CheckArchiveHeader(path, header, got, wad->length, &count, &offset, message,
+                              sizeof(message)))
+    {
+        W_CloseFile(wad);
+        I_Error("%s", message);
+    }
+
+    int64_t dir_bytes = int64_t(count) * WAD_ENTRY_SIZE;
+    auto *directory =
+        static_cast<uint8_t *>(Z_Malloc(int32_t(dir_bytes), PU_STATIC, nullptr));
+    if (count > 0 &&
+        wad->file_class->Read(wad, uint32_t(offset), directory, size_t(dir_bytes)) <
+            size_t(dir_bytes))
+    {
+        W_CloseFile(wad);
+        I_Error("W_AddArchive: %s has a truncated directory: %i lumps at offset %i, file is %lli "
+                "bytes",
+                path, count, offset, (long long)wad->length);
+    }
+
+    if (!W_CheckArchiveDirectory(path, directory, count, wad->length, message, sizeof(message)))
+    {
+        W_CloseFile(wad);
+        I_Error("%s", message);
     }
 
     *count_out = count;

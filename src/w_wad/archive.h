@@ -45,3 +45,11 @@ size_t W_Stdio_Read(WadFile *file, uint32_t offset, void *buffer, size_t length)
 WadFile *W_Mmap_OpenFile(const char *path);
 void W_Mmap_CloseFile(WadFile *file);
 size_t W_Mmap_Read(WadFile *file, uint32_t offset, void *buffer, size_t length);
+
+// The checks an archive's header and directory must pass before any lump is
+// read, against the file's length. Each returns 1 when they pass, else 0 with
+// the fatal message in `message`.
+int W_CheckArchiveHeader(const char *path, const uint8_t *header, size_t got, int64_t length,
+                         int32_t *count, int32_t *offset, char *message, size_t message_size);
+int W_CheckArchiveDirectory(const char *path, const uint8_t *directory, int32_t count, int64_t length,
+                            char *message, size_t message_size);

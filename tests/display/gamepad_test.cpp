@@ -18,7 +18,7 @@ class GamepadTest : public testing::Test
     {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0);
         gamepad_enable = 1;
-        joystick_guid = const_cast<char *>("");
+        joystick_guid = "";
         joystick_index = -1;
         joystick_x_axis = 0;
         joystick_y_axis = 1;

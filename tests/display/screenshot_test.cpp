@@ -18,6 +18,7 @@
 #include "display/neighbour_services.h"
 #include "display/screenshot.h"
 #include "file_helpers.h"
+#include "game_folders.h"
 #include "string_helpers.h"
 #include "support/args.h"
 #include "support/run_program.h"

@@ -178,3 +178,32 @@ TEST_F(DisplayTest, FrameCap)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DisplayTest, EveryPixelLandsWhereItBelongs)
+{
+    // A window of exactly the frame buffer's size without aspect correction
+    // maps pixels one to one; each pixel carries its own coordinates.
+    I_ShutdownGraphics();
+    vid_aspect_ratio_correct = 0;
+    vid_window_width = 320;
+    vid_window_height = 200;
+    I_InitGraphics();
+    for (int x = 0; x < ScreenWidth; ++x)
+        for (int y = 0; y < ScreenHeight; ++y)
+            FrameBuffer[x * ScreenHeight + y] = 0xFF000000u | uint32_t(x << 8) | uint32_t(y);
+    I_PresentFrame();
+    int w = 0;
+    int h = 0;
+    auto pixels = ReadOutput(&w, &h);
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 200);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            wrong += (pixels[size_t(y) * w + x] | 0xFF000000u) != (0xFF000000u | uint32_t(x << 8) | uint32_t(y));
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace

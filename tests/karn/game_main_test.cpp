@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/wad_builder.h"
 
 // Start-up starts the zone; its size is printed in hexadecimal MiB.
 TEST(GameMainEndToEnd, StartsTheZone)
@@ -23,7 +24,10 @@ TEST(GameMainEndToEnd, StartsTheZone)
     {
         for (const Case &c : cases)
         {
-            auto r = fixture::RunProgram(program, c.args);
+            fixture::TempDir dir;
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"-config", dir.File("x.ini")});
+            auto r = fixture::RunProgram(program, fixture::WithTestGameData(args));
             EXPECT_EQ(r.exit_code, 0) << program << r.err;
             std::regex expected(std::string("^Z_Init: Init zone memory allocation daemon. \n"
                                             "  zone memory: (0x)?[0-9a-f]+, ") +

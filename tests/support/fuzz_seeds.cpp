@@ -16,6 +16,35 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("\"unclosed"),
         Text(""),
     };
+    seeds["patch_loader"] = {
+        Text("Patch File for DeHackEd v3.0\n\nText 3 5\nab\ncdefg\n\n"),
+        Text("Patch File for DeHackEd v2.3\r\n# *allow-long-strings*\r\nText 4 6\r\nPA\r\nDAB\r\nCDE\r\n"),
+        Text("Text 2147483647 4\nab"),
+        Text("[STRINGS]\nA = one\\ntwo \\\n   three\n\nB = x\n"),
+    };
+    seeds["patch_strings"] = {
+        Text("\x05%i and %s then %d"),
+        Text("\x01%f%%"),
+        Text("\x02%s %ld"),
+        Text("\x03%*x %.*s"),
+        Text("\x04%lld %Lg"),
+    };
+    seeds["config_file"] = {
+        Text("# Files and folders\n"
+             "autoload_path                 \"/home/p/autoload\"\n"
+             "vid_fullscreen                1\n"
+             "mouse_acceleration            2.000000\n"
+             "opl_io_port                   0x388\n"
+             "key_right                     77\r\n"
+             "sfx_volume                    010\n"),
+        Text("player_name \"a \"quoted\" name\"\nunknown_name 3\nkey_up 300\n"),
+    };
+    seeds["wad_archive"] = {
+        WadBuilder(true).Add("PLAYPAL", Palette()).Add("E1M1").Add("THINGS", Bytes(10, 1)).Build(),
+        WadBuilder(false).Add("DEHACKED", std::string("Patch File for DeHackEd v3.0\n")).Build(),
+        WadBuilder(true).Build(),
+        Text("IWAD"),
+    };
     return seeds;
 }
 

@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include "support/run_program.h"
+
 namespace fixture {
 
 void PutU8(Bytes &b, uint8_t v)
@@ -183,6 +185,41 @@ Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset, i
 {
     std::vector<std::vector<int>> cols(width, std::vector<int>(height, colour));
     return Picture(cols, left_offset, top_offset);
+}
+
+WadBuilder MinimalMainData()
+{
+    WadBuilder b(true);
+    b.Add("PLAYPAL", PlayPal(1))
+        .Add("F_START")
+        .Add("FLOOR1", Flat(1))
+        .Add("F_END")
+        .Add("S_START")
+        .Add("TROOA1", SolidPicture(4, 4, 7))
+        .Add("S_END")
+        .Add("MAP01")
+        .Add("THINGS");
+    return b;
+}
+
+// The folder lives as long as the test process.
+static TempDir &TestDataDir()
+{
+    static TempDir *dir = new TempDir();
+    return *dir;
+}
+
+const std::string &TestIwadPath()
+{
+    static const std::string path = MinimalMainData().WriteTo(TestDataDir().File("karn2.wad"));
+    return path;
+}
+
+std::vector<std::string> WithTestGameData(std::vector<std::string> args)
+{
+    args.insert(args.end(), {"-iwad", TestIwadPath(), "-noautoload", "-savedir", TestDataDir().File("saves"),
+                             "-shotdir", TestDataDir().File("shots")});
+    return args;
 }
 
 Bytes PictureFromPosts(int16_t width, int16_t height, const std::vector<std::vector<Post>> &columns,

@@ -78,6 +78,17 @@ Bytes Picture(const std::vector<std::vector<int>> &columns, int16_t left_offset 
 Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset = 0,
                    int16_t top_offset = 0);
 
+// The least main data a game program starts with: PLAYPAL, a flat section
+// with FLOOR1, a sprite section with TROOA1, and MAP01 with THINGS.
+WadBuilder MinimalMainData();
+// MinimalMainData written once per test process to a temporary "karn2.wad";
+// its path. For end-to-end runs that need game data but test something else.
+const std::string &TestIwadPath();
+// The arguments with that game data added, and with the save and screenshot
+// folders in the same temporary place and no autoload folders, so a run
+// leaves nothing beside the program.
+std::vector<std::string> WithTestGameData(std::vector<std::string> args);
+
 // A picture built post by post, for shapes the pixel form cannot give (tall
 // pictures whose top deltas count from the previous post, empty posts).
 struct Post

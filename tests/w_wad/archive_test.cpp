@@ -275,3 +275,71 @@ TEST(Archive, ReloadArchiveIsReadAgain)
         Z_CheckHeap();
     });
 }
+
+// Fuzz-like: random damage to the header and directory of a small archive.
+// Each damaged file either loads, with every lump readable, or stops with a
+// fatal error; nothing may crash or read outside the file (the sanitizer
+// build turns such a read into a different exit).
+TEST(ArchiveDeathTest, RandomDamageLoadsOrStopsCleanly)
+{
+    fixture::EnsureZone();
+    TempDir dir;
+    Bytes good = WadBuilder()
+                     .Add("ONE", std::string(40, '1'))
+                     .Add("TWO", std::string(7, '2'))
+                     .Add("MARK")
+                     .Add("THREE", std::string(25, '3'))
+                     .Build();
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    size_t directory = fixture::GetLE32(good, fixture::kWadDirectoryField);
+    auto exited_cleanly = [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 255);
+    };
+    for (int round = 0; round < 60; ++round)
+    {
+        Bytes bad = good;
+        int edits = 1 + int(next() % 3);
+        for (int e = 0; e < edits; ++e)
+        {
+            // A header field, a directory field, or a cut of the file's end.
+            switch (next() % 3)
+            {
+            case 0:
+                fixture::SetLE32(bad, 4 + 4 * (next() % 2), next() * 2654435761u);
+                break;
+            case 1:
+            {
+                size_t field = directory + 4 * (next() % 16);
+                if (field + 4 <= bad.size())
+                    fixture::SetLE32(bad, field, uint32_t(next()) % 200);
+                break;
+            }
+            default:
+                bad.resize(bad.size() - std::min<size_t>(bad.size() - 12, next() % 40));
+                break;
+            }
+        }
+        std::string path = fixture::WriteBytes(dir.File("damaged" + std::to_string(round) + ".wad"), bad);
+        const char *mmap = round % 2 ? "-mmap" : "";
+        EXPECT_EXIT(
+            {
+                fixture::SetArgs({"prog", "-nogui", mmap});
+                int32_t before = numlumps;
+                if (W_AddArchive(path.c_str()) == nullptr)
+                    _exit(1);
+                for (int32_t i = before; i < numlumps; ++i)
+                {
+                    auto *p = static_cast<volatile uint8_t *>(W_CacheLumpNum(i, PU_STATIC));
+                    for (int32_t j = 0; j < W_LumpLength(i); ++j)
+                        (void)p[j];
+                }
+                _exit(0);
+            },
+            exited_cleanly, "")
+            << "round " << round;
+    }
+}

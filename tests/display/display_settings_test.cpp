@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "config_file.h"
+#include "config_startup.h"
+#include "config_table.h"
+#include "display/gamepad.h"
+#include "display/input.h"
+#include "display/video_options.h"
+#include "display/window.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+
+namespace {
+
+std::string Written(const std::string &text, const std::string &name)
+{
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        size_t end = text.find('\n', pos);
+        std::string line = text.substr(pos, end - pos);
+        if (line.compare(0, name.size() + 1, name + " ") == 0)
+            return line.size() > 30 ? line.substr(30) : "(short line)";
+        if (end == std::string::npos)
+            break;
+        pos = end + 1;
+    }
+    return "(missing)";
+}
+
+TEST(DisplaySettings, TheFileHoldsTheDisplaySettings)
+{
+    fixture::TempDir dir;
+    std::string path = dir.File("x.ini");
+    auto r = fixture::RunProgram("merid-karn", fixture::WithTestGameData({"-nogui", "-config", path}));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string text = fixture::ReadTextFile(path);
+    struct Case
+    {
+        const char *name, *value;
+    } cases[] = {
+        {"vid_fullscreen", "1"},          {"vid_window_width", "640"},
+        {"vid_window_height", "480"},     {"vid_window_position_x", "0"},
+        {"vid_screen_scaler_api", "\"direct3d11\""},
+        {"vid_video_driver", "\"\""},     {"vid_max_scaling_buffer_pixels", "16000000"},
+        {"vid_resize_delay", "35"},       {"mouse_grab", "1"},
+        {"mouse_threshold", "10"},        {"vanilla_keyboard_mapping", "1"},
+        {"gamepad_enable", "0"},          {"joystick_index", "-1"},
+        {"joystick_x_dead_zone", "33"},   {"joystick_strafe_axis", "-1"},
+        {"joystick_physical_button0", "0"}, {"joystick_physical_button10", "10"},
+        {"vid_resolution", "2"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Written(text, c.name), c.value) << c.name;
+}
+
+TEST(DisplaySettings, ValuesReadFromTheFileAreClampedAtStartUp)
+{
+    D_BindGameVariables();
+    fixture::TempDir dir;
+    std::string path = dir.File("x.ini");
+    fixture::WriteTextFile(path,
+                           "vid_resolution 99\nvid_window_width -5\nvid_window_height 0\n"
+                           "vid_fullscreen 0\nvid_startup_delay -1\nvid_video_display 7\n"
+                           "joystick_x_dead_zone 2000000000\nmouse_acceleration 3.5\n");
+    config_collection.file_name = strdup(path.c_str());
+    M_LoadConfigFile();
+    EXPECT_EQ(vid_resolution, 99);
+    EXPECT_EQ(joystick_x_dead_zone, 2000000000);
+    EXPECT_FLOAT_EQ(mouse_acceleration, 3.5f);
+
+    I_InitGraphics();
+    EXPECT_EQ(vid_resolution, 6);
+    EXPECT_EQ(vid_window_width, 1);
+    EXPECT_EQ(vid_window_height, 1);
+    EXPECT_EQ(vid_startup_delay, 0);
+    EXPECT_EQ(vid_video_display, 0);  // the dummy driver has one display
+    ASSERT_NE(FrameSurface, nullptr);
+    EXPECT_EQ(FrameSurface->w, 1200);
+    EXPECT_EQ(FrameSurface->h, 1920);
+    // A dead zone beyond the full range only ever gives 0.
+    EXPECT_EQ(I_ApplyDeadZone(32767, joystick_x_dead_zone), 0);
+    I_ShutdownGraphics();
+}
+
+}  // namespace
