@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "config_startup.h"
+#include "startup_launcher.h"
 #include "game_data_search.h"
 #include "game_folders.h"
 #include "system.h"
@@ -29,6 +30,10 @@ void D_GameMain()
 
     D_SetConfigFolder();
     M_LoadDefaults();
+    if (I_StartupLauncherWanted() && !I_RunStartupLauncher())
+    {
+        I_Quit();
+    }
 
     char *iwadfile = D_FindIwad();
     if (iwadfile == nullptr)

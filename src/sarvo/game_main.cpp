@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "config_startup.h"
+#include "startup_launcher.h"
 #include "game_data_search.h"
 #include "patch_strings.h"
 #include "system.h"
@@ -18,6 +19,10 @@ void D_GameMain()
 
     D_SetConfigFolder();
     M_LoadDefaults();
+    if (I_StartupLauncherWanted() && !I_RunStartupLauncher())
+    {
+        I_Quit();
+    }
 
     DEH_Printf("W_Init: Init WADfiles.\n");
     char *iwadfile = D_FindIwad();

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "iwad_table.h"
+#include "startup_launcher.h"
+#include "string_helpers.h"
+#include "support/config_table_reset.h"
+#include "system_variables.h"
+
+namespace {
+
+// Runs the launcher window headless on SDL's dummy driver with a list of two
+// entries and events queued before it opens.
+class LauncherWindow : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+        M_BindSystemVariables();
+        list_[0] = {&iwads[0], M_StringDuplicate("/d/first.wad"), nullptr, 0};
+        list_[1] = {&iwads[1], M_StringDuplicate("/d/second.wad"), nullptr, 0};
+        list_[2] = {nullptr, nullptr, nullptr, 0};
+        state_.params = "-fast";
+        I_LauncherPrepare(&state_, list_);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override
+    {
+        free(list_[0].path);
+        free(list_[1].path);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        fixture::ResetConfigTable();
+        system_variables.autoload_wad = 1;
+    }
+    static void Key(SDL_Keycode sym, Uint16 mod = 0)
+    {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = sym;
+        ev.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        ev.key.keysym.mod = mod;
+        SDL_PushEvent(&ev);
+    }
+    static void Click(int x, int y, int clicks = 1)
+    {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEBUTTONDOWN;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.x = x;
+        ev.button.y = y;
+        ev.button.clicks = Uint8(clicks);
+        SDL_PushEvent(&ev);
+        ev.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&ev);
+    }
+    static void Text(const char *text)
+    {
+        SDL_Event ev{};
+        ev.type = SDL_TEXTINPUT;
+        strcpy(ev.text.text, text);
+        SDL_PushEvent(&ev);
+    }
+    static void Drop(const char *path)
+    {
+        SDL_Event ev{};
+        ev.type = SDL_DROPFILE;
+        ev.drop.file = SDL_strdup(path);
+        SDL_PushEvent(&ev);
+    }
+    void Run()
+    {
+        ASSERT_TRUE(I_LauncherRunWindow(&state_, "Meridian Karn"));
+        EXPECT_EQ(state_.done, 1);
+    }
+
+    IwadSearchResult list_[3];
+    LauncherState state_{};
+};
+
+// At 96 dpi on a 340 by 480 client area: Exit at (204, 434) 120 by 30, the
+// page toggle at (286, 16) 38 by 24, the list from (16, 48), items 20 high,
+// the options page's third box on row 150.
+
+TEST(LauncherWindowSizes, ScaledByTheScreensDpi)
+{
+    struct Case
+    {
+        int dpi, client_w, client_h, margin, min_w, min_h;
+    };
+    const Case cases[] = {{96, 340, 480, 16, 222, 302}, {144, 510, 720, 24, 333, 453}, {120, 425, 600, 20, 278, 379}};
+    for (const Case &c : cases)
+    {
+        EXPECT_EQ(I_LauncherScale(c.dpi, 340), c.client_w);
+        EXPECT_EQ(I_LauncherScale(c.dpi, 480), c.client_h);
+        EXPECT_EQ(I_LauncherScale(c.dpi, 16), c.margin);
+        int w, h;
+        I_LauncherMinimumClientSize(c.dpi, &w, &h);
+        EXPECT_EQ(w, c.min_w) << c.dpi;
+        EXPECT_EQ(h, c.min_h) << c.dpi;
+    }
+}
+
+TEST_F(LauncherWindow, ReturnPlaysWithTheSelection)
+{
+    Key(SDLK_DOWN);
+    Key(SDLK_RETURN);
+    Run();
+    EXPECT_EQ(state_.result, 1);
+    EXPECT_EQ(state_.selected, 1);
+    EXPECT_EQ(state_.params, "-fast");
+}
+
+TEST_F(LauncherWindow, TabMovesTheFocusThroughThePage)
+{
+    Key(SDLK_TAB);
+    Key(SDLK_TAB);
+    Key(SDLK_TAB, KMOD_LSHIFT);
+    Key(SDLK_TAB, KMOD_LSHIFT);
+    Key(SDLK_TAB, KMOD_LSHIFT);
+    Key(SDLK_RETURN);
+    Run();
+    EXPECT_EQ(state_.focus, LC_TOGGLE);
+}
+
+TEST_F(LauncherWindow, EscapeExits)
+{
+    Key(SDLK_ESCAPE);
+    Run();
+    EXPECT_EQ(state_.result, 0);
+}
+
+TEST_F(LauncherWindow, ExitButtonAndDoubleClick)
+{
+    Click(260, 449);
+    Run();
+    EXPECT_EQ(state_.result, 0);
+
+    I_LauncherPrepare(&state_, list_);
+    Click(40, 48 + 20 + 5, 2);  // the second item
+    Run();
+    EXPECT_EQ(state_.result, 1);
+    EXPECT_EQ(state_.selected, 1);
+}
+
+TEST_F(LauncherWindow, TypingClearingAndDroppingEditTheParameters)
+{
+    // Text input is on while the edit box has the focus (events typed
+    // before would be dropped when it is off).
+    state_.focus = LC_EDIT;
+    Text(" -x");
+    Key(SDLK_BACKSPACE);
+    Text("y");
+    Drop("/games/add on.wad");
+    Drop("/games/readme.txt");
+    Key(SDLK_RETURN);
+    Run();
+    EXPECT_EQ(state_.params, "-fast -y -file \"/games/add on.wad\"");
+
+    I_LauncherPrepare(&state_, list_);
+    state_.params = "-fast";
+    Click(300, 374 + 2 + 10);  // the clear button
+    Key(SDLK_RETURN);
+    Run();
+    EXPECT_EQ(state_.params, "");
+}
+
+TEST_F(LauncherWindow, OptionsPageSwitches)
+{
+    system_variables.autoload_wad = 1;
+    Click(300, 28);   // to the options page
+    Click(20, 160);   // "Autoload WAD files"
+    Key(SDLK_RETURN);
+    Run();
+    EXPECT_EQ(state_.page, 1);
+    EXPECT_EQ(system_variables.autoload_wad, 0);
+}
+
+// Escape a little later, once the window's own events have been handled,
+// noting where the window is.
+static int seen_x, seen_y;
+static Uint32 LateEscape(Uint32, void *param)
+{
+    SDL_GetWindowPosition(static_cast<LauncherState *>(param)->window, &seen_x, &seen_y);
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&ev);
+    return 0;
+}
+
+TEST_F(LauncherWindow, RememberedPositionIsKeptOnTheWorkArea)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    // The dummy display is 1024 by 768: a window saved off its right edge
+    // ends at that edge. (The dummy driver reports no moves, so the saved
+    // position itself only changes on a real display.)
+    system_variables.launcher_position_x = 2000;
+    system_variables.launcher_position_y = 10;
+    system_variables.launcher_width_x = 0;
+    system_variables.launcher_width_y = 0;
+    SDL_AddTimer(150, LateEscape, &state_);
+    Run();
+    EXPECT_EQ(seen_x, 1024 - 340);
+    EXPECT_EQ(seen_y, 10);
+
+    // A remembered size below the minimum grows to it, one beyond the work
+    // area shrinks to it; the new size is remembered as it is set.
+    system_variables.launcher_width_x = 100;
+    system_variables.launcher_width_y = 5000;
+    I_LauncherPrepare(&state_, list_);
+    SDL_AddTimer(150, LateEscape, &state_);
+    Run();
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+    EXPECT_EQ(system_variables.launcher_width_x, 222);
+    EXPECT_EQ(system_variables.launcher_width_y, 768 - 16);
+    system_variables.launcher_position_x = system_variables.launcher_position_y = 0;
+    system_variables.launcher_width_x = system_variables.launcher_width_y = 0;
+}
+
+TEST_F(LauncherWindow, EmptyListSaysSoAndPlaysWithParametersOnly)
+{
+    free(list_[0].path);
+    free(list_[1].path);
+    list_[0] = {nullptr, nullptr, nullptr, 0};
+    list_[1] = {nullptr, nullptr, nullptr, 0};
+    I_LauncherPrepare(&state_, list_);
+    EXPECT_EQ(state_.num_iwads, 0);
+    EXPECT_EQ(state_.focus, LC_EDIT);
+    Click(40, 58, 2);  // nothing to choose
+    Key(SDLK_RETURN);
+    Run();
+    EXPECT_EQ(state_.result, 1);
+}
+
+}  // namespace

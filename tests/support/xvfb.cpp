@@ -1,0 +1,116 @@
+#include "support/xvfb.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace fixture {
+
+// A child that has not finished by then is taken as hung.
+constexpr int kTimeoutSeconds = 60;
+
+bool XvfbAvailable()
+{
+    const char *path = getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (true)
+    {
+        size_t end = dirs.find(':', start);
+        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && access((dir + "/xvfb-run").c_str(), X_OK) == 0)
+        {
+            return true;
+        }
+        if (end == std::string::npos)
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+}
+
+bool InXvfbChild()
+{
+    return getenv("MERID_XVFB_CHILD") != nullptr;
+}
+
+int RunTestUnderXvfb(const std::string &test_name)
+{
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0)
+    {
+        return -1;
+    }
+    self[n] = '\0';
+    // Start the search for a free display at a number of this process's own,
+    // so that test runs side by side do not race for the same one.
+    std::string first_display = std::to_string(100 + getpid() % 30000);
+    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 1024x768x24",
+                                     self, "--gtest_filter=" + test_name};
+    std::vector<char *> argv;
+    for (std::string &a : args)
+    {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    // The X client libraries keep a few allocations to the end of the
+    // process; the leak check of a sanitizer build would count them.
+    const char *asan = getenv("ASAN_OPTIONS");
+    std::vector<std::string> env_text = {"MERID_XVFB_CHILD=1", "SDL_VIDEODRIVER=x11",
+                                         std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"};
+    for (char **e = environ; *e != nullptr; ++e)
+    {
+        if (strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+        {
+            env_text.push_back(*e);
+        }
+    }
+    std::vector<char *> envp;
+    for (std::string &e : env_text)
+    {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    // The child gets a process group of its own, so that a run that hangs
+    // can be ended with its X server.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    pid_t pid;
+    int spawned = posix_spawnp(&pid, "xvfb-run", nullptr, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    if (spawned != 0)
+    {
+        return -1;
+    }
+    int status = 0;
+    for (int waited_ms = 0;; waited_ms += 50)
+    {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+        {
+            break;
+        }
+        if (done < 0 || waited_ms >= kTimeoutSeconds * 1000)
+        {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        usleep(50 * 1000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace fixture
