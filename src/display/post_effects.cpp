@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "display/drawing.h"
 #include "display/video_options.h"
@@ -110,17 +113,29 @@ static inline uint32_t Quotient(uint32_t sum, uint32_t inverse)
     return uint32_t((uint64_t(sum) * inverse) >> 24);
 }
 
-// Marks a block that changes only the alpha of its pixels.
-constexpr uint32_t kAlphaOnly = 0xFF000000u;
-
-// Per channel min(c + a, 255) on packed bytes (each addition at most 127),
-// alpha 0xFF.
+// Per byte min(c + a, 255), the alpha byte included: a block's addition
+// carries alpha 0xFF, so every pixel it touches ends opaque, and an addition
+// of 0 leaves a pixel exactly as it was.
 static inline uint32_t AddSaturated(uint32_t c, uint32_t a)
 {
-    a &= 0xFFFFFF;
     const uint32_t sum = ((c & 0x7F7F7F7Fu) + (a & 0x7F7F7F7Fu)) ^ ((c ^ a) & 0x80808080u);
     const uint32_t carry = ((c & a) | ((c | a) & ~sum)) & 0x80808080u;
-    return sum | ((carry >> 7) * 0xFF) | 0xFF000000u;
+    return sum | (carry >> 7) * 0xFF;
+}
+
+static void AddColumn(uint32_t *column, const uint32_t *add, int32_t count)
+{
+    int32_t y = 0;
+#ifdef __SSE2__
+    for (; y + 4 <= count; y += 4)
+    {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(column + y));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(add + y));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(column + y), _mm_adds_epu8(c, a));
+    }
+#endif
+    for (; y < count; ++y)
+        column[y] = AddSaturated(column[y], add[y]);
 }
 
 void V_PostBloom()
@@ -189,24 +204,17 @@ void V_PostBloom()
             const uint32_t block = bright_blocks[size_t(by) * size_t(bw) + size_t(bx)];
             // A block of no colour adds nothing, also not its alpha.
             adds[by] = (block & 0xFFFFFF) == 0 ? 0
-                                               : ((s * ((block >> 16) & 0xFF)) >> 2) << 16 |
+                                               : 0xFF000000u | ((s * ((block >> 16) & 0xFF)) >> 2) << 16 |
                                                      ((s * ((block >> 8) & 0xFF)) >> 2) << 8 |
                                                      ((s * (block & 0xFF)) >> 2);
             any |= adds[by] != 0;
-            // A block whose additions round down to nothing still sets alpha.
-            if ((block & 0xFFFFFF) != 0 && adds[by] == 0)
-                adds[by] = kAlphaOnly;
         }
         if (!any)
             continue;
         for (int32_t y = 0; y < h; ++y)
             row_add[y] = adds[y / 4 < bh ? y / 4 : bh - 1];
         for (int32_t x = x0; x < x1; ++x)
-        {
-            uint32_t *column = frame + size_t(x) * size_t(h);
-            for (int32_t y = 0; y < h; ++y)
-                column[y] = row_add[y] != 0 ? AddSaturated(column[y], row_add[y]) : column[y];
-        }
+            AddColumn(frame + size_t(x) * size_t(h), row_add, h);
     }
 }
 
