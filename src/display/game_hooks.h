@@ -10,6 +10,7 @@ extern int32_t CleanScreenshot;     // a frame drawn for a screenshot is not pre
 extern const char *GameDescription; // first part of the window title
 extern int32_t StartupDone;         // the configuration is loaded
 extern int32_t EndTextShown;        // the exit text screen owns the window
+extern int32_t DeferredActionPending;  // the main loop holds an action for after the frame
 
 // Menus.
 extern int32_t MenuActive;          // a menu is shown

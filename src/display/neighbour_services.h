@@ -1,31 +1,15 @@
 // Services of the colour, drawing, disk-icon, lump-reading and text-mode
-// modules that the window and event code call. Gathered in one place so that
-// the modules' own headers can take over here.
+// modules that the window and event code call, and what the display modules
+// need of the renderer. Gathered in one place so that the
+// modules' own headers can take over here.
 #pragma once
 #include <cstdint>
 
 #include <SDL.h>
 
-// Colour panes: seven textures of the current renderer, the chosen one and
-// its alpha. I_SetColorPanes(1) first recreates the frame surface
-// (I_CreateFrameSurface) and then builds the panes.
-void I_SetColorPanes(int32_t recreate_surface);
-extern SDL_Texture *ColorPaneTextures[7];
-extern SDL_Texture *CurrentColorPane;
-extern int32_t CurrentPaneAlpha;
-
-// Drawing: the published frame buffer, the drawers' target and the picture
-// scale factors.
-extern uint32_t *FrameBuffer;
-extern uint32_t *DrawTarget;
-void V_UpdateScaleFactors();
-
-// Disk icon: the picture and position chosen by V_InitDiskIcon.
-struct PatchHeader;
-extern const PatchHeader *DiskIconPicture;
-extern int32_t DiskIconX;
-extern int32_t DiskIconY;
-void V_DrawPatch(int32_t x, int32_t y, const PatchHeader *picture);
+#include "display/colour_helpers.h"
+#include "display/colour_tables.h"
+#include "display/drawing.h"
 
 // Lump reading: lump_bytes_read, the bytes read by W_ReadLump; the
 // presentation resets it each frame.
@@ -33,3 +17,13 @@ void V_DrawPatch(int32_t x, int32_t y, const PatchHeader *picture);
 
 // Text-mode screen: renders the cell buffer and presents it.
 void TXT_UpdateScreen();
+
+// The renderer's colour-map set-up: the true-colour palette (256 colours
+// 0xFFRRGGBB with every colour setting applied, null until R_InitColormaps
+// has run), the text-shadow darkness in 256ths, and the 38 text colour
+// translations of 256 palette indexes each.
+extern uint32_t *palette_colors;
+extern uint8_t ShadowFactor;
+extern uint8_t *text_translations[40];
+void R_InitColormaps();
+void R_InitTextTranslations();

@@ -36,7 +36,7 @@
 #include "patch_strings.h"
 #include "sha1.h"
 #include "startup_launcher.h"
-#include "standins/common_display.h"
+#include "display/screenshot.h"
 #include "standins/common_net.h"
 #include "standins/common_sound.h"
 #include "standins/karn_game_flow.h"

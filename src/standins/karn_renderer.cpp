@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "standins/karn_renderer.h"
-
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 

@@ -1,11 +1,13 @@
 // Stand-in for Sarvo's game-flow binder until that game's start-up is built:
 // the binders that exist so far, the chat-key defaults and the game's own
-// variables. Delete when the game's own D_BindGameVariables lands.
+// variables, and the game-flow values the display code reads. Delete when
+// the game's own game flow lands.
 #include <cstdint>
 
 #include "config_startup.h"
 #include "config_table.h"
 #include "controls.h"
+#include "display/game_hooks.h"
 #include "display/gamepad.h"
 #include "display/input.h"
 #include "display/video_options.h"
@@ -13,6 +15,15 @@
 #include "standins/common_sound.h"
 #include "string_helpers.h"
 #include "system_variables.h"
+
+// Values the display code reads.
+int32_t UnthrottledTics = 0;
+int32_t DemoWarpTarget = 0;
+int32_t CleanScreenshot = 0;
+const char *GameDescription = "";
+int32_t StartupDone = 0;
+int32_t EndTextShown = 0;
+int32_t DeferredActionPending = 0;
 
 static const char *player_name = "";
 static int32_t key_message_refresh = 13;  // Enter

@@ -45,6 +45,13 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         WadBuilder(true).Build(),
         Text("IWAD"),
     };
+    seeds["png_lumps"] = {
+        Png(3, 2, 8, 3, {1, 2, 3, 4, 5, 6}, Palette(), {{"grAb", GrabChunk(1, -2)}}),
+        Png(2, 2, 8, 6, Bytes(16, 200)),
+        Png(2, 1, 8, 2, {1, 2, 3, 4, 5, 6}),
+        Png(1, 300, 8, 0, Bytes(300, 90)),
+        Png(2, 2, 4, 3, {0x12, 0x34}, Palette()),
+    };
     return seeds;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <zlib.h>
+
 #include "support/run_program.h"
 
 namespace fixture {
@@ -218,6 +220,89 @@ std::vector<std::string> WithTestGameData(std::vector<std::string> args)
     args.insert(args.end(), {"-iwad", TestIwadPath(), "-noautoload", "-savedir", TestDataDir().File("saves"),
                              "-shotdir", TestDataDir().File("shots")});
     return args;
+}
+
+Bytes PictureFromPosts(int16_t width, int16_t height, const std::vector<std::vector<Post>> &columns,
+                       int16_t left_offset, int16_t top_offset)
+{
+    Bytes out;
+    PutLE16(out, uint16_t(width));
+    PutLE16(out, uint16_t(height));
+    PutLE16(out, uint16_t(left_offset));
+    PutLE16(out, uint16_t(top_offset));
+    size_t table = out.size();
+    for (size_t x = 0; x < columns.size(); ++x)
+        PutLE32(out, 0);
+    for (size_t x = 0; x < columns.size(); ++x)
+    {
+        SetLE32(out, table + 4 * x, uint32_t(out.size()));
+        for (const Post &p : columns[x])
+        {
+            PutU8(out, p.top_delta);
+            PutU8(out, uint8_t(p.pixels.size()));
+            PutU8(out, 0);
+            out.insert(out.end(), p.pixels.begin(), p.pixels.end());
+            PutU8(out, 0);
+        }
+        PutU8(out, 0xFF);
+    }
+    return out;
+}
+
+static void PutBE32(Bytes &b, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i)
+        b.push_back(uint8_t(v >> (8 * i)));
+}
+
+static void PutChunk(Bytes &out, const std::string &type, const Bytes &data)
+{
+    PutBE32(out, uint32_t(data.size()));
+    Bytes body(type.begin(), type.end());
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    PutBE32(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+}
+
+Bytes Png(uint32_t width, uint32_t height, uint8_t bit_depth, uint8_t colour_type, const Bytes &rows,
+          const Bytes &palette, const std::vector<PngChunk> &extra, const Bytes &trns)
+{
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes ihdr;
+    PutBE32(ihdr, width);
+    PutBE32(ihdr, height);
+    ihdr.insert(ihdr.end(), {bit_depth, colour_type, 0, 0, 0});
+    PutChunk(out, "IHDR", ihdr);
+    for (const PngChunk &c : extra)
+        PutChunk(out, c.type, c.data);
+    if (!palette.empty())
+        PutChunk(out, "PLTE", palette);
+    if (!trns.empty())
+        PutChunk(out, "tRNS", trns);
+
+    // Scanlines of filter type 0; the row size follows from the rows given.
+    Bytes raw;
+    const size_t row_bytes = height > 0 ? rows.size() / height : 0;
+    for (uint32_t y = 0; y < height && row_bytes > 0; ++y)
+    {
+        raw.push_back(0);
+        raw.insert(raw.end(), rows.begin() + long(y * row_bytes), rows.begin() + long((y + 1) * row_bytes));
+    }
+    uLongf packed_size = compressBound(uLong(raw.size()));
+    Bytes packed(packed_size);
+    compress(packed.data(), &packed_size, raw.data(), uLong(raw.size()));
+    packed.resize(packed_size);
+    PutChunk(out, "IDAT", packed);
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+Bytes GrabChunk(int32_t left, int32_t top)
+{
+    Bytes b;
+    PutBE32(b, uint32_t(left));
+    PutBE32(b, uint32_t(top));
+    return b;
 }
 
 }  // namespace fixture

@@ -89,4 +89,28 @@ const std::string &TestIwadPath();
 // leaves nothing beside the program.
 std::vector<std::string> WithTestGameData(std::vector<std::string> args);
 
+// A picture built post by post, for shapes the pixel form cannot give (tall
+// pictures whose top deltas count from the previous post, empty posts).
+struct Post
+{
+    uint8_t top_delta;
+    std::vector<uint8_t> pixels;
+};
+Bytes PictureFromPosts(int16_t width, int16_t height, const std::vector<std::vector<Post>> &columns,
+                       int16_t left_offset = 0, int16_t top_offset = 0);
+
+// A PNG file: IHDR, the extra chunks, PLTE (when a palette is given, as RGB
+// triples), an optional tRNS, IDAT of `rows` (the raw scanline bytes, row by
+// row, each given filter 0) and IEND. Nothing is checked, so broken headers
+// can be made too.
+struct PngChunk
+{
+    std::string type;
+    Bytes data;
+};
+Bytes Png(uint32_t width, uint32_t height, uint8_t bit_depth, uint8_t colour_type, const Bytes &rows,
+          const Bytes &palette = {}, const std::vector<PngChunk> &extra = {}, const Bytes &trns = {});
+// The data of a "grAb" offset chunk: left and top as big-endian int32.
+Bytes GrabChunk(int32_t left, int32_t top);
+
 }  // namespace fixture

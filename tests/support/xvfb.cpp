@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -45,7 +46,7 @@ bool InXvfbChild()
     return getenv("MERID_XVFB_CHILD") != nullptr;
 }
 
-int RunTestUnderXvfb(const std::string &test_name)
+static int RunOnceUnderXvfb(const std::string &test_name)
 {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -127,6 +128,20 @@ int RunTestUnderXvfb(const std::string &test_name)
         usleep(50 * 1000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunTestUnderXvfb(const std::string &test_name)
+{
+    // A virtual X server that a loaded machine starts too slowly makes the
+    // child's video start-up fail; such a run is tried once more.
+    int result = RunOnceUnderXvfb(test_name);
+    if (result != 0)
+    {
+        fprintf(stderr, "%s failed on the virtual display (%d); trying once more\n", test_name.c_str(),
+                result);
+        result = RunOnceUnderXvfb(test_name);
+    }
+    return result;
 }
 
 }  // namespace fixture

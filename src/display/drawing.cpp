@@ -1,0 +1,476 @@
+// Frame-buffer drawing of pictures, boxes, lines, flats and rectangle copies.
+// Pictures are placed in 320 x 200 virtual units and scaled in 16.16 fixed
+// point; the frame buffer is column-major, so every inner loop runs down a
+// column with a stride of one pixel.
+#include "display/drawing.h"
+
+#include <cstring>
+
+#include "display/colour_tables.h"
+#include "display/neighbour_services.h"
+#include "display/window.h"
+#include "system.h"
+#include "system_variables.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+// Module state. FrameBuffer and DrawTarget follow the frame surface (the
+// window code sets both); the scale factors follow the screen geometry and
+// are only valid after V_UpdateScaleFactors.
+uint32_t *FrameBuffer = nullptr;
+uint32_t *DrawTarget = nullptr;
+uint32_t *CopySource = nullptr;
+const uint8_t *DrawTranslation = nullptr;
+int32_t DrawTranslucent = 0;
+int32_t ScaleDX = 0, ScaleDY = 0, ScaleDXI = 0, ScaleDYI = 0;
+
+static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+void V_UpdateScaleFactors()
+{
+    if (NonWideWidth == 0 || ScreenHeight == 0)
+        return;
+    ScaleDX = int32_t((int64_t(NonWideWidth) << 16) / 320);
+    ScaleDY = int32_t((int64_t(ScreenHeight) << 16) / 200);
+    ScaleDXI = int32_t((int64_t(320) << 16) / NonWideWidth + 1);
+    ScaleDYI = int32_t((int64_t(200) << 16) / ScreenHeight + 1);
+}
+
+// The resolution multiplier N of the current geometry.
+static int32_t Multiplier()
+{
+    const int32_t n = ScreenHeight / 200;
+    return n < 1 ? 1 : n;
+}
+
+// ------------------------------------------------------------------------
+// Pixel blends
+// ------------------------------------------------------------------------
+
+static inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b)
+{
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+// The palette look: a blended colour shown as its nearest palette colour.
+static inline uint32_t ToPalette(uint32_t r, uint32_t g, uint32_t b)
+{
+    return palette_colors[I_NearestIndex555(palette_tables, r, g, b)] | 0xFF000000u;
+}
+
+static inline uint32_t Average(uint32_t d, uint32_t c, bool truecolor)
+{
+    const uint32_t r = (((d >> 16) & 0xFF) + ((c >> 16) & 0xFF)) >> 1;
+    const uint32_t g = (((d >> 8) & 0xFF) + ((c >> 8) & 0xFF)) >> 1;
+    const uint32_t b = ((d & 0xFF) + (c & 0xFF)) >> 1;
+    return truecolor ? Pack(r, g, b) : ToPalette(r, g, b);
+}
+
+static inline uint32_t AlphaBlend(uint32_t d, uint32_t c, uint32_t a, bool truecolor)
+{
+    const uint32_t ia = 255 - a;
+    const uint32_t r = (((d >> 16) & 0xFF) * ia + ((c >> 16) & 0xFF) * a) >> 8;
+    const uint32_t g = (((d >> 8) & 0xFF) * ia + ((c >> 8) & 0xFF) * a) >> 8;
+    const uint32_t b = ((d & 0xFF) * ia + (c & 0xFF) * a) >> 8;
+    return truecolor ? Pack(r, g, b) : ToPalette(r, g, b);
+}
+
+// Darkening in the palette look rounds up, so a lit channel never drops to
+// black unless it was nearly black.
+static inline uint32_t DarkenChannel555(uint32_t c, uint32_t k)
+{
+    const uint32_t s = c * k + 255;
+    if (s < 256)
+        return 0;
+    const uint32_t v = (s >> 8) + 1;
+    return v > 255 ? 255 : v;
+}
+
+static inline uint32_t Darken(uint32_t d, uint32_t k, bool truecolor)
+{
+    const uint32_t r = (d >> 16) & 0xFF, g = (d >> 8) & 0xFF, b = d & 0xFF;
+    if (truecolor)
+        return Pack((r * k) >> 8, (g * k) >> 8, (b * k) >> 8);
+    return ToPalette(DarkenChannel555(r, k), DarkenChannel555(g, k), DarkenChannel555(b, k));
+}
+
+// ------------------------------------------------------------------------
+// The clipped picture drawer
+// ------------------------------------------------------------------------
+
+enum class Blend
+{
+    Opaque,
+    Half,   // 50 % with the destination
+    Alpha,  // opacity alpha / 255
+};
+
+struct PatchDraw
+{
+    Blend blend;
+    int32_t alpha;
+    const uint8_t *translation;
+    bool mirrored;
+    bool shadow;
+    uint32_t shadow_k;
+    // An empty post ends the column (plain and mirrored drawers) or only
+    // itself (the shadowed and translucent ones).
+    bool stop_column_on_empty;
+};
+
+template <Blend kBlend>
+static void DrawPost(uint32_t *dest, const uint8_t *source, int32_t count, int32_t position, int32_t step,
+                     const uint8_t *translation, const uint32_t *palette, uint32_t alpha, bool truecolor)
+{
+    for (int32_t i = 0; i < count; ++i, position += step)
+    {
+        uint8_t index = source[position >> 16];
+        if (translation != nullptr)
+            index = translation[index];
+        const uint32_t c = palette[index];
+        if constexpr (kBlend == Blend::Opaque)
+            dest[i] = c | 0xFF000000u;
+        else if constexpr (kBlend == Blend::Half)
+            dest[i] = Average(dest[i], c, truecolor);
+        else
+            dest[i] = AlphaBlend(dest[i], c, alpha, truecolor);
+    }
+}
+
+static void DrawPatchColumns(int32_t x, int32_t y, const PatchHeader *patch, const PatchDraw &how)
+{
+    uint32_t *const target = DrawTarget;
+    const uint32_t *const palette = palette_colors;
+    if (target == nullptr || palette == nullptr || patch == nullptr)
+        return;
+    const bool truecolor = system_variables.vid_truecolor != 0;
+    const int32_t screen_w = ScreenWidth;
+    const int32_t screen_h = ScreenHeight;
+    const int32_t n = Multiplier();
+    const int64_t dx = ScaleDX, dy = ScaleDY;
+    const int32_t dxi = ScaleDXI, dyi = ScaleDYI;
+    const int32_t width = PatchWidth(patch);
+    const uint8_t *const bytes = reinterpret_cast<const uint8_t *>(patch);
+
+    const int64_t xv = int64_t(x) + WidescreenDelta - PatchLeftOffset(patch);
+    const int64_t yv = int64_t(y) - PatchTopOffset(patch);
+    int64_t column = (dx * xv) >> 16;
+    int64_t source_column = 0;
+    if (xv < 0)
+    {
+        source_column = int64_t(dxi) * ((-(dx * xv)) >> 16);
+        column = 0;
+    }
+    const int64_t source_end = int64_t(width) << 16;
+
+    for (; source_column < source_end && column < screen_w; ++column, source_column += dxi)
+    {
+        int32_t c = int32_t(source_column >> 16);
+        if (how.mirrored)
+            c = width - 1 - c;
+        const uint8_t *post = bytes + PatchColumnOffset(patch, c);
+        uint32_t *const dest_column = target + column * screen_h;
+        int32_t running_top = -1;
+        for (; post[0] != 0xFF; post += post[1] + 4)
+        {
+            const int32_t delta = post[0];
+            const int32_t length = post[1];
+            const int32_t row = delta > running_top ? delta : running_top + delta;
+            running_top = row;
+
+            int64_t count = (dy * length) >> 16;
+            int64_t top = (dy * (yv + row)) >> 16;
+            if (top + count > screen_h)
+                count = screen_h - top;
+            if (count < 1)
+            {
+                // Posts below the bottom edge end the column, since later
+                // posts lie lower still. An empty post above it (the break
+                // of a column taller than 254 rows) ends only itself, or
+                // tall pictures would be cut at their first break.
+                if (how.stop_column_on_empty && top >= screen_h)
+                    break;
+                continue;
+            }
+            int32_t position = 0;
+            if (top < 0)
+            {
+                if (-top >= count)
+                    continue;
+                count -= -top;
+                position = int32_t(-top) * dyi;
+                top = 0;
+            }
+
+            if (how.shadow)
+            {
+                // The shadow covers the post's pixels moved N right and N
+                // down; whatever of it falls off the screen is dropped.
+                const int64_t shadow_column = column + n;
+                int64_t shadow_count = count;
+                if (top + shadow_count > screen_h - n)
+                    shadow_count = screen_h - n - top;
+                if (shadow_column < screen_w && shadow_count > 0)
+                {
+                    uint32_t *s = target + shadow_column * screen_h + top + n;
+                    for (int64_t i = 0; i < shadow_count; ++i)
+                        s[i] = Darken(s[i], how.shadow_k, truecolor);
+                }
+            }
+
+            uint32_t *dest = dest_column + top;
+            const uint8_t *source = post + 3;
+            switch (how.blend)
+            {
+            case Blend::Opaque:
+                DrawPost<Blend::Opaque>(dest, source, int32_t(count), position, dyi, how.translation, palette, 0,
+                                        truecolor);
+                break;
+            case Blend::Half:
+                DrawPost<Blend::Half>(dest, source, int32_t(count), position, dyi, how.translation, palette, 0,
+                                      truecolor);
+                break;
+            case Blend::Alpha:
+                DrawPost<Blend::Alpha>(dest, source, int32_t(count), position, dyi, how.translation, palette,
+                                       uint32_t(how.alpha), truecolor);
+                break;
+            }
+        }
+    }
+}
+
+void V_DrawPatch(int32_t x, int32_t y, const PatchHeader *picture)
+{
+    PatchDraw how = {};
+    how.blend = DrawTranslucent ? Blend::Half : Blend::Opaque;
+    how.translation = DrawTranslation;
+    how.stop_column_on_empty = true;
+    DrawPatchColumns(x, y, picture, how);
+}
+
+void V_DrawPatchTextShadow(int32_t x, int32_t y, const PatchHeader *picture)
+{
+    PatchDraw how = {};
+    how.blend = DrawTranslucent ? Blend::Half : Blend::Opaque;
+    how.translation = DrawTranslation;
+    how.shadow = system_variables.msg_text_shadows != 0;
+    how.shadow_k = ShadowFactor;
+    DrawPatchColumns(x, y, picture, how);
+}
+
+void V_DrawPatchTranslucent(int32_t x, int32_t y, const PatchHeader *picture, int32_t alpha)
+{
+    if (alpha < 1)
+        return;
+    if (alpha >= 255)
+    {
+        V_DrawPatchTextShadow(x, y, picture);
+        return;
+    }
+    PatchDraw how = {};
+    how.blend = Blend::Alpha;
+    how.alpha = alpha;
+    how.translation = DrawTranslation;
+    const int32_t weakened = (255 - ShadowFactor) * alpha / 255;
+    how.shadow = system_variables.msg_text_shadows != 0 && weakened < 255;
+    how.shadow_k = uint32_t(255 - weakened);
+    DrawPatchColumns(x, y, picture, how);
+}
+
+void V_DrawPatchMirrored(int32_t x, int32_t y, const PatchHeader *picture)
+{
+    PatchDraw how = {};
+    how.blend = Blend::Opaque;
+    how.mirrored = true;
+    how.stop_column_on_empty = true;
+    DrawPatchColumns(x, y, picture, how);
+}
+
+// ------------------------------------------------------------------------
+// The unclipped picture drawer
+// ------------------------------------------------------------------------
+
+void V_DrawPatchUnclipped(int32_t x, int32_t y, const PatchHeader *picture, int32_t alpha)
+{
+    uint32_t *const target = DrawTarget;
+    if (alpha < 1 || target == nullptr || palette_colors == nullptr || picture == nullptr)
+        return;
+    const int32_t n = Multiplier();
+    const int32_t width = PatchWidth(picture);
+    const int32_t height = PatchHeight(picture);
+    const int64_t xv = int64_t(x) + WidescreenDelta - PatchLeftOffset(picture);
+    const int64_t yv = int64_t(y) - PatchTopOffset(picture);
+    if (xv < 0 || xv + width > ScreenWidth / n || yv < 0 || yv + height > ScreenHeight / n)
+        return;
+
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = palette_colors[DrawTranslation != nullptr ? DrawTranslation[i] : i] | 0xFF000000u;
+
+    const int64_t dx = ScaleDX, dy = ScaleDY;
+    const int32_t dxi = ScaleDXI, dyi = ScaleDYI;
+    const int32_t screen_h = ScreenHeight;
+    const int64_t first_row = (dy * yv) >> 16;
+    const uint8_t *const bytes = reinterpret_cast<const uint8_t *>(picture);
+    int64_t column = (dx * xv) >> 16;
+    for (int64_t source_column = 0; source_column < (int64_t(width) << 16) && column < ScreenWidth;
+         source_column += dxi, ++column)
+    {
+        const uint8_t *post = bytes + PatchColumnOffset(picture, int32_t(source_column >> 16));
+        uint32_t *const dest_column = target + column * screen_h;
+        for (; post[0] != 0xFF; post += post[1] + 4)
+        {
+            const int64_t top = first_row + ((dy * post[0]) >> 16);
+            int64_t count = (dy * post[1]) >> 16;
+            // A post reaching below its picture's height must still stay on
+            // the screen.
+            if (top + count > screen_h)
+                count = screen_h - top;
+            uint32_t *dest = dest_column + top;
+            const uint8_t *source = post + 3;
+            int32_t position = 0;
+            for (int64_t i = 0; i < count; ++i, position += dyi)
+            {
+                const uint32_t c = colours[source[position >> 16]];
+                dest[i] = alpha >= 255 ? c : AlphaBlend(dest[i], c, uint32_t(alpha), true);
+            }
+        }
+    }
+}
+
+void V_DrawFullscreenPatch(PatchHeader *picture)
+{
+    if (picture == nullptr)
+        return;
+    PatchSetOffsets(picture, 0, PatchTopOffset(picture));
+    static uint32_t background = 0;
+    static bool background_known = false;
+    if (!background_known && FrameSurface != nullptr)
+    {
+        background = FrameSurface->format->Amask;
+        background_known = true;
+    }
+    if (ScreenWidth > NonWideWidth)
+        V_DrawFilledBox(0, 0, ScreenWidth, ScreenHeight, background_known ? background : 0xFF000000u);
+    const int32_t width = PatchWidth(picture);
+    V_DrawPatch(width <= 320 ? (321 - width) / 2 : (319 - width) / 2, 0, picture);
+}
+
+// ------------------------------------------------------------------------
+// Boxes, lines, flats and copies (frame-buffer pixels)
+// ------------------------------------------------------------------------
+
+void V_DrawFilledBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour)
+{
+    if (x < 0 || int64_t(x) + width > ScreenWidth || y < 0 || int64_t(y) + height > ScreenHeight)
+        I_Error("Bad V_DrawFilledBox");
+    if (width < 1 || height < 1 || FrameBuffer == nullptr)
+        return;
+    uint32_t *first = FrameBuffer + size_t(x) * ScreenHeight + y;
+    for (int32_t i = 0; i < height; ++i)
+        first[i] = colour;
+    for (int32_t c = 1; c < width; ++c)
+        memcpy(first + size_t(c) * ScreenHeight, first, size_t(height) * 4);
+}
+
+void V_DrawHorizontalLine(int32_t x, int32_t y, int32_t width, uint32_t colour)
+{
+    // A line that starts off the screen draws nothing rather than writing
+    // outside the frame buffer.
+    if (FrameBuffer == nullptr || x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight)
+        return;
+    if (width > ScreenWidth - x)
+        width = ScreenWidth - x;
+    for (int32_t i = 0; i < width; ++i)
+        FrameBuffer[size_t(x + i) * ScreenHeight + y] = colour;
+}
+
+void V_FillFlat(int32_t first_row, int32_t end_row, const uint8_t *flat, uint32_t *destination)
+{
+    if (ScreenWidth < 1 || end_row <= first_row || flat == nullptr || destination == nullptr ||
+        palette_colors == nullptr)
+        return;
+    const int32_t n = Multiplier();
+    const int32_t rows = end_row - first_row;
+    const int32_t start_phase = (first_row / n) % 64;
+    const int32_t start_used = first_row % n;
+    int32_t column_phase = 0;
+    int32_t column_used = 0;
+    for (int32_t c = 0; c < ScreenWidth; ++c)
+    {
+        uint32_t *dest = destination + size_t(c) * ScreenHeight;
+        int32_t row_phase = start_phase;
+        int32_t row_used = start_used;
+        for (int32_t r = 0; r < rows; ++r)
+        {
+            dest[r] = palette_colors[flat[row_phase * 64 + column_phase]] | 0xFF000000u;
+            if (++row_used == n)
+            {
+                row_used = 0;
+                row_phase = (row_phase + 1) & 63;
+            }
+        }
+        if (++column_used == n)
+        {
+            column_used = 0;
+            column_phase = (column_phase + 1) & 63;
+        }
+    }
+}
+
+void V_CopyRectangle(int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy)
+{
+    if (sx < 0 || int64_t(sx) + width > ScreenWidth || sy < 0 || int64_t(sy) + height > ScreenHeight || dx < 0 ||
+        dx > ScreenWidth || dy < 0 || dy > ScreenHeight)
+        return;
+    if (width > ScreenWidth - dx)
+        width = ScreenWidth - dx;
+    if (height > ScreenHeight - dy)
+        height = ScreenHeight - dy;
+    if (width < 1 || height < 1 || CopySource == nullptr || DrawTarget == nullptr)
+        return;
+    const size_t h = size_t(ScreenHeight);
+    const bool backwards = CopySource == DrawTarget && sx < dx && dx < sx + width;
+    for (int32_t k = 0; k < width; ++k)
+    {
+        const int32_t i = backwards ? width - 1 - k : k;
+        memmove(DrawTarget + size_t(dx + i) * h + dy, CopySource + size_t(sx + i) * h + sy, size_t(height) * 4);
+    }
+}
+
+// ------------------------------------------------------------------------
+// Picture check
+// ------------------------------------------------------------------------
+
+int32_t V_IsPatchLump(int32_t lump)
+{
+    if (lump < 0 || lump >= numlumps)
+        return 0;
+    // Caching first turns a PNG lump into a picture, whose size then counts.
+    // A lump someone already holds is read where it is, keeping its tag; a
+    // fresh one is cached purgeable and nothing allocates before it is read.
+    const uint8_t *data = static_cast<const uint8_t *>(
+        lumpinfo[lump]->cache != nullptr ? lumpinfo[lump]->cache : W_CacheLumpNum(lump, PU_CACHE));
+    const int32_t length = lumpinfo[lump]->converted_size > 0 ? lumpinfo[lump]->converted_size : W_LumpLength(lump);
+    int32_t result = 0;
+    if (length > 12 && memcmp(data, kPngSignature, 8) != 0)
+    {
+        const PatchHeader *p = reinterpret_cast<const PatchHeader *>(data);
+        const int32_t width = PatchWidth(p);
+        const int32_t height = PatchHeight(p);
+        // The column table itself must lie inside the lump before any of its
+        // entries is read.
+        if (width >= 1 && width <= 16384 && height >= 1 && height <= 16384 && width < length / 4 &&
+            8 + 4 * int64_t(width) <= length)
+        {
+            result = 1;
+            for (int32_t c = 0; c < width && result; ++c)
+            {
+                const uint32_t offset = PatchColumnOffset(p, c);
+                if (offset < uint32_t(8 + 4 * width) || offset >= uint32_t(length))
+                    result = 0;
+            }
+        }
+    }
+    return result;
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "display/drawing_fixture.h"
+#include "display/video_options.h"
+
+using fixture::Bytes;
+
+TEST(ColourHelpers, FindNearestColor)
+{
+    Bytes palette = fixture::Palette();
+    // Index 40 is (40, 215, 24); make index 90 the same colour.
+    palette[3 * 90] = 40, palette[3 * 90 + 1] = 215, palette[3 * 90 + 2] = 24;
+    EXPECT_EQ(V_FindNearestColor(palette.data(), 40, 215, 24), 40);
+    EXPECT_EQ(V_FindNearestColor(palette.data(), 3, 252, 21), 3);
+    // Outside 0..255 the distance is taken as given: from red 300, (255, 40,
+    // 0) is nearer than (230, 0, 0), which would win for red 255.
+    palette[3 * 10] = 255, palette[3 * 10 + 1] = 40, palette[3 * 10 + 2] = 0;
+    palette[3 * 11] = 230, palette[3 * 11 + 1] = 0, palette[3 * 11 + 2] = 0;
+    EXPECT_EQ(V_FindNearestColor(palette.data(), 300, 0, 0), 10);
+    EXPECT_EQ(V_FindNearestColor(palette.data(), 255, 0, 0), 11);
+    EXPECT_EQ(V_FindNearestColor(palette.data(), -1000, 2000, 0), 0);
+}
+
+TEST(ColourHelpers, TranslateColorHSV)
+{
+    // Greys at 0..127 (value 2i), colours above.
+    Bytes palette = fixture::Palette();
+    for (int i = 0; i < 128; ++i)
+        palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = uint8_t(2 * i);
+    palette[3 * 200] = 51, palette[3 * 200 + 1] = 5, palette[3 * 200 + 2] = 0;
+
+    for (int i = 0; i < 256; ++i)
+    {
+        EXPECT_EQ(V_TranslateColorHSV(palette.data(), 41, i, 0), i);
+        // Translation 29 gives the nearest grey of the same value.
+        const int v = std::max({palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]});
+        const int grey = V_TranslateColorHSV(palette.data(), 29, i, 0);
+        ASSERT_LT(grey, 128) << i;
+        EXPECT_LE(abs(2 * grey - v), 2) << i;
+    }
+    EXPECT_EQ(V_TranslateColorHSV(palette.data(), 5, 109, 1), 109);
+    EXPECT_NE(V_TranslateColorHSV(palette.data(), 0, 109, 0), 109);
+
+    // Black stays black unless a row gives it value and saturation: row 23
+    // makes value 0.2 with hue 7 degrees and full saturation, (51, 5, 0).
+    EXPECT_EQ(V_TranslateColorHSV(palette.data(), 0, 0, 0), 0);
+    EXPECT_EQ(V_TranslateColorHSV(palette.data(), 9, 0, 0), 0);
+    EXPECT_EQ(V_TranslateColorHSV(palette.data(), 23, 0, 0), 200);
+
+    // Row 9 (hue 0, full saturation) turns grey 100, value 200, into (200, 0, 0).
+    const int red = V_TranslateColorHSV(palette.data(), 9, 100, 0);
+    EXPECT_EQ(red, V_FindNearestColor(palette.data(), 200, 0, 0));
+}
+
+TEST(ColourHelpers, DiskIcon)
+{
+    fixture::SetArgs({"prog"});
+    fixture::AddGameData({{"STDISK", fixture::SolidPicture(16, 16, 4)}});
+    struct Case
+    {
+        int diskicon, delta;
+        const char *arg;
+        int x, y;
+        const char *name;
+    };
+    for (Case c : {Case{1, 0, nullptr, 304, 184, "STDISK"}, Case{2, 0, nullptr, 304, 0, "STDISK"},
+                   Case{1, 53, nullptr, 357, 184, "STDISK"}, Case{1, 0, "-cdrom", 304, 184, "STCDROM"}})
+    {
+        fixture::SetArgs(c.arg ? std::vector<std::string>{"prog", c.arg} : std::vector<std::string>{"prog"});
+        vid_diskicon = c.diskicon;
+        WidescreenDelta = c.delta;
+        V_InitDiskIcon();
+        EXPECT_EQ(DiskIconX, c.x);
+        EXPECT_EQ(DiskIconY, c.y);
+        EXPECT_STREQ(DiskIconName, c.name);
+        // Only STDISK exists in the fixture data.
+        EXPECT_EQ(DiskIconPicture != nullptr, std::string(c.name) == "STDISK");
+    }
+    WidescreenDelta = 0;
+    vid_diskicon = 1;
+    fixture::SetArgs({"prog"});
+}

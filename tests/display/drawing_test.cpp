@@ -1,0 +1,451 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "display/drawing_fixture.h"
+
+using fixture::Bytes;
+using fixture::Post;
+using fixture::Screen;
+
+namespace {
+
+const uint32_t kBackground = 0xFF102030u;
+
+const PatchHeader *AsPatch(const Bytes &b)
+{
+    return reinterpret_cast<const PatchHeader *>(b.data());
+}
+
+uint32_t Colour(int index)
+{
+    return palette_colors[index];
+}
+
+// The 3 x 4 fixture picture: index 10 + x * 4 + y, with a hole at (1, 1).
+Bytes SmallPicture(int16_t left = 0, int16_t top = 0)
+{
+    std::vector<std::vector<int>> cols(3, std::vector<int>(4));
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 4; ++y)
+            cols[x][y] = 10 + x * 4 + y;
+    cols[1][1] = -1;
+    return fixture::Picture(cols, left, top);
+}
+
+int SmallPixel(int x, int y)
+{
+    return x == 1 && y == 1 ? -1 : 10 + x * 4 + y;
+}
+
+class Drawing : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        fixture::SetArgs({"prog"});
+        fixture::AddGameData();
+        system_variables.vid_truecolor = 1;
+        system_variables.msg_text_shadows = 0;
+    }
+    void TearDown() override
+    {
+        system_variables.vid_truecolor = 0;
+        system_variables.msg_text_shadows = 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(Drawing, ScaleFactors)
+{
+    Screen s(2);
+    EXPECT_EQ(ScaleDX, 131072);
+    EXPECT_EQ(ScaleDY, 131072);
+    EXPECT_EQ(ScaleDXI, 32769);
+    EXPECT_EQ(ScaleDYI, 32769);
+}
+
+// Every pixel of the screen is either the picture pixel its virtual position
+// falls on or untouched, at each resolution, with and without a widescreen
+// delta.
+TEST_F(Drawing, PictureLandsOnTheScaledPixels)
+{
+    struct Case
+    {
+        int n, delta, x, y, left, top;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}, {4, 0, 7, 5, 0, 0}, {2, 3, 7, 5, 2, 1}, {4, 0, 318, 197, 0, 0},
+    };
+    const Bytes picture = SmallPicture();
+    for (const Case &c : cases)
+    {
+        Bytes p = SmallPicture(int16_t(c.left), int16_t(c.top));
+        Screen s(c.n, c.delta);
+        V_DrawPatch(c.x, c.y, AsPatch(p));
+        const int x0 = (c.x + c.delta - c.left) * c.n;
+        const int y0 = (c.y - c.top) * c.n;
+        int drawn = 0;
+        for (int px = 0; px < ScreenWidth; ++px)
+            for (int py = 0; py < ScreenHeight; ++py)
+            {
+                int sx = px - x0, sy = py - y0;
+                int index = sx >= 0 && sy >= 0 && sx < 3 * c.n && sy < 4 * c.n ? SmallPixel(sx / c.n, sy / c.n) : -1;
+                uint32_t want = index < 0 ? kBackground : Colour(index);
+                ASSERT_EQ(s.At(px, py), want) << "n " << c.n << " at " << px << "," << py;
+                drawn += index >= 0;
+            }
+        const int visible_w = std::min(3 * c.n, ScreenWidth - x0);
+        const int visible_h = std::min(4 * c.n, ScreenHeight - y0);
+        EXPECT_EQ(drawn, visible_w * visible_h - (visible_w > c.n && visible_h > c.n ? c.n * c.n : 0)) << c.n;
+    }
+}
+
+TEST_F(Drawing, WidthEightAtResolutionTwoCoversSixteenColumns)
+{
+    Screen s(2, 5);
+    Bytes p = fixture::SolidPicture(8, 2, 40);
+    V_DrawPatch(0, 0, AsPatch(p));
+    for (int px = 0; px < 40; ++px)
+        EXPECT_EQ(s.At(px, 0), px >= 10 && px < 26 ? Colour(40) : kBackground) << px;
+}
+
+// A left offset of 10 at x = 5 puts the first five columns off the left
+// edge; a picture partly above and below the screen is cut at both.
+TEST_F(Drawing, ClippedPicture)
+{
+    Screen s(2);
+    std::vector<std::vector<int>> cols(12, std::vector<int>(210));
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 210; ++y)
+            cols[x][y] = (x * 16 + y) & 255;
+    // Rows past 254 would need a break; 210 rows fit one post.
+    Bytes p = fixture::Picture(cols, 10, 5);
+    V_DrawPatch(5, 0, AsPatch(p));
+    for (int px = 0; px < 16; ++px)
+        for (int py = 0; py < ScreenHeight; ++py)
+        {
+            const int sx = px / 2 + 5;
+            const int sy = py / 2 + 5;
+            const uint32_t want = px < 14 && sy < 210 ? Colour((sx * 16 + sy) & 255) : kBackground;
+            ASSERT_EQ(s.At(px, py), want) << px << "," << py;
+        }
+}
+
+// Top deltas at or below the previous post's row count from that row: a
+// picture 400 rows tall made of posts at 0, 200 and 200 + 100.
+TEST_F(Drawing, TallPictureContinuesBelowThePreviousPost)
+{
+    Screen s(1);
+    Bytes p = fixture::PictureFromPosts(
+        1, 400, {{{0, {1, 2}}, {200, {3, 4, 5}}, {100, {6}}, {0, {7}}}});
+    V_DrawPatch(0, -190, AsPatch(p));
+    // Rows 200..202 land at 10..12; row 300 at 110; the last post, delta 0
+    // after row 300, lands on row 300 again.
+    std::vector<std::pair<int, int>> want = {{10, 3}, {11, 4}, {12, 5}, {110, 7}};
+    for (int y = 0; y < ScreenHeight; ++y)
+    {
+        uint32_t expected = kBackground;
+        for (auto [row, index] : want)
+            if (row == y)
+                expected = Colour(index);
+        ASSERT_EQ(s.At(0, y), expected) << y;
+    }
+    // A lone post with top delta 0 starts at row 0.
+    Screen t(1);
+    Bytes q = fixture::PictureFromPosts(1, 1, {{{0, {9}}}});
+    V_DrawPatch(0, 0, AsPatch(q));
+    EXPECT_EQ(t.At(0, 0), Colour(9));
+    EXPECT_EQ(t.At(0, 1), kBackground);
+}
+
+TEST_F(Drawing, TranslationAndMirror)
+{
+    Screen s(1);
+    uint8_t translation[256];
+    for (int i = 0; i < 256; ++i)
+        translation[i] = uint8_t(255 - i);
+    Bytes p = SmallPicture();
+    DrawTranslation = translation;
+    V_DrawPatch(0, 0, AsPatch(p));
+    V_DrawPatchMirrored(10, 0, AsPatch(p));  // no translation
+    DrawTranslation = nullptr;
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 4; ++y)
+        {
+            const int i = SmallPixel(x, y);
+            EXPECT_EQ(s.At(x, y), i < 0 ? kBackground : Colour(255 - i));
+            const int m = SmallPixel(2 - x, y);
+            EXPECT_EQ(s.At(10 + x, y), m < 0 ? kBackground : Colour(m));
+        }
+}
+
+static uint32_t Channels(uint32_t r, uint32_t g, uint32_t b)
+{
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+// The expected blends, computed channel by channel, and in the palette look
+// through the nearest palette colour of the 5-bit result.
+TEST_F(Drawing, TranslucentInBothColourModes)
+{
+    const uint32_t d = kBackground;
+    for (int truecolor : {1, 0})
+    {
+        system_variables.vid_truecolor = truecolor;
+        Screen s(1);
+        Bytes p = fixture::SolidPicture(1, 1, 200);
+        DrawTranslucent = 1;
+        V_DrawPatch(0, 0, AsPatch(p));
+        DrawTranslucent = 0;
+        V_DrawPatchTranslucent(1, 0, AsPatch(p), 100);
+
+        const uint32_t c = Colour(200);
+        auto ch = [](uint32_t v, int shift) { return (v >> shift) & 0xFF; };
+        uint32_t half[3], alpha[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const int shift = 16 - 8 * k;
+            half[k] = (ch(d, shift) + ch(c, shift)) >> 1;
+            alpha[k] = (ch(d, shift) * 155 + ch(c, shift) * 100) >> 8;
+        }
+        auto show = [&](const uint32_t v[3]) {
+            if (truecolor)
+                return Channels(v[0], v[1], v[2]);
+            return Colour(palette_tables.rgb555[(v[0] >> 3) << 10 | (v[1] >> 3) << 5 | (v[2] >> 3)]);
+        };
+        EXPECT_EQ(s.At(0, 0), show(half)) << truecolor;
+        EXPECT_EQ(s.At(1, 0), show(alpha)) << truecolor;
+        EXPECT_EQ(s.At(2, 0), kBackground);
+    }
+    // The palette look only ever shows palette colours.
+    bool found = false;
+    Screen s(1);
+    Bytes p = fixture::SolidPicture(1, 1, 77);
+    DrawTranslucent = 1;
+    V_DrawPatch(0, 0, AsPatch(p));
+    DrawTranslucent = 0;
+    for (int i = 0; i < 256; ++i)
+        found |= s.At(0, 0) == Colour(i);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Drawing, TranslucentAlphaLimits)
+{
+    Screen a(1), b(1);
+    Bytes p = SmallPicture();
+    ShadowFactor = 128;
+    system_variables.msg_text_shadows = 1;
+    DrawTarget = a.pixels.data();
+    V_DrawPatchTranslucent(3, 3, AsPatch(p), 0);
+    EXPECT_EQ(a.pixels, std::vector<uint32_t>(a.pixels.size(), kBackground));
+    V_DrawPatchTranslucent(3, 3, AsPatch(p), 255);
+    DrawTarget = b.pixels.data();
+    V_DrawPatchTextShadow(3, 3, AsPatch(p));
+    EXPECT_EQ(a.pixels, b.pixels);
+}
+
+// The shadow darkens what the post covers, moved N right and down; what
+// falls off the right edge is dropped while the picture stays whole.
+TEST_F(Drawing, TextShadow)
+{
+    ShadowFactor = 128;
+    system_variables.msg_text_shadows = 1;
+    Screen s(2);
+    Bytes p = fixture::SolidPicture(1, 1, 50);
+    V_DrawPatchTextShadow(10, 10, AsPatch(p));
+    const uint32_t dark = Channels(0x10 * 128 >> 8, 0x20 * 128 >> 8, 0x30 * 128 >> 8);
+    for (int x = 18; x < 26; ++x)
+        for (int y = 18; y < 26; ++y)
+        {
+            const bool picture = x >= 20 && x < 22 && y >= 20 && y < 22;
+            const bool shadow = x >= 22 && x < 24 && y >= 22 && y < 24;
+            EXPECT_EQ(s.At(x, y), picture ? Colour(50) : shadow ? dark : kBackground) << x << "," << y;
+        }
+
+    // Palette look: each channel rounds up, then the nearest palette colour.
+    system_variables.vid_truecolor = 0;
+    Screen t(2);
+    V_DrawPatchTextShadow(10, 10, AsPatch(p));
+    auto v = [](uint32_t c) {
+        const uint32_t s2 = c * 128 + 255;
+        return s2 < 256 ? 0u : std::min((s2 >> 8) + 1, 255u);
+    };
+    EXPECT_EQ(t.At(22, 22), Colour(palette_tables.rgb555[(v(0x10) >> 3) << 10 | (v(0x20) >> 3) << 5 | (v(0x30) >> 3)]));
+    system_variables.vid_truecolor = 1;
+
+    Screen e(1);
+    Bytes wide = fixture::SolidPicture(2, 2, 60);
+    V_DrawPatchTextShadow(318, 198, AsPatch(wide));
+    EXPECT_EQ(e.At(319, 199), Colour(60));
+    EXPECT_EQ(e.At(318, 198), Colour(60));
+    EXPECT_EQ(e.At(317, 197), kBackground);
+}
+
+TEST_F(Drawing, UnclippedDrawsOnlyWhollyOnScreenPictures)
+{
+    Screen s(2);
+    Bytes p = SmallPicture();
+    V_DrawPatchUnclipped(318, 0, AsPatch(p), 255);  // three columns from 318 reach 321
+    V_DrawPatchUnclipped(0, -1, AsPatch(p), 255);
+    EXPECT_EQ(s.pixels, std::vector<uint32_t>(s.pixels.size(), kBackground));
+    V_DrawPatchUnclipped(317, 196, AsPatch(p), 255);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 8; ++y)
+        {
+            const int i = SmallPixel(x / 2, y / 2);
+            EXPECT_EQ(s.At(634 + x, 392 + y), i < 0 ? kBackground : Colour(i));
+        }
+}
+
+TEST_F(Drawing, FullscreenPatchIsCentredAndClearsTheSides)
+{
+    Screen s(1, 10);
+    Bytes p = fixture::SolidPicture(300, 2, 33, 50, 0);
+    V_DrawFullscreenPatch(reinterpret_cast<PatchHeader *>(p.data()));
+    EXPECT_EQ(PatchLeftOffset(AsPatch(p)), 0);
+    // x = (321 - 300) / 2 = 10, plus the widescreen delta of 10.
+    EXPECT_EQ(s.At(19, 0), 0xFF000000u);
+    EXPECT_EQ(s.At(20, 0), Colour(33));
+    EXPECT_EQ(s.At(319, 1), Colour(33));
+    EXPECT_EQ(s.At(320, 1), 0xFF000000u);
+}
+
+TEST_F(Drawing, FilledBoxAndLine)
+{
+    Screen s(1);
+    V_DrawFilledBox(0, 0, ScreenWidth, ScreenHeight, 0xFF445566u);
+    EXPECT_EQ(s.pixels, std::vector<uint32_t>(s.pixels.size(), 0xFF445566u));
+    V_DrawFilledBox(5, 5, 0, 10, 0xFF000000u);
+    EXPECT_EQ(s.At(5, 5), 0xFF445566u);
+    V_DrawHorizontalLine(315, 7, 100, 0xFF010203u);
+    for (int x = 310; x < 320; ++x)
+        EXPECT_EQ(s.At(x, 7), x >= 315 ? 0xFF010203u : 0xFF445566u);
+    V_DrawHorizontalLine(0, 200, 10, 0xFF010203u);  // below the screen: nothing
+    V_DrawHorizontalLine(-3, 0, 10, 0xFF010203u);
+    EXPECT_EQ(s.At(0, 0), 0xFF445566u);
+
+    struct Case
+    {
+        int x, y, w, h;
+    };
+    for (Case c : {Case{0, 0, 321, 200}, Case{0, 0, 320, 201}, Case{-1, 0, 2, 2}, Case{0, -1, 2, 2}})
+        EXPECT_EXIT(
+            {
+                fixture::SetArgs({"prog", "-nogui"});
+                V_DrawFilledBox(c.x, c.y, c.w, c.h, 0);
+            },
+            testing::ExitedWithCode(255), "Bad V_DrawFilledBox");
+}
+
+// The flat's row and column phases advance every N pixels; a first row of 3
+// at N = 2 starts in flat row 1 with one of its two pixel rows used.
+TEST_F(Drawing, FillFlatTilesByResolution)
+{
+    Screen s(2);
+    Bytes flat = fixture::Flat(5);
+    V_FillFlat(3, 300, flat.data(), s.pixels.data() + 3);
+    for (int x : {0, 1, 2, 127, 128, 129, 639})
+        for (int y : {2, 3, 4, 5, 130, 131, 299, 300})
+        {
+            uint32_t want = kBackground;
+            if (y >= 3 && y < 300)
+                want = Colour(flat[size_t(((y / 2) % 64) * 64 + (x / 2) % 64)]);
+            ASSERT_EQ(s.At(x, y), want) << x << "," << y;
+        }
+}
+
+TEST_F(Drawing, CopyRectangleOverlapsAndBounds)
+{
+    Screen s(1);
+    for (int x = 0; x < 320; ++x)
+        for (int y = 0; y < 200; ++y)
+            s.At(x, y) = uint32_t(x * 1000 + y);
+    const std::vector<uint32_t> before = s.pixels;
+    V_CopyRectangle(10, 10, 20, 5, 15, 12);  // overlapping, to the right and down
+    for (int x = 0; x < 320; ++x)
+        for (int y = 0; y < 200; ++y)
+        {
+            const bool inside = x >= 15 && x < 35 && y >= 12 && y < 17;
+            const uint32_t want = inside ? uint32_t((x - 5) * 1000 + (y - 2)) : before[size_t(x) * 200 + size_t(y)];
+            ASSERT_EQ(s.At(x, y), want) << x << "," << y;
+        }
+    const std::vector<uint32_t> after = s.pixels;
+    V_CopyRectangle(310, 0, 20, 5, 0, 0);  // source off the right edge: nothing
+    V_CopyRectangle(0, 0, 5, 5, 321, 0);
+    EXPECT_EQ(s.pixels, after);
+    V_CopyRectangle(0, 0, 20, 20, 315, 190);  // cut to what fits
+    EXPECT_EQ(s.At(319, 199), after[size_t(4) * 200 + 9]);
+}
+
+TEST_F(Drawing, IsPatchLump)
+{
+    auto tiny = [](uint32_t column_offset) {
+        Bytes b;
+        fixture::PutLE16(b, 1);
+        fixture::PutLE16(b, 1);
+        fixture::PutLE32(b, 0);
+        fixture::PutLE32(b, column_offset);
+        fixture::PutU8(b, 0xFF);
+        return b;
+    };
+    Bytes wide_table;  // width 3 in 16 bytes: the column table would not fit
+    fixture::PutLE16(wide_table, 3);
+    fixture::PutLE16(wide_table, 1);
+    fixture::PutLE32(wide_table, 0);
+    fixture::PutLE32(wide_table, 12);
+    fixture::PutLE32(wide_table, 12);
+    Bytes png = fixture::Png(1, 1, 8, 0, {0});
+    Bytes zero_height = fixture::SolidPicture(2, 1, 3);
+    zero_height[2] = 0;
+    struct Case
+    {
+        const char *name;
+        Bytes data;
+        int want;
+    };
+    const std::vector<Case> cases = {
+        {"OK12", tiny(12), 1},
+        {"OFF11", tiny(11), 0},
+        {"OFF13", tiny(13), 0},
+        {"SHORT", Bytes(12, 1), 0},
+        {"WIDETBL", wide_table, 0},
+        {"NOHEIGHT", zero_height, 0},
+        {"SOLID", fixture::SolidPicture(4, 4, 1), 1},
+        {"PNG", png, 1},  // converted, it is a picture
+    };
+    std::vector<fixture::Lump> lumps;
+    for (const Case &c : cases)
+        lumps.push_back({c.name, c.data});
+    fixture::AddGameData(lumps);
+    for (const Case &c : cases)
+        EXPECT_EQ(V_IsPatchLump(W_GetNumForName(c.name)), c.want) << c.name;
+    EXPECT_EQ(V_IsPatchLump(-1), 0);
+    EXPECT_EQ(V_IsPatchLump(numlumps), 0);
+}
+
+// The unclipped drawer blends by the true-colour formula in both modes, and
+// applies the translation.
+TEST_F(Drawing, UnclippedBlendsInTrueColourAlways)
+{
+    uint8_t translation[256];
+    for (int i = 0; i < 256; ++i)
+        translation[i] = uint8_t(i ^ 1);
+    for (int truecolor : {1, 0})
+    {
+        system_variables.vid_truecolor = truecolor;
+        Screen s(1);
+        Bytes p = fixture::SolidPicture(1, 1, 200);
+        DrawTranslation = translation;
+        V_DrawPatchUnclipped(0, 0, AsPatch(p), 100);
+        V_DrawPatchUnclipped(1, 0, AsPatch(p), 0);
+        DrawTranslation = nullptr;
+        const uint32_t c = Colour(201), d = kBackground;
+        uint32_t want = 0xFF000000u;
+        for (int shift : {16, 8, 0})
+            want |= ((((d >> shift) & 0xFF) * 155 + ((c >> shift) & 0xFF) * 100) >> 8) << shift;
+        EXPECT_EQ(s.At(0, 0), want) << truecolor;
+        EXPECT_EQ(s.At(1, 0), kBackground);
+    }
+}

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <spng.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "display/display_fixture.h"
+#include "display/neighbour_services.h"
+#include "display/screenshot.h"
+#include "file_helpers.h"
+#include "game_folders.h"
+#include "string_helpers.h"
+#include "support/args.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "system_variables.h"
+
+namespace {
+
+struct Image
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // three bytes a pixel
+    uint32_t At(int x, int y) const
+    {
+        const uint8_t *p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+Image ReadPng(const std::string &path)
+{
+    Image out;
+    fixture::Bytes data;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return out;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        data.push_back(uint8_t(c));
+    fclose(f);
+    spng_ctx *ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, data.data(), data.size());
+    spng_ihdr ihdr;
+    size_t size = 0;
+    if (spng_get_ihdr(ctx, &ihdr) == 0 && spng_decoded_image_size(ctx, SPNG_FMT_RGB8, &size) == 0)
+    {
+        out.rgb.resize(size);
+        if (spng_decode_image(ctx, out.rgb.data(), size, SPNG_FMT_RGB8, 0) == 0)
+            out.width = int(ihdr.width), out.height = int(ihdr.height);
+    }
+    spng_ctx_free(ctx);
+    return out;
+}
+
+Image ReadJpeg(const std::string &path)
+{
+    Image out;
+    int comp = 0;
+    unsigned char *p = stbi_load(path.c_str(), &out.width, &out.height, &comp, 3);
+    if (p == nullptr)
+        return Image{};
+    out.rgb.assign(p, p + size_t(out.width) * size_t(out.height) * 3);
+    stbi_image_free(p);
+    return out;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int s = 0; s < 24; s += 8)
+        if (abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+class Screenshots : public DisplayTest
+{
+  protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        fixture::SetArgs({"prog"});
+        screenshot_dir = M_StringJoin(dir_.path().c_str(), "/", nullptr);
+        FillQuadrants();
+        I_PresentFrame();
+    }
+    void TearDown() override
+    {
+        free(screenshot_dir);
+        screenshot_dir = nullptr;
+        system_variables.screenshots_format = "png";
+        DisplayTest::TearDown();
+    }
+    fixture::TempDir dir_;
+};
+
+}  // namespace
+
+// Taken twice, a screenshot writes the first and then the second free name;
+// both formats read back as the picture shown, quadrant by quadrant.
+TEST_F(Screenshots, TwiceInEachFormat)
+{
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(ScreenRenderer, &out_w, &out_h);
+    struct Case
+    {
+        const char *format;
+        const char *extension;
+        int tolerance;
+    };
+    for (Case c : {Case{"png", "png", 0}, Case{"JPG", "jpg", 24}})
+    {
+        system_variables.screenshots_format = c.format;
+        V_ScreenShot();
+        V_ScreenShot();
+        for (const char *number : {"00", "01"})
+        {
+            const std::string path = dir_.File(std::string("KARN") + number + "." + c.extension);
+            ASSERT_TRUE(M_FileExists(path.c_str())) << path;
+            Image image = c.tolerance == 0 ? ReadPng(path) : ReadJpeg(path);
+            ASSERT_GT(image.width, 0) << path;
+            // The aspect-corrected area of the output.
+            EXPECT_LE(image.width, out_w);
+            EXPECT_LE(image.height, out_h);
+            const int w = image.width, h = image.height;
+            EXPECT_TRUE(Near(image.At(w / 4, h / 4), 0xFF0000, c.tolerance)) << path;
+            EXPECT_TRUE(Near(image.At(3 * w / 4, h / 4), 0x00FF00, c.tolerance)) << path;
+            EXPECT_TRUE(Near(image.At(w / 4, 3 * h / 4), 0x0000FF, c.tolerance)) << path;
+            EXPECT_TRUE(Near(image.At(3 * w / 4, 3 * h / 4), 0xFFFFFF, c.tolerance)) << path;
+        }
+        EXPECT_FALSE(M_FileExists(dir_.File(std::string("KARN02.") + c.extension).c_str()));
+    }
+}
+
+TEST_F(Screenshots, FirstFreeNameFillsGaps)
+{
+    fixture::WriteTextFile(dir_.File("KARN00.png"), "x");
+    fixture::WriteTextFile(dir_.File("KARN02.png"), "x");
+    V_ScreenShot();
+    EXPECT_GT(ReadPng(dir_.File("KARN01.png")).width, 0);
+    for (int i = 3; i < 100; ++i)
+    {
+        char name[16];
+        snprintf(name, sizeof(name), "KARN%02i.png", i);
+        fixture::WriteTextFile(dir_.File(name), "x");
+    }
+    V_ScreenShot();
+    EXPECT_GT(ReadPng(dir_.File("KARN100.png")).width, 0);
+    // Another format starts at its own first free number.
+    system_variables.screenshots_format = "jpg";
+    V_ScreenShot();
+    EXPECT_GT(ReadJpeg(dir_.File("KARN00.jpg")).width, 0);
+}
+
+TEST_F(Screenshots, WriteCallbackIgnoresNothingToWrite)
+{
+    const std::string path = dir_.File("out.bin");
+    FILE *f = fopen(path.c_str(), "wb");
+    V_ScreenShotWrite(f, "abc", 3);
+    V_ScreenShotWrite(f, nullptr, 3);
+    V_ScreenShotWrite(f, "abc", 0);
+    V_ScreenShotWrite(nullptr, "abc", 3);
+    fclose(f);
+    EXPECT_EQ(fixture::ReadTextFile(path), "abc");
+}
+
+// Aspect correction fits the screen's shape into the output: 640 x 480 shown
+// on 1920 x 1080 is read as 1440 x 1080 from x = 240.
+class WideOutput : public DisplayTest
+{
+  protected:
+    void SetUp() override
+    {
+        fixture::SetArgs({"prog"});
+        DisplayTest::SetUp();
+        I_ShutdownGraphics();
+        vid_resolution = 2;
+        vid_window_width = 1920;
+        vid_window_height = 1080;
+        I_InitGraphics();
+    }
+};
+
+TEST_F(WideOutput, AspectCorrectedArea)
+{
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(ScreenRenderer, &out_w, &out_h);
+    if (out_w != 1920 || out_h != 1080)
+        GTEST_SKIP() << "the video driver gave a " << out_w << "x" << out_h << " output";
+    ASSERT_EQ(ScreenWidth, 640);
+    ASSERT_EQ(ActualHeight, 480);
+    FillQuadrants();
+    PendingResize = 0;
+    I_PresentFrame();
+    uint8_t *pixels = nullptr;
+    int32_t w = 0, h = 0;
+    I_ReadScreenPixels(&pixels, &w, &h);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 1440);
+    EXPECT_EQ(h, 1080);
+    free(pixels);
+}
+
+TEST_F(Screenshots, AllNamesTakenIsFatal)
+{
+    for (int i = 0; i <= 9999; ++i)
+    {
+        char name[16];
+        snprintf(name, sizeof(name), "KARN%02i.png", i);
+        FILE *f = fopen(dir_.File(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+    }
+    EXPECT_EXIT(
+        {
+            fixture::SetArgs({"prog", "-nogui"});
+            V_ScreenShot();
+        },
+        testing::ExitedWithCode(255), "V_ScreenShot: Couldn't create a screenshot.");
+}
