@@ -6,7 +6,13 @@
 
 #include <cstring>
 
+#include "display/colour_helpers.h"
+#include "display/events.h"
 #include "display/game_hooks.h"
+#include "display/timer.h"
+#include "display/video_options.h"
+#include "display/window.h"
+#include "karn/game_main.h"
 #include "system.h"
 
 // Values the display code reads.
@@ -89,8 +95,21 @@ void D_StatDumpReport()
 {
 }
 
+// The main loop's entry: the window opens and the timer takes the game
+// speed; there is no frame loop yet, so the program then quits.
+static int32_t game_speed = 100;
+
 void D_MainLoop()
 {
     main_loop_entered = 1;
+    I_CheckVideoOptions();
+    I_SetGrabMouseCallback(D_MouseGrabWanted);
+    I_InitGraphics();
+    V_InitDiskIcon();
+    if (game_speed < 3)
+        game_speed = 3;
+    if (game_speed > 10000)
+        game_speed = 10000;
+    I_SetGameSpeed(net_game ? 100 : game_speed);
     I_Quit();
 }

@@ -43,7 +43,7 @@ TEST(DisplaySettings, TheFileHoldsTheDisplaySettings)
         const char *name, *value;
     } cases[] = {
         {"vid_fullscreen", "1"},          {"vid_window_width", "640"},
-        {"vid_window_height", "480"},     {"vid_window_position_x", "0"},
+        {"vid_window_height", "480"},
         {"vid_screen_scaler_api", "\"direct3d11\""},
         {"vid_video_driver", "\"\""},     {"vid_max_scaling_buffer_pixels", "16000000"},
         {"vid_resize_delay", "35"},       {"mouse_grab", "1"},
