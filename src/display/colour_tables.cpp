@@ -209,8 +209,7 @@ static const uint8_t kPaneBase[7][3] = {
     {255, 0, 0}, {215, 186, 69}, {0, 255, 0}, {44, 92, 36}, {0, 0, 224}, {130, 130, 130}, {150, 110, 0},
 };
 
-// Colour-vision matrices by a11y_colorblind, rows red, green, blue.
-static const double kColorVision[9][9] = {
+const double ColorVisionMatrices[9][9] = {
     {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0},
     {0.56667, 0.43333, 0.0, 0.55833, 0.44167, 0.0, 0.0, 0.24167, 0.75833},
     {0.81667, 0.18333, 0.0, 0.33333, 0.66667, 0.0, 0.0, 0.125, 0.875},
@@ -243,7 +242,7 @@ uint32_t I_PaneColor(int32_t pane)
     int32_t vision = system_variables.a11y_colorblind;
     if (vision < 0 || vision > 8)
         vision = 0;
-    const double *m = kColorVision[vision];
+    const double *m = ColorVisionMatrices[vision];
 
     const int32_t r = ClampByte(kPaneBase[pane][0] * system_variables.vid_r_intensity);
     const int32_t g = ClampByte(kPaneBase[pane][1] * system_variables.vid_g_intensity);

@@ -24,6 +24,10 @@ extern int32_t CurrentPaneAlpha;
 // 3, 5 and 6; used instead of the fixed alphas while vis_smooth_palette is on.
 extern int32_t SmoothPaneAlpha[7];
 
+// Colour-vision matrices by a11y_colorblind (0 none), rows red, green, blue;
+// the true-colour palette applies the same ones.
+extern const double ColorVisionMatrices[9][9];
+
 void I_InitColorTables();
 void I_ApplyPalette(int32_t palette);
 void I_SetColorPanes(int32_t recreate_surface);

@@ -7,24 +7,13 @@
 
 #include "display/neighbour_services.h"
 #include "system_variables.h"
+#include "display/colour_tables.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
 uint32_t *palette_colors = nullptr;
 uint8_t ShadowFactor = 0;
 uint8_t *text_translations[40] = {};
-
-static const double kStandInColorVision[9][9] = {
-    {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0},
-    {0.56667, 0.43333, 0.0, 0.55833, 0.44167, 0.0, 0.0, 0.24167, 0.75833},
-    {0.81667, 0.18333, 0.0, 0.33333, 0.66667, 0.0, 0.0, 0.125, 0.875},
-    {0.625, 0.375, 0.0, 0.7, 0.3, 0.0, 0.0, 0.3, 0.7},
-    {0.8, 0.2, 0.0, 0.25833, 0.74167, 0.0, 0.0, 0.14167, 0.85833},
-    {0.95, 0.05, 0.0, 0.0, 0.43333, 0.56667, 0.0, 0.475, 0.525},
-    {0.96667, 0.03333, 0.0, 0.0, 0.73333, 0.26667, 0.0, 0.18333, 0.81667},
-    {0.299, 0.587, 0.114, 0.299, 0.587, 0.114, 0.299, 0.587, 0.114},
-    {0.618, 0.32, 0.062, 0.163, 0.775, 0.062, 0.163, 0.32, 0.516},
-};
 
 static int32_t StandInClamp(double v)
 {
@@ -40,7 +29,7 @@ void R_InitColormaps()
     const int32_t saturation = sv.vid_saturation < 0 ? 0 : sv.vid_saturation > 200 ? 200 : sv.vid_saturation;
     const double s = 0.0066 * (100 - saturation);
     const double c = sv.vid_contrast;
-    const double *m = kStandInColorVision[sv.a11y_colorblind >= 0 && sv.a11y_colorblind <= 8 ? sv.a11y_colorblind : 0];
+    const double *m = ColorVisionMatrices[sv.a11y_colorblind >= 0 && sv.a11y_colorblind <= 8 ? sv.a11y_colorblind : 0];
     for (int p = 0; p < 256; ++p)
     {
         int32_t r = StandInClamp(playpal[3 * p] * double(sv.vid_r_intensity));

@@ -5,16 +5,8 @@
 #include <cstdint>
 
 #include "config_startup.h"
-#include "config_table.h"
-#include "controls.h"
 #include "display/game_hooks.h"
-#include "display/gamepad.h"
-#include "display/input.h"
-#include "display/video_options.h"
-#include "game_folders.h"
-#include "standins/common_sound.h"
-#include "string_helpers.h"
-#include "system_variables.h"
+#include "standins/common_game_flow.h"
 
 // Values the display code reads.
 int32_t UnthrottledTics = 0;
@@ -25,48 +17,8 @@ int32_t StartupDone = 0;
 int32_t EndTextShown = 0;
 int32_t DeferredActionPending = 0;
 
-static const char *player_name = "";
-static int32_t key_message_refresh = 13;  // Enter
-static int32_t key_message_refresh2 = 0;
-static int32_t sfx_volume = 8;
-static int32_t music_volume = 8;
-static int32_t organize_savefiles = 0;
-static const char *chat_macros[10] = {
-    "No", "I'm ready to kick butt!", "I'm OK.", "I'm not looking too good!", "Help!",
-    "You suck!", "Next time, scumbag...", "Come here!", "I'll take care of it.", "Yes",
-};
-
 void D_BindGameVariables()
 {
-    I_BindInputSettings();
-    I_BindVideoSettings();
-    I_BindJoystickSettings();
-    I_BindSoundSettings();
-    M_BindControls();
-    M_BindChatControls();
-
-    static const int32_t chat_keys[] = {98, 114, 121, 103, 106, 119, 104, 112  /* b r y g j w h p */};
-    for (int i = 0; i < (int)(sizeof(chat_keys) / sizeof(chat_keys[0])); ++i)
-    {
-        controls.key_multi_msgplayer[i] = chat_keys[i];
-        controls.key_multi_msgplayer_2[i] = 0;
-    }
-
-    M_BindConfigVariable("player_name", &player_name);
-    M_BindConfigVariable("key_message_refresh", &key_message_refresh);
-    M_BindConfigVariable("key_message_refresh2", &key_message_refresh2);
-    M_BindConfigVariable("sfx_volume", &sfx_volume);
-    M_BindConfigVariable("music_volume", &music_volume);
-    M_BindConfigVariable("savegames_path", &savegames_path);
-    M_BindConfigVariable("screenshots_path", &screenshots_path);
-    M_BindConfigVariable("organize_screenshots", &organize_screenshots);
-    M_BindConfigVariable("organize_savefiles", &organize_savefiles);
-    for (int i = 0; i < 10; ++i)
-    {
-        char name[32];
-        M_snprintf(name, sizeof(name), "chatmacro%i", i);
-        M_BindConfigVariable(name, &chat_macros[i]);
-    }
-
-    M_BindSystemVariables();
+    static const int32_t chat_keys[] = {98, 114, 121, 103, 106, 119, 104, 112 /* b r y g j w h p */};
+    D_StandInBindGameVariables(chat_keys, int(sizeof(chat_keys) / sizeof(chat_keys[0])));
 }

@@ -1,0 +1,61 @@
+// Stand-in for the second and third games' game-flow binder until their
+// start-ups are built: the binders that exist so far, the chat-key defaults
+// and the game's own variables, as the first game binds them. Delete with
+// velmora_game_flow.cpp and sarvo_game_flow.cpp.
+#include "standins/common_game_flow.h"
+
+#include "config_startup.h"
+#include "config_table.h"
+#include "controls.h"
+#include "display/gamepad.h"
+#include "display/input.h"
+#include "display/video_options.h"
+#include "game_folders.h"
+#include "standins/common_sound.h"
+#include "string_helpers.h"
+#include "system_variables.h"
+
+static const char *player_name = "";
+static int32_t key_message_refresh = 13;  // Enter
+static int32_t key_message_refresh2 = 0;
+static int32_t sfx_volume = 8;
+static int32_t music_volume = 8;
+static int32_t organize_savefiles = 0;
+static const char *chat_macros[10] = {
+    "No", "I'm ready to kick butt!", "I'm OK.", "I'm not looking too good!", "Help!",
+    "You suck!", "Next time, scumbag...", "Come here!", "I'll take care of it.", "Yes",
+};
+
+void D_StandInBindGameVariables(const int32_t *chat_keys, int count)
+{
+    I_BindInputSettings();
+    I_BindVideoSettings();
+    I_BindJoystickSettings();
+    I_BindSoundSettings();
+    M_BindControls();
+    M_BindChatControls();
+
+    for (int i = 0; i < count; ++i)
+    {
+        controls.key_multi_msgplayer[i] = chat_keys[i];
+        controls.key_multi_msgplayer_2[i] = 0;
+    }
+
+    M_BindConfigVariable("player_name", &player_name);
+    M_BindConfigVariable("key_message_refresh", &key_message_refresh);
+    M_BindConfigVariable("key_message_refresh2", &key_message_refresh2);
+    M_BindConfigVariable("sfx_volume", &sfx_volume);
+    M_BindConfigVariable("music_volume", &music_volume);
+    M_BindConfigVariable("savegames_path", &savegames_path);
+    M_BindConfigVariable("screenshots_path", &screenshots_path);
+    M_BindConfigVariable("organize_screenshots", &organize_screenshots);
+    M_BindConfigVariable("organize_savefiles", &organize_savefiles);
+    for (int i = 0; i < 10; ++i)
+    {
+        char name[32];
+        M_snprintf(name, sizeof(name), "chatmacro%i", i);
+        M_BindConfigVariable(name, &chat_macros[i]);
+    }
+
+    M_BindSystemVariables();
+}
