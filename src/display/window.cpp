@@ -489,7 +489,7 @@ void I_RenderRotated(int32_t width, int32_t height)
 // are multiples of 4 (200 N rows; widths rounded to 4).
 static void TransposeInto(uint32_t *dest, size_t dest_pitch_pixels)
 {
-    constexpr int kTile = 32;
+    constexpr int kTile = 64;
     const uint32_t *source = static_cast<const uint32_t *>(FrameSurface->pixels);
     const int w = ScreenWidth;
     const int h = ScreenHeight;
