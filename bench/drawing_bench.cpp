@@ -52,12 +52,16 @@ void BM_DrawFullScreenPicture(benchmark::State &state)
 }
 BENCHMARK(BM_DrawFullScreenPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Each frame is drawn afresh (untimed), as the game draws every frame before
+// its post effects; blooming one frame over and over would light every block.
 void BM_Bloom(benchmark::State &state)
 {
     SetUpScreen();
-    V_DrawPatch(0, 0, reinterpret_cast<const PatchHeader *>(picture.data()));
     for (auto _ : state)
     {
+        state.PauseTiming();
+        V_DrawPatch(0, 0, reinterpret_cast<const PatchHeader *>(picture.data()));
+        state.ResumeTiming();
         V_PostBloom();
         benchmark::ClobberMemory();
     }
