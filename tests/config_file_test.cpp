@@ -15,6 +15,7 @@
 #include "config_table.h"
 #include "support/args.h"
 #include "support/config_table_reset.h"
+#include "support/config_text.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "system.h"
@@ -68,23 +69,6 @@ std::string Stored(const char *name)
     }
 }
 
-// The value written on the row's line of a saved file, or "(missing)".
-std::string Written(const std::string &text, const std::string &name)
-{
-    size_t pos = 0;
-    while (pos < text.size())
-    {
-        size_t end = text.find('\n', pos);
-        std::string line = text.substr(pos, end - pos);
-        if (line.compare(0, name.size() + 1, name + " ") == 0)
-            return line.size() > 30 ? line.substr(30) : "(short line)";
-        if (end == std::string::npos)
-            break;
-        pos = end + 1;
-    }
-    return "(missing)";
-}
-
 std::string SaveAndRead(const std::string &path)
 {
     M_SaveConfigFile();
@@ -135,7 +119,7 @@ TEST(ConfigFile, RoundTripOfEachType)
         config_collection.file_name = path.data();
         M_LoadConfigFile();
         EXPECT_EQ(Stored(c.name), c.stored) << c.name << " " << c.in;
-        EXPECT_EQ(Written(SaveAndRead(path), c.name), c.written) << c.name << " " << c.in;
+        EXPECT_EQ(fixture::ConfigValue(SaveAndRead(path), c.name), c.written) << c.name << " " << c.in;
     }
     fixture::ResetConfigTable();
 }
@@ -207,10 +191,10 @@ TEST(ConfigFile, KeysChangedAfterReading)
     store.key_map_zoomout2 = 45;
     store.key_speed = 0;
     std::string saved = SaveAndRead(path);
-    EXPECT_EQ(Written(saved, "key_fire"), "57");
-    EXPECT_EQ(Written(saved, "key_up"), "74");
-    EXPECT_EQ(Written(saved, "key_map_zoomout2"), "12");
-    EXPECT_EQ(Written(saved, "key_speed"), "0");
+    EXPECT_EQ(fixture::ConfigValue(saved, "key_fire"), "57");
+    EXPECT_EQ(fixture::ConfigValue(saved, "key_up"), "74");
+    EXPECT_EQ(fixture::ConfigValue(saved, "key_map_zoomout2"), "12");
+    EXPECT_EQ(fixture::ConfigValue(saved, "key_speed"), "0");
     fixture::ResetConfigTable();
 }
 
@@ -322,7 +306,7 @@ TEST(ConfigFileDeathTest, FatalErrorAfterLoadingStillSaves)
         testing::ExitedWithCode(255), "stopped on purpose");
     std::string saved = ReadTextFile(path);
     EXPECT_EQ(saved.rfind("# Files and folders\n", 0), 0u);
-    EXPECT_EQ(Written(saved, "key_up"), "17");
+    EXPECT_EQ(fixture::ConfigValue(saved, "key_up"), "17");
 }
 
 // ---------------------------------------------------------------------------
@@ -376,10 +360,10 @@ TEST(ConfigFileEndToEnd, EditedFileIsReadAndRewritten)
     auto r = fixture::RunProgram("merid-karn", fixture::WithTestGameData({"-nogui", "-config", path}));
     ASSERT_EQ(r.exit_code, 0);
     std::string text = ReadTextFile(path);
-    EXPECT_EQ(Written(text, "vid_contrast"), "0.500000");
-    EXPECT_EQ(Written(text, "key_fire"), "74");
-    EXPECT_EQ(Written(text, "player_name"), "\"Ann \"B\"\"");
-    EXPECT_EQ(Written(text, "key_jump"), "(missing)");
+    EXPECT_EQ(fixture::ConfigValue(text, "vid_contrast"), "0.500000");
+    EXPECT_EQ(fixture::ConfigValue(text, "key_fire"), "74");
+    EXPECT_EQ(fixture::ConfigValue(text, "player_name"), "\"Ann \"B\"\"");
+    EXPECT_EQ(fixture::ConfigValue(text, "key_jump"), "(missing)");
     EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
@@ -408,11 +392,11 @@ TEST(ConfigFileEndToEnd, EachGameWritesItsOwnRows)
         for (size_t pos = 0; pos < text.size(); pos = text.find('\n', pos) + 1)
             variables += text[pos] != '\n' && text[pos] != '#';
         EXPECT_EQ(variables, c.variables) << c.program;
-        EXPECT_NE(Written(text, c.present), "(missing)") << c.program;
-        EXPECT_EQ(Written(text, c.absent), "(missing)") << c.program;
-        EXPECT_EQ(Written(text, "automap_smooth"), c.smooth) << c.program;
-        EXPECT_EQ(Written(text, "vid_screenwipe"), c.wipe) << c.program;
-        EXPECT_EQ(Written(text, "key_menu_del"), "(missing)") << c.program;
+        EXPECT_NE(fixture::ConfigValue(text, c.present), "(missing)") << c.program;
+        EXPECT_EQ(fixture::ConfigValue(text, c.absent), "(missing)") << c.program;
+        EXPECT_EQ(fixture::ConfigValue(text, "automap_smooth"), c.smooth) << c.program;
+        EXPECT_EQ(fixture::ConfigValue(text, "vid_screenwipe"), c.wipe) << c.program;
+        EXPECT_EQ(fixture::ConfigValue(text, "key_menu_del"), "(missing)") << c.program;
     }
 }
 
@@ -501,7 +485,7 @@ TEST(ConfigFile, NumbersIgnoreTheUserLocale)
     config_collection.file_name = path.data();
     M_LoadConfigFile();
     EXPECT_FLOAT_EQ(store.vid_contrast, 0.65f);
-    EXPECT_EQ(Written(SaveAndRead(path), "vid_contrast"), "0.650000");
+    EXPECT_EQ(fixture::ConfigValue(SaveAndRead(path), "vid_contrast"), "0.650000");
 
     setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");

@@ -29,6 +29,7 @@
 #include "file_helpers.h"
 #include "game_data_search.h"
 #include "game_folders.h"
+#include "game_variables.h"
 #include "karn/game_identity.h"
 #include "karn/game_options.h"
 #include "karn/random.h"
@@ -95,18 +96,6 @@ int32_t StartupDone = 0;
 // The title of the program, and of the error dialog.
 static const char *const program_banner = "Meridian Karn 9.1";
 
-// Configuration variables of the first game.
-static const char *player_name = "";
-static int32_t key_message_refresh = 13;  // Enter
-static int32_t key_message_refresh2 = 0;
-static int32_t sfx_volume = 8;
-static int32_t music_volume = 8;
-static int32_t organize_savefiles = 0;
-static const char *chat_macros[10] = {
-    "No", "I'm ready to kick butt!", "I'm OK.", "I'm not looking too good!", "Help!",
-    "You suck!", "Next time, scumbag...", "Come here!", "I'll take care of it.", "Yes",
-};
-
 // This program is a drone (a side screen): it never grabs the mouse.
 static int32_t drone = 0;
 
@@ -119,38 +108,9 @@ static WadFile *iwad_file = nullptr;
 
 void D_BindGameVariables()
 {
-    I_BindInputSettings();
-    I_BindVideoSettings();
-    I_BindJoystickSettings();
-    I_BindSoundSettings();
-    M_BindControls();
-    M_BindChatControls();
-
     // The chat destinations of the first four players: g, i, b and r.
     static const int32_t chat_keys[4] = {'g', 'i', 'b', 'r'};
-    for (int i = 0; i < 4; ++i)
-    {
-        controls.key_multi_msgplayer[i] = chat_keys[i];
-        controls.key_multi_msgplayer_2[i] = 0;
-    }
-
-    M_BindConfigVariable("player_name", &player_name);
-    M_BindConfigVariable("key_message_refresh", &key_message_refresh);
-    M_BindConfigVariable("key_message_refresh2", &key_message_refresh2);
-    M_BindConfigVariable("sfx_volume", &sfx_volume);
-    M_BindConfigVariable("music_volume", &music_volume);
-    M_BindConfigVariable("savegames_path", &savegames_path);
-    M_BindConfigVariable("screenshots_path", &screenshots_path);
-    M_BindConfigVariable("organize_screenshots", &organize_screenshots);
-    M_BindConfigVariable("organize_savefiles", &organize_savefiles);
-    for (int i = 0; i < 10; ++i)
-    {
-        char name[32];
-        M_snprintf(name, sizeof(name), "chatmacro%i", i);
-        M_BindConfigVariable(name, &chat_macros[i]);
-    }
-
-    M_BindSystemVariables();
+    D_BindCommonGameVariables(chat_keys, 4);
 }
 
 /* ---------------------------------------------------------------------------

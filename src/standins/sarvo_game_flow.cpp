@@ -6,7 +6,7 @@
 
 #include "config_startup.h"
 #include "display/game_hooks.h"
-#include "standins/common_game_flow.h"
+#include "game_variables.h"
 
 // Values the display code reads.
 int32_t UnthrottledTics = 0;
@@ -20,5 +20,5 @@ int32_t DeferredActionPending = 0;
 void D_BindGameVariables()
 {
     static const int32_t chat_keys[] = {98, 114, 121, 103, 106, 119, 104, 112 /* b r y g j w h p */};
-    D_StandInBindGameVariables(chat_keys, int(sizeof(chat_keys) / sizeof(chat_keys[0])));
+    D_BindCommonGameVariables(chat_keys, int(sizeof(chat_keys) / sizeof(chat_keys[0])));
 }

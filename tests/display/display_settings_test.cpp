@@ -10,26 +10,11 @@
 #include "display/input.h"
 #include "display/video_options.h"
 #include "display/window.h"
+#include "support/config_text.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
 namespace {
-
-std::string Written(const std::string &text, const std::string &name)
-{
-    size_t pos = 0;
-    while (pos < text.size())
-    {
-        size_t end = text.find('\n', pos);
-        std::string line = text.substr(pos, end - pos);
-        if (line.compare(0, name.size() + 1, name + " ") == 0)
-            return line.size() > 30 ? line.substr(30) : "(short line)";
-        if (end == std::string::npos)
-            break;
-        pos = end + 1;
-    }
-    return "(missing)";
-}
 
 TEST(DisplaySettings, TheFileHoldsTheDisplaySettings)
 {
@@ -54,7 +39,7 @@ TEST(DisplaySettings, TheFileHoldsTheDisplaySettings)
         {"vid_resolution", "2"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Written(text, c.name), c.value) << c.name;
+        EXPECT_EQ(fixture::ConfigValue(text, c.name), c.value) << c.name;
 }
 
 TEST(DisplaySettings, ValuesReadFromTheFileAreClampedAtStartUp)

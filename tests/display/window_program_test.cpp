@@ -5,21 +5,12 @@
 
 #include <string>
 
+#include "support/config_text.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "support/xvfb.h"
 
 namespace {
-
-std::string Value(const std::string &text, const std::string &name)
-{
-    size_t pos = text.find("\n" + name + " ");
-    if (pos == std::string::npos)
-        return "(missing)";
-    size_t end = text.find('\n', pos + 1);
-    std::string line = text.substr(pos + 1, end - pos - 1);
-    return line.size() > 30 ? line.substr(30) : "(short line)";
-}
 
 TEST(WindowProgram, GeometryOptionOpensThatWindowAndIsRemembered)
 {
@@ -37,9 +28,9 @@ TEST(WindowProgram, GeometryOptionOpensThatWindowAndIsRemembered)
         {{"SDL_VIDEODRIVER", "x11"}});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     std::string text = fixture::ReadTextFile(config);
-    EXPECT_EQ(Value(text, "vid_fullscreen"), "0");
-    EXPECT_EQ(Value(text, "vid_window_width"), "800");
-    EXPECT_EQ(Value(text, "vid_window_height"), "600");
+    EXPECT_EQ(fixture::ConfigValue(text, "vid_fullscreen"), "0");
+    EXPECT_EQ(fixture::ConfigValue(text, "vid_window_width"), "800");
+    EXPECT_EQ(fixture::ConfigValue(text, "vid_window_height"), "600");
 }
 
 }  // namespace

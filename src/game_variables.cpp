@@ -1,8 +1,7 @@
-// Stand-in for the second and third games' game-flow binder until their
-// start-ups are built: the binders that exist so far, the chat-key defaults
-// and the game's own variables, as the first game binds them. Delete with
-// velmora_game_flow.cpp and sarvo_game_flow.cpp.
-#include "standins/common_game_flow.h"
+// The configuration variables a game program binds for its own flow (player
+// name, message key, volumes, save folder choice, chat macros) and the binder
+// that runs every common binder before them, in the order start-up needs.
+#include "game_variables.h"
 
 #include "config_startup.h"
 #include "config_table.h"
@@ -15,18 +14,18 @@
 #include "string_helpers.h"
 #include "system_variables.h"
 
-static const char *player_name = "";
-static int32_t key_message_refresh = 13;  // Enter
-static int32_t key_message_refresh2 = 0;
-static int32_t sfx_volume = 8;
-static int32_t music_volume = 8;
-static int32_t organize_savefiles = 0;
-static const char *chat_macros[10] = {
+const char *player_name = "";
+int32_t key_message_refresh = 13;  // Enter
+int32_t key_message_refresh2 = 0;
+int32_t sfx_volume = 8;
+int32_t music_volume = 8;
+int32_t organize_savefiles = 0;
+const char *chat_macros[10] = {
     "No", "I'm ready to kick butt!", "I'm OK.", "I'm not looking too good!", "Help!",
     "You suck!", "Next time, scumbag...", "Come here!", "I'll take care of it.", "Yes",
 };
 
-void D_StandInBindGameVariables(const int32_t *chat_keys, int count)
+void D_BindCommonGameVariables(const int32_t *chat_keys, int count)
 {
     I_BindInputSettings();
     I_BindVideoSettings();
