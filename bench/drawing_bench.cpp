@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/drawing.h"
+#include "display/frame_workers.h"
 #include "display/neighbour_services.h"
 #include "display/post_effects.h"
 #include "display/window.h"
@@ -54,9 +55,12 @@ BENCHMARK(BM_DrawFullScreenPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 // Each frame is drawn afresh (untimed), as the game draws every frame before
 // its post effects; blooming one frame over and over would light every block.
+// The argument caps the parts the frame is shared in (0: as many as the
+// program uses); the time is the wall-clock time of the whole effect.
 void BM_Bloom(benchmark::State &state)
 {
     SetUpScreen();
+    I_LimitFrameParts(int32_t(state.range(0)));
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -65,9 +69,10 @@ void BM_Bloom(benchmark::State &state)
         V_PostBloom();
         benchmark::ClobberMemory();
     }
+    I_LimitFrameParts(0);
     state.SetItemsProcessed(int64_t(state.iterations()) * ScreenArea);
 }
-BENCHMARK(BM_Bloom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bloom)->ArgName("parts")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DepthOfFieldBlur(benchmark::State &state)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "display/frame_workers.h"
 #include "display/game_hooks.h"
 #include "display/neighbour_services.h"
 #include "display/video_options.h"
@@ -33,18 +34,22 @@ const char *RendererName()
     return SDL_GetRendererInfo(ScreenRenderer, &info) == 0 ? info.name : "?";
 }
 
+// The argument caps the parts the frame is shared in (0: as many as the
+// program uses); times are wall-clock times.
 void BM_UploadFrameBuffer(benchmark::State &state)
 {
     OpenWindow();
     state.SetLabel(RendererName());
+    I_LimitFrameParts(int32_t(state.range(0)));
     for (auto _ : state)
     {
         I_UploadFrameBuffer();
         benchmark::ClobberMemory();
     }
+    I_LimitFrameParts(0);
     state.SetBytesProcessed(int64_t(state.iterations()) * ScreenArea * 4);
 }
-BENCHMARK(BM_UploadFrameBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadFrameBuffer)->ArgName("parts")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PresentFrame(benchmark::State &state)
 {
@@ -53,7 +58,7 @@ void BM_PresentFrame(benchmark::State &state)
     for (auto _ : state)
         I_PresentFrame();
 }
-BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -60,6 +60,10 @@ static inline uint32_t ToPalette(uint32_t r, uint32_t g, uint32_t b)
 
 static inline uint32_t Average(uint32_t d, uint32_t c, bool truecolor)
 {
+    // (a + b) >> 1 of each channel at once: both halves, plus the carry of
+    // the two low bits.
+    if (truecolor)
+        return 0xFF000000u | (((d >> 1) & 0x7F7F7Fu) + ((c >> 1) & 0x7F7F7Fu) + (d & c & 0x010101u));
     const uint32_t r = (((d >> 16) & 0xFF) + ((c >> 16) & 0xFF)) >> 1;
     const uint32_t g = (((d >> 8) & 0xFF) + ((c >> 8) & 0xFF)) >> 1;
     const uint32_t b = ((d & 0xFF) + (c & 0xFF)) >> 1;

@@ -11,6 +11,7 @@
 #endif
 
 #include "display/drawing.h"
+#include "display/frame_workers.h"
 #include "display/video_options.h"
 #include "display/window.h"
 
@@ -20,17 +21,14 @@ static uint32_t *bright_blocks = nullptr;
 static uint32_t *work_blocks = nullptr;
 static size_t block_count = 0;
 
-// Per-frame scratch of the bloom, sized for the tallest frame: the sums of
-// each pixel row of one block column, and the block column's additions.
-constexpr int32_t kMaxScreenHeight = 200 * kMaxResolution;
-struct BlockSum
+// What every part of one bloom shares.
+struct BloomFrame
 {
-    uint32_t r, g, b, count;
+    uint32_t *frame;
+    int32_t w, h, bw, bh;
+    int32_t r;
+    uint32_t k, s;
 };
-static uint32_t row_r[kMaxScreenHeight], row_g[kMaxScreenHeight], row_b[kMaxScreenHeight],
-    row_n[kMaxScreenHeight];
-static uint32_t adds[kMaxScreenHeight / 4];
-static uint32_t row_add[kMaxScreenHeight];
 
 static int32_t Multiplier()
 {
@@ -68,26 +66,56 @@ static bool EnsureBlocks(size_t count)
     return true;
 }
 
-// Blurs `count` block colours spaced `stride` apart from `in` into `out`
-// with a box of radius r, weight k / 65536; entries within r of either end
-// are not written.
-static void BlurLine(const uint32_t *in, uint32_t *out, int32_t count, int32_t stride, int32_t r, uint32_t k)
+// Blurs the block columns first .. first + n - 1 (n at most kChunk) down
+// their whole height with a box of radius r, weight k / 65536, from `in` into
+// `out`; rows within r of either end are not written. The columns of a chunk
+// go together so that each step reads one run of neighbouring blocks.
+constexpr int32_t kChunk = 16;
+static void BlurColumnChunk(const uint32_t *in, uint32_t *out, int32_t bw, int32_t bh, int32_t first, int32_t n,
+                            int32_t r, uint32_t k)
+{
+    if (bh < 2 * r + 1)
+        return;
+    uint32_t sr[kChunk] = {}, sg[kChunk] = {}, sb[kChunk] = {};
+    for (int32_t i = 0; i < 2 * r + 1; ++i)
+    {
+        const uint32_t *row = in + size_t(i) * size_t(bw) + first;
+        for (int32_t j = 0; j < n; ++j)
+            sr[j] += (row[j] >> 16) & 0xFF, sg[j] += (row[j] >> 8) & 0xFF, sb[j] += row[j] & 0xFF;
+    }
+    for (int32_t y = r;; ++y)
+    {
+        uint32_t *row = out + size_t(y) * size_t(bw) + first;
+        for (int32_t j = 0; j < n; ++j)
+            row[j] = 0xFF000000u | ((sr[j] * k) >> 16) << 16 | ((sg[j] * k) >> 16) << 8 | ((sb[j] * k) >> 16);
+        if (y + r + 1 >= bh)
+            break;
+        const uint32_t *add = in + size_t(y + r + 1) * size_t(bw) + first;
+        const uint32_t *drop = in + size_t(y - r) * size_t(bw) + first;
+        for (int32_t j = 0; j < n; ++j)
+        {
+            sr[j] += ((add[j] >> 16) & 0xFF) - ((drop[j] >> 16) & 0xFF);
+            sg[j] += ((add[j] >> 8) & 0xFF) - ((drop[j] >> 8) & 0xFF);
+            sb[j] += (add[j] & 0xFF) - (drop[j] & 0xFF);
+        }
+    }
+}
+
+// The same box along one row of `count` blocks.
+static void BlurRow(const uint32_t *in, uint32_t *out, int32_t count, int32_t r, uint32_t k)
 {
     if (count < 2 * r + 1)
         return;
     uint32_t sr = 0, sg = 0, sb = 0;
     for (int32_t i = 0; i < 2 * r + 1; ++i)
-    {
-        const uint32_t c = in[i * stride];
-        sr += (c >> 16) & 0xFF, sg += (c >> 8) & 0xFF, sb += c & 0xFF;
-    }
+        sr += (in[i] >> 16) & 0xFF, sg += (in[i] >> 8) & 0xFF, sb += in[i] & 0xFF;
     for (int32_t i = r;; ++i)
     {
-        out[i * stride] = 0xFF000000u | ((sr * k) >> 16) << 16 | ((sg * k) >> 16) << 8 | ((sb * k) >> 16);
+        out[i] = 0xFF000000u | ((sr * k) >> 16) << 16 | ((sg * k) >> 16) << 8 | ((sb * k) >> 16);
         if (i + r + 1 >= count)
             break;
-        const uint32_t add = in[(i + r + 1) * stride];
-        const uint32_t drop = in[(i - r) * stride];
+        const uint32_t add = in[i + r + 1];
+        const uint32_t drop = in[i - r];
         sr += ((add >> 16) & 0xFF) - ((drop >> 16) & 0xFF);
         sg += ((add >> 8) & 0xFF) - ((drop >> 8) & 0xFF);
         sb += (add & 0xFF) - (drop & 0xFF);
@@ -114,8 +142,7 @@ static inline uint32_t Quotient(uint32_t sum, uint32_t inverse)
 }
 
 // Per byte min(c + a, 255), the alpha byte included: a block's addition
-// carries alpha 0xFF, so every pixel it touches ends opaque, and an addition
-// of 0 leaves a pixel exactly as it was.
+// carries alpha 0xFF, so every pixel it touches ends opaque.
 static inline uint32_t AddSaturated(uint32_t c, uint32_t a)
 {
     const uint32_t sum = ((c & 0x7F7F7F7Fu) + (a & 0x7F7F7F7Fu)) ^ ((c ^ a) & 0x80808080u);
@@ -123,19 +150,136 @@ static inline uint32_t AddSaturated(uint32_t c, uint32_t a)
     return sum | (carry >> 7) * 0xFF;
 }
 
-static void AddColumn(uint32_t *column, const uint32_t *add, int32_t count)
+struct BlockSum
 {
-    int32_t y = 0;
+    uint32_t r, g, b, count;
+};
+
+// A pixel counts towards its block's colour when its luma
+// (blue + 6 green + 3 red) >> 3 is above 200, that is when the unshifted
+// luma is above 1607.
+static inline void AddBrightPixel(uint32_t c, BlockSum &sum)
+{
+    const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    if (b + 6 * g + 3 * r > 1607)
+        sum.r += r, sum.g += g, sum.b += b, ++sum.count;
+}
+
+// Sums the bright pixels of a block of rows y0 .. y1 - 1 of the columns
+// x0 .. x1 - 1; four rows of a column at a time where it can.
+static BlockSum SumBrightBlock(const BloomFrame &f, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    BlockSum sum = {};
 #ifdef __SSE2__
-    for (; y + 4 <= count; y += 4)
+    const __m128i ff = _mm_set1_epi32(0xFF);
+    const __m128i threshold = _mm_set1_epi32(1607);
+    __m128i vr = _mm_setzero_si128(), vg = vr, vb = vr, vn = vr;
+    for (int32_t x = x0; x < x1; ++x)
     {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(column + y));
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(add + y));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(column + y), _mm_adds_epu8(c, a));
+        const uint32_t *column = f.frame + size_t(x) * size_t(f.h);
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(column + y0));
+        const __m128i r = _mm_and_si128(_mm_srli_epi32(c, 16), ff);
+        const __m128i g = _mm_and_si128(_mm_srli_epi32(c, 8), ff);
+        const __m128i b = _mm_and_si128(c, ff);
+        const __m128i g6 = _mm_add_epi32(_mm_slli_epi32(g, 2), _mm_slli_epi32(g, 1));
+        const __m128i r3 = _mm_add_epi32(_mm_slli_epi32(r, 1), r);
+        const __m128i mask = _mm_cmpgt_epi32(_mm_add_epi32(_mm_add_epi32(b, g6), r3), threshold);
+        vr = _mm_add_epi32(vr, _mm_and_si128(r, mask));
+        vg = _mm_add_epi32(vg, _mm_and_si128(g, mask));
+        vb = _mm_add_epi32(vb, _mm_and_si128(b, mask));
+        vn = _mm_sub_epi32(vn, mask);
+        for (int32_t y = y0 + 4; y < y1; ++y)
+            AddBrightPixel(column[y], sum);
+    }
+    alignas(16) uint32_t lanes[4][4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes[0]), vr);
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes[1]), vg);
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes[2]), vb);
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes[3]), vn);
+    for (int32_t i = 0; i < 4; ++i)
+        sum.r += lanes[0][i], sum.g += lanes[1][i], sum.b += lanes[2][i], sum.count += lanes[3][i];
+#else
+    for (int32_t x = x0; x < x1; ++x)
+    {
+        const uint32_t *column = f.frame + size_t(x) * size_t(f.h);
+        for (int32_t y = y0; y < y1; ++y)
+            AddBrightPixel(column[y], sum);
     }
 #endif
-    for (; y < count; ++y)
-        column[y] = AddSaturated(column[y], add[y]);
+    return sum;
+}
+
+// Bright blocks of the block columns first_bx .. end_bx - 1: the average
+// colour of each block's bright pixels, or 0 when it has none. The last
+// block of a row or column takes the remainder.
+static void FindBrightBlocks(int32_t first_bx, int32_t end_bx, int32_t, void *context)
+{
+    const BloomFrame &f = *static_cast<const BloomFrame *>(context);
+    for (int32_t bx = first_bx; bx < end_bx; ++bx)
+    {
+        const int32_t x0 = bx * 4, x1 = bx == f.bw - 1 ? f.w : x0 + 4;
+        for (int32_t by = 0; by < f.bh; ++by)
+        {
+            const int32_t y0 = by * 4, y1 = by == f.bh - 1 ? f.h : y0 + 4;
+            const BlockSum sum = SumBrightBlock(f, x0, x1, y0, y1);
+            const uint32_t inverse = kInverse[sum.count];
+            bright_blocks[size_t(by) * size_t(f.bw) + size_t(bx)] =
+                sum.count ? 0xFF000000u | Quotient(sum.r, inverse) << 16 | Quotient(sum.g, inverse) << 8 |
+                                Quotient(sum.b, inverse)
+                          : 0;
+        }
+    }
+}
+
+static void BlurBlockColumns(int32_t first_chunk, int32_t end_chunk, int32_t, void *context)
+{
+    const BloomFrame &f = *static_cast<const BloomFrame *>(context);
+    for (int32_t chunk = first_chunk; chunk < end_chunk; ++chunk)
+    {
+        const int32_t first = chunk * kChunk;
+        const int32_t n = f.bw - first < kChunk ? f.bw - first : kChunk;
+        BlurColumnChunk(bright_blocks, work_blocks, f.bw, f.bh, first, n, f.r, f.k);
+    }
+}
+
+static void BlurBlockRows(int32_t first_by, int32_t end_by, int32_t, void *context)
+{
+    const BloomFrame &f = *static_cast<const BloomFrame *>(context);
+    for (int32_t by = first_by; by < end_by; ++by)
+        BlurRow(work_blocks + size_t(by) * size_t(f.bw), bright_blocks + size_t(by) * size_t(f.bw), f.bw, f.r, f.k);
+}
+
+// Adds each lit block's colour, scaled by the strength, to its pixels. A
+// block of no colour adds nothing, also not its alpha, and is not touched.
+static void AddBlocks(int32_t first_bx, int32_t end_bx, int32_t, void *context)
+{
+    const BloomFrame &f = *static_cast<const BloomFrame *>(context);
+    const uint32_t s = f.s;
+    for (int32_t bx = first_bx; bx < end_bx; ++bx)
+    {
+        const int32_t x0 = bx * 4, x1 = bx == f.bw - 1 ? f.w : x0 + 4;
+        for (int32_t by = 0; by < f.bh; ++by)
+        {
+            const uint32_t block = bright_blocks[size_t(by) * size_t(f.bw) + size_t(bx)];
+            if ((block & 0xFFFFFF) == 0)
+                continue;
+            const uint32_t add = 0xFF000000u | ((s * ((block >> 16) & 0xFF)) >> 2) << 16 |
+                                 ((s * ((block >> 8) & 0xFF)) >> 2) << 8 | ((s * (block & 0xFF)) >> 2);
+            const int32_t y0 = by * 4, y1 = by == f.bh - 1 ? f.h : y0 + 4;
+            for (int32_t x = x0; x < x1; ++x)
+            {
+                uint32_t *column = f.frame + size_t(x) * size_t(f.h);
+                int32_t y = y0;
+#ifdef __SSE2__
+                __m128i *quad = reinterpret_cast<__m128i *>(column + y);
+                _mm_storeu_si128(quad, _mm_adds_epu8(_mm_loadu_si128(quad), _mm_set1_epi32(int32_t(add))));
+                y += 4;
+#endif
+                for (; y < y1; ++y)
+                    column[y] = AddSaturated(column[y], add);
+            }
+        }
+    }
 }
 
 void V_PostBloom()
@@ -144,78 +288,19 @@ void V_PostBloom()
         return;
     const int32_t w = ScreenWidth, h = ScreenHeight;
     const int32_t bw = w / 4, bh = h / 4;
-    if (bw < 1 || bh < 1 || h > kMaxScreenHeight || !EnsureBlocks(size_t(bw) * size_t(bh)))
+    if (bw < 1 || bh < 1 || !EnsureBlocks(size_t(bw) * size_t(bh)))
         return;
-    uint32_t *const frame = FrameBuffer;
     const int32_t n = Multiplier();
+    BloomFrame f = {FrameBuffer, w, h, bw, bh, n < 3 ? 1 : 2, n < 3 ? 21845u : 13107u, n <= 2 ? 1u : 2u};
 
-    // Bright blocks; the last block of a row or column takes the remainder.
-    // The columns of a block column are summed row by row first (no chain
-    // from one pixel to the next), then the rows of each block.
-    for (int32_t bx = 0; bx < bw; ++bx)
-    {
-        const int32_t x0 = bx * 4, x1 = bx == bw - 1 ? w : x0 + 4;
-        memset(row_r, 0, 4 * size_t(h));
-        memset(row_g, 0, 4 * size_t(h));
-        memset(row_b, 0, 4 * size_t(h));
-        memset(row_n, 0, 4 * size_t(h));
-        for (int32_t x = x0; x < x1; ++x)
-        {
-            const uint32_t *column = frame + size_t(x) * size_t(h);
-            for (int32_t y = 0; y < h; ++y)
-            {
-                const uint32_t c = column[y];
-                const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                const uint32_t mask = 0u - uint32_t(((b + 6 * g + 3 * r) >> 3) > 200);
-                row_r[y] += r & mask;
-                row_g[y] += g & mask;
-                row_b[y] += b & mask;
-                row_n[y] += mask & 1;
-            }
-        }
-        for (int32_t by = 0; by < bh; ++by)
-        {
-            const int32_t y0 = by * 4, y1 = by == bh - 1 ? h : y0 + 4;
-            BlockSum sum = {};
-            for (int32_t y = y0; y < y1; ++y)
-                sum.r += row_r[y], sum.g += row_g[y], sum.b += row_b[y], sum.count += row_n[y];
-            const uint32_t inverse = kInverse[sum.count];
-            bright_blocks[size_t(by) * size_t(bw) + size_t(bx)] =
-                sum.count ? 0xFF000000u | Quotient(sum.r, inverse) << 16 | Quotient(sum.g, inverse) << 8 |
-                                Quotient(sum.b, inverse)
-                          : 0;
-        }
-    }
-
-    const int32_t r = n < 3 ? 1 : 2;
-    const uint32_t k = n < 3 ? 21845 : 13107;
-    for (int32_t bx = 0; bx < bw; ++bx)
-        BlurLine(bright_blocks + bx, work_blocks + bx, bh, bw, r, k);
-    for (int32_t by = 0; by < bh; ++by)
-        BlurLine(work_blocks + size_t(by) * size_t(bw), bright_blocks + size_t(by) * size_t(bw), bw, 1, r, k);
-
-    const uint32_t s = n <= 2 ? 1 : 2;
-    for (int32_t bx = 0; bx < bw; ++bx)
-    {
-        const int32_t x0 = bx * 4, x1 = bx == bw - 1 ? w : x0 + 4;
-        bool any = false;
-        for (int32_t by = 0; by < bh; ++by)
-        {
-            const uint32_t block = bright_blocks[size_t(by) * size_t(bw) + size_t(bx)];
-            // A block of no colour adds nothing, also not its alpha.
-            adds[by] = (block & 0xFFFFFF) == 0 ? 0
-                                               : 0xFF000000u | ((s * ((block >> 16) & 0xFF)) >> 2) << 16 |
-                                                     ((s * ((block >> 8) & 0xFF)) >> 2) << 8 |
-                                                     ((s * (block & 0xFF)) >> 2);
-            any |= adds[by] != 0;
-        }
-        if (!any)
-            continue;
-        for (int32_t y = 0; y < h; ++y)
-            row_add[y] = adds[y / 4 < bh ? y / 4 : bh - 1];
-        for (int32_t x = x0; x < x1; ++x)
-            AddColumn(frame + size_t(x) * size_t(h), row_add, h);
-    }
+    // Every step writes only its own block columns or rows, so the frame is
+    // shared among the workers by those; the original resolution is small
+    // enough for this thread alone.
+    constexpr int32_t kMinBlockLines = 100;
+    I_RunInParts(bw, kMinBlockLines, FindBrightBlocks, &f);
+    I_RunInParts((bw + kChunk - 1) / kChunk, kMinBlockLines / kChunk, BlurBlockColumns, &f);
+    I_RunInParts(bh, kMinBlockLines, BlurBlockRows, &f);
+    I_RunInParts(bw, kMinBlockLines, AddBlocks, &f);
 }
 
 // ------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #endif
 
 #include "display/events.h"
+#include "display/frame_workers.h"
 #include "display/game_hooks.h"
 #include "display/neighbour_services.h"
 #include "display/timer.h"
@@ -486,16 +487,28 @@ void I_RenderRotated(int32_t width, int32_t height)
 // Column-major frame buffer to an upright texture, in square tiles so that
 // both the reads and the writes of a tile stay in the cache; inside a tile,
 // blocks of 4 x 4 pixels are turned in registers. Both sides of the screen
-// are multiples of 4 (200 N rows; widths rounded to 4).
-static void TransposeInto(uint32_t *dest, size_t dest_pitch_pixels)
+// are multiples of 4 (200 N rows; widths rounded to 4). One call turns the
+// rows first_row .. end_row - 1, so the frame can be shared among workers.
+struct TransposeJob
+{
+    uint32_t *dest;
+    size_t dest_pitch_pixels;
+};
+
+static void TransposeRows(int32_t first_group, int32_t end_group, int32_t, void *context)
 {
     constexpr int kTile = 64;
+    const TransposeJob *job = static_cast<const TransposeJob *>(context);
+    uint32_t *const dest = job->dest;
+    const size_t dest_pitch_pixels = job->dest_pitch_pixels;
     const uint32_t *source = static_cast<const uint32_t *>(FrameSurface->pixels);
     const int w = ScreenWidth;
     const int h = ScreenHeight;
-    for (int y0 = 0; y0 < h; y0 += kTile)
+    const int first_row = first_group * 4;
+    const int end_row = end_group * 4 < h ? end_group * 4 : h;
+    for (int y0 = first_row; y0 < end_row; y0 += kTile)
     {
-        const int y1 = y0 + kTile < h ? y0 + kTile : h;
+        const int y1 = y0 + kTile < end_row ? y0 + kTile : end_row;
         for (int x0 = 0; x0 < w; x0 += kTile)
         {
             const int x1 = x0 + kTile < w ? x0 + kTile : w;
@@ -540,7 +553,11 @@ void I_UploadFrameBuffer()
     int pitch = 0;
     if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) != 0)
         return;
-    TransposeInto(static_cast<uint32_t *>(pixels), size_t(pitch) / 4);
+    TransposeJob job = {static_cast<uint32_t *>(pixels), size_t(pitch) / 4};
+    // Parts of at least 192 rows: a frame of the original resolution is
+    // turned on this thread alone, as waking the workers would cost more
+    // than they save.
+    I_RunInParts((ScreenHeight + 3) / 4, 48, TransposeRows, &job);
     SDL_UnlockTexture(screen_texture);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/frame_workers.h"
 #include "display/neighbour_services.h"
 #include "display/timer.h"
 #include "display_fixture.h"
@@ -181,29 +182,41 @@ TEST_F(DisplayTest, FrameCap)
 
 namespace {
 
+// A window of exactly the frame buffer's size without aspect correction
+// maps pixels one to one; each pixel carries its own coordinates. The larger
+// frames are turned in parts on the workers; every split must give the same
+// picture, also one whose parts end inside a tile.
 TEST_F(DisplayTest, EveryPixelLandsWhereItBelongs)
 {
-    // A window of exactly the frame buffer's size without aspect correction
-    // maps pixels one to one; each pixel carries its own coordinates.
-    I_ShutdownGraphics();
-    vid_aspect_ratio_correct = 0;
-    vid_window_width = 320;
-    vid_window_height = 200;
-    I_InitGraphics();
-    for (int x = 0; x < ScreenWidth; ++x)
-        for (int y = 0; y < ScreenHeight; ++y)
-            FrameBuffer[x * ScreenHeight + y] = 0xFF000000u | uint32_t(x << 8) | uint32_t(y);
-    I_PresentFrame();
-    int w = 0;
-    int h = 0;
-    auto pixels = ReadOutput(&w, &h);
-    ASSERT_EQ(w, 320);
-    ASSERT_EQ(h, 200);
-    int wrong = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            wrong += (pixels[size_t(y) * w + x] | 0xFF000000u) != (0xFF000000u | uint32_t(x << 8) | uint32_t(y));
-    EXPECT_EQ(wrong, 0);
+    struct Case
+    {
+        int resolution, parts;
+    } cases[] = {{1, 0}, {3, 0}, {3, 3}, {6, 1}, {6, 0}, {6, 3}};
+    for (const Case &c : cases)
+    {
+        I_ShutdownGraphics();
+        vid_aspect_ratio_correct = 0;
+        vid_resolution = c.resolution;
+        vid_window_width = 320 * c.resolution;
+        vid_window_height = 200 * c.resolution;
+        I_InitGraphics();
+        I_LimitFrameParts(c.parts);
+        for (int x = 0; x < ScreenWidth; ++x)
+            for (int y = 0; y < ScreenHeight; ++y)
+                FrameBuffer[x * ScreenHeight + y] = 0xFF000000u | uint32_t(x << 12) | uint32_t(y);
+        I_PresentFrame();
+        I_LimitFrameParts(0);
+        int w = 0;
+        int h = 0;
+        auto pixels = ReadOutput(&w, &h);
+        ASSERT_EQ(w, ScreenWidth);
+        ASSERT_EQ(h, ScreenHeight);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                wrong += (pixels[size_t(y) * w + x] | 0xFF000000u) != (0xFF000000u | uint32_t(x << 12) | uint32_t(y));
+        EXPECT_EQ(wrong, 0) << "resolution " << c.resolution << ", parts " << c.parts;
+    }
 }
 
 }  // namespace

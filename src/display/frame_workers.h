@@ -1,0 +1,23 @@
+// A few worker threads that share the per-frame pixel work of the
+// presentation and the post effects: the frame at the higher resolutions is
+// larger than one core can stream through memory in a frame's budget. Each
+// job is split into contiguous ranges whose results do not depend on the
+// split, so the picture is the same whatever the number of parts.
+#pragma once
+#include <cstdint>
+
+// Upper bound on the parts of one job: the caller's thread plus the workers.
+constexpr int32_t kMaxFrameParts = 4;
+
+// Runs `job` over [0, count) split into at most kMaxFrameParts contiguous
+// ranges, one on the calling thread and the rest on the workers, and returns
+// once every range is done. `part` is 0 .. parts - 1, distinct for each range
+// at once, so a job can keep per-part scratch. Counts below `min_per_part`
+// per range run on the calling thread alone.
+void I_RunInParts(int32_t count, int32_t min_per_part,
+                  void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context);
+
+// Caps the number of parts (1 runs everything on the calling thread); 0
+// restores the default, which also leaves the machine's other cores free.
+void I_LimitFrameParts(int32_t parts);
+int32_t I_FrameParts();

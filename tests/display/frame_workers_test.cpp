@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "display/frame_workers.h"
+#include "support/child_process.h"
+
+namespace {
+
+struct Coverage
+{
+    std::vector<std::atomic<int>> hits;
+    std::atomic<int> parts_seen[kMaxFrameParts];
+    std::atomic<int> ranges;
+    explicit Coverage(int count) : hits(size_t(count)), parts_seen(), ranges(0) {}
+};
+
+void Mark(int32_t begin, int32_t end, int32_t part, void *context)
+{
+    auto *c = static_cast<Coverage *>(context);
+    for (int32_t i = begin; i < end; ++i)
+        ++c->hits[size_t(i)];
+    ++c->parts_seen[part];
+    ++c->ranges;
+}
+
+class FrameWorkers : public testing::Test
+{
+  protected:
+    void TearDown() override { I_LimitFrameParts(0); }
+};
+
+}  // namespace
+
+// Every index is worked exactly once, each part number once per job, and
+// small jobs stay on the calling thread.
+TEST_F(FrameWorkers, RangesCoverTheJobOnce)
+{
+    struct Case
+    {
+        int count, min_per_part, limit, want_ranges;
+    } cases[] = {
+        {1, 0, 0, 1},
+        {3, 1, 0, std::min(3, I_FrameParts())},
+        {300, 48, 0, std::min(6, I_FrameParts())},
+        {300, 48, 2, std::min(2, I_FrameParts())},
+        {50, 48, 0, 1},
+        {47, 48, 0, 1},
+        {1001, 0, 1, 1},
+        {1001, 0, 3, std::min(3, I_FrameParts())},
+    };
+    for (const Case &c : cases)
+    {
+        I_LimitFrameParts(c.limit);
+        for (int repeat = 0; repeat < 20; ++repeat)
+        {
+            Coverage coverage(c.count);
+            I_RunInParts(c.count, c.min_per_part, Mark, &coverage);
+            for (int i = 0; i < c.count; ++i)
+                ASSERT_EQ(coverage.hits[size_t(i)], 1) << c.count << " at " << i;
+            ASSERT_EQ(coverage.ranges, c.want_ranges) << c.count << " / " << c.min_per_part;
+            for (int p = 0; p < kMaxFrameParts; ++p)
+                ASSERT_EQ(coverage.parts_seen[p], p < c.want_ranges ? 1 : 0);
+        }
+    }
+    Coverage none(0);
+    I_RunInParts(0, 0, Mark, &none);
+    EXPECT_EQ(none.ranges, 0);
+}
+
+// A forked child has none of the parent's worker threads; it must start its
+// own instead of waiting for threads that are not there.
+TEST_F(FrameWorkers, ForkedChildStartsItsOwnWorkers)
+{
+    Coverage before(400);
+    I_RunInParts(400, 1, Mark, &before);
+    const auto result = fixture::RunInChild([] {
+        Coverage coverage(400);
+        I_RunInParts(400, 1, Mark, &coverage);
+        int covered = 0;
+        for (auto &hit : coverage.hits)
+            covered += hit;
+        return std::to_string(covered) + " in " + std::to_string(coverage.ranges.load());
+    });
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.text, "400 in " + std::to_string(I_FrameParts()));
+}
