@@ -28,13 +28,13 @@ struct Pool
     int32_t parts = 1;
     int32_t workers = 0;
     pid_t owner = 0;
+    // The pool a forked child's parent left behind, kept reachable.
+    Pool *abandoned = nullptr;
 };
 
 }  // namespace
 
 static Pool *pool = nullptr;
-// A pool left behind by the parent of a forked child, kept reachable.
-static Pool *abandoned_pool = nullptr;
 static int32_t parts_limit = 0;
 
 static void RangeOf(int32_t count, int32_t parts, int32_t part, int32_t *begin, int32_t *end)
@@ -43,9 +43,10 @@ static void RangeOf(int32_t count, int32_t parts, int32_t part, int32_t *begin, 
     *end = int32_t(int64_t(count) * (part + 1) / parts);
 }
 
-static void WorkerLoop(Pool *p, int32_t part)
+// A worker starts at the generation current when it was made: the job that
+// generation names is finished and not its to do.
+static void WorkerLoop(Pool *p, int32_t part, uint64_t seen)
 {
-    uint64_t seen = 0;
     for (;;)
     {
         std::unique_lock<std::mutex> hold(p->lock);
@@ -92,21 +93,18 @@ void I_LimitFrameParts(int32_t parts)
 static Pool *PoolWithWorkers(int32_t workers)
 {
     const pid_t self = getpid();
-    if (pool != nullptr && pool->owner != self)
+    if (pool == nullptr || pool->owner != self)
     {
-        abandoned_pool = pool;
-        pool = nullptr;
-    }
-    if (pool == nullptr)
-    {
-        pool = new Pool;
-        pool->owner = self;
+        Pool *fresh = new Pool;
+        fresh->owner = self;
+        fresh->abandoned = pool;
+        pool = fresh;
     }
     while (pool->workers < workers)
     {
         try
         {
-            std::thread(WorkerLoop, pool, pool->workers + 1).detach();
+            std::thread(WorkerLoop, pool, pool->workers + 1, pool->generation).detach();
         }
         catch (const std::system_error &)
         {
