@@ -148,11 +148,17 @@ void M_SetScreenshotDir(const char *name)
 
     if (organize_screenshots != 0 && name != nullptr)
     {
-        char *safe = M_SafeFolderName(name);
-        char *folder = M_StringJoin(screenshot_dir, safe, "/", nullptr);
-        free(safe);
+        char *folder = M_DataFileSubfolder("M_SetScreenshotDir", screenshot_dir, name);
         free(screenshot_dir);
         screenshot_dir = folder;
-        M_CreateFolder("M_SetScreenshotDir", screenshot_dir);
     }
+}
+
+char *M_DataFileSubfolder(const char *caller, const char *parent, const char *name)
+{
+    char *safe = M_SafeFolderName(name);
+    char *folder = M_StringJoin(parent, safe, "/", nullptr);
+    free(safe);
+    M_CreateFolder(caller, folder);
+    return folder;
 }

@@ -28,3 +28,6 @@ char *M_SafeFolderName(const char *name);
 // Creates the folder when it is missing; a folder that cannot be made is
 // reported on standard error with the caller's name. 1 when the folder exists.
 int M_CreateFolder(const char *caller, const char *path);
+// The folder (ending in "/") of one data file inside `parent` (ending in
+// "/"), named by M_SafeFolderName and created when missing; a new string.
+char *M_DataFileSubfolder(const char *caller, const char *parent, const char *name);

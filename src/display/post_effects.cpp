@@ -5,14 +5,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "display/drawing.h"
 #include "display/frame_workers.h"
-#include "display/video_options.h"
 #include "display/window.h"
 
 // Module state: the bloom's block arrays, block-row-major (by * columns + bx),
@@ -66,59 +64,40 @@ static bool EnsureBlocks(size_t count)
     return true;
 }
 
-// Blurs the block columns first .. first + n - 1 (n at most kChunk) down
-// their whole height with a box of radius r, weight k / 65536, from `in` into
-// `out`; rows within r of either end are not written. The columns of a chunk
-// go together so that each step reads one run of neighbouring blocks.
+// Blurs n neighbouring lines of block colours (n at most kChunk), entries
+// first .. first + n - 1 of each step, along `length` steps spaced `stride`
+// apart, with a box of radius r and weight k / 65536, from `in` into `out`;
+// steps within r of either end are not written. Block columns go a chunk at
+// a time so that each step reads one run of neighbouring blocks; a block
+// row is one line of stride 1.
 constexpr int32_t kChunk = 16;
-static void BlurColumnChunk(const uint32_t *in, uint32_t *out, int32_t bw, int32_t bh, int32_t first, int32_t n,
-                            int32_t r, uint32_t k)
+static void BlurLines(const uint32_t *in, uint32_t *out, int32_t stride, int32_t length, int32_t first, int32_t n,
+                      int32_t r, uint32_t k)
 {
-    if (bh < 2 * r + 1)
+    if (length < 2 * r + 1)
         return;
     uint32_t sr[kChunk] = {}, sg[kChunk] = {}, sb[kChunk] = {};
     for (int32_t i = 0; i < 2 * r + 1; ++i)
     {
-        const uint32_t *row = in + size_t(i) * size_t(bw) + first;
+        const uint32_t *step = in + size_t(i) * size_t(stride) + first;
         for (int32_t j = 0; j < n; ++j)
-            sr[j] += (row[j] >> 16) & 0xFF, sg[j] += (row[j] >> 8) & 0xFF, sb[j] += row[j] & 0xFF;
+            sr[j] += (step[j] >> 16) & 0xFF, sg[j] += (step[j] >> 8) & 0xFF, sb[j] += step[j] & 0xFF;
     }
     for (int32_t y = r;; ++y)
     {
-        uint32_t *row = out + size_t(y) * size_t(bw) + first;
+        uint32_t *step = out + size_t(y) * size_t(stride) + first;
         for (int32_t j = 0; j < n; ++j)
-            row[j] = 0xFF000000u | ((sr[j] * k) >> 16) << 16 | ((sg[j] * k) >> 16) << 8 | ((sb[j] * k) >> 16);
-        if (y + r + 1 >= bh)
+            step[j] = 0xFF000000u | ((sr[j] * k) >> 16) << 16 | ((sg[j] * k) >> 16) << 8 | ((sb[j] * k) >> 16);
+        if (y + r + 1 >= length)
             break;
-        const uint32_t *add = in + size_t(y + r + 1) * size_t(bw) + first;
-        const uint32_t *drop = in + size_t(y - r) * size_t(bw) + first;
+        const uint32_t *add = in + size_t(y + r + 1) * size_t(stride) + first;
+        const uint32_t *drop = in + size_t(y - r) * size_t(stride) + first;
         for (int32_t j = 0; j < n; ++j)
         {
             sr[j] += ((add[j] >> 16) & 0xFF) - ((drop[j] >> 16) & 0xFF);
             sg[j] += ((add[j] >> 8) & 0xFF) - ((drop[j] >> 8) & 0xFF);
             sb[j] += (add[j] & 0xFF) - (drop[j] & 0xFF);
         }
-    }
-}
-
-// The same box along one row of `count` blocks.
-static void BlurRow(const uint32_t *in, uint32_t *out, int32_t count, int32_t r, uint32_t k)
-{
-    if (count < 2 * r + 1)
-        return;
-    uint32_t sr = 0, sg = 0, sb = 0;
-    for (int32_t i = 0; i < 2 * r + 1; ++i)
-        sr += (in[i] >> 16) & 0xFF, sg += (in[i] >> 8) & 0xFF, sb += in[i] & 0xFF;
-    for (int32_t i = r;; ++i)
-    {
-        out[i] = 0xFF000000u | ((sr * k) >> 16) << 16 | ((sg * k) >> 16) << 8 | ((sb * k) >> 16);
-        if (i + r + 1 >= count)
-            break;
-        const uint32_t add = in[i + r + 1];
-        const uint32_t drop = in[i - r];
-        sr += ((add >> 16) & 0xFF) - ((drop >> 16) & 0xFF);
-        sg += ((add >> 8) & 0xFF) - ((drop >> 8) & 0xFF);
-        sb += (add & 0xFF) - (drop & 0xFF);
     }
 }
 
@@ -238,7 +217,7 @@ static void BlurBlockColumns(int32_t first_chunk, int32_t end_chunk, int32_t, vo
     {
         const int32_t first = chunk * kChunk;
         const int32_t n = f.bw - first < kChunk ? f.bw - first : kChunk;
-        BlurColumnChunk(bright_blocks, work_blocks, f.bw, f.bh, first, n, f.r, f.k);
+        BlurLines(bright_blocks, work_blocks, f.bw, f.bh, first, n, f.r, f.k);
     }
 }
 
@@ -246,7 +225,8 @@ static void BlurBlockRows(int32_t first_by, int32_t end_by, int32_t, void *conte
 {
     const BloomFrame &f = *static_cast<const BloomFrame *>(context);
     for (int32_t by = first_by; by < end_by; ++by)
-        BlurRow(work_blocks + size_t(by) * size_t(f.bw), bright_blocks + size_t(by) * size_t(f.bw), f.bw, f.r, f.k);
+        BlurLines(work_blocks + size_t(by) * size_t(f.bw), bright_blocks + size_t(by) * size_t(f.bw), 1, f.bw, 0, 1,
+                  f.r, f.k);
 }
 
 // Adds each lit block's colour, scaled by the strength, to its pixels. A

@@ -245,13 +245,9 @@ void D_MakeSaveFolder()
     const char *wad_name = W_SaveGameWadName();
     if (organize_savefiles && wad_name != nullptr)
     {
-        // The name comes from the data: keep the folder inside its parent.
-        char *safe = M_SafeFolderName(wad_name);
-        char *sub = M_StringJoin(folder, safe, "/", nullptr);
-        free(safe);
+        char *sub = M_DataFileSubfolder("D_MakeSaveFolder", folder, wad_name);
         free(folder);
         folder = sub;
-        M_CreateFolder("D_MakeSaveFolder", folder);
     }
     free(save_dir);
     save_dir = folder;

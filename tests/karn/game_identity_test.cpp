@@ -179,6 +179,31 @@ TEST(GameIdentity, NoLevelLumpIsFatal)
     EXPECT_EQ(r.text, "");
 }
 
+namespace {
+
+// What a built-in text reads after the data written as file_name is
+// identified and its built-in patch, if any, loaded (in a child process).
+fixture::ChildResult TextAfterBuiltInPatch(const WadBuilder &data, const std::string &file_name,
+                                           const std::vector<std::string> &options, const char *text)
+{
+    TempDir dir, empty;
+    std::string path = data.WriteTo(dir.File(file_name));
+    return fixture::RunInChild([&] {
+        setenv("KARNWADDIR", empty.path().c_str(), 1);
+        std::vector<std::string> args{"prog", "-nogui", "-iwad", path};
+        args.insert(args.end(), options.begin(), options.end());
+        fixture::SetArgs(args);
+        Z_Init();
+        W_AddArchive(D_FindIwad());
+        D_IdentifyMission();
+        D_SetGameVersion();
+        DEH_LoadLumpByName();
+        return std::string(DEH_LookupString(text));
+    });
+}
+
+}  // namespace
+
 TEST(GameIdentity, BuiltInPatches)
 {
     struct Case
@@ -202,20 +227,7 @@ TEST(GameIdentity, BuiltInPatches)
     };
     for (const Case &c : cases)
     {
-        TempDir dir, empty;
-        std::string path = Data(c.lumps).WriteTo(dir.File("karn2.wad"));
-        auto r = fixture::RunInChild([&] {
-            setenv("KARNWADDIR", empty.path().c_str(), 1);
-            std::vector<std::string> args{"prog", "-nogui", "-iwad", path};
-            args.insert(args.end(), c.options.begin(), c.options.end());
-            fixture::SetArgs(args);
-            Z_Init();
-            W_AddArchive(D_FindIwad());
-            D_IdentifyMission();
-            D_SetGameVersion();
-            DEH_LoadLumpByName();
-            return std::string(DEH_LookupString(c.text));
-        });
+        auto r = TextAfterBuiltInPatch(Data(c.lumps), "karn2.wad", c.options, c.text);
         EXPECT_EQ(r.exit_code, 0) << c.text;
         EXPECT_EQ(r.text, c.replaced) << c.lumps.size();
     }
@@ -225,20 +237,7 @@ TEST(GameIdentity, KrumbVersionLoadsItsPatch)
 {
     for (std::vector<std::string> options : {std::vector<std::string>{}, {"-gameversion", "1.9"}})
     {
-        TempDir dir, empty;
-        std::string path = Data({"E1M1"}).WriteTo(dir.File("krumb.wad"));
-        auto r = fixture::RunInChild([&] {
-            setenv("KARNWADDIR", empty.path().c_str(), 1);
-            std::vector<std::string> args{"prog", "-nogui", "-iwad", path};
-            args.insert(args.end(), options.begin(), options.end());
-            fixture::SetArgs(args);
-            Z_Init();
-            W_AddArchive(D_FindIwad());
-            D_IdentifyMission();
-            D_SetGameVersion();
-            DEH_LoadLumpByName();
-            return std::string(DEH_LookupString("Picked up the armor."));
-        });
+        auto r = TextAfterBuiltInPatch(Data({"E1M1"}), "krumb.wad", options, "Picked up the armor.");
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(r.text, options.empty() ? "Picked up goo armor." : "Picked up the armor.");
     }

@@ -138,25 +138,15 @@ Bytes Flat(uint8_t seed)
 
 Bytes Picture(const std::vector<std::vector<int>> &columns, int16_t left_offset, int16_t top_offset)
 {
-    int width = int(columns.size());
     int height = 0;
     for (const auto &c : columns)
         height = std::max(height, int(c.size()));
 
-    Bytes out;
-    PutLE16(out, uint16_t(width));
-    PutLE16(out, uint16_t(height));
-    PutLE16(out, uint16_t(left_offset));
-    PutLE16(out, uint16_t(top_offset));
-    size_t table = out.size();
-    for (int x = 0; x < width; ++x)
-        PutLE32(out, 0);
-
-    for (int x = 0; x < width; ++x)
+    // Runs of pixels become posts of at most 254 rows; negative entries are
+    // the gaps between them.
+    std::vector<std::vector<Post>> posts(columns.size());
+    for (size_t x = 0; x < columns.size(); ++x)
     {
-        uint32_t ofs = uint32_t(out.size());
-        for (int i = 0; i < 4; ++i)
-            out[table + 4 * x + i] = uint8_t((ofs >> (8 * i)) & 0xFF);
         const auto &col = columns[x];
         int y = 0;
         while (y < int(col.size()))
@@ -166,19 +156,14 @@ Bytes Picture(const std::vector<std::vector<int>> &columns, int16_t left_offset,
                 ++y;
                 continue;
             }
-            int start = y;
+            Post post = {uint8_t(y), {}};
+            const int start = y;
             while (y < int(col.size()) && col[y] >= 0 && y - start < 254)
-                ++y;
-            PutU8(out, uint8_t(start));
-            PutU8(out, uint8_t(y - start));
-            PutU8(out, 0);  // unused padding byte before the pixels
-            for (int k = start; k < y; ++k)
-                PutU8(out, uint8_t(col[k]));
-            PutU8(out, 0);  // and after them
+                post.pixels.push_back(uint8_t(col[y++]));
+            posts[x].push_back(std::move(post));
         }
-        PutU8(out, 0xFF);
     }
-    return out;
+    return PictureFromPosts(int16_t(columns.size()), int16_t(height), posts, left_offset, top_offset);
 }
 
 Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset, int16_t top_offset)
