@@ -10,7 +10,7 @@
 #include "display/post_effects.h"
 #include "display/window.h"
 #include "support/wad_builder.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "config_file.h"
-#include "config_startup.h"
-#include "config_table.h"
+#include "config/config_file.h"
+#include "config/config_startup.h"
+#include "config/config_table.h"
 
 static std::string path;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "patch_loader.h"
+#include "patch/patch_loader.h"
 #include "zone.h"
 
 static const std::string path = "/dev/shm/merid-patch-fuzz-" + std::to_string(getpid()) + ".deh";

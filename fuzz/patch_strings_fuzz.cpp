@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "patch_strings.h"
+#include "patch/patch_strings.h"
 #include "zone.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

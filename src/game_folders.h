@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "config_file.h"  // config_folder, autoload_path
+#include "config/config_file.h"  // config_folder, autoload_path
 
 // Configuration variables ("Files and folders"); empty by default. The chosen
 // default folders are written back so the configuration file shows them.

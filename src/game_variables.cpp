@@ -3,16 +3,16 @@
 // that runs every common binder before them, in the order start-up needs.
 #include "game_variables.h"
 
-#include "config_startup.h"
-#include "config_table.h"
-#include "controls.h"
+#include "config/config_startup.h"
+#include "config/config_table.h"
+#include "config/controls.h"
 #include "display/gamepad.h"
 #include "display/input.h"
 #include "display/video_options.h"
 #include "game_folders.h"
 #include "standins/common_sound.h"
 #include "string_helpers.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 
 const char *player_name = "";
 int32_t key_message_refresh = 13;  // Enter

@@ -12,12 +12,12 @@
 #include <initializer_list>
 
 #include "arguments.h"
-#include "config_file.h"
-#include "config_table.h"
+#include "config/config_file.h"
+#include "config/config_table.h"
 #include "game_variant.h"
 #include "string_helpers.h"
 #include "system.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 
 const char *const launcher_check_labels[LAUNCHER_NUM_CHECKS] = {
     "Fullscreen mode", "Force software renderer", "Autoload WAD files", "Autoload DEH files",

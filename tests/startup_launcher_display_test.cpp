@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "arguments.h"
-#include "config_file.h"
-#include "config_table.h"
+#include "config/config_file.h"
+#include "config/config_table.h"
 #include "startup_launcher.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "support/xvfb.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 
 namespace {
 

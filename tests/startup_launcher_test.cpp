@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "arguments.h"
-#include "config_file.h"
-#include "config_table.h"
+#include "config/config_file.h"
+#include "config/config_table.h"
 #include "iwad_table.h"
 #include "startup_launcher.h"
 #include "string_helpers.h"
 #include "support/args.h"
 #include "support/config_table_reset.h"
 #include "support/run_program.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 
 using fixture::GetArgs;
 using fixture::SetArgs;

@@ -10,7 +10,7 @@
 #include "display/neighbour_services.h"
 #include "display/window.h"
 #include "system.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 

@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "config_table.h"
+#include "config/config_table.h"
 #include "display/input.h"
 #include "string_helpers.h"
 #include "system.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "config_table.h"
+#include "config/config_table.h"
 #include "display/timer.h"
 #include "display/video_options.h"
 

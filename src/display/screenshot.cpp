@@ -24,7 +24,7 @@
 #include "platform/png_writer.h"
 #include "string_helpers.h"
 #include "system.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 
 void I_ReadScreenPixels(uint8_t **pixels, int32_t *width, int32_t *height)
 {

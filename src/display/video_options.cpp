@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "arguments.h"
-#include "config_table.h"
+#include "config/config_table.h"
 
 int32_t vid_startup_delay = 35;
 int32_t vid_resize_delay = 35;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "system_variables.h"
+#include "config/system_variables.h"
 
 // Window settings (bound by I_BindVideoSettings).
 extern int32_t vid_startup_delay;

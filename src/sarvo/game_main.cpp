@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "config_startup.h"
+#include "config/config_startup.h"
 #include "startup_launcher.h"
 #include "game_data_search.h"
-#include "patch_strings.h"
+#include "patch/patch_strings.h"
 #include "system.h"
 #include "w_wad/archive.h"
 #include "zone.h"

@@ -6,7 +6,7 @@
 #include <strings.h>
 
 #include "display/neighbour_services.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 #include "display/colour_tables.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"

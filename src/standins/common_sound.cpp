@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "config_table.h"
+#include "config/config_table.h"
 
 static int32_t snd_musicdevice = 3;
 static int32_t snd_sfxdevice = 3;

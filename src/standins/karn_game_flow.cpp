@@ -12,7 +12,7 @@
 #include "display/timer.h"
 #include "display/video_options.h"
 #include "display/window.h"
-#include "karn/game_main.h"
+#include "karn/flow/game_main.h"
 #include "system.h"
 
 // Values the display code reads.

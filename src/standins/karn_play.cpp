@@ -1,7 +1,7 @@
 // Stand-in play-simulation values and callbacks.
 #include "standins/karn_play.h"
 
-#include "karn/game_main.h"
+#include "karn/flow/game_main.h"
 #include "string_helpers.h"
 
 fixed_t bullet_slope;

@@ -4,7 +4,7 @@
 // the game's own game flow lands.
 #include <cstdint>
 
-#include "config_startup.h"
+#include "config/config_startup.h"
 #include "display/game_hooks.h"
 #include "game_variables.h"
 

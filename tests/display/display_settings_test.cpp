@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "config_file.h"
-#include "config_startup.h"
-#include "config_table.h"
+#include "config/config_file.h"
+#include "config/config_startup.h"
+#include "config/config_table.h"
 #include "display/gamepad.h"
 #include "display/input.h"
 #include "display/video_options.h"

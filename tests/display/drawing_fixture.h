@@ -13,7 +13,7 @@
 #include "support/fresh_process.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 

@@ -23,7 +23,7 @@
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "startup_launcher.h"
 #include "string_helpers.h"
 #include "support/config_table_reset.h"
-#include "system_variables.h"
+#include "config/system_variables.h"
 
 namespace {
 

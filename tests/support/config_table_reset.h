@@ -2,7 +2,7 @@
 // but the headings, no file named. Tests bind what they need afterwards.
 #pragma once
 
-#include "config_table.h"
+#include "config/config_table.h"
 
 namespace fixture {
 

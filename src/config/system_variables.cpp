@@ -1,0 +1,30 @@
+// The system variables with this program's defaults, and their binder.
+#include "config/system_variables.h"
+
+#include "config/config_table.h"
+#include "config/config_variant.h"
+
+SystemVariables system_variables = {
+#define INT(name, value, programs) value,
+#define FLOAT(name, value, programs) value,
+#define STRING(name, value, programs) value,
+#include "config/system_variable_rows.inc"
+#undef INT
+#undef FLOAT
+#undef STRING
+};
+
+void M_BindSystemVariables()
+{
+#define BIND(name, programs)                                   \
+    if (((programs) & CONFIG_THIS_PROGRAM) != 0)               \
+        M_BindConfigVariable(#name, &system_variables.name);
+#define INT(name, value, programs) BIND(name, programs)
+#define FLOAT(name, value, programs) BIND(name, programs)
+#define STRING(name, value, programs) BIND(name, programs)
+#include "config/system_variable_rows.inc"
+#undef INT
+#undef FLOAT
+#undef STRING
+#undef BIND
+}

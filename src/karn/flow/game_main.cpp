@@ -1,0 +1,837 @@
+// The first game's main: start-up stage by stage, one progress line each, then
+// the main loop. Also the pieces the rest of the game calls back: the game's
+// configuration binder, the event dispatcher, the network-game check, the
+// save folder, the title-loop start and the exit functions.
+#include "karn/flow/game_main.h"
+
+#include "game_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <strings.h>
+#include <unistd.h>
+
+#include "arguments.h"
+#include "config/config_file.h"
+#include "config/config_startup.h"
+#include "config/config_table.h"
+#include "config/controls.h"
+#include "display/game_hooks.h"
+#include "display/gamepad.h"
+#include "display/input.h"
+#include "display/timer.h"
+#include "display/video_options.h"
+#include "display/textui/screen.h"
+#include "display/window.h"
+#include "file_helpers.h"
+#include "game_data_search.h"
+#include "game_folders.h"
+#include "game_variables.h"
+#include "karn/flow/game_identity.h"
+#include "karn/flow/game_options.h"
+#include "karn/play/random.h"
+#include "patch/patch_loader.h"
+#include "patch/patch_strings.h"
+#include "sha1.h"
+#include "startup_launcher.h"
+#include "display/screenshot.h"
+#include "standins/common_net.h"
+#include "standins/common_sound.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_menus.h"
+#include "standins/karn_play.h"
+#include "standins/karn_renderer.h"
+#include "string_helpers.h"
+#include "system.h"
+#include "config/system_variables.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+#include "w_wad/merge.h"
+#include "zone.h"
+
+/* ---------------------------------------------------------------------------
+ * Module state. Written during start-up; see karn/game_main.h for who may
+ * change what afterwards.
+ * ------------------------------------------------------------------------- */
+
+int32_t start_skill = 2;
+int32_t start_episode = 1;
+int32_t start_map = 1;
+int32_t auto_start = 0;
+int32_t load_slot = -1;
+
+int32_t no_monsters_option = 0;
+int32_t respawn_option = 0;
+int32_t fast_option = 0;
+int32_t dev_mode = 0;
+int32_t coop_spawns = 0;
+int32_t deathmatch_mode = 0;
+int32_t time_limit = 0;
+
+int32_t net_game = 0;
+int32_t solo_net = 0;
+int32_t single_demo = 0;
+int32_t test_controls = 0;
+int32_t no_input_mode = 0;
+
+int32_t modified_game = 0;
+int32_t runex_compat_loaded = 0;
+int32_t runex_episode5 = 0;
+int32_t runex_episode6 = 0;
+int32_t tendon_loaded = 0;
+int32_t alt_music_sets = 0;
+int32_t double_barrel_available = 0;
+
+char *save_dir = nullptr;
+char *iwad_path = nullptr;
+
+// Values the display code reads.
+int32_t DemoWarpTarget = 0;
+const char *GameDescription = "";
+int32_t StartupDone = 0;
+
+// The title of the program, and of the error dialog.
+static const char *const program_banner = "Meridian Karn 9.1";
+
+// This program is a drone (a side screen): it never grabs the mouse.
+static int32_t drone = 0;
+
+// The main game-data file; patch lumps after its last lump come from added files.
+static WadFile *iwad_file = nullptr;
+
+/* ---------------------------------------------------------------------------
+ * Configuration binder
+ * ------------------------------------------------------------------------- */
+
+void D_BindGameVariables()
+{
+    // The chat destinations of the first four players: g, i, b and r.
+    static const int32_t chat_keys[4] = {'g', 'i', 'b', 'r'};
+    D_BindCommonGameVariables(chat_keys, 4);
+}
+
+/* ---------------------------------------------------------------------------
+ * Callbacks of the tic loop and exit functions
+ * ------------------------------------------------------------------------- */
+
+void D_DispatchEvents()
+{
+    if (no_input_mode)
+        return;
+    for (InputEvent *event = I_NextEvent(); event != nullptr; event = I_NextEvent())
+    {
+        if (M_HandleEvent(event))
+            continue;
+        G_HandleEvent(event);
+    }
+}
+
+int32_t D_MouseGrabWanted()
+{
+    if (drone)
+        return 0;
+    if (spectating)
+        return !MenuActive;
+    if (MenuActive)
+        return 0;
+    if (automap_active && !automap_follow && system_variables.automap_mouse_pan)
+        return 1;
+    if (NetGameFlags.paused)
+        return 0;
+    return (game_state == 0 || game_state == 1 || game_state == 2) && !NetGameFlags.demoplayback && !advance_demo;
+}
+
+void D_CleanScreenShot()
+{
+    V_ScreenShot();
+    R_SetViewSize(system_variables.dp_screen_size, system_variables.dp_detail_level);
+    clean_shot_pending = 0;
+}
+
+void D_BeginTitleLoop()
+{
+    demo_sequence = -1;
+    game_action = 0;
+    AM_Stop();
+    advance_demo = 1;
+}
+
+// True when any cell's attribute has the blink bit, so the screen must be
+// redrawn as time passes rather than only when input arrives.
+static bool AnyCellBlinks(const uint8_t *cells)
+{
+    for (int i = 1; i < TXT_SCREEN_BYTES; i += 2)
+    {
+        if (cells[i] & 0x80)
+            return true;
+    }
+    return false;
+}
+
+static bool KeyOrMousePressed()
+{
+    for (int32_t c = TXT_GetChar(); c >= 0; c = TXT_GetChar())
+    {
+        if (c > 0)
+            return true;
+    }
+    return false;
+}
+
+void D_ShowEndText()
+{
+    if (system_variables.vid_enkarn == 0 || !main_loop_entered || ScreensaverMode ||
+        M_OptionPresent("-testcontrols"))
+        return;
+    if (system_variables.vid_enkarn != 1 && system_variables.vid_enkarn != 2)
+        return;
+    int32_t lump = W_GetNumForName(DEH_LookupString("ENKARN"));
+    if (system_variables.vid_enkarn == 2 && lumpinfo[lump]->wad_file == lumpinfo[0]->wad_file)
+        return;
+    const auto *data = static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC));
+    int32_t length = W_LumpLength(lump);
+
+    // The text screen draws on the game's own window and renderer.
+    txt_screen.window = ScreenWindow;
+    txt_screen.renderer = ScreenRenderer;
+    if (!TXT_Init())
+        return;
+    EndTextShown = 1;
+    // A lump shorter than the screen fills only its part; the rest stays blank.
+    uint8_t *cells = TXT_GetScreenData();
+    memcpy(cells, data, size_t(length < TXT_SCREEN_BYTES ? length : TXT_SCREEN_BYTES));
+    W_ReleaseLumpNum(lump);
+
+    for (;;)
+    {
+        TXT_UpdateScreen();
+        if (AnyCellBlinks(cells))
+        {
+            uint32_t until = (SDL_GetTicks() / 250 + 1) * 250 + 1;
+            while (SDL_GetTicks() < until)
+            {
+                if (KeyOrMousePressed())
+                    goto done;
+                SDL_Delay(1);
+            }
+        }
+        else
+        {
+            SDL_WaitEvent(nullptr);
+            if (KeyOrMousePressed())
+                break;
+        }
+    }
+done:
+    EndTextShown = 0;
+    TXT_Shutdown();
+}
+
+void D_FinishDemoAtExit()
+{
+    G_FinishDemo();
+}
+
+/* ---------------------------------------------------------------------------
+ * Save folder, connect data, network-game check
+ * ------------------------------------------------------------------------- */
+
+void D_MakeSaveFolder()
+{
+    char *folder = M_SaveFolderPath(D_SaveGameIwadName());
+    const char *wad_name = W_SaveGameWadName();
+    if (organize_savefiles && wad_name != nullptr)
+    {
+        char *sub = M_DataFileSubfolder("D_MakeSaveFolder", folder, wad_name);
+        free(folder);
+        folder = sub;
+    }
+    free(save_dir);
+    save_dir = folder;
+}
+
+void D_FillConnectData(ConnectData *data)
+{
+    memset(data, 0, sizeof(*data));
+    data->max_players = 4;
+    data->drone = 0;
+    if (M_OptionPresent("-left"))
+    {
+        view_angle_offset = 0x40000000u;
+        data->drone = 1;
+    }
+    if (M_OptionPresent("-right"))
+    {
+        view_angle_offset = 0xC0000000u;
+        data->drone = 1;
+    }
+    data->gamemode = game_mode;
+    data->gamemission = game_mission;
+    data->lowres_turn = M_OptionPresent("-shorttics") || (M_OptionPresent("-record") && !M_OptionPresent("-longtics"));
+    W_Checksum(data->wad_sha1sum);
+    DEH_Checksum(data->deh_sha1sum);
+    data->is_libram = W_CheckNumForName("LIBRAM") >= 0;
+    drone = data->drone;
+}
+
+void D_CheckNetGame()
+{
+    if (net_game)
+        auto_start = 1;
+
+    static const LoopInterface loop = {D_DispatchEvents, G_BuildTicCommand, G_Ticker, M_Tick};
+    D_RegisterLoopCallbacks(&loop);
+
+    GameSettings settings;
+    memset(&settings, 0, sizeof(settings));
+    settings.deathmatch = deathmatch_mode;
+    settings.episode = start_episode;
+    settings.map = start_map;
+    settings.skill = start_skill;
+    settings.loadgame = load_slot;
+    settings.gameversion = game_version;
+    settings.nomonsters = no_monsters_option;
+    settings.fast_monsters = fast_option;
+    settings.respawn_monsters = respawn_option;
+    settings.timelimit = time_limit;
+    if (M_OptionPresent("-record") && !M_OptionPresent("-longtics"))
+        settings.lowres_turn = 1;
+    else
+        settings.lowres_turn = M_OptionPresent("-shorttics");
+
+    D_StartNetGame(&settings);
+
+    deathmatch_mode = settings.deathmatch;
+    load_slot = settings.loadgame;
+    no_monsters_option = settings.nomonsters;
+    fast_option = settings.fast_monsters;
+    respawn_option = settings.respawn_monsters;
+    time_limit = settings.timelimit;
+    console_player = settings.consoleplayer;
+    start_episode = settings.episode;
+    start_map = settings.map;
+    start_skill = settings.skill;
+    if (settings.lowres_turn)
+        printf("NOTE: Turning resolution is reduced; this is probably because there is a client "
+               "recording a Vanilla demo.\n");
+
+    for (int i = 0; i < 4; ++i)
+        player_in_game[i] = i < settings.num_players;
+    NetGameFlags.deathmatch = deathmatch_mode;
+    NetGameFlags.netgame = net_game;
+
+    DEH_Printf("  episode: %i  level: %i  skill: %i\n", start_episode, start_map, start_skill + 1);
+    DEH_Printf("  player %i of %i (%i nodes)\n", console_player + 1, settings.num_players, settings.num_players);
+
+    if (time_limit > 0 && deathmatch_mode)
+    {
+        if (time_limit == 20 && M_OptionPresent("-avg"))
+        {
+            DEH_Printf("Levels will end after 20 minutes: the -avg time limit.\n");
+        }
+        else
+        {
+            DEH_Printf("Levels will end after %d minute", time_limit);
+            if (time_limit > 1)
+                printf("s");
+            printf(".\n");
+        }
+    }
+}
+
+/* ---------------------------------------------------------------------------
+ * Player name
+ * ------------------------------------------------------------------------- */
+
+static const char *const name_adjectives[] = {
+    "Grumpy",     "Ecstatic",  "Surly",      "Prepared",      "Crafty",    "Alert",     "Sluggish",
+    "Testy",      "Reluctant", "Languid",    "Passive",       "Pacifist",  "Aggressive", "Hostile",
+    "Bubbly",     "Giggly",    "Laughing",   "Crying",        "Frowning",  "Torpid",    "Lethargic",
+    "Manic",      "Patient",   "Protective", "Philosophical", "Enquiring", "Debating",  "Furious",
+    "Laid-Back",  "Easy-Going", "Cromulent", "Excitable",     "Tired",     "Exhausted", "Ruminating",
+    "Redundant",  "Sporty",    "Ginger",     "Scary",         "Posh",      "Baby",
+};
+static_assert(sizeof(name_adjectives) / sizeof(name_adjectives[0]) == 41);
+
+static const char *const name_nouns[] = {
+    "Wobbin",  "Cacodemon", "Arch-Vile", "Cyberdemon", "Imp",      "Demon",    "Mancubus",
+    "Arachnotron", "Baron", "Knight",    "Revenant",   "Ettin",    "Maulotaur", "Centaur",
+    "Afrit",   "Serpent",   "Disciple",  "Gargoyle",   "Golem",    "Lich",     "Sentinel",
+    "Acolyte", "Templar",   "Reaver",    "Spectre",
+};
+static_assert(sizeof(name_nouns) / sizeof(name_nouns[0]) == 25);
+
+const char *D_RandomPlayerName(int adjective, int noun, char *buffer, int size)
+{
+    M_snprintf(buffer, size_t(size), "%s %s", name_adjectives[adjective % 41], name_nouns[noun % 25]);
+    return buffer;
+}
+
+static void MakePlayerName()
+{
+    if (player_name != nullptr && player_name[0] != '\0')
+        return;
+    srand((unsigned)time(nullptr));
+    int adjective = rand() % 41;
+    int noun = rand() % 25;
+    char name[64];
+    // Kept for the run: the configuration variable points at it.
+    player_name = M_StringDuplicate(D_RandomPlayerName(adjective, noun, name, sizeof(name)));
+}
+
+/* ---------------------------------------------------------------------------
+ * Start-up stages
+ * ------------------------------------------------------------------------- */
+
+static void PrintBanner()
+{
+    // The console colours of the banner (white on blue), where there is a
+    // terminal to show them.
+    bool colour = isatty(STDOUT_FILENO);
+    if (colour)
+        printf("\x1b[1;37;44m");
+    printf("%26s%s%27s", "", DEH_LookupString(program_banner), "");
+    if (colour)
+        printf("\x1b[0m");
+    printf("\n");
+    error_dialog_title = program_banner;
+}
+
+static void NetworkRoles()
+{
+    if (M_OptionPresent("-dedicated"))
+    {
+        printf("Dedicated server mode.\n");
+        for (const char *const *option = dedicated_server_refused_options; *option != nullptr; ++option)
+        {
+            if (M_OptionPresent(*option))
+                I_Error("The command line parameter '%s' was specified to a dedicated server.\n"
+                        "Game parameters should be specified to the first player to join a server, \n"
+                        "not to the server itself. ",
+                        *option);
+        }
+        NET_OpenLog();
+        NET_SV_Init();
+        NET_SV_AddUdpServerModule();
+        NET_SV_AnnounceToMaster();
+        for (;;)
+        {
+            NET_SV_Run();
+            I_Sleep(1);
+        }
+    }
+
+    if (M_OptionPresent("-search"))
+    {
+        NET_InternetSearch();
+        I_Quit();
+    }
+
+    int p = M_CheckParmArgs("-query", 1);
+    if (p > 0)
+    {
+        NET_QueryAddress(argument_vector.values[p + 1]);
+        I_Quit();
+    }
+
+    if (M_OptionPresent("-localsearch"))
+    {
+        NET_LocalSearch();
+        I_Quit();
+    }
+}
+
+static void LoadConfiguration()
+{
+    M_LoadDefaults();
+    // The play random table already points at its built-in table; the
+    // free-running generator of looks gets the clock.
+    effect_seed = (uint32_t)time(nullptr);
+    StartupDone = 1;
+}
+
+static void FindMainData()
+{
+    char *iwad = D_FindIwad();
+    if (iwad == nullptr)
+    {
+        error_dialog_notice = 1;
+        I_Error("Game mode indeterminate, no IWAD file was found.\n"
+                "Try to do following:\n"
+                "- Copy IWAD file into the folder with executable file.\n"
+                "- Drag and drop IWAD file onto executable file.\n"
+                "- Specifying one with the '-iwad' command line parameter.\n"
+                "\n"
+                "Valid IWAD files are:\n"
+                "karn1.wad, karn.wad, karn2.wad, calvoria.wad, qrn.wad,\n"
+                "libram1.wad or libram2.wad");
+    }
+    iwad_path = iwad;
+
+    DEH_Printf("W_Init: Init WADfiles.\n");
+    modified_game = 0;
+    printf("  adding %s\n", iwad_path);
+    iwad_file = W_AddArchive(iwad_path);
+}
+
+static void CheckWrongGame()
+{
+    struct WrongGame
+    {
+        int32_t mission;
+        const char *lump;
+        const char *program;
+    };
+    static const WrongGame others[] = {
+        {mission_velmora, "IMPXA1", "velmora"},
+        {mission_sarvo, "ETTNA1", "sarvo"},
+        {mission_orbisk, "AGRDA1", "orbisk"},
+    };
+    for (const WrongGame &other : others)
+    {
+        if (W_CheckNumForName(other.lump) >= 0)
+            I_Error("\nYou are trying to use a %s IWAD file with the %s%s binary.\n"
+                    "This isn't going to work.\nYou probably want to use the %s%s binary.",
+                    D_MissionDescription(other.mission), "merid-", "karn", "merid-", other.program);
+    }
+}
+
+// The Relic Edition's data renamed a few menu pictures and levels; these map
+// the names the game asks for onto the ones that data holds.
+static void RelicEditionWorkarounds()
+{
+    if (game_variant != variant_relic)
+        return;
+    printf("Relic Edition: Using workarounds as needed.\n");
+    DEH_AddStringReplacement("level 1: congo", "level 33: betray");
+    DEH_AddStringReplacement("M_GDHIGH", "M_MSGON");
+    DEH_AddStringReplacement("M_GDLOW", "M_MSGOFF");
+    DEH_AddStringReplacement("M_SCRNSZ", "M_DISP");
+    DEH_AddStringReplacement("level 31: the outer keep", "level 31: the sunken forge");
+    DEH_AddStringReplacement("level 32: the last vault", "level 32: the cinder gate");
+}
+
+// Loads the patch files and then the data files of the named autoload folder.
+static void AutoloadPatchesAndFiles(const char *name)
+{
+    char *folder = M_GetAutoloadDir(name);
+    if (folder == nullptr)
+        return;
+    DEH_LoadAutoloadPatches(folder);
+    W_AutoloadFolder(folder);
+    free(folder);
+}
+
+static void Autoload()
+{
+    if (M_OptionPresent("-noautoload") || system_variables.autoload_wad == 0)
+        return;
+
+    char *extras = D_FindWadByNameOrCopy("extras.wad");
+    printf("  adding %s\n", extras);
+    W_AddArchive(extras);
+    free(extras);
+
+    if (game_mission <= mission_calvoria && game_variant != variant_libram)
+    {
+        AutoloadPatchesAndFiles("karn-all");
+        AutoloadPatchesAndFiles(D_SaveGameIwadName());
+    }
+}
+
+static void LoadPatchFilesOption()
+{
+    int p = M_CheckParmArgs("-deh", 1);
+    if (p == 0)
+        return;
+    for (int i = p + 1; i < argument_vector.count && argument_vector.values[i][0] != '-'; ++i)
+    {
+        char *path = D_FindWadByNameOrCopy(argument_vector.values[i]);
+        DEH_LoadFile(path);
+        free(path);
+    }
+}
+
+// For each file named after "-file" and "-merge", the patch files or the data
+// files of the autoload folder named after it.
+static void AutoloadPerFile(bool patches)
+{
+    for (const char *option : {"-file", "-merge"})
+    {
+        int p = M_CheckParmArgs(option, 1);
+        if (p == 0)
+            continue;
+        for (int i = p + 1; i < argument_vector.count && argument_vector.values[i][0] != '-'; ++i)
+        {
+            char *folder = M_GetAutoloadDir(M_FileNamePart(argument_vector.values[i]));
+            if (folder == nullptr)
+                continue;
+            if (patches)
+                DEH_LoadAutoloadPatches(folder);
+            else
+                W_AutoloadFolder(folder);
+            free(folder);
+        }
+    }
+}
+
+static char demo_lump_name[9];
+
+static void AddDemoFile()
+{
+    char file[256];
+    int p = D_DemoFileName(file, sizeof(file));
+    if (p == 0)
+        return;
+    printf("  adding %s\n", file);
+    int32_t before = numlumps;
+    if (W_AddArchive(file) != nullptr && numlumps > before)
+    {
+        memcpy(demo_lump_name, lumpinfo[numlumps - 1]->name, 8);
+    }
+    else
+    {
+        M_StringCopy(demo_lump_name, argument_vector.values[p + 1], sizeof(demo_lump_name));
+    }
+    demo_lump_name[8] = '\0';
+    printf("Playing demo %s.\n", file);
+}
+
+static void CheckKnownAddOns()
+{
+    static const char *const runex_files[] = {"RUNEX_COMPAT_v1_23.wad", "RUNEX_COMPAT_v1_21.wad",
+                                              "RUNEX_COMPAT_v1_2.wad", "RUNEX_COMPAT.wad"};
+    int p = M_CheckParmArgs("-file", 1);
+    if (p > 0)
+    {
+        for (int i = p + 1; i < argument_vector.count && argument_vector.values[i][0] != '-'; ++i)
+        {
+            const char *arg = argument_vector.values[i];
+            for (const char *name : runex_files)
+            {
+                if (strcasestr(arg, name) != nullptr)
+                    runex_compat_loaded = 1;
+            }
+            if (strcasestr(arg, "TENDON.wad") != nullptr)
+                tendon_loaded = 1;
+        }
+    }
+
+    if (game_version == version_ultimate)
+    {
+        runex_episode5 = W_CheckNumForName("m_epi5") >= 0 && W_CheckNumForName("e5m1") >= 0 &&
+                         W_CheckNumForName("wilv40") >= 0;
+        runex_episode6 = W_CheckNumForName("m_epi6") >= 0 && W_CheckNumForName("e6m1") >= 0 &&
+                         W_CheckNumForName("wilv50") >= 0;
+    }
+    alt_music_sets = W_CheckNumForName("H_INTRO") >= 0 && W_CheckNumForName("H_KR2TTL") >= 0 &&
+                     W_CheckNumForName("O_INTRO") >= 0 && W_CheckNumForName("O_KR2TTL") >= 0 &&
+                     game_variant != variant_libram && game_version != version_zyber &&
+                     game_version != version_krumb;
+}
+
+static void LoadPatchLumps()
+{
+    if (M_OptionPresent("-nodehlump") || M_OptionPresent("-nodeh"))
+        return;
+    // Found again now: merged sprites and flats may have been placed among
+    // the main data's own lumps.
+    int32_t last_iwad_lump = -1;
+    for (int32_t i = 0; i < numlumps; ++i)
+    {
+        if (lumpinfo[i]->wad_file == iwad_file)
+            last_iwad_lump = i;
+    }
+    int loaded = 0;
+    for (int32_t i = last_iwad_lump + 1; i < numlumps; ++i)
+    {
+        if (strncasecmp(lumpinfo[i]->name, "DEHACKED", 8) == 0)
+        {
+            DEH_LoadLump(i, 1);
+            ++loaded;
+        }
+    }
+    printf("  loaded %i DEHACKED lumps from PWAD files.\n", loaded);
+}
+
+static void MachineSetUp()
+{
+    DEH_Printf("I_Init: Setting up machine state.\n");
+    if (M_getenv("XSCREENSAVER_WINDOW") != nullptr)
+        ScreensaverMode = 1;
+    I_InitTimer();
+    I_InitJoystick();
+    I_InitSound();
+
+    if (game_mode == mode_commercial)
+    {
+        double_barrel_available = 1;
+    }
+    else if (W_CheckNumForName("sht2a0") < 0)
+    {
+        double_barrel_available = 0;
+    }
+    else if (!I_SoundModuleActive())
+    {
+        double_barrel_available = 1;
+    }
+    else
+    {
+        double_barrel_available = 1;
+        for (const char *sound : {"dshtgn", "dbopn", "dbcls", "dbload"})
+            double_barrel_available = double_barrel_available && I_SoundLumpPresent(sound);
+    }
+}
+
+static void NetworkStart()
+{
+    printf("NET_Init: Init network subsystem.\n");
+    NET_OpenLog();
+    MakePlayerName();
+    ConnectData connect_data;
+    D_FillConnectData(&connect_data);
+    net_game = D_InitNetGame(&connect_data);
+    if (M_OptionPresent("-solo-net"))
+    {
+        net_game = 1;
+        solo_net = 1;
+    }
+}
+
+static void LaterStages()
+{
+    DEH_Printf("M_Init: Init miscellaneous info.\n");
+    M_Init();
+    DEH_Printf("R_Init: Init KARN refresh daemon - [");
+    R_Init();
+    DEH_Printf("\nP_Init: Init Playloop state.\n");
+    P_InitSwitchList();
+    P_InitPicAnims();
+    R_InitSprites();
+    DEH_Printf("S_Init: Setting up sound.\n");
+    S_Init(sfx_volume * 8, music_volume * 8);
+    DEH_Printf("D_CheckNetGame: Checking network game status.\n");
+    D_CheckNetGame();
+
+    const char *emulated = D_GameVersionDescription(game_version);
+    if (emulated != nullptr)
+        printf("Emulating the behavior of the '%s' executable.\n", emulated);
+
+    DEH_Printf("CT_Init: Setting up messages system.\n");
+    CT_Init();
+    DEH_Printf("ST_Init: Init status bar.\n");
+    ST_Init();
+    AM_Init();
+
+    if (game_mode == mode_commercial && W_CheckNumForName("map01") < 0)
+        no_input_mode = 1;
+
+    if (M_CheckParmArgs("-statdump", 1) > 0)
+    {
+        I_AtExit(D_StatDumpReport, 1);
+        DEH_Printf("External statistics registered.\n");
+    }
+}
+
+static void StartPlaying()
+{
+    int p = M_CheckParmArgs("-record", 1);
+    if (p > 0)
+    {
+        G_StartDemoRecording(argument_vector.values[p + 1]);
+        auto_start = 1;
+    }
+
+    if (M_CheckParmArgs("-playdemo", 1) > 0)
+    {
+        single_demo = 1;
+        G_RequestPlayDemo(demo_lump_name);
+        D_MainLoop();
+    }
+
+    DemoWarpTarget = 0;
+    if (M_CheckParmArgs("-timedemo", 1) > 0)
+    {
+        G_StartTimeDemo(demo_lump_name);
+        D_MainLoop();
+    }
+
+    G_SelectSideMoveSpeeds();
+
+    if (load_slot >= 0)
+    {
+        char path[256];
+        M_StringCopy(path, P_SaveGameName(load_slot), sizeof(path));
+        G_RequestLoadGame(path);
+    }
+
+    if (game_action != 3)
+    {
+        if (auto_start || net_game)
+            G_StartNewGame(start_skill, start_episode, start_map);
+        else
+            D_BeginTitleLoop();
+    }
+}
+
+void D_GameMain()
+{
+    DEH_Init();
+    PrintBanner();
+
+    DEH_Printf("Z_Init: Init zone memory allocation daemon. \n");
+    Z_Init();
+
+    I_AtExit(I_ShutdownGraphics, 1);
+    I_AtExit(D_ShowEndText, 0);
+
+    NetworkRoles();
+
+    D_ReadFirstGameOptions();
+    D_SetConfigFolder();
+    D_ApplyTurbo();
+    LoadConfiguration();
+
+    if (I_StartupLauncherWanted() && I_RunStartupLauncher() == 0)
+        I_Quit();
+
+    FindMainData();
+    CheckWrongGame();
+    D_IdentifyMission();
+    D_SetGameVersion();
+    D_IdentifyVariant();
+    if (!M_OptionPresent("-nodeh"))
+        DEH_LoadLumpByName();
+    RelicEditionWorkarounds();
+
+    Autoload();
+    LoadPatchFilesOption();
+    modified_game = W_ProcessMergeOptions();
+    if (!M_OptionPresent("-noautoload") && system_variables.autoload_wad == 2)
+        AutoloadPerFile(false);
+
+    AddDemoFile();
+    I_AtExit(D_FinishDemoAtExit, 1);
+
+    CheckKnownAddOns();
+    W_BuildHashTable();
+    LoadPatchLumps();
+    if (!M_OptionPresent("-noautoload") && system_variables.autoload_deh == 2)
+        AutoloadPerFile(true);
+
+    D_SetGameName();
+    GameDescription = game_name;
+    D_MakeSaveFolder();
+    M_SetScreenshotDir(W_SaveGameWadName());
+
+    MachineSetUp();
+    NetworkStart();
+    D_ReadStartOptions();
+    LaterStages();
+    StartPlaying();
+
+    D_MainLoop();
+}

@@ -1,0 +1,129 @@
+// Map objects of the first game: every monster, player body, missile, item,
+// decoration and effect; their flag bits with the names patch files use, and
+// the lookup of a thing type by its editor number.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "fixed_math.h"
+#include "karn/play/level_data.h"
+#include "karn/play/thinker.h"
+#include "karn/play/info.h"
+
+struct Player;
+
+// ----------------------------------------------------------------------
+// Flag bits
+// ----------------------------------------------------------------------
+
+constexpr uint32_t MF_SPECIAL = 0x1;
+constexpr uint32_t MF_SOLID = 0x2;
+constexpr uint32_t MF_SHOOTABLE = 0x4;
+constexpr uint32_t MF_NOSECTOR = 0x8;
+constexpr uint32_t MF_NOBLOCKMAP = 0x10;
+constexpr uint32_t MF_AMBUSH = 0x20;
+constexpr uint32_t MF_JUSTHIT = 0x40;
+constexpr uint32_t MF_JUSTATTACKED = 0x80;
+constexpr uint32_t MF_SPAWNCEILING = 0x100;
+constexpr uint32_t MF_NOGRAVITY = 0x200;
+constexpr uint32_t MF_DROPOFF = 0x400;
+constexpr uint32_t MF_PICKUP = 0x800;
+constexpr uint32_t MF_NOCLIP = 0x1000;
+constexpr uint32_t MF_SLIDE = 0x2000;
+constexpr uint32_t MF_FLOAT = 0x4000;
+constexpr uint32_t MF_TELEPORT = 0x8000;
+constexpr uint32_t MF_MISSILE = 0x10000;
+constexpr uint32_t MF_DROPPED = 0x20000;
+constexpr uint32_t MF_SHADOW = 0x40000;
+constexpr uint32_t MF_NOBLOOD = 0x80000;
+constexpr uint32_t MF_CORPSE = 0x100000;
+constexpr uint32_t MF_INFLOAT = 0x200000;
+constexpr uint32_t MF_COUNTKILL = 0x400000;
+constexpr uint32_t MF_COUNTITEM = 0x800000;
+constexpr uint32_t MF_SKULLFLY = 0x1000000;
+constexpr uint32_t MF_NOTDMATCH = 0x2000000;
+constexpr uint32_t MF_TRANSLATION = 0xC000000;  // bits 26-27: colour translation
+constexpr int MF_TRANSSHIFT = 26;
+constexpr uint32_t MF_UNUSED2 = 0x10000000;
+constexpr uint32_t MF_BOUNCES = 0x20000000;
+constexpr uint32_t MF_UNUSED4 = 0x40000000;  // may be drawn mirrored
+constexpr uint32_t MF_TRANSLUCENT = 0x80000000;
+
+// Internal flags (not saved).
+constexpr int32_t MIF_FALLING = 0x1;
+
+// The names of the flag bits as patch-file "Bits" values give them. Several
+// names share a bit; the order is the order the reader tries them.
+struct MobjFlagName
+{
+    const char *name;
+    uint32_t value;
+};
+constexpr int NUM_MOBJ_FLAG_NAMES = 35;
+extern const MobjFlagName mobj_flag_names[NUM_MOBJ_FLAG_NAMES];
+
+// ----------------------------------------------------------------------
+// The map object
+// ----------------------------------------------------------------------
+
+struct MapObject
+{
+    Thinker thinker;  // function P_MobjThinker
+    fixed_t x, y, z;
+    MapObject *sector_next;
+    MapObject *sector_previous;
+    uint32_t angle;
+    int32_t sprite;
+    int32_t frame;  // bits 0-14 frame, 0x8000 full bright
+    MapObject *block_next;
+    MapObject *block_previous;
+    Subsector *subsector;
+    fixed_t floor_z, ceiling_z;
+    fixed_t radius, height;
+    fixed_t momentum_x, momentum_y, momentum_z;
+    int32_t valid_count;
+    int32_t type;
+    MobjInfo *info;
+    int32_t tics;  // -1: stays forever
+    MobjState *state;
+    uint32_t flags;
+    int32_t internal_flags;
+    int32_t health;
+    int32_t move_dir;    // 0-7, 8 none
+    int32_t move_count;  // also the respawn counter of dead monsters
+    MapObject *target;
+    int32_t reaction_time;
+    int32_t threshold;
+    int16_t gear;
+    int32_t gear_tics;
+    Player *player;
+    int32_t last_look;
+    MapThing spawn_point;
+    MapObject *tracer;
+    // 0 new, -1 first tic stores no old values, 1 old values stored.
+    int32_t interp_state;
+    fixed_t old_x, old_y, old_z;
+    uint32_t old_angle;
+    int32_t interp_tic;
+    int32_t bob_phase;
+    fixed_t floating_z;
+    fixed_t old_floating_z;
+    int32_t flicker_level;
+    int32_t flicker_phase;
+};
+static_assert(sizeof(MapObject) == 288, "map objects are 288 bytes in each game");
+static_assert(offsetof(MapObject, x) == offsetof(SoundOrigin, x), "a SoundOrigin mirrors the head");
+
+// The lookup table behind P_FindThingType: a purgeable zone block owned by
+// this pointer, so the zone nulls it when it purges the block and the next
+// lookup builds it again from the current rows.
+struct ThingTypeSlot
+{
+    int32_t first;
+    int32_t next;
+};
+extern ThingTypeSlot *thing_type_lookup;
+
+// The thing-type row whose editor number is n, or NUMMOBJTYPES when none.
+// Duplicated numbers find the highest row; -1 is never found.
+int32_t P_FindThingType(int32_t editor_number);

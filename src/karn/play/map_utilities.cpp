@@ -1,0 +1,594 @@
+// Line sides, openings, sector and blockmap links, block iteration and the
+// path traversal with its intercept list.
+#include "karn/play/map_utilities.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "karn/render/renderer_maths.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "system.h"
+
+fixed_t opening_top;
+fixed_t opening_bottom;
+fixed_t opening_range;
+fixed_t lower_floor;
+DivLine trace;
+int32_t compat_intercepts = 0;
+int32_t compat_blockmap_fix = 0;
+
+// The intercept list: grown by doubling and never shrunk; the fill position
+// starts over with each traversal. early_out belongs to the traversal.
+static Intercept *intercepts = nullptr;
+static size_t intercepts_room = 0;
+static size_t intercept_count = 0;
+static bool early_out = false;
+
+// Optional fixes apply only in a game no one else replays.
+static bool PrivateSinglePlayer()
+{
+    return !NetGameFlags.netgame && !NetGameFlags.demorecording && !NetGameFlags.demoplayback;
+}
+
+// ----------------------------------------------------------------------
+// Sides and openings
+// ----------------------------------------------------------------------
+
+int P_SideOfLine(fixed_t x, fixed_t y, const Line *line)
+{
+    const fixed_t sx = line->start_vertex->x;
+    const fixed_t sy = line->start_vertex->y;
+    if (line->dx == 0)
+        return x <= sx ? line->dy > 0 : line->dy < 0;
+    if (line->dy == 0)
+        return y <= sy ? line->dx < 0 : line->dx > 0;
+    const fixed_t left = FixedMul(line->dy >> FRACBITS, x - sx);
+    const fixed_t right = FixedMul(y - sy, line->dx >> FRACBITS);
+    return right >= left ? 1 : 0;
+}
+
+int P_PointOnDivlineSide(fixed_t x, fixed_t y, const DivLine *divline)
+{
+    if (divline->dx == 0)
+        return x <= divline->x ? divline->dy > 0 : divline->dy < 0;
+    if (divline->dy == 0)
+        return y <= divline->y ? divline->dx < 0 : divline->dx > 0;
+    const fixed_t ddx = x - divline->x;
+    const fixed_t ddy = y - divline->y;
+    // Signs that differ decide without multiplying.
+    if ((divline->dy ^ divline->dx ^ ddx ^ ddy) < 0)
+        return ((divline->dy ^ ddx) < 0) ? 1 : 0;
+    const fixed_t left = FixedMul(divline->dy >> 8, ddx >> 8);
+    const fixed_t right = FixedMul(ddy >> 8, divline->dx >> 8);
+    return right >= left ? 1 : 0;
+}
+
+fixed_t P_InterceptVector(const DivLine *v2, const DivLine *v1)
+{
+    const fixed_t den = FixedMul(v1->dy >> 8, v2->dx) - FixedMul(v1->dx >> 8, v2->dy);
+    if (den == 0)
+        return 0;
+    const fixed_t num = FixedMul((v1->x - v2->x) >> 8, v1->dy) + FixedMul((v2->y - v1->y) >> 8, v1->dx);
+    return FixedDiv(num, den);
+}
+
+static DivLine DivLineOf(const Line *line)
+{
+    return DivLine{line->start_vertex->x, line->start_vertex->y, line->dx, line->dy};
+}
+
+void P_ComputeOpening(const Line *line)
+{
+    if (line->side_num[1] == NO_SIDE || line->back_sector == nullptr)
+    {
+        opening_range = 0;
+        return;
+    }
+    const Sector *front = line->front_sector;
+    const Sector *back = line->back_sector;
+    opening_top = front->ceiling_height < back->ceiling_height ? front->ceiling_height : back->ceiling_height;
+    if (front->floor_height > back->floor_height)
+    {
+        opening_bottom = front->floor_height;
+        lower_floor = back->floor_height;
+    }
+    else
+    {
+        opening_bottom = back->floor_height;
+        lower_floor = front->floor_height;
+    }
+    opening_range = opening_top - opening_bottom;
+}
+
+// ----------------------------------------------------------------------
+// Blockmap cells and links
+// ----------------------------------------------------------------------
+
+// The cell's index when it lies inside the blockmap as the level now
+// describes it and inside what the loader holds (the overflow emulation can
+// rewrite the width, height and origin; lookups must still stay in the data).
+static bool CellIndex(int32_t column, int32_t row, int32_t *index)
+{
+    if (column < 0 || row < 0 || column >= bmap_width || row >= bmap_height)
+        return false;
+    const int64_t cell = static_cast<int64_t>(row) * bmap_width + column;
+    if (cell >= blockmap_cells)
+        return false;
+    *index = static_cast<int32_t>(cell);
+    return true;
+}
+
+static int32_t BlockColumn(fixed_t x)
+{
+    return (x - bmap_origin_x) >> MAPBLOCKSHIFT;
+}
+
+static int32_t BlockRow(fixed_t y)
+{
+    return (y - bmap_origin_y) >> MAPBLOCKSHIFT;
+}
+
+void P_UnlinkThing(MapObject *thing)
+{
+    if (!(thing->flags & MF_NOSECTOR))
+    {
+        if (thing->sector_next)
+            thing->sector_next->sector_previous = thing->sector_previous;
+        if (thing->sector_previous)
+            thing->sector_previous->sector_next = thing->sector_next;
+        else
+            thing->subsector->sector->thing_list = thing->sector_next;
+    }
+    if (!(thing->flags & MF_NOBLOCKMAP))
+    {
+        if (thing->block_next)
+            thing->block_next->block_previous = thing->block_previous;
+        if (thing->block_previous)
+        {
+            thing->block_previous->block_next = thing->block_next;
+        }
+        else
+        {
+            int32_t cell;
+            if (CellIndex(BlockColumn(thing->x), BlockRow(thing->y), &cell))
+                block_links[cell] = thing->block_next;
+        }
+    }
+}
+
+void P_LinkThing(MapObject *thing)
+{
+    Subsector *subsector = R_SubsectorAtPoint(thing->x, thing->y);
+    thing->subsector = subsector;
+    if (!(thing->flags & MF_NOSECTOR))
+    {
+        Sector *sector = subsector->sector;
+        thing->sector_previous = nullptr;
+        thing->sector_next = sector->thing_list;
+        if (sector->thing_list)
+            sector->thing_list->sector_previous = thing;
+        sector->thing_list = thing;
+    }
+    if (!(thing->flags & MF_NOBLOCKMAP))
+    {
+        int32_t cell;
+        if (CellIndex(BlockColumn(thing->x), BlockRow(thing->y), &cell))
+        {
+            MapObject **link = &block_links[cell];
+            thing->block_previous = nullptr;
+            thing->block_next = *link;
+            if (*link)
+                (*link)->block_previous = thing;
+            *link = thing;
+        }
+        else
+        {
+            thing->block_next = nullptr;
+            thing->block_previous = nullptr;
+        }
+    }
+}
+
+// ----------------------------------------------------------------------
+// Block iteration
+// ----------------------------------------------------------------------
+
+bool P_IterateBlockLines(int32_t column, int32_t row, LineFunction function)
+{
+    int32_t cell;
+    if (!CellIndex(column, row, &cell))
+        return true;
+    // The list starts at the word the cell names and runs to -1; a list that
+    // leaves the lump or a line number outside the level is bad data and is
+    // cut or skipped rather than read past.
+    const int32_t header_words = static_cast<int32_t>(blockmap - blockmap_lump);
+    if (cell >= blockmap_lump_words - header_words)
+        return true;
+    int32_t offset = blockmap[cell];
+    for (; offset >= 0 && offset < blockmap_lump_words; ++offset)
+    {
+        const int32_t number = blockmap_lump[offset];
+        if (number == -1)
+            break;
+        if (number < 0 || number >= numlines)
+            continue;
+        Line *line = &lines[number];
+        if (line->valid_count == valid_count)
+            continue;
+        line->valid_count = valid_count;
+        if (!function(line))
+            return false;
+    }
+    return true;
+}
+
+static bool IterateCellThings(int32_t cell, ThingFunction function, int32_t column, int32_t row,
+                              int dx, int dy)
+{
+    for (MapObject *thing = block_links[cell]; thing != nullptr; thing = thing->block_next)
+    {
+        if (dx != 0 || dy != 0)
+        {
+            // A neighbour's thing counts only when its box reaches this cell.
+            if (dx < 0 && BlockColumn(thing->x + thing->radius) != column)
+                continue;
+            if (dx > 0 && BlockColumn(thing->x - thing->radius) != column)
+                continue;
+            if (dy < 0 && BlockRow(thing->y + thing->radius) != row)
+                continue;
+            if (dy > 0 && BlockRow(thing->y - thing->radius) != row)
+                continue;
+        }
+        if (!function(thing))
+            return false;
+    }
+    return true;
+}
+
+bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function)
+{
+    int32_t cell;
+    if (!CellIndex(column, row, &cell))
+        return true;
+    if (!IterateCellThings(cell, function, column, row, 0, 0))
+        return false;
+
+    if (!compat_blockmap_fix || !PrivateSinglePlayer() || function == PIT_BlastThing ||
+        function == PIT_SectorCrush)
+        return true;
+
+    // Things centred in a neighbouring cell whose box reaches into this one.
+    static const int neighbours[8][2] = {
+        {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
+    };
+    for (const auto &n : neighbours)
+    {
+        int32_t neighbour;
+        if (!CellIndex(column + n[0], row + n[1], &neighbour))
+            continue;
+        if (!IterateCellThings(neighbour, function, column, row, n[0], n[1]))
+            return false;
+    }
+    return true;
+}
+
+// ----------------------------------------------------------------------
+// Intercepts and the emulated overflow of the old 128-entry list
+// ----------------------------------------------------------------------
+
+static Intercept *NewIntercept()
+{
+    if (intercept_count == intercepts_room)
+    {
+        const size_t room = intercepts_room == 0 ? 128 : intercepts_room * 2;
+        intercepts = static_cast<Intercept *>(I_Realloc(intercepts, room * sizeof(Intercept)));
+        intercepts_room = room;
+    }
+    return &intercepts[intercept_count];
+}
+
+// The bytes that followed the old intercept array, from the place where the
+// entry of index 129 went; each run names the variable that stands in for it.
+struct OverrunRow
+{
+    int32_t length;
+    fixed_t *variable;  // null: nothing of ours lives there
+    bool player_starts;
+};
+static const OverrunRow overrun_map[] = {
+    {4, nullptr, false},  {4, nullptr, false},         {4, nullptr, false},
+    {4, &lower_floor, false}, {4, &opening_bottom, false}, {4, &opening_top, false},
+    {4, &opening_range, false}, {4, nullptr, false},   {120, nullptr, false},
+    {8, nullptr, false},  {4, &bullet_slope, false},   {4, nullptr, false},
+    {4, nullptr, false},  {4, nullptr, false},         {40, nullptr, true},
+    {4, nullptr, false},  {4, &bmap_width, false},     {4, nullptr, false},
+    {4, &bmap_origin_x, false}, {4, &bmap_origin_y, false}, {4, nullptr, false},
+    {4, &bmap_height, false},
+};
+
+static void WritePlayerStartHalf(int32_t index, uint16_t half)
+{
+    if (index < 0 || index >= 20)
+        return;
+    MapThing *start = &player_starts[index / 5];
+    int16_t *fields[5] = {&start->x, &start->y, &start->angle, &start->type, &start->options};
+    *fields[index % 5] = static_cast<int16_t>(half);
+}
+
+void P_WriteInterceptOverrun(int32_t location, uint32_t value)
+{
+    int32_t row_start = 0;
+    for (const OverrunRow &row : overrun_map)
+    {
+        if (location >= row_start && location < row_start + row.length)
+        {
+            const int32_t offset = location - row_start;
+            if (row.player_starts)
+            {
+                WritePlayerStartHalf(offset / 2, static_cast<uint16_t>(value & 0xFFFF));
+                WritePlayerStartHalf(offset / 2 + 1, static_cast<uint16_t>(value >> 16));
+            }
+            else if (row.variable != nullptr)
+            {
+                row.variable[offset / 4] = static_cast<fixed_t>(value);
+            }
+            return;
+        }
+        row_start += row.length;
+    }
+}
+
+static uint32_t OverrunAddress(const Intercept *in)
+{
+    if (in->is_line)
+        return OVERRUN_LINE_BASE + static_cast<uint32_t>(in->object.line - lines) * OVERRUN_LINE_SIZE;
+    return OVERRUN_THING_ADDRESS;
+}
+
+static void WriteOverrunWords(size_t index, const Intercept *in)
+{
+    const int32_t location = static_cast<int32_t>((index - 129) * 12);
+    P_WriteInterceptOverrun(location, static_cast<uint32_t>(in->fraction));
+    P_WriteInterceptOverrun(location + 4, static_cast<uint32_t>(in->is_line));
+    P_WriteInterceptOverrun(location + 8, OverrunAddress(in));
+}
+
+// Gives false when the walk must stop (and the entry is not counted).
+static bool EmulateOverrun(const char *collector, const Intercept *in)
+{
+    if (!(NetGameFlags.demorecording || NetGameFlags.demoplayback || NetGameFlags.netgame ||
+          !compat_intercepts))
+        return true;
+    const size_t n = intercept_count;
+    if (n > 128)
+        WriteOverrunWords(n, in);
+    if (n == 129)
+    {
+        if (display_aim)
+            return false;
+        printf("%s: Triggered INTERCEPTS overflow.\n", collector);
+    }
+    if (n >= 147)
+        printf("%s: INTERCEPTS overflow, all-ghosts effect!\n", collector);
+    return true;
+}
+
+bool PIT_AddLineIntercepts(Line *line)
+{
+    int s1, s2;
+    if (trace.dx > 16 * FRACUNIT || trace.dy > 16 * FRACUNIT || trace.dx < -16 * FRACUNIT ||
+        trace.dy < -16 * FRACUNIT)
+    {
+        s1 = P_PointOnDivlineSide(line->start_vertex->x, line->start_vertex->y, &trace);
+        s2 = P_PointOnDivlineSide(line->end_vertex->x, line->end_vertex->y, &trace);
+    }
+    else
+    {
+        s1 = P_SideOfLine(trace.x, trace.y, line);
+        s2 = P_SideOfLine(trace.x + trace.dx, trace.y + trace.dy, line);
+    }
+    if (s1 == s2)
+        return true;
+
+    const DivLine dl = DivLineOf(line);
+    const fixed_t fraction = P_InterceptVector(&trace, &dl);
+    if (fraction < 0)
+        return true;
+    if (early_out && fraction < FRACUNIT && line->back_sector == nullptr)
+        return false;
+
+    Intercept *in = NewIntercept();
+    in->fraction = fraction;
+    in->is_line = 1;
+    in->object.line = line;
+    if (!EmulateOverrun("PIT_AddLineIntercepts", in))
+        return false;
+    ++intercept_count;
+    return true;
+}
+
+bool PIT_AddThingIntercepts(MapObject *thing)
+{
+    fixed_t x1, y1, x2, y2;
+    if ((trace.dx ^ trace.dy) > 0)
+    {
+        x1 = thing->x - thing->radius;
+        y1 = thing->y + thing->radius;
+        x2 = thing->x + thing->radius;
+        y2 = thing->y - thing->radius;
+    }
+    else
+    {
+        x1 = thing->x - thing->radius;
+        y1 = thing->y - thing->radius;
+        x2 = thing->x + thing->radius;
+        y2 = thing->y + thing->radius;
+    }
+    if (P_PointOnDivlineSide(x1, y1, &trace) == P_PointOnDivlineSide(x2, y2, &trace))
+        return true;
+
+    const DivLine dl = {x1, y1, x2 - x1, y2 - y1};
+    const fixed_t fraction = P_InterceptVector(&trace, &dl);
+    if (fraction < 0)
+        return true;
+
+    Intercept *in = NewIntercept();
+    in->fraction = fraction;
+    in->is_line = 0;
+    in->object.thing = thing;
+    if (!EmulateOverrun("PIT_AddThingIntercepts", in))
+        return false;
+    ++intercept_count;
+    return true;
+}
+
+bool PIT_AddSightLineIntercepts(Line *line)
+{
+    if (P_PointOnDivlineSide(line->start_vertex->x, line->start_vertex->y, &trace) ==
+        P_PointOnDivlineSide(line->end_vertex->x, line->end_vertex->y, &trace))
+        return true;
+    const DivLine dl = DivLineOf(line);
+    if (P_PointOnDivlineSide(trace.x, trace.y, &dl) ==
+        P_PointOnDivlineSide(trace.x + trace.dx, trace.y + trace.dy, &dl))
+        return true;
+    const fixed_t fraction = P_InterceptVector(&trace, &dl);
+    if (line->back_sector == nullptr)
+        return false;
+
+    Intercept *in = NewIntercept();
+    in->fraction = fraction;
+    in->is_line = 1;
+    in->object.line = line;
+    if (intercept_count > 128)
+        WriteOverrunWords(intercept_count, in);
+    ++intercept_count;
+    return true;
+}
+
+// ----------------------------------------------------------------------
+// Path traversal
+// ----------------------------------------------------------------------
+
+// Delivers the intercepts nearest first, up to max_fraction.
+static bool TraverseIntercepts(InterceptFunction function, fixed_t max_fraction)
+{
+    for (size_t count = intercept_count; count > 0; --count)
+    {
+        fixed_t nearest = INT32_MAX;
+        Intercept *in = nullptr;
+        for (size_t i = 0; i < intercept_count; ++i)
+        {
+            if (intercepts[i].fraction < nearest)
+            {
+                nearest = intercepts[i].fraction;
+                in = &intercepts[i];
+            }
+        }
+        if (nearest > max_fraction || in == nullptr)
+            return true;
+        if (!function(in))
+            return false;
+        in->fraction = INT32_MAX;
+    }
+    return true;
+}
+
+static fixed_t Magnitude(fixed_t v)
+{
+    return v < 0 ? static_cast<fixed_t>(0u - static_cast<uint32_t>(v)) : v;
+}
+
+bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags,
+                    InterceptFunction function)
+{
+    early_out = (flags & PT_EARLYOUT) != 0;
+    ++valid_count;
+    intercept_count = 0;
+
+    // Never start exactly on a cell edge.
+    if (((x1 - bmap_origin_x) & (MAPBLOCKSIZE - 1)) == 0)
+        x1 += FRACUNIT;
+    if (((y1 - bmap_origin_y) & (MAPBLOCKSIZE - 1)) == 0)
+        y1 += FRACUNIT;
+
+    trace = DivLine{x1, y1, x2 - x1, y2 - y1};
+
+    x1 -= bmap_origin_x;
+    y1 -= bmap_origin_y;
+    const int32_t xt1 = x1 >> MAPBLOCKSHIFT;
+    const int32_t yt1 = y1 >> MAPBLOCKSHIFT;
+    x2 -= bmap_origin_x;
+    y2 -= bmap_origin_y;
+    const int32_t xt2 = x2 >> MAPBLOCKSHIFT;
+    const int32_t yt2 = y2 >> MAPBLOCKSHIFT;
+
+    int32_t map_x_step, map_y_step;
+    fixed_t partial, x_step, y_step;
+
+    if (xt2 > xt1)
+    {
+        map_x_step = 1;
+        partial = FRACUNIT - ((x1 >> MAPBTOFRAC) & (FRACUNIT - 1));
+        y_step = FixedDiv(y2 - y1, Magnitude(x2 - x1));
+    }
+    else if (xt2 < xt1)
+    {
+        map_x_step = -1;
+        partial = (x1 >> MAPBTOFRAC) & (FRACUNIT - 1);
+        y_step = FixedDiv(y2 - y1, Magnitude(x2 - x1));
+    }
+    else
+    {
+        map_x_step = 0;
+        partial = FRACUNIT;
+        y_step = 256 * FRACUNIT;
+    }
+    fixed_t y_intercept = (y1 >> MAPBTOFRAC) + FixedMul(partial, y_step);
+
+    if (yt2 > yt1)
+    {
+        map_y_step = 1;
+        partial = FRACUNIT - ((y1 >> MAPBTOFRAC) & (FRACUNIT - 1));
+        x_step = FixedDiv(x2 - x1, Magnitude(y2 - y1));
+    }
+    else if (yt2 < yt1)
+    {
+        map_y_step = -1;
+        partial = (y1 >> MAPBTOFRAC) & (FRACUNIT - 1);
+        x_step = FixedDiv(x2 - x1, Magnitude(y2 - y1));
+    }
+    else
+    {
+        map_y_step = 0;
+        partial = FRACUNIT;
+        x_step = 256 * FRACUNIT;
+    }
+    fixed_t x_intercept = (x1 >> MAPBTOFRAC) + FixedMul(partial, x_step);
+
+    int32_t map_x = xt1;
+    int32_t map_y = yt1;
+    for (int count = 0; count < 64; ++count)
+    {
+        if ((flags & PT_ADDLINES) && !P_IterateBlockLines(map_x, map_y, PIT_AddLineIntercepts))
+            return false;
+        if ((flags & PT_ADDTHINGS) && !P_IterateBlockThings(map_x, map_y, PIT_AddThingIntercepts))
+            return false;
+        if ((flags & PT_ADDSIGHTLINES) &&
+            !P_IterateBlockLines(map_x, map_y, PIT_AddSightLineIntercepts))
+            return false;
+        if (map_x == xt2 && map_y == yt2)
+            break;
+        if ((y_intercept >> FRACBITS) == map_y)
+        {
+            y_intercept += y_step;
+            map_x += map_x_step;
+        }
+        else if ((x_intercept >> FRACBITS) == map_x)
+        {
+            x_intercept += x_step;
+            map_y += map_y_step;
+        }
+    }
+    return TraverseIntercepts(function, FRACUNIT);
+}

@@ -1,0 +1,54 @@
+// The random table, its three indexes and the cosmetic generator.
+#include "karn/play/random.h"
+
+static const uint8_t builtin_random_table[256] = {
+#include "karn/play/random_table.inc"
+};
+
+const uint8_t *random_table = builtin_random_table;
+int32_t play_random_index = 0;
+int32_t cosmetic_random_index = 0;
+int32_t sound_random_index = 0;
+uint32_t effect_seed = 0;
+
+static int DrawFrom(int32_t *index)
+{
+    *index = (*index + 1) & 0xFF;
+    return random_table[*index];
+}
+
+int P_NextRandom()
+{
+    return DrawFrom(&play_random_index);
+}
+
+int P_RandomDifference()
+{
+    // Two statements: the order of the draws is part of the simulation.
+    const int first = P_NextRandom();
+    const int second = P_NextRandom();
+    return first - second;
+}
+
+int M_NextRandom()
+{
+    return DrawFrom(&cosmetic_random_index);
+}
+
+int S_NextRandom()
+{
+    return DrawFrom(&sound_random_index);
+}
+
+void M_ClearRandom()
+{
+    play_random_index = 0;
+    cosmetic_random_index = 0;
+    sound_random_index = 0;
+}
+
+uint32_t M_StepEffectSeed()
+{
+    effect_seed = effect_seed * 214013u + 2531011u;
+    return effect_seed;
+}

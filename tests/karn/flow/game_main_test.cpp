@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "display/game_hooks.h"
+#include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "standins/karn_renderer.h"
+#include "config/system_variables.h"
+
+// Start-up starts the zone; its size is printed in hexadecimal MiB.
+TEST(GameMainEndToEnd, StartsTheZone)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char *mib;
+    };
+    const Case cases[] = {
+        {{"-nogui"}, "20"},
+        {{"-nogui", "-mb", "64"}, "40"},
+        {{"-nogui", "-mb", "1"}, "1"},
+    };
+    for (const char *program : {"merid-karn", "merid-velmora", "merid-sarvo"})
+    {
+        for (const Case &c : cases)
+        {
+            fixture::TempDir dir;
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"-config", dir.File("x.ini")});
+            auto r = fixture::RunProgram(program, fixture::WithTestGameData(args));
+            EXPECT_EQ(r.exit_code, 0) << program << r.err;
+            // The first game prints its banner line first.
+            std::regex expected(std::string("^( {26}Meridian Karn 9\\.1 {27}\n)?Z_Init: Init zone memory allocation daemon. \n"
+                                            "  zone memory: (0x)?[0-9a-f]+, ") +
+                                c.mib + " MiB allocated for zone.\n");
+            EXPECT_TRUE(std::regex_search(r.out, expected)) << program << " " << c.mib << "\n"
+                                                            << r.out;
+        }
+    }
+}
+
+// A size that cannot be had is the zone's fatal error, never a wrapped one.
+TEST(GameMainEndToEnd, ImpossibleZoneSizesAreFatal)
+{
+    struct Case
+    {
+        const char *mb;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"0", "Unable to allocate 0 MiB of RAM for zone"},
+        {"-8", "Unable to allocate -8 MiB of RAM for zone"},
+        {"zero", "Unable to allocate 0 MiB of RAM for zone"},
+        {"2048", "Unable to allocate 2048 MiB of RAM for zone"},
+        {"4294967297", "Unable to allocate 2147483647 MiB of RAM for zone"},
+    };
+    for (const Case &c : cases)
+    {
+        auto r = fixture::RunProgram("merid-karn", {"-nogui", "-mb", c.mb});
+        EXPECT_EQ(r.exit_code, 255) << c.mb;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.mb << "\n" << r.err;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The first game's start-up, end to end: a copy of the program in its own
+// folder (so the folders it keeps beside itself land there), empty game-data
+// folders and home, and a configuration file in a temporary folder.
+
+namespace {
+
+using fixture::TempDir;
+using fixture::WadBuilder;
+
+struct KarnRun
+{
+    fixture::RunResult result;
+    std::string config_text;
+};
+
+const std::string &KarnCopy()
+{
+    static TempDir *dir = new TempDir();
+    static const std::string copy = [] {
+        std::string path = dir->File("merid-karn");
+        std::filesystem::copy_file(fixture::ProgramPath("merid-karn"), path);
+        return path;
+    }();
+    return copy;
+}
+
+// Runs the first game's program on the main data file named iwad_name
+// (written from main) in a fresh working folder.
+KarnRun RunKarn(const WadBuilder &main, const std::string &iwad_name, std::vector<std::string> args,
+                const std::vector<std::pair<std::string, WadBuilder>> &files = {},
+                const std::string &config_text = "")
+{
+    TempDir cwd, home, empty, config;
+    if (!config_text.empty())
+        fixture::WriteTextFile(config.File("k.ini"), config_text);
+    main.WriteTo(cwd.File(iwad_name));
+    for (const auto &file : files)
+        file.second.WriteTo(cwd.File(file.first));
+    std::vector<std::string> all{"-nogui", "-iwad", iwad_name, "-config", config.File("k.ini")};
+    all.insert(all.end(), args.begin(), args.end());
+    std::map<std::string, std::string> env{
+        {"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}};
+    KarnRun run;
+    run.result = fixture::RunProgram(KarnCopy(), all, env, cwd.path());
+    run.config_text = fixture::ReadTextFile(config.File("k.ini"));
+    return run;
+}
+
+// Second-edition data: what start-up needs and a first level.
+WadBuilder SecondEdition()
+{
+    return fixture::MinimalMainData();
+}
+
+// First-game data with the given episode markers.
+WadBuilder FirstGame(std::vector<std::string> maps = {"E1M1"})
+{
+    WadBuilder b(true);
+    b.Add("PLAYPAL", fixture::PlayPal(1)).Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_END");
+    for (const std::string &map : maps)
+        b.Add(map).Add("THINGS");
+    return b;
+}
+
+// Each text appears in out, in this order.
+::testing::AssertionResult InOrder(const std::string &out, const std::vector<std::string> &texts)
+{
+    size_t at = 0;
+    for (const std::string &text : texts)
+    {
+        size_t found = out.find(text, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "missing or out of order: \"" << text << "\"\n" << out;
+        at = found + text.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(KarnStartupStages, PrintsEveryStageAndQuitsAtTheMainLoop)
+{
+    KarnRun run = RunKarn(SecondEdition(), "karn2.wad", {});
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    EXPECT_TRUE(InOrder(run.result.out,
+                        {"                          Meridian Karn 9.1                           \n",
+                         "Z_Init: Init zone memory allocation daemon. \n",
+                         " MiB allocated for zone.\n",
+                         "M_LoadDefaults: Load system defaults.\n",
+                         "\tdefault file: ",
+                         "  saving config in ",
+                         "W_Init: Init WADfiles.\n",
+                         "  adding karn2.wad\n",
+                         "  adding extras.wad\n",
+                         "  loaded 0 DEHACKED lumps from PWAD files.\n",
+                         "I_Init: Setting up machine state.\n",
+                         "NET_Init: Init network subsystem.\n",
+                         "M_Init: Init miscellaneous info.\n",
+                         "R_Init: Init KARN refresh daemon - [",
+                         "\nP_Init: Init Playloop state.\n",
+                         "S_Init: Setting up sound.\n",
+                         "D_CheckNetGame: Checking network game status.\n",
+                         "  episode: 1  level: 1  skill: 3\n",
+                         "  player 1 of 1 (1 nodes)\n",
+                         "Emulating the behavior of the 'Karn 1.9' executable.\n",
+                         "CT_Init: Setting up messages system.\n",
+                         "ST_Init: Init status bar.\n"}));
+    // The configuration was saved at exit, with the game's own variables.
+    EXPECT_NE(run.config_text.find("chatmacro1"), std::string::npos) << run.config_text;
+    EXPECT_NE(run.config_text.find("player_name"), std::string::npos);
+}
+
+TEST(KarnStartupStages, DataOfAnotherGameStops)
+{
+    struct Case
+    {
+        const char *lump;
+        const char *program;
+    };
+    const Case cases[] = {{"IMPXA1", "velmora"}, {"ETTNA1", "sarvo"}, {"AGRDA1", "orbisk"}};
+    for (const Case &c : cases)
+    {
+        KarnRun run = RunKarn(SecondEdition().Add(c.lump, fixture::SolidPicture(2, 2, 1)), "data.wad", {});
+        EXPECT_EQ(run.result.exit_code, 255) << c.lump;
+        std::regex message(std::string("\nYou are trying to use a .+ IWAD file with the merid-karn binary.\n"
+                                       "This isn't going to work.\nYou probably want to use the merid-") +
+                           c.program + " binary.");
+        EXPECT_TRUE(std::regex_search(run.result.err, message)) << run.result.err;
+    }
+}
+
+TEST(KarnStartupStages, PatchLumpsOfAddedFilesReplaceTexts)
+{
+    // A replacement for a plain progress line, and an unsafe one for a format
+    // (it reads strings where the built-in reads numbers): the second must
+    // not be used.
+    std::string patch = "Patch File for DeHackEd v3.0\n\n"
+                        "Text 33 26\nM_Init: Init miscellaneous info.\nM_Init: patched menu line\n\n"
+                        "Text 36 9\n  episode: %i  level: %i  skill: %i\n%s %s %s\n\n";
+    std::vector<std::pair<std::string, WadBuilder>> files{{"p.wad", WadBuilder(false).Add("DEHACKED", patch)}};
+
+    KarnRun patched = RunKarn(SecondEdition(), "karn2.wad", {"-file", "p.wad"}, files);
+    EXPECT_EQ(patched.result.exit_code, 0) << patched.result.err;
+    EXPECT_NE(patched.result.out.find("  loaded 1 DEHACKED lumps from PWAD files.\n"), std::string::npos);
+    EXPECT_NE(patched.result.out.find("M_Init: patched menu line\n"), std::string::npos) << patched.result.out;
+    EXPECT_EQ(patched.result.out.find("M_Init: Init miscellaneous info."), std::string::npos);
+    EXPECT_NE(patched.result.out.find("  episode: 1  level: 1  skill: 3\n"), std::string::npos);
+
+    for (const char *option : {"-nodeh", "-nodehlump"})
+    {
+        KarnRun plain = RunKarn(SecondEdition(), "karn2.wad", {"-file", "p.wad", option}, files);
+        EXPECT_EQ(plain.result.exit_code, 0) << option << plain.result.err;
+        EXPECT_NE(plain.result.out.find("M_Init: Init miscellaneous info.\n"), std::string::npos) << option;
+        EXPECT_EQ(plain.result.out.find("patched menu line"), std::string::npos) << option;
+    }
+}
+
+// The options' quirks, seen in the printed start-up lines.
+TEST(KarnStartupStages, OptionEdgeCases)
+{
+    struct Case
+    {
+        bool commercial;
+        std::vector<std::string> args;
+        int exit_code;
+        std::vector<std::string> out;  // in order on standard output
+        const char *err;               // on standard error, or null
+    };
+    const Case cases[] = {
+        {false, {"-warp", "13"}, 0, {"  episode: 1  level: 3  skill: 3\n"}, nullptr},
+        {false, {"-warp", "1", "3"}, 0, {"  episode: 1  level: 3  skill: 3\n"}, nullptr},
+        {true, {"-warp", "13"}, 0, {"  episode: 1  level: 13  skill: 3\n"}, nullptr},
+        {true, {"-skill", "5"}, 0, {"  episode: 1  level: 1  skill: 5\n"}, nullptr},
+        {false, {"-episode", "2"}, 0, {"  episode: 2  level: 1  skill: 3\n"}, nullptr},
+        {true, {"-turbo"}, 0, {"turbo scale: 200%\n", "M_LoadDefaults"}, nullptr},
+        {true, {"-turbo", "5"}, 0, {"turbo scale: 10%\n"}, nullptr},
+        {true, {"-turbo", "1000"}, 0, {"turbo scale: 400%\n"}, nullptr},
+        {true, {"-turbo", "-nomonsters"}, 0, {"turbo scale: 10%\n"}, nullptr},
+        {true, {"-devparm"}, 0, {"Development mode ON.\n", "M_LoadDefaults"}, nullptr},
+        {true, {"-playdemo", "abc"}, 0, {"  adding abc.lmp\n", "Playing demo abc.lmp.\n"}, nullptr},
+        {true, {"-playdemo", "abc.lmp"}, 0, {"  adding abc.lmp\n", "Playing demo abc.lmp.\n"}, nullptr},
+        {true, {"-playdemo", "ABC.LMP"}, 0, {"  adding ABC.LMP\n", "Playing demo ABC.LMP.\n"}, nullptr},
+        {true, {"-timedemo", "run"}, 0, {"  adding run.lmp\n", "Playing demo run.lmp.\n"}, nullptr},
+        {true, {"-complevel", "ultimate"}, 0, {"Emulating the behavior of the 'Ultimate Karn' executable.\n"}, nullptr},
+        {true, {"-complevel", "1.666"}, 0, {"Emulating the behavior of the 'Karn 1.666' executable.\n"}, nullptr},
+        {true,
+         {"-complevel", "vanilla"},
+         255,
+         {},
+         "Invalid parameter 'vanilla' for -complevel.\nValid parameters are:\n0 - Karn v1.2\n1 - Karn v1.666\n"
+         "2 - Karn v1.9\n3 - Ultimate Karn\n4 - Final Karn\n"},
+        {true, {"-deathmatch", "-timer", "1"}, 0, {"Levels will end after 1 minute.\n"}, nullptr},
+        {true, {"-altdeath", "-timer", "5"}, 0, {"Levels will end after 5 minutes.\n"}, nullptr},
+        {true, {"-deathmatch", "-avg"}, 0, {"Levels will end after 20 minutes: the -avg time limit.\n"}, nullptr},
+        {true,
+         {"-shorttics"},
+         0,
+         {"NOTE: Turning resolution is reduced; this is probably because there is a client recording a Vanilla "
+          "demo.\n",
+          "  episode: 1"},
+         nullptr},
+        {true, {"-statdump", "stats.txt"}, 0, {"ST_Init: Init status bar.\n", "External statistics registered.\n"}, nullptr},
+        {true, {"-pack", "zorbin"}, 255, {"Valid mission packs are:\n\tkarn2\n\tqrn\n\tcalvoria\n"},
+         "Unknown mission pack name: zorbin"},
+    };
+    for (const Case &c : cases)
+    {
+        std::string what;
+        for (const std::string &a : c.args)
+            what += a + " ";
+        KarnRun run = c.commercial ? RunKarn(SecondEdition(), "karn2.wad", c.args)
+                                   : RunKarn(FirstGame({"E1M1", "E2M1", "E3M1"}), "karn.wad", c.args);
+        EXPECT_EQ(run.result.exit_code, c.exit_code) << what << run.result.err;
+        EXPECT_TRUE(InOrder(run.result.out, c.out)) << what;
+        if (c.err != nullptr)
+        {
+            EXPECT_NE(run.result.err.find(c.err), std::string::npos) << what << run.result.err;
+        }
+    }
+}
+
+TEST(KarnStartupStages, GameVersionOption)
+{
+    // The Zyber version needs the data's own patch lump.
+    WadBuilder data = SecondEdition().Add("DEHACKED", std::string("Patch File for DeHackEd v3.0\n"));
+    for (const GameVersionInfo *row = game_versions; row->description != nullptr; ++row)
+    {
+        KarnRun run = RunKarn(data, "karn2.wad", {"-gameversion", row->option});
+        EXPECT_EQ(run.result.exit_code, 0) << row->option << run.result.err;
+        std::string line = std::string("Emulating the behavior of the '") + row->description + "' executable.\n";
+        EXPECT_NE(run.result.out.find(line), std::string::npos) << row->option << "\n" << run.result.out;
+        if (row->version == version_1_2)
+        {
+            EXPECT_NE(run.result.out.find("  loading karn12.deh (embedded)\n"), std::string::npos);
+        }
+        if (row->version == version_krumb)
+        {
+            EXPECT_NE(run.result.out.find("  loading krumb.deh (embedded)\n"), std::string::npos);
+        }
+    }
+
+    KarnRun bad = RunKarn(SecondEdition(), "karn2.wad", {"-gameversion", "Final"});
+    EXPECT_EQ(bad.result.exit_code, 255);
+    std::string list = "Supported game versions:\n";
+    for (const GameVersionInfo *row = game_versions; row->description != nullptr; ++row)
+        list += std::string("\t") + row->option + " (" + row->description + ")\n";
+    EXPECT_NE(bad.result.out.find(list), std::string::npos) << bad.result.out;
+    EXPECT_NE(bad.result.err.find("Unknown game version 'Final'"), std::string::npos) << bad.result.err;
+}
+
+TEST(KarnStartupStages, DedicatedServerRefusesGameOptions)
+{
+    KarnRun run = RunKarn(SecondEdition(), "karn2.wad", {"-dedicated"});
+    EXPECT_EQ(run.result.exit_code, 255);
+    EXPECT_NE(run.result.out.find("Dedicated server mode.\n"), std::string::npos);
+    EXPECT_NE(run.result.err.find("The command line parameter '-iwad' was specified to a dedicated server.\n"
+                                  "Game parameters should be specified to the first player to join a server, \n"
+                                  "not to the server itself. "),
+              std::string::npos)
+        << run.result.err;
+}
+
+TEST(KarnStartupStages, SearchRolesEndBeforeAnyGameData)
+{
+    for (std::vector<std::string> args : {std::vector<std::string>{"-search"}, {"-localsearch"}, {"-query", "host"}})
+    {
+        KarnRun run = RunKarn(SecondEdition(), "karn2.wad", args);
+        EXPECT_EQ(run.result.exit_code, 0) << args[0];
+        EXPECT_EQ(run.result.out.find("W_Init"), std::string::npos) << args[0];
+    }
+}
+
+TEST(KarnStartupStages, EndTextAtQuit)
+{
+    // Only in the main data: with vid_enkarn 2 nothing is shown and the
+    // program ends at once.
+    WadBuilder with_text = SecondEdition().Add("ENKARN", fixture::Bytes(4000, 0x41));
+    KarnRun own = RunKarn(with_text, "karn2.wad", {}, {}, "vid_enkarn 2\n");
+    EXPECT_EQ(own.result.exit_code, 0) << own.result.err;
+
+    // Asked for and missing: the lump look-up fails as any missing lump does.
+    KarnRun missing = RunKarn(SecondEdition(), "karn2.wad", {}, {}, "vid_enkarn 1\n");
+    EXPECT_EQ(missing.result.exit_code, 255);
+    EXPECT_NE(missing.result.err.find("W_GetNumForName: ENKARN not found!"), std::string::npos)
+        << missing.result.err;
+}
+
+TEST(GameMainCallbacks, MouseGrabRule)
+{
+    struct Case
+    {
+        int32_t spectating, menu, automap, follow, pan, paused, state, demo, advancing;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 0, 0, 0, 0, 0, 1},  // playing a level
+        {0, 0, 0, 1, 0, 0, 1, 0, 0, 1},  // intermission
+        {0, 0, 0, 1, 0, 0, 3, 0, 0, 0},  // title pages
+        {0, 1, 0, 1, 0, 0, 0, 0, 0, 0},  // a menu is open
+        {1, 1, 0, 1, 0, 0, 0, 0, 0, 0},  // spectating with a menu
+        {1, 0, 0, 1, 0, 1, 3, 1, 1, 1},  // spectating: nothing else counts
+        {0, 0, 1, 0, 1, 1, 3, 0, 0, 1},  // panning the automap with the mouse
+        {0, 0, 1, 1, 1, 0, 0, 0, 0, 1},
+        {0, 0, 1, 0, 0, 1, 0, 0, 0, 0},  // paused
+        {0, 0, 0, 1, 0, 0, 0, 1, 0, 0},  // a demo plays
+        {0, 0, 0, 1, 0, 0, 0, 0, 1, 0},  // the title sequence advances
+    };
+    for (const Case &c : cases)
+    {
+        spectating = c.spectating;
+        MenuActive = c.menu;
+        automap_active = c.automap;
+        automap_follow = c.follow;
+        system_variables.automap_mouse_pan = c.pan;
+        NetGameFlags.paused = c.paused;
+        game_state = c.state;
+        NetGameFlags.demoplayback = c.demo;
+        advance_demo = c.advancing;
+        EXPECT_EQ(D_MouseGrabWanted(), c.expected) << &c - cases;
+    }
+    spectating = MenuActive = automap_active = NetGameFlags.paused = NetGameFlags.demoplayback = advance_demo = 0;
+    automap_follow = 1;
+    system_variables.automap_mouse_pan = 0;
+    game_state = 3;
+}
+
+TEST(KarnStartupStages, MainDataPatchLumpIsNotAnAddedOne)
+{
+    // Merged sprites go among the main data's lumps; the main data's own
+    // patch lump must still not count as one from an added file.
+    std::string own = "Patch File for DeHackEd v3.0\n\nText 26 10\nS_Init: Setting up sound.\nS_Init: x\n\n";
+    std::string added = "Patch File for DeHackEd v3.0\n\nText 33 10\nM_Init: Init miscellaneous info.\nM_Init: y\n\n";
+    WadBuilder main = SecondEdition().Add("DEHACKED", own);
+    std::vector<std::pair<std::string, WadBuilder>> files{
+        {"m.wad", WadBuilder(false)
+                      .Add("S_START")
+                      .Add("TROOB1", fixture::SolidPicture(2, 2, 3))
+                      .Add("S_END")
+                      .Add("DEHACKED", added)}};
+    KarnRun run = RunKarn(main, "karn2.wad", {"-merge", "m.wad"}, files);
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    EXPECT_NE(run.result.out.find("  loaded 1 DEHACKED lumps from PWAD files.\n"), std::string::npos)
+        << run.result.out;
+    EXPECT_NE(run.result.out.find("M_Init: y\n"), std::string::npos);
+    EXPECT_NE(run.result.out.find("S_Init: Setting up sound.\n"), std::string::npos);
+}
