@@ -38,6 +38,9 @@ struct AllocatedSound
     Mix_Chunk chunk;
     int use_count;  // holders; 0 means the entry may be evicted
     int pitch;      // 127 for the converted sound itself
+    // The byte length as allocated: the mixer rounds the chunk's own length
+    // down to whole frames when it plays it.
+    uint32_t length;
     AllocatedSound *prev;
     AllocatedSound *next;
 };
@@ -88,7 +91,7 @@ static void Unlink(AllocatedSound *snd)
 static void FreeAllocatedSound(AllocatedSound *snd)
 {
     Unlink(snd);
-    cache_size -= snd->chunk.alen;
+    cache_size -= snd->length;
     free(snd);
 }
 
@@ -147,6 +150,7 @@ static AllocatedSound *AllocateSound(SfxInfo *sfx, uint32_t len)
     snd->chunk.allocated = 1;
     snd->chunk.abuf = reinterpret_cast<Uint8 *>(snd + 1);
     snd->chunk.alen = len;
+    snd->length = len;
     snd->chunk.volume = MIX_MAX_VOLUME;
     snd->use_count = 0;
     snd->pitch = NORM_PITCH;
@@ -171,7 +175,7 @@ int I_SDL_CacheEntries(SdlSoundCacheEntry *out, int room)
     for (AllocatedSound *snd = cache_head; snd != nullptr; snd = snd->next, ++n)
     {
         if (n < room)
-            out[n] = {snd->sfx, snd->pitch, snd->use_count, snd->chunk.alen};
+            out[n] = {snd->sfx, snd->pitch, snd->use_count, snd->length};
     }
     return n;
 }
@@ -185,7 +189,7 @@ const int16_t *I_SDL_ChannelSamples(int channel, uint32_t *length)
 {
     if (channel < 0 || channel >= NUM_SDL_CHANNELS || channels_playing[channel] == nullptr)
         return nullptr;
-    *length = channels_playing[channel]->chunk.alen;
+    *length = channels_playing[channel]->length;
     return reinterpret_cast<const int16_t *>(channels_playing[channel]->chunk.abuf);
 }
 
@@ -242,7 +246,7 @@ static bool LoadSound(SfxInfo *sfx)
 // and higher above. The 16-bit values are resampled as one sequence.
 static AllocatedSound *PitchShift(AllocatedSound *base, int pitch)
 {
-    uint32_t base_len = base->chunk.alen;
+    uint32_t base_len = base->length;
     float factor = 1.0f + (1.0f - float(pitch) / 127.0f);
     float want = factor * float(base_len);
     // Pitches 254 and 255 give no room for even one frame: the base plays.
