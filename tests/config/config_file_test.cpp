@@ -459,8 +459,14 @@ TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
         }
         WriteTextFile(path, text);
         M_LoadConfigFile();
+        testing::internal::CaptureStderr();
         M_SaveConfigFile();
-        ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
+        testing::internal::GetCapturedStderr();
+        // Noise that holds a NUL byte is no configuration file: it is kept.
+        if (text.find('\0') != std::string::npos)
+            ASSERT_EQ(ReadTextFile(path), text) << round;
+        else
+            ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
     }
     fixture::ResetConfigTable();
 }

@@ -352,11 +352,18 @@ TEST(KarnStartupStages, EndTextAtQuit)
     KarnRun own = RunKarn(with_text, "karn2.wad", {}, {}, "vid_enkarn 2\n");
     EXPECT_EQ(own.result.exit_code, 0) << own.result.err;
 
-    // Asked for and missing: the lump look-up fails as any missing lump does.
-    KarnRun missing = RunKarn(SecondEdition(), "karn2.wad", {}, {}, "vid_enkarn 1\n");
-    EXPECT_EQ(missing.result.exit_code, 255);
-    EXPECT_NE(missing.result.err.find("W_GetNumForName: ENKARN not found!"), std::string::npos)
-        << missing.result.err;
+    // Asked for and missing: the screen is only shown, so the program quits
+    // as it would after it, with one warning.
+    for (const char *setting : {"vid_enkarn 1\n", "vid_enkarn 2\n"})
+    {
+        KarnRun missing = RunKarn(SecondEdition(), "karn2.wad", {}, {}, setting);
+        EXPECT_EQ(missing.result.exit_code, 0) << setting << missing.result.err;
+        const std::string warning = "D_ShowEndText: end text lump ENKARN not found; no end text is shown.\n";
+        size_t at = missing.result.out.find(warning);
+        EXPECT_NE(at, std::string::npos) << setting << missing.result.out;
+        EXPECT_EQ(missing.result.out.find(warning, at + 1), std::string::npos) << setting;
+        EXPECT_EQ(missing.result.err.find("not found!"), std::string::npos) << missing.result.err;
+    }
 }
 
 TEST(GameMainCallbacks, MouseGrabRule)
