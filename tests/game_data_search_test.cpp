@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "arguments.h"
 #include "game_data_search.h"
 #include "support/args.h"
 #include "support/child_process.h"
@@ -33,8 +35,8 @@ void MakeFolders(const std::string &path)
 }
 
 // Lays out the files under root, then runs `body` in a child whose current
-// folder is root/cwd, whose program lies in root/prog and whose environment
-// holds the two search variables given (empty: unset).
+// folder is root/cwd, whose program lies in root/prog (started through PATH)
+// and whose environment holds the two search variables given (empty: unset).
 struct SearchSetup
 {
     std::vector<std::string> files;  // relative to the root
@@ -65,7 +67,11 @@ fixture::ChildResult RunSearch(const TempDir &root, const SearchSetup &s,
         };
         set("KARNWADDIR", s.waddir);
         set("KARNWADPATH", s.wadpath);
-        std::vector<std::string> args{root.File("prog/merid-karn"), "-nogui"};
+        // Started through PATH: the first argument holds no folder, and the
+        // program's folder comes from the running executable.
+        free(program_folder);
+        program_folder = strdup((root.File("prog") + "/").c_str());
+        std::vector<std::string> args{"merid-karn", "-nogui"};
         for (const std::string &a : s.args)
             args.push_back(Expand(a, root.path()));
         fixture::SetArgs(args);

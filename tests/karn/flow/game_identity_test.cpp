@@ -166,6 +166,28 @@ TEST(GameIdentity, ReplacedBannerNamesTheGame)
     }
 }
 
+// A replacement whose conversions do not match is refused: the banner itself
+// names the game, in full, though it is longer than the replacement.
+TEST(GameIdentity, RefusedBannerReplacementKeepsTheBanner)
+{
+    TempDir dir, empty;
+    std::string path = Data({"MAP01"}).WriteTo(dir.File("karn2.wad"));
+    auto r = fixture::RunInChild([&] {
+        setenv("KARNWADDIR", empty.path().c_str(), 1);
+        fixture::SetArgs({"prog", "-nogui", "-iwad", path});
+        Z_Init();
+        iwad_path = D_FindIwad();
+        W_AddArchive(iwad_path);
+        D_IdentifyMission();
+        D_SetGameVersion();
+        DEH_AddStringReplacement("                         KARN 2: Ashen Reign v%i.%i                           ",
+                                 "Mine %s");
+        D_SetGameName();
+        return std::string(game_name);
+    });
+    EXPECT_EQ(r.text, "KARN 2: Ashen Reign v1.9");
+}
+
 TEST(GameIdentity, NoLevelLumpIsFatal)
 {
     TempDir dir, empty;
