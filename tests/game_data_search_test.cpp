@@ -131,6 +131,23 @@ TEST(GameDataSearch, FindIwadCases)
     }
 }
 
+// A FIFO named like game data in a searched folder is no game data: it is
+// passed over (never opened, which would wait for a writer) for the next
+// folder's file.
+TEST(GameDataSearch, FifoNamedLikeGameDataIsSkipped)
+{
+    TempDir root;
+    MakeFolders(root.File("cwd"));
+    ASSERT_EQ(mkfifo(root.File("cwd/karn2.wad").c_str(), 0644), 0);
+    auto r = RunSearch(root, {{"prog/karn.wad"}, "", "", {}}, [] {
+        char *path = D_FindIwad();
+        std::string text = std::string(path ? path : "") + "|" + std::to_string(game_mission);
+        free(path);
+        return text;
+    });
+    EXPECT_EQ(r.text, root.File("prog/karn.wad") + "|0");
+}
+
 TEST(GameDataSearch, FolderListOrder)
 {
     TempDir root;
