@@ -9,6 +9,9 @@ int M_CheatFeedChar(CheatSequence *cheat, char key)
     // its parameters would otherwise start in the middle of the old text.
     if (cheat->parameter_chars > 0 && strlen(cheat->sequence) < cheat->sequence_length)
         return 0;
+    // A sequence a patch emptied would otherwise match every key.
+    if (cheat->sequence[0] == '\0')
+        return 0;
 
     if (cheat->chars_read < strlen(cheat->sequence))
     {

@@ -1,6 +1,6 @@
 // Directory globbing: the whole listing of a folder is read when the glob is
-// opened, then files (never folders) matching the patterns are handed back
-// one at a time.
+// opened, then regular files (never folders, FIFOs or devices) matching the
+// patterns are handed back one at a time.
 #include "directory_glob.h"
 
 #include <cctype>
@@ -12,6 +12,7 @@
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <algorithm>
 
 #include "file_helpers.h"
 #include "string_helpers.h"
@@ -23,6 +24,7 @@ enum EntryType
     entry_folder,
     entry_file,
     entry_link,
+    entry_other,  // a FIFO, device or socket: never handed back
 };
 
 struct DirEntry
@@ -103,7 +105,8 @@ static bool ReadListing(const char *folder, DirListing *listing)
         case DT_DIR: e.type = entry_folder; break;
         case DT_REG: e.type = entry_file; break;
         case DT_LNK: e.type = entry_link; break;
-        default: e.type = entry_unknown; break;
+        case DT_UNKNOWN: e.type = entry_unknown; break;
+        default: e.type = entry_other; break;
         }
     }
     closedir(dir);
@@ -197,27 +200,18 @@ static int ComparePaths(const char *a, const char *b, int32_t flags)
 
 void I_GlobSort(char **paths, int count, int32_t flags)
 {
-    // Quicksort on the last path as the pivot; the smaller part recursively,
-    // the rest in the loop.
-    while (count > 1)
-    {
-        char *pivot = paths[count - 1];
-        int below = 0;
-        for (int i = 0; i < count - 1; ++i)
-        {
-            if (ComparePaths(paths[i], pivot, flags) < 0)
-            {
-                char *p = paths[i];
-                memmove(paths + below + 1, paths + below, sizeof(char *) * size_t(i - below));
-                paths[below++] = p;
-            }
-        }
-        memmove(paths + below + 1, paths + below, sizeof(char *) * size_t(count - 1 - below));
-        paths[below] = pivot;
-        I_GlobSort(paths, below, flags);
-        paths += below + 1;
-        count -= below + 1;
-    }
+    // The order is that of a quicksort which takes the last path as the pivot
+    // and moves the paths below it to the front in their order: ascending, and
+    // paths that compare equal (names differing only in case) end up in the
+    // reverse of their order in the listing. A stable sort of the reversed
+    // list gives that same order in O(n log n) time whatever the listing's
+    // order, with no recursion that a long, already sorted listing could
+    // drive past the stack.
+    if (count < 2)
+        return;
+    std::reverse(paths, paths + count);
+    std::stable_sort(paths, paths + count,
+                     [flags](const char *a, const char *b) { return ComparePaths(a, b, flags) < 0; });
 }
 
 // ---------------------------------------------------------------------------
@@ -232,18 +226,19 @@ static char *JoinPath(const GlobState *glob, const char *name)
     return M_StringJoin(glob->folder, "/", name, nullptr);
 }
 
-static bool IsFolder(const GlobState *glob, const DirEntry &e)
+// Only regular files are handed back: a FIFO in an autoload folder would
+// block its reader for ever, and folders are never matched.
+static bool IsRegularFile(const GlobState *glob, const DirEntry &e)
 {
-    if (e.type == entry_folder)
-        return true;
     if (e.type == entry_file)
+        return true;
+    if (e.type != entry_link && e.type != entry_unknown)
         return false;
     // A link or an entry of unknown type: ask what it leads to.
     char *path = JoinPath(glob, e.name);
-    M_StatInfo st{};
-    bool folder = M_Stat(path, &st) == 0 && S_ISDIR(st.mode);
+    bool regular = M_IsRegularFile(path) != 0;
     free(path);
-    return folder;
+    return regular;
 }
 
 // The next matching entry's path as a new string, or null.
@@ -253,7 +248,7 @@ static char *NextMatch(GlobState *glob)
     while (l.position < l.count)
     {
         const DirEntry &e = l.entries[l.position++];
-        if (IsFolder(glob, e))
+        if (!IsRegularFile(glob, e))
             continue;
         for (int i = 0; i < glob->num_patterns; ++i)
         {

@@ -4,10 +4,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "string_helpers.h"
 #include "system.h"
@@ -136,19 +139,71 @@ int M_Stat(const char *path, M_StatInfo *out)
     return r;
 }
 
+// The status of the converted path; false when it cannot be converted or has none.
+static bool StatOf(const char *path, struct stat *st)
+{
+    char *p = ConvertMultiByteToWide(path);
+    if (p == nullptr)
+        return false;
+    int r = stat(p, st);
+    free(p);
+    return r == 0;
+}
+
 int M_FileExists(const char *path)
 {
-    FILE *f = M_fopen(path, "r");
-    if (f != nullptr)
+    struct stat st;
+    return StatOf(path, &st) && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) ? 1 : 0;
+}
+
+int M_IsRegularFile(const char *path)
+{
+    struct stat st;
+    return StatOf(path, &st) && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
+FILE *M_OpenRegularFile(const char *path)
+{
+    struct stat st;
+    if (!StatOf(path, &st))
+        return nullptr;
+    if (!S_ISREG(st.st_mode))
     {
-        fclose(f);
-        return 1;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
     }
-    return errno == EISDIR ? 1 : 0;
+    char *p = ConvertMultiByteToWide(path);
+    if (p == nullptr)
+        return nullptr;
+    // The path may have been replaced since the status was read: the open
+    // must not wait on a FIFO, and the type is checked again on what opened.
+    int fd = open(p, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    free(p);
+    if (fd < 0)
+        return nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE *f = fdopen(fd, "rb");
+    if (f == nullptr)
+        close(fd);
+    return f;
 }
 
 long M_FileLength(FILE *handle)
 {
+    struct stat st;
+    if (fstat(fileno(handle), &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        errno = EINVAL;
+        return -1;
+    }
     long saved = ftell(handle);
     if (saved < 0 || fseek(handle, 0, SEEK_END) != 0)
         return -1;
@@ -209,11 +264,12 @@ int M_SaveFile(const char *path, const void *data, int length)
 
 long M_ReadFile(const char *path, unsigned char **out)
 {
-    FILE *f = M_fopen(path, "rb");
+    FILE *f = M_OpenRegularFile(path);
     if (f == nullptr)
         return -1;
     long length = M_FileLength(f);
-    if (length < 0)
+    // Every reader of whole files indexes them with 32-bit counts.
+    if (length < 0 || length > INT32_MAX)
     {
         fclose(f);
         return -1;

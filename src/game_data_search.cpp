@@ -109,7 +109,16 @@ void D_BuildWadDirList()
 
     AddWadDir(".");
 
-    if (argument_vector.count > 0 && argument_vector.values[0] != nullptr)
+    // The program's own folder, from the running executable: argv[0] holds
+    // no folder at all when the program was started through PATH.
+    if (program_folder != nullptr && program_folder[0] != '\0')
+    {
+        std::string folder = program_folder;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        AddWadDir(folder.c_str());
+    }
+    else if (argument_vector.count > 0 && argument_vector.values[0] != nullptr)
     {
         char *folder = M_FolderPart(argument_vector.values[0]);
         AddWadDir(folder);
@@ -226,6 +235,10 @@ char *D_FindIwad()
     {
         const char *given = argument_vector.values[iwadparm + 1];
         char *path = D_FindWadByName(given);
+        M_StatInfo st;
+        // A FIFO or device of that name is there but is never read.
+        if (path == nullptr && M_Stat(given, &st) == 0)
+            I_Error("IWAD file '%s' is not a regular file!", given);
         if (path == nullptr)
             I_Error("IWAD file '%s' not found!", given);
 

@@ -46,7 +46,8 @@ static bool IsLooseFile(const char *arg)
 
 static bool IsDemoFile(const char *path)
 {
-    FILE *f = M_fopen(path, "rb");
+    // A FIFO or device dropped on the program is classified by its name.
+    FILE *f = M_OpenRegularFile(path);
     if (f == nullptr)
         return false;
     unsigned char header[32];

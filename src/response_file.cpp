@@ -1,6 +1,7 @@
 // Response files: a file whose text is split into arguments that take the
 // place of the "@file" (or "-response file") argument. A rebuilt vector holds
 // at most 99 arguments, the program path included.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +82,9 @@ ResponseSplit M_SplitResponseText(const char *text, size_t size, char **out, int
 
 void M_LoadResponseFile(int position, const char *path)
 {
-    FILE *handle = M_fopen(path, "rb");
+    // Only a regular file is a response file: a folder would report a
+    // nonsense length, and a FIFO would wait for a writer for ever.
+    FILE *handle = M_OpenRegularFile(path);
     if (handle == nullptr)
     {
         printf("\nNo such response file!");
@@ -91,7 +94,9 @@ void M_LoadResponseFile(int position, const char *path)
     printf("Found response file %s!\n", path);
 
     long size = M_FileLength(handle);
-    if (size < 0)
+    // At most 99 arguments are kept; a longer file is no response file, and
+    // its length must not reach the allocator.
+    if (size < 0 || size > INT32_MAX)
         I_Error("Failed to read full contents of '%s'", path);
     char *file = static_cast<char *>(malloc((size_t)size + 1));
     if (file == nullptr)

@@ -42,6 +42,19 @@ TEST(Cheat, FedKeyByKey)
     }
 }
 
+// A patch file may empty a sequence; an empty one never matches.
+TEST(Cheat, EmptySequenceNeverMatches)
+{
+    for (int parameters : {0, 2})
+    {
+        CheatSequence cheat = MakeCheat("", parameters);
+        EXPECT_EQ(Feed(&cheat, "abc12x"), "000000") << parameters;
+        CheatSequence emptied = MakeCheat("idclev", parameters);
+        emptied.sequence[0] = '\0';
+        EXPECT_EQ(Feed(&emptied, "idclev12"), "00000000") << parameters;
+    }
+}
+
 TEST(Cheat, ParametersLandInTheBuffer)
 {
     CheatSequence cheat = MakeCheat("idclev", 2);

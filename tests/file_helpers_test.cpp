@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "file_helpers.h"
+#include "support/child_process.h"
 #include "support/run_program.h"
 
 using fixture::TempDir;
@@ -67,4 +69,64 @@ TEST(FileHelpers, GetenvCachesEveryAnswer)
     EXPECT_STREQ(v, "v");
     setenv("MERID_TEST_VAR2", "w", 1);
     EXPECT_STREQ(M_getenv("MERID_TEST_VAR2"), "v");
+}
+
+// ---------------------------------------------------------------------------
+// Files that are not plain files: each kind is told by its status, never by
+// opening it (opening a FIFO waits for a writer), in a child with a time limit
+// so a wrong answer fails instead of hanging.
+
+TEST(FileHelpers, OnlyRegularFilesAreOpenedOrMeasured)
+{
+    TempDir dir;
+    fixture::WriteTextFile(dir.File("plain.txt"), "hello");
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(dir.File("fifo").c_str(), dir.File("to-fifo").c_str()), 0);
+    ASSERT_EQ(symlink(dir.File("plain.txt").c_str(), dir.File("to-plain").c_str()), 0);
+    struct Case
+    {
+        std::string path;
+        const char *expected;  // exists regular opens length read
+    };
+    const Case cases[] = {
+        {dir.File("plain.txt"), "1 1 1 5 5:hello"},
+        {dir.File("to-plain"), "1 1 1 5 5:hello"},
+        {dir.path(), "1 0 0 - -1"},  // a folder exists, but is no file to read
+        {dir.File("fifo"), "0 0 0 - -1"},
+        {dir.File("to-fifo"), "0 0 0 - -1"},
+        {"/dev/null", "0 0 0 - -1"},
+        {dir.File("none"), "0 0 0 - -1"},
+    };
+    for (const Case &c : cases)
+    {
+        auto r = fixture::RunInChild(
+            [&] {
+                const char *p = c.path.c_str();
+                std::string text = std::to_string(M_FileExists(p)) + " " + std::to_string(M_IsRegularFile(p)) + " ";
+                FILE *f = M_OpenRegularFile(p);
+                text += f != nullptr ? "1 " + std::to_string(M_FileLength(f)) : std::string("0 -");
+                if (f != nullptr)
+                    fclose(f);
+                unsigned char *data = nullptr;
+                long length = M_ReadFile(p, &data);
+                text += " " + std::to_string(length);
+                if (length >= 0)
+                    text += ":" + std::string(reinterpret_cast<char *>(data), size_t(length));
+                free(data);
+                return text;
+            },
+            10);
+        EXPECT_EQ(r.exit_code, 0) << c.path;
+        EXPECT_EQ(r.text, c.expected) << c.path;
+    }
+}
+
+TEST(FileHelpers, LengthOfAnOpenFolderIsRefused)
+{
+    // The C library opens a folder for reading; its "length" is no length.
+    TempDir dir;
+    FILE *f = fopen(dir.path().c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(M_FileLength(f), -1);
+    fclose(f);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "arguments.h"
 #include "game_data_search.h"
 #include "support/args.h"
 #include "support/child_process.h"
@@ -33,8 +35,8 @@ void MakeFolders(const std::string &path)
 }
 
 // Lays out the files under root, then runs `body` in a child whose current
-// folder is root/cwd, whose program lies in root/prog and whose environment
-// holds the two search variables given (empty: unset).
+// folder is root/cwd, whose program lies in root/prog (started through PATH)
+// and whose environment holds the two search variables given (empty: unset).
 struct SearchSetup
 {
     std::vector<std::string> files;  // relative to the root
@@ -65,7 +67,11 @@ fixture::ChildResult RunSearch(const TempDir &root, const SearchSetup &s,
         };
         set("KARNWADDIR", s.waddir);
         set("KARNWADPATH", s.wadpath);
-        std::vector<std::string> args{root.File("prog/merid-karn"), "-nogui"};
+        // Started through PATH: the first argument holds no folder, and the
+        // program's folder comes from the running executable.
+        free(program_folder);
+        program_folder = strdup((root.File("prog") + "/").c_str());
+        std::vector<std::string> args{"merid-karn", "-nogui"};
         for (const std::string &a : s.args)
             args.push_back(Expand(a, root.path()));
         fixture::SetArgs(args);
@@ -123,6 +129,23 @@ TEST(GameDataSearch, FindIwadCases)
         EXPECT_EQ(r.exit_code, 0) << c.what;
         EXPECT_EQ(r.text, Expand(c.path, root.path()) + "|" + std::to_string(c.mission)) << c.what;
     }
+}
+
+// A FIFO named like game data in a searched folder is no game data: it is
+// passed over (never opened, which would wait for a writer) for the next
+// folder's file.
+TEST(GameDataSearch, FifoNamedLikeGameDataIsSkipped)
+{
+    TempDir root;
+    MakeFolders(root.File("cwd"));
+    ASSERT_EQ(mkfifo(root.File("cwd/karn2.wad").c_str(), 0644), 0);
+    auto r = RunSearch(root, {{"prog/karn.wad"}, "", "", {}}, [] {
+        char *path = D_FindIwad();
+        std::string text = std::string(path ? path : "") + "|" + std::to_string(game_mission);
+        free(path);
+        return text;
+    });
+    EXPECT_EQ(r.text, root.File("prog/karn.wad") + "|0");
 }
 
 TEST(GameDataSearch, FolderListOrder)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "arguments.h"
 #include "loose_files.h"
 #include "support/args.h"
+#include "support/child_process.h"
 #include "support/run_program.h"
 
 using fixture::GetArgs;
@@ -62,4 +65,25 @@ TEST(LooseFilesDeathTest, DroppedFilesBecomeOptions)
             testing::ExitedWithCode(0), "")
             << "first argument: " << c.in[1];
     }
+}
+
+// A FIFO dropped on the program is classified by its name, never opened to
+// look for a demo header (which would wait for a writer for ever).
+TEST(LooseFiles, DroppedFifoIsClassifiedByItsName)
+{
+    TempDir dir;
+    std::string fifo = dir.File("pipe.lmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    auto r = fixture::RunInChild(
+        [&] {
+            SetArgs({"prog", fifo});
+            M_ConvertLooseFiles();
+            std::string text;
+            for (const std::string &a : GetArgs())
+                text += a + " ";
+            return text;
+        },
+        10);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.text, "prog -merge " + fifo + " ");
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "arguments.h"
 #include "program_entry.h"
 #include "support/args.h"
+#include "support/child_process.h"
 #include "support/run_program.h"
 
 using fixture::GetArgs;
@@ -125,4 +130,34 @@ TEST(ResponseFileEndToEnd, MissingAndUnclosed)
     auto unclosed = fixture::RunProgram("merid-karn", {"-nogui", "@u.rsp"}, {}, dir.path());
     EXPECT_EQ(unclosed.exit_code, 255);
     EXPECT_NE(unclosed.err.find("Quotes unclosed in response file 'u.rsp'\n\n"), std::string::npos);
+}
+
+// A folder or FIFO named as a response file is no response file: the missing
+// file's message and exit code, never a read of a nonsense length or a wait
+// for a writer.
+TEST(ResponseFile, FolderOrFifoIsNoResponseFile)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+    const Args cases[] = {
+        {"prog", "@" + dir.path()},
+        {"prog", "-response", dir.path(), "-nogui"},
+        {"prog", "@" + dir.File("fifo")},
+        {"prog", "-response", dir.File("fifo"), "-nogui"},
+    };
+    for (const Args &args : cases)
+    {
+        std::string out_path = dir.File("out.txt");
+        auto r = fixture::RunInChild(
+            [&] {
+                int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(fd, 1);
+                SetArgs(args);
+                M_ExpandResponseFiles();
+                return std::string("expanded");
+            },
+            10);
+        EXPECT_EQ(r.exit_code, 1) << args[1];
+        EXPECT_EQ(fixture::ReadTextFile(out_path), "\nNo such response file!") << args[1];
+    }
 }

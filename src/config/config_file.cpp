@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <locale.h>
 #include <string>
 #include <sys/stat.h>
@@ -279,7 +280,8 @@ void M_LoadConfigFile()
 {
     if (config_collection.file_name == nullptr)
         return;
-    FILE *f = M_fopen(config_collection.file_name, "r");
+    // Anything but a regular file reads as no file (a FIFO would block).
+    FILE *f = M_OpenRegularFile(config_collection.file_name);
     if (f == nullptr)
         return;
     ReadConfigStream(f);
@@ -373,8 +375,123 @@ static void AppendRow(std::string &out, const ConfigVariable *row)
     out += '\n';
 }
 
-// The new file is written beside the old one and renamed over it, so a crash,
-// a full disk or a folder that cannot be written leaves the old file whole.
+// True when the existing file plainly holds something else: a configuration
+// file is text, and a mistyped "-config" may name the game data itself.
+static bool HoldsOtherData(const char *path)
+{
+    FILE *f = M_OpenRegularFile(path);
+    if (f == nullptr)
+        return false;
+    char buf[65536];
+    bool other = false;
+    bool first = true;
+    size_t got;
+    while (!other && (got = fread(buf, 1, sizeof(buf), f)) > 0)
+    {
+        if (first && got >= 4 && (memcmp(buf, "IWAD", 4) == 0 || memcmp(buf, "PWAD", 4) == 0))
+            other = true;
+        other = other || memchr(buf, '\0', got) != nullptr;
+        first = false;
+    }
+    fclose(f);
+    return other;
+}
+
+static bool WriteAll(int fd, const std::string &text)
+{
+    size_t done = 0;
+    while (done < text.size())
+    {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+static void SaveFailed(const char *path, int error)
+{
+    fprintf(stderr, "M_SaveConfigFile: Failed to save %s: %s\n", path, strerror(error));
+}
+
+// A device or FIFO named as the file (or a symlink that names nothing yet) is
+// written where it is: there is nothing a rename could safely replace. A FIFO
+// with no reader fails at once rather than waiting for one.
+static void SaveInPlace(const char *path, const std::string &text)
+{
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+    {
+        SaveFailed(path, errno);
+        return;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    bool ok = WriteAll(fd, text);
+    int error = errno;
+    if (close(fd) != 0 && ok)
+    {
+        ok = false;
+        error = errno;
+    }
+    if (!ok)
+        SaveFailed(path, error);
+}
+
+// A regular file (or none yet) gets the new text in a file beside it that is
+// renamed over it, so a crash, a full disk or a folder that cannot be written
+// leaves the old file whole.
+static void SaveByRename(const char *target, const std::string &text, const struct stat *existing)
+{
+    std::string temp_path = std::string(target) + ".tmp";
+    int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST)
+    {
+        // Left by a run that stopped while saving; anything else in the
+        // way is not ours to remove.
+        struct stat st;
+        if (lstat(temp_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(temp_path.c_str()) == 0)
+            fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        else
+            errno = EEXIST;
+    }
+    if (fd < 0)
+    {
+        SaveFailed(target, errno);
+        return;
+    }
+    if (existing != nullptr)
+        fchmod(fd, existing->st_mode & 07777);
+    bool ok = WriteAll(fd, text);
+    int error = errno;
+    if (ok && fsync(fd) != 0)
+    {
+        ok = false;
+        error = errno;
+    }
+    if (close(fd) != 0 && ok)
+    {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(temp_path.c_str(), target) != 0)
+    {
+        ok = false;
+        error = errno;
+    }
+    if (!ok)
+    {
+        unlink(temp_path.c_str());
+        SaveFailed(target, error);
+    }
+}
+
 void M_SaveConfigFile()
 {
     const char *path = config_collection.file_name;
@@ -385,14 +502,45 @@ void M_SaveConfigFile()
     for (int32_t i = 0; i < config_collection.count; ++i)
         AppendRow(text, &config_collection.rows[i]);
 
-    std::string temp_path = std::string(path) + ".tmp";
-    FILE *f = M_fopen(temp_path.c_str(), "w");
-    if (f == nullptr)
+    char *checked = ConvertMultiByteToWide(path);
+    if (checked == nullptr)
         return;
-    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
-    if (!ok || M_rename(temp_path.c_str(), path) != 0)
-        M_remove(temp_path.c_str());
+    struct stat link_st;
+    struct stat st;
+    bool is_link = lstat(checked, &link_st) == 0 && S_ISLNK(link_st.st_mode);
+    bool exists = stat(checked, &st) == 0;
+
+    if (exists && S_ISREG(st.st_mode))
+    {
+        if (HoldsOtherData(checked))
+        {
+            fprintf(stderr,
+                    "M_SaveConfigFile: %s is not a configuration file; it is left as it is and the "
+                    "settings are not saved\n",
+                    path);
+        }
+        else if (is_link)
+        {
+            // The link stays; the file it names gets the new text.
+            char *target = realpath(checked, nullptr);
+            if (target != nullptr)
+                SaveByRename(target, text, &st);
+            else
+                SaveInPlace(checked, text);
+            free(target);
+        }
+        else
+        {
+            SaveByRename(checked, text, &st);
+        }
+    }
+    else if (!exists && !is_link && errno == ENOENT)
+    {
+        SaveByRename(checked, text, nullptr);
+    }
+    else
+    {
+        SaveInPlace(checked, text);
+    }
+    free(checked);
 }

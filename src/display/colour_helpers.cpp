@@ -2,6 +2,8 @@
 // hue, saturation and value, and the disk icon's picture and place.
 #include "display/colour_helpers.h"
 
+#include <cstdio>
+
 #include "arguments.h"
 #include "display/drawing.h"
 #include "display/video_options.h"
@@ -144,6 +146,14 @@ void V_InitDiskIcon()
     DiskIconX = WidescreenDelta + 304;
     DiskIconY = vid_diskicon == 2 ? 0 : 184;
     const int32_t lump = W_CheckNumForName(DiskIconName);
+    // Only shown: data that lacks it runs without it, and says so once
+    // (this runs again at every change of resolution).
+    static bool missing_reported = false;
+    if (lump < 0 && vid_diskicon && !missing_reported)
+    {
+        printf("V_InitDiskIcon: disk icon lump %s not found; no disk icon is shown.\n", DiskIconName);
+        missing_reported = true;
+    }
     DiskIconPicture = lump >= 0 && V_IsPatchLump(lump)
                           ? static_cast<const PatchHeader *>(W_CacheLumpNum(lump, PU_STATIC))
                           : nullptr;

@@ -125,7 +125,10 @@ void V_ScreenShot()
         char name[16];
         M_snprintf(name, sizeof(name), MERID_SCREENSHOT_PREFIX "%02i.%s", i, extension);
         char *candidate = M_StringJoin(folder, name, nullptr);
-        if (!M_FileExists(candidate))
+        // Any entry of that name is taken: a FIFO or device there is no
+        // file to write over (and opening a FIFO would wait for a reader).
+        M_StatInfo st;
+        if (M_Stat(candidate, &st) != 0)
         {
             path = candidate;
             break;

@@ -416,7 +416,8 @@ int DEH_LoadFile(const char *path)
         DEH_Init();
 
     DEH_Printf(" loading %s\n", path);
-    FILE *file = M_fopen(path, "r");
+    // A folder, FIFO or device is no patch file (and a FIFO would block the open).
+    FILE *file = M_OpenRegularFile(path);
     if (file == nullptr)
     {
         fprintf(stderr, "DEH_LoadFile: Unable to open %s\n", path);

@@ -12,6 +12,9 @@
 #include "w_wad/archive.h"
 #include "zone.h"
 
+// The main data file's path, kept for the whole run.
+static char *iwadfile = nullptr;
+
 void D_GameMain()
 {
     DEH_Printf("Z_Init: Init zone memory allocation daemon. \n");
@@ -25,13 +28,14 @@ void D_GameMain()
     }
 
     DEH_Printf("W_Init: Init WADfiles.\n");
-    char *iwadfile = D_FindIwad();
+    iwadfile = D_FindIwad();
     if (iwadfile == nullptr)
         I_Error("Game mode indeterminate. No IWAD was found. Try specifying\n"
                 "one with the '-iwad' command line parameter.");
     printf("  adding %s\n", iwadfile);
-    W_AddArchive(iwadfile);
-    free(iwadfile);
+    // Without its main data the game has nothing to run on.
+    if (W_AddArchive(iwadfile) == nullptr)
+        I_Error("IWAD file '%s' couldn't be opened!", iwadfile);
 
     I_Quit();
 }

@@ -53,15 +53,11 @@ const WadFileClass stdio_wad_file = {W_Stdio_OpenFile, W_Stdio_CloseFile, W_Stdi
 
 WadFile *W_Stdio_OpenFile(const char *path)
 {
-    FILE *stream = M_fopen(path, "rb");
+    // Only a regular file is an archive; its type is known before it is
+    // opened, since opening a FIFO would wait for a writer.
+    FILE *stream = M_OpenRegularFile(path);
     if (stream == nullptr)
         return nullptr;
-    struct stat info;
-    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        fclose(stream);
-        return nullptr;
-    }
     long length = M_FileLength(stream);
     if (length < 0)
     {
@@ -112,7 +108,10 @@ const WadFileClass mmap_wad_file = {W_Mmap_OpenFile, W_Mmap_CloseFile, W_Mmap_Re
 
 WadFile *W_Mmap_OpenFile(const char *path)
 {
-    int fd = open(path, O_RDONLY);
+    if (!M_IsRegularFile(path))
+        return nullptr;
+    // Not blocking, and checked again, in case the path changed since.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat info;
@@ -121,6 +120,7 @@ WadFile *W_Mmap_OpenFile(const char *path)
         close(fd);
         return nullptr;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     auto *file = static_cast<MmapWadFile *>(Z_Malloc(sizeof(MmapWadFile), PU_STATIC, nullptr));
     off_t length = lseek(fd, 0, SEEK_END);

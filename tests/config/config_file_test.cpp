@@ -6,14 +6,18 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/config_file.h"
 #include "config/config_startup.h"
 #include "config/config_table.h"
+#include "config/system_variables.h"
 #include "support/args.h"
+#include "support/child_process.h"
 #include "support/config_table_reset.h"
 #include "support/config_text.h"
 #include "support/run_program.h"
@@ -244,7 +248,10 @@ TEST(ConfigFile, SaveThatCannotCreateItsTemporaryFileLeavesTheOldFile)
     Store store;
     BindStore(store);
     config_collection.file_name = path.data();
+    testing::internal::CaptureStderr();
     M_SaveConfigFile();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("M_SaveConfigFile: Failed to save " + path), std::string::npos) << err;
     EXPECT_EQ(ReadTextFile(path), kOldFile);
     rmdir((path + ".tmp").c_str());
     fixture::ResetConfigTable();
@@ -268,7 +275,8 @@ TEST(ConfigFileDeathTest, SaveOntoAFullDiskLeavesTheOldFile)
             M_SaveConfigFile();
             _exit(0);
         },
-        testing::ExitedWithCode(0), "");
+        // The limit holds for the captured error output too: only its start is seen.
+        testing::ExitedWithCode(0), "M_SaveConfigFile: Failed to save");
     EXPECT_EQ(ReadTextFile(path), kOldFile);
     EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);  // no leftover
 }
@@ -290,6 +298,160 @@ TEST(ConfigFile, SaveIntoAReadOnlyFolderLeavesTheOldFile)
     chmod(sub.c_str(), 0755);
     EXPECT_EQ(ReadTextFile(path), kOldFile);
     fixture::ResetConfigTable();
+}
+
+// A symlinked file keeps its link: the file it names gets the new text.
+TEST(ConfigFile, SaveThroughASymlinkUpdatesItsTarget)
+{
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("real").c_str(), 0755), 0);
+    std::string target = dir.File("real/x.ini");
+    WriteTextFile(target, kOldFile);
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("real/x.ini", dir.File("link.ini").c_str()), 0);
+    ASSERT_EQ(symlink(dir.File("link.ini").c_str(), dir.File("link2.ini").c_str()), 0);
+    std::string path = dir.File("link2.ini");
+    Store store;
+    BindStore(store);
+    store.vid_gamma = 4;
+    config_collection.file_name = path.data();
+    M_SaveConfigFile();
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat(dir.File("link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(fixture::ConfigValue(ReadTextFile(target), "vid_gamma"), "4");
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // the file keeps its permissions
+    EXPECT_NE(access(dir.File("real/x.ini.tmp").c_str(), F_OK), 0);
+    EXPECT_NE(access(dir.File("link2.ini.tmp").c_str(), F_OK), 0);
+    fixture::ResetConfigTable();
+}
+
+// Files that plainly hold something else are never replaced: a mistyped
+// "-config" may name the game data.
+TEST(ConfigFile, SaveNeverReplacesOtherData)
+{
+    TempDir dir;
+    const std::string cases[] = {
+        std::string("IWAD\x02\x00\x00\x00\x0c\x00\x00\x00", 12),
+        std::string("PWAD", 4),
+        std::string("vid_gamma 3\n\0binary", 19),
+    };
+    for (const std::string &content : cases)
+    {
+        std::string path = dir.File("karn2.wad");
+        WriteTextFile(path, content);
+        Store store;
+        BindStore(store);
+        config_collection.file_name = path.data();
+        testing::internal::CaptureStderr();
+        M_SaveConfigFile();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadTextFile(path), content);
+        EXPECT_NE(err.find("M_SaveConfigFile: " + path + " is not a configuration file"), std::string::npos) << err;
+        EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+    }
+    fixture::ResetConfigTable();
+}
+
+// Anything that is not a regular file is written where it is: a FIFO stays a
+// FIFO and its reader gets the text; with no reader the save fails at once.
+TEST(ConfigFile, SaveIntoAFifoWritesInPlace)
+{
+    TempDir dir;
+    std::string path = dir.File("x.ini");
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+
+    // No reader: a warning, no wait, no file put in its place.
+    auto alone = fixture::RunInChild(
+        [&] {
+            static Store store;
+            BindStore(store);
+            config_collection.file_name = path.data();
+            int fd = open(dir.File("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 2);
+            M_SaveConfigFile();
+            return std::string("saved");
+        },
+        10);
+    EXPECT_EQ(alone.text, "saved");
+    EXPECT_NE(ReadTextFile(dir.File("err.txt")).find("M_SaveConfigFile: Failed to save " + path), std::string::npos);
+
+    // With a reader.
+    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    auto r = fixture::RunInChild(
+        [&] {
+            static Store store;
+            BindStore(store);
+            config_collection.file_name = path.data();
+            M_SaveConfigFile();
+            return std::string("saved");
+        },
+        10);
+    EXPECT_EQ(r.text, "saved");
+    std::string got;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(reader, buf, sizeof(buf))) > 0)
+        got.append(buf, size_t(n));
+    close(reader);
+    EXPECT_EQ(got.rfind("# Files and folders\n", 0), 0u);
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+}
+
+// A device node is written in place; a full one gives a warning naming it.
+TEST(ConfigFile, SaveOntoADeviceWritesInPlace)
+{
+    TempDir dir;
+    std::string null_path = dir.File("null");
+    std::string full_path = dir.File("full");
+    if (mknod(null_path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        mknod(full_path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "device nodes cannot be made here";
+    struct Case
+    {
+        std::string path;
+        bool warns;
+    };
+    for (const Case &c : {Case{null_path, false}, Case{full_path, true}})
+    {
+        Store store;
+        BindStore(store);
+        config_collection.file_name = const_cast<char *>(c.path.c_str());
+        testing::internal::CaptureStderr();
+        M_SaveConfigFile();
+        std::string err = testing::internal::GetCapturedStderr();
+        struct stat st;
+        ASSERT_EQ(lstat(c.path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << c.path;
+        EXPECT_NE(access((c.path + ".tmp").c_str(), F_OK), 0);
+        EXPECT_EQ(err.find("M_SaveConfigFile: Failed to save " + c.path) != std::string::npos, c.warns) << err;
+    }
+    fixture::ResetConfigTable();
+}
+
+// A FIFO named as the file reads as no file, without waiting for a writer.
+TEST(ConfigFile, LoadFromAFifoReadsNothing)
+{
+    TempDir dir;
+    std::string path = dir.File("x.ini");
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    auto r = fixture::RunInChild(
+        [&] {
+            static Store store;
+            BindStore(store);
+            config_collection.file_name = path.data();
+            M_LoadConfigFile();
+            return Stored("vid_gamma");
+        },
+        10);
+    EXPECT_EQ(r.text, "10");
 }
 
 TEST(ConfigFileDeathTest, FatalErrorAfterLoadingStillSaves)
@@ -435,6 +597,9 @@ TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
 {
     TempDir dir;
     std::string path = dir.File("x.ini");
+    // The noise sets the program's own variables; later tests expect them
+    // as the program starts.
+    const SystemVariables saved = system_variables;
     fixture::ResetConfigTable();
     D_BindGameVariables();
     config_collection.file_name = path.data();
@@ -459,9 +624,16 @@ TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
         }
         WriteTextFile(path, text);
         M_LoadConfigFile();
+        testing::internal::CaptureStderr();
         M_SaveConfigFile();
-        ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
+        testing::internal::GetCapturedStderr();
+        // Noise that holds a NUL byte is no configuration file: it is kept.
+        if (text.find('\0') != std::string::npos)
+            ASSERT_EQ(ReadTextFile(path), text) << round;
+        else
+            ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
     }
+    system_variables = saved;
     fixture::ResetConfigTable();
 }
 

@@ -2,6 +2,12 @@
 
 #include "display/drawing_fixture.h"
 #include "display/video_options.h"
+#include "support/args.h"
+#include "support/fresh_process.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "w_wad/archive.h"
+#include "zone.h"
 
 using fixture::Bytes;
 
@@ -79,4 +85,25 @@ TEST(ColourHelpers, DiskIcon)
     WidescreenDelta = 0;
     vid_diskicon = 1;
     fixture::SetArgs({"prog"});
+}
+
+// The disk icon is only shown: data without it runs on, with one warning
+// however often the icon is set up again.
+TEST(ColourHelpers, MissingDiskIconWarnsOnce)
+{
+    // A fresh copy of the program: its lump directory holds only this data.
+    fixture::InFreshProcess([] {
+        fixture::TempDir dir;
+        std::string wad = fixture::WadBuilder().Add("OTHER", std::string("x")).WriteTo(dir.File("data.wad"));
+        Z_Init();
+        fixture::SetArgs({"prog"});
+        W_AddArchive(wad.c_str());
+        vid_diskicon = 1;
+        testing::internal::CaptureStdout();
+        V_InitDiskIcon();
+        V_InitDiskIcon();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "V_InitDiskIcon: disk icon lump STDISK not found; no disk icon is shown.\n");
+        EXPECT_EQ(DiskIconPicture, nullptr);
+    });
 }

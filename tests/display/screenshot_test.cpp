@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +22,7 @@
 #include "file_helpers.h"
 #include "game_folders.h"
 #include "string_helpers.h"
+#include "support/child_process.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
@@ -160,6 +163,24 @@ TEST_F(Screenshots, FirstFreeNameFillsGaps)
     system_variables.screenshots_format = "jpg";
     V_ScreenShot();
     EXPECT_GT(ReadJpeg(dir_.File("KARN00.jpg")).width, 0);
+}
+
+// A FIFO (or anything else) of a screenshot's name takes that name: it is
+// never opened, so the shot goes to the next free one.
+TEST_F(Screenshots, FifoOfTheNameIsSkipped)
+{
+    ASSERT_EQ(mkfifo(dir_.File("KARN00.png").c_str(), 0644), 0);
+    auto r = fixture::RunInChild(
+        [] {
+            V_ScreenShot();
+            return std::string("taken");
+        },
+        20);
+    EXPECT_EQ(r.text, "taken");
+    EXPECT_GT(ReadPng(dir_.File("KARN01.png")).width, 0);
+    struct stat st;
+    ASSERT_EQ(lstat(dir_.File("KARN00.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(Screenshots, WriteCallbackIgnoresNothingToWrite)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "patch/patch_loader.h"
 #include "sha1.h"
 #include "patch/patch_strings.h"
+#include "support/child_process.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
@@ -325,6 +328,30 @@ TEST(PatchLoader, MissingFile)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " loading /nonexistent/none.deh\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "DEH_LoadFile: Unable to open /nonexistent/none.deh\n");
     EXPECT_EQ(patch_loaded_file_count, count);
+}
+
+// A folder or FIFO named as a patch file is treated as a missing one (the
+// FIFO is never opened: that would wait for a writer).
+TEST(PatchLoader, FolderOrFifoIsNoPatchFile)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe.deh").c_str(), 0644), 0);
+    for (const std::string &path : {dir.File("pipe.deh"), dir.path()})
+    {
+        auto r = fixture::RunInChild(
+            [&] {
+                fixture::EnsureZone();
+                testing::internal::CaptureStdout();
+                testing::internal::CaptureStderr();
+                int32_t count = patch_loaded_file_count;
+                int loaded = DEH_LoadFile(path.c_str());
+                testing::internal::GetCapturedStdout();
+                std::string err = testing::internal::GetCapturedStderr();
+                return std::to_string(loaded) + " " + std::to_string(patch_loaded_file_count - count) + " " + err;
+            },
+            10);
+        EXPECT_EQ(r.text, "0 0 DEH_LoadFile: Unable to open " + path + "\n") << path;
+    }
 }
 
 TEST(PatchLoader, EmbeddedPatchClearsThePermissions)

@@ -1,12 +1,23 @@
 #include "support/child_process.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fixture {
 
-ChildResult RunInChild(const std::function<std::string()> &body)
+static const pid_t first_process = getpid();
+
+bool InTestChild()
+{
+    // A forked child has another process number; a death test run in a
+    // fresh copy of the program is told so by its flag.
+    return getpid() != first_process || !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
+ChildResult RunInChild(const std::function<std::string()> &body, int timeout_seconds)
 {
     ChildResult result;
     int fds[2];
@@ -24,6 +35,7 @@ ChildResult RunInChild(const std::function<std::string()> &body)
     if (pid == 0)
     {
         close(fds[0]);
+        alarm(unsigned(timeout_seconds));
         std::string text = body();
         size_t done = 0;
         while (done < text.size())
@@ -51,3 +63,10 @@ ChildResult RunInChild(const std::function<std::string()> &body)
 }
 
 }  // namespace fixture
+
+// Read by the leak checker at exit. Children end by fatal errors on purpose;
+// the test program itself is still checked in full.
+extern "C" int __lsan_is_turned_off()
+{
+    return fixture::InTestChild() ? 1 : 0;
+}

@@ -9,10 +9,18 @@ namespace fixture {
 
 struct ChildResult
 {
-    int exit_code = -1;  // as the shell sees it; 255 after I_Error
+    int exit_code = -1;  // as the shell sees it; 255 after I_Error; -1 when killed
     std::string text;    // what the function returned (empty when it did not return)
 };
 
-ChildResult RunInChild(const std::function<std::string()> &body);
+// The child is killed when it runs longer than the time limit (so a test of
+// something that could block, such as a FIFO, fails instead of hanging).
+// A child that ends by a fatal error skips the leak check: whatever the
+// stopped call chain held is lost with it, and what the checker finds of it
+// depends on what happens to lie on the stack.
+ChildResult RunInChild(const std::function<std::string()> &body, int timeout_seconds = 60);
+
+// True in a process started by RunInChild or as a death test's child.
+bool InTestChild();
 
 }  // namespace fixture

@@ -35,14 +35,14 @@ static std::string Slurp(const std::string &path)
 
 RunResult RunProgram(const std::string &name, const std::vector<std::string> &args,
                      const std::map<std::string, std::string> &env, const std::string &cwd,
-                     int timeout_seconds)
+                     int timeout_seconds, const std::string &argv0)
 {
     TempDir io;
     std::string out_path = io.File("stdout");
     std::string err_path = io.File("stderr");
     std::string program = ProgramPath(name);
 
-    std::vector<std::string> argv_s{program};
+    std::vector<std::string> argv_s{argv0.empty() ? program : argv0};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (auto &s : argv_s)

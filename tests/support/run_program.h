@@ -20,10 +20,12 @@ std::string ProgramPath(const std::string &name);
 
 // Runs the program with the arguments (argv[0] is added), in working folder
 // `cwd` (empty: the current one), with the given variables added to (or, with
-// an empty value, removed from) the environment. SDL runs headless.
+// an empty value, removed from) the environment. SDL runs headless. A
+// non-empty argv0 is passed as argument 0 in place of the program's path (as a
+// shell does for a program it found through PATH).
 RunResult RunProgram(const std::string &name, const std::vector<std::string> &args,
                      const std::map<std::string, std::string> &env = {}, const std::string &cwd = "",
-                     int timeout_seconds = 30);
+                     int timeout_seconds = 30, const std::string &argv0 = "");
 
 // A fresh, empty temporary folder, removed when the object goes.
 class TempDir

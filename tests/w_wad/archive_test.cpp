@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/args.h"
+#include "support/child_process.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
@@ -341,5 +343,34 @@ TEST(ArchiveDeathTest, RandomDamageLoadsOrStopsCleanly)
             },
             exited_cleanly, "")
             << "round " << round;
+    }
+}
+
+// Neither file class opens anything but a regular file: a FIFO (whose open
+// would wait for a writer), a link to one, a folder or a device is refused,
+// and adding it reports that it could not be opened.
+TEST(Archive, OnlyRegularFilesAreOpened)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe.wad").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(dir.File("pipe.wad").c_str(), dir.File("link.wad").c_str()), 0);
+    for (const std::string &path : {dir.File("pipe.wad"), dir.File("link.wad"), dir.path(), std::string("/dev/null")})
+    {
+        auto r = fixture::RunInChild(
+            [&] {
+                Z_Init();
+                std::string text;
+                text += W_Stdio_OpenFile(path.c_str()) == nullptr ? "refused " : "opened ";
+                text += W_Mmap_OpenFile(path.c_str()) == nullptr ? "refused " : "opened ";
+                fixture::SetArgs({"prog", "-mmap"});
+                testing::internal::CaptureStdout();
+                WadFile *wad = W_AddArchive(path.c_str());
+                std::string out = testing::internal::GetCapturedStdout();
+                text += wad == nullptr ? "null|" : "added|";
+                return text + out;
+            },
+            10);
+        EXPECT_EQ(r.exit_code, 0) << path;
+        EXPECT_EQ(r.text, "refused refused null| couldn't open " + path + "\n") << path;
     }
 }

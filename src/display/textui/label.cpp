@@ -73,9 +73,11 @@ const TxtWidgetClass txt_label_class = {
 
 void TXT_SetLabel(TxtLabel *label, const char *text)
 {
+    // The text may be the label's own: it is copied before the old one goes.
+    char *copy = M_StringDuplicate(text);
     free(label->label);
     free(label->lines);
-    label->label = M_StringDuplicate(text);
+    label->label = copy;
 
     label->h = 1;
     for (const char *p = label->label; *p != '\0'; ++p)

@@ -323,18 +323,26 @@ char *GetGameName(const char *default_name)
         if (replaced == banner)
             continue;
 
-        size_t size = strlen(replaced) + 10;
-        char *name = static_cast<char *>(malloc(size));
-        if (name == nullptr)
-            I_Error("GetGameName: Failed to allocate new string");
         int minor = game_version == version_1_666 ? 6
                     : game_version == version_1_7 ? 7
                     : game_version == version_1_8 ? 8
                                                   : 9;
-        // DEH_Snprintf uses the replacement only when its conversions match the
-        // banner's. The Ultimate banner reads four numbers, so four are always
-        // passed; the others ignore the extra two.
-        DEH_Snprintf(name, size, banner, 1, minor, 1, minor);
+        // The replacement is used only when its conversions match the
+        // banner's, else the banner itself, which may be the longer text: the
+        // buffer is sized from the text that is formatted. The Ultimate banner
+        // reads four numbers, so four are always passed; the others ignore the
+        // extra two. The format was checked by DEH_FormatString.
+        const char *format = DEH_FormatString(banner);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-extra-args"
+        int length_needed = snprintf(nullptr, 0, format, 1, minor, 1, minor);
+        size_t size = length_needed < 0 ? 1 : size_t(length_needed) + 1;
+        char *name = static_cast<char *>(malloc(size));
+        if (name == nullptr)
+            I_Error("GetGameName: Failed to allocate new string");
+        M_snprintf(name, size, format, 1, minor, 1, minor);
+#pragma GCC diagnostic pop
 
         char *start = name;
         while (*start == ' ')

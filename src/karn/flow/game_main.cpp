@@ -188,7 +188,14 @@ void D_ShowEndText()
         return;
     if (system_variables.vid_enkarn != 1 && system_variables.vid_enkarn != 2)
         return;
-    int32_t lump = W_GetNumForName(DEH_LookupString("ENKARN"));
+    // Only shown: data that lacks the screen quits without it.
+    const char *lump_name = DEH_LookupString("ENKARN");
+    int32_t lump = W_CheckNumForName(lump_name);
+    if (lump < 0)
+    {
+        printf("D_ShowEndText: end text lump %s not found; no end text is shown.\n", lump_name);
+        return;
+    }
     if (system_variables.vid_enkarn == 2 && lumpinfo[lump]->wad_file == lumpinfo[0]->wad_file)
         return;
     const auto *data = static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC));
@@ -475,6 +482,10 @@ static void FindMainData()
     modified_game = 0;
     printf("  adding %s\n", iwad_path);
     iwad_file = W_AddArchive(iwad_path);
+    // A folder, or a file that cannot be read, given as the main data: the
+    // game has nothing to run on.
+    if (iwad_file == nullptr)
+        I_Error("IWAD file '%s' couldn't be opened!", iwad_path);
 }
 
 static void CheckWrongGame()

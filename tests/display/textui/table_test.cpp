@@ -155,6 +155,14 @@ TEST_F(TextTable, LabelLinesAndColours)
     TXT_CalcWidgetSize(W(l));
     EXPECT_EQ(l->widget.w, 3u);
     EXPECT_EQ(l->widget.h, 1u);
+    // The label's own text given again: copied before the old one goes
+    // (the stored text ends at its first line's end).
+    TXT_SetLabel(l, "twelve chars");
+    TXT_SetLabel(l, l->label);
+    EXPECT_STREQ(l->label, "twelve chars");
+    TXT_CalcWidgetSize(W(l));
+    EXPECT_EQ(l->widget.w, 12u);
+    EXPECT_EQ(l->widget.h, 1u);
     TXT_DestroyWidget(W(l));
 }
 

@@ -10,6 +10,7 @@
 #include "display/window.h"
 #include "game_data_search.h"
 #include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
 #include "patch/patch_strings.h"
 #include "support/args.h"
 #include "support/child_process.h"
@@ -45,8 +46,9 @@ std::string Identify(const WadBuilder &data, const std::string &file_name, std::
         args.insert(args.end(), options.begin(), options.end());
         fixture::SetArgs(args);
         Z_Init();
-        char *iwad = D_FindIwad();
-        W_AddArchive(iwad);
+        // Kept where the start-up keeps it, for the rest of the child's life.
+        iwad_path = D_FindIwad();
+        W_AddArchive(iwad_path);
         D_IdentifyMission();
         D_SetGameVersion();
         D_IdentifyVariant();
@@ -151,7 +153,8 @@ TEST(GameIdentity, ReplacedBannerNamesTheGame)
             setenv("KARNWADDIR", empty.path().c_str(), 1);
             fixture::SetArgs({"prog", "-nogui", "-iwad", path, "-gameversion", c.version});
             Z_Init();
-            W_AddArchive(D_FindIwad());
+            iwad_path = D_FindIwad();
+            W_AddArchive(iwad_path);
             D_IdentifyMission();
             D_SetGameVersion();
             DEH_AddStringReplacement("                         KARN 2: Ashen Reign v%i.%i                           ",
@@ -163,6 +166,28 @@ TEST(GameIdentity, ReplacedBannerNamesTheGame)
     }
 }
 
+// A replacement whose conversions do not match is refused: the banner itself
+// names the game, in full, though it is longer than the replacement.
+TEST(GameIdentity, RefusedBannerReplacementKeepsTheBanner)
+{
+    TempDir dir, empty;
+    std::string path = Data({"MAP01"}).WriteTo(dir.File("karn2.wad"));
+    auto r = fixture::RunInChild([&] {
+        setenv("KARNWADDIR", empty.path().c_str(), 1);
+        fixture::SetArgs({"prog", "-nogui", "-iwad", path});
+        Z_Init();
+        iwad_path = D_FindIwad();
+        W_AddArchive(iwad_path);
+        D_IdentifyMission();
+        D_SetGameVersion();
+        DEH_AddStringReplacement("                         KARN 2: Ashen Reign v%i.%i                           ",
+                                 "Mine %s");
+        D_SetGameName();
+        return std::string(game_name);
+    });
+    EXPECT_EQ(r.text, "KARN 2: Ashen Reign v1.9");
+}
+
 TEST(GameIdentity, NoLevelLumpIsFatal)
 {
     TempDir dir, empty;
@@ -171,7 +196,8 @@ TEST(GameIdentity, NoLevelLumpIsFatal)
         setenv("KARNWADDIR", empty.path().c_str(), 1);
         fixture::SetArgs({"prog", "-nogui", "-iwad", path});
         Z_Init();
-        W_AddArchive(D_FindIwad());
+        iwad_path = D_FindIwad();
+        W_AddArchive(iwad_path);
         D_IdentifyMission();
         return std::string("identified");
     });
@@ -194,7 +220,8 @@ fixture::ChildResult TextAfterBuiltInPatch(const WadBuilder &data, const std::st
         args.insert(args.end(), options.begin(), options.end());
         fixture::SetArgs(args);
         Z_Init();
-        W_AddArchive(D_FindIwad());
+        iwad_path = D_FindIwad();
+        W_AddArchive(iwad_path);
         D_IdentifyMission();
         D_SetGameVersion();
         DEH_LoadLumpByName();

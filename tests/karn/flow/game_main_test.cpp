@@ -4,6 +4,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "support/run_program.h"
@@ -352,11 +353,66 @@ TEST(KarnStartupStages, EndTextAtQuit)
     KarnRun own = RunKarn(with_text, "karn2.wad", {}, {}, "vid_enkarn 2\n");
     EXPECT_EQ(own.result.exit_code, 0) << own.result.err;
 
-    // Asked for and missing: the lump look-up fails as any missing lump does.
-    KarnRun missing = RunKarn(SecondEdition(), "karn2.wad", {}, {}, "vid_enkarn 1\n");
-    EXPECT_EQ(missing.result.exit_code, 255);
-    EXPECT_NE(missing.result.err.find("W_GetNumForName: ENKARN not found!"), std::string::npos)
-        << missing.result.err;
+    // Asked for and missing: the screen is only shown, so the program quits
+    // as it would after it, with one warning.
+    for (const char *setting : {"vid_enkarn 1\n", "vid_enkarn 2\n"})
+    {
+        KarnRun missing = RunKarn(SecondEdition(), "karn2.wad", {}, {}, setting);
+        EXPECT_EQ(missing.result.exit_code, 0) << setting << missing.result.err;
+        const std::string warning = "D_ShowEndText: end text lump ENKARN not found; no end text is shown.\n";
+        size_t at = missing.result.out.find(warning);
+        EXPECT_NE(at, std::string::npos) << setting << missing.result.out;
+        EXPECT_EQ(missing.result.out.find(warning, at + 1), std::string::npos) << setting;
+        EXPECT_EQ(missing.result.err.find("not found!"), std::string::npos) << missing.result.err;
+    }
+}
+
+// Game data beside the program is found when the program was started through
+// PATH, so that its first argument holds no folder.
+TEST(KarnStartupStages, GameDataBesideTheProgramStartedThroughPath)
+{
+    TempDir bin, cwd, home, empty, config;
+    std::string copy = bin.File("merid-karn");
+    std::filesystem::copy_file(fixture::ProgramPath("merid-karn"), copy);
+    SecondEdition().WriteTo(bin.File("karn2.wad"));
+    std::map<std::string, std::string> env{{"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()},
+                                           {"HOME", home.path()}, {"PATH", bin.path() + ":/usr/bin:/bin"}};
+    auto r = fixture::RunProgram(copy, {"-nogui", "-config", config.File("k.ini")}, env, cwd.path(), 30,
+                                 "merid-karn");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("  adding " + bin.File("karn2.wad") + "\n"), std::string::npos) << r.out << r.err;
+}
+
+// Main data that is there but cannot be opened stops the start-up with an
+// error naming it, in every program; a FIFO is never opened at all.
+TEST(KarnStartupStages, MainDataThatCannotBeOpenedIsFatal)
+{
+    TempDir dir, empty, home;
+    std::string folder = dir.File("karn2.wad");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string fifo = dir.File("pipe.wad");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::map<std::string, std::string> env{{"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()},
+                                           {"HOME", home.path()}};
+    struct Case
+    {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {folder, "IWAD file '" + folder + "' couldn't be opened!"},
+        {fifo, "IWAD file '" + fifo + "' is not a regular file!"},
+    };
+    for (const char *program : {"merid-karn", "merid-velmora", "merid-sarvo"})
+    {
+        for (const Case &c : cases)
+        {
+            auto r = fixture::RunProgram(program, {"-nogui", "-iwad", c.path, "-config", dir.File("k.ini")}, env,
+                                         "", 20);
+            EXPECT_EQ(r.exit_code, 255) << program << " " << c.path << r.out << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << program << "\n" << r.err;
+        }
+    }
 }
 
 TEST(GameMainCallbacks, MouseGrabRule)
