@@ -1,6 +1,12 @@
 // Stand-in for the sound code's configuration binder until the sound
 // subsystem is built; delete with common_sound.cpp.
 #pragma once
+#include <cstdint>
+
+// Settings the OPL music module reads.
+extern int32_t snd_samplerate;
+extern const char *snd_dmxoption;
+extern int32_t opl_io_port;
 
 // Binds the sound and music settings with their defaults.
 void I_BindSoundSettings();
