@@ -10,7 +10,7 @@
 #include "display/input.h"
 #include "display/video_options.h"
 #include "game_folders.h"
-#include "standins/common_sound.h"
+#include "sound/sound.h"
 #include "string_helpers.h"
 #include "config/system_variables.h"
 

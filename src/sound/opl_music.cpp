@@ -15,7 +15,7 @@
 #include "sound/mus_to_midi.h"
 #include "sound/opl/opl.h"
 #include "sound/opl_music_tables.h"
-#include "standins/common_sound.h"
+#include "sound/sound.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 

@@ -13,6 +13,7 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "karn/flow/game_main.h"
+#include "sound/sound.h"
 #include "system.h"
 
 // Values the display code reads.
@@ -35,8 +36,24 @@ int32_t clean_shot_pending = 0;
 
 static char load_path[256];
 
+// Until the game's sound control lands: its sound table's named rows are
+// precached by the chosen module, and the sound shuts down at exit.
+static SfxInfo standin_sounds[115];
+
+static void StandinSoundShutdown()
+{
+    I_ShutdownSound();
+}
+
 void S_Init(int32_t, int32_t)
 {
+    for (SfxInfo &row : standin_sounds)
+        row.lumpnum = -1;
+    if (sound_module != nullptr && sound_module->CacheSounds != nullptr)
+        sound_module->CacheSounds(standin_sounds, 115);
+    if (snd_pitchshift == -1)
+        snd_pitchshift = 0;
+    I_AtExit(StandinSoundShutdown, 1);
 }
 
 void CT_Init()

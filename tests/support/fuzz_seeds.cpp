@@ -7,6 +7,40 @@ static Bytes Text(const std::string &s)
     return Bytes(s.begin(), s.end());
 }
 
+// A sound lump of the games' format: format 3, rate, count with padding.
+static Bytes SoundLump(uint16_t rate, size_t samples)
+{
+    Bytes b;
+    PutLE16(b, 3);
+    PutLE16(b, rate);
+    PutLE32(b, uint32_t(samples + 32));
+    for (size_t i = 0; i < samples + 32; ++i)
+        b.push_back(uint8_t(i * 37));
+    return b;
+}
+
+// A canonical WAVE lump of one channel.
+static Bytes WaveLump(uint32_t rate, uint16_t bits, size_t bytes)
+{
+    Bytes b = Text("RIFF");
+    PutLE32(b, uint32_t(36 + bytes));
+    for (uint8_t c : Text("WAVEfmt "))
+        b.push_back(c);
+    PutLE32(b, 16);
+    PutLE16(b, 1);
+    PutLE16(b, 1);
+    PutLE32(b, rate);
+    PutLE32(b, rate * bits / 8);
+    PutLE16(b, uint16_t(bits / 8));
+    PutLE16(b, bits);
+    for (uint8_t c : Text("data"))
+        b.push_back(c);
+    PutLE32(b, uint32_t(bytes));
+    for (size_t i = 0; i < bytes; ++i)
+        b.push_back(uint8_t(i * 13));
+    return b;
+}
+
 std::map<std::string, std::vector<Bytes>> FuzzSeeds()
 {
     std::map<std::string, std::vector<Bytes>> seeds;
@@ -51,6 +85,24 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Png(2, 1, 8, 2, {1, 2, 3, 4, 5, 6}),
         Png(1, 300, 8, 0, Bytes(300, 90)),
         Png(2, 2, 4, 3, {0x12, 0x34}, Palette()),
+    };
+    seeds["sound_lump"] = {
+        SoundLump(11025, 200),
+        SoundLump(22050, 49),
+        SoundLump(8000, 300),
+        WaveLump(11025, 8, 100),
+        WaveLump(48000, 16, 200),
+        WaveLump(44100, 16, 7),
+    };
+    seeds["pcsound_lump"] = {
+        Bytes{0, 0, 4, 0, 1, 64, 127, 200},
+        Bytes{0, 0, 0, 0},
+        Bytes{0, 0, 9, 0, 1, 2},
+    };
+    seeds["gus_config"] = {
+        Text(std::string("\x80") + "0, 0, 0, 0, 2, acpiano\n1, 1, 1, 1, 1, brpiano  \r\n"
+             "2, 2, 2, 2, 2, synth # kept\n4, 4, # 4, 4, 4, nope\n300, 0, 0, 0, 0, big\n"),
+        Text(std::string("\x01") + "163,1,2,3,4,kick\n#comment\n,,,,,\n"),
     };
     return seeds;
 }

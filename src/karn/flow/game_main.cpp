@@ -39,7 +39,7 @@
 #include "startup_launcher.h"
 #include "display/screenshot.h"
 #include "standins/common_net.h"
-#include "standins/common_sound.h"
+#include "sound/sound.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_menus.h"
 #include "standins/karn_play.h"
@@ -674,15 +674,22 @@ static void MachineSetUp()
     {
         double_barrel_available = 0;
     }
-    else if (!I_SoundModuleActive())
+    else if (sound_module == nullptr)
     {
         double_barrel_available = 1;
     }
     else
     {
+        // The chosen module says whether it finds the weapon's sounds, by the
+        // lump names it would play them from.
         double_barrel_available = 1;
         for (const char *sound : {"dshtgn", "dbopn", "dbcls", "dbload"})
-            double_barrel_available = double_barrel_available && I_SoundLumpPresent(sound);
+        {
+            SfxInfo row = {};
+            M_StringCopy(row.name, sound, sizeof(row.name));
+            row.lumpnum = -1;
+            double_barrel_available = double_barrel_available && sound_module->GetSfxLumpNum(&row) >= 0;
+        }
     }
 }
 

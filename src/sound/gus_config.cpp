@@ -1,0 +1,213 @@
+// The GUS instrument map and the Timidity configuration files.
+#include "sound/gus_config.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "file_helpers.h"
+#include "string_helpers.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+constexpr int GUS_FIELDS = 6;
+
+void GUS_InitPatchTable(GusPatchTable *table)
+{
+    for (int i = 0; i < 256; ++i)
+    {
+        table->names[i] = nullptr;
+        table->mapping[i] = -1;
+    }
+}
+
+void GUS_FreePatchTable(GusPatchTable *table)
+{
+    for (int i = 0; i < 256; ++i)
+    {
+        free(table->names[i]);
+        table->names[i] = nullptr;
+    }
+}
+
+static bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The decimal value a field begins with, as atoi reads it, held to int32.
+static int32_t FieldValue(const char *start, const char *end)
+{
+    const char *p = start;
+    while (p < end && IsSpace(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    int64_t value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+    {
+        value = value * 10 + (*p - '0');
+        if (value > INT32_MAX)
+            value = int64_t(INT32_MAX) + 1;
+    }
+    value = negative ? -value : value;
+    if (value > INT32_MAX)
+        value = INT32_MAX;
+    if (value < INT32_MIN)
+        value = INT32_MIN;
+    return int32_t(value);
+}
+
+// One line: fields end at commas (white space after a comma is skipped);
+// the sixth field takes the rest of the line; a "#" before the sixth field
+// ends the line.
+static void ParseLine(const char *line, const char *end, int32_t column, GusPatchTable *table)
+{
+    const char *start[GUS_FIELDS];
+    const char *stop[GUS_FIELDS];
+    int fields = 1;
+    start[0] = line;
+    const char *p = line;
+    for (; p < end; ++p)
+    {
+        if (fields == GUS_FIELDS)
+            break;
+        if (*p == '#')
+            break;
+        if (*p == ',')
+        {
+            stop[fields - 1] = p;
+            const char *q = p + 1;
+            while (q < end && IsSpace(*q))
+                ++q;
+            start[fields++] = q;
+            p = q - 1;
+        }
+    }
+    if (fields < GUS_FIELDS)
+        return;
+    // The last field runs to the end of the line, less trailing white space.
+    const char *last_end = end;
+    while (last_end > start[GUS_FIELDS - 1] && IsSpace(last_end[-1]))
+        --last_end;
+    stop[GUS_FIELDS - 1] = last_end;
+
+    int32_t instrument = FieldValue(start[0], stop[0]);
+    if (instrument < 0 || instrument > 255)
+    {
+        fprintf(stderr, "GUS_ParseConfig: instrument %d is outside 0..255; line skipped\n",
+                instrument);
+        return;
+    }
+    int32_t mapping = FieldValue(start[column], stop[column]);
+    size_t name_len = size_t(stop[5] - start[5]);
+    char *name = static_cast<char *>(malloc(name_len + 1));
+    if (name == nullptr)
+        return;
+    memcpy(name, start[5], name_len);
+    name[name_len] = '\0';
+    free(table->names[instrument]);
+    table->names[instrument] = name;
+    table->mapping[instrument] = mapping;
+}
+
+void GUS_ParseConfig(const char *text, size_t len, int32_t ram_kb, GusPatchTable *table)
+{
+    int32_t column = ram_kb / 256;
+    if (column < 1)
+        column = 1;
+    if (column > 4)
+        column = 4;
+    const char *end = text + len;
+    const char *line = text;
+    while (line < end)
+    {
+        const char *eol = static_cast<const char *>(memchr(line, '\n', size_t(end - line)));
+        if (eol == nullptr)
+            eol = end;
+        ParseLine(line, eol, column, table);
+        line = eol + 1;
+    }
+}
+
+// A path that names something other than a regular file (a folder, a FIFO,
+// a device) is never opened for writing: opening a FIFO would block.
+static FILE *OpenConfigForWriting(const char *path)
+{
+    M_StatInfo info;
+    if (M_Stat(path, &info) == 0 && !S_ISREG(info.mode))
+        return nullptr;
+    return M_fopen(path, "w");
+}
+
+static bool CloseConfig(FILE *f, bool ok)
+{
+    bool closed = fclose(f) == 0;
+    return ok && closed;
+}
+
+bool GUS_WriteConfig(const char *path, const char *patch_path, int32_t ram_kb)
+{
+    if (patch_path == nullptr || patch_path[0] == '\0')
+    {
+        printf("You haven't configured gus_patch_path.\n");
+        printf("gus_patch_path must point to the location of a GUS patch set, such as the "
+               "standard patches of gus-patches.zip.\n");
+        return false;
+    }
+
+    int32_t lump = W_CheckNumForName("DMXGUS");
+    if (lump < 0)
+        lump = W_GetNumForName("DMXGUSC");
+    int32_t len = W_LumpLength(lump);
+    char *text = static_cast<char *>(Z_Malloc(len + 1, PU_STATIC, nullptr));
+    W_ReadLump(lump, text);
+    text[len] = '\0';
+
+    GusPatchTable table;
+    GUS_InitPatchTable(&table);
+    GUS_ParseConfig(text, size_t(len), ram_kb, &table);
+
+    bool ok = false;
+    FILE *f = OpenConfigForWriting(path);
+    if (f != nullptr)
+    {
+        ok = fprintf(f, "# Autogenerated Timidity config.\n\n") >= 0;
+        ok = fprintf(f, "dir \"%s\"\n", patch_path) >= 0 && ok;
+        ok = fprintf(f, "\nbank 0\n\n") >= 0 && ok;
+        for (unsigned i = 0; i < 128; ++i)
+        {
+            int32_t m = table.mapping[i];
+            if (m >= 0 && m <= 255 && table.names[m] != nullptr)
+                ok = fprintf(f, "%u %s\n", i, table.names[m]) >= 0 && ok;
+        }
+        ok = fprintf(f, "\ndrumset 0\n\n") >= 0 && ok;
+        for (unsigned i = 153; i < 256; ++i)
+        {
+            int32_t m = table.mapping[i];
+            if (m >= 0 && m <= 255 && table.names[m] != nullptr)
+                ok = fprintf(f, "%u %s\n", i - 128, table.names[m]) >= 0 && ok;
+        }
+        ok = fprintf(f, "\n") >= 0 && ok;
+        ok = CloseConfig(f, ok);
+    }
+    GUS_FreePatchTable(&table);
+    Z_Free(text);
+    return ok;
+}
+
+bool GUS_WriteGeneralMidiConfig(const char *path, const char *cfg_path)
+{
+    if (cfg_path == nullptr || cfg_path[0] == '\0')
+        return false;
+    FILE *f = OpenConfigForWriting(path);
+    if (f == nullptr)
+        return false;
+    char *folder = M_FolderPart(cfg_path);
+    bool ok = fprintf(f, "dir %s\n", folder) >= 0;
+    ok = fprintf(f, "source %s\n", cfg_path) >= 0 && ok;
+    free(folder);
+    return CloseConfig(f, ok);
+}

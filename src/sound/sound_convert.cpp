@@ -1,0 +1,247 @@
+// Sound-lump parsing and conversion to the mixer's format.
+#include "sound/sound_convert.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <samplerate.h>
+
+static uint16_t ReadLE16(const uint8_t *p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+
+static uint32_t ReadLE32(const uint8_t *p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// ---------------------------------------------------------------- lump formats
+
+// RIFF WAVE with the canonical 44-byte header: PCM, one channel, 8 or 16 bits.
+static SoundLumpResult ParseWave(const uint8_t *lump, uint32_t length, SoundSamples *out)
+{
+    if (ReadLE32(lump + 16) != 16 || ReadLE16(lump + 20) != 1 || ReadLE16(lump + 22) != 1)
+        return SOUND_LUMP_REFUSED;
+    int bits = ReadLE16(lump + 34);
+    if (bits != 8 && bits != 16)
+        return SOUND_LUMP_REFUSED;
+    uint32_t data_size = ReadLE32(lump + 40);
+    out->data = lump + 44;
+    out->length = length - 44 < data_size ? length - 44 : data_size;
+    out->rate = ReadLE32(lump + 24);
+    out->bits = bits;
+    return out->rate == 0 ? SOUND_LUMP_ZERO_RATE : SOUND_LUMP_OK;
+}
+
+SoundLumpResult I_SDL_ParseSoundLump(const uint8_t *lump, uint32_t length, SoundSamples *out)
+{
+    if (length < 8)
+        return SOUND_LUMP_REFUSED;
+    if (length >= 45 && memcmp(lump, "RIFF", 4) == 0 && memcmp(lump + 8, "WAVEfmt ", 8) == 0)
+        return ParseWave(lump, length, out);
+
+    // The games' format: the count includes 16 padding bytes at each end.
+    uint32_t samples = ReadLE32(lump + 4);
+    if (lump[0] != 3 || lump[1] != 0 || samples <= 48 || samples > length - 8)
+        return SOUND_LUMP_REFUSED;
+    out->data = lump + 24;
+    out->length = samples - 32;
+    out->rate = ReadLE16(lump + 2);
+    out->bits = 8;
+    return out->rate == 0 ? SOUND_LUMP_ZERO_RATE : SOUND_LUMP_OK;
+}
+
+// ---------------------------------------------------------------- SDL converter
+
+static bool IsPowerOfTwo(int64_t n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+// Integer stepping through the input, each value to both channels, then a
+// one-pole low-pass that softens the steps.
+static void ExpandGeneric(const SoundSamples &in, uint32_t samples, int64_t frames, int frequency,
+                          int16_t *out)
+{
+    int64_t step = (int64_t(samples) * 256) / frames;
+    for (int64_t i = 0; i < frames; ++i)
+    {
+        int64_t src = (i * step) >> 8;
+        int16_t v;
+        if (in.bits == 8)
+            v = int16_t(in.data[src] * 257 - 32768);
+        else
+            v = int16_t(ReadLE16(in.data + 2 * src));
+        out[2 * i] = v;
+        out[2 * i + 1] = v;
+    }
+
+    float dt = 1.0f / float(frequency);
+    float rc = 1.0f / (3.14f * float(in.rate));
+    float alpha = dt / (rc + dt);
+    for (int64_t k = 2; k < 2 * frames; ++k)
+        out[k] = int16_t(float(out[k - 2]) * (1.0f - alpha) + float(out[k]) * alpha);
+}
+
+bool I_SDL_ConvertSound(const SoundSamples &in, const MixerSpec &mixer, SoundBufferAlloc alloc,
+                        void *context)
+{
+    uint32_t samples = in.length / uint32_t(in.bits / 8);
+    int64_t frames = int64_t(samples) * mixer.frequency / in.rate;
+    if (frames <= 0 || frames > SOUND_MAX_FRAMES)
+        return false;
+    uint32_t bytes = uint32_t(frames * 4);
+    int16_t *out = alloc(context, bytes);
+    if (out == nullptr)
+        return false;
+
+    int64_t multiple = mixer.frequency / int64_t(in.rate);
+    SDL_AudioCVT cvt;
+    if (in.rate <= uint32_t(mixer.frequency) && mixer.frequency % int64_t(in.rate) == 0 &&
+        IsPowerOfTwo(multiple) &&
+        SDL_BuildAudioCVT(&cvt, in.bits == 16 ? AUDIO_S16LSB : AUDIO_U8, 1, int(in.rate),
+                          mixer.format, Uint8(mixer.channels), mixer.frequency) >= 0)
+    {
+        // Whole input samples only: an odd trailing byte of 16-bit data is dropped.
+        uint32_t in_bytes = samples * uint32_t(in.bits / 8);
+        int64_t room = int64_t(in_bytes) * (cvt.len_mult > 0 ? cvt.len_mult : 1);
+        if (room < bytes)
+            room = bytes;
+        if (room <= INT32_MAX)
+        {
+            Uint8 *buffer = static_cast<Uint8 *>(malloc(size_t(room)));
+            if (buffer != nullptr)
+            {
+                memcpy(buffer, in.data, in_bytes);
+                cvt.buf = buffer;
+                cvt.len = int(in_bytes);
+                if (SDL_ConvertAudio(&cvt) == 0)
+                {
+                    uint32_t got = cvt.len_cvt > 0 ? uint32_t(cvt.len_cvt) : 0;
+                    uint32_t copy = got < bytes ? got : bytes;
+                    memcpy(out, buffer, copy);
+                    memset(reinterpret_cast<Uint8 *>(out) + copy, 0, bytes - copy);
+                    free(buffer);
+                    return true;
+                }
+                free(buffer);
+            }
+        }
+    }
+    ExpandGeneric(in, samples, frames, mixer.frequency, out);
+    return true;
+}
+
+// ---------------------------------------------------------------- libsamplerate
+
+static int SrcConverterType(int type)
+{
+    switch (type)
+    {
+    case 1:
+        return SRC_LINEAR;
+    case 2:
+        return SRC_ZERO_ORDER_HOLD;
+    case 3:
+        return SRC_SINC_FASTEST;
+    case 4:
+        return SRC_SINC_MEDIUM_QUALITY;
+    default:
+        return SRC_SINC_BEST_QUALITY;
+    }
+}
+
+bool I_SDL_ConvertSoundSRC(const SoundSamples &in, const MixerSpec &mixer, int type, float scale,
+                           const char *name, SoundBufferAlloc alloc, void *context)
+{
+    uint32_t samples = in.length / uint32_t(in.bits / 8);
+    double ratio = double(mixer.frequency) / double(in.rate);
+    double capacity = double(samples) * ratio + double(mixer.frequency / 4);
+    if (samples == 0 || capacity > double(SOUND_MAX_FRAMES))
+        return false;
+    long out_capacity = long(capacity);
+
+    float *data_in = static_cast<float *>(malloc(sizeof(float) * samples));
+    float *data_out = static_cast<float *>(malloc(sizeof(float) * size_t(out_capacity)));
+    if (data_in == nullptr || data_out == nullptr)
+    {
+        free(data_in);
+        free(data_out);
+        return false;
+    }
+    for (uint32_t i = 0; i < samples; ++i)
+    {
+        if (in.bits == 16)
+            data_in[i] = float(int16_t(ReadLE16(in.data + 2 * i))) / 32767.0f;
+        else
+            data_in[i] = float(in.data[i]) / 127.5f - 1.0f;
+    }
+
+    SRC_DATA src;
+    memset(&src, 0, sizeof(src));
+    src.data_in = data_in;
+    src.input_frames = long(samples);
+    src.data_out = data_out;
+    src.output_frames = out_capacity;
+    src.src_ratio = ratio;
+    // A ratio the library refuses generates nothing, and the sound is not loaded.
+    src_simple(&src, SrcConverterType(type), 1);
+    free(data_in);
+
+    long frames = src.output_frames_gen;
+    if (frames <= 0 || frames > out_capacity)
+    {
+        free(data_out);
+        return false;
+    }
+    uint32_t bytes = uint32_t(frames) * 4;
+    int16_t *out = alloc(context, bytes);
+    if (out == nullptr)
+    {
+        free(data_out);
+        return false;
+    }
+
+    unsigned clipped = 0;
+    for (long i = 0; i < frames; ++i)
+    {
+        float f = scale * data_out[i] * 32767.0f;
+        f += f < 0 ? -0.5f : 0.5f;
+        int32_t v;
+        if (!(f > -32768.0f))  // also catches NaN
+        {
+            v = -32767;
+            ++clipped;
+        }
+        else if (f >= 32768.0f)
+        {
+            v = 32767;
+            ++clipped;
+        }
+        else
+        {
+            v = int32_t(f);
+            if (v < -32767)
+            {
+                v = -32767;
+                ++clipped;
+            }
+            else if (v > 32767)
+            {
+                v = 32767;
+                ++clipped;
+            }
+        }
+        out[2 * i] = int16_t(v);
+        out[2 * i + 1] = int16_t(v);
+    }
+    free(data_out);
+
+    if (clipped > 0)
+    {
+        fprintf(stderr, "Sound '%s': clipped %u samples (%0.2f %%)\n", name, clipped,
+                400.0 * clipped / bytes);
+    }
+    return true;
+}

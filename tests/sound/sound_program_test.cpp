@@ -1,0 +1,87 @@
+// The sound start-up as the built game programs run it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+
+namespace {
+
+using fixture::TempDir;
+
+// A copy of the program in a folder of its own, so the music-pack folder it
+// makes beside itself lands there.
+struct ProgramCopy
+{
+    explicit ProgramCopy(const std::string &name) : path(dir.File(name))
+    {
+        std::filesystem::copy_file(fixture::ProgramPath(name), path);
+    }
+    TempDir dir;
+    std::string path;
+};
+
+fixture::RunResult RunCopy(const ProgramCopy &copy, std::vector<std::string> args, const std::string &config = "")
+{
+    TempDir cwd, home, empty, cfg;
+    if (!config.empty())
+        fixture::WriteTextFile(cfg.File("k.ini"), config);
+    std::vector<std::string> all{"-nogui", "-config", cfg.File("k.ini")};
+    all.insert(all.end(), args.begin(), args.end());
+    std::map<std::string, std::string> env{{"KARNWADDIR", empty.path()},
+                                           {"KARNWADPATH", empty.path()},
+                                           {"HOME", home.path()},
+                                           {"SDL_AUDIODRIVER", "dummy"}};
+    return fixture::RunProgram(copy.path, fixture::WithTestGameData(all), env, cwd.path());
+}
+
+}  // namespace
+
+// With the default devices the SDL effects start on the headless driver and
+// precache the first game's 115 rows: one dot for every sixth row.
+TEST(SoundProgram, DefaultsStartTheSdlEffects)
+{
+    ProgramCopy karn("merid-karn");
+    fixture::RunResult r = RunCopy(karn, {});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("I_InitSound: SDL audio driver is dummy\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("I_SDL_PrecacheSounds: Precaching all sound effects - [" + std::string(20, '.') +
+                         "]\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// -nosound starts nothing, but the music-pack folder and its README are made
+// and named in the configuration file.
+TEST(SoundProgram, NoSoundStillMakesTheMusicPackFolder)
+{
+    ProgramCopy karn("merid-karn");
+    TempDir cfg;
+    fixture::RunResult r = RunCopy(karn, {"-nosound"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("I_InitSound: SDL audio driver is none\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("I_SDL_PrecacheSounds"), std::string::npos);
+    std::string readme = fixture::ReadTextFile(karn.dir.File("music-packs/README.txt"));
+    EXPECT_EQ(readme.rfind("Extract music packs into this directory in .flac or .ogg format;\n"
+                           "they will be automatically loaded based on filename to replace the\n"
+                           "in-game music with high quality versions.\n\n"
+                           "For more information check here:\n\n  <",
+                           0),
+              0u)
+        << readme;
+    EXPECT_EQ(readme.substr(readme.size() - 3), ">\n\n");
+}
+
+// An invalid converter choice stops the program with the module's message.
+TEST(SoundProgram, InvalidConverterStops)
+{
+    ProgramCopy copy("merid-karn");
+    fixture::RunResult r = RunCopy(copy, {}, "use_libsamplerate 9\n");
+    EXPECT_EQ(r.exit_code, 255) << r.out << r.err;
+    EXPECT_NE(r.err.find("I_SDL_InitSound: Invalid value for use_libsamplerate: 9"), std::string::npos)
+        << r.err;
+}
