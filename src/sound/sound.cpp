@@ -121,7 +121,7 @@ static const MusicModule *const music_modules[] = {
     // &music_win_module,  // system MIDI output: devices 4, 6, 7, 8, 9
     // &music_fl_module,   // FluidSynth: device 11
     // &music_sdl_module,  // SDL mixer: devices 4, 5, 6, 7, 8, 9
-    // &music_opl_module,  // OPL synthesis: devices 2, 3
+    // &music_opl_module,  // OPL synthesis: devices 2, 3 (built; joins once the program fixtures carry GENMIDI)
     nullptr,
 };
 

@@ -1,4 +1,5 @@
 #include "support/fuzz_seeds.h"
+#include "support/opl_music_fixture.h"
 
 namespace fixture {
 
@@ -104,6 +105,20 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
              "2, 2, 2, 2, 2, synth # kept\n4, 4, # 4, 4, 4, nope\n300, 0, 0, 0, 0, big\n"),
         Text(std::string("\x01") + "163,1,2,3,4,kick\n#comment\n,,,,,\n"),
     };
+    {
+        // OPL music: a GENMIDI bank followed by a song.
+        auto with_bank = [](const Bytes &song) {
+            Bytes b = GenmidiBank();
+            b.insert(b.end(), song.begin(), song.end());
+            return b;
+        };
+        seeds["opl_music"] = {
+            with_bank(MidiSong({{{0, {0xC0, 5}}, {0, {0x90, 60, 100}}, {20, {0xE0, 0, 80}}, {40, {0x80, 60, 0}}},
+                                {{10, {0x99, 40, 120}}, {0, {0xB0, 10, 127}}, {30, {0xFF, 0x51, 3, 7, 0xA1, 0x20}}}})),
+            with_bank(MidiSong({{{0, {0xC1, 1}}, {0, {0x91, 72, 127}}, {5, {0xB1, 7, 90}}, {5, {0xB1, 123, 0}}}})),
+            with_bank({'M', 'U', 'S', 0x1A, 8, 0, 16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x10, 60, 0x60}),
+        };
+    }
     return seeds;
 }
 
