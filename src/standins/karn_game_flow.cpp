@@ -47,6 +47,10 @@ void ST_Init()
 {
 }
 
+void ST_RequestFullRedraw()
+{
+}
+
 void G_StartDemoRecording(const char *)
 {
 }

@@ -19,8 +19,8 @@
 
 namespace fixture {
 
-// Adds an archive of the lumps given (PLAYPAL first, from Palette()) and
-// builds the colour tables from it.
+// Adds an archive of the lumps given (PLAYPAL first, from Palette(), and a
+// COLORMAP) and builds the colour tables from it.
 inline void AddGameData(const std::vector<Lump> &lumps = {}, const Bytes &playpal = PlayPal(1))
 {
     EnsureZone();
@@ -28,6 +28,7 @@ inline void AddGameData(const std::vector<Lump> &lumps = {}, const Bytes &playpa
     static int serial = 0;
     WadBuilder wad(false);
     wad.Add("PLAYPAL", playpal);
+    wad.Add("COLORMAP", Colormap());
     for (const Lump &l : lumps)
         wad.Add(l.name, l.data);
     const std::string path = wad.WriteTo(dir.File("data" + std::to_string(serial++) + ".wad"));
