@@ -93,7 +93,7 @@ TEST_F(ViewSetup, ProjectionAtNinetyDegrees)
     EXPECT_EQ(y_slope, &y_slopes[110 * kYSlopeStride]);
     // Rows either side of the centre are equally far.
     EXPECT_EQ(y_slope[1], y_slope[view_height - 1]);
-    EXPECT_GT(y_slope[0], y_slope[10]);
+    EXPECT_LT(y_slope[0], y_slope[10]);
     // The smallest k with atan(k) at least an eighth of a half turn beyond
     // half the field of view.
     struct Case { int fov, ratio; };
