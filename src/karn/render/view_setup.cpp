@@ -85,6 +85,12 @@ int32_t requested_screen_size = 10;
 int32_t requested_detail = 0;
 int32_t view_size_changed = 0;
 uint8_t channel_clamp[511];
+// Filled at load time too, so the additive drawer is usable before R_Init.
+static const bool channel_clamp_filled = [] {
+    for (int32_t k = 0; k < 511; ++k)
+        channel_clamp[k] = uint8_t(k < 255 ? k : 255);
+    return true;
+}();
 uint8_t *player_translations = nullptr;
 
 // ----------------------------------------------------------------------
