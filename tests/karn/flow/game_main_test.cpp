@@ -170,7 +170,7 @@ TEST(KarnStartupStages, PrintsEveryStageAndQuitsAtTheMainLoop)
                          "I_Init: Setting up machine state.\n",
                          "NET_Init: Init network subsystem.\n",
                          "M_Init: Init miscellaneous info.\n",
-                         "R_Init: Init KARN refresh daemon - [",
+                         "R_Init: Init KARN refresh daemon - [..............]",
                          "\nP_Init: Init Playloop state.\n",
                          "S_Init: Setting up sound.\n",
                          "D_CheckNetGame: Checking network game status.\n",
