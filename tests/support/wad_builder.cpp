@@ -184,6 +184,14 @@ Bytes TextureLump(const std::vector<TextureDef> &textures)
     return b;
 }
 
+void AddRendererLumps(WadBuilder &b)
+{
+    b.Add("COLORMAP", Colormap())
+        .Add("PNAMES", PatchNames({"WALL1"}))
+        .Add("TEXTURE1", TextureLump({{"WALL1", 8, 8, {{0, 0, 0}}}}))
+        .Add("WALL1", SolidPicture(8, 8, 5));
+}
+
 Bytes Picture(const std::vector<std::vector<int>> &columns, int16_t left_offset, int16_t top_offset)
 {
     int height = 0;
@@ -223,12 +231,9 @@ Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset, i
 WadBuilder MinimalMainData()
 {
     WadBuilder b(true);
-    b.Add("PLAYPAL", PlayPal(1))
-        .Add("COLORMAP", Colormap())
-        .Add("PNAMES", PatchNames({"WALL1"}))
-        .Add("TEXTURE1", TextureLump({{"WALL1", 8, 8, {{0, 0, 0}}}}))
-        .Add("WALL1", SolidPicture(8, 8, 5))
-        .Add("F_START")
+    b.Add("PLAYPAL", PlayPal(1));
+    AddRendererLumps(b);
+    b.Add("F_START")
         .Add("FLOOR1", Flat(1))
         .Add("F_SKY1", Flat(2))
         .Add("F_END")

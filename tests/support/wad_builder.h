@@ -97,6 +97,10 @@ struct TextureDef
     std::vector<TexturePatchDef> patches;
 };
 Bytes TextureLump(const std::vector<TextureDef> &textures);
+// What the renderer's start-up reads besides the palette and the flat and
+// sprite sections: COLORMAP, PNAMES, TEXTURE1 with WALL1, and its patch.
+class WadBuilder;
+void AddRendererLumps(WadBuilder &b);
 
 // The least main data a game program starts with: PLAYPAL, COLORMAP, one
 // wall texture WALL1 with its patch, a flat section with FLOOR1 and F_SKY1,

@@ -60,7 +60,22 @@ uint32_t ExpectedBlend(Kind k, uint32_t s, uint32_t d, bool tc)
 class Drawers : public testing::Test
 {
   protected:
-    void SetUp() override { fixture::AddGameData(); }
+    // Every colour setting at its default, whatever earlier tests left.
+    static void DefaultColourSettings()
+    {
+        SystemVariables &v = system_variables;
+        v.vid_gamma = 10;
+        v.vid_saturation = 100;
+        v.vid_contrast = 1.0f;
+        v.vid_r_intensity = v.vid_g_intensity = v.vid_b_intensity = 1.0f;
+        v.a11y_colorblind = 0;
+        v.a11y_invul = 0;
+    }
+    void SetUp() override
+    {
+        DefaultColourSettings();
+        fixture::AddGameData();
+    }
     void TearDown() override
     {
         system_variables.vid_truecolor = 0;
