@@ -64,6 +64,10 @@ void ST_Init()
 {
 }
 
+void ST_RequestFullRedraw()
+{
+}
+
 void G_StartDemoRecording(const char *)
 {
 }

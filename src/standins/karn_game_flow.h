@@ -39,6 +39,8 @@ extern int32_t main_loop_entered;
 void S_Init(int32_t sfx_volume, int32_t music_volume);
 void CT_Init();
 void ST_Init();
+// The status bar is drawn whole on the next frame (after a view-size change).
+void ST_RequestFullRedraw();
 void G_StartDemoRecording(const char *name);
 void G_RequestPlayDemo(const char *lump_name);
 void G_StartTimeDemo(const char *lump_name);

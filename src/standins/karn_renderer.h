@@ -1,5 +1,6 @@
-// Stand-in for the renderer's view state until it lands: the view origin
-// that the point-to-angle functions measure from.
+// Stand-in for the parts of the first game's renderer that are not built
+// yet: the view origin that the point-to-angle functions measure from, the
+// sky, the view border, brightmaps, coloured sector light and the automap.
 #pragma once
 #include <cstdint>
 
@@ -11,14 +12,29 @@ extern fixed_t view_y;
 // The view-angle offset of a side screen ("-left", "-right"); 0 normally.
 extern uint32_t view_angle_offset;
 
-// The renderer's and the automap's start-up.
-void R_Init();
 void R_InitSprites();
+void R_InitSkyMap();
+// The saved back screen of the view border: dropped on a size change and
+// rebuilt afterwards.
+void R_FreeBackScreen();
+void R_FillBackScreen();
+
+// Brightmaps: none yet, so every texture gets the empty one.
+void R_InitBrightmaps();
+const uint8_t *R_TextureBrightmap(const char *name);
+
+// Coloured sector light: only the white entry is registered, so no colour
+// has rows of its own.
+extern int32_t sector_color_count;
+// The colour of the sprite being lit, set by the BSP walk (0 = none).
+extern int32_t sprite_color;
+const uint32_t *R_SectorColorRows(int32_t color, int32_t *row_count);
+void R_BuildSectorColorTables(int32_t first);
+void R_FreeSectorColorTables();
+
 void AM_Init();
 // Closes the automap.
 void AM_Stop();
 // The automap is open; it follows the player.
 extern int32_t automap_active;
 extern int32_t automap_follow;
-// Stores the view-size request (screen size, detail level) for the next frame.
-void R_SetViewSize(int32_t size, int32_t detail);

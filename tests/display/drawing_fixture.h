@@ -19,18 +19,21 @@
 
 namespace fixture {
 
-// Adds an archive of the lumps given (PLAYPAL first, from Palette()) and
-// builds the colour tables from it.
+// Adds an archive of the lumps given (PLAYPAL first, from Palette(), and a
+// COLORMAP) and builds the colour tables from it.
 inline void AddGameData(const std::vector<Lump> &lumps = {}, const Bytes &playpal = PlayPal(1))
 {
     EnsureZone();
-    static TempDir dir;
+    // Never destroyed: a forked death-test child that exits would otherwise
+    // remove the folder under the parent's feet.
+    static TempDir *dir = new TempDir();
     static int serial = 0;
     WadBuilder wad(false);
     wad.Add("PLAYPAL", playpal);
+    wad.Add("COLORMAP", Colormap());
     for (const Lump &l : lumps)
         wad.Add(l.name, l.data);
-    const std::string path = wad.WriteTo(dir.File("data" + std::to_string(serial++) + ".wad"));
+    const std::string path = wad.WriteTo(dir->File("data" + std::to_string(serial++) + ".wad"));
     ASSERT_NE(W_AddArchive(path.c_str()), nullptr);
     W_BuildHashTable();
     R_InitColormaps();

@@ -119,6 +119,24 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
             with_bank({'M', 'U', 'S', 0x1A, 8, 0, 16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x10, 60, 0x60}),
         };
     }
+    // Texture records (count, then per texture width, height, patch count
+    // and patches), a split point, then the bytes of two patches.
+    auto textures = [](Bytes head, const Bytes &p1, const Bytes &p2) {
+        const size_t split = p1.size();
+        head.push_back(uint8_t(split));
+        head.push_back(uint8_t(split >> 8));
+        head.insert(head.end(), p1.begin(), p1.end());
+        head.insert(head.end(), p2.begin(), p2.end());
+        return head;
+    };
+    seeds["textures"] = {
+        textures({1, 7, 0, 7, 0, 1, 0, 0, 0}, SolidPicture(8, 8, 3), SolidPicture(2, 2, 4)),
+        textures({2, 3, 0, 43, 1, 2, 0, 0, 0, 1, 90, 1, 15, 0, 15, 0, 1, 0xF8, 0xFE, 1},
+                 PictureFromPosts(1, 300, {{Post{0, Bytes(20, 5)}, Post{254, Bytes(10, 6)}, Post{30, Bytes(8, 7)}}}),
+                 Picture({{1, -1, 2}, {-1, 3, -1}})),
+        textures({1, 63, 0, 63, 0, 3, 0, 0, 0, 10, 10, 1, 0xF0, 0, 4}, Png(3, 2, 8, 3, {1, 2, 3, 4, 5, 6}, Palette()),
+                 SolidPicture(64, 64, 9)),
+    };
     return seeds;
 }
 

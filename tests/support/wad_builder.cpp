@@ -136,6 +136,62 @@ Bytes Flat(uint8_t seed)
     return f;
 }
 
+Bytes Colormap(int rows)
+{
+    Bytes c;
+    for (int r = 0; r < rows; ++r)
+        for (int p = 0; p < 256; ++p)
+            c.push_back(uint8_t(r < 32 ? p * (31 - r) / 31 : r == 32 ? 255 - p : p));
+    return c;
+}
+
+Bytes PatchNames(const std::vector<std::string> &names)
+{
+    Bytes b;
+    PutLE32(b, uint32_t(names.size()));
+    for (const std::string &n : names)
+        PutName8(b, n);
+    return b;
+}
+
+Bytes TextureLump(const std::vector<TextureDef> &textures)
+{
+    Bytes b;
+    PutLE32(b, uint32_t(textures.size()));
+    size_t offset = 4 + 4 * textures.size();
+    for (const TextureDef &t : textures)
+    {
+        PutLE32(b, uint32_t(offset));
+        offset += 22 + 10 * t.patches.size();
+    }
+    for (const TextureDef &t : textures)
+    {
+        PutName8(b, t.name);
+        PutLE32(b, 0);
+        PutLE16(b, uint16_t(t.width));
+        PutLE16(b, uint16_t(t.height));
+        PutLE32(b, 0);
+        PutLE16(b, uint16_t(t.patches.size()));
+        for (const TexturePatchDef &p : t.patches)
+        {
+            PutLE16(b, uint16_t(p.x));
+            PutLE16(b, uint16_t(p.y));
+            PutLE16(b, uint16_t(p.patch));
+            PutLE16(b, 1);
+            PutLE16(b, 0);
+        }
+    }
+    return b;
+}
+
+void AddRendererLumps(WadBuilder &b)
+{
+    b.Add("COLORMAP", Colormap())
+        .Add("PNAMES", PatchNames({"WALL1"}))
+        .Add("TEXTURE1", TextureLump({{"WALL1", 8, 8, {{0, 0, 0}}}}))
+        .Add("WALL1", SolidPicture(8, 8, 5));
+}
+
 Bytes Picture(const std::vector<std::vector<int>> &columns, int16_t left_offset, int16_t top_offset)
 {
     int height = 0;
@@ -175,9 +231,11 @@ Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset, i
 WadBuilder MinimalMainData()
 {
     WadBuilder b(true);
-    b.Add("PLAYPAL", PlayPal(1))
-        .Add("F_START")
+    b.Add("PLAYPAL", PlayPal(1));
+    AddRendererLumps(b);
+    b.Add("F_START")
         .Add("FLOOR1", Flat(1))
+        .Add("F_SKY1", Flat(2))
         .Add("F_END")
         .Add("S_START")
         .Add("TROOA1", SolidPicture(4, 4, 7))

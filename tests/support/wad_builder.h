@@ -78,8 +78,33 @@ Bytes Picture(const std::vector<std::vector<int>> &columns, int16_t left_offset 
 Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset = 0,
                    int16_t top_offset = 0);
 
-// The least main data a game program starts with: PLAYPAL, a flat section
-// with FLOOR1, a sprite section with TROOA1, and MAP01 with THINGS.
+// A COLORMAP of `rows` rows: lit row r < 32 maps p to p * (31 - r) / 31,
+// row 32 to 255 - p, later rows are the identity.
+Bytes Colormap(int rows = 34);
+
+// Texture definitions: a PNAMES lump of the names, and a TEXTURE1-style lump
+// of texture records with their patch records.
+Bytes PatchNames(const std::vector<std::string> &names);
+struct TexturePatchDef
+{
+    int16_t x, y;
+    int16_t patch;  // index into the patch names
+};
+struct TextureDef
+{
+    std::string name;
+    int16_t width, height;
+    std::vector<TexturePatchDef> patches;
+};
+Bytes TextureLump(const std::vector<TextureDef> &textures);
+// What the renderer's start-up reads besides the palette and the flat and
+// sprite sections: COLORMAP, PNAMES, TEXTURE1 with WALL1, and its patch.
+class WadBuilder;
+void AddRendererLumps(WadBuilder &b);
+
+// The least main data a game program starts with: PLAYPAL, COLORMAP, one
+// wall texture WALL1 with its patch, a flat section with FLOOR1 and F_SKY1,
+// a sprite section with TROOA1, and MAP01 with THINGS.
 WadBuilder MinimalMainData();
 // MinimalMainData written once per test process to a temporary "karn2.wad";
 // its path. For end-to-end runs that need game data but test something else.

@@ -43,6 +43,7 @@
 #include "standins/karn_game_flow.h"
 #include "standins/karn_menus.h"
 #include "standins/karn_play.h"
+#include "karn/render/view_setup.h"
 #include "standins/karn_renderer.h"
 #include "string_helpers.h"
 #include "system.h"

@@ -3,6 +3,7 @@
 // depend on every entry.
 #include "karn/render/renderer_maths.h"
 
+#include "display/timer.h"
 #include "standins/karn_renderer.h"
 
 const fixed_t FineSine[5 * FINEANGLES / 4] = {
@@ -110,13 +111,49 @@ int R_PointOnSide(fixed_t x, fixed_t y, const Node *node)
 
 Subsector *R_SubsectorAtPoint(fixed_t x, fixed_t y)
 {
-    if (numnodes == 0)
+    if (numnodes <= 0)
         return subsectors;
     uint32_t number = static_cast<uint32_t>(numnodes - 1);
-    while (!(number & NF_SUBSECTOR))
+    // A well-formed tree is walked in at most numnodes steps; a child that
+    // names a missing node or a cycle in a broken one ends at subsector 0.
+    for (int32_t steps = 0; !(number & NF_SUBSECTOR); ++steps)
     {
+        if (number >= static_cast<uint32_t>(numnodes) || steps >= numnodes)
+            return subsectors;
         const Node *node = &nodes[number];
         number = node->children[R_PointOnSide(x, y, node)];
     }
-    return &subsectors[number & ~NF_SUBSECTOR];
+    // A missing child (-1) keeps bit 31 and would name subsector 0x7FFFFFFF.
+    const uint32_t subsector = number & ~NF_SUBSECTOR;
+    if (number == 0xFFFFFFFFu || subsector >= static_cast<uint32_t>(numsubsectors))
+        return subsectors;
+    return &subsectors[subsector];
+}
+
+// ----------------------------------------------------------------------
+// Angle interpolation
+// ----------------------------------------------------------------------
+
+uint32_t R_LerpAngleAt(uint32_t old_angle, uint32_t new_angle, fixed_t fraction)
+{
+    if (old_angle == new_angle)
+        return new_angle;
+    const double f = fraction / 65536.0;
+    // The short way round unless the turn is three quarters or more.
+    if (new_angle > old_angle)
+    {
+        const uint32_t up = new_angle - old_angle;
+        if (up < ANG270)
+            return old_angle + static_cast<uint32_t>(f * up);
+        return old_angle - static_cast<uint32_t>(f * static_cast<uint32_t>(old_angle - new_angle));
+    }
+    const uint32_t down = old_angle - new_angle;
+    if (down < ANG270)
+        return old_angle - static_cast<uint32_t>(f * down);
+    return old_angle + static_cast<uint32_t>(f * static_cast<uint32_t>(new_angle - old_angle));
+}
+
+uint32_t R_LerpAngle(uint32_t old_angle, uint32_t new_angle)
+{
+    return R_LerpAngleAt(old_angle, new_angle, FractionalTic);
 }

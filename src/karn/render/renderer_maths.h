@@ -37,5 +37,9 @@ uint32_t R_ViewAngleToPointSafe(fixed_t x, fixed_t y);
 uint32_t R_AngleBetweenPoints(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2);
 // The subsector that contains the point (subsector 0 without nodes).
 Subsector *R_SubsectorAtPoint(fixed_t x, fixed_t y);
+// The angle at the current frame fraction between two tics' angles.
+uint32_t R_LerpAngle(uint32_t old_angle, uint32_t new_angle);
+// The same at a given 16.16 fraction.
+uint32_t R_LerpAngleAt(uint32_t old_angle, uint32_t new_angle, fixed_t fraction);
 // 1 when the point lies on the back side of the node's partition.
 int R_PointOnSide(fixed_t x, fixed_t y, const Node *node);

@@ -29,17 +29,7 @@ std::string InstallCopy(const TempDir &dir)
 
 void WriteMainData(const std::string &path)
 {
-    WadBuilder()
-        .Add("PLAYPAL", fixture::PlayPal(1))
-        .Add("F_START")
-        .Add("FLOOR1", fixture::Flat(1))
-        .Add("F_END")
-        .Add("S_START")
-        .Add("TROOA1", fixture::SolidPicture(4, 4, 7))
-        .Add("S_END")
-        .Add("MAP01")
-        .Add("THINGS")
-        .WriteTo(path);
+    fixture::MinimalMainData().WriteTo(path);
 }
 
 }  // namespace

@@ -131,7 +131,10 @@ WadBuilder SecondEdition()
 WadBuilder FirstGame(std::vector<std::string> maps = {"E1M1"})
 {
     WadBuilder b(true);
-    b.Add("PLAYPAL", fixture::PlayPal(1)).Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_END");
+    b.Add("PLAYPAL", fixture::PlayPal(1));
+    fixture::AddRendererLumps(b);
+    b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
+    b.Add("S_START").Add("TROOA1", fixture::SolidPicture(4, 4, 7)).Add("S_END");
     for (const std::string &map : maps)
         b.Add(map).Add("THINGS");
     return b;
@@ -171,7 +174,7 @@ TEST(KarnStartupStages, PrintsEveryStageAndQuitsAtTheMainLoop)
                          "I_Init: Setting up machine state.\n",
                          "NET_Init: Init network subsystem.\n",
                          "M_Init: Init miscellaneous info.\n",
-                         "R_Init: Init KARN refresh daemon - [",
+                         "R_Init: Init KARN refresh daemon - [..............]",
                          "\nP_Init: Init Playloop state.\n",
                          "S_Init: Setting up sound.\n",
                          "D_CheckNetGame: Checking network game status.\n",

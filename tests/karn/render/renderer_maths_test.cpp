@@ -156,3 +156,45 @@ TEST(SubsectorAtPoint, SlopedPartition)
     EXPECT_EQ(R_PointOnSide(-1 * FRACUNIT, 1 * FRACUNIT, &node), 1);  // signs decide
     EXPECT_EQ(R_PointOnSide(1 * FRACUNIT, -1 * FRACUNIT, &node), 0);
 }
+
+TEST(SubsectorAtPoint, MissingChildrenAndBrokenTreesGiveSubsectorZero)
+{
+    Subsector ss[2] = {};
+    Node tree[2] = {};
+    // Root: the line y = 0 running east; south (front) is a missing child,
+    // north (back) names node 0, whose children point back at the root.
+    tree[1].dx = 50 * FRACUNIT;
+    tree[1].children[0] = 0xFFFFFFFFu;
+    tree[1].children[1] = 0;
+    tree[0].x = 0;
+    tree[0].dy = 50 * FRACUNIT;
+    tree[0].children[0] = 1;
+    tree[0].children[1] = 1;
+    subsectors = ss;
+    numsubsectors = 2;
+    nodes = tree;
+    numnodes = 2;
+    EXPECT_EQ(R_SubsectorAtPoint(0, -10 * FRACUNIT), &ss[0]) << "missing child";
+    EXPECT_EQ(R_SubsectorAtPoint(0, 10 * FRACUNIT), &ss[0]) << "cycle";
+    tree[1].children[1] = NF_SUBSECTOR | 7;
+    EXPECT_EQ(R_SubsectorAtPoint(0, 10 * FRACUNIT), &ss[0]) << "subsector out of range";
+    tree[1].children[1] = 9;
+    EXPECT_EQ(R_SubsectorAtPoint(0, 10 * FRACUNIT), &ss[0]) << "node out of range";
+    numnodes = 0;
+}
+
+TEST(LerpAngle, TakesTheDirectWayUnlessThreeQuartersOrMore)
+{
+    struct Case { uint32_t from, to; fixed_t fraction; uint32_t want; };
+    const Case cases[] = {
+        {0, 0xBFFFFFFFu, 0x8000, 0x5FFFFFFFu},      // just under three quarters: upward
+        {0, 0xC0000000u, 0x8000, 0xE0000000u},      // three quarters: the other way round
+        {0xBFFFFFFFu, 0, 0x8000, 0x60000000u},      // mirrored, downward
+        {0xC0000000u, 0, 0x8000, 0xE0000000u},      // mirrored, the other way round
+        {100, 100, 0x8000, 100},
+        {0x10000000u, 0x20000000u, 0, 0x10000000u},
+        {0x10000000u, 0x20000000u, 0x4000, 0x14000000u},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(R_LerpAngleAt(c.from, c.to, c.fraction), c.want) << std::hex << c.from << " " << c.to;
+}

@@ -1,0 +1,446 @@
+// The column and span drawers: plain, fuzz, grey fuzz, translated, span and
+// the five blends, each in a high- and a low-detail form. In the palette look
+// every blended colour is mapped back to a palette colour.
+#include "karn/render/drawers.h"
+
+#include "config/system_variables.h"
+#include "display/colour_tables.h"
+#include "display/drawing.h"
+#include "display/window.h"
+#include "karn/play/random.h"
+#include "karn/render/light_tables.h"
+#include "karn/render/view_setup.h"
+
+// ----------------------------------------------------------------------
+// Module state: the callers' drawing state and the fuzz position (0..49).
+// ----------------------------------------------------------------------
+
+ColumnDrawState column_state = {};
+SpanDrawState span_state = {};
+const uint8_t brightmap_none[256] = {};
+const int32_t fuzz_offsets[50] = {1,  -1, 1,  -1, 1,  1,  -1, 1, 1, -1, 1,  1,  1,  -1, 1,  1,  1,
+                                  -1, -1, -1, -1, 1,  -1, -1, 1, 1, 1,  1,  -1, 1,  -1, 1,  1,  -1,
+                                  -1, 1,  1,  -1, -1, -1, -1, 1, 1, 1,  1,  -1, 1,  1,  -1, 1};
+int32_t fuzz_position = 0;
+int32_t fixed_colormap_active = 0;
+int32_t level_time_advancing = 0;
+
+// ----------------------------------------------------------------------
+// Pixels and colours
+// ----------------------------------------------------------------------
+
+static bool TrueColour()
+{
+    return system_variables.vid_truecolor != 0;
+}
+
+// The frame-buffer pixel of window column `column` (screen columns) and row y.
+static uint32_t *Pixel(int32_t column, int32_t y)
+{
+    return row_address[size_t(y)] + column_offset[size_t(flip_view_column[column])];
+}
+
+static uint32_t Channel(uint32_t c, int shift)
+{
+    return (c >> shift) & 0xFF;
+}
+
+static uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+// The palette colour of a 5-bit-per-channel colour.
+static uint32_t FromRgb555(uint32_t r5, uint32_t g5, uint32_t b5)
+{
+    return palette_colors[palette_tables.rgb555[(r5 << 10) | (g5 << 5) | b5]];
+}
+
+// Darkening with rounding, then the nearest palette colour.
+static uint32_t DarkenRounded(uint32_t c, int32_t f)
+{
+    uint32_t out[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const int32_t v = int32_t(Channel(c, 16 - 8 * i)) * f + 255;
+        out[i] = uint32_t((v >> 8) + (v >= 256 ? 1 : 0) - ((v >> 8) == 255 ? 1 : 0));
+    }
+    return FromRgb555(out[0] >> 3, out[1] >> 3, out[2] >> 3);
+}
+
+uint32_t R_DarkenPixel(uint32_t c, int32_t f, int32_t truecolor, int32_t fixed_map)
+{
+    if (truecolor)
+        return Rgb((Channel(c, 16) * uint32_t(f)) >> 8, (Channel(c, 8) * uint32_t(f)) >> 8,
+                   (Channel(c, 0) * uint32_t(f)) >> 8);
+    if (fixed_map)
+        return DarkenRounded(c, f);
+    // Row 6 of the colour map of the pixel's palette index.
+    return palette_colors[colormap_copy[6 * 256 + R_ColorIndex(c)]];
+}
+
+static uint32_t GreyPixel(uint32_t c)
+{
+    const uint32_t f = fuzz_darkness;
+    const uint32_t r = Channel(c, 16), g = Channel(c, 8), b = Channel(c, 0);
+    if (TrueColour())
+        return 0xFF000000u + ((f * (r + g + b)) / 768) * 0x010101u;
+    const uint32_t l = ((f * 29) >> 8) & 31, gw = ((f * 75) >> 7) & 255, rw = ((f * 77) >> 8) & 127;
+    const uint32_t k = ((rw * r + gw * g + l * b) & 0xFFFF) / 2048;
+    return palette_colors[palette_tables.rgb555[k * 1057]];
+}
+
+// ----------------------------------------------------------------------
+// Texture rows
+// ----------------------------------------------------------------------
+
+// Steps through a column's texels with its height rule: a mask for powers
+// of two (none for 0), a modulo otherwise, so no row past the last is read.
+struct TexelCursor
+{
+    const uint8_t *texels;
+    fixed_t f;
+    fixed_t height16;  // 0 for the mask rule
+    int32_t mask;
+
+    TexelCursor(const ColumnDrawState &s, bool wrap)
+    {
+        texels = s.texels;
+        f = s.texture_mid + (s.first_row - center_y) * s.step;
+        const int32_t h = wrap ? s.texture_height : 0;
+        height16 = 0;
+        mask = h - 1;
+        if (h & (h - 1))
+        {
+            height16 = h << FRACBITS;
+            f %= height16;
+            if (f < 0)
+                f += height16;
+        }
+    }
+    uint8_t Texel() const { return height16 ? texels[f >> FRACBITS] : texels[(f >> FRACBITS) & mask]; }
+    void Advance(fixed_t by)
+    {
+        f += by;
+        // A step larger than the texture must not leave the range either.
+        while (height16 && f >= height16)
+            f -= height16;
+    }
+};
+
+static uint32_t TexelColour(const ColumnDrawState &s, uint8_t t)
+{
+    return (s.brightmap[t] ? s.colormap1 : s.colormap0)[t];
+}
+
+// ----------------------------------------------------------------------
+// Plain and translated columns
+// ----------------------------------------------------------------------
+
+template <bool Low>
+static void PlainColumn()
+{
+    const ColumnDrawState &s = column_state;
+    int32_t count = s.last_row - s.first_row;
+    if (count < 0)
+        return;
+    uint32_t *d0 = Pixel(Low ? 2 * s.x : s.x, s.first_row);
+    uint32_t *d1 = Low ? Pixel(2 * s.x + 1, s.first_row) : nullptr;
+    const uint8_t *texels = s.texels;
+    const uint8_t *bright = s.brightmap;
+    const uint32_t *cm0 = s.colormap0, *cm1 = s.colormap1;
+    const fixed_t step = s.step;
+    const int32_t h = s.texture_height;
+    TexelCursor cursor(s, true);
+    fixed_t f = cursor.f;
+    if (cursor.height16)
+    {
+        const fixed_t height16 = cursor.height16;
+        do
+        {
+            const uint8_t t = texels[f >> FRACBITS];
+            const uint32_t c = (bright[t] ? cm1 : cm0)[t];
+            *d0++ = c;
+            if (Low)
+                *d1++ = c;
+            f += step;
+            while (f >= height16)
+                f -= height16;
+        } while (count--);
+        return;
+    }
+    const int32_t mask = h - 1;
+    do
+    {
+        const uint8_t t = texels[(f >> FRACBITS) & mask];
+        const uint32_t c = (bright[t] ? cm1 : cm0)[t];
+        *d0++ = c;
+        if (Low)
+            *d1++ = c;
+        f += step;
+    } while (count--);
+}
+
+template <bool Low>
+static void TranslatedColumn()
+{
+    const ColumnDrawState &s = column_state;
+    int32_t count = s.last_row - s.first_row;
+    if (count < 0)
+        return;
+    uint32_t *d0 = Pixel(Low ? 2 * s.x : s.x, s.first_row);
+    uint32_t *d1 = Low ? Pixel(2 * s.x + 1, s.first_row) : nullptr;
+    fixed_t f = s.texture_mid + (s.first_row - center_y) * s.step;
+    do
+    {
+        const uint8_t t = s.texels[f >> FRACBITS];
+        const uint32_t c = (s.brightmap[t] ? s.colormap1 : s.colormap0)[s.translation[t]];
+        *d0++ = c;
+        if (Low)
+            *d1++ = c;
+        f += s.step;
+    } while (count--);
+}
+
+void R_DrawColumn() { PlainColumn<false>(); }
+void R_DrawColumnLow() { PlainColumn<true>(); }
+void R_DrawTranslatedColumn() { TranslatedColumn<false>(); }
+void R_DrawTranslatedColumnLow() { TranslatedColumn<true>(); }
+
+// ----------------------------------------------------------------------
+// Blends
+// ----------------------------------------------------------------------
+
+enum class Blend
+{
+    translucent,
+    additive,
+    ghost,
+    ghost_translated,
+    shadow,
+};
+
+template <Blend B>
+static uint32_t Mix(uint32_t s, uint32_t d, bool truecolor)
+{
+    const uint32_t sr = Channel(s, 16), sg = Channel(s, 8), sb = Channel(s, 0);
+    const uint32_t dr = Channel(d, 16), dg = Channel(d, 8), db = Channel(d, 0);
+    if (B == Blend::shadow)
+    {
+        if (!truecolor)
+            return DarkenRounded(d, shadow_darkness);
+        const uint32_t k = shadow_darkness;
+        return Rgb((dr * k) >> 8, (dg * k) >> 8, (db * k) >> 8);
+    }
+    if (B == Blend::additive)
+    {
+        if (truecolor)
+            return Rgb(channel_clamp[sr + dr], channel_clamp[sg + dg], channel_clamp[sb + db]);
+        const uint8_t *a = palette_tables.additive;
+        return FromRgb555(a[dr << 8 | sr] >> 3, a[dg << 8 | sg] >> 3, a[db << 8 | sb] >> 3);
+    }
+    if (B == Blend::translucent)
+    {
+        if (truecolor)
+            return Rgb((3 * sr + dr) >> 2, (3 * sg + dg) >> 2, (3 * sb + db) >> 2);
+        return FromRgb555((3 * sr + dr) >> 5, (3 * sg + dg) >> 5, (3 * sb + db) >> 5);
+    }
+    if (truecolor)
+        return Rgb((sr + 3 * dr) >> 2, (sg + 3 * dg) >> 2, (sb + 3 * db) >> 2);
+    return FromRgb555((sr + 3 * dr) >> 5, (sg + 3 * dg) >> 5, (sb + 3 * db) >> 5);
+}
+
+template <Blend B>
+static uint32_t SourceColour(const ColumnDrawState &s, const TexelCursor &cursor)
+{
+    if (B == Blend::shadow)
+        return 0;
+    const uint8_t t = cursor.Texel();
+    if (B == Blend::ghost_translated)
+        return s.colormap0[s.translation[t]];
+    return TexelColour(s, t);
+}
+
+// At resolution multipliers above 1 one value serves a pair of rows.
+template <Blend B, bool Low>
+static void BlendColumn()
+{
+    const ColumnDrawState &s = column_state;
+    if (s.last_row < s.first_row)
+        return;
+    const bool truecolor = TrueColour();
+    const bool pairs = system_variables.vid_resolution > 1;
+    uint32_t *d0 = Pixel(Low ? 2 * s.x : s.x, s.first_row);
+    uint32_t *d1 = Low ? Pixel(2 * s.x + 1, s.first_row) : nullptr;
+    TexelCursor cursor(s, true);
+    const int32_t rows = s.last_row - s.first_row + 1;
+    const int32_t per = pairs ? 2 : 1;
+    for (int32_t i = 0; i < rows; i += per)
+    {
+        const uint32_t c = Mix<B>(SourceColour<B>(s, cursor), d0[i], truecolor);
+        const int32_t n = i + per <= rows ? per : rows - i;
+        for (int32_t k = 0; k < n; ++k)
+        {
+            d0[i + k] = c;
+            if (Low)
+                d1[i + k] = c;
+        }
+        cursor.Advance(per * s.step);
+    }
+}
+
+void R_DrawTranslucentColumn() { BlendColumn<Blend::translucent, false>(); }
+void R_DrawTranslucentColumnLow() { BlendColumn<Blend::translucent, true>(); }
+void R_DrawAdditiveColumn() { BlendColumn<Blend::additive, false>(); }
+void R_DrawAdditiveColumnLow() { BlendColumn<Blend::additive, true>(); }
+void R_DrawGhostColumn() { BlendColumn<Blend::ghost, false>(); }
+void R_DrawGhostColumnLow() { BlendColumn<Blend::ghost, true>(); }
+void R_DrawGhostTranslatedColumn() { BlendColumn<Blend::ghost_translated, false>(); }
+void R_DrawGhostTranslatedColumnLow() { BlendColumn<Blend::ghost_translated, true>(); }
+void R_DrawShadowColumn() { BlendColumn<Blend::shadow, false>(); }
+void R_DrawShadowColumnLow() { BlendColumn<Blend::shadow, true>(); }
+
+// ----------------------------------------------------------------------
+// Fuzz
+// ----------------------------------------------------------------------
+
+static void AdvanceFuzz(bool grey)
+{
+    if (++fuzz_position < 50)
+        return;
+    fuzz_position = 0;
+    if (!grey && system_variables.vis_improved_fuzz == 1 && level_time_advancing)
+    {
+        const int r = M_NextRandom();
+        fuzz_position = r % 49;
+    }
+}
+
+// The neighbour a fuzz pixel copies: `offset` rows from the pixel, or, off
+// the start of the frame buffer, H - 1 rows below it; null past its end.
+static const uint32_t *Neighbour(const uint32_t *pixel, int32_t offset)
+{
+    const ptrdiff_t at = pixel - FrameBuffer;
+    ptrdiff_t n = at + offset;
+    if (n < 0)
+        n = at + ScreenHeight - 1;
+    return n < ptrdiff_t(ScreenArea) ? FrameBuffer + n : nullptr;
+}
+
+static uint32_t FuzzColour(uint32_t c, bool grey)
+{
+    return grey ? GreyPixel(c) : R_DarkenPixel(c, fuzz_darkness, TrueColour(), fixed_colormap_active);
+}
+
+template <bool Grey, bool Low>
+static void FuzzColumn()
+{
+    const ColumnDrawState &s = column_state;
+    const int32_t m = system_variables.vid_resolution < 1 ? 1 : system_variables.vid_resolution;
+    const bool block = m >= 2 && system_variables.vis_improved_fuzz <= 3;
+    if (block && s.x % m != 0)
+        return;
+    // Drawn columns of a block, each covering one (two in low detail) screen columns.
+    const int32_t columns = block ? (m < view_width - s.x ? m : view_width - s.x) : 1;
+    if (columns < 1)
+        return;
+    const int32_t per = Low ? 2 : 1;
+    const int32_t first_screen = per * s.x;
+    const int32_t screen_columns = per * columns;
+
+    int32_t last = s.last_row;
+    const bool final_row = last == view_height - 1;
+    if (final_row)
+        last = view_height - 2;
+
+    auto fill = [&](int32_t y0, int32_t y1, uint32_t c) {
+        for (int32_t k = 0; k < screen_columns; ++k)
+        {
+            uint32_t *d = Pixel(first_screen + k, y0);
+            for (int32_t y = y0; y <= y1; ++y)
+                *d++ = c;
+        }
+    };
+
+    for (int32_t y = s.first_row; y <= last;)
+    {
+        const int32_t end = block ? ((y / m + 1) * m - 1 < last ? (y / m + 1) * m - 1 : last) : y;
+        const uint32_t *n = Neighbour(Pixel(first_screen, y), fuzz_offsets[fuzz_position]);
+        if (n != nullptr)
+            fill(y, end, FuzzColour(*n, Grey));
+        AdvanceFuzz(Grey);
+        y = end + 1;
+    }
+
+    if (final_row && s.first_row <= view_height - 1)
+    {
+        const uint32_t *here = Pixel(first_screen, view_height - 1);
+        const uint32_t c = FuzzColour(here[(fuzz_offsets[fuzz_position] - 1) / 2], Grey);
+        fill(view_height - 1, view_height - 1, c);
+    }
+}
+
+void R_DrawFuzzColumn() { FuzzColumn<false, false>(); }
+void R_DrawFuzzColumnLow() { FuzzColumn<false, true>(); }
+void R_DrawGrayFuzzColumn() { FuzzColumn<true, false>(); }
+void R_DrawGrayFuzzColumnLow() { FuzzColumn<true, true>(); }
+
+// ----------------------------------------------------------------------
+// Spans
+// ----------------------------------------------------------------------
+
+template <bool Low>
+static void Span()
+{
+    SpanDrawState &s = span_state;
+    const int32_t count = s.x2 - s.x1 + 1;
+    if (count < 1)
+        return;
+    const uint8_t *flat = s.flat;
+    const uint8_t *bright = s.brightmap;
+    const uint32_t *cm0 = s.colormap0, *cm1 = s.colormap1;
+    fixed_t xp = s.x_position, yp = s.y_position;
+    const fixed_t xs = s.x_step, ys = s.y_step;
+    uint32_t *row = row_address[size_t(s.y)];
+    const int32_t H = ScreenHeight;
+    if (!system_variables.gp_flip_levels)
+    {
+        uint32_t *d = row + column_offset[size_t(Low ? 2 * s.x1 : s.x1)];
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const uint8_t t = flat[(((yp >> FRACBITS) << 6) & 0xFC0) | ((xp >> FRACBITS) & 63)];
+            const uint32_t c = (bright[t] ? cm1 : cm0)[t];
+            d[0] = c;
+            if (Low)
+            {
+                d[H] = c;
+                d += H;
+            }
+            d += H;
+            xp += xs;
+            yp += ys;
+        }
+    }
+    else
+    {
+        for (int32_t x = s.x1; x <= s.x2; ++x)
+        {
+            const uint8_t t = flat[(((yp >> FRACBITS) << 6) & 0xFC0) | ((xp >> FRACBITS) & 63)];
+            const uint32_t c = (bright[t] ? cm1 : cm0)[t];
+            if (Low)
+            {
+                row[column_offset[size_t(flip_view_column[2 * x])]] = c;
+                row[column_offset[size_t(flip_view_column[2 * x + 1])]] = c;
+            }
+            else
+                row[column_offset[size_t(flip_view_column[x])]] = c;
+            xp += xs;
+            yp += ys;
+        }
+    }
+    s.x_position = xp;
+    s.y_position = yp;
+}
+
+void R_DrawSpan() { Span<false>(); }
+void R_DrawSpanLow() { Span<true>(); }

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "config/system_variables.h"
+#include "display/colour_tables.h"
+#include "display/drawing_fixture.h"
+#include "karn/render/drawers.h"
+#include "karn/render/light_tables.h"
+#include "karn/render/view_setup.h"
+
+namespace {
+
+enum Kind { plain, translated, translucent, additive, ghost, ghost_translated, shadow, span };
+
+struct Mode
+{
+    int m, low, flip, truecolor;
+};
+
+uint32_t Ch(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
+uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
+uint32_t P555(uint32_t r5, uint32_t g5, uint32_t b5)
+{
+    return palette_colors[palette_tables.rgb555[r5 << 10 | g5 << 5 | b5]];
+}
+
+// The blend rules worked out channel by channel.
+uint32_t ExpectedBlend(Kind k, uint32_t s, uint32_t d, bool tc)
+{
+    uint32_t out[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const uint32_t sc = Ch(s, 16 - 8 * i), dc = Ch(d, 16 - 8 * i);
+        switch (k)
+        {
+        case translucent: out[i] = tc ? (3 * sc + dc) / 4 : (3 * sc + dc) / 32; break;
+        case ghost:
+        case ghost_translated: out[i] = tc ? (sc + 3 * dc) / 4 : (sc + 3 * dc) / 32; break;
+        case additive:
+            out[i] = tc ? (sc + dc > 255 ? 255 : sc + dc) : palette_tables.additive[dc * 256 + sc] / 8;
+            break;
+        default:
+        {
+            if (tc)
+                out[i] = dc * shadow_darkness / 256;
+            else
+            {
+                const int v = int(dc) * shadow_darkness + 255;
+                out[i] = uint32_t((v / 256 + (v >= 256) - (v / 256 == 255))) / 8;
+            }
+        }
+        }
+    }
+    return tc ? Pack(out[0], out[1], out[2]) : P555(out[0], out[1], out[2]);
+}
+
+class Drawers : public testing::Test
+{
+  protected:
+    // Every colour setting at its default, whatever earlier tests left.
+    static void DefaultColourSettings()
+    {
+        SystemVariables &v = system_variables;
+        v.vid_gamma = 10;
+        v.vid_saturation = 100;
+        v.vid_contrast = 1.0f;
+        v.vid_r_intensity = v.vid_g_intensity = v.vid_b_intensity = 1.0f;
+        v.a11y_colorblind = 0;
+        v.a11y_invul = 0;
+    }
+    void SetUp() override
+    {
+        DefaultColourSettings();
+        fixture::AddGameData();
+    }
+    void TearDown() override
+    {
+        system_variables.vid_truecolor = 0;
+        system_variables.vid_resolution = 2;
+        system_variables.gp_flip_levels = 0;
+        system_variables.vis_improved_fuzz = 0;
+        R_InitColormaps();
+    }
+
+    // Full-screen view of the mode over a frame of palette colours.
+    void Start(const Mode &mode)
+    {
+        system_variables.vid_truecolor = mode.truecolor;
+        system_variables.vid_resolution = mode.m;
+        system_variables.gp_flip_levels = mode.flip;
+        R_InitColormaps();
+        screen.reset();  // its destructor clears the frame buffer
+        screen = std::make_unique<fixture::Screen>(mode.m);
+        for (int x = 0; x < ScreenWidth; ++x)
+            for (int y = 0; y < ScreenHeight; ++y)
+                screen->At(x, y) = palette_colors[(x * 7 + y * 3) & 255];
+        before = screen->pixels;
+        R_SetViewSize(11, mode.low);
+        R_ApplyViewSize();
+        for (int p = 0; p < 256; ++p)
+        {
+            bright[p] = p % 3 == 0;
+            translation[p] = uint8_t(p + 1);
+        }
+    }
+    int ScreenColumn(int c) const { return system_variables.gp_flip_levels ? ScreenWidth - 1 - c : c; }
+
+    std::unique_ptr<fixture::Screen> screen;
+    std::vector<uint32_t> before;
+    uint8_t bright[256];
+    uint8_t translation[256];
+};
+
+}  // namespace
+
+TEST_F(Drawers, EveryKindMatchesItsRulesInEveryMode)
+{
+    std::vector<uint8_t> texels(128);
+    for (int i = 0; i < 128; ++i)
+        texels[size_t(i)] = uint8_t(i * 5 + 3);
+    const std::vector<uint8_t> flat = fixture::Flat(4);
+    const ColumnDrawer high[] = {R_DrawColumn, R_DrawTranslatedColumn, R_DrawTranslucentColumn,
+                                 R_DrawAdditiveColumn, R_DrawGhostColumn, R_DrawGhostTranslatedColumn,
+                                 R_DrawShadowColumn, R_DrawSpan};
+    const ColumnDrawer low[] = {R_DrawColumnLow, R_DrawTranslatedColumnLow, R_DrawTranslucentColumnLow,
+                                R_DrawAdditiveColumnLow, R_DrawGhostColumnLow, R_DrawGhostTranslatedColumnLow,
+                                R_DrawShadowColumnLow, R_DrawSpanLow};
+    for (int m : {1, 2})
+        for (int lo : {0, 1})
+            for (int flip : {0, 1})
+                for (int tc : {0, 2})
+                    for (int kind = plain; kind <= span; ++kind)
+                    {
+                        const Mode mode{m, lo, flip, tc};
+                        Start(mode);
+                        const uint32_t *cm0 = light_table + 256 * 3, *cm1 = light_table;
+                        const Kind k = Kind(kind);
+                        const int x = 7, first = 3, last = 41;
+                        // Rows 4 .. 32.5 of the texture: the translated kinds do not wrap.
+                        const fixed_t step = 3 * FRACUNIT / 4;
+                        const fixed_t mid = (center_y - first) * step + 4 * FRACUNIT;
+                        column_state = {x, first, last, mid, step, texels.data(), 128, cm0, cm1, bright, translation};
+                        span_state = {17, 4, 60, 5 * FRACUNIT, 9 * FRACUNIT, FRACUNIT, FRACUNIT / 3,
+                                      flat.data(), bright, cm0, cm1};
+                        (lo ? low : high)[kind]();
+                        std::set<std::pair<int, int>> touched;
+                        const int per = lo ? 2 : 1;
+                        if (k == span)
+                        {
+                            fixed_t xp = 5 * FRACUNIT, yp = 9 * FRACUNIT;
+                            for (int sx = 4; sx <= 60; ++sx)
+                            {
+                                const uint8_t t = flat[size_t(((yp >> 16) & 63) * 64 + ((xp >> 16) & 63))];
+                                const uint32_t want = (bright[t] ? cm1 : cm0)[t];
+                                for (int j = 0; j < per; ++j)
+                                {
+                                    const int c = ScreenColumn(per * sx + j);
+                                    touched.insert({c, 17});
+                                    ASSERT_EQ(screen->At(c, 17), want) << m << lo << flip << tc << " span " << sx;
+                                }
+                                xp += FRACUNIT;
+                                yp += FRACUNIT / 3;
+                            }
+                            EXPECT_EQ(span_state.x_position, xp);
+                        }
+                        else
+                        {
+                            const int n = last - first + 1;
+                            for (int i = 0; i < n; ++i)
+                            {
+                                const bool blend = k != plain && k != translated;
+                                const int at = blend && m > 1 ? i & ~1 : i;
+                                const fixed_t f = mid + (first + at - center_y) * step;
+                                const uint8_t t = texels[size_t((f >> 16) & 127)];
+                                uint32_t source = (bright[t] ? cm1 : cm0)[t];
+                                if (k == translated)
+                                    source = (bright[t] ? cm1 : cm0)[translation[t]];
+                                if (k == ghost_translated)
+                                    source = cm0[translation[t]];
+                                const uint32_t d =
+                                    before[size_t(ScreenColumn(per * x)) * size_t(ScreenHeight) + size_t(first + at)];
+                                const uint32_t want = blend ? ExpectedBlend(k, source, d, tc != 0) : source;
+                                for (int j = 0; j < per; ++j)
+                                {
+                                    const int c = ScreenColumn(per * x + j);
+                                    touched.insert({c, first + i});
+                                    ASSERT_EQ(screen->At(c, first + i), want)
+                                        << m << lo << flip << tc << " kind " << kind << " row " << i;
+                                }
+                            }
+                        }
+                        // Nothing else changed; the palette look writes only its own colours.
+                        for (int c = 0; c < ScreenWidth; ++c)
+                            for (int y = 0; y < ScreenHeight; ++y)
+                            {
+                                const uint32_t now = screen->At(c, y);
+                                if (!touched.count({c, y}))
+                                {
+                                    ASSERT_EQ(now, before[size_t(c) * size_t(ScreenHeight) + size_t(y)]) << c << "," << y;
+                                }
+                                else if (tc == 0)
+                                {
+                                    // Every colour the palette look writes maps back to an index.
+                                    ASSERT_TRUE(R_ColorIndex(now) != 0 || now == palette_colors[0] ||
+                                                now == light_table[0])
+                                        << std::hex << now;
+                                }
+                            }
+                    }
+}
+
+TEST_F(Drawers, BlendAtMultiplierTwoComputesOneValuePerPair)
+{
+    Start({2, 0, 0, 2});
+    std::vector<uint8_t> texels(128);
+    for (int i = 0; i < 128; ++i)
+        texels[size_t(i)] = uint8_t(i);
+    // Distinct destinations row by row, a texture that changes every row.
+    for (int y = 0; y < 5; ++y)
+        screen->At(9, 10 + y) = Pack(uint32_t(40 * y), 0, 0);
+    column_state = {9, 10, 14, (10 - center_y) * -FRACUNIT, FRACUNIT, texels.data(), 128, light_table, light_table,
+                    brightmap_none, translation};
+    column_state.texture_mid = (center_y - 10) * FRACUNIT;
+    R_DrawTranslucentColumn();
+    std::set<uint32_t> values;
+    for (int y = 0; y < 5; ++y)
+        values.insert(screen->At(9, 10 + y));
+    EXPECT_EQ(values.size(), 3u);
+    EXPECT_EQ(screen->At(9, 10), screen->At(9, 11));
+    EXPECT_EQ(screen->At(9, 12), screen->At(9, 13));
+    EXPECT_NE(screen->At(9, 13), screen->At(9, 14));
+}
+
+TEST_F(Drawers, SeventyTwoRowTextureWrapsByModulo)
+{
+    for (const Mode mode : {Mode{1, 0, 0, 2}, Mode{2, 1, 1, 0}})
+    {
+        Start(mode);
+        // Exactly 72 bytes: any read past row 71 is caught by the sanitizer.
+        std::vector<uint8_t> texels(72);
+        for (int i = 0; i < 72; ++i)
+            texels[size_t(i)] = uint8_t(i);
+        for (fixed_t mid : {-50 * FRACUNIT - 123, 0, 71 * FRACUNIT + 0xFFFF, 1000 * FRACUNIT})
+            for (fixed_t step : {FRACUNIT / 3, 5 * FRACUNIT, 200 * FRACUNIT})
+            {
+                column_state = {2, 0, view_height - 1, mid, step, texels.data(), 72, light_table, light_table,
+                                brightmap_none, translation};
+                R_DrawColumn();
+                for (int y = 0; y < view_height; ++y)
+                {
+                    // The start is formed in 32 bits (wrapping), then kept in range.
+                    const int64_t h16 = 72 * 65536;
+                    const int32_t start = int32_t(uint32_t(mid) + uint32_t(-center_y) * uint32_t(step));
+                    const int64_t f = ((start % h16 + h16) % h16 + int64_t(y) * step) % h16;
+                    ASSERT_EQ(screen->At(ScreenColumn(2), y), light_table[f >> 16]) << mid << " " << step << " " << y;
+                }
+            }
+        // A 128-row texture from a negative mid wraps through the mask; a
+        // post (height 0) is read as it stands.
+        std::vector<uint8_t> tall(128);
+        for (int i = 0; i < 128; ++i)
+            tall[size_t(i)] = uint8_t(i);
+        column_state = {2, 0, 9, -3 * FRACUNIT + center_y * FRACUNIT * 0, FRACUNIT, tall.data(), 128, light_table,
+                        light_table, brightmap_none, translation};
+        column_state.texture_mid = -3 * FRACUNIT + center_y * FRACUNIT;
+        R_DrawColumn();
+        EXPECT_EQ(screen->At(ScreenColumn(2), 0), light_table[125]);
+        EXPECT_EQ(screen->At(ScreenColumn(2), 3), light_table[0]);
+    }
+}
+
+TEST_F(Drawers, FuzzStaysInTheViewAndGreyFuzzDrawsBlocks)
+{
+    // Grey fuzz in mode 3 at multiplier 2: odd columns draw nothing, even
+    // ones 2 x 2 blocks.
+    Start({2, 0, 0, 2});
+    system_variables.vis_improved_fuzz = 3;
+    column_state = {3, 4, 11, 0, FRACUNIT, nullptr, 0, light_table, light_table, brightmap_none, translation};
+    R_DrawGrayFuzzColumn();
+    EXPECT_EQ(screen->pixels, before);
+    column_state.x = 4;
+    fuzz_position = 0;
+    R_DrawGrayFuzzColumn();
+    EXPECT_EQ(fuzz_position, 4);
+    for (int y = 4; y < 12; y += 2)
+    {
+        const uint32_t c = screen->At(4, y);
+        EXPECT_EQ(screen->At(5, y), c);
+        EXPECT_EQ(screen->At(4, y + 1), c);
+        EXPECT_EQ(screen->At(5, y + 1), c);
+        EXPECT_EQ(Ch(c, 16), Ch(c, 8));  // grey
+    }
+    EXPECT_EQ(screen->At(6, 4), before[size_t(6) * size_t(ScreenHeight) + 4]);
+
+    // Per-pixel fuzz at multiplier 1 down to the bottom row: each pixel is
+    // its neighbour darkened, and the bottom row never reads below the view.
+    Start({1, 0, 0, 2});
+    system_variables.vis_improved_fuzz = 0;
+    std::vector<uint32_t> model = screen->pixels;
+    auto at = [&](int y) -> uint32_t & { return model[size_t(20) * size_t(ScreenHeight) + size_t(y)]; };
+    fuzz_position = 47;
+    int pos = 47;
+    for (int y = 150; y <= view_height - 2; ++y)
+    {
+        at(y) = R_DarkenPixel(at(y + fuzz_offsets[pos]), fuzz_darkness, 1, 0);
+        pos = pos == 49 ? 0 : pos + 1;
+    }
+    at(view_height - 1) = R_DarkenPixel(at(view_height - 1 + (fuzz_offsets[pos] - 1) / 2), fuzz_darkness, 1, 0);
+    column_state = {20, 150, view_height - 1, 0, FRACUNIT, nullptr, 0, light_table, light_table, brightmap_none,
+                    translation};
+    R_DrawFuzzColumn();
+    EXPECT_EQ(screen->pixels, model);
+    EXPECT_EQ(fuzz_position, pos);
+}
+
+TEST(DarkenPixel, EachRule)
+{
+    fixture::AddGameData();
+    EXPECT_EQ(R_DarkenPixel(0xFF804020u, 128, 1, 0), 0xFF402010u);
+    // Rounded per channel, then the nearest palette colour.
+    const uint32_t rounded = R_DarkenPixel(0xFF804020u, 128, 0, 1);
+    EXPECT_EQ(rounded, palette_colors[palette_tables.rgb555[(64 >> 3) << 10 | (32 >> 3) << 5 | (16 >> 3)]]);
+    // Otherwise row 6 of the colour map of the pixel's palette index.
+    EXPECT_EQ(R_DarkenPixel(palette_colors[200], 128, 0, 0), palette_colors[colormap_copy[6 * 256 + 200]]);
+}
