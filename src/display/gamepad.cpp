@@ -64,11 +64,19 @@ static bool SameGuid(SDL_JoystickGUID a, SDL_JoystickGUID b)
     return SDL_memcmp(a.data, b.data, sizeof(a.data)) == 0;
 }
 
+// The text this module last stored; the one before it is freed, since the
+// variable no longer holds it. Texts read from the configuration file belong
+// to the file reader and are never freed here.
+static char *stored_guid = nullptr;
+
 static void StoreGuid(SDL_JoystickGUID guid)
 {
     char text[33];
     SDL_JoystickGetGUIDString(guid, text, sizeof(text));
-    joystick_guid = M_StringDuplicate(text);
+    char *previous = stored_guid;
+    stored_guid = M_StringDuplicate(text);
+    joystick_guid = stored_guid;
+    free(previous);
 }
 
 static bool IndexInRange(int index)

@@ -51,8 +51,9 @@ TEST(DisplaySettings, ValuesReadFromTheFileAreClampedAtStartUp)
                            "vid_resolution 99\nvid_window_width -5\nvid_window_height 0\n"
                            "vid_fullscreen 0\nvid_startup_delay -1\nvid_video_display 7\n"
                            "joystick_x_dead_zone 2000000000\nmouse_acceleration 3.5\n");
-    config_collection.file_name = strdup(path.c_str());
+    config_collection.file_name = path.data();
     M_LoadConfigFile();
+    config_collection.file_name = nullptr;
     EXPECT_EQ(vid_resolution, 99);
     EXPECT_EQ(joystick_x_dead_zone, 2000000000);
     EXPECT_FLOAT_EQ(mouse_acceleration, 3.5f);
