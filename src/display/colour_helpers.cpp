@@ -144,7 +144,5 @@ void V_InitDiskIcon()
     DiskIconX = WidescreenDelta + 304;
     DiskIconY = vid_diskicon == 2 ? 0 : 184;
     const int32_t lump = W_CheckNumForName(DiskIconName);
-    DiskIconPicture = lump >= 0 && V_IsPatchLump(lump)
-                          ? static_cast<const PatchHeader *>(W_CacheLumpNum(lump, PU_STATIC))
-                          : nullptr;
+    DiskIconPicture = lump >= 0 ? V_CachePatchNum(lump, PU_STATIC) : nullptr;
 }
