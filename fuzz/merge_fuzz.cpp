@@ -81,7 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     numlumps = int32_t(main_directory.size());
     const int32_t main_count = numlumps;
 
+    // Warnings about odd sprite names are expected; keep them off the log.
+    static FILE *null_out = fopen("/dev/null", "w");
+    FILE *saved_out = stdout;
+    FILE *saved_err = stderr;
+    stdout = null_out;
+    stderr = null_out;
     W_MergeArchive(path.c_str());
+    stdout = saved_out;
+    stderr = saved_err;
 
     if (numlumps > main_count + addon_count)
         abort();

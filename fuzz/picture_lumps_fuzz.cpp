@@ -55,28 +55,50 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
+static void DrawAt(PatchHeader *picture, int32_t x, int32_t y)
+{
+    V_DrawPatch(x, y, picture);
+    V_DrawPatchTextShadow(x, y, picture);
+    V_DrawPatchTranslucent(x, y, picture, 100);
+    V_DrawPatchMirrored(x, y, picture);
+    V_DrawPatchUnclipped(x, y, picture, 255);
+    V_DrawPatchUnclipped(x, y, picture, 60);
+}
+
+// At resolution 1 the picture is drawn on, across and off every edge. At 6,
+// where a whole screen is 36 times the work, only its corners reach onto the
+// screen, so every edge clips it and the run stays fast.
 static void DrawEverywhere(PatchHeader *picture, int n)
 {
-    std::vector<uint32_t> pixels(size_t(320 * n) * size_t(200 * n), 0xFF000000u);
+    // One frame buffer per resolution for the whole run, exactly its size.
+    static std::vector<uint32_t> frames[7];
+    std::vector<uint32_t> &pixels = frames[n];
+    if (pixels.empty())
+        pixels.assign(size_t(320 * n) * size_t(200 * n), 0xFF000000u);
     NonWideWidth = ScreenWidth = 320 * n;
     ScreenHeight = 200 * n;
     ScreenArea = ScreenWidth * ScreenHeight;
     WidescreenDelta = 0;
     FrameBuffer = DrawTarget = CopySource = pixels.data();
     V_UpdateScaleFactors();
-    static const int32_t places[][2] = {{0, 0}, {160, 100}, {-40, -30}, {300, 190}, {-32768, 32767}};
-    for (const auto &p : places)
+    const int32_t left = PatchLeftOffset(picture), top = PatchTopOffset(picture);
+    const int32_t width = PatchWidth(picture), height = PatchHeight(picture);
+    if (n == 1)
     {
-        V_DrawPatch(p[0], p[1], picture);
-        V_DrawPatchTextShadow(p[0], p[1], picture);
-        V_DrawPatchTranslucent(p[0], p[1], picture, 100);
-        V_DrawPatchMirrored(p[0], p[1], picture);
-        V_DrawPatchUnclipped(p[0], p[1], picture, 255);
-        V_DrawPatchUnclipped(p[0], p[1], picture, 60);
+        static const int32_t places[][2] = {{0, 0}, {-40, -30}, {300, 190}, {-32768, 32767}, {32767, -32768}};
+        for (const auto &p : places)
+            DrawAt(picture, p[0], p[1]);
+        DrawTranslucent = 1;
+        V_DrawFullscreenPatch(picture);
+        DrawTranslucent = 0;
     }
-    DrawTranslucent = 1;
-    V_DrawFullscreenPatch(picture);
-    DrawTranslucent = 0;
+    else
+    {
+        DrawAt(picture, left - width + 6, top - height + 6);  // bottom-right corner at the top left
+        DrawAt(picture, left + 314, top + 194);               // top-left corner at the bottom right
+        DrawAt(picture, left + 314, top - height + 6);
+        DrawAt(picture, left - width + 6, top + 194);
+    }
     FrameBuffer = DrawTarget = CopySource = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "config/config_file.h"
 #include "config/config_startup.h"
 #include "config/config_table.h"
+#include "config/system_variables.h"
 #include "support/args.h"
 #include "support/config_table_reset.h"
 #include "support/config_text.h"
@@ -438,6 +439,9 @@ TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
     fixture::ResetConfigTable();
     D_BindGameVariables();
     config_collection.file_name = path.data();
+    // The noise lands in the program's own variables; their numbers go back
+    // afterwards, so later tests of this process see the defaults.
+    const SystemVariables saved = system_variables;
     // Names of real rows among the noise, so values of every type get set.
     const char *names[] = {"vid_gamma ", "opl_io_port ", "vid_contrast ", "player_name ", "key_up ",
                            "\"", "\r\n", "\n", " ", "0x", "-", ","};
@@ -462,6 +466,13 @@ TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
         M_SaveConfigFile();
         ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
     }
+#define INT(name, value, programs) system_variables.name = saved.name;
+#define FLOAT(name, value, programs) system_variables.name = saved.name;
+#define STRING(name, value, programs)
+#include "config/system_variable_rows.inc"
+#undef INT
+#undef FLOAT
+#undef STRING
     fixture::ResetConfigTable();
 }
 
