@@ -11,6 +11,14 @@
 #include "patch/patch_loader.h"
 #include "zone.h"
 
+// Freed blocks wait in the sanitizer's quarantine before reuse; its default
+// size lets a long run's memory climb past the fuzzer's limit. Options given
+// in ASAN_OPTIONS still win.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
 static const std::string path = "/dev/shm/merid-patch-fuzz-" + std::to_string(getpid()) + ".deh";
 
 static void RemoveInputFile()

@@ -1,6 +1,7 @@
 // Fuzzes the PNG picture conversion with whole PNG files: any bytes must be
 // refused or become a picture whose every column and post lies inside it.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,7 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     void *owner = nullptr;
     int32_t picture_size = 0;
+    // Refusal warnings are expected; keep them off the log.
+    static FILE *null_out = fopen("/dev/null", "w");
+    FILE *saved_err = stderr;
+    FILE *saved_out = stdout;
+    stderr = null_out;
+    stdout = null_out;
     void *p = V_PngToPatch(data, int32_t(size), PU_STATIC, &owner, &picture_size);
+    stderr = saved_err;
+    stdout = saved_out;
     if (p == nullptr)
         return 0;
     const PatchHeader *picture = static_cast<const PatchHeader *>(p);

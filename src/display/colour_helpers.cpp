@@ -154,7 +154,5 @@ void V_InitDiskIcon()
         printf("V_InitDiskIcon: disk icon lump %s not found; no disk icon is shown.\n", DiskIconName);
         missing_reported = true;
     }
-    DiskIconPicture = lump >= 0 && V_IsPatchLump(lump)
-                          ? static_cast<const PatchHeader *>(W_CacheLumpNum(lump, PU_STATIC))
-                          : nullptr;
+    DiskIconPicture = lump >= 0 ? V_CachePatchNum(lump, PU_STATIC) : nullptr;
 }

@@ -4,7 +4,9 @@
 // column with a stride of one pixel.
 #include "display/drawing.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "display/colour_tables.h"
 #include "display/neighbour_services.h"
@@ -120,6 +122,9 @@ struct PatchDraw
     // An empty post ends the column (plain and mirrored drawers) or only
     // itself (the shadowed and translucent ones).
     bool stop_column_on_empty;
+    // The picture is placed as if its left offset were 0 (full-screen
+    // pictures), without writing into it.
+    bool zero_left_offset;
 };
 
 template <Blend kBlend>
@@ -156,7 +161,7 @@ static void DrawPatchColumns(int32_t x, int32_t y, const PatchHeader *patch, con
     const int32_t width = PatchWidth(patch);
     const uint8_t *const bytes = reinterpret_cast<const uint8_t *>(patch);
 
-    const int64_t xv = int64_t(x) + WidescreenDelta - PatchLeftOffset(patch);
+    const int64_t xv = int64_t(x) + WidescreenDelta - (how.zero_left_offset ? 0 : PatchLeftOffset(patch));
     const int64_t yv = int64_t(y) - PatchTopOffset(patch);
     int64_t column = (dx * xv) >> 16;
     int64_t source_column = 0;
@@ -346,7 +351,9 @@ void V_DrawFullscreenPatch(PatchHeader *picture)
 {
     if (picture == nullptr)
         return;
-    PatchSetOffsets(picture, 0, PatchTopOffset(picture));
+    // The left offset counts as 0. It is not written into the picture: the
+    // caller's lump may be shorter than a header (only a picture that
+    // V_CachePatchNum accepted may be drawn), or shared with other drawers.
     static uint32_t background = 0;
     static bool background_known = false;
     if (!background_known && FrameSurface != nullptr)
@@ -357,7 +364,12 @@ void V_DrawFullscreenPatch(PatchHeader *picture)
     if (ScreenWidth > NonWideWidth)
         V_DrawFilledBox(0, 0, ScreenWidth, ScreenHeight, background_known ? background : 0xFF000000u);
     const int32_t width = PatchWidth(picture);
-    V_DrawPatch(width <= 320 ? (321 - width) / 2 : (319 - width) / 2, 0, picture);
+    PatchDraw how = {};
+    how.blend = DrawTranslucent ? Blend::Half : Blend::Opaque;
+    how.translation = DrawTranslation;
+    how.stop_column_on_empty = true;
+    how.zero_left_offset = true;
+    DrawPatchColumns(width <= 320 ? (321 - width) / 2 : (319 - width) / 2, 0, picture, how);
 }
 
 // ------------------------------------------------------------------------
@@ -446,35 +458,87 @@ void V_CopyRectangle(int32_t sx, int32_t sy, int32_t width, int32_t height, int3
 // Picture check
 // ------------------------------------------------------------------------
 
+// Whether the posts from offset on lie inside the lump and end with a 255:
+// each post's two header bytes, pixels and pads, and the byte after it, which
+// the drawers read next.
+static bool ColumnEnds(const uint8_t *data, uint32_t length, uint32_t offset)
+{
+    while (offset < length)
+    {
+        if (data[offset] == 0xFF)
+            return true;
+        if (offset + 1 >= length)
+            return false;
+        offset += uint32_t(data[offset + 1]) + 4;
+    }
+    return false;
+}
+
 int32_t V_IsPatchLump(int32_t lump)
 {
     if (lump < 0 || lump >= numlumps)
         return 0;
-    // Caching first turns a PNG lump into a picture, whose size then counts.
     // A lump someone already holds is read where it is, keeping its tag; a
-    // fresh one is cached purgeable and nothing allocates before it is read.
-    const uint8_t *data = static_cast<const uint8_t *>(
-        lumpinfo[lump]->cache != nullptr ? lumpinfo[lump]->cache : W_CacheLumpNum(lump, PU_CACHE));
-    const int32_t length = lumpinfo[lump]->converted_size > 0 ? lumpinfo[lump]->converted_size : W_LumpLength(lump);
-    int32_t result = 0;
-    if (length > 12 && memcmp(data, kPngSignature, 8) != 0)
+    // fresh one is cached purgeable (a PNG converted first, its picture's
+    // size then counting) and nothing allocates before it is read.
+    const LumpInfo *info = lumpinfo[lump];
+    const uint8_t *data;
+    if (info->picture != nullptr)
+        data = static_cast<const uint8_t *>(info->picture);
+    else if (info->cache != nullptr && (info->size < 8 || memcmp(info->cache, kPngSignature, 8) != 0))
+        data = static_cast<const uint8_t *>(info->cache);
+    else
     {
-        const PatchHeader *p = reinterpret_cast<const PatchHeader *>(data);
-        const int32_t width = PatchWidth(p);
-        const int32_t height = PatchHeight(p);
-        // The column table itself must lie inside the lump before any of its
-        // entries is read.
-        if (width >= 1 && width <= 16384 && height >= 1 && height <= 16384 && width < length / 4 &&
-            8 + 4 * int64_t(width) <= length)
+        // A held PNG that does not convert comes back as the raw cache; its
+        // holder's tag is put back.
+        void *held = info->cache;
+        const int32_t held_tag =
+            held != nullptr ? reinterpret_cast<const ZoneBlock *>(static_cast<uint8_t *>(held) - sizeof(ZoneBlock))->tag
+                            : 0;
+        data = static_cast<const uint8_t *>(W_CachePictureNum(lump, PU_CACHE));
+        if (held != nullptr && data == held)
+            Z_ChangeTag(held, held_tag);
+    }
+    const int32_t length = W_PictureLength(lump);
+    if (length <= 12 || memcmp(data, kPngSignature, 8) == 0)
+        return 0;
+    const PatchHeader *p = reinterpret_cast<const PatchHeader *>(data);
+    const int32_t width = PatchWidth(p);
+    const int32_t height = PatchHeight(p);
+    // The column table itself must lie inside the lump before any of its
+    // entries is read; then every column's posts, which the drawers walk
+    // until a 255 with no bound of their own.
+    if (width < 1 || width > 16384 || height < 1 || height > 16384 || width >= length / 4 ||
+        8 + 4 * int64_t(width) > length)
+        return 0;
+    uint32_t checked = 0;  // columns often share their data
+    for (int32_t c = 0; c < width; ++c)
+    {
+        const uint32_t offset = PatchColumnOffset(p, c);
+        if (offset < uint32_t(8 + 4 * width) || offset >= uint32_t(length))
+            return 0;
+        if (offset != checked && !ColumnEnds(data, uint32_t(length), offset))
+            return 0;
+        checked = offset;
+    }
+    return 1;
+}
+
+PatchHeader *V_CachePatchNum(int32_t lump, int32_t tag)
+{
+    if (V_IsPatchLump(lump))
+        return static_cast<PatchHeader *>(W_CachePictureNum(lump, tag));
+    // Warned once per lump: the callers ask again at every frame.
+    static std::vector<bool> warned;
+    if (lump >= 0 && lump < numlumps)
+    {
+        if (warned.size() < size_t(numlumps))
+            warned.resize(size_t(numlumps));
+        if (!warned[size_t(lump)])
         {
-            result = 1;
-            for (int32_t c = 0; c < width && result; ++c)
-            {
-                const uint32_t offset = PatchColumnOffset(p, c);
-                if (offset < uint32_t(8 + 4 * width) || offset >= uint32_t(length))
-                    result = 0;
-            }
+            warned[size_t(lump)] = true;
+            fprintf(stderr, "V_CachePatchNum: %.8s is not a usable picture\n", lumpinfo[lump]->name);
         }
     }
-    return result;
+    return nullptr;
 }

@@ -55,9 +55,16 @@ void V_DrawPatchTextShadow(int32_t x, int32_t y, const PatchHeader *picture);
 void V_DrawPatchTranslucent(int32_t x, int32_t y, const PatchHeader *picture, int32_t alpha);
 void V_DrawPatchMirrored(int32_t x, int32_t y, const PatchHeader *picture);
 void V_DrawPatchUnclipped(int32_t x, int32_t y, const PatchHeader *picture, int32_t alpha);
+// The left offset counts as 0; the picture is not changed.
 void V_DrawFullscreenPatch(PatchHeader *picture);
 void V_DrawFilledBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
 void V_DrawHorizontalLine(int32_t x, int32_t y, int32_t width, uint32_t colour);
 void V_FillFlat(int32_t first_row, int32_t end_row, const uint8_t *flat, uint32_t *destination);
 void V_CopyRectangle(int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy);
+// Whether the lump is a usable picture: header, column table and every
+// column's posts inside the lump. A PNG lump counts as its converted picture.
 int32_t V_IsPatchLump(int32_t lump);
+// The lump as a picture to draw (W_CachePictureNum, with the tag), or null
+// with one warning for a lump that is no usable picture. Every drawer of a
+// picture lump takes it from here, so a broken lump is never walked.
+PatchHeader *V_CachePatchNum(int32_t lump, int32_t tag);

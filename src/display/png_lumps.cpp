@@ -382,6 +382,11 @@ PatchHeader *V_PixelsToPatch(const uint8_t *indices, int32_t width, int32_t heig
 // The lump cache's entry
 // ------------------------------------------------------------------------
 
+void V_InitPictureLumps()
+{
+    W_SetPictureConverter(V_PngToPatch);
+}
+
 void *V_PngToPatch(const void *data, int32_t size, int32_t tag, void **owner, int32_t *out_size)
 {
     *out_size = 0;

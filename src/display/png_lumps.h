@@ -35,6 +35,9 @@ struct PngChannelStats
 };
 
 void *V_PngToPatch(const void *data, int32_t size, int32_t tag, void **owner, int32_t *out_size);
+// Registers V_PngToPatch with the lump directory, so the picture readers
+// (W_CachePictureNum) get PNG lumps as pictures. Called once at start-up.
+void V_InitPictureLumps();
 int32_t V_PngDecodeToPalette(PngContext *context);
 int32_t V_PngMapRGB(PngContext *context, const uint8_t *pixels, size_t bytes, const uint8_t *palette);
 int32_t V_PngMapRGBA(PngContext *context, const uint8_t *pixels, size_t bytes, const uint8_t *palette);

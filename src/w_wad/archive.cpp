@@ -4,6 +4,7 @@
 // is checked against the file before anything is read through it.
 #include "w_wad/archive.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -26,9 +27,12 @@ constexpr int32_t WAD_HEADER_SIZE = 12;
 constexpr int32_t WAD_ENTRY_SIZE = 16;
 
 // ----------------------------------------------------------------------------
-// Module state. The reload archive (named with "~") is the one whose lumps,
-// from reload_start to the end of the directory, are replaced at every level
-// set-up; reload_file and reload_records are null when none is open.
+// Module state. The reload archive (named with "~") is the one whose lumps
+// are replaced at every level set-up; reload_file and reload_records are null
+// when none is open. A merge may move its lumps into the main sections or
+// drop some, so they are found by their records, not by their indexes; the
+// record arrays of the archives added after it tell which lumps must keep
+// overriding it when it comes back.
 
 char **wad_file_paths = nullptr;
 int32_t wad_file_count = 0;
@@ -37,6 +41,15 @@ static char *reload_name = nullptr;  // including its "~"
 static int32_t reload_start = -1;
 static WadFile *reload_file = nullptr;
 static LumpInfo *reload_records = nullptr;
+static int32_t reload_count = 0;
+
+struct RecordArray
+{
+    LumpInfo *records;
+    int32_t count;
+};
+static RecordArray *later_arrays = nullptr;  // C heap, grown one at a time
+static int32_t later_array_count = 0;
 // Set while W_Reload reopens the archive: the file is already listed.
 static int32_t reopening = 0;
 
@@ -399,6 +412,7 @@ WadFile *W_AddArchive(const char *path)
         lump->cache = nullptr;
         lump->converted_size = 0;
         lump->next = -1;
+        lump->picture = nullptr;
         lumpinfo[start + i] = lump;
     }
     numlumps = start + count;
@@ -411,6 +425,13 @@ WadFile *W_AddArchive(const char *path)
     {
         reload_file = wad;
         reload_records = records;
+        reload_count = count;
+    }
+    else if (reload_name != nullptr && count > 0)
+    {
+        later_arrays = static_cast<RecordArray *>(
+            I_Realloc(later_arrays, size_t(later_array_count + 1) * sizeof(RecordArray)));
+        later_arrays[later_array_count++] = {records, count};
     }
 
     if (!reopening)
@@ -426,17 +447,46 @@ WadFile *W_AddArchive(const char *path)
 // ----------------------------------------------------------------------------
 // Reloading the "~" archive
 
+static bool InArray(const LumpInfo *lump, const LumpInfo *records, int32_t count)
+{
+    return count > 0 && lump >= records && lump < records + count;
+}
+
+static bool AddedAfterReload(const LumpInfo *lump)
+{
+    for (int32_t i = 0; i < later_array_count; ++i)
+    {
+        if (InArray(lump, later_arrays[i].records, later_arrays[i].count))
+            return true;
+    }
+    return false;
+}
+
 void W_Reload()
 {
-    if (reload_name == nullptr)
+    if (reload_name == nullptr || reload_file == nullptr)
         return;
 
-    for (int32_t i = reload_start; i < numlumps; ++i)
+    // Every cached copy of the archive's lumps goes, also of lumps a merge
+    // left out of the directory: their cache slots go with the records.
+    for (int32_t i = 0; i < reload_count; ++i)
+        W_FreeLumpCaches(&reload_records[i]);
+
+    // The archive's lumps leave the directory wherever they stand; every
+    // other lump keeps its order. The archive comes back just after the last
+    // lump added before it, so the archives added after it still win.
+    int32_t kept = 0;
+    int32_t insert_at = 0;
+    for (int32_t i = 0; i < numlumps; ++i)
     {
-        if (lumpinfo[i]->cache != nullptr)
-            Z_Free(lumpinfo[i]->cache);
+        LumpInfo *lump = lumpinfo[i];
+        if (InArray(lump, reload_records, reload_count))
+            continue;
+        lumpinfo[kept++] = lump;
+        if (!AddedAfterReload(lump))
+            insert_at = kept;
     }
-    numlumps = reload_start;
+    numlumps = kept;
     W_FreeHashTable();
     W_CloseFile(reload_file);
     free(reload_records);
@@ -445,12 +495,18 @@ void W_Reload()
     reload_name = nullptr;
     reload_file = nullptr;
     reload_records = nullptr;
+    reload_count = 0;
     reload_start = -1;
 
     reopening = 1;
-    W_AddArchive(name);
+    WadFile *wad = W_AddArchive(name);
     reopening = 0;
     free(name);
 
+    if (wad != nullptr)
+    {
+        std::rotate(lumpinfo + insert_at, lumpinfo + kept, lumpinfo + numlumps);
+        reload_start = insert_at;
+    }
     W_BuildHashTable();
 }

@@ -1,6 +1,7 @@
 // The lump directory: hashed lookup by name, reads through the archive's file
-// class, the zone cache (PNG lumps become pictures when cached), the archive
-// checksum and the name of the archive the save folder is named after.
+// class, the zone cache (raw bytes, and pictures converted from PNG lumps for
+// the readers that ask for pictures), the archive checksum and the name of
+// the archive the save folder is named after.
 #include "w_wad/lump_directory.h"
 
 #include <cctype>
@@ -12,10 +13,6 @@
 #include "system.h"
 #include "w_wad/archive.h"
 #include "zone.h"
-
-// Turns a PNG lump into a picture allocated in the zone with the tag and
-// owner given; null when it cannot (the display code provides it).
-void *V_PngToPatch(const void *data, int32_t size, int32_t tag, void **owner, int32_t *out_size);
 
 // ----------------------------------------------------------------------------
 // Module state. The hash table has hash_size == numlumps slots when present;
@@ -31,6 +28,10 @@ int32_t first_flat_lump = 0;
 
 static int32_t *lump_hash = nullptr;
 static int32_t hash_size = 0;
+
+// Registered by the display layer; null while no picture format is known, and
+// PNG lumps are then their own bytes to every reader.
+static PictureConverter picture_converter = nullptr;
 
 // Archives seen by the checksum, in order of first appearance.
 static WadFile **checksum_files = nullptr;
@@ -170,66 +171,124 @@ void *W_CacheLumpNum(int32_t lumpnum, int32_t tag)
         return lump->cache;
     }
 
+    // Mapped data is handed out in place and stays valid for the run. An
+    // empty lump's position is not checked against the file, so it gets the
+    // mapping's start.
     WadFile *wad = lump->wad_file;
     if (wad->mapped != nullptr)
-    {
-        // Mapped data is handed out in place and stays valid for the run;
-        // only a converted picture is cached. An empty lump's position is
-        // not checked against the file, so it gets the mapping's start.
-        uint8_t *data = lump->size > 0 ? wad->mapped + lump->position : wad->mapped;
-        if (lump->size > 7 && memcmp(data, png_signature, 8) == 0)
-        {
-            int32_t converted = 0;
-            void *picture = V_PngToPatch(data, lump->size, tag, &lump->cache, &converted);
-            if (picture != nullptr)
-            {
-                lump->cache = picture;
-                lump->converted_size = converted;
-                return picture;
-            }
-        }
-        lump->converted_size = 0;
-        return data;
-    }
-
-    if (lump->size > 7)
-    {
-        uint8_t head[8];
-        size_t got = wad->file_class->Read(wad, uint32_t(lump->position), head, sizeof(head));
-        if (got == sizeof(head) && memcmp(head, png_signature, 8) == 0)
-        {
-            void *raw = Z_Malloc(lump->size, PU_STATIC, nullptr);
-            W_ReadLump(lumpnum, raw);
-            int32_t converted = 0;
-            void *picture = V_PngToPatch(raw, lump->size, tag, &lump->cache, &converted);
-            if (picture != nullptr)
-            {
-                lump->cache = picture;
-                lump->converted_size = converted;
-                Z_Free(raw);
-            }
-            else if (tag < PU_PURGELEVEL)
-            {
-                // The raw bytes themselves become the cache.
-                Z_ChangeUser(raw, &lump->cache);
-                Z_ChangeTag(raw, tag);
-                lump->converted_size = 0;
-            }
-            else
-            {
-                void *copy = Z_Malloc(lump->size, tag, &lump->cache);
-                memcpy(copy, raw, size_t(lump->size));
-                Z_Free(raw);
-                lump->converted_size = 0;
-            }
-            return lump->cache;
-        }
-    }
+        return lump->size > 0 ? wad->mapped + lump->position : wad->mapped;
 
     Z_Malloc(lump->size, tag, &lump->cache);
     W_ReadLump(lumpnum, lump->cache);
-    lump->converted_size = 0;
     return lump->cache;
+}
+
+// ----------------------------------------------------------------------------
+// Pictures
+
+void W_SetPictureConverter(PictureConverter converter)
+{
+    picture_converter = converter;
+}
+
+// Whether the lump's stored bytes begin with the PNG signature; reads only
+// the first eight of an archive that is not mapped.
+static bool StartsAsPng(const LumpInfo *lump)
+{
+    if (lump->size <= 7)
+        return false;
+    WadFile *wad = lump->wad_file;
+    if (wad->mapped != nullptr)
+        return memcmp(wad->mapped + lump->position, png_signature, 8) == 0;
+    if (lump->cache != nullptr)
+        return memcmp(lump->cache, png_signature, 8) == 0;
+    uint8_t head[8];
+    return wad->file_class->Read(wad, uint32_t(lump->position), head, sizeof(head)) == sizeof(head) &&
+           memcmp(head, png_signature, 8) == 0;
+}
+
+void *W_CachePictureNum(int32_t lumpnum, int32_t tag)
+{
+    if (uint32_t(lumpnum) >= uint32_t(numlumps))
+        I_Error("W_CachePictureNum: %i >= numlumps", lumpnum);
+    LumpInfo *lump = lumpinfo[lumpnum];
+
+    if (lump->picture != nullptr)
+    {
+        Z_ChangeTag(lump->picture, tag);
+        return lump->picture;
+    }
+    // A PNG that failed once is not decoded again at every draw.
+    if (picture_converter == nullptr || lump->converted_size < 0 || !StartsAsPng(lump))
+        return W_CacheLumpNum(lumpnum, tag);
+
+    // The raw bytes: in place when mapped or already cached, else a
+    // temporary block, so the raw cache keeps only what raw readers asked for.
+    const void *data;
+    void *temporary = nullptr;
+    if (lump->wad_file->mapped != nullptr)
+        data = lump->wad_file->mapped + lump->position;
+    else if (lump->cache != nullptr)
+        data = lump->cache;
+    else
+    {
+        temporary = Z_Malloc(lump->size, PU_STATIC, nullptr);
+        W_ReadLump(lumpnum, temporary);
+        data = temporary;
+    }
+    // The raw cache cannot be purged while the converter runs: the converter
+    // allocates in the zone, and a purge would free the bytes it reads.
+    int32_t raw_tag = 0;
+    if (lump->cache != nullptr)
+    {
+        raw_tag = reinterpret_cast<const ZoneBlock *>(static_cast<const uint8_t *>(lump->cache) -
+                                                      sizeof(ZoneBlock))
+                      ->tag;
+        Z_ChangeTag(lump->cache, PU_STATIC);
+    }
+    int32_t converted = 0;
+    void *picture = picture_converter(data, lump->size, tag, &lump->picture, &converted);
+    if (lump->cache != nullptr)
+        Z_ChangeTag(lump->cache, raw_tag);
+    if (temporary != nullptr)
+        Z_Free(temporary);
+
+    if (picture == nullptr)
+    {
+        lump->converted_size = -1;
+        return W_CacheLumpNum(lumpnum, tag);
+    }
+    lump->picture = picture;
+    lump->converted_size = converted;
+    return picture;
+}
+
+int32_t W_PictureLength(int32_t lumpnum)
+{
+    if (uint32_t(lumpnum) >= uint32_t(numlumps))
+        I_Error("W_PictureLength: %i >= numlumps", lumpnum);
+    const LumpInfo *lump = lumpinfo[lumpnum];
+    return lump->picture != nullptr ? lump->converted_size : lump->size;
+}
+
+void W_ReleasePictureNum(int32_t lumpnum)
+{
+    if (uint32_t(lumpnum) >= uint32_t(numlumps))
+        I_Error("W_ReleasePictureNum: %i >= numlumps", lumpnum);
+    LumpInfo *lump = lumpinfo[lumpnum];
+    if (lump->picture != nullptr)
+        Z_ChangeTag(lump->picture, PU_CACHE);
+    else if (lump->cache != nullptr)
+        Z_ChangeTag(lump->cache, PU_CACHE);
+}
+
+void W_FreeLumpCaches(LumpInfo *lump)
+{
+    if (lump->cache != nullptr)
+        Z_Free(lump->cache);
+    if (lump->picture != nullptr)
+        Z_Free(lump->picture);
+    lump->converted_size = 0;
 }
 
 void *W_CacheLumpName(const char *name, int32_t tag)

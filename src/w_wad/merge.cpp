@@ -37,6 +37,19 @@ static int32_t num_new_lumps;
 
 static Section main_flats, main_sprites, new_flats, new_sprites;
 
+// What each lump of the new range becomes in the full merge. Add-ons nest,
+// overlap, repeat and leave sections open, so a lump may lie in both
+// sections: it goes to the one whose start marker comes later (the inner
+// one), and every lump is placed exactly once. Markers are never placed.
+enum NewLumpKind : uint8_t
+{
+    kind_other,   // appended after the main lumps
+    kind_flat,    // placed before the main F_END
+    kind_sprite,  // placed before the main S_END, if a frame still needs it
+    kind_marker,  // left out
+};
+static uint8_t *new_kinds = nullptr;  // num_new_lumps entries, C heap
+
 // One sprite frame: the lump chosen for each of the eight rotations (slot 0
 // holds rotation 1). Kept in a zone block (tag 1) that doubles when full; it
 // is emptied at the start of each full merge and reused.
@@ -134,6 +147,17 @@ static LumpInfo *FindInLumps(LumpInfo **lumps, int32_t first, int32_t count, con
     {
         if (strncasecmp(lumps[i]->name, lump->name, 8) == 0)
             return lumps[i];
+    }
+    return nullptr;
+}
+
+// The first new lump of the kind with the lump's name, ignoring case, or null.
+static LumpInfo *FindNewOfKind(uint8_t kind, const LumpInfo *lump)
+{
+    for (int32_t i = 0; i < num_new_lumps; ++i)
+    {
+        if (new_kinds[i] == kind && strncasecmp(new_lumps[i]->name, lump->name, 8) == 0)
+            return new_lumps[i];
     }
     return nullptr;
 }
@@ -256,8 +280,11 @@ static void GenerateSpriteList()
     num_sprite_frames = 0;
     for (int32_t i = 0; i < main_sprites.count; ++i)
         AddSpriteLump(main_lumps[main_sprites.first + i]);
-    for (int32_t i = 0; i < new_sprites.count; ++i)
-        AddSpriteLump(new_lumps[new_sprites.first + i]);
+    for (int32_t i = 0; i < num_new_lumps; ++i)
+    {
+        if (new_kinds[i] == kind_sprite)
+            AddSpriteLump(new_lumps[i]);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -276,14 +303,38 @@ static bool IsSectionMarker(const LumpInfo *lump)
     return false;
 }
 
+static void ClassifyNewLumps()
+{
+    free(new_kinds);
+    new_kinds = static_cast<uint8_t *>(I_Realloc(nullptr, size_t(num_new_lumps > 0 ? num_new_lumps : 1)));
+    for (int32_t i = 0; i < num_new_lumps; ++i)
+    {
+        const bool flat = InSection(new_flats, i);
+        const bool sprite = InSection(new_sprites, i);
+        if (IsSectionMarker(new_lumps[i]))
+            new_kinds[i] = kind_marker;
+        else if (flat && sprite)
+            new_kinds[i] = new_flats.first > new_sprites.first ? kind_flat : kind_sprite;
+        else
+            new_kinds[i] = flat ? kind_flat : sprite ? kind_sprite : kind_other;
+    }
+}
+
 static void DoMerge()
 {
-    int32_t room = num_main_lumps + num_new_lumps;
+    // Every main lump is kept at most once and every new lump placed at most
+    // once, so the merged directory never outgrows the two ranges together.
+    const int32_t room = num_main_lumps + num_new_lumps;
     auto **merged = static_cast<LumpInfo **>(I_Realloc(nullptr, sizeof(LumpInfo *) * size_t(room > 0 ? room : 1)));
     int32_t n = 0;
+    auto put = [&](LumpInfo *lump) {
+        if (n >= room)
+            I_Error("W_MergeArchive: merged directory outgrew %i lumps", room);
+        merged[n++] = lump;
+    };
 
-    int32_t flats_end = main_flats.first + main_flats.count;
-    int32_t sprites_end = main_sprites.first + main_sprites.count;
+    const int32_t flats_end = main_flats.first + main_flats.count;
+    const int32_t sprites_end = main_sprites.first + main_sprites.count;
 
     for (int32_t i = 0; i < num_main_lumps; ++i)
     {
@@ -292,41 +343,42 @@ static void DoMerge()
         {
             // A flat the add-on replaces is dropped; the add-on's stands at
             // the end of the section.
-            if (FindInLumps(new_lumps, new_flats.first, new_flats.count, lump) == nullptr)
-                merged[n++] = lump;
+            if (FindNewOfKind(kind_flat, lump) == nullptr)
+                put(lump);
         }
         else if (i == flats_end)
         {
-            for (int32_t j = 0; j < new_flats.count; ++j)
-                merged[n++] = new_lumps[new_flats.first + j];
-            merged[n++] = lump;
+            for (int32_t j = 0; j < num_new_lumps; ++j)
+            {
+                if (new_kinds[j] == kind_flat)
+                    put(new_lumps[j]);
+            }
+            put(lump);
         }
         else if (InSection(main_sprites, i))
         {
             if (SpriteLumpNeeded(lump))
-                merged[n++] = lump;
+                put(lump);
         }
         else if (i == sprites_end)
         {
-            for (int32_t j = 0; j < new_sprites.count; ++j)
+            for (int32_t j = 0; j < num_new_lumps; ++j)
             {
-                LumpInfo *sprite = new_lumps[new_sprites.first + j];
-                if (SpriteLumpNeeded(sprite))
-                    merged[n++] = sprite;
+                if (new_kinds[j] == kind_sprite && SpriteLumpNeeded(new_lumps[j]))
+                    put(new_lumps[j]);
             }
-            merged[n++] = lump;
+            put(lump);
         }
         else
         {
-            merged[n++] = lump;
+            put(lump);
         }
     }
 
     for (int32_t i = 0; i < num_new_lumps; ++i)
     {
-        if (InSection(new_flats, i) || InSection(new_sprites, i) || IsSectionMarker(new_lumps[i]))
-            continue;
-        merged[n++] = new_lumps[i];
+        if (new_kinds[i] == kind_other)
+            put(new_lumps[i]);
     }
 
     free(lumpinfo);
@@ -341,8 +393,11 @@ void W_MergeArchive(const char *path)
         return;
     SetRanges(old_numlumps);
     W_SetupMergeSections();
+    ClassifyNewLumps();
     GenerateSpriteList();
     DoMerge();
+    free(new_kinds);
+    new_kinds = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -359,8 +414,20 @@ static void ReplaceByName(const Section &section)
     }
 }
 
+// The replace-by-name modes take an archive's lumps out of the directory at
+// once, and the remover closes it again, so there is nothing a level set-up
+// could reload: a "~" is dropped with a warning and the archive read once.
+static const char *WithoutReloadMark(const char *function, const char *path)
+{
+    if (path[0] != '~')
+        return path;
+    fprintf(stderr, "%s: %s cannot be reloaded; it is merged once\n", function, path + 1);
+    return path + 1;
+}
+
 void W_NwtMergeFile(const char *path, int32_t flags)
 {
+    path = WithoutReloadMark("W_NwtMergeFile", path);
     int32_t old_numlumps = numlumps;
     if (W_AddArchive(path) == nullptr)
         return;
@@ -379,6 +446,7 @@ void W_NwtMergeFile(const char *path, int32_t flags)
 // lookups no longer find them; the archive itself leaves again.
 static void NwtRemoveSprites(const char *path)
 {
+    path = WithoutReloadMark("W_NwtMergeFile", path);
     int32_t old_numlumps = numlumps;
     WadFile *wad = W_AddArchive(path);
     if (wad == nullptr)

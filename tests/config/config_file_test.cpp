@@ -597,12 +597,12 @@ TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
 {
     TempDir dir;
     std::string path = dir.File("x.ini");
-    // The noise sets the program's own variables; later tests expect them
-    // as the program starts.
-    const SystemVariables saved = system_variables;
     fixture::ResetConfigTable();
     D_BindGameVariables();
     config_collection.file_name = path.data();
+    // The noise lands in the program's own variables; their numbers go back
+    // afterwards, so later tests of this process see the defaults.
+    const SystemVariables saved = system_variables;
     // Names of real rows among the noise, so values of every type get set.
     const char *names[] = {"vid_gamma ", "opl_io_port ", "vid_contrast ", "player_name ", "key_up ",
                            "\"", "\r\n", "\n", " ", "0x", "-", ","};
@@ -633,7 +633,13 @@ TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
         else
             ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
     }
-    system_variables = saved;
+#define INT(name, value, programs) system_variables.name = saved.name;
+#define FLOAT(name, value, programs) system_variables.name = saved.name;
+#define STRING(name, value, programs)
+#include "config/system_variable_rows.inc"
+#undef INT
+#undef FLOAT
+#undef STRING
     fixture::ResetConfigTable();
 }
 

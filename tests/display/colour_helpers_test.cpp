@@ -84,6 +84,20 @@ TEST(ColourHelpers, DiskIcon)
     }
     WidescreenDelta = 0;
     vid_diskicon = 1;
+
+    // A disk icon whose post runs past its lump is refused with a warning.
+    Bytes runaway;
+    fixture::PutLE16(runaway, 1);
+    fixture::PutLE16(runaway, 200);
+    fixture::PutLE32(runaway, 0);
+    fixture::PutLE32(runaway, 12);
+    runaway.insert(runaway.end(), {0, 200, 0, 1, 2, 3});
+    fixture::SetArgs({"prog"});
+    fixture::AddGameData({{"STDISK", runaway}});
+    testing::internal::CaptureStderr();
+    V_InitDiskIcon();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "V_CachePatchNum: STDISK is not a usable picture\n");
+    EXPECT_EQ(DiskIconPicture, nullptr);
     fixture::SetArgs({"prog"});
 }
 

@@ -182,6 +182,11 @@ TEST_F(ColourTables, PaneColours)
 {
     const uint32_t base[7] = {0xFFFF0000u, 0xFFD7BA45u, 0xFF00FF00u, 0xFF2C5C24u,
                               0xFF0000E0u, 0xFF828282u, 0xFF966E00u};
+    // The colour settings the panes follow, at their defaults.
+    system_variables.vid_saturation = 100;
+    system_variables.vid_contrast = 1.0f;
+    system_variables.a11y_colorblind = 0;
+    system_variables.vid_r_intensity = system_variables.vid_g_intensity = system_variables.vid_b_intensity = 1.0f;
     for (int pane = 0; pane < 7; ++pane)
         EXPECT_EQ(I_PaneColor(pane), base[pane]) << pane;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/neighbour_services.h"
+#include "display/png_lumps.h"
 #include "display/window.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
@@ -20,10 +21,12 @@
 namespace fixture {
 
 // Adds an archive of the lumps given (PLAYPAL first, from Palette(), and a
-// COLORMAP) and builds the colour tables from it.
+// COLORMAP) and builds the colour tables from it; picture readers get PNG
+// lumps as pictures, as in the programs.
 inline void AddGameData(const std::vector<Lump> &lumps = {}, const Bytes &playpal = PlayPal(1))
 {
     EnsureZone();
+    V_InitPictureLumps();
     // Never destroyed: a forked death-test child that exits would otherwise
     // remove the folder under the parent's feet.
     static TempDir *dir = new TempDir();

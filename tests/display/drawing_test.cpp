@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display/drawing_fixture.h"
+#include "zone.h"
 
 using fixture::Bytes;
 using fixture::Post;
@@ -303,8 +304,9 @@ TEST_F(Drawing, FullscreenPatchIsCentredAndClearsTheSides)
 {
     Screen s(1, 10);
     Bytes p = fixture::SolidPicture(300, 2, 33, 50, 0);
+    const Bytes before = p;
     V_DrawFullscreenPatch(reinterpret_cast<PatchHeader *>(p.data()));
-    EXPECT_EQ(PatchLeftOffset(AsPatch(p)), 0);
+    EXPECT_EQ(p, before);  // the left offset counts as 0, unwritten
     // x = (321 - 300) / 2 = 10, plus the widescreen delta of 10.
     EXPECT_EQ(s.At(19, 0), 0xFF000000u);
     EXPECT_EQ(s.At(20, 0), Colour(33));
@@ -399,6 +401,22 @@ TEST_F(Drawing, IsPatchLump)
     Bytes png = fixture::Png(1, 1, 8, 0, {0});
     Bytes zero_height = fixture::SolidPicture(2, 1, 3);
     zero_height[2] = 0;
+    // One column at offset 12 (or two sharing it) holding the bytes given.
+    auto column = [](int16_t width, int16_t height, const Bytes &posts) {
+        Bytes b;
+        fixture::PutLE16(b, uint16_t(width));
+        fixture::PutLE16(b, uint16_t(height));
+        fixture::PutLE32(b, 0);
+        for (int c = 0; c < width; ++c)
+            fixture::PutLE32(b, uint32_t(8 + 4 * width));
+        b.insert(b.end(), posts.begin(), posts.end());
+        return b;
+    };
+    // 18 bytes: a post of 200 rows with no end marker.
+    Bytes runaway = column(1, 200, {0, 200, 0, 1, 2, 3});
+    // Column 0 is fine, column 1 starts a post its lump cannot hold.
+    Bytes second_bad = column(2, 2, {0xFF, 0, 200, 0, 1});
+    fixture::SetLE32(second_bad, 12, 17);
     struct Case
     {
         const char *name;
@@ -414,6 +432,14 @@ TEST_F(Drawing, IsPatchLump)
         {"NOHEIGHT", zero_height, 0},
         {"SOLID", fixture::SolidPicture(4, 4, 1), 1},
         {"PNG", png, 1},  // converted, it is a picture
+        {"RUNAWAY", runaway, 0},
+        {"NOEND", column(1, 1, {0, 1, 0, 5, 0}), 0},
+        {"ENDS", column(1, 1, {0, 1, 0, 5, 0, 0xFF}), 1},
+        {"CUTPOST", column(1, 1, {0, 1, 0, 5}), 0},
+        {"CUTHEAD", column(1, 1, {0}), 0},
+        {"SHARED", column(2, 1, {0, 1, 0, 5, 0, 0xFF, 0}), 1},
+        {"TWOPOSTS", column(1, 9, {0, 1, 0, 5, 0, 7, 2, 0, 6, 6, 0, 0xFF}), 1},
+        {"SECOND", second_bad, 0},
     };
     std::vector<fixture::Lump> lumps;
     for (const Case &c : cases)
@@ -423,6 +449,45 @@ TEST_F(Drawing, IsPatchLump)
         EXPECT_EQ(V_IsPatchLump(W_GetNumForName(c.name)), c.want) << c.name;
     EXPECT_EQ(V_IsPatchLump(-1), 0);
     EXPECT_EQ(V_IsPatchLump(numlumps), 0);
+
+    // The picture cache for drawers hands out only what the check accepts,
+    // and warns once for a lump it refuses.
+    for (const Case &c : cases)
+    {
+        testing::internal::CaptureStderr();
+        PatchHeader *first = V_CachePatchNum(W_GetNumForName(c.name), PU_STATIC);
+        PatchHeader *again = V_CachePatchNum(W_GetNumForName(c.name), PU_STATIC);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(first != nullptr, c.want == 1) << c.name;
+        EXPECT_EQ(first, again) << c.name;
+        EXPECT_EQ(err, c.want ? "" : "V_CachePatchNum: " + std::string(c.name) + " is not a usable picture\n")
+            << c.name;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(V_CachePatchNum(-1, PU_STATIC), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A refused picture is never walked: the full-screen drawer is given what
+// the picture cache hands out, null for a broken lump, and draws nothing.
+TEST_F(Drawing, RefusedPicturesDrawNothing)
+{
+    Bytes runaway;
+    fixture::PutLE16(runaway, 1);
+    fixture::PutLE16(runaway, 200);
+    fixture::PutLE32(runaway, 0);
+    fixture::PutLE32(runaway, 12);
+    runaway.insert(runaway.end(), {0, 200, 0, 1, 2, 3});
+    fixture::AddGameData({{"TITLEPIC", runaway}, {"TINY", Bytes{1, 0, 1}}});
+    Screen s(1);
+    testing::internal::CaptureStderr();
+    V_DrawFullscreenPatch(V_CachePatchNum(W_GetNumForName("TITLEPIC"), PU_CACHE));
+    V_DrawFullscreenPatch(V_CachePatchNum(W_GetNumForName("TINY"), PU_CACHE));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "V_CachePatchNum: TITLEPIC is not a usable picture\n"
+                   "V_CachePatchNum: TINY is not a usable picture\n");
+    for (uint32_t pixel : s.pixels)
+        ASSERT_EQ(pixel, kBackground);
 }
 
 // The unclipped drawer blends by the true-colour formula in both modes, and

@@ -5,6 +5,7 @@
 
 #include "display/drawing_fixture.h"
 #include "display/png_lumps.h"
+#include "support/child_process.h"
 #include "zone.h"
 
 using fixture::Bytes;
@@ -209,7 +210,8 @@ TEST_F(PngLumps, GrabOffsetsPlaceThePicture)
     fixture::AddGameData({{"GRABBED", png}});
     const int32_t lump = W_GetNumForName("GRABBED");
     ASSERT_EQ(V_IsPatchLump(lump), 1);
-    const PatchHeader *p = static_cast<const PatchHeader *>(W_CacheLumpNum(lump, PU_STATIC));
+    const PatchHeader *p = V_CachePatchNum(lump, PU_STATIC);
+    ASSERT_NE(p, nullptr);
     EXPECT_EQ(PatchLeftOffset(p), 3);
     EXPECT_EQ(PatchTopOffset(p), 4);
     fixture::Screen s(1);
@@ -280,7 +282,11 @@ TEST_F(PngLumps, RefusedFilesAreNotPictures)
         EXPECT_EQ(V_IsPatchLump(lump), 0) << c.name;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.warning), std::string::npos) << c.name << ": " << err;
-        EXPECT_EQ(lumpinfo[lump]->converted_size, 0) << c.name;
+        EXPECT_EQ(lumpinfo[lump]->picture, nullptr) << c.name;
+        // Refused once, the file is not decoded again.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(V_IsPatchLump(lump), 0) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
     }
 }
 
@@ -318,4 +324,25 @@ TEST_F(PngLumps, TruncatedAndCorruptFiles)
         }
     }
     testing::internal::GetCapturedStderr();
+}
+
+// A PLAYPAL stored as an RGB PNG is its own bytes to every palette reader:
+// nothing converts it, so converting a picture, which reads PLAYPAL, cannot
+// call itself again.
+TEST_F(PngLumps, PlayPalStoredAsPngIsReadRaw)
+{
+    const Bytes playpal = fixture::Png(16, 16, 8, 2, Bytes(16 * 16 * 3, 7), {}, {{"prIv", Bytes(800, 'a')}});
+    ASSERT_GE(playpal.size(), 768u);
+    const Bytes picture = fixture::Png(2, 2, 8, 2, Bytes(12, 9));
+    auto r = fixture::RunInChild([&] {
+        fixture::AddGameData({{"PIC", picture}}, playpal);
+        const int32_t lump = W_GetNumForName("PIC");
+        std::string out = std::to_string(V_IsPatchLump(lump));
+        const int32_t pal = W_GetNumForName("PLAYPAL");
+        out += memcmp(W_CacheLumpNum(pal, PU_STATIC), playpal.data(), playpal.size()) == 0 ? " raw" : " changed";
+        out += " " + std::to_string(W_LumpLength(pal) == int32_t(playpal.size()));
+        return out;
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.text, "1 raw 1");
 }

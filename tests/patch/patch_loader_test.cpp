@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/png_lumps.h"
 #include "patch/patch_loader.h"
 #include "sha1.h"
 #include "patch/patch_strings.h"
@@ -587,6 +588,35 @@ TEST(PatchLoader, LumpPatches)
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "BADDEH:3: Replacement string is longer than the maximum possible in karn.exe\n");
         EXPECT_STREQ(DEH_LookupString("y"), "y");  // the parse stopped at the error
+        Z_CheckHeap();
+    });
+}
+
+// A patch lump is read as its own bytes, whatever they begin with: a small
+// PNG followed by patch text is parsed as stored, never as the picture the
+// PNG would convert to (which is shorter than the lump).
+TEST(PatchLoader, LumpThatStartsAsAPngIsReadAsStored)
+{
+    fixture::InFreshProcess([] {
+        fixture::SetArgs({"prog"});
+        Z_Init();
+        V_InitPictureLumps();
+        TempDir dir;
+        fixture::Bytes deh = fixture::Png(1, 1, 8, 0, {1});
+        const std::string text = "\nText 4 4\nLUMPLMPX\n";
+        deh.insert(deh.end(), text.begin(), text.end());
+        std::string path = fixture::WadBuilder(false)
+                               .Add("PLAYPAL", fixture::PlayPal(1))
+                               .Add("DEHACKED", deh)
+                               .WriteTo(dir.File("p.wad"));
+        ASSERT_NE(W_AddArchive(path.c_str()), nullptr);
+        W_BuildHashTable();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(DEH_LoadLump(W_GetNumForName("DEHACKED"), 1), 1);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(DEH_LookupString("LUMP"), "LMPX");
         Z_CheckHeap();
     });
 }

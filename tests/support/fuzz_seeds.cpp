@@ -137,6 +137,31 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         textures({1, 63, 0, 63, 0, 3, 0, 0, 0, 10, 10, 1, 0xF0, 0, 4}, Png(3, 2, 8, 3, {1, 2, 3, 4, 5, 6}, Palette()),
                  SolidPicture(64, 64, 9)),
     };
+    // Each byte names one add-on lump (see merge_fuzz.cpp): 0 S_START,
+    // 1 S_END, 2 F_START, 3 F_END, 4 SS_START, 6 FF_START, 8 TROOA1,
+    // 10 TROOA0, 13 TROOC1, 16 FLOOR1, 18 GRASS, 20 DEMO1.
+    seeds["merge"] = {
+        Bytes{0, 2, 18, 3, 13, 1},          // flats inside sprites
+        Bytes{2, 16, 0, 8, 1, 3},           // sprites inside flats
+        Bytes{0, 13, 2, 18, 1, 16, 3},      // overlapping
+        Bytes{0, 8, 1, 0, 10, 1, 20},       // repeated
+        Bytes{4, 8, 10, 6, 18},             // left open
+        Bytes{1, 8, 0, 3, 18, 2},           // the wrong way round
+    };
+    Bytes runaway;
+    PutLE16(runaway, 1);
+    PutLE16(runaway, 200);
+    PutLE32(runaway, 0);
+    PutLE32(runaway, 12);
+    runaway.insert(runaway.end(), {0, 200, 0, 1, 2, 3});
+    seeds["picture_lumps"] = {
+        SolidPicture(4, 4, 7, 2, 2),
+        Picture({{1, -1, 3}, {-1, -1, -1}, {4, 5, 6}}, -3, 1),
+        PictureFromPosts(2, 300, {{{0, Bytes(254, 9)}, {254, {}}, {0, Bytes(46, 8)}}, {{5, {1, 2}}}}),
+        SolidPicture(320, 3, 1),
+        runaway,
+        Png(3, 2, 8, 3, {1, 2, 3, 4, 5, 6}, Palette(), {{"grAb", GrabChunk(1, -2)}}),
+    };
     return seeds;
 }
 

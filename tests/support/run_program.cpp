@@ -120,10 +120,13 @@ TempDir::TempDir()
     if (p == nullptr)
         throw std::runtime_error("mkdtemp failed");
     path_ = p;
+    owner_ = int(getpid());
 }
 
 TempDir::~TempDir()
 {
+    if (int(getpid()) != owner_)
+        return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }

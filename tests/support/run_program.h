@@ -27,7 +27,9 @@ RunResult RunProgram(const std::string &name, const std::vector<std::string> &ar
                      const std::map<std::string, std::string> &env = {}, const std::string &cwd = "",
                      int timeout_seconds = 30, const std::string &argv0 = "");
 
-// A fresh, empty temporary folder, removed when the object goes.
+// A fresh, empty temporary folder, removed when the object goes, by the
+// process that made it only: a forked child (a death test, RunInChild) that
+// exits through the static destructors leaves its parent's folders alone.
 class TempDir
 {
   public:
@@ -40,6 +42,7 @@ class TempDir
 
   private:
     std::string path_;
+    int owner_;  // process id of the maker
 };
 
 std::string ReadTextFile(const std::string &path);

@@ -278,6 +278,40 @@ TEST(Archive, ReloadArchiveIsReadAgain)
     });
 }
 
+// Archives added after the "~" one (autoload folders, the demo) stay through
+// a reload and still override it.
+TEST(Archive, ReloadKeepsTheArchivesAddedAfterIt)
+{
+    fixture::InFreshProcess([] {
+        fixture::SetArgs({"prog"});
+        Z_Init();
+        TempDir dir;
+        std::string main = WadBuilder().Add("PLAYPAL", std::string("main")).WriteTo(dir.File("main.wad"));
+        std::string edit = WadBuilder(false).Add("MAP01").Add("DEMO1", std::string("edit")).WriteTo(dir.File("edit.wad"));
+        std::string demo = WadBuilder(false).Add("DEMO1", std::string("demo")).WriteTo(dir.File("demo.lmp.wad"));
+        ASSERT_NE(W_AddArchive(main.c_str()), nullptr);
+        ASSERT_NE(W_AddArchive(("~" + edit).c_str()), nullptr);
+        ASSERT_NE(W_AddArchive(demo.c_str()), nullptr);
+        W_BuildHashTable();
+
+        WadBuilder(false).Add("MAP01").Add("EXTRA").Add("DEMO1", std::string("edit2")).WriteTo(edit);
+        for (int round = 0; round < 2; ++round)
+        {
+            W_Reload();
+            ASSERT_EQ(numlumps, 5) << round;
+            std::string names;
+            for (int32_t i = 0; i < numlumps; ++i)
+                names += LumpName(i) + "@" + W_WadNameOfLump(i) + " ";
+            EXPECT_EQ(names, "PLAYPAL@main.wad MAP01@edit.wad EXTRA@edit.wad DEMO1@edit.wad DEMO1@demo.lmp.wad ")
+                << round;
+            EXPECT_EQ(memcmp(W_CacheLumpName("DEMO1", PU_STATIC), "demo", 4), 0) << round;
+            EXPECT_EQ(memcmp(W_CacheLumpNum(3, PU_STATIC), "edit2", 5), 0) << round;
+        }
+        EXPECT_EQ(wad_file_count, 3);
+        Z_CheckHeap();
+    });
+}
+
 // Fuzz-like: random damage to the header and directory of a small archive.
 // Each damaged file either loads, with every lump readable, or stops with a
 // fatal error; nothing may crash or read outside the file (the sanitizer

@@ -106,41 +106,98 @@ TEST(LumpDirectory, CacheChangesTagsReleasesAndRereadsAfterPurge)
     });
 }
 
-TEST(LumpDirectory, PngLumpsAreKeptRawWhileNoConverterExists)
+namespace {
+
+// A stand-in for the display layer's converter: any data becomes the 8-byte
+// picture "PICTURE!" (a zone block with the tag and owner given), except data
+// whose ninth byte is 'x', which does not convert. It counts its calls.
+int converter_calls = 0;
+void *FakeConverter(const void *data, int32_t size, int32_t tag, void **owner, int32_t *out_size)
 {
-    fixture::EnsureZone();
-    TempDir dir;
+    ++converter_calls;
+    *out_size = 0;
+    if (size > 8 && static_cast<const uint8_t *>(data)[8] == 'x')
+        return nullptr;
+    void *picture = Z_Malloc(8, tag, owner);
+    memcpy(picture, "PICTURE!", 8);
+    *out_size = 8;
+    return picture;
+}
+
+}  // namespace
+
+// Only the picture readers get a PNG lump converted, and only while a
+// converter is registered; the picture lives in its own cache slot, so the
+// raw and the picture copy never alias, and every raw reader, before and
+// after, gets the lump's own bytes at its stored size.
+TEST(LumpDirectory, PngLumpsConvertOnlyForPictureReaders)
+{
     Bytes png = kPngSignature;
-    png.insert(png.end(), {1, 2, 3, 4});
+    png.insert(png.end(), {'o', 'k', 0, 1});
+    Bytes bad = kPngSignature;
+    bad.insert(bad.end(), {'x', 0});
+    const Bytes plain = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     for (const char *mmap : {"", "-mmap"})
-    {
-        fixture::SetArgs({"prog", mmap});
-        std::string path = WadBuilder(false).Add("PICA", png).Add("PICB", png).WriteTo(dir.File(std::string("png") + mmap + ".wad"));
-        WadFile *wad = W_AddArchive(path.c_str());
-        ASSERT_NE(wad, nullptr);
-        int32_t a = numlumps - 2, b = numlumps - 1;
-        auto *pa = static_cast<uint8_t *>(W_CacheLumpNum(a, PU_STATIC));
-        auto *pb = static_cast<uint8_t *>(W_CacheLumpNum(b, PU_CACHE));
-        EXPECT_EQ(memcmp(pa, png.data(), png.size()), 0);
-        EXPECT_EQ(memcmp(pb, png.data(), png.size()), 0);
-        EXPECT_EQ(lumpinfo[a]->converted_size, 0);
-        if (wad->mapped != nullptr)
+        for (bool converter : {false, true})
         {
-            EXPECT_EQ(lumpinfo[a]->cache, nullptr);
-            EXPECT_EQ(pa, wad->mapped + lumpinfo[a]->position);
+            fixture::InFreshProcess([&] {
+                fixture::SetArgs({"prog", mmap});
+                Z_Init();
+                TempDir dir;
+                std::string path =
+                    WadBuilder(false).Add("PNG", png).Add("BAD", bad).Add("PLAIN", plain).WriteTo(dir.File("p.wad"));
+                ASSERT_NE(W_AddArchive(path.c_str()), nullptr);
+                W_SetPictureConverter(converter ? FakeConverter : nullptr);
+                const std::string what = std::string(mmap) + (converter ? " converter" : " none");
+
+                // A raw reader first, then a picture reader, then raw again.
+                EXPECT_EQ(memcmp(W_CacheLumpNum(0, PU_STATIC), png.data(), png.size()), 0) << what;
+                void *picture = W_CachePictureNum(0, PU_STATIC);
+                if (converter)
+                {
+                    EXPECT_EQ(memcmp(picture, "PICTURE!", 8), 0) << what;
+                    EXPECT_EQ(W_PictureLength(0), 8) << what;
+                    EXPECT_EQ(lumpinfo[0]->picture, picture) << what;
+                    EXPECT_EQ(Header(picture)->user, &lumpinfo[0]->picture) << what;
+                    EXPECT_NE(lumpinfo[0]->cache, picture) << what;
+                }
+                else
+                {
+                    EXPECT_EQ(memcmp(picture, png.data(), png.size()), 0) << what;
+                    EXPECT_EQ(W_PictureLength(0), int32_t(png.size())) << what;
+                    EXPECT_EQ(lumpinfo[0]->picture, nullptr) << what;
+                }
+                EXPECT_EQ(memcmp(W_CacheLumpNum(0, PU_STATIC), png.data(), png.size()), 0) << what;
+                EXPECT_EQ(W_LumpLength(0), int32_t(png.size())) << what;
+
+                // Releasing a picture leaves the raw copy's tag alone; without
+                // a converter the picture reader held the raw copy itself.
+                W_ReleasePictureNum(0);
+                if (converter)
+                {
+                    EXPECT_EQ(Header(lumpinfo[0]->picture)->tag, PU_CACHE) << what;
+                }
+                if (lumpinfo[0]->cache != nullptr)
+                {
+                    EXPECT_EQ(Header(lumpinfo[0]->cache)->tag, converter ? PU_STATIC : PU_CACHE) << what;
+                }
+
+                // A PNG that does not convert is its own bytes, and is tried once.
+                converter_calls = 0;
+                for (int i = 0; i < 3; ++i)
+                {
+                    EXPECT_EQ(memcmp(W_CachePictureNum(1, PU_CACHE), bad.data(), bad.size()), 0) << what;
+                    EXPECT_EQ(W_PictureLength(1), int32_t(bad.size())) << what;
+                }
+                EXPECT_EQ(converter_calls, converter ? 1 : 0) << what;
+
+                // A lump that is no PNG never reaches the converter.
+                EXPECT_EQ(memcmp(W_CachePictureNum(2, PU_STATIC), plain.data(), plain.size()), 0) << what;
+                EXPECT_EQ(converter_calls, converter ? 1 : 0) << what;
+                W_SetPictureConverter(nullptr);
+                Z_CheckHeap();
+            });
         }
-        else
-        {
-            // Raw bytes become the cache, owned by the lump's slot, with the tag asked for.
-            EXPECT_EQ(lumpinfo[a]->cache, pa);
-            EXPECT_EQ(Header(pa)->tag, PU_STATIC);
-            EXPECT_EQ(Header(pa)->user, &lumpinfo[a]->cache);
-            EXPECT_EQ(lumpinfo[b]->cache, pb);
-            EXPECT_EQ(Header(pb)->tag, PU_CACHE);
-            EXPECT_EQ(Header(pb)->user, &lumpinfo[b]->cache);
-        }
-    }
-    Z_CheckHeap();
 }
 
 TEST(LumpDirectory, FlatRangeProbeFindsTheFirstOfTwoNames)
@@ -185,6 +242,9 @@ TEST(LumpDirectoryDeathTest, RangeErrorsAndMissingNames)
          "^W_ReadLump: [0-9]+ >= numlumps"},
         {[] { W_CacheLumpNum(-5, PU_STATIC); }, "^W_CacheLumpNum: -5 >= numlumps"},
         {[] { W_ReleaseLumpNum(numlumps + 1); }, "^W_ReleaseLumpNum: [0-9]+ >= numlumps"},
+        {[] { W_CachePictureNum(-2, PU_STATIC); }, "^W_CachePictureNum: -2 >= numlumps"},
+        {[] { W_PictureLength(numlumps); }, "^W_PictureLength: [0-9]+ >= numlumps"},
+        {[] { W_ReleasePictureNum(-1); }, "^W_ReleasePictureNum: -1 >= numlumps"},
         {[] { W_GetNumForName("NOSUCHLM"); }, "^W_GetNumForName: NOSUCHLM not found!"},
         {[] { W_CacheLumpName("NOSUCHLM", PU_STATIC); }, "^W_GetNumForName: NOSUCHLM not found!"},
     };

@@ -7,6 +7,8 @@
 
 #include "support/args.h"
 #include "support/child_process.h"
+#include "support/fresh_process.h"
+#include "support/lump_directory_reset.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
@@ -88,6 +90,26 @@ TEST(Merge, FullMergeCases)
          {"S_END", "TROOA1", "S_START", "F_END", "GRASS", "F_START"},
          "PLAYPAL@m F_START@m FLOOR1@m FLOOR2@m F_END@m S_START@m TROOA1@m TROOA2A8@m TROOA3A7@m TROOB1@m S_END@m "
          "MAP01@m TROOA1@a GRASS@a"},
+        {"a flat section inside the sprite section: each lump placed once",
+         {"S_START", "F_START", "GRASS", "F_END", "TROOC1", "S_END"},
+         "PLAYPAL@m F_START@m FLOOR1@m FLOOR2@m GRASS@a F_END@m S_START@m TROOA1@m TROOA2A8@m TROOA3A7@m TROOB1@m "
+         "TROOC1@a S_END@m MAP01@m"},
+        {"a sprite section inside the flat section",
+         {"F_START", "FLAT9", "S_START", "TROOC1", "S_END", "F_END"},
+         "PLAYPAL@m F_START@m FLOOR1@m FLOOR2@m FLAT9@a F_END@m S_START@m TROOA1@m TROOA2A8@m TROOA3A7@m TROOB1@m "
+         "TROOC1@a S_END@m MAP01@m"},
+        {"overlapping sections: the lumps of both go to the inner one",
+         {"S_START", "TROOC1", "F_START", "GRASS", "S_END", "ROCK", "F_END"},
+         "PLAYPAL@m F_START@m FLOOR1@m FLOOR2@m GRASS@a ROCK@a F_END@m S_START@m TROOA1@m TROOA2A8@m TROOA3A7@m "
+         "TROOB1@m TROOC1@a S_END@m MAP01@m"},
+        {"a repeated section: only the first is a section",
+         {"S_START", "TROOC1", "S_END", "S_START", "TROOD1", "S_END"},
+         "PLAYPAL@m F_START@m FLOOR1@m FLOOR2@m F_END@m S_START@m TROOA1@m TROOA2A8@m TROOA3A7@m TROOB1@m TROOC1@a "
+         "S_END@m MAP01@m TROOD1@a"},
+        {"a section left open is no section",
+         {"F_START", "GRASS", "SS_START", "TROOC1"},
+         "PLAYPAL@m F_START@m FLOOR1@m FLOOR2@m F_END@m S_START@m TROOA1@m TROOA2A8@m TROOA3A7@m TROOB1@m S_END@m "
+         "MAP01@m GRASS@a TROOC1@a"},
         {"a single-lump file is appended", {}, ""},
     };
     for (const Case &c : cases)
@@ -99,7 +121,9 @@ TEST(Merge, FullMergeCases)
             fixture::WriteTextFile(addon, "raw");
         auto r = fixture::RunInChild([&] {
             fixture::SetArgs({"prog", "-nogui"});
+            fixture::EmptyLumpDirectory();
             Z_Init();
+        fixture::EmptyLumpDirectory();
             W_AddArchive(main_path.c_str());
             W_MergeArchive(addon.c_str());
             return Directory();
@@ -119,6 +143,7 @@ TEST(Merge, RotationWithoutSlotWarns)
     std::string addon = Write(dir, "a.wad", {"S_START", "TROOC9", "S_END"}, false);
     auto r = fixture::RunInChild([&] {
         fixture::SetArgs({"prog", "-nogui"});
+        fixture::EmptyLumpDirectory();
         Z_Init();
         W_AddArchive(main_path.c_str());
         testing::internal::CaptureStderr();
@@ -140,6 +165,7 @@ TEST(Merge, ManySpriteFramesGrowTheTable)
     std::string addon = Write(dir, "a.wad", {"S_START", "SPAAA1", "S_END"}, false);
     auto r = fixture::RunInChild([&] {
         fixture::SetArgs({"prog", "-nogui"});
+        fixture::EmptyLumpDirectory();
         Z_Init();
         W_AddArchive(main_path.c_str());
         W_MergeArchive(addon.c_str());
@@ -200,7 +226,9 @@ TEST(Merge, OptionsOrderAndMessages)
             std::vector<std::string> args{"prog", "-nogui"};
             args.insert(args.end(), c.args.begin(), c.args.end());
             fixture::SetArgs(args);
+            fixture::EmptyLumpDirectory();
             Z_Init();
+        fixture::EmptyLumpDirectory();
             W_AddArchive(main_path.c_str());
             testing::internal::CaptureStdout();
             int result = W_ProcessMergeOptions();
@@ -224,6 +252,7 @@ TEST(Merge, AutoloadFolderSorted)
     fixture::WriteTextFile(dir.File("auto/x.deh"), "x");
     auto r = fixture::RunInChild([&] {
         fixture::SetArgs({"prog", "-nogui"});
+        fixture::EmptyLumpDirectory();
         Z_Init();
         W_AddArchive(main_path.c_str());
         testing::internal::CaptureStdout();
@@ -256,10 +285,93 @@ TEST(MergeDeathTest, MissingMainSections)
         EXPECT_EXIT(
             {
                 fixture::SetArgs({"prog", "-nogui"});
+                fixture::EmptyLumpDirectory();
                 Z_Init();
+            fixture::EmptyLumpDirectory();
+        fixture::EmptyLumpDirectory();
                 W_AddArchive(main_path.c_str());
                 W_MergeArchive(addon.c_str());
             },
             testing::ExitedWithCode(255), c.message);
+    }
+}
+
+// The "~" archive after a merge: its lumps stand inside the main sections,
+// some main lumps were dropped for it, and a later archive follows. A reload
+// takes out exactly its own lumps, brings it back where it stood (read as a
+// plain archive, as every level set-up adds it) and keeps the later archive,
+// which still overrides it.
+TEST(Merge, ReloadAfterAMergedReloadArchive)
+{
+    fixture::InFreshProcess([] {
+        TempDir dir;
+        std::string main_path = Write(dir, "m.wad", main_lumps, true);
+        std::string r = Write(dir, "r.wad", {"S_START", "TROOA1", "S_END", "F_START", "FLOOR1", "F_END", "DEMO1"},
+                              false);
+        std::string later = Write(dir, "a.wad", {"DEMO1"}, false);
+        fixture::SetArgs({"prog", "-file", "~" + r});
+        Z_Init();
+        W_AddArchive(main_path.c_str());
+        testing::internal::CaptureStdout();
+        W_ProcessMergeOptions();
+        testing::internal::GetCapturedStdout();
+        W_AddArchive(later.c_str());
+        W_BuildHashTable();
+        EXPECT_EQ(Directory(), "PLAYPAL@m F_START@m FLOOR2@m FLOOR1@r F_END@m S_START@m TROOA2A8@m TROOA3A7@m "
+                               "TROOB1@m TROOA1@r S_END@m MAP01@m DEMO1@r DEMO1@a");
+        W_CacheLumpName("TROOA1", PU_STATIC);
+        for (int round = 0; round < 2; ++round)
+        {
+            W_Reload();
+            EXPECT_EQ(Directory(), "PLAYPAL@m F_START@m FLOOR2@m F_END@m S_START@m TROOA2A8@m TROOA3A7@m TROOB1@m "
+                                   "S_END@m MAP01@m S_START@r TROOA1@r S_END@r F_START@r FLOOR1@r F_END@r DEMO1@r "
+                                   "DEMO1@a")
+                << round;
+            EXPECT_EQ(memcmp(W_CacheLumpName("DEMO1", PU_STATIC), "a.wad:DEMO1", 11), 0) << round;
+            EXPECT_EQ(memcmp(W_CacheLumpName("TROOA1", PU_STATIC), "r.wad:TROOA1", 12), 0) << round;
+        }
+        Z_CheckHeap();
+    });
+}
+
+// The replace-by-name modes take an archive out again at once, so a "~"
+// there is dropped with a warning: nothing is reloaded and nothing the
+// directory still reads from is closed.
+TEST(Merge, ReplaceByNameModesDoNotReload)
+{
+    TempDir dir;
+    std::string main_path = Write(dir, "m.wad", main_lumps, true);
+    std::string n = Write(dir, "n.wad", {"TROOA1", "FLOOR1", "OTHER"}, false);
+    struct Case
+    {
+        const char *option;
+        const char *directory;
+    } cases[] = {
+        {"-nwtmerge", "PLAYPAL@m F_START@m FLOOR1@m FLOOR2@m F_END@m S_START@m -@m TROOA2A8@m TROOA3A7@m TROOB1@m "
+                      "S_END@m MAP01@m"},
+        {"-af", "PLAYPAL@m F_START@m FLOOR1@n FLOOR2@m F_END@m S_START@m TROOA1@m TROOA2A8@m TROOA3A7@m TROOB1@m "
+                "S_END@m MAP01@m"},
+    };
+    for (const Case &c : cases)
+    {
+        fixture::InFreshProcess([&] {
+            fixture::SetArgs({"prog", c.option, "~" + n});
+            Z_Init();
+            W_AddArchive(main_path.c_str());
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            W_ProcessMergeOptions();
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      "W_NwtMergeFile: " + n + " cannot be reloaded; it is merged once\n")
+                << c.option;
+            W_BuildHashTable();
+            W_Reload();
+            W_Reload();
+            EXPECT_EQ(Directory(), c.directory) << c.option;
+            EXPECT_EQ(memcmp(W_CacheLumpName("FLOOR1", PU_STATIC), c.option[1] == 'a' ? "n.wad" : "m.wad", 5), 0)
+                << c.option;
+            Z_CheckHeap();
+        });
     }
 }
