@@ -120,10 +120,15 @@ TempDir::TempDir()
     if (p == nullptr)
         throw std::runtime_error("mkdtemp failed");
     path_ = p;
+    owner_ = getpid();
 }
 
 TempDir::~TempDir()
 {
+    // A forked child that ends through exit() (a death test, I_Error) runs
+    // the destructors of static folders too: only their maker removes them.
+    if (getpid() != owner_)
+        return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }
