@@ -13,6 +13,7 @@
 #include "config/config_file.h"
 #include "config/config_startup.h"
 #include "config/config_table.h"
+#include "config/system_variables.h"
 #include "support/args.h"
 #include "support/config_table_reset.h"
 #include "support/config_text.h"
@@ -437,6 +438,8 @@ TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
     std::string path = dir.File("x.ini");
     fixture::ResetConfigTable();
     D_BindGameVariables();
+    // The noise lands in the program's own variables; later tests read this one.
+    const float contrast = system_variables.vid_contrast;
     config_collection.file_name = path.data();
     // Names of real rows among the noise, so values of every type get set.
     const char *names[] = {"vid_gamma ", "opl_io_port ", "vid_contrast ", "player_name ", "key_up ",
@@ -462,6 +465,7 @@ TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
         M_SaveConfigFile();
         ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
     }
+    system_variables.vid_contrast = contrast;
     fixture::ResetConfigTable();
 }
 
