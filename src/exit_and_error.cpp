@@ -72,7 +72,7 @@ void I_Error(const char *format, ...)
             entry->function();
     }
 
-    if (!M_OptionPresent("-nogui"))
+    if (I_ErrorDialogWanted())
     {
         // The dialog's title is bounded like the message.
         char title[128 * 4];
@@ -82,6 +82,11 @@ void I_Error(const char *format, ...)
 
     SDL_Quit();
     exit(-1);
+}
+
+int32_t I_ErrorDialogWanted()
+{
+    return !M_OptionPresent("-nogui") && I_ErrorDialogHasDisplay();
 }
 
 void *I_Realloc(void *pointer, size_t size)

@@ -117,15 +117,11 @@ void M_LoadResponseFile(int position, const char *path)
         I_Error("M_LoadResponseFile: Failed to allocate the argument vector");
     if (position >= MAXARGVS)
         I_Error("Too many arguments up to the response file!");
-    int newargc = 0;
-    for (int i = 0; i < position; ++i)
-    {
-        newargv[newargc++] = argument_vector.values[i];
-        argument_vector.values[i] = nullptr;
-    }
 
+    // The vector stays whole until the file's text has passed every check:
+    // a fatal error here must still see what the user gave ("-nogui" among it).
     int added = 0;
-    switch (M_SplitResponseText(file, (size_t)size, newargv + newargc, MAXARGVS - newargc, &added))
+    switch (M_SplitResponseText(file, (size_t)size, newargv + position, MAXARGVS - position, &added))
     {
     case response_ok:
         break;
@@ -134,11 +130,17 @@ void M_LoadResponseFile(int position, const char *path)
     case response_too_many:
         I_Error("Too many arguments in the response file!");
     }
-    newargc += added;
-
     int following = argument_vector.count - position - 1;
-    if (following + newargc >= MAXARGVS)
+    if (following + position + added >= MAXARGVS)
         I_Error("Too many arguments following the response file!");
+
+    int newargc = 0;
+    for (int i = 0; i < position; ++i)
+    {
+        newargv[newargc++] = argument_vector.values[i];
+        argument_vector.values[i] = nullptr;
+    }
+    newargc += added;
     for (int k = position + 1; k < argument_vector.count; ++k)
     {
         newargv[newargc++] = argument_vector.values[k];

@@ -373,7 +373,9 @@ void I_LauncherPrepare(LauncherState *state, IwadSearchResult *list)
     state->selected = I_LauncherDefaultSelection(list, state->num_iwads, system_variables.launcher_default_iwad);
     state->list_top = 0;
     state->edit = state->params;
-    state->caret = state->edit.size();
+    state->caret = state->anchor = state->edit.size();
+    state->edit_scroll = 0;
+    state->dragging = LC_NONE;
     for (int i = 0; i < LAUNCHER_NUM_CHECKS; ++i)
     {
         int32_t *v = CheckVariable(i);

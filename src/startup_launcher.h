@@ -43,6 +43,9 @@ struct LauncherState
     std::string params;  // the parameter text
     std::string edit;    // the edit box's text while the window is open
     size_t caret;        // byte offset into edit
+    size_t anchor;       // other end of the selection (== caret: none)
+    size_t edit_scroll;  // first character shown in the edit box
+    int32_t dragging;    // LC_EDIT or LC_LIST (its scroll bar) while the mouse drags in it
 
     int32_t checks[LAUNCHER_NUM_CHECKS];
     int32_t initial_checks[LAUNCHER_NUM_CHECKS];
@@ -55,6 +58,9 @@ struct LauncherState
     uint32_t hover_ticks;
     uint32_t clear_hover_ticks;
     std::string tooltip_text;
+    SDL_Window *tooltip_window;  // the list tooltip's own window, while shown
+    SDL_Renderer *tooltip_renderer;
+    SDL_Texture *tooltip_font;
 
     int32_t focus;    // LauncherControl with the keyboard focus
     int32_t hovered;  // LauncherControl under the mouse
@@ -88,6 +94,14 @@ bool I_LauncherAddDroppedFiles(std::string &text, const std::vector<std::string>
 // The list item's text: description, and the edition label in brackets.
 std::string I_LauncherItemText(const IwadSearchResult *entry);
 std::string I_LauncherTooltipText(const IwadSearchResult *entry);
+// The tooltip's lines in the text screen's code page, each at most
+// `max_chars` characters; a longer one ends with "..." where it is cut.
+std::vector<std::string> I_LauncherTooltipLines(const std::string &text, int max_chars);
+// The list's scroll bar: where its thumb lies on a track of `track` pixels,
+// and the first item shown when the thumb's middle is dragged to `y` on it.
+void I_LauncherThumb(int32_t count, int32_t visible, int32_t top, int track, int min_thumb, int *thumb_y,
+                     int *thumb_h);
+int32_t I_LauncherTopForThumb(int32_t count, int32_t visible, int track, int min_thumb, int y);
 
 // How long the cursor rests on a list item before its tooltip shows, in ms.
 constexpr uint32_t LAUNCHER_TOOLTIP_DELAY = 350;

@@ -20,5 +20,10 @@ extern int32_t error_dialog_notice;
 // Title of the error dialog; the game main sets it to the program's title.
 extern const char *error_dialog_title;
 
+// Whether I_Error shows its dialog now: not with "-nogui" among the
+// arguments, and not without a display to show it on.
+int32_t I_ErrorDialogWanted();
+// True when a display is there for the dialog (not the dummy video driver).
+int32_t I_ErrorDialogHasDisplay();
 // Shows the message in a window with one OK button; returns when closed.
 void I_ShowErrorDialog(const char *message, const char *title);

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "arguments.h"
 #include "program_entry.h"
 #include "support/args.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
+#include "system.h"
 
 using fixture::GetArgs;
 using fixture::SetArgs;
@@ -116,6 +120,62 @@ TEST(ResponseFileDeathTest, FatalCases)
                 M_ExpandResponseFiles();
             },
             testing::ExitedWithCode(255), c.message);
+    }
+}
+
+// Runs from I_Error before its dialog step: tells whether the dialog would
+// open, then ends the child so that no dialog is tried.
+static void ReportDialogDecision()
+{
+    fprintf(stderr, "dialog %d\n", int(I_ErrorDialogWanted()));
+    fflush(stderr);
+    _exit(255);
+}
+
+// A fatal error in the response file must still see the arguments the user
+// gave: "-nogui" before the file, or after it, keeps the dialog shut.
+TEST(ResponseFileDeathTest, FatalErrorsKeepNoguiInSight)
+{
+    TempDir dir;
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "-a ";
+    std::string some;
+    for (int i = 0; i < 97; ++i)
+        some += "-a ";
+    struct Case
+    {
+        std::string text;
+        Args args;  // "@" stands for the response file
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"-a \"open", {"prog", "-nogui", "@"}, "dialog 0"},
+        {"-a \"open", {"prog", "-x", "-nogui", "@"}, "dialog 0"},
+        {"-a \"open", {"prog", "@", "-nogui"}, "dialog 0"},
+        {"-a \"open", {"prog", "-response", "R", "-nogui"}, "dialog 0"},
+        {many, {"prog", "-nogui", "@"}, "dialog 0"},
+        {some, {"prog", "-nogui", "@", "-after"}, "dialog 0"},
+        {"-a \"open", {"prog", "-x", "@"}, "dialog 1"},
+    };
+    for (const Case &c : cases)
+    {
+        WriteTextFile(dir.File("bad.rsp"), c.text);
+        Args args;
+        for (const std::string &a : c.args)
+            args.push_back(a == "@" ? "@" + dir.File("bad.rsp") : a == "R" ? dir.File("bad.rsp") : a);
+        EXPECT_EXIT(
+            {
+                // A display that the decision sees; nothing connects to it.
+                setenv("DISPLAY", ":77", 1);
+                setenv("SDL_VIDEODRIVER", "x11", 1);
+                SetArgs(args);
+                I_AtExit(ReportDialogDecision, 1);
+                testing::internal::CaptureStdout();
+                M_ExpandResponseFiles();
+            },
+            testing::ExitedWithCode(255), c.expected)
+            << c.text.substr(0, 12) << " " << c.args.size();
     }
 }
 

@@ -1,10 +1,18 @@
 // Screenshots: reads the presented picture back from the renderer at output
 // resolution and writes it under the first free numbered name, as PNG or as
-// JPEG. Only running out of names is fatal; every other failure writes nothing.
+// JPEG. Only running out of names is fatal; a picture that cannot be written
+// leaves nothing behind but one line naming the file.
 #include "display/screenshot.h"
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <stdio.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 // The library's own code is not held to our warning set.
 #pragma GCC diagnostic push
@@ -111,6 +119,73 @@ static void StbWrite(void *context, void *data, int size)
     V_ScreenShotWrite(static_cast<FILE *>(context), data, size);
 }
 
+// Any directory entry takes a name, whatever it is: a FIFO, a folder, a
+// dangling link or a file this user may not read. Opening one to find out
+// could block for ever or overwrite it.
+static bool NameTaken(const char *path)
+{
+    struct stat info;
+    return lstat(path, &info) == 0 || errno != ENOENT;
+}
+
+// A new file beside the screenshot's name that no one else has: the picture
+// goes there first and takes its name only when it is whole.
+static FILE *OpenTemporary(const char *path, char **temp_path)
+{
+    *temp_path = M_StringJoin(path, ".XXXXXX", nullptr);
+    const int fd = mkstemp(*temp_path);
+    if (fd < 0)
+        return nullptr;
+    // mkstemp makes the file private; a screenshot gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    FILE *file = fdopen(fd, "wb");
+    if (file == nullptr)
+    {
+        close(fd);
+        unlink(*temp_path);
+    }
+    return file;
+}
+
+// Moves the finished temporary file to the screenshot's name, never over an
+// entry that appeared there meanwhile.
+static int RenameNoReplace(const char *from, const char *to)
+{
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the no-replace rename: a hard link fails on an
+    // existing name the same way.
+    if (link(from, to) != 0)
+        return -1;
+    unlink(from);
+    return 0;
+}
+
+static void ReportFailure(const char *path)
+{
+    fprintf(stderr, "V_ScreenShot: Couldn't write %s: %s\n", path, strerror(errno));
+}
+
+// Closes the temporary file and gives it the screenshot's name, or removes
+// it; `encoded` is false when the encoder gave up part way.
+static void FinishFile(FILE *file, const char *temp_path, const char *path, bool encoded)
+{
+    errno = 0;
+    bool ok = encoded && fflush(file) == 0 && ferror(file) == 0;
+    int failure = errno;
+    ok = fclose(file) == 0 && ok;
+    if (ok && RenameNoReplace(temp_path, path) == 0)
+        return;
+    failure = errno != 0 ? errno : failure != 0 ? failure : EIO;
+    unlink(temp_path);
+    errno = failure;
+    ReportFailure(path);
+}
+
 void V_ScreenShot()
 {
     const char *format = system_variables.screenshots_format;
@@ -125,10 +200,7 @@ void V_ScreenShot()
         char name[16];
         M_snprintf(name, sizeof(name), MERID_SCREENSHOT_PREFIX "%02i.%s", i, extension);
         char *candidate = M_StringJoin(folder, name, nullptr);
-        // Any entry of that name is taken: a FIFO or device there is no
-        // file to write over (and opening a FIFO would wait for a reader).
-        M_StatInfo st;
-        if (M_Stat(candidate, &st) != 0)
+        if (!NameTaken(candidate))
         {
             path = candidate;
             break;
@@ -143,15 +215,18 @@ void V_ScreenShot()
     I_ReadScreenPixels(&pixels, &width, &height);
     if (pixels != nullptr)
     {
+        char *temp_path = nullptr;
         if (jpeg)
         {
-            FILE *file = M_fopen(path, "wb");
+            FILE *file = OpenTemporary(path, &temp_path);
             if (file != nullptr)
             {
-                stbi_write_jpg_to_func(StbWrite, file, width, height, 4, pixels,
-                                       system_variables.screenshots_jpg_quality);
-                fclose(file);
+                const int written = stbi_write_jpg_to_func(StbWrite, file, width, height, 4, pixels,
+                                                           system_variables.screenshots_jpg_quality);
+                FinishFile(file, temp_path, path, written != 0);
             }
+            else
+                ReportFailure(path);
         }
         else
         {
@@ -174,15 +249,18 @@ void V_ScreenShot()
                 encoded = PNG_WriteImageToMemory(pixels, width, height, 4, level, &length);
             if (encoded != nullptr)
             {
-                FILE *file = M_fopen(path, "wb");
+                FILE *file = OpenTemporary(path, &temp_path);
                 if (file != nullptr)
                 {
                     V_ScreenShotWrite(file, encoded, int32_t(length));
-                    fclose(file);
+                    FinishFile(file, temp_path, path, true);
                 }
+                else
+                    ReportFailure(path);
                 free(encoded);
             }
         }
+        free(temp_path);
     }
     free(pixels);
     free(path);

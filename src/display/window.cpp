@@ -275,8 +275,6 @@ void I_SetVideoMode()
     int w = vid_window_width;
     int h = vid_window_height;
     uint32_t window_flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    int origin_x = 0;
-    int origin_y = 0;
     if (vid_fullscreen)
     {
         if (vid_fullscreen_exclusive)
@@ -289,6 +287,15 @@ void I_SetVideoMode()
         {
             window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         }
+    }
+
+    // With no saved position the window is centred on its display, in a
+    // window as in fullscreen; one larger than the display starts at its
+    // top-left corner, so that none of it lies off the screen.
+    if (vid_window_position_x == 0 || vid_window_position_y == 0)
+    {
+        int origin_x = 0;
+        int origin_y = 0;
         SDL_Rect bounds;
         if (SDL_GetDisplayBounds(vid_video_display, &bounds) == 0)
         {
@@ -299,12 +306,8 @@ void I_SetVideoMode()
         {
             fprintf(stderr, "CenterWindow: Failed to read display bounds for display #%d!\n", vid_video_display);
         }
-    }
-
-    if (vid_window_position_x == 0 || vid_window_position_y == 0)
-    {
-        vid_window_position_x = w / 2 + origin_x / 2;
-        vid_window_position_y = h / 2 + origin_y / 2;
+        vid_window_position_x = origin_x;
+        vid_window_position_y = origin_y;
     }
 
     if (ScreenWindow == nullptr)

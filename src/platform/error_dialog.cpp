@@ -2,16 +2,22 @@
 // Enter and Escape both press. Without a display nothing is shown.
 #include "system.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <SDL.h>
 
-void I_ShowErrorDialog(const char *message, const char *title)
+int32_t I_ErrorDialogHasDisplay()
 {
     const char *driver = getenv("SDL_VIDEODRIVER");
     if (driver != nullptr && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0))
-        return;
-    if (getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr)
+        return 0;
+    return getenv("DISPLAY") != nullptr || getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+void I_ShowErrorDialog(const char *message, const char *title)
+{
+    if (!I_ErrorDialogHasDisplay())
         return;
     const SDL_MessageBoxButtonData button = {
         SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
@@ -23,5 +29,9 @@ void I_ShowErrorDialog(const char *message, const char *title)
     data.numbuttons = 1;
     data.buttons = &button;
     int pressed = 0;
-    SDL_ShowMessageBox(&data, &pressed);
+    // SDL's own X11 box needs the X server's core fonts (the set-up installs
+    // them); its other way out is an outside dialog program. When neither
+    // works the message is already on standard error: say why no window came.
+    if (SDL_ShowMessageBox(&data, &pressed) != 0)
+        fprintf(stderr, "I_ShowErrorDialog: %s\n", SDL_GetError());
 }

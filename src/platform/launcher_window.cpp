@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "display/textui/fonts.h"
 #include "display/textui/screen.h"
@@ -161,10 +162,34 @@ void KeepSelectionVisible()
     ls->list_top = std::max(0, std::min(ls->list_top, std::max(0, ls->num_iwads - visible)));
 }
 
+// The scroll bar along the list's right edge, when the items do not fit;
+// an empty rectangle otherwise.
+SDL_Rect ScrollBar(const Layout &l)
+{
+    if (ls->num_iwads <= VisibleItems(l))
+    {
+        return {0, 0, 0, 0};
+    }
+    const int bar = S(10);
+    return {l.list.x + l.list.w - 1 - bar, l.list.y + 1, bar, l.list.h - 2};
+}
+
+int MinThumb()
+{
+    return S(10);
+}
+
+void ScrollToThumb(int y)
+{
+    Layout l = ComputeLayout();
+    SDL_Rect bar = ScrollBar(l);
+    ls->list_top = I_LauncherTopForThumb(ls->num_iwads, VisibleItems(l), bar.h, MinThumb(), y - bar.y);
+}
+
 int ItemAt(int x, int y)
 {
     Layout l = ComputeLayout();
-    if (ls->page != 0 || ls->num_iwads == 0 || !Inside(l.list, x, y))
+    if (ls->page != 0 || ls->num_iwads == 0 || !Inside(l.list, x, y) || Inside(ScrollBar(l), x, y))
     {
         return -1;
     }
@@ -246,20 +271,26 @@ std::string ToCodePage(const std::string &text)
     return out;
 }
 
-void DrawChars(int x, int y, const std::string &chars, Rgb c)
+// Code page characters (one byte each) on a renderer with its font texture.
+void DrawCharsOn(SDL_Renderer *renderer, SDL_Texture *texture, int x, int y, const std::string &chars, Rgb c)
 {
-    if (ls->font_texture == nullptr)
+    if (texture == nullptr)
     {
         return;
     }
-    SDL_SetTextureColorMod(ls->font_texture, c.r, c.g, c.b);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     for (size_t i = 0; i < chars.size(); ++i)
     {
         int ch = static_cast<unsigned char>(chars[i]);
         SDL_Rect src = {(ch % 16) * int(font->w), (ch / 16) * int(font->h), int(font->w), int(font->h)};
         SDL_Rect dst = {x + int(i) * int(font->w), y, int(font->w), int(font->h)};
-        SDL_RenderCopy(ls->renderer, ls->font_texture, &src, &dst);
+        SDL_RenderCopy(renderer, texture, &src, &dst);
     }
+}
+
+void DrawChars(int x, int y, const std::string &chars, Rgb c)
+{
+    DrawCharsOn(ls->renderer, ls->font_texture, x, y, chars, c);
 }
 
 // One line of text from x, centred vertically in the rectangle, cut with an
@@ -345,11 +376,10 @@ void DrawList(const Layout &l)
     else
     {
         int visible = VisibleItems(l);
-        bool scroll = ls->num_iwads > visible;
-        int bar = scroll ? S(6) : 0;
+        SDL_Rect bar = ScrollBar(l);
         for (int i = ls->list_top; i < ls->num_iwads && i < ls->list_top + visible; ++i)
         {
-            SDL_Rect item = {l.list.x + 1, l.list.y + 1 + (i - ls->list_top) * ItemHeight(), l.list.w - 2 - bar,
+            SDL_Rect item = {l.list.x + 1, l.list.y + 1 + (i - ls->list_top) * ItemHeight(), l.list.w - 2 - bar.w,
                              ItemHeight()};
             if (i == ls->selected)
             {
@@ -357,12 +387,12 @@ void DrawList(const Layout &l)
             }
             DrawTextLine(item, item.x + S(4), I_LauncherItemText(&ls->iwads[i]), text_color);
         }
-        if (scroll)
+        if (bar.w > 0)
         {
-            int track = l.list.h - 2;
-            int thumb = std::max(S(10), track * visible / ls->num_iwads);
-            int top = (track - thumb) * ls->list_top / std::max(1, ls->num_iwads - visible);
-            Fill({l.list.x + l.list.w - 1 - bar, l.list.y + 1 + top, bar, thumb}, frame);
+            int thumb_y = 0, thumb_h = 0;
+            I_LauncherThumb(ls->num_iwads, visible, ls->list_top, bar.h, MinThumb(), &thumb_y, &thumb_h);
+            Fill(bar, window_bg);
+            Fill({bar.x + 1, bar.y + thumb_y, bar.w - 2, thumb_h}, ls->dragging == LC_LIST ? face_pressed : frame);
         }
     }
     Frame(l.list, frame);
@@ -372,58 +402,193 @@ void DrawList(const Layout &l)
     }
 }
 
+// Characters (code points) before a byte offset of the edit text, which is
+// the column they take: the code page has one character for each.
+size_t ColumnOf(const std::string &text, size_t offset)
+{
+    return ToCodePage(text.substr(0, offset)).size();
+}
+
+// The byte offset of a column of the edit text (its end when past it).
+size_t OffsetOfColumn(const std::string &text, size_t column)
+{
+    const char *start = text.c_str();
+    const char *p = start;
+    for (size_t c = 0; c < column && *p != '\0'; ++c)
+    {
+        const char *before = p;
+        TXT_ReadUtf8Char(&p);
+        if (p == before)
+        {
+            ++p;
+        }
+    }
+    return size_t(p - start);
+}
+
+int EditRoom(const Layout &l)
+{
+    return std::max(1, (l.edit.w - S(8)) / int(font->w));
+}
+
+// Scrolls the edit box just enough to keep the caret in view.
+void KeepCaretVisible()
+{
+    Layout l = ComputeLayout();
+    const size_t room = size_t(EditRoom(l));
+    const size_t column = ColumnOf(ls->edit, ls->caret);
+    const size_t length = ColumnOf(ls->edit, ls->edit.size());
+    if (column < ls->edit_scroll)
+    {
+        ls->edit_scroll = column;
+    }
+    if (column + 1 > ls->edit_scroll + room)
+    {
+        ls->edit_scroll = column + 1 - room;
+    }
+    // No empty room at the right while text lies hidden at the left.
+    if (ls->edit_scroll > 0 && length + 1 < ls->edit_scroll + room)
+    {
+        ls->edit_scroll = length + 1 > room ? length + 1 - room : 0;
+    }
+}
+
+// The caret offset for a click or drag at window x in the edit box.
+size_t EditOffsetAt(int x)
+{
+    Layout l = ComputeLayout();
+    int text_x = l.edit.x + S(4);
+    int column = x <= text_x ? 0 : (x - text_x + int(font->w) / 2) / int(font->w);
+    return OffsetOfColumn(ls->edit, ls->edit_scroll + size_t(column));
+}
+
 void DrawEdit(const Layout &l)
 {
     Fill(l.edit, field_bg);
     Frame(l.edit, frame);
-    int room = std::max(1, (l.edit.w - S(8)) / int(font->w));
-    std::string before = ToCodePage(ls->edit.substr(0, ls->caret));
-    std::string all = ToCodePage(ls->edit);
-    // Scroll so that the caret is always in view.
-    size_t first = before.size() > size_t(room - 1) ? before.size() - size_t(room - 1) : 0;
-    std::string shown = all.substr(first, size_t(room));
-    int x = l.edit.x + S(4);
-    int y = l.edit.y + (l.edit.h - int(font->h)) / 2;
-    DrawChars(x, y, shown, text_color);
-    if (ls->focus == LC_EDIT)
+    const int room = EditRoom(l);
+    const std::string all = ToCodePage(ls->edit);
+    const size_t first = std::min(ls->edit_scroll, all.size());
+    const std::string shown = all.substr(first, size_t(room));
+    const int x = l.edit.x + S(4);
+    const int y = l.edit.y + (l.edit.h - int(font->h)) / 2;
+    const size_t caret = ColumnOf(ls->edit, ls->caret);
+    const size_t anchor = ColumnOf(ls->edit, ls->anchor);
+    if (caret != anchor && ls->focus == LC_EDIT)
     {
-        int cx = x + int(before.size() - first) * int(font->w);
+        size_t from = std::max(std::min(caret, anchor), first);
+        size_t to = std::min(std::max(caret, anchor), first + shown.size());
+        if (from < to)
+        {
+            Fill({x + int(from - first) * int(font->w), y, int(to - from) * int(font->w), int(font->h)},
+                 selected_bg);
+        }
+    }
+    DrawChars(x, y, shown, text_color);
+    if (ls->focus == LC_EDIT && caret >= first)
+    {
+        int cx = x + int(caret - first) * int(font->w);
         SetColor(text_color);
         SDL_RenderDrawLine(ls->renderer, cx, y, cx, y + int(font->h) - 1);
     }
 }
 
+// The clear button's short tooltip, drawn inside the window.
 void DrawTooltip(int x, int y, const std::string &text)
 {
-    std::string lines[2];
-    size_t nl = text.find('\n');
-    lines[0] = ToCodePage(text.substr(0, nl));
-    int count = 1;
-    if (nl != std::string::npos)
-    {
-        lines[1] = ToCodePage(text.substr(nl + 1));
-        count = 2;
-    }
-    int max_w = S(520);
-    int w = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        w = std::max(w, int(lines[i].size()) * int(font->w));
-    }
-    w = std::min(w, max_w) + S(8);
-    int h = count * int(font->h) + S(6);
+    const std::string chars = ToCodePage(text);
+    int w = int(chars.size()) * int(font->w) + S(8);
+    int h = int(font->h) + S(6);
     int ww, wh;
     SDL_GetWindowSize(ls->window, &ww, &wh);
     x = std::max(0, std::min(x, ww - w));
     y = std::max(0, std::min(y, wh - h));
-    SDL_Rect box = {x, y, w, h};
-    Fill(box, face);
-    Frame(box, square_frame);
-    for (int i = 0; i < count; ++i)
+    Fill({x, y, w, h}, face);
+    Frame({x, y, w, h}, square_frame);
+    DrawChars(x + S(4), y + S(3), chars, text_color);
+}
+
+// The list tooltip has a window of its own beside the cursor, so that a long
+// path is not cut at the launcher's edge: as wide as its longest line, at
+// most S(520), and kept on the display.
+void HideTooltipWindow()
+{
+    if (ls->tooltip_font != nullptr)
     {
-        SDL_Rect line = {x + S(4), y + S(3) + i * int(font->h), w - S(8), int(font->h)};
-        DrawTextLine(line, line.x, text.substr(0, 0) + lines[i], text_color);
+        SDL_DestroyTexture(ls->tooltip_font);
     }
+    if (ls->tooltip_renderer != nullptr)
+    {
+        SDL_DestroyRenderer(ls->tooltip_renderer);
+    }
+    if (ls->tooltip_window != nullptr)
+    {
+        SDL_DestroyWindow(ls->tooltip_window);
+    }
+    ls->tooltip_font = nullptr;
+    ls->tooltip_renderer = nullptr;
+    ls->tooltip_window = nullptr;
+}
+
+int TooltipMaxChars()
+{
+    return std::max(4, (S(520) - S(8)) / int(font->w));
+}
+
+void ShowTooltipWindow()
+{
+    const std::vector<std::string> lines = I_LauncherTooltipLines(ls->tooltip_text, TooltipMaxChars());
+    int w = 0;
+    for (const std::string &line : lines)
+    {
+        w = std::max(w, int(line.size()) * int(font->w));
+    }
+    w += S(8);
+    const int h = int(lines.size()) * int(font->h) + S(6);
+    if (ls->tooltip_window == nullptr)
+    {
+        int wx = 0, wy = 0, mx = 0, my = 0;
+        SDL_GetWindowPosition(ls->window, &wx, &wy);
+        SDL_GetMouseState(&mx, &my);
+        int64_t x = int64_t(wx) + mx + S(12);
+        int64_t y = int64_t(wy) + my + S(20);
+        SDL_Rect screen;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(ls->window));
+        if (SDL_GetDisplayBounds(display, &screen) == 0)
+        {
+            x = std::max<int64_t>(screen.x, std::min<int64_t>(x, int64_t(screen.x) + screen.w - w));
+            y = std::max<int64_t>(screen.y, std::min<int64_t>(y, int64_t(screen.y) + screen.h - h));
+        }
+        ls->tooltip_window = SDL_CreateWindow("", int(x), int(y), w, h,
+                                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP | SDL_WINDOW_ALWAYS_ON_TOP
+                                                  | SDL_WINDOW_SKIP_TASKBAR);
+        if (ls->tooltip_window == nullptr)
+        {
+            return;
+        }
+        ls->tooltip_renderer = SDL_CreateRenderer(ls->tooltip_window, -1, 0);
+        if (ls->tooltip_renderer == nullptr)
+        {
+            ls->tooltip_renderer = SDL_CreateRenderer(ls->tooltip_window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (ls->tooltip_renderer == nullptr)
+        {
+            HideTooltipWindow();
+            return;
+        }
+        ls->tooltip_font = MakeFontTexture(ls->tooltip_renderer);
+    }
+    SDL_Renderer *r = ls->tooltip_renderer;
+    SDL_SetRenderDrawColor(r, face.r, face.g, face.b, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, square_frame.r, square_frame.g, square_frame.b, 255);
+    const SDL_Rect box = {0, 0, w, h};
+    SDL_RenderDrawRect(r, &box);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        DrawCharsOn(r, ls->tooltip_font, S(4), S(3) + int(i) * int(font->h), lines[i], text_color);
+    }
+    SDL_RenderPresent(r);
 }
 
 void Draw()
@@ -458,15 +623,19 @@ void Draw()
 
     int mx, my;
     SDL_GetMouseState(&mx, &my);
-    if (ls->tooltip_visible)
-    {
-        DrawTooltip(mx + S(12), my + S(20), ls->tooltip_text);
-    }
-    else if (ls->page == 0 && ls->hovered == LC_CLEAR && SDL_GetTicks() - ls->clear_hover_ticks >= LAUNCHER_TOOLTIP_DELAY)
+    if (ls->page == 0 && ls->hovered == LC_CLEAR && SDL_GetTicks() - ls->clear_hover_ticks >= LAUNCHER_TOOLTIP_DELAY)
     {
         DrawTooltip(mx + S(12), my + S(20), "Clear command line parameters");
     }
     SDL_RenderPresent(ls->renderer);
+    if (ls->tooltip_visible)
+    {
+        ShowTooltipWindow();
+    }
+    else if (ls->tooltip_window != nullptr)
+    {
+        HideTooltipWindow();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -519,7 +688,8 @@ void Activate(int control)
         break;
     case LC_CLEAR:
         ls->edit.clear();
-        ls->caret = 0;
+        ls->caret = ls->anchor = 0;
+        ls->edit_scroll = 0;
         break;
     case LC_PLAY:
         I_LauncherClose(ls, 1);
@@ -588,52 +758,132 @@ size_t NextCodePoint(const std::string &s, size_t pos)
     return pos;
 }
 
+bool HasSelection()
+{
+    return ls->anchor != ls->caret;
+}
+
+std::string SelectedText()
+{
+    const size_t from = std::min(ls->anchor, ls->caret);
+    return ls->edit.substr(from, std::max(ls->anchor, ls->caret) - from);
+}
+
+void DeleteSelection()
+{
+    const size_t from = std::min(ls->anchor, ls->caret);
+    ls->edit.erase(from, std::max(ls->anchor, ls->caret) - from);
+    ls->caret = ls->anchor = from;
+}
+
+// Typed or pasted text takes the place of the selection.
 void InsertText(const char *text)
 {
+    DeleteSelection();
     ls->edit.insert(ls->caret, text);
     ls->caret += strlen(text);
+    ls->anchor = ls->caret;
+}
+
+// Moves the caret; with Shift the selection's other end stays where it is.
+void MoveCaret(size_t to, bool extend)
+{
+    ls->caret = to;
+    if (!extend)
+    {
+        ls->anchor = to;
+    }
+}
+
+void Paste()
+{
+    char *clip = SDL_GetClipboardText();
+    if (clip == nullptr)
+    {
+        return;
+    }
+    // One line only: line breaks of pasted text become spaces.
+    for (char *p = clip; *p != '\0'; ++p)
+    {
+        if (*p == '\n' || *p == '\r')
+        {
+            *p = ' ';
+        }
+    }
+    InsertText(clip);
+    SDL_free(clip);
 }
 
 void EditKey(const SDL_Keysym &key)
 {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    const size_t from = std::min(ls->anchor, ls->caret);
+    const size_t to = std::max(ls->anchor, ls->caret);
     switch (key.sym)
     {
-    case SDLK_LEFT: ls->caret = PreviousCodePoint(ls->edit, ls->caret); break;
-    case SDLK_RIGHT: ls->caret = NextCodePoint(ls->edit, ls->caret); break;
-    case SDLK_HOME: ls->caret = 0; break;
-    case SDLK_END: ls->caret = ls->edit.size(); break;
-    case SDLK_BACKSPACE:
-    {
-        size_t start = PreviousCodePoint(ls->edit, ls->caret);
-        ls->edit.erase(start, ls->caret - start);
-        ls->caret = start;
+    case SDLK_LEFT:
+        // Without Shift, a selection collapses to its start.
+        MoveCaret(HasSelection() && !shift ? from : PreviousCodePoint(ls->edit, ls->caret), shift);
         break;
-    }
+    case SDLK_RIGHT:
+        MoveCaret(HasSelection() && !shift ? to : NextCodePoint(ls->edit, ls->caret), shift);
+        break;
+    case SDLK_HOME: MoveCaret(0, shift); break;
+    case SDLK_END: MoveCaret(ls->edit.size(), shift); break;
+    case SDLK_BACKSPACE:
+        if (!HasSelection())
+        {
+            ls->anchor = PreviousCodePoint(ls->edit, ls->caret);
+        }
+        DeleteSelection();
+        break;
     case SDLK_DELETE:
-        ls->edit.erase(ls->caret, NextCodePoint(ls->edit, ls->caret) - ls->caret);
+        if (!HasSelection())
+        {
+            ls->anchor = NextCodePoint(ls->edit, ls->caret);
+        }
+        DeleteSelection();
+        break;
+    case SDLK_a:
+        if (ctrl)
+        {
+            ls->anchor = 0;
+            ls->caret = ls->edit.size();
+        }
+        break;
+    case SDLK_c:
+    case SDLK_x:
+        if (ctrl && HasSelection())
+        {
+            SDL_SetClipboardText(SelectedText().c_str());
+            if (key.sym == SDLK_x)
+            {
+                DeleteSelection();
+            }
+        }
         break;
     case SDLK_v:
-        if (key.mod & KMOD_CTRL)
+        if (ctrl)
         {
-            char *clip = SDL_GetClipboardText();
-            if (clip != nullptr)
-            {
-                // One line only: line breaks of pasted text become spaces.
-                for (char *p = clip; *p != '\0'; ++p)
-                {
-                    if (*p == '\n' || *p == '\r')
-                    {
-                        *p = ' ';
-                    }
-                }
-                InsertText(clip);
-                SDL_free(clip);
-            }
+            Paste();
+        }
+        break;
+    case SDLK_INSERT:
+        // The older keys of the same edits.
+        if (shift)
+        {
+            Paste();
+        }
+        else if (ctrl && HasSelection())
+        {
+            SDL_SetClipboardText(SelectedText().c_str());
         }
         break;
     default:
         break;
     }
+    KeepCaretVisible();
 }
 
 void KeyDown(const SDL_Keysym &key)
@@ -696,6 +946,13 @@ void MouseDown(const SDL_MouseButtonEvent &b)
     }
     if (control == LC_LIST)
     {
+        // The scroll bar scrolls; it never chooses the item behind it.
+        if (Inside(ScrollBar(ComputeLayout()), b.x, b.y))
+        {
+            ls->dragging = LC_LIST;
+            ScrollToThumb(b.y);
+            return;
+        }
         int item = ItemAt(b.x, b.y);
         if (item >= 0)
         {
@@ -708,7 +965,18 @@ void MouseDown(const SDL_MouseButtonEvent &b)
     }
     else if (control == LC_EDIT)
     {
-        ls->caret = ls->edit.size();
+        const bool extend = (SDL_GetModState() & KMOD_SHIFT) != 0;
+        if (b.clicks >= 2)
+        {
+            ls->anchor = 0;
+            ls->caret = ls->edit.size();
+        }
+        else
+        {
+            MoveCaret(EditOffsetAt(b.x), extend);
+            ls->dragging = LC_EDIT;
+        }
+        KeepCaretVisible();
     }
 }
 
@@ -724,6 +992,7 @@ void MouseUp(const SDL_MouseButtonEvent &b)
         Activate(control);
     }
     ls->pressed = LC_NONE;
+    ls->dragging = LC_NONE;
 }
 
 void MouseMove(int x, int y)
@@ -734,6 +1003,16 @@ void MouseMove(int x, int y)
         ls->clear_hover_ticks = SDL_GetTicks();
     }
     ls->hovered = control;
+    // A drag goes on while the button is held, also outside the control.
+    if (ls->dragging == LC_EDIT)
+    {
+        MoveCaret(EditOffsetAt(x), true);
+        KeepCaretVisible();
+    }
+    else if (ls->dragging == LC_LIST)
+    {
+        ScrollToThumb(y);
+    }
 }
 
 // The list tooltip, tested on every timer tick.
@@ -788,8 +1067,31 @@ void WindowEvent(const SDL_WindowEvent &e)
     }
 }
 
+// The tooltip's own window takes no part in the launcher's handling.
+bool FromTooltipWindow(const SDL_Event &ev)
+{
+    if (ls->tooltip_window == nullptr)
+    {
+        return false;
+    }
+    const Uint32 id = SDL_GetWindowID(ls->tooltip_window);
+    switch (ev.type)
+    {
+    case SDL_WINDOWEVENT: return ev.window.windowID == id;
+    case SDL_MOUSEMOTION: return ev.motion.windowID == id;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return ev.button.windowID == id;
+    case SDL_MOUSEWHEEL: return ev.wheel.windowID == id;
+    default: return false;
+    }
+}
+
 void HandleEvent(const SDL_Event &ev)
 {
+    if (FromTooltipWindow(ev))
+    {
+        return;
+    }
     switch (ev.type)
     {
     case SDL_QUIT:
@@ -802,6 +1104,7 @@ void HandleEvent(const SDL_Event &ev)
         if (ls->focus == LC_EDIT && ls->page == 0)
         {
             InsertText(ev.text.text);
+            KeepCaretVisible();
         }
         break;
     case SDL_MOUSEMOTION:
@@ -825,7 +1128,8 @@ void HandleEvent(const SDL_Event &ev)
         if (ev.drop.file != nullptr)
         {
             I_LauncherAddDroppedFiles(ls->edit, {ev.drop.file});
-            ls->caret = ls->edit.size();
+            ls->caret = ls->anchor = ls->edit.size();
+            KeepCaretVisible();
             SDL_free(ev.drop.file);
         }
         break;
@@ -877,18 +1181,20 @@ void PlaceWindow()
     outer_h = std::min(outer_h, work.h - S(16));
     SDL_SetWindowSize(ls->window, outer_w - left - right, outer_h - top - bottom);
 
-    int x, y;
+    // In 64 bits: a saved position near the end of the integer range must
+    // not wrap past the work area's edge and escape the clamp.
+    int64_t x, y;
     if (system_variables.launcher_position_x != 0 || system_variables.launcher_position_y != 0)
     {
-        x = std::max(system_variables.launcher_position_x, work.x);
-        y = std::max(system_variables.launcher_position_y, work.y);
-        if (x + outer_w > work.x + work.w)
+        x = std::max<int64_t>(system_variables.launcher_position_x, work.x);
+        y = std::max<int64_t>(system_variables.launcher_position_y, work.y);
+        if (x + outer_w > int64_t(work.x) + work.w)
         {
-            x = work.x + work.w - outer_w;
+            x = int64_t(work.x) + work.w - outer_w;
         }
-        if (y + outer_h > work.y + work.h)
+        if (y + outer_h > int64_t(work.y) + work.h)
         {
-            y = work.y + work.h - outer_h;
+            y = int64_t(work.y) + work.h - outer_h;
         }
     }
     else
@@ -896,10 +1202,62 @@ void PlaceWindow()
         x = work.x + (work.w - outer_w) / 2;
         y = work.y + (work.h - outer_h) / 2;
     }
-    SDL_SetWindowPosition(ls->window, x + left, y + top);
+    SDL_SetWindowPosition(ls->window, int(x + left), int(y + top));
 }
 
 }  // namespace
+
+std::vector<std::string> I_LauncherTooltipLines(const std::string &text, int max_chars)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t end = text.find('\n', start);
+        std::string chars = ToCodePage(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (int(chars.size()) > max_chars)
+        {
+            chars = max_chars > 3 ? chars.substr(0, size_t(max_chars - 3)) + "..." : chars.substr(0, size_t(max_chars));
+        }
+        lines.push_back(chars);
+        if (end == std::string::npos)
+        {
+            return lines;
+        }
+        start = end + 1;
+    }
+}
+
+void I_LauncherThumb(int32_t count, int32_t visible, int32_t top, int track, int min_thumb, int *thumb_y,
+                     int *thumb_h)
+{
+    if (count <= visible || count <= 0)
+    {
+        *thumb_y = 0;
+        *thumb_h = track;
+        return;
+    }
+    *thumb_h = std::min(track, std::max(min_thumb, int(int64_t(track) * visible / count)));
+    *thumb_y = int(int64_t(track - *thumb_h) * top / (count - visible));
+}
+
+int32_t I_LauncherTopForThumb(int32_t count, int32_t visible, int track, int min_thumb, int y)
+{
+    if (count <= visible)
+    {
+        return 0;
+    }
+    int thumb_y = 0, thumb_h = 0;
+    I_LauncherThumb(count, visible, 0, track, min_thumb, &thumb_y, &thumb_h);
+    const int room = track - thumb_h;
+    if (room <= 0)
+    {
+        return 0;
+    }
+    // The thumb's middle follows the pointer; the nearest first item wins.
+    const int64_t offset = std::max(0, std::min(room, y - thumb_h / 2));
+    return int32_t((offset * (count - visible) + room / 2) / room);
+}
 
 int I_LauncherScale(int dpi, int n)
 {
@@ -977,6 +1335,9 @@ bool I_LauncherRunWindow(LauncherState *state, const char *title)
         return false;
     }
     state->font_texture = MakeFontTexture(state->renderer);
+    state->tooltip_window = nullptr;
+    state->tooltip_renderer = nullptr;
+    state->tooltip_font = nullptr;
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     PlaceWindow();
     SDL_ShowWindow(state->window);
@@ -1002,6 +1363,7 @@ bool I_LauncherRunWindow(LauncherState *state, const char *title)
         }
     }
 
+    HideTooltipWindow();
     SDL_StopTextInput();
     if (state->font_texture != nullptr)
     {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <spng.h>
 
@@ -24,6 +26,7 @@
 #include "string_helpers.h"
 #include "support/child_process.h"
 #include "support/args.h"
+#include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "config/system_variables.h"
@@ -248,4 +251,116 @@ TEST_F(Screenshots, AllNamesTakenIsFatal)
             V_ScreenShot();
         },
         testing::ExitedWithCode(255), "V_ScreenShot: Couldn't create a screenshot.");
+}
+
+namespace {
+
+// The user the screenshot runs as in the tests of existing entries: as root,
+// which passes every permission bit, an unprivileged one, so that "this user
+// may not read it" holds; as anyone else, that user.
+constexpr uid_t kUnprivileged = 65534;
+
+// Takes `count` screenshots in a child process that runs as an ordinary user
+// and is ended when it blocks; returns what it printed on standard error,
+// or "hung" / "died".
+std::string ShotsAsOrdinaryUser(int count)
+{
+    fixture::ChildResult r = fixture::RunInChild([count] {
+        alarm(20);
+        if (geteuid() == 0 && (setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0))
+            return std::string("cannot drop root");
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < count; ++i)
+            V_ScreenShot();
+        return testing::internal::GetCapturedStderr();
+    });
+    if (r.exit_code != 0)
+        return r.exit_code == -1 ? "hung or died" : "exit " + std::to_string(r.exit_code);
+    return r.text;
+}
+
+std::vector<std::string> FolderNames(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// Whatever sits under a name takes it, without being opened: the next name is
+// used, and the entry is left as it was.
+TEST_F(Screenshots, AnyExistingEntryTakesTheName)
+{
+    struct Case
+    {
+        const char *what;
+        void (*make)(const std::string &path);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+        {"a write-only file",
+         [](const std::string &p) {
+             fixture::WriteTextFile(p, "keep");
+             ASSERT_EQ(chmod(p.c_str(), 0200), 0);
+             if (geteuid() == 0)
+             {
+                 ASSERT_EQ(chown(p.c_str(), kUnprivileged, kUnprivileged), 0);
+             }
+         }},
+        {"an unreadable file of another user",
+         [](const std::string &p) {
+             fixture::WriteTextFile(p, "keep");
+             // Owned by root and private; a test run as an ordinary user
+             // takes away its own rights instead.
+             ASSERT_EQ(chmod(p.c_str(), geteuid() == 0 ? 0600 : 0000), 0);
+         }},
+        {"a dangling symbolic link", [](const std::string &p) { ASSERT_EQ(symlink("nowhere.png", p.c_str()), 0); }},
+        {"a folder", [](const std::string &p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_.path());
+        ASSERT_EQ(mkdir(dir_.path().c_str(), 0777), 0);
+        ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+        const std::string first = dir_.File("KARN00.png");
+        c.make(first);
+        struct stat before;
+        ASSERT_EQ(lstat(first.c_str(), &before), 0);
+
+        EXPECT_EQ(ShotsAsOrdinaryUser(2), "");
+        EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"KARN00.png", "KARN01.png", "KARN02.png"}));
+        EXPECT_GT(ReadPng(dir_.File("KARN01.png")).width, 0);
+        EXPECT_GT(ReadPng(dir_.File("KARN02.png")).width, 0);
+        struct stat after;
+        ASSERT_EQ(lstat(first.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        if (S_ISREG(before.st_mode))
+        {
+            EXPECT_TRUE(fixture::ReadTextFile(first) == "keep") << "the file was overwritten";
+        }
+        chmod(first.c_str(), 0600);
+    }
+}
+
+// A folder the picture cannot be written into: one line names the file, and
+// neither the screenshot nor a temporary file is left behind.
+TEST_F(Screenshots, FailureToWriteSaysWhichFile)
+{
+    for (const char *format : {"png", "jpg"})
+    {
+        SCOPED_TRACE(format);
+        system_variables.screenshots_format = format;
+        ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+        const std::string err = ShotsAsOrdinaryUser(1);
+        chmod(dir_.path().c_str(), 0700);
+        EXPECT_EQ(err, "V_ScreenShot: Couldn't write " + dir_.File(std::string("KARN00.") + format) +
+                           ": Permission denied\n");
+        EXPECT_TRUE(FolderNames(dir_.path()).empty());
+    }
 }

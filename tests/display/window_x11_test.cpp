@@ -21,6 +21,7 @@ namespace {
 void OpenWindowAndReadBack()
 {
     fixture::SetArgs({"merid-karn", "-window", "-geometry", "800x600"});
+    vid_window_position_x = vid_window_position_y = 0;
     vid_resolution = 1;
     vid_aspect_ratio_correct = 1;
     GameDescription = "Karn X11";
@@ -34,6 +35,12 @@ void OpenWindowAndReadBack()
     SDL_GetWindowSize(ScreenWindow, &w, &h);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
+    // No saved position: centred on the 1024 x 768 screen.
+    int x = -1;
+    int y = -1;
+    SDL_GetWindowPosition(ScreenWindow, &x, &y);
+    EXPECT_EQ(x, 112);
+    EXPECT_EQ(y, 84);
 
     // Left half of the screen red, right half green, one blue pixel column
     // at x = 300 in the top rows only.

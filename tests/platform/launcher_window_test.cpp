@@ -240,3 +240,176 @@ TEST_F(LauncherWindow, EmptyListSaysSoAndPlaysWithParametersOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// The list tooltip's lines: each letter converted to the code page once, and
+// a line too long for the tooltip's width cut with an ellipsis.
+TEST(LauncherTooltipLines, ConvertedOnceAndCutWithAnEllipsis)
+{
+    // U+00E9 is 130 in the text screen's code page.
+    EXPECT_EQ(I_LauncherTooltipLines("WAD: \xC3\xA9.wad\nPath: /g/\xC3\xA9.wad", 64),
+              (std::vector<std::string>{"WAD: \x82.wad", "Path: /g/\x82.wad"}));
+    EXPECT_EQ(I_LauncherTooltipLines("WAD: a.wad\nPath: /games/a/very/long/path/a.wad", 20),
+              (std::vector<std::string>{"WAD: a.wad", "Path: /games/a/ve..."}));
+    EXPECT_EQ(I_LauncherTooltipLines("12345678901234567890", 20), (std::vector<std::string>{"12345678901234567890"}));
+}
+
+// The thumb of 20 items with 15 shown on a 316-pixel track: 237 high; the
+// thumb's middle dragged to the track's end shows the last 15 items.
+TEST(LauncherScrollBar, ThumbGeometry)
+{
+    int y = 0, h = 0;
+    I_LauncherThumb(20, 15, 0, 316, 10, &y, &h);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(h, 237);
+    I_LauncherThumb(20, 15, 5, 316, 10, &y, &h);
+    EXPECT_EQ(y, 79);
+    EXPECT_EQ(I_LauncherTopForThumb(20, 15, 316, 10, 315), 5);
+    EXPECT_EQ(I_LauncherTopForThumb(20, 15, 316, 10, 0), 0);
+    EXPECT_EQ(I_LauncherTopForThumb(20, 15, 316, 10, 118 + 40), 3);  // (158 - 118) * 5 / 79, rounded
+    EXPECT_EQ(I_LauncherTopForThumb(10, 15, 316, 10, 200), 0);
+}
+
+}  // namespace
+
+// Twenty entries: 15 fit the list at 96 dpi, so a scroll bar S(10) wide runs
+// along its right edge (x 313 to 322, y 49 to 364).
+class LauncherLongList : public LauncherWindow
+{
+  protected:
+    void SetUp() override
+    {
+        LauncherWindow::SetUp();
+        paths_.reserve(20);  // the entries point into these strings
+        for (int i = 0; i < 20; ++i)
+        {
+            paths_.push_back("/d/" + std::to_string(i) + ".wad");
+            many_[i] = {&iwads[0], paths_.back().data(), nullptr, 0};
+        }
+        many_[20] = {nullptr, nullptr, nullptr, 0};
+        I_LauncherPrepare(&state_, many_);
+    }
+    std::vector<std::string> paths_ = std::vector<std::string>();
+    IwadSearchResult many_[21];
+};
+
+TEST_F(LauncherLongList, ClickOnTheScrollBarScrollsAndKeepsTheSelection)
+{
+    Click(318, 362);  // the bottom of the bar
+    Key(SDLK_ESCAPE);
+    Run();
+    EXPECT_EQ(state_.selected, 0);
+    EXPECT_EQ(state_.list_top, 5);
+
+    // Beside the bar the click still chooses the item.
+    I_LauncherPrepare(&state_, many_);
+    Click(200, 49 + 2 * 20 + 5);
+    Key(SDLK_ESCAPE);
+    Run();
+    EXPECT_EQ(state_.selected, 2);
+    EXPECT_EQ(state_.list_top, 0);
+}
+
+// The parameter box is an ordinary one-line edit box. Its text starts at
+// x = 20 (characters 8 wide) on the row y = 406 to 425.
+TEST_F(LauncherWindow, ParameterBoxEditsLikeAnEditBox)
+{
+    struct Step
+    {
+        enum Kind { kClick, kKey, kText, kDrag } kind;
+        int x;             // click or drag: window x (drag: from x to to_x)
+        int to_x;
+        SDL_Keycode key;
+        Uint16 mod;
+        const char *text;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Step> steps;
+        const char *expected;
+    };
+    using S = Step;
+    const Case cases[] = {
+        {"a click places the caret", {{S::kClick, 28, 0, 0, 0, nullptr}, {S::kText, 0, 0, 0, 0, "x"}}, "-xfast"},
+        {"arrows, Home and End",
+         {{S::kKey, 0, 0, SDLK_HOME, 0, nullptr}, {S::kKey, 0, 0, SDLK_RIGHT, 0, nullptr},
+          {S::kText, 0, 0, 0, 0, "a"}, {S::kKey, 0, 0, SDLK_END, 0, nullptr}, {S::kKey, 0, 0, SDLK_LEFT, 0, nullptr},
+          {S::kText, 0, 0, 0, 0, "b"}},
+         "-afasbt"},
+        {"Backspace and Delete",
+         {{S::kClick, 28, 0, 0, 0, nullptr}, {S::kKey, 0, 0, SDLK_DELETE, 0, nullptr},
+          {S::kKey, 0, 0, SDLK_BACKSPACE, 0, nullptr}},
+         "ast"},
+        {"Shift selects, typing replaces",
+         {{S::kKey, 0, 0, SDLK_HOME, 0, nullptr}, {S::kKey, 0, 0, SDLK_RIGHT, KMOD_LSHIFT, nullptr},
+          {S::kKey, 0, 0, SDLK_RIGHT, KMOD_LSHIFT, nullptr}, {S::kText, 0, 0, 0, 0, "+"}},
+         "+ast"},
+        {"cut and paste",
+         {{S::kClick, 28, 0, 0, 0, nullptr}, {S::kKey, 0, 0, SDLK_END, KMOD_LSHIFT, nullptr},
+          {S::kKey, 0, 0, SDLK_x, KMOD_LCTRL, nullptr}, {S::kKey, 0, 0, SDLK_HOME, 0, nullptr},
+          {S::kKey, 0, 0, SDLK_v, KMOD_LCTRL, nullptr}},
+         "fast-"},
+        {"select all, copy, paste twice",
+         {{S::kKey, 0, 0, SDLK_a, KMOD_LCTRL, nullptr}, {S::kKey, 0, 0, SDLK_c, KMOD_LCTRL, nullptr},
+          {S::kKey, 0, 0, SDLK_v, KMOD_LCTRL, nullptr}, {S::kKey, 0, 0, SDLK_v, KMOD_LCTRL, nullptr}},
+         "-fast-fast"},
+        {"a mouse drag selects", {{S::kDrag, 20, 44, 0, 0, nullptr}, {S::kKey, 0, 0, SDLK_DELETE, 0, nullptr}},
+         "st"},
+        {"Backspace removes the selection",
+         {{S::kDrag, 52, 28, 0, 0, nullptr}, {S::kKey, 0, 0, SDLK_BACKSPACE, 0, nullptr}}, "-t"},
+    };
+    for (const Case &c : cases)
+    {
+        I_LauncherPrepare(&state_, list_);
+        state_.focus = LC_EDIT;
+        for (const Step &s : c.steps)
+        {
+            switch (s.kind)
+            {
+            case Step::kClick: Click(s.x, 415); break;
+            case Step::kKey: Key(s.key, s.mod); break;
+            case Step::kText: Text(s.text); break;
+            case Step::kDrag:
+            {
+                SDL_Event ev{};
+                ev.type = SDL_MOUSEBUTTONDOWN;
+                ev.button.button = SDL_BUTTON_LEFT;
+                ev.button.x = s.x;
+                ev.button.y = 415;
+                ev.button.clicks = 1;
+                SDL_PushEvent(&ev);
+                SDL_Event move{};
+                move.type = SDL_MOUSEMOTION;
+                move.motion.x = s.to_x;
+                move.motion.y = 415;
+                SDL_PushEvent(&move);
+                ev.type = SDL_MOUSEBUTTONUP;
+                ev.button.x = s.to_x;
+                SDL_PushEvent(&ev);
+                break;
+            }
+            }
+        }
+        Key(SDLK_RETURN);
+        Run();
+        EXPECT_EQ(state_.params, c.expected) << c.name;
+        state_.params = "-fast";
+    }
+}
+
+TEST_F(LauncherWindow, SavedPositionNearTheIntegerLimitIsClamped)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    system_variables.launcher_position_x = INT32_MAX - 5;
+    system_variables.launcher_position_y = INT32_MAX - 5;
+    system_variables.launcher_width_x = 0;
+    system_variables.launcher_width_y = 0;
+    SDL_AddTimer(150, LateEscape, &state_);
+    Run();
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+    EXPECT_EQ(seen_x, 1024 - 340);
+    EXPECT_EQ(seen_y, 768 - 480);
+    system_variables.launcher_position_x = system_variables.launcher_position_y = 0;
+}

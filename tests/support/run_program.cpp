@@ -125,6 +125,8 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
+    // A forked child that ends through exit() (a death test, I_Error) runs
+    // the destructors of static folders too: only their maker removes them.
     if (int(getpid()) != owner_)
         return;
     std::error_code ec;

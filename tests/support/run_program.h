@@ -42,7 +42,7 @@ class TempDir
 
   private:
     std::string path_;
-    int owner_;  // process id of the maker
+    int owner_ = 0;  // the process that made the folder
 };
 
 std::string ReadTextFile(const std::string &path);

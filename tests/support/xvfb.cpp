@@ -46,7 +46,7 @@ bool InXvfbChild()
     return getenv("MERID_XVFB_CHILD") != nullptr;
 }
 
-static int RunOnceUnderXvfb(const std::string &test_name)
+static int RunOnceUnderXvfb(const std::string &test_name, const std::string &screen)
 {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -72,7 +72,7 @@ static int RunOnceUnderXvfb(const std::string &test_name)
                 close(fd);
         }
     } unlock{lock};
-    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 1024x768x24",
+    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 " + screen,
                                      self, "--gtest_filter=" + test_name};
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -130,16 +130,16 @@ static int RunOnceUnderXvfb(const std::string &test_name)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int RunTestUnderXvfb(const std::string &test_name)
+int RunTestUnderXvfb(const std::string &test_name, const std::string &screen)
 {
     // A virtual X server that a loaded machine starts too slowly makes the
     // child's video start-up fail; such a run is tried once more.
-    int result = RunOnceUnderXvfb(test_name);
+    int result = RunOnceUnderXvfb(test_name, screen);
     if (result != 0)
     {
         fprintf(stderr, "%s failed on the virtual display (%d); trying once more\n", test_name.c_str(),
                 result);
-        result = RunOnceUnderXvfb(test_name);
+        result = RunOnceUnderXvfb(test_name, screen);
     }
     return result;
 }

@@ -10,7 +10,8 @@ bool XvfbAvailable();
 // Set in the child: the test runs its display part when this is true.
 bool InXvfbChild();
 // Runs this program with --gtest_filter=`test_name` under xvfb-run with
-// SDL's X11 driver; returns the child's exit code (-1 when it did not run).
-int RunTestUnderXvfb(const std::string &test_name);
+// SDL's X11 driver on a screen of `screen` (width x height x depth); returns
+// the child's exit code (-1 when it did not run).
+int RunTestUnderXvfb(const std::string &test_name, const std::string &screen = "1024x768x24");
 
 }  // namespace fixture
