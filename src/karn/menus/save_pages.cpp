@@ -498,32 +498,36 @@ static void DrawSaveSlotInfo(const Menu &page)
             DrawInfoLine(85, text);
     }
 
+    char lines[3][32];
+    const int count = M_SlotLevelLines(row, lines);
+    for (int i = 0; i < count; ++i)
+        DrawInfoLine(103 + 9 * i, lines[i]);
+}
+
+int M_SlotLevelLines(int row, char lines[3][32])
+{
+    if (row < 0 || row >= kSlotsPerPage || !slot_info[row].valid)
+        return 0;
     const SlotInfo &info = slot_info[row];
-    if (!info.valid)
-        return;
     char level[16];
     if (game_mode != mode_commercial && info.episode != 0)
         M_snprintf(level, sizeof(level), "E%dM%d", info.episode, info.map);
     else
         M_snprintf(level, sizeof(level), "MAP%02d", info.map);
-    M_snprintf(text, sizeof(text), "MAP: %s", level);
-    DrawInfoLine(103, text);
+    M_snprintf(lines[0], 32, "MAP: %s", level);
 
     static const char *const skills[5] = {"TYTD", "HNTR", "HMP", "UV", "NM"};
-    M_snprintf(text, sizeof(text), "SKILL: %s", info.skill < 5 ? skills[info.skill] : "?");
-    DrawInfoLine(112, text);
+    M_snprintf(lines[1], 32, "SKILL: %s", info.skill < 5 ? skills[info.skill] : "?");
 
     const int32_t t = info.level_time;
     const int32_t hours = t / 126000;
     const int32_t minutes = (t / 35 - 3600 * hours) / 60;
     const int32_t seconds = t / 35 - 60 * (t / 2100);
-    char clock[32];
     if (hours == 0)
-        M_snprintf(clock, sizeof(clock), "%d:%02d", minutes, seconds);
+        M_snprintf(lines[2], 32, "TIME: %d:%02d", minutes, seconds);
     else
-        M_snprintf(clock, sizeof(clock), "%d:%02d:%02d", hours, minutes, seconds);
-    M_snprintf(text, sizeof(text), "TIME: %s", clock);
-    DrawInfoLine(121, text);
+        M_snprintf(lines[2], 32, "TIME: %d:%02d:%02d", hours, minutes, seconds);
+    return 3;
 }
 
 static void DrawSlotPage(Menu &page, const char *title, bool save)

@@ -59,6 +59,10 @@ void M_StepSavePage(int direction);
 // Ends description typing (Enter, Escape and the right button).
 void M_EndSaveTyping();
 
+// The MAP, SKILL and TIME lines of a row with level information; their count
+// (0 without it).
+int M_SlotLevelLines(int row, char lines[3][32]);
+
 void M_DrawLoadGame();
 void M_DrawSaveGame();
 void M_DrawSlotFrame(int32_t x, int32_t y);
