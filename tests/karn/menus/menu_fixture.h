@@ -79,6 +79,7 @@ inline void AddMenuData()
         lumps.push_back({"FLOOR4_8", Flat(3)});
     }
     AddGameData(lumps);
+    R_InitTextTranslations();
     added = true;
     M_CacheSmallFont();
 }
