@@ -135,6 +135,7 @@ class MenuTest : public testing::Test
         dev_mode = 0;
         NetGameFlags = NetGameFlagsRecord{};
         game_state = 3;
+        game_action = 0;
         game_tic = 0;
         game_skill = 2;
         game_episode = 1;
