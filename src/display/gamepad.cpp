@@ -394,3 +394,8 @@ void I_BindJoystickSettings()
         M_BindConfigVariable(name, &joystick_physical_buttons[i]);
     }
 }
+
+int32_t I_ControllerOpen()
+{
+    return gamepad != nullptr || joystick != nullptr;
+}

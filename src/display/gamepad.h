@@ -53,3 +53,6 @@ void I_BindJoystickSettings();
 // The dead-zone rule both axis readers share: readings strictly inside
 // +-(p x 32768 / 100) count as 0.
 int32_t I_ApplyDeadZone(int32_t value, int32_t dead_zone_percent);
+
+// Whether a game controller or a raw joystick is open.
+int32_t I_ControllerOpen();

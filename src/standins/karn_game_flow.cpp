@@ -13,6 +13,8 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "karn/flow/game_main.h"
+#include "karn/menus/menu_text.h"
+#include "config/system_variables.h"
 #include "sound/sound.h"
 #include "system.h"
 
@@ -56,8 +58,12 @@ void S_Init(int32_t, int32_t)
     I_AtExit(StandinSoundShutdown, 1);
 }
 
+// The text writers own their glyph caches; the widget writers follow widget_font.
 void CT_Init()
 {
+    M_CacheSmallFont();
+    M_CacheDigitFont();
+    M_SelectWidgetFont(system_variables.widget_font);
 }
 
 void ST_Init()
@@ -134,3 +140,96 @@ void D_MainLoop()
     I_SetGameSpeed(net_game ? 100 : game_speed);
     I_Quit();
 }
+
+/* ---------------------------------------------------------------------------
+ * Services the menus call: each records itself in standin_calls.
+ * ------------------------------------------------------------------------- */
+
+#include <cstdarg>
+
+#include "string_helpers.h"
+
+char standin_calls[4096];
+
+static void RecordCall(const char *format, ...) __attribute__((format(printf, 1, 2)));
+static void RecordCall(const char *format, ...)
+{
+    size_t used = strlen(standin_calls);
+    if (used + 1 >= sizeof(standin_calls))
+        return;
+    va_list args;
+    va_start(args, format);
+    M_vsnprintf(standin_calls + used, sizeof(standin_calls) - used, format, args);
+    va_end(args);
+    M_StringConcat(standin_calls, "\n", sizeof(standin_calls));
+}
+
+void StandinClearCalls()
+{
+    standin_calls[0] = '\0';
+}
+
+int32_t sfx_effects_volume = 64;
+
+void S_StartObjectSound(void *, int32_t sound)
+{
+    RecordCall("sound %d", sound);
+}
+
+void S_SetMusicVolume(int32_t volume)
+{
+    if (volume < 0 || volume > 127)
+        I_Error("Attempt to set music volume at %d", volume);
+    RecordCall("music volume %d", volume);
+    I_SetMusicVolume(volume);
+}
+
+void G_RequestNewGame(int32_t skill, int32_t episode, int32_t map)
+{
+    RecordCall("new game %d %d %d", skill, episode, map);
+    game_action = 2;
+}
+
+const char *G_LoadRequestPath()
+{
+    return load_path;
+}
+
+void G_StartDemoPlayback()
+{
+    RecordCall("demo restart");
+    game_action = 5;
+}
+
+SaveRequest save_request;
+int32_t load_anyway = 0;
+
+int32_t game_tic = 0;
+int32_t game_skill = 2;
+int32_t game_episode = 1;
+int32_t game_map = 1;
+int32_t chat_active = 0;
+int32_t timing_demo = 0;
+int32_t demo_warp_set = 0;
+int32_t record_start_map = 1;
+int32_t demo_skip_request = 0;
+int32_t demo_fast_forward = 0;
+int32_t frame_skipping = 0;
+int32_t palette_number = 0;
+int32_t message_lock = 0;
+PlayerMessage player_messages[2];
+int32_t st_full_redraw = 0;
+int32_t back_screen_fills = 0;
+
+void R_FillBackScreen()
+{
+    ++back_screen_fills;
+    RecordCall("fill back screen");
+}
+
+void (*pending_frame_action)() = nullptr;
+
+char *restore_file_names[2] = {};
+char restore_map_name[16] = {};
+
+int32_t gamepad_event_wait = 0;

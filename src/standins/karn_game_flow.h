@@ -54,3 +54,75 @@ int G_HandleEvent(InputEvent *event);
 void D_StatDumpReport();
 // The stand-in main loop ends the program cleanly at once.
 [[noreturn]] void D_MainLoop();
+
+/* ---- Services the menus call until the game flow lands. Each call is
+ * recorded so that tests can see what the menus asked for. ---- */
+
+// The sound control: sounds started with no origin, the effects volume
+// (0..127, 8 x sfx_volume) and the music volume.
+void S_StartObjectSound(void *origin, int32_t sound);
+void S_SetMusicVolume(int32_t volume);
+extern int32_t sfx_effects_volume;
+
+// A new game at the next game tic (game action 2), the path of the pending
+// load, and the restart of a recorded demo.
+void G_RequestNewGame(int32_t skill, int32_t episode, int32_t map);
+const char *G_LoadRequestPath();
+void G_StartDemoPlayback();
+
+// The save the next tic command carries.
+struct SaveRequest
+{
+    int32_t slot;
+    char description[32];
+    int32_t flags;  // nonzero while a save waits
+};
+extern SaveRequest save_request;
+// The next load skips its data-file check.
+extern int32_t load_anyway;
+
+// The game flow's values the menus read and set.
+extern int32_t game_tic;      // game tic counter
+extern int32_t game_skill;    // 0..4
+extern int32_t game_episode;  // 1..
+extern int32_t game_map;      // 1..
+extern int32_t chat_active;
+extern int32_t timing_demo;
+extern int32_t demo_warp_set;     // the playback was started with a warp target
+extern int32_t record_start_map;  // map on which the demo recording began
+extern int32_t demo_skip_request;
+extern int32_t demo_fast_forward;
+extern int32_t frame_skipping;
+extern int32_t palette_number;
+// While set, system messages do not replace the console player's message.
+extern int32_t message_lock;
+
+// The console player's two message slots: text (or null) and time in tics.
+struct PlayerMessage
+{
+    const char *text;
+    int32_t tics;
+};
+extern PlayerMessage player_messages[2];
+
+// The next frame redraws the whole status bar.
+extern int32_t st_full_redraw;
+// The border around a reduced view is drawn again (counted).
+void R_FillBackScreen();
+extern int32_t back_screen_fills;
+
+// Routine the main loop runs once before its next frame; then cleared.
+extern void (*pending_frame_action)();
+
+// Every call above, in order, one line each ("sound 23", "new game 2 1 1").
+extern char standin_calls[4096];
+void StandinClearCalls();
+
+// What the load-game code keeps for its data-file question: the two file
+// names it allocated (the second, when set, is a substitute to restore from)
+// and the map name; M_ConfirmRestore frees and empties them.
+extern char *restore_file_names[2];
+extern char restore_map_name[16];
+
+// The tic loop reads the gamepad only when the time is past this tic.
+extern int32_t gamepad_event_wait;

@@ -2,6 +2,7 @@
 #include "standins/karn_play.h"
 
 #include "karn/flow/game_main.h"
+#include "karn/menus/save_pages.h"
 #include "string_helpers.h"
 
 fixed_t bullet_slope;
@@ -32,6 +33,6 @@ void P_InitPicAnims()
 const char *P_SaveGameName(int slot)
 {
     static char path[512];
-    M_snprintf(path, sizeof(path), "%skarnsav%d.sav", save_dir != nullptr ? save_dir : "", slot);
+    M_snprintf(path, sizeof(path), "%skarnsav%d.sav", save_dir != nullptr ? save_dir : "", slot + 10 * save_page);
     return path;
 }

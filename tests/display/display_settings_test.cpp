@@ -34,7 +34,9 @@ TEST(DisplaySettings, TheFileHoldsTheDisplaySettings)
         {"vid_resize_delay", "35"},       {"mouse_grab", "1"},
         {"mouse_threshold", "10"},        {"vanilla_keyboard_mapping", "1"},
         {"gamepad_enable", "0"},          {"joystick_index", "-1"},
-        {"joystick_x_dead_zone", "33"},   {"joystick_strafe_axis", "-1"},
+        {"joystick_x_dead_zone", "33"},
+        // The menus' start-up moves the old default stick layout to the analog one.
+        {"joystick_strafe_axis", "0"},
         {"joystick_physical_button0", "0"}, {"joystick_physical_button10", "10"},
         {"vid_resolution", "2"},
     };
