@@ -5,38 +5,41 @@
 #include <cstdint>
 
 #include "config/config_table.h"
+#include "sound/music_settings.h"
+
+char *timidity_generated_cfg_path = nullptr;
 
 static int32_t snd_musicdevice = 3;
 static int32_t snd_sfxdevice = 3;
 static int32_t snd_maxslicetime_ms = 28;
-static const char *snd_musiccmd = "";
+const char *snd_musiccmd = "";
 static const char *snd_dmxoption = "-opl3";
-static int32_t snd_samplerate = 44100;
+int32_t snd_samplerate = 44100;
 static int32_t snd_cachesize = 67108864;
 static int32_t opl_io_port = 0x388;
 static int32_t snd_pitchshift = -1;
-static const char *music_pack_path = "";
+const char *music_pack_path = "";
 static const char *timidity_cfg_path = "";
 static const char *gus_patch_path = "";
 static int32_t gus_ram_kb = 1024;
-static const char *winmm_midi_device = nullptr;  // none until the MIDI module sets it
-static int32_t winmm_complevel = 1;
-static int32_t winmm_reset_type = 1;
-static int32_t winmm_reset_delay = 0;
-static int32_t fsynth_chorus_active = 1;
-static float fsynth_chorus_depth = 5.0f;
-static float fsynth_chorus_level = 0.35f;
-static int32_t fsynth_chorus_nr = 3;
-static float fsynth_chorus_speed = 0.3f;
-static const char *fsynth_midibankselect = "gs";
-static int32_t fsynth_polyphony = 256;
-static int32_t fsynth_reverb_active = 1;
-static float fsynth_reverb_damp = 0.4f;
-static float fsynth_reverb_level = 0.15f;
-static float fsynth_reverb_roomsize = 0.6f;
-static float fsynth_reverb_width = 4.0f;
-static float fsynth_gain = 1.0f;
-static const char *fsynth_sf_path = "";
+const char *winmm_midi_device = nullptr;  // none until the MIDI module sets it
+int32_t winmm_complevel = 1;
+int32_t winmm_reset_type = 1;
+int32_t winmm_reset_delay = 0;
+int32_t fsynth_chorus_active = 1;
+float fsynth_chorus_depth = 5.0f;
+float fsynth_chorus_level = 0.35f;
+int32_t fsynth_chorus_nr = 3;
+float fsynth_chorus_speed = 0.3f;
+const char *fsynth_midibankselect = "gs";
+int32_t fsynth_polyphony = 256;
+int32_t fsynth_reverb_active = 1;
+float fsynth_reverb_damp = 0.4f;
+float fsynth_reverb_level = 0.15f;
+float fsynth_reverb_roomsize = 0.6f;
+float fsynth_reverb_width = 4.0f;
+float fsynth_gain = 1.0f;
+const char *fsynth_sf_path = "";
 static int32_t use_libsamplerate = 1;
 static float libsamplerate_scale = 0.65f;
 
