@@ -10,6 +10,7 @@
 
 #include "file_helpers.h"
 #include "mem_stream.h"
+#include "sound/music_mixer.h"
 #include "sound/music_module.h"
 #include "sound/music_settings.h"
 #include "sound/mus_to_midi.h"
@@ -22,30 +23,38 @@ static bool sdl_was_initialized = false;
 static bool musicpaused = false;
 static int current_music_volume = 0;
 
-static bool I_SDL_InitMusic()
+bool I_OpenMusicMixer(bool *opened_here)
 {
+    *opened_here = false;
     int frequency, channels;
     Uint16 format;
     if (Mix_QuerySpec(&frequency, &format, &channels) != 0)
-    {
-        music_initialized = true;
-    }
-    else if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
     {
         fprintf(stderr, "Unable to set up sound.\n");
+        return false;
     }
-    else if (Mix_OpenAudioDevice(snd_samplerate, AUDIO_S16SYS, 2, 1024, nullptr,
-                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) < 0)
+    if (Mix_OpenAudioDevice(snd_samplerate, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) < 0)
     {
         fprintf(stderr, "Error initializing SDL_mixer: %s\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
     }
-    else
-    {
-        SDL_PauseAudio(0);
-        sdl_was_initialized = true;
-        music_initialized = true;
-    }
+    SDL_PauseAudio(0);
+    *opened_here = true;
+    return true;
+}
+
+void I_CloseMusicMixer()
+{
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+static bool I_SDL_InitMusic()
+{
+    music_initialized = I_OpenMusicMixer(&sdl_was_initialized);
 
     // The mixer's system MIDI player would bypass the modules' choice.
     setenv("SDL_MIXER_DISABLE_NATIVEMIDI", "1", 1);
@@ -72,8 +81,7 @@ static void I_SDL_ShutdownMusic()
         music_initialized = false;
         if (sdl_was_initialized)
         {
-            Mix_CloseAudio();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            I_CloseMusicMixer();
             sdl_was_initialized = false;
         }
     }
