@@ -49,12 +49,17 @@ static bool WriteBytes(const void *bytes, size_t length, MemStream *output)
     return MEM_Write(bytes, length, output) == length;
 }
 
-// The pending delta time as 7-bit groups, most significant first (a 32-bit
-// value needs up to five); the number of bytes put into out.
+// The pending delta time as 7-bit groups, most significant first; the number
+// of bytes put into out. A MIDI file holds at most four groups, so a longer
+// delay (days of silence, only in damaged songs) is cut to the largest one a
+// reader accepts.
+constexpr uint32_t MAX_MIDI_DELTA = 0x0FFFFFFF;
+
 static size_t EncodeTime(uint8_t *out)
 {
-    uint64_t buffer = queued_time & 0x7F;
-    uint32_t time = queued_time;
+    const uint32_t time_value = queued_time > MAX_MIDI_DELTA ? MAX_MIDI_DELTA : queued_time;
+    uint64_t buffer = time_value & 0x7F;
+    uint32_t time = time_value;
     while ((time >>= 7) != 0)
     {
         buffer <<= 8;

@@ -134,8 +134,7 @@ static uint8_t variation[128][128];  // variation[bank][program]: present
 
 static AutoResetEvent hBufferReturnEvent;  // wake: main thread and buffer done
 static AutoResetEvent hExitEvent;          // stopped: set by the thread
-static AutoResetEvent thread_ended;
-static std::thread hPlayerThread;
+static AutoResetEvent thread_ended;  // set by the thread as it returns
 
 using EventConverter = bool (*)(const MidiEvent *event, WinMidiTrack *track, uint32_t delta);
 static EventConverter MidiEventConverter = nullptr;
@@ -1086,7 +1085,9 @@ static bool I_WIN_InitMusic()
     last_volume = -1;
     update_volume = false;
     memset(&song, 0, sizeof(song));
-    hPlayerThread = std::thread(I_WIN_PlayerThread);
+    // Detached, so a program that ends without shutting the module down is
+    // not stopped by a joinable thread; Shutdown waits for thread_ended.
+    std::thread(I_WIN_PlayerThread).detach();
     MidiEventConverter =
         winmm_complevel == 0 ? ConvertEvent : (winmm_complevel >= 2 ? ConvertEventFull : ConvertEventCompatible);
     InitVariationTable();
@@ -1243,11 +1244,9 @@ static void I_WIN_ShutdownMusic()
     {
         // The thread may still be using the stream and the buffer: both are
         // left to it rather than freed under it.
-        hPlayerThread.detach();
         hMidiStream = nullptr;
         return;
     }
-    hPlayerThread.join();
     std::lock_guard<std::recursive_mutex> guard(critical_section);
     MidiStream_Stop(hMidiStream);
     if (header_prepared)
