@@ -21,8 +21,15 @@ static uint32_t SwapBig32(uint32_t value)
     return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
 }
 
+// Bytes are taken straight from the read stream's buffer: a song is read a
+// byte at a time and this is the reader's inner loop.
 static bool ReadByte(uint8_t *out, MemStream *stream)
 {
+    if (stream->mode == MEM_READ && stream->position < stream->length)
+    {
+        *out = stream->data[stream->position++];
+        return true;
+    }
     if (MEM_Read(out, 1, 1, stream) != 1)
     {
         fprintf(stderr, "ReadByte: Unexpected end of file\n");

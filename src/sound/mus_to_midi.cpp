@@ -49,37 +49,54 @@ static bool WriteBytes(const void *bytes, size_t length, MemStream *output)
     return MEM_Write(bytes, length, output) == length;
 }
 
-int MUS_WriteTime(MemStream *output)
+// The pending delta time as 7-bit groups, most significant first; the number
+// of bytes put into out. A MIDI file holds at most four groups, so a longer
+// delay (days of silence, only in damaged songs) is cut to the largest one a
+// reader accepts.
+constexpr uint32_t MAX_MIDI_DELTA = 0x0FFFFFFF;
+
+static size_t EncodeTime(uint8_t *out)
 {
-    // 7-bit groups, most significant first; a 32-bit value needs up to five.
-    uint64_t buffer = queued_time & 0x7F;
-    uint32_t time = queued_time;
+    const uint32_t time_value = queued_time > MAX_MIDI_DELTA ? MAX_MIDI_DELTA : queued_time;
+    uint64_t buffer = time_value & 0x7F;
+    uint32_t time = time_value;
     while ((time >>= 7) != 0)
     {
         buffer <<= 8;
         buffer |= (time & 0x7F) | 0x80;
     }
+    size_t n = 0;
     for (;;)
     {
-        uint8_t b = uint8_t(buffer & 0xFF);
-        if (!WriteBytes(&b, 1, output))
-            return 1;
-        ++track_size;
+        out[n++] = uint8_t(buffer & 0xFF);
         if ((buffer & 0x80) == 0)
-            break;
+            return n;
         buffer >>= 8;
     }
+}
+
+int MUS_WriteTime(MemStream *output)
+{
+    uint8_t bytes[5];
+    const size_t n = EncodeTime(bytes);
+    if (!WriteBytes(bytes, n, output))
+        return 1;
+    track_size += uint32_t(n);
     queued_time = 0;
     return 0;
 }
 
+// The delta time and the event in one write: conversion is a loop over
+// thousands of small events.
 static int WriteEvent(const uint8_t *bytes, size_t length, MemStream *output)
 {
-    if (MUS_WriteTime(output) != 0)
+    uint8_t event[8];
+    const size_t n = EncodeTime(event);
+    memcpy(event + n, bytes, length);
+    if (!WriteBytes(event, n + length, output))
         return 1;
-    if (!WriteBytes(bytes, length, output))
-        return 1;
-    track_size += uint32_t(length);
+    queued_time = 0;
+    track_size += uint32_t(n + length);
     return 0;
 }
 
@@ -122,6 +139,11 @@ static int GetMidiChannel(int mus_channel, MemStream *output, bool *failed)
 
 static bool ReadByte(uint8_t *out, MemStream *input)
 {
+    if (input->mode == MEM_READ && input->position < input->length)
+    {
+        *out = input->data[input->position++];
+        return true;
+    }
     return MEM_Read(out, 1, 1, input) == 1;
 }
 

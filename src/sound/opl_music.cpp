@@ -633,7 +633,15 @@ bool I_OPL_InitMusic()
     num_opl_voices = opl3_mode ? 18 : 9;
     opl_stereo_swap = strstr(options, "-reverse") != nullptr;
 
-    int lump = W_GetNumForName("GENMIDI");
+    // Data without an instrument bank plays no OPL music; the game itself
+    // runs on, with music from the next module, as on a machine without a chip.
+    int lump = W_CheckNumForName("GENMIDI");
+    if (lump < 0)
+    {
+        printf("I_OPL_InitMusic: no GENMIDI lump; OPL music is off.\n");
+        OPL_Shutdown();
+        return false;
+    }
     int length = W_LumpLength(lump);
     if (length < GENMIDI_LUMP_SIZE)
     {

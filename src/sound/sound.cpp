@@ -109,8 +109,7 @@ int I_SoundBufferFrames(int32_t rate, int32_t milliseconds)
 
 // ---------------------------------------------------------------- module lists
 
-// Modules join these lists as they are built, in this order; a module that
-// is not built yet keeps its place as a comment.
+// The modules in the order the choice tries them.
 static const SoundModule *const sound_modules[] = {
     &sound_sdl_module,
     &sound_pcsound_module,
@@ -118,18 +117,17 @@ static const SoundModule *const sound_modules[] = {
 };
 
 static const MusicModule *const music_modules[] = {
-    // &music_win_module,  // system MIDI output: devices 4, 6, 7, 8, 9
-    // &music_fl_module,   // FluidSynth: device 11
-    // &music_sdl_module,  // SDL mixer: devices 4, 5, 6, 7, 8, 9
-    // &music_opl_module,  // OPL synthesis: devices 2, 3 (built; joins once the program fixtures carry GENMIDI)
+    &music_win_module,  // system MIDI output: devices 4, 6, 7, 8, 9
+    &music_fl_module,   // FluidSynth: device 11
+    &music_sdl_module,  // SDL mixer: devices 4, 5, 6, 7, 8, 9
+    &music_opl_module,  // OPL synthesis: devices 2, 3
     nullptr,
 };
 
-// The modules the choice treats by name. Each stays null until its module is
-// built; then it is set to the table named beside it.
-static const MusicModule *const system_midi_module = nullptr;  // &music_win_module
-static const MusicModule *const sdl_mixer_module = nullptr;    // &music_sdl_module
-static const MusicModule *const music_packs_module = nullptr;  // &music_pack_module
+// The modules the choice treats by name.
+static const MusicModule *const system_midi_module = &music_win_module;
+static const MusicModule *const sdl_mixer_module = &music_sdl_module;
+static const MusicModule *const music_packs_module = &music_pack_module;
 
 const SoundModule *sound_module = nullptr;
 const MusicModule *music_module = nullptr;
@@ -192,7 +190,7 @@ static const char *TempFolder()
     return folder;
 }
 
-static void WriteTimidityConfig()
+void I_WriteTimidityConfig()
 {
     free(temp_timidity_cfg);
     temp_timidity_cfg = M_StringJoin(TempFolder(), "/timidity.cfg", nullptr);
@@ -242,7 +240,7 @@ static void ChooseMusicModule()
         }
     }
     // Songs that are neither MIDI nor MUS always play through the mixer.
-    if (sdl_mixer_module != nullptr && music_module != sdl_mixer_module)
+    if (music_module != sdl_mixer_module)
         sdl_mixer_module->Init();
     active_music_module = music_module;
 }
@@ -263,12 +261,12 @@ void I_InitSound()
             snd_maxslicetime_ms = 1;
 
         if (!nomusic && (snd_musicdevice == 5 || snd_musicdevice == 8))
-            WriteTimidityConfig();
+            I_WriteTimidityConfig();
         if (!nosfx)
             ChooseSoundModule();
         if (!nomusic)
             ChooseMusicModule();
-        if (!nomusicpacks && music_module != nullptr && music_packs_module != nullptr)
+        if (!nomusicpacks && music_module != nullptr)
             music_packs_active = music_packs_module->Init();
     }
 
@@ -280,10 +278,9 @@ void I_ShutdownSound()
 {
     if (sound_module != nullptr)
         sound_module->Shutdown();
-    if (music_packs_active && music_packs_module != nullptr)
+    if (music_packs_active)
         music_packs_module->Shutdown();
-    if (sdl_mixer_module != nullptr)
-        sdl_mixer_module->Shutdown();
+    sdl_mixer_module->Shutdown();  // does nothing when it was never started
     if (music_module != nullptr && music_module != sdl_mixer_module)
         music_module->Shutdown();
 }
@@ -293,6 +290,6 @@ void I_SetMusicVolume(int volume)
     if (music_module == nullptr)
         return;
     music_module->SetMusicVolume(volume);
-    if (sdl_mixer_module != nullptr && music_module != sdl_mixer_module)
+    if (music_module != sdl_mixer_module)
         sdl_mixer_module->SetMusicVolume(volume);
 }

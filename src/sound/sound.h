@@ -67,5 +67,8 @@ extern const int32_t snd_program_mission;
 
 void I_BindSoundSettings();
 void I_InitSound();
+// Writes the Timidity configuration for music devices 5 and 8 (the SDL-mixer
+// module reads it at its start and deletes it).
+void I_WriteTimidityConfig();
 void I_ShutdownSound();
 void I_SetMusicVolume(int volume);

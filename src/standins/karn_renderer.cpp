@@ -21,10 +21,6 @@ void R_FreeBackScreen()
 {
 }
 
-void R_FillBackScreen()
-{
-}
-
 void R_InitBrightmaps()
 {
 }

@@ -1,6 +1,8 @@
 #include "support/fuzz_seeds.h"
 #include "support/opl_music_fixture.h"
 
+#include "support/music_builder.h"
+
 namespace fixture {
 
 static Bytes Text(const std::string &s)
@@ -161,6 +163,26 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         SolidPicture(320, 3, 1),
         runaway,
         Png(3, 2, 8, 3, {1, 2, 3, 4, 5, 6}, Palette(), {{"grAb", GrabChunk(1, -2)}}),
+    };
+    const Bytes looped_song = MidiSong(
+        {{0x00, 0xB0, 0x07, 0x64, 0x00, 0xB0, 0x00, 0x08, 0x00, 0xC0, 0x14, 0x00, 0xC9, 0x1E, 0x00, 0xFF, 0x06, 0x09,
+          'l', 'o', 'o', 'p', 'S', 't', 'a', 'r', 't', 0x30, 0x90, 0x3C, 0x40, 0x30, 0x80, 0x3C, 0x00, 0x00, 0xFF,
+          0x06, 0x07, 'l', 'o', 'o', 'p', 'E', 'n', 'd', 0x00, 0xFF, 0x2F, 0x00}},
+        0, 96);
+    const Bytes emidi_song = MidiSong(
+        {{0x00, 0xB0, 110, 0, 0x00, 0xB0, 116, 2, 0x10, 0x90, 0x30, 0x40, 0x10, 0xB0, 117, 127, 0x00, 0xB0, 111, 1,
+          0x00, 0xF0, 0x0A, 0x41, 0x10, 0x42, 0x12, 0x40, 0x10, 0x15, 0x01, 0x1A, 0xF7, 0x00, 0xFF, 0x51, 0x03, 0x07,
+          0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00},
+         {0x00, 0xE1, 0x00, 0x40, 0x05, 0xB1, 118, 0, 0x05, 0xB1, 119, 127, 0x00, 0xFF, 0x2F, 0x00}},
+        1, 120);
+    const Bytes mus_song = MusSong({0x40, 0, 30, 0x40, 3, 100, 0x90, 0x80 | 60, 100, 0x81, 0x48, 0x20, 128, 0x0F,
+                                    0x30, 11, 0x00, 60, 0x1F, 35, 0x60});
+    seeds["midi_file"] = {ShortMidiSong(), looped_song, emidi_song};
+    seeds["mus_to_midi"] = {mus_song, MusSong({0x60})};
+    seeds["win_midi"] = {ShortMidiSong(), looped_song, emidi_song, mus_song};
+    seeds["music_pack_config"] = {
+        Text("# music pack\nb2e05 = song.ogg\n868b3aae73c7b12e92c0=d_stalks.{ext}  # same song\n"),
+        Text("ABCDEF0123 = sub\\dir/x.flac\r\n= nothing\nb2x05 = a.ogg\nb2e05 song.ogg\nb2e05 =   \n"),
     };
     return seeds;
 }
