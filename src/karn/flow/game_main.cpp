@@ -3,6 +3,7 @@
 // configuration binder, the event dispatcher, the network-game check, the
 // save folder, the title-loop start and the exit functions.
 #include "karn/flow/game_main.h"
+#include "karn/flow/new_game.h"
 
 #include "game_main.h"
 

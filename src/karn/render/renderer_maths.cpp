@@ -118,5 +118,8 @@ Subsector *R_SubsectorAtPoint(fixed_t x, fixed_t y)
         const Node *node = &nodes[number];
         number = node->children[R_PointOnSide(x, y, node)];
     }
+    // A missing child (-1, the plain form's 0xFFFF) stands for subsector 0.
+    if (number == 0xFFFFFFFFu)
+        return subsectors;
     return &subsectors[number & ~NF_SUBSECTOR];
 }
