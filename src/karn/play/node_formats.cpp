@@ -275,13 +275,14 @@ static std::vector<uint8_t> InflateNodes(const LumpBytes &packed)
                 result = Z_DATA_ERROR;
             break;
         }
-        // A bomb of a stream stops here instead of filling memory.
-        if (int64_t(out.size()) * 2 > ZNOD_INFLATE_LIMIT)
+        // A bomb of a stream stops at the limit instead of filling memory.
+        if (int64_t(out.size()) >= ZNOD_INFLATE_LIMIT)
         {
             result = Z_MEM_ERROR;
             break;
         }
-        out.resize(out.size() * 2);
+        const int64_t grown = int64_t(out.size()) * 2;
+        out.resize(size_t(grown < ZNOD_INFLATE_LIMIT ? grown : ZNOD_INFLATE_LIMIT));
     }
     inflateEnd(&stream);
     if (result != Z_STREAM_END)

@@ -123,7 +123,9 @@ KarnRun RunKarn(const WadBuilder &main, const std::string &iwad_name, std::vecto
 // Second-edition data: what start-up needs and a first level.
 WadBuilder SecondEdition()
 {
-    return fixture::MinimalMainData();
+    WadBuilder b = fixture::MinimalMainData();
+    fixture::AddLevel(b, "MAP13", fixture::TwoRooms(), fixture::NodeForm::Xnod);
+    return b;
 }
 
 // First-game data with the given episode markers.
@@ -132,7 +134,7 @@ WadBuilder FirstGame(std::vector<std::string> maps = {"E1M1"})
     WadBuilder b(true);
     b.Add("PLAYPAL", fixture::PlayPal(1)).Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_END");
     for (const std::string &map : maps)
-        b.Add(map).Add("THINGS");
+        fixture::AddLevel(b, map, fixture::TwoRooms());
     return b;
 }
 
@@ -283,7 +285,7 @@ TEST(KarnStartupStages, OptionEdgeCases)
         for (const std::string &a : c.args)
             what += a + " ";
         KarnRun run = c.commercial ? RunKarn(SecondEdition(), "karn2.wad", c.args)
-                                   : RunKarn(FirstGame({"E1M1", "E2M1", "E3M1"}), "karn.wad", c.args);
+                                   : RunKarn(FirstGame({"E1M1", "E1M3", "E2M1", "E3M1"}), "karn.wad", c.args);
         EXPECT_EQ(run.result.exit_code, c.exit_code) << what << run.result.err;
         EXPECT_TRUE(InOrder(run.result.out, c.out)) << what;
         if (c.err != nullptr)
