@@ -24,13 +24,15 @@ namespace fixture {
 inline void AddGameData(const std::vector<Lump> &lumps = {}, const Bytes &playpal = PlayPal(1))
 {
     EnsureZone();
-    static TempDir dir;
+    // Never destroyed: a death test's forked child that ends through exit()
+    // would otherwise remove the folder this process still writes into.
+    static TempDir *dir = new TempDir();
     static int serial = 0;
     WadBuilder wad(false);
     wad.Add("PLAYPAL", playpal);
     for (const Lump &l : lumps)
         wad.Add(l.name, l.data);
-    const std::string path = wad.WriteTo(dir.File("data" + std::to_string(serial++) + ".wad"));
+    const std::string path = wad.WriteTo(dir->File("data" + std::to_string(serial++) + ".wad"));
     ASSERT_NE(W_AddArchive(path.c_str()), nullptr);
     W_BuildHashTable();
     R_InitColormaps();

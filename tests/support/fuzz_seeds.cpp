@@ -7,6 +7,25 @@ static Bytes Text(const std::string &s)
     return Bytes(s.begin(), s.end());
 }
 
+// A level as the level-loader target reads it: a control byte, twelve
+// 16-bit lump sizes, then the ten map lumps, the lump after them and a
+// COLLIGHT lump.
+static Bytes LevelInput(const LevelData &level, NodeForm form, uint8_t control = 0, const std::string &colors = "")
+{
+    const std::vector<Bytes> lumps = {ThingsLump(level),          LinesLump(level),
+                                      SidesLump(level),           VertexesLump(level),
+                                      SegsLump(level, form),      SubsectorsLump(level, form),
+                                      NodesLump(level, form),     SectorsLump(level),
+                                      RejectLump(level),          level.blockmap,
+                                      Bytes(),                    Bytes(colors.begin(), colors.end())};
+    Bytes out = {control};
+    for (const Bytes &l : lumps)
+        PutLE16(out, uint16_t(l.size()));
+    for (const Bytes &l : lumps)
+        out.insert(out.end(), l.begin(), l.end());
+    return out;
+}
+
 std::map<std::string, std::vector<Bytes>> FuzzSeeds()
 {
     std::map<std::string, std::vector<Bytes>> seeds;
@@ -51,6 +70,14 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Png(2, 1, 8, 2, {1, 2, 3, 4, 5, 6}),
         Png(1, 300, 8, 0, Bytes(300, 90)),
         Png(2, 2, 4, 3, {0x12, 0x34}, Palette()),
+    };
+    seeds["level_loader"] = {
+        LevelInput(TwoRooms(), NodeForm::Plain),
+        LevelInput(TwoRooms(), NodeForm::Deep, 2),
+        LevelInput(TwoRooms(), NodeForm::Xnod),
+        LevelInput(TwoRooms(), NodeForm::Znod, 4),
+        LevelInput(OneRoom(), NodeForm::None, 0, "E1M1 {\n0-3 #FF0000\n}\n1 00FF00\n"),
+        LevelInput(TwoRooms(), NodeForm::Plain, 1),
     };
     return seeds;
 }

@@ -3,6 +3,7 @@
 // names a record is checked before it is followed.
 #include "karn/play/node_formats.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -54,6 +55,16 @@ struct RawSeg
     uint32_t angle;
 };
 
+// Toward zero, as the processor's conversion does: a value outside the
+// 32-bit range (extended nodes have 32-bit coordinates) gives the
+// "indefinite" value 0x80000000 instead of undefined behaviour.
+static fixed_t TruncateToFixed(double value)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return INT32_MIN;
+    return fixed_t(value);
+}
+
 static void FillSeg(int32_t number, const RawSeg &raw, int32_t lump)
 {
     Seg *seg = &segs[number];
@@ -85,7 +96,7 @@ static void FillSeg(int32_t number, const RawSeg &raw, int32_t lump)
     const Vertex *from = raw.side == 0 ? line->start_vertex : line->end_vertex;
     const int32_t dx = int32_t(uint32_t(seg->start_vertex->x) - uint32_t(from->x)) >> FRACBITS;
     const int32_t dy = int32_t(uint32_t(seg->start_vertex->y) - uint32_t(from->y)) >> FRACBITS;
-    seg->offset = fixed_t(std::sqrt(double(dx) * dx + double(dy) * dy) * 65536.0);
+    seg->offset = TruncateToFixed(std::sqrt(double(dx) * dx + double(dy) * dy) * 65536.0);
 
     seg->back_sector = nullptr;
     if (line->flags & ML_TWOSIDED)

@@ -244,8 +244,17 @@ TEST(KarnStartupStages, OptionEdgeCases)
     };
     const Case cases[] = {
         {false, {"-warp", "13"}, 0, {"  episode: 1  level: 3  skill: 3\n"}, nullptr},
-        {false, {"-warp", "1", "3"}, 0, {"  episode: 1  level: 3  skill: 3\n"}, nullptr},
-        {true, {"-warp", "13"}, 0, {"  episode: 1  level: 13  skill: 3\n"}, nullptr},
+        {false,
+         {"-warp", "1", "3"},
+         0,
+         {"  episode: 1  level: 3  skill: 3\n", "P_SetupLevel: E1M3, Karn format (BSP), loaded in "},
+         nullptr},
+        {false, {"-skill", "2"}, 0, {"P_SetupLevel: E1M1, Karn format (BSP), loaded in "}, nullptr},
+        {true,
+         {"-warp", "13"},
+         0,
+         {"  episode: 1  level: 13  skill: 3\n", "P_SetupLevel: MAP13, Karn format (ZDBSP), loaded in "},
+         nullptr},
         {true, {"-skill", "5"}, 0, {"  episode: 1  level: 1  skill: 5\n"}, nullptr},
         {false, {"-episode", "2"}, 0, {"  episode: 2  level: 1  skill: 3\n"}, nullptr},
         {true, {"-turbo"}, 0, {"turbo scale: 200%\n", "M_LoadDefaults"}, nullptr},
@@ -293,6 +302,20 @@ TEST(KarnStartupStages, OptionEdgeCases)
             EXPECT_NE(run.result.err.find(c.err), std::string::npos) << what << run.result.err;
         }
     }
+}
+
+TEST(KarnStartupStages, MissingLevelPicturesOnlyWarn)
+{
+    fixture::LevelData level = fixture::TwoRooms();
+    level.sectors[1].ceiling_flat = "NOFLAT";
+    level.sides[5].mid = "NOTEX";
+    WadBuilder data = FirstGame({});
+    fixture::AddLevel(data, "E1M3", level, fixture::NodeForm::Znod);
+    KarnRun run = RunKarn(data, "karn.wad", {"-warp", "1", "3"});
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    EXPECT_TRUE(InOrder(run.result.out, {"P_SetupLevel: E1M3, Karn format (compressed ZDBSP), loaded in "}));
+    EXPECT_NE(run.result.err.find("R_FlatNumForName: NOFLAT not found\n"), std::string::npos) << run.result.err;
+    EXPECT_NE(run.result.err.find("R_TextureNumForName: NOTEX not found\n"), std::string::npos) << run.result.err;
 }
 
 TEST(KarnStartupStages, GameVersionOption)

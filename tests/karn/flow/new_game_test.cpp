@@ -24,71 +24,79 @@ fixture::WadBuilder Levels()
 
 TEST(NewGame, ClampsEpisodeAndMapAndPicksTheSky)
 {
-    struct Case
-    {
-        int32_t version, mode, episode, map;
-        int32_t want_episode, want_map;
-        const char *sky;
-    };
-    const Case cases[] = {
-        {version_1_9, mode_retail, 4, 1, 3, 1, "SKY3"},
-        {version_ultimate, mode_retail, 0, 1, 4, 1, "SKY4"},
-        {version_ultimate, mode_retail, 4, 1, 4, 1, "SKY4"},
-        {version_1_9, mode_registered, 1, 12, 1, 9, "SKY1"},
-        {version_1_9, mode_shareware, 3, 0, 1, 1, "SKY1"},
-        {version_1_9, mode_registered, 3, 10, 3, 9, "SKY3"},
-        {version_1_9, mode_commercial, 1, 12, 1, 12, "SKY2"},
-        {version_1_9, mode_commercial, 1, 25, 1, 25, "SKY3"},
-        {version_1_9, mode_commercial, 1, 1, 1, 1, "SKY1"},
-    };
-    for (const Case &c : cases)
-    {
-        fixture::PrepareLevel(Levels(), c.mode);
-        game_version = c.version;
-        play_random_index = 17;
-        G_StartNewGame(2, c.episode, c.map);
-        EXPECT_EQ(game_episode, c.want_episode) << c.episode << " " << c.map;
-        EXPECT_EQ(game_map, c.want_map) << c.episode << " " << c.map;
-        EXPECT_EQ(sky_texture, R_TextureNumForNameOrMissing(c.sky)) << c.sky;
-        EXPECT_EQ(play_random_index, 0);
-        EXPECT_EQ(game_skill, 2);
-        EXPECT_EQ(NetGameFlags.usergame, 1);
-        EXPECT_EQ(players[0].player_state, PST_REBORN);
-        EXPECT_EQ(game_state, 0);
-    }
-    game_version = version_1_9;
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            int32_t version, mode, episode, map;
+            int32_t want_episode, want_map;
+            const char *sky;
+        };
+        const Case cases[] = {
+            {version_1_9, mode_retail, 4, 1, 3, 1, "SKY3"},
+            {version_ultimate, mode_retail, 0, 1, 4, 1, "SKY4"},
+            {version_ultimate, mode_retail, 4, 1, 4, 1, "SKY4"},
+            {version_1_9, mode_registered, 1, 12, 1, 9, "SKY1"},
+            {version_1_9, mode_shareware, 3, 0, 1, 1, "SKY1"},
+            {version_1_9, mode_registered, 3, 10, 3, 9, "SKY3"},
+            {version_1_9, mode_commercial, 1, 12, 1, 12, "SKY2"},
+            {version_1_9, mode_commercial, 1, 25, 1, 25, "SKY3"},
+            {version_1_9, mode_commercial, 1, 1, 1, 1, "SKY1"},
+        };
+        for (const Case &c : cases)
+        {
+            fixture::PrepareLevel(Levels(), c.mode);
+            game_version = c.version;
+            play_random_index = 17;
+            G_StartNewGame(2, c.episode, c.map);
+            EXPECT_EQ(game_episode, c.want_episode) << c.episode << " " << c.map;
+            EXPECT_EQ(game_map, c.want_map) << c.episode << " " << c.map;
+            EXPECT_EQ(sky_texture, R_TextureNumForNameOrMissing(c.sky)) << c.sky;
+            EXPECT_EQ(play_random_index, 0);
+            EXPECT_EQ(game_skill, 2);
+            EXPECT_EQ(NetGameFlags.usergame, 1);
+            EXPECT_EQ(players[0].player_state, PST_REBORN);
+            EXPECT_EQ(game_state, 0);
+        }
+        game_version = version_1_9;
+    });
 }
 
 TEST(NewGame, FastMonstersApplyAndUndoOnce)
 {
-    fixture::PrepareLevel(Levels(), mode_registered);
-    std::vector<int32_t> tics;
-    for (int i = 477; i <= 489; ++i)
-        tics.push_back(states[i].tics);
-    const int32_t speed16 = mobjinfo[16].speed;
-    fast_option = 0;
-    respawn_option = 0;
+    fixture::InFreshLevelProcess([&] {
+        fixture::PrepareLevel(Levels(), mode_registered);
+        std::vector<int32_t> tics;
+        for (int i = 477; i <= 489; ++i)
+            tics.push_back(states[i].tics);
+        const int32_t speed16 = mobjinfo[16].speed;
+        fast_option = 0;
+        respawn_option = 0;
 
-    G_StartNewGame(4, 1, 1);
-    G_StartNewGame(4, 1, 1);  // nightmare twice halves once
-    EXPECT_TRUE(fast_monsters_applied);
-    EXPECT_TRUE(respawn_monsters);
-    for (int i = 477; i <= 489; ++i)
-        EXPECT_EQ(states[i].tics, tics[size_t(i - 477)] > 1 ? tics[size_t(i - 477)] >> 1 : tics[size_t(i - 477)]);
-    EXPECT_EQ(mobjinfo[16].speed, 20 * FRACUNIT);
-    EXPECT_EQ(mobjinfo[31].speed, 20 * FRACUNIT);
-    EXPECT_EQ(mobjinfo[32].speed, 20 * FRACUNIT);
+        G_StartNewGame(4, 1, 1);
+        G_StartNewGame(4, 1, 1);  // nightmare twice halves once
+        EXPECT_TRUE(fast_monsters_applied);
+        EXPECT_TRUE(respawn_monsters);
+        for (int i = 477; i <= 489; ++i)
+            EXPECT_EQ(states[i].tics, tics[size_t(i - 477)] > 1 ? tics[size_t(i - 477)] >> 1 : tics[size_t(i - 477)]);
+        EXPECT_EQ(mobjinfo[16].speed, 20 * FRACUNIT);
+        EXPECT_EQ(mobjinfo[31].speed, 20 * FRACUNIT);
+        EXPECT_EQ(mobjinfo[32].speed, 20 * FRACUNIT);
 
-    G_StartNewGame(2, 1, 1);
-    G_StartNewGame(2, 1, 1);
-    EXPECT_FALSE(fast_monsters_applied);
-    EXPECT_FALSE(respawn_monsters);
-    EXPECT_EQ(mobjinfo[16].speed, 15 * FRACUNIT);
-    EXPECT_EQ(mobjinfo[31].speed, 10 * FRACUNIT);
-    EXPECT_EQ(mobjinfo[16].speed, speed16);
-    for (int i = 477; i <= 489; ++i)
-        if (tics[size_t(i - 477)] > 1)
-            EXPECT_EQ(states[i].tics, tics[size_t(i - 477)] & ~1);
+        G_StartNewGame(2, 1, 1);
+        G_StartNewGame(2, 1, 1);
+        EXPECT_FALSE(fast_monsters_applied);
+        EXPECT_FALSE(respawn_monsters);
+        EXPECT_EQ(mobjinfo[16].speed, 15 * FRACUNIT);
+        EXPECT_EQ(mobjinfo[31].speed, 10 * FRACUNIT);
+        EXPECT_EQ(mobjinfo[16].speed, speed16);
+        for (int i = 477; i <= 489; ++i)
+        {
+            if (tics[size_t(i - 477)] > 1)
+            {
+                EXPECT_EQ(states[i].tics, tics[size_t(i - 477)] & ~1);
+            }
+        }
+    });
 }
 
 TEST(NewGame, RequestAndMonsterOptions)

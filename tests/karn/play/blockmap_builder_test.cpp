@@ -24,18 +24,20 @@ fixture::LevelData ThreeLines()
 
 TEST(BlockmapBuild, ThreeLinesGiveTheHandWrittenWords)
 {
-    fixture::LoadLevel(fixture::WithLevel("E1M1", ThreeLines(), fixture::NodeForm::None));
-    EXPECT_EQ(level_blockmap_loaded, 0);
-    // Header (nothing), three offset words, the shared empty list at cell
-    // count + 4 = 7, then cell 0's and cell 1's lists, last line first.
-    const std::vector<int32_t> expected = {0, 0, 0, 0, 9, 13, 7, 0, -1, 0, 2, 0, -1, 0, 2, 1, 0, -1};
-    ASSERT_EQ(blockmap_lump_words, int32_t(expected.size()));
-    EXPECT_EQ(std::vector<int32_t>(blockmap_lump, blockmap_lump + expected.size()), expected);
-    EXPECT_EQ(blockmap, blockmap_lump + 4);
-    EXPECT_EQ(bmap_width, 3);
-    EXPECT_EQ(bmap_height, 1);
-    EXPECT_EQ(blockmap_cells, 3);
-    EXPECT_EQ(bmap_origin_x, 0);
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(fixture::WithLevel("E1M1", ThreeLines(), fixture::NodeForm::None));
+        EXPECT_EQ(level_blockmap_loaded, 0);
+        // Header (nothing), three offset words, the shared empty list at cell
+        // count + 4 = 7, then cell 0's and cell 1's lists, last line first.
+        const std::vector<int32_t> expected = {0, 0, 0, 0, 9, 13, 7, 0, -1, 0, 2, 0, -1, 0, 2, 1, 0, -1};
+        ASSERT_EQ(blockmap_lump_words, int32_t(expected.size()));
+        EXPECT_EQ(std::vector<int32_t>(blockmap_lump, blockmap_lump + expected.size()), expected);
+        EXPECT_EQ(blockmap, blockmap_lump + 4);
+        EXPECT_EQ(bmap_width, 3);
+        EXPECT_EQ(bmap_height, 1);
+        EXPECT_EQ(blockmap_cells, 3);
+        EXPECT_EQ(bmap_origin_x, 0);
+    });
 }
 
 // A one-cell blockmap of the one-room level, padded with zero words to
@@ -58,45 +60,47 @@ fixture::Bytes PaddedBlockmap(size_t bytes, uint16_t columns = 1, uint16_t rows 
 
 TEST(BlockmapBuild, WhenTheMapsBlockmapIsUsed)
 {
-    struct Case
-    {
-        size_t bytes;
-        uint16_t columns, rows;
-        std::vector<std::string> args;
-        int32_t loaded;
-        bool warning;
-    };
-    const Case cases[] = {
-        {131070, 1, 1, {"p"}, 1, false},
-        {131072, 1, 1, {"p"}, 0, false},
-        {22, 1, 1, {"p"}, 1, false},
-        {22, 1, 1, {"p", "-BLOCKMAP"}, 0, false},
-        {6, 1, 1, {"p"}, 0, false},
-        {22, 300, 300, {"p"}, 0, true},  // more cells than words
-        {22, 1, 7, {"p"}, 1, false},     // exactly words - 4 cells
-    };
-    for (const Case &c : cases)
-    {
-        fixture::LevelData level = fixture::OneRoom();
-        level.blockmap = PaddedBlockmap(c.bytes, c.columns, c.rows);
-        testing::internal::CaptureStderr();
-        fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None), mode_registered, 1, 1, c.args);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(level_blockmap_loaded, c.loaded) << c.bytes << " " << c.columns;
-        EXPECT_EQ(err.find("rebuilding the blockmap") != std::string::npos, c.warning) << err;
-        if (c.loaded)
+    fixture::InFreshLevelProcess([&] {
+        struct Case
         {
-            EXPECT_EQ(blockmap_lump_words, int32_t(c.bytes / 2));
-            EXPECT_EQ(blockmap_lump[10], -1) << "0xFFFF ends the list as -1";
-            EXPECT_EQ(blockmap_cells, c.columns * c.rows);
-        }
-        else
+            size_t bytes;
+            uint16_t columns, rows;
+            std::vector<std::string> args;
+            int32_t loaded;
+            bool warning;
+        };
+        const Case cases[] = {
+            {131070, 1, 1, {"p"}, 1, false},
+            {131072, 1, 1, {"p"}, 0, false},
+            {22, 1, 1, {"p"}, 1, false},
+            {22, 1, 1, {"p", "-BLOCKMAP"}, 0, false},
+            {6, 1, 1, {"p"}, 0, false},
+            {22, 300, 300, {"p"}, 0, true},  // more cells than words
+            {22, 1, 7, {"p"}, 1, false},     // exactly words - 4 cells
+        };
+        for (const Case &c : cases)
         {
-            // Built: 128 units need two columns and two rows.
-            EXPECT_EQ(bmap_width, 2);
-            EXPECT_EQ(bmap_height, 2);
+            fixture::LevelData level = fixture::OneRoom();
+            level.blockmap = PaddedBlockmap(c.bytes, c.columns, c.rows);
+            testing::internal::CaptureStderr();
+            fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None), mode_registered, 1, 1, c.args);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(level_blockmap_loaded, c.loaded) << c.bytes << " " << c.columns;
+            EXPECT_EQ(err.find("rebuilding the blockmap") != std::string::npos, c.warning) << err;
+            if (c.loaded)
+            {
+                EXPECT_EQ(blockmap_lump_words, int32_t(c.bytes / 2));
+                EXPECT_EQ(blockmap_lump[10], -1) << "0xFFFF ends the list as -1";
+                EXPECT_EQ(blockmap_cells, c.columns * c.rows);
+            }
+            else
+            {
+                // Built: 128 units need two columns and two rows.
+                EXPECT_EQ(bmap_width, 2);
+                EXPECT_EQ(bmap_height, 2);
+            }
         }
-    }
+    });
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // names are set up, the game state is a fresh single-player game, and
 // G_LoadLevel runs.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,25 @@ inline WadBuilder WithLevel(const std::string &marker, const LevelData &level, N
     WadBuilder b = LevelArchive();
     AddLevel(b, marker, level, form);
     return b;
+}
+
+// Death tests start a new copy of the program instead of forking this one:
+// a forked child that ends through exit() would run the static destructors
+// of this process and remove its temporary folders. Like InFreshProcess,
+// the setting stays for the rest of the run.
+struct FreshDeathTests
+{
+    FreshDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// Runs a test body that loads levels in a new copy of the program: the
+// archives it adds stay in that copy's lump directory, so tests that expect
+// a directory without them are not disturbed.
+template <class Body>
+void InFreshLevelProcess(Body body)
+{
+    FreshDeathTests fresh;
+    InFreshProcess(body);
 }
 
 // The text as a POSIX regular expression that matches only itself.

@@ -23,37 +23,39 @@ MapObject Body(int x, int y)
 
 TEST(Sight, ThroughTheTwoRooms)
 {
-    struct Case
-    {
-        const char *what;
-        int32_t version;
-        void (*change)();
-        int x1, y1, x2, y2;
-        bool sees;
-    };
-    const Case cases[] = {
-        {"same room", version_1_9, [] {}, 20, 20, 100, 100, true},
-        {"open joining line", version_1_9, [] {}, 20, 64, 200, 64, true},
-        {"closed door", version_1_9, [] { sectors[1].ceiling_height = sectors[1].floor_height; }, 20, 64, 200, 64,
-         false},
-        {"reject bit", version_1_9, [] { reject_matrix[0] |= 1 << 1; }, 20, 64, 200, 64, false},
-        {"reject bit the other way", version_1_9, [] { reject_matrix[0] |= 1 << 2; }, 20, 64, 200, 64, true},
-        {"high step", version_1_9, [] { sectors[1].floor_height = 100 * U; }, 20, 64, 200, 64, false},
-        {"low step", version_1_9, [] { sectors[1].floor_height = 8 * U; }, 20, 64, 200, 64, true},
-        {"one-sided line", version_1_9, [] { lines[2].flags &= uint16_t(~ML_TWOSIDED); }, 20, 64, 200, 64, false},
-        {"old method, open", version_1_2, [] {}, 20, 64, 200, 64, true},
-        {"old method, closed door", version_1_2, [] { sectors[1].ceiling_height = sectors[1].floor_height; }, 20,
-         64, 200, 64, false},
-    };
-    for (const Case &c : cases)
-    {
-        fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::TwoRooms()));
-        game_version = c.version;
-        c.change();
-        MapObject a = Body(c.x1, c.y1), b = Body(c.x2, c.y2);
-        EXPECT_EQ(P_HasLineOfSight(&a, &b), c.sees) << c.what;
-        game_version = version_1_9;
-    }
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            const char *what;
+            int32_t version;
+            void (*change)();
+            int x1, y1, x2, y2;
+            bool sees;
+        };
+        const Case cases[] = {
+            {"same room", version_1_9, [] {}, 20, 20, 100, 100, true},
+            {"open joining line", version_1_9, [] {}, 20, 64, 200, 64, true},
+            {"closed door", version_1_9, [] { sectors[1].ceiling_height = sectors[1].floor_height; }, 20, 64, 200, 64,
+             false},
+            {"reject bit", version_1_9, [] { reject_matrix[0] |= 1 << 1; }, 20, 64, 200, 64, false},
+            {"reject bit the other way", version_1_9, [] { reject_matrix[0] |= 1 << 2; }, 20, 64, 200, 64, true},
+            {"high step", version_1_9, [] { sectors[1].floor_height = 100 * U; }, 20, 64, 200, 64, false},
+            {"low step", version_1_9, [] { sectors[1].floor_height = 8 * U; }, 20, 64, 200, 64, true},
+            {"one-sided line", version_1_9, [] { lines[2].flags &= uint16_t(~ML_TWOSIDED); }, 20, 64, 200, 64, false},
+            {"old method, open", version_1_2, [] {}, 20, 64, 200, 64, true},
+            {"old method, closed door", version_1_2, [] { sectors[1].ceiling_height = sectors[1].floor_height; }, 20,
+             64, 200, 64, false},
+        };
+        for (const Case &c : cases)
+        {
+            fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::TwoRooms()));
+            game_version = c.version;
+            c.change();
+            MapObject a = Body(c.x1, c.y1), b = Body(c.x2, c.y2);
+            EXPECT_EQ(P_HasLineOfSight(&a, &b), c.sees) << c.what;
+            game_version = version_1_9;
+        }
+    });
 }
 
 TEST(Sight, LineSide)
@@ -87,37 +89,46 @@ TEST(Sight, LineSide)
 
 TEST(Sight, MissingChildReachesSubsectorZero)
 {
-    fixture::LevelData level = fixture::TwoRooms();
-    level.nodes[0].children[1] = 0xFFFFFFFFu;
-    fixture::LoadLevel(fixture::WithLevel("E1M1", level));
-    ASSERT_EQ(nodes[0].children[1], 0xFFFFFFFFu);
-    EXPECT_EQ(R_SubsectorAtPoint(200 * U, 64 * U), &subsectors[0]);
-    // From the right room the walk goes to the missing child, which is the
-    // left room's subsector: its segs give the sight test what it needs.
-    MapObject a = Body(200, 64), b = Body(100, 64);
-    ++valid_count;
-    sight_trace = {a.x, a.y, b.x - a.x, b.y - a.y};
-    sight_target_x = b.x;
-    sight_target_y = b.y;
-    sight_eye_z = 42 * U;
-    sight_top_slope = 100 * U;
-    sight_bottom_slope = -100 * U;
-    EXPECT_TRUE(P_SightCrossNode(0));
-    EXPECT_TRUE(P_HasLineOfSight(&a, &b));
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::TwoRooms();
+        level.nodes[0].children[1] = 0xFFFFFFFFu;
+        fixture::LoadLevel(fixture::WithLevel("E1M1", level));
+        ASSERT_EQ(nodes[0].children[1], 0xFFFFFFFFu);
+        EXPECT_EQ(R_SubsectorAtPoint(200 * U, 64 * U), &subsectors[0]);
+        // From the right room the walk goes to the missing child, which is the
+        // left room's subsector: its segs give the sight test what it needs.
+        MapObject a = Body(200, 64), b = Body(100, 64);
+        ++valid_count;
+        sight_trace = {a.x, a.y, b.x - a.x, b.y - a.y};
+        sight_target_x = b.x;
+        sight_target_y = b.y;
+        sight_eye_z = 42 * U;
+        sight_top_slope = 100 * U;
+        sight_bottom_slope = -100 * U;
+        EXPECT_TRUE(P_SightCrossNode(0));
+        EXPECT_TRUE(P_HasLineOfSight(&a, &b));
+    });
 }
 
 TEST(SightDeathTest, SubsectorPastTheCount)
 {
-    fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::TwoRooms()));
-    EXPECT_EXIT(P_CrossSubsector(2), testing::ExitedWithCode(255),
+    fixture::FreshDeathTests fresh;
+    EXPECT_EXIT(
+        {
+            fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::TwoRooms()), mode_registered, 1, 1, {"p", "-nogui"});
+            P_CrossSubsector(2);
+        },
+        testing::ExitedWithCode(255),
                 fixture::Literal("P_CrossSubsector: ss 2 with numss = 2"));
 }
 
 TEST(Sight, LevelWithoutNodesTestsSubsectorZero)
 {
-    fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::OneRoom(), fixture::NodeForm::None));
-    MapObject a = Body(10, 10), b = Body(100, 100);
-    EXPECT_TRUE(P_HasLineOfSight(&a, &b));
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::OneRoom(), fixture::NodeForm::None));
+        MapObject a = Body(10, 10), b = Body(100, 100);
+        EXPECT_TRUE(P_HasLineOfSight(&a, &b));
+    });
 }
 
 }  // namespace
