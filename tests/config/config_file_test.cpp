@@ -14,6 +14,7 @@
 #include "config/config_startup.h"
 #include "config/config_table.h"
 #include "support/args.h"
+#include "support/child_process.h"
 #include "support/config_table_reset.h"
 #include "support/config_text.h"
 #include "support/run_program.h"
@@ -433,36 +434,42 @@ TEST(ConfigFileEndToEnd, CdromFolder)
 
 TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
 {
-    TempDir dir;
-    std::string path = dir.File("x.ini");
-    fixture::ResetConfigTable();
-    D_BindGameVariables();
-    config_collection.file_name = path.data();
-    // Names of real rows among the noise, so values of every type get set.
-    const char *names[] = {"vid_gamma ", "opl_io_port ", "vid_contrast ", "player_name ", "key_up ",
-                           "\"", "\r\n", "\n", " ", "0x", "-", ","};
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 16;
-    };
-    for (int round = 0; round < 50; ++round)
-    {
-        std::string text;
-        int length = (int)(next() % 4000);
-        while ((int)text.size() < length)
+    // The noise lands in the real system variables, so the rounds run in a
+    // child and later tests still see the defaults.
+    fixture::ChildResult r = fixture::RunInChild([] {
+        TempDir dir;
+        std::string path = dir.File("x.ini");
+        fixture::ResetConfigTable();
+        D_BindGameVariables();
+        config_collection.file_name = path.data();
+        // Names of real rows among the noise, so values of every type get set.
+        const char *names[] = {"vid_gamma ", "opl_io_port ", "vid_contrast ", "player_name ", "key_up ",
+                               "\"", "\r\n", "\n", " ", "0x", "-", ","};
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 16;
+        };
+        for (int round = 0; round < 50; ++round)
         {
-            if (next() % 4 == 0)
-                text += names[next() % (sizeof(names) / sizeof(names[0]))];
-            else
-                text += (char)(next() & 0xff);
+            std::string text;
+            int length = (int)(next() % 4000);
+            while ((int)text.size() < length)
+            {
+                if (next() % 4 == 0)
+                    text += names[next() % (sizeof(names) / sizeof(names[0]))];
+                else
+                    text += (char)(next() & 0xff);
+            }
+            WriteTextFile(path, text);
+            M_LoadConfigFile();
+            M_SaveConfigFile();
+            if (ReadTextFile(path).rfind("# Files and folders\n", 0) != 0u)
+                return "round " + std::to_string(round);
         }
-        WriteTextFile(path, text);
-        M_LoadConfigFile();
-        M_SaveConfigFile();
-        ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
-    }
-    fixture::ResetConfigTable();
+        return std::string("ok");
+    });
+    EXPECT_EQ(r.text, "ok");
 }
 
 TEST(ConfigFile, NumbersIgnoreTheUserLocale)

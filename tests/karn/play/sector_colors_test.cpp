@@ -5,7 +5,6 @@
 
 #include "karn/play/level_fixture.h"
 #include "karn/play/sector_colors.h"
-#include "support/child_process.h"
 
 namespace {
 
@@ -43,11 +42,10 @@ struct ColorCase
     std::vector<std::string> lumps;  // one COLLIGHT lump each
     int32_t mode;                    // of the game (mission follows)
     std::vector<int32_t> expected;
+    bool level_in_main = false;      // the level's archive holds lump 0
 };
 
-TEST(SectorColors, DefinitionLumps)
-{
-    const ColorCase cases[] = {
+const ColorCase color_cases[] = {
         {"plain line", {"3 FF0000\n"}, mode_registered, With({{3, R}})},
         {"map line", {"E1M1 4 #00FF00\nE1M2 5 #0000FF\n"}, mode_registered, With({{4, G}})},
         {"game line", {"KARN E1M1 6 0x0000FF\nVELMORA * 7 FF0000\nKARN2 * 8 FF0000\n"}, mode_registered,
@@ -71,36 +69,54 @@ TEST(SectorColors, DefinitionLumps)
         {"header not followed by a brace", {"E1M1\n3 FF0000\n"}, mode_registered, With({{3, R}})},
         {"held header at the end", {"3 FF0000\nE1M1"}, mode_registered, With({{3, R}})},
         {"IWAD block", {"IWAD E1M1 {\n3 FF0000\n}\n"}, mode_registered, With({})},
+        {"IWAD block in the main file", {"IWAD E1M1 {\n3 FF0000\n}\n"}, mode_registered, With({{3, R}}), true},
+        {"PWAD block in the main file", {"PWAD E1M1 {\n3 FF0000\n}\n"}, mode_registered, With({}), true},
         {"PWAD block", {"PWAD E1M1\n{\n3 FF0000\n}\n"}, mode_registered, With({{3, R}})},
         {"PWAD of another name", {"KARN PWAD other.wad E1M1 {\n3 FF0000\n}\n"}, mode_registered, With({})},
+        {"PWAD of its name", {"KARN PWAD LEVEL.WAD E1M1 {\n3 FF0000\n}\n"}, mode_registered, With({{3, R}})},
         {"byte-order mark", {"\xEF\xBB\xBF  3 FF0000\n"}, mode_registered, With({{3, R}})},
         {"items skipped", {"E1M1 {\n1x, 2, 3-, 4 FF0000\n}\n"}, mode_registered, With({{2, R}, {4, R}})},
         {"zero ends the text", {std::string("3 FF0000\n\0" "4 FF0000\n", 19)}, mode_registered, With({{3, R}})},
-    };
-    // Every COLLIGHT lump of the directory applies, so each case adds its
-    // lumps in a child of its own.
-    for (const ColorCase &c : cases)
-    {
-        fixture::ChildResult r = fixture::RunInChild([&] {
-            const char *marker = c.mode == mode_commercial ? "MAP01" : "E1M1";
-            fixture::WadBuilder wad = fixture::WithLevel(marker, Sectors13());
-            for (const std::string &text : c.lumps)
-                wad.Add("COLLIGHT", text);
-            const int before = color_table_refreshes;
-            testing::internal::CaptureStdout();
-            fixture::LoadLevel(wad, c.mode);
-            testing::internal::GetCapturedStdout();
-            std::string out = color_table_refreshes == before + 1 ? "" : "no refresh ";
-            for (int32_t color : Colors())
-                out += std::to_string(color) + " ";
-            return out;
-        });
-        std::string expected;
-        for (int32_t color : c.expected)
-            expected += std::to_string(color) + " ";
-        EXPECT_EQ(r.text, expected) << c.what;
-    }
+};
+
+// Every COLLIGHT lump of the directory applies and lump 0 decides what the
+// main file is, so each case starts from an empty directory.
+class SectorColorLumps : public testing::TestWithParam<ColorCase>
+{
+};
+
+TEST_P(SectorColorLumps, Apply)
+{
+    const ColorCase c = GetParam();
+    fixture::InFreshLevelProcess([&] {
+        fixture::EnsureZone();
+        static fixture::TempDir *dir = new fixture::TempDir();
+        if (!c.level_in_main)
+        {
+            const std::string main = fixture::WadBuilder(true).Add("PLAYPAL", fixture::PlayPal(1)).WriteTo(dir->File("main.wad"));
+            W_AddArchive(main.c_str());
+        }
+        const char *marker = c.mode == mode_commercial ? "MAP01" : "E1M1";
+        fixture::WadBuilder wad = fixture::WithLevel(marker, Sectors13());
+        for (const std::string &text : c.lumps)
+            wad.Add("COLLIGHT", text);
+        const std::string path = wad.WriteTo(dir->File("level.wad"));
+        W_AddArchive(path.c_str());
+        W_BuildHashTable();
+        fixture::SetArgs({"p"});
+        R_Init();
+        game_mode = c.mode;
+        game_mission = c.mode == mode_commercial ? 1 : 0;
+        game_episode = game_map = 1;
+        player_in_game[0] = 1;
+        const int before = color_table_refreshes;
+        G_LoadLevel();
+        EXPECT_EQ(Colors(), c.expected) << c.what;
+        EXPECT_EQ(color_table_refreshes, before + 1);
+    });
 }
+
+INSTANTIATE_TEST_SUITE_P(SectorColors, SectorColorLumps, testing::ValuesIn(color_cases));
 
 TEST(SectorColors, Registry)
 {
