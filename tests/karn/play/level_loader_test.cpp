@@ -441,3 +441,67 @@ TEST(LevelLoaderDeathTest, MissingMapLumps)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelLoader, PistolStart)
+{
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            int32_t netdemo;
+            bool reset;
+        };
+        const Case cases[] = {{0, true}, {1, false}};
+        for (const Case &c : cases)
+        {
+            fixture::PrepareLevel(fixture::WithLevel("E1M1", fixture::TwoRooms()));
+            system_variables.compat_pistol_start = 1;
+            NetGameFlags.netdemo = c.netdemo;
+            status_bar_full_redraw = 0;
+            Player &p = players[0];
+            p.health = 7;
+            p.ammo[AM_CLIP] = 0;
+            p.ammo[AM_SHELL] = 20;
+            p.weapon_owned[WP_SHOTGUN] = 1;
+            p.ready_weapon = WP_SHOTGUN;
+            G_LoadLevel();
+            EXPECT_EQ(p.health, c.reset ? 100 : 7);
+            EXPECT_EQ(p.ammo[AM_CLIP], c.reset ? 50 : 0);
+            EXPECT_EQ(p.ammo[AM_SHELL], c.reset ? 0 : 20);
+            EXPECT_EQ(p.weapon_owned[WP_SHOTGUN], c.reset ? 0 : 1);
+            EXPECT_EQ(p.ready_weapon, c.reset ? WP_PISTOL : WP_SHOTGUN);
+            if (c.reset)
+            {
+                EXPECT_EQ(p.pending_weapon, WP_PISTOL);
+                EXPECT_EQ(p.weapon_owned[WP_FIST] + p.weapon_owned[WP_PISTOL], 2);
+                EXPECT_EQ((std::vector<int32_t>(p.max_ammo, p.max_ammo + 4)), (std::vector<int32_t>{200, 50, 300, 50}));
+                EXPECT_EQ(p.use_down + p.attack_down, 2);
+                EXPECT_EQ(status_bar_full_redraw, 1);
+            }
+            EXPECT_EQ(p.view_height, 1) << "the marker the player think replaces";
+        }
+    });
+}
+
+TEST(LevelLoaderDeathTest, PistolStartRefusesDemosAndNetworkGames)
+{
+    fixture::FreshDeathTests fresh;
+    for (int netgame = 0; netgame < 2; ++netgame)
+    {
+        EXPECT_EXIT(
+            {
+                fixture::PrepareLevel(fixture::WithLevel("E1M1", fixture::TwoRooms()), mode_registered, 1, 1,
+                                      {"p", "-nogui"});
+                system_variables.compat_pistol_start = 1;
+                NetGameFlags.netgame = netgame;
+                NetGameFlags.demorecording = !netgame;
+                G_LoadLevel();
+            },
+            testing::ExitedWithCode(255),
+            fixture::Literal("Pistol start game mode is not supported for demos and network play. Please disable "
+                             "Pistol start mode in Gameplay Features menu."));
+    }
+}
+
+}  // namespace
