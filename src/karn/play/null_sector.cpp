@@ -18,9 +18,9 @@
 
 // Bytes 0-3 the floor height, 4-7 the ceiling height (little-endian, used as
 // fixed point as they are); 8-9 are not read here.
-static const uint8_t mem_dos622[10] = {0x57, 0x92, 0x19, 0x00, 0xF4, 0x06, 0x70, 0x00, 0x16, 0x00};
-static const uint8_t mem_dos71[10] = {0x9E, 0x0F, 0xC9, 0x00, 0x65, 0x04, 0x70, 0x00, 0x16, 0x00};
-static const uint8_t mem_dosbox[10] = {0x00, 0x00, 0x00, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00};
+static const uint8_t mem_default[10] = {0x57, 0x92, 0x19, 0x00, 0xF4, 0x06, 0x70, 0x00, 0x16, 0x00};
+static const uint8_t mem_later_system[10] = {0x9E, 0x0F, 0xC9, 0x00, 0x65, 0x04, 0x70, 0x00, 0x16, 0x00};
+static const uint8_t mem_emulator[10] = {0x00, 0x00, 0x00, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00};
 static uint8_t mem_custom[10];
 
 // Chosen at the first use and kept for the run, like the null sector.
@@ -58,15 +58,15 @@ static const uint8_t *ChooseMemTable()
         }
     }
     if (found == 0)
-        return mem_dos622;
+        return mem_default;
 
     const char *word = argument_vector.values[found + 1];
     if (strcasecmp(word, "dos622") == 0)
-        return mem_dos622;
+        return mem_default;
     if (strcasecmp(word, "dos71") == 0)
-        return mem_dos71;
+        return mem_later_system;
     if (strcasecmp(word, "dosbox") == 0)
-        return mem_dosbox;
+        return mem_emulator;
 
     // An unreadable first word counts as 0, later ones repeat the one before.
     unsigned int value = 0;
