@@ -62,8 +62,15 @@ TEST(StartupLauncherProgram, ReturnPlaysTheChosenDataAndEscapeQuits)
     std::filesystem::permissions(dir.File("merid-karn"), std::filesystem::perms::owner_all);
     fixture::WriteTextFile(dir.File("drive.sh"), kDriver);
     fixture::MinimalMainData().WriteTo(dir.File("karn2.wad"));
-    fixture::WadBuilder().Add("PLAYPAL", fixture::PlayPal()).Add("E1M1").Add("THINGS", fixture::Bytes(10, 0))
-        .WriteTo(dir.File("karn.wad"));
+    fixture::WadBuilder first_game;
+    first_game.Add("PLAYPAL", fixture::PlayPal())
+        .Add("F_START")
+        .Add("FLOOR1", fixture::Flat(1))
+        .Add("F_SKY1", fixture::Flat(2))
+        .Add("F_END")
+        .Add("TEXTURE1", fixture::TextureLump({"AADUMMY", "WALL", "SKY1"}));
+    fixture::AddLevel(first_game, "E1M1", fixture::TwoRooms());
+    first_game.WriteTo(dir.File("karn.wad"));
 
     // The first and the second entry of the list: each plays with its own file.
     LaunchResult first = Launch(dir, {"Return"});

@@ -29,17 +29,17 @@ std::string InstallCopy(const TempDir &dir)
 
 void WriteMainData(const std::string &path)
 {
-    WadBuilder()
-        .Add("PLAYPAL", fixture::PlayPal(1))
+    WadBuilder b;
+    b.Add("PLAYPAL", fixture::PlayPal(1))
         .Add("F_START")
         .Add("FLOOR1", fixture::Flat(1))
         .Add("F_END")
         .Add("S_START")
         .Add("TROOA1", fixture::SolidPicture(4, 4, 7))
         .Add("S_END")
-        .Add("MAP01")
-        .Add("THINGS")
-        .WriteTo(path);
+        .Add("TEXTURE1", fixture::TextureLump({"AADUMMY", "WALL"}));
+    fixture::AddLevel(b, "MAP01", fixture::TwoRooms());
+    b.WriteTo(path);
 }
 
 }  // namespace
