@@ -29,6 +29,15 @@ std::string Write(const TempDir &dir, const std::string &file, const std::vector
     return b.WriteTo(dir.File(file));
 }
 
+// A forked child holds the lumps that earlier tests of this process added;
+// the cases read the directory from lump 0, so the child starts it empty.
+void ForgetEarlierLumps()
+{
+    W_FreeHashTable();
+    numlumps = 0;
+    lumpinfo = nullptr;
+}
+
 // The directory as "NAME@file" words: the file is the archive the record reads from.
 std::string Directory()
 {
@@ -100,6 +109,7 @@ TEST(Merge, FullMergeCases)
         auto r = fixture::RunInChild([&] {
             fixture::SetArgs({"prog", "-nogui"});
             Z_Init();
+            ForgetEarlierLumps();
             W_AddArchive(main_path.c_str());
             W_MergeArchive(addon.c_str());
             return Directory();
@@ -120,6 +130,7 @@ TEST(Merge, RotationWithoutSlotWarns)
     auto r = fixture::RunInChild([&] {
         fixture::SetArgs({"prog", "-nogui"});
         Z_Init();
+        ForgetEarlierLumps();
         W_AddArchive(main_path.c_str());
         testing::internal::CaptureStderr();
         W_MergeArchive(addon.c_str());
@@ -141,6 +152,7 @@ TEST(Merge, ManySpriteFramesGrowTheTable)
     auto r = fixture::RunInChild([&] {
         fixture::SetArgs({"prog", "-nogui"});
         Z_Init();
+        ForgetEarlierLumps();
         W_AddArchive(main_path.c_str());
         W_MergeArchive(addon.c_str());
         return std::to_string(numlumps) + " " + Directory();
@@ -201,6 +213,7 @@ TEST(Merge, OptionsOrderAndMessages)
             args.insert(args.end(), c.args.begin(), c.args.end());
             fixture::SetArgs(args);
             Z_Init();
+            ForgetEarlierLumps();
             W_AddArchive(main_path.c_str());
             testing::internal::CaptureStdout();
             int result = W_ProcessMergeOptions();
@@ -225,6 +238,7 @@ TEST(Merge, AutoloadFolderSorted)
     auto r = fixture::RunInChild([&] {
         fixture::SetArgs({"prog", "-nogui"});
         Z_Init();
+        ForgetEarlierLumps();
         W_AddArchive(main_path.c_str());
         testing::internal::CaptureStdout();
         W_AutoloadFolder(folder.c_str());
@@ -257,6 +271,7 @@ TEST(MergeDeathTest, MissingMainSections)
             {
                 fixture::SetArgs({"prog", "-nogui"});
                 Z_Init();
+                ForgetEarlierLumps();
                 W_AddArchive(main_path.c_str());
                 W_MergeArchive(addon.c_str());
             },
