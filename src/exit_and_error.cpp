@@ -24,6 +24,7 @@ static ExitFunction *exit_funcs = nullptr;
 static int32_t already_quitting = 0;
 
 int32_t error_dialog_notice = 0;
+ErrorHook I_ErrorHook = nullptr;
 const char *error_dialog_title = "Program quit";
 
 void I_AtExit(ExitFunctionPtr function, int run_on_error)
@@ -47,6 +48,15 @@ void I_Quit()
 
 void I_Error(const char *format, ...)
 {
+    if (I_ErrorHook != nullptr && !already_quitting)
+    {
+        char text[4096];
+        va_list hook_args;
+        va_start(hook_args, format);
+        M_vsnprintf(text, sizeof(text), format, hook_args);
+        va_end(hook_args);
+        I_ErrorHook(text);
+    }
     if (already_quitting)
     {
         fprintf(stderr, "Warning: recursive call to I_Error detected.\n");

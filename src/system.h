@@ -13,6 +13,12 @@ void I_AtExit(ExitFunctionPtr function, int run_on_error);
 [[noreturn]] void I_Quit();
 [[noreturn]] void I_Error(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// Null except in fuzz targets, which set a function that throws the message
+// so that a refusal of bad input ends one run instead of the process. When
+// it returns, I_Error goes on as usual.
+using ErrorHook = void (*)(const char *message);
+extern ErrorHook I_ErrorHook;
+
 void *I_Realloc(void *pointer, size_t size);
 
 // Set to 1 just before an I_Error whose message is a notice, not a failure.

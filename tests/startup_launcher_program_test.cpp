@@ -62,11 +62,20 @@ TEST(StartupLauncherProgram, ReturnPlaysTheChosenDataAndEscapeQuits)
     std::filesystem::permissions(dir.File("merid-karn"), std::filesystem::perms::owner_all);
     fixture::WriteTextFile(dir.File("drive.sh"), kDriver);
     fixture::MinimalMainData().WriteTo(dir.File("karn2.wad"));
-    fixture::WadBuilder karn;
-    karn.Add("PLAYPAL", fixture::PlayPal()).Add("E1M1").Add("THINGS", fixture::Bytes(10, 0));
-    fixture::AddRendererLumps(karn);
-    karn.Add("F_START").Add("F_SKY1", fixture::Flat(2)).Add("F_END").Add("S_START").Add("S_END");
-    karn.WriteTo(dir.File("karn.wad"));
+    fixture::WadBuilder first_game;
+    first_game.Add("PLAYPAL", fixture::PlayPal())
+        .Add("COLORMAP", fixture::Colormap())
+        .Add("F_START")
+        .Add("FLOOR1", fixture::Flat(1))
+        .Add("F_SKY1", fixture::Flat(2))
+        .Add("F_END")
+        .Add("S_START")
+        .Add("S_END")
+        .Add("PNAMES", fixture::PatchNamesLump())
+        .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1"}))
+        .Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
+    fixture::AddLevel(first_game, "E1M1", fixture::TwoRooms());
+    first_game.WriteTo(dir.File("karn.wad"));
 
     // The first and the second entry of the list: each plays with its own file.
     LaunchResult first = Launch(dir, {"Return"});

@@ -36,7 +36,7 @@ int32_t main_loop_entered = 0;
 int32_t game_state = 3;
 int32_t clean_shot_pending = 0;
 
-static char load_path[256];
+char save_name[256];
 
 // Until the game's sound control lands: its sound table's named rows are
 // precached by the chosen module, and the sound shuts down at exit.
@@ -72,6 +72,7 @@ void ST_Init()
 
 void ST_RequestFullRedraw()
 {
+    st_full_redraw = 1;
 }
 
 void G_StartDemoRecording(const char *)
@@ -93,12 +94,8 @@ void G_SelectSideMoveSpeeds()
 
 void G_RequestLoadGame(const char *path)
 {
-    strncpy(load_path, path, sizeof(load_path) - 1);
+    strncpy(save_name, path, sizeof(save_name) - 1);
     game_action = 3;
-}
-
-void G_StartNewGame(int32_t, int32_t, int32_t)
-{
 }
 
 void G_FinishDemo()
@@ -184,15 +181,9 @@ void S_SetMusicVolume(int32_t volume)
     I_SetMusicVolume(volume);
 }
 
-void G_RequestNewGame(int32_t skill, int32_t episode, int32_t map)
-{
-    RecordCall("new game %d %d %d", skill, episode, map);
-    game_action = 2;
-}
-
 const char *G_LoadRequestPath()
 {
-    return load_path;
+    return save_name;
 }
 
 void G_StartDemoPlayback()
@@ -233,3 +224,64 @@ char *restore_file_names[2] = {};
 char restore_map_name[16] = {};
 
 int32_t gamepad_event_wait = 0;
+// ----------------------------------------------------------------------
+// Game-state values of the level load and new games
+// ----------------------------------------------------------------------
+
+int32_t display_player = 0;
+int32_t wipe_game_state = 3;
+int32_t player_turbo_detected[4];
+LevelTotals level_totals;
+int32_t intermission_max_frags;
+int32_t intermission_par_time;
+int32_t level_extra_count;
+int32_t fast_forward_skip;
+int32_t fast_forward_no_draw;
+int32_t body_queue_slot;
+int32_t precache = 1;
+int32_t quiet_reload;
+uint8_t *demo_buffer;
+int32_t music_override = -1;
+int32_t frozen_tic;
+int32_t automap_was_active;
+
+int32_t game_keys[256];
+int32_t mouse_buttons[9];
+int32_t joy_buttons[21];
+int32_t mouse_x, mouse_y;
+
+void G_ClearInputState()
+{
+    memset(game_keys, 0, sizeof(game_keys));
+    memset(mouse_buttons, 0, sizeof(mouse_buttons));
+    memset(joy_buttons, 0, sizeof(joy_buttons));
+    mouse_x = mouse_y = 0;
+    NetGameFlags.paused = 0;
+}
+
+const char *G_LevelName(int32_t, int32_t, int32_t)
+{
+    return "UNKNOWN LEVEL";
+}
+
+int32_t deathmatch_spawns = 0;
+
+void G_DeathMatchSpawnPlayer(int32_t)
+{
+    ++deathmatch_spawns;
+}
+
+int32_t level_sounds_started = 0;
+
+void S_StartLevelSounds()
+{
+    ++level_sounds_started;
+}
+
+void G_NextDemoRecording()
+{
+}
+
+void S_ResumeMusic()
+{
+}

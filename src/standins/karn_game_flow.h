@@ -46,7 +46,6 @@ void G_RequestPlayDemo(const char *lump_name);
 void G_StartTimeDemo(const char *lump_name);
 void G_SelectSideMoveSpeeds();
 void G_RequestLoadGame(const char *path);
-void G_StartNewGame(int32_t skill, int32_t episode, int32_t map);
 void G_FinishDemo();
 void G_BuildTicCommand(TicCommand *command, int tic);
 void G_Ticker(TicCommand *commands, int32_t *in_game);
@@ -64,9 +63,7 @@ void S_StartObjectSound(void *origin, int32_t sound);
 void S_SetMusicVolume(int32_t volume);
 extern int32_t sfx_effects_volume;
 
-// A new game at the next game tic (game action 2), the path of the pending
-// load, and the restart of a recorded demo.
-void G_RequestNewGame(int32_t skill, int32_t episode, int32_t map);
+// The path of the pending load, and the restart of a recorded demo.
 const char *G_LoadRequestPath();
 void G_StartDemoPlayback();
 
@@ -126,3 +123,60 @@ extern char restore_map_name[16];
 
 // The tic loop reads the gamepad only when the time is past this tic.
 extern int32_t gamepad_event_wait;
+// ----------------------------------------------------------------------
+// Game-state values of the level load and new games
+// ----------------------------------------------------------------------
+
+// The player whose view is drawn.
+extern int32_t display_player;
+// The game state the frame display last drew; -1 forces a wipe.
+extern int32_t wipe_game_state;
+extern int32_t player_turbo_detected[4];
+
+struct LevelTotals
+{
+    int32_t kills, items, secrets;
+    int32_t kill_count;  // raised by damage, lowered when a corpse rises
+};
+extern LevelTotals level_totals;
+extern int32_t intermission_max_frags;
+extern int32_t intermission_par_time;
+// The further per-level counter the load resets with the totals.
+extern int32_t level_extra_count;
+// The demo fast-forward flags cleared when its target map loads.
+extern int32_t fast_forward_skip;
+extern int32_t fast_forward_no_draw;
+extern int32_t body_queue_slot;
+// Precaching is on unless a demo starts playing.
+extern int32_t precache;
+// A rewind or demo jump reloads the level without the load report.
+extern int32_t quiet_reload;
+// The recorded demo, or null when none is kept.
+extern uint8_t *demo_buffer;
+// -1 none.
+extern int32_t music_override;
+extern int32_t frozen_tic;
+extern int32_t automap_was_active;
+
+// The tic-command builder's input state, cleared at each level load.
+extern int32_t game_keys[256];
+extern int32_t mouse_buttons[9];
+extern int32_t joy_buttons[21];
+extern int32_t mouse_x, mouse_y;
+void G_ClearInputState();
+
+// The level's name from the level-name tables ("UNKNOWN LEVEL" without one).
+const char *G_LevelName(int32_t mission, int32_t episode, int32_t map);
+
+// Spawns the player at a random deathmatch start (recorded here).
+void G_DeathMatchSpawnPlayer(int32_t player);
+extern int32_t deathmatch_spawns;
+// Stops all sounds and starts the level's music (counted here).
+void S_StartLevelSounds();
+extern int32_t level_sounds_started;
+
+// The saved game to load (255 characters at most), cleared by a new game.
+extern char save_name[256];
+// Ends the demo being recorded and starts the next one.
+void G_NextDemoRecording();
+void S_ResumeMusic();

@@ -30,7 +30,6 @@ const uint8_t *R_TextureBrightmap(const char *)
     return brightmap_none;
 }
 
-int32_t sector_color_count = 1;
 int32_t sprite_color = 0;
 
 const uint32_t *R_SectorColorRows(int32_t, int32_t *row_count)
@@ -45,6 +44,19 @@ void R_BuildSectorColorTables(int32_t)
 
 void R_FreeSectorColorTables()
 {
+}
+
+int32_t sky_texture = 0;
+
+void R_PrecacheSprite(int32_t)
+{
+}
+
+int32_t color_table_refreshes = 0;
+
+void R_RefreshSectorColorTables()
+{
+    ++color_table_refreshes;
 }
 
 void AM_Init()

@@ -595,52 +595,46 @@ TEST(ConfigFileEndToEnd, CdromFolder)
 
 TEST(ConfigFile, ArbitraryBytesNeverCrashTheReader)
 {
-    TempDir dir;
-    std::string path = dir.File("x.ini");
-    fixture::ResetConfigTable();
-    D_BindGameVariables();
-    config_collection.file_name = path.data();
-    // The noise lands in the program's own variables; their numbers go back
-    // afterwards, so later tests of this process see the defaults.
-    const SystemVariables saved = system_variables;
-    // Names of real rows among the noise, so values of every type get set.
-    const char *names[] = {"vid_gamma ", "opl_io_port ", "vid_contrast ", "player_name ", "key_up ",
-                           "\"", "\r\n", "\n", " ", "0x", "-", ","};
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 16;
-    };
-    for (int round = 0; round < 50; ++round)
-    {
-        std::string text;
-        int length = (int)(next() % 4000);
-        while ((int)text.size() < length)
+    // The noise lands in the real system variables, so the rounds run in a
+    // child and later tests still see the defaults.
+    fixture::ChildResult r = fixture::RunInChild([] {
+        TempDir dir;
+        std::string path = dir.File("x.ini");
+        fixture::ResetConfigTable();
+        D_BindGameVariables();
+        config_collection.file_name = path.data();
+        // Names of real rows among the noise, so values of every type get set.
+        const char *names[] = {"vid_gamma ", "opl_io_port ", "vid_contrast ", "player_name ", "key_up ",
+                               "\"", "\r\n", "\n", " ", "0x", "-", ","};
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 16;
+        };
+        for (int round = 0; round < 50; ++round)
         {
-            if (next() % 4 == 0)
-                text += names[next() % (sizeof(names) / sizeof(names[0]))];
-            else
-                text += (char)(next() & 0xff);
+            std::string text;
+            int length = (int)(next() % 4000);
+            while ((int)text.size() < length)
+            {
+                if (next() % 4 == 0)
+                    text += names[next() % (sizeof(names) / sizeof(names[0]))];
+                else
+                    text += (char)(next() & 0xff);
+            }
+            WriteTextFile(path, text);
+            M_LoadConfigFile();
+            testing::internal::CaptureStderr();
+            M_SaveConfigFile();
+            testing::internal::GetCapturedStderr();
+            // Noise that holds a NUL byte is no configuration file: it is kept.
+            const bool kept = text.find('\0') != std::string::npos;
+            if (kept ? ReadTextFile(path) != text : ReadTextFile(path).rfind("# Files and folders\n", 0) != 0u)
+                return "round " + std::to_string(round);
         }
-        WriteTextFile(path, text);
-        M_LoadConfigFile();
-        testing::internal::CaptureStderr();
-        M_SaveConfigFile();
-        testing::internal::GetCapturedStderr();
-        // Noise that holds a NUL byte is no configuration file: it is kept.
-        if (text.find('\0') != std::string::npos)
-            ASSERT_EQ(ReadTextFile(path), text) << round;
-        else
-            ASSERT_EQ(ReadTextFile(path).rfind("# Files and folders\n", 0), 0u) << round;
-    }
-#define INT(name, value, programs) system_variables.name = saved.name;
-#define FLOAT(name, value, programs) system_variables.name = saved.name;
-#define STRING(name, value, programs)
-#include "config/system_variable_rows.inc"
-#undef INT
-#undef FLOAT
-#undef STRING
-    fixture::ResetConfigTable();
+        return std::string("ok");
+    });
+    EXPECT_EQ(r.text, "ok");
 }
 
 TEST(ConfigFile, NumbersIgnoreTheUserLocale)

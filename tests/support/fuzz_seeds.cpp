@@ -44,6 +44,25 @@ static Bytes WaveLump(uint32_t rate, uint16_t bits, size_t bytes)
     return b;
 }
 
+// A level as the level-loader target reads it: a control byte, twelve
+// 16-bit lump sizes, then the ten map lumps, the lump after them and a
+// COLLIGHT lump.
+static Bytes LevelInput(const LevelData &level, NodeForm form, uint8_t control = 0, const std::string &colors = "")
+{
+    const std::vector<Bytes> lumps = {ThingsLump(level),          LinesLump(level),
+                                      SidesLump(level),           VertexesLump(level),
+                                      SegsLump(level, form),      SubsectorsLump(level, form),
+                                      NodesLump(level, form),     SectorsLump(level),
+                                      RejectLump(level),          level.blockmap,
+                                      Bytes(),                    Bytes(colors.begin(), colors.end())};
+    Bytes out = {control};
+    for (const Bytes &l : lumps)
+        PutLE16(out, uint16_t(l.size()));
+    for (const Bytes &l : lumps)
+        out.insert(out.end(), l.begin(), l.end());
+    return out;
+}
+
 std::map<std::string, std::vector<Bytes>> FuzzSeeds()
 {
     std::map<std::string, std::vector<Bytes>> seeds;
@@ -183,6 +202,14 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
     seeds["music_pack_config"] = {
         Text("# music pack\nb2e05 = song.ogg\n868b3aae73c7b12e92c0=d_stalks.{ext}  # same song\n"),
         Text("ABCDEF0123 = sub\\dir/x.flac\r\n= nothing\nb2x05 = a.ogg\nb2e05 song.ogg\nb2e05 =   \n"),
+    };
+    seeds["level_loader"] = {
+        LevelInput(TwoRooms(), NodeForm::Plain),
+        LevelInput(TwoRooms(), NodeForm::Deep, 2),
+        LevelInput(TwoRooms(), NodeForm::Xnod),
+        LevelInput(TwoRooms(), NodeForm::Znod, 4),
+        LevelInput(OneRoom(), NodeForm::None, 0, "E1M1 {\n0-3 #FF0000\n}\n1 00FF00\n"),
+        LevelInput(TwoRooms(), NodeForm::Plain, 1),
     };
     return seeds;
 }

@@ -1,6 +1,7 @@
 // Writes small WAD archives and picture, flat and palette lumps for tests.
 #include "support/wad_builder.h"
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -231,8 +232,7 @@ Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset, i
 WadBuilder MinimalMainData()
 {
     WadBuilder b(true);
-    b.Add("PLAYPAL", PlayPal(1));
-    AddRendererLumps(b);
+    b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Colormap());
     b.Add("F_START")
         .Add("FLOOR1", Flat(1))
         .Add("F_SKY1", Flat(2))
@@ -240,8 +240,10 @@ WadBuilder MinimalMainData()
         .Add("S_START")
         .Add("TROOA1", SolidPicture(4, 4, 7))
         .Add("S_END")
-        .Add("MAP01")
-        .Add("THINGS");
+        .Add("PNAMES", PatchNamesLump())
+        .Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}))
+        .Add("WALLPAT", SolidPicture(64, 128, 5));
+    AddLevel(b, "MAP01", TwoRooms());
     return b;
 }
 
@@ -345,6 +347,316 @@ Bytes GrabChunk(int32_t left, int32_t top)
     Bytes b;
     PutBE32(b, uint32_t(left));
     PutBE32(b, uint32_t(top));
+    return b;
+}
+
+}  // namespace fixture
+
+namespace fixture {
+
+// ----------------------------------------------------------------------
+// Levels of the first game
+// ----------------------------------------------------------------------
+
+Bytes ThingsLump(const LevelData &level)
+{
+    Bytes b;
+    for (const LevelThing &t : level.things)
+    {
+        PutLE16(b, uint16_t(t.x));
+        PutLE16(b, uint16_t(t.y));
+        PutLE16(b, uint16_t(t.angle));
+        PutLE16(b, uint16_t(t.type));
+        PutLE16(b, uint16_t(t.options));
+    }
+    return b;
+}
+
+Bytes LinesLump(const LevelData &level)
+{
+    Bytes b;
+    for (const LevelLine &l : level.lines)
+    {
+        PutLE16(b, l.v1);
+        PutLE16(b, l.v2);
+        PutLE16(b, l.flags);
+        PutLE16(b, uint16_t(l.special));
+        PutLE16(b, uint16_t(l.tag));
+        PutLE16(b, l.front);
+        PutLE16(b, l.back);
+    }
+    return b;
+}
+
+Bytes SidesLump(const LevelData &level)
+{
+    Bytes b;
+    for (const LevelSide &s : level.sides)
+    {
+        PutLE16(b, uint16_t(s.x_offset));
+        PutLE16(b, uint16_t(s.y_offset));
+        PutName8(b, s.top);
+        PutName8(b, s.bottom);
+        PutName8(b, s.mid);
+        PutLE16(b, s.sector);
+    }
+    return b;
+}
+
+Bytes VertexesLump(const LevelData &level)
+{
+    Bytes b;
+    for (const LevelVertex &v : level.vertices)
+    {
+        PutLE16(b, uint16_t(v.x));
+        PutLE16(b, uint16_t(v.y));
+    }
+    return b;
+}
+
+Bytes SectorsLump(const LevelData &level)
+{
+    Bytes b;
+    for (const LevelSector &s : level.sectors)
+    {
+        PutLE16(b, uint16_t(s.floor));
+        PutLE16(b, uint16_t(s.ceiling));
+        PutName8(b, s.floor_flat);
+        PutName8(b, s.ceiling_flat);
+        PutLE16(b, uint16_t(s.light));
+        PutLE16(b, uint16_t(s.special));
+        PutLE16(b, uint16_t(s.tag));
+    }
+    return b;
+}
+
+// The seg's direction as the top 16 bits of an angle.
+static uint16_t SegAngle(const LevelData &level, const LevelSeg &s)
+{
+    // Broken fixtures may name vertices that do not exist.
+    if (s.v1 >= level.vertices.size() || s.v2 >= level.vertices.size())
+        return 0;
+    const LevelVertex &a = level.vertices[s.v1];
+    const LevelVertex &b = level.vertices[s.v2];
+    double turns = atan2(double(b.y - a.y), double(b.x - a.x)) / (2 * M_PI);
+    if (turns < 0)
+        turns += 1;
+    return uint16_t(int64_t(llround(turns * 65536)) & 0xFFFF);
+}
+
+Bytes SegsLump(const LevelData &level, NodeForm form)
+{
+    Bytes b;
+    if (form == NodeForm::Xnod || form == NodeForm::Znod)
+        return b;
+    for (const LevelSeg &s : level.segs)
+    {
+        if (form == NodeForm::Deep)
+        {
+            PutLE32(b, s.v1);
+            PutLE32(b, s.v2);
+        }
+        else
+        {
+            PutLE16(b, uint16_t(s.v1));
+            PutLE16(b, uint16_t(s.v2));
+        }
+        PutLE16(b, SegAngle(level, s));
+        PutLE16(b, s.line);
+        PutLE16(b, uint16_t(s.side));
+        PutLE16(b, 0);  // offset, recomputed by the loader
+    }
+    return b;
+}
+
+Bytes SubsectorsLump(const LevelData &level, NodeForm form)
+{
+    Bytes b;
+    if (form == NodeForm::Xnod || form == NodeForm::Znod)
+        return b;
+    for (const LevelSubsector &s : level.subsectors)
+    {
+        PutLE16(b, uint16_t(s.count));
+        if (form == NodeForm::Deep)
+            PutLE32(b, s.first);
+        else
+            PutLE16(b, uint16_t(s.first));
+    }
+    return b;
+}
+
+static void PutNodeHead(Bytes &b, const LevelNode &n)
+{
+    PutLE16(b, uint16_t(n.x));
+    PutLE16(b, uint16_t(n.y));
+    PutLE16(b, uint16_t(n.dx));
+    PutLE16(b, uint16_t(n.dy));
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 4; ++k)
+            PutLE16(b, uint16_t(n.box[j][k]));
+}
+
+Bytes ExtendedNodeContent(const LevelData &level)
+{
+    Bytes b;
+    PutLE32(b, uint32_t(level.vertices.size()));
+    PutLE32(b, 0);
+    PutLE32(b, uint32_t(level.subsectors.size()));
+    for (const LevelSubsector &s : level.subsectors)
+        PutLE32(b, s.count);
+    PutLE32(b, uint32_t(level.segs.size()));
+    for (const LevelSeg &s : level.segs)
+    {
+        PutLE32(b, s.v1);
+        PutLE32(b, s.v2);
+        PutLE16(b, s.line);
+        PutU8(b, uint8_t(s.side));
+    }
+    PutLE32(b, uint32_t(level.nodes.size()));
+    for (const LevelNode &n : level.nodes)
+    {
+        PutNodeHead(b, n);
+        PutLE32(b, n.children[0]);
+        PutLE32(b, n.children[1]);
+    }
+    return b;
+}
+
+Bytes NodesLump(const LevelData &level, NodeForm form)
+{
+    Bytes b;
+    switch (form)
+    {
+    case NodeForm::None:
+        return b;
+    case NodeForm::Plain:
+        for (const LevelNode &n : level.nodes)
+        {
+            PutNodeHead(b, n);
+            for (uint32_t c : n.children)
+                PutLE16(b, c == 0xFFFFFFFFu ? 0xFFFF : (c & 0x80000000u) ? uint16_t(0x8000 | (c & 0x7FFF)) : uint16_t(c));
+        }
+        return b;
+    case NodeForm::Deep:
+        b = {'x', 'N', 'd', '4', 0, 0, 0, 0};
+        for (const LevelNode &n : level.nodes)
+        {
+            PutNodeHead(b, n);
+            PutLE32(b, n.children[0]);
+            PutLE32(b, n.children[1]);
+        }
+        return b;
+    case NodeForm::Xnod:
+    {
+        b = {'X', 'N', 'O', 'D'};
+        const Bytes content = ExtendedNodeContent(level);
+        b.insert(b.end(), content.begin(), content.end());
+        return b;
+    }
+    case NodeForm::Znod:
+    {
+        b = {'Z', 'N', 'O', 'D'};
+        const Bytes content = ExtendedNodeContent(level);
+        uLongf packed_size = compressBound(uLong(content.size()));
+        Bytes packed(packed_size);
+        compress(packed.data(), &packed_size, content.data(), uLong(content.size()));
+        b.insert(b.end(), packed.begin(), packed.begin() + long(packed_size));
+        return b;
+    }
+    }
+    return b;
+}
+
+Bytes RejectLump(const LevelData &level)
+{
+    if (!level.reject.empty())
+        return level.reject;
+    const size_t n = level.sectors.size();
+    return Bytes((n * n + 7) / 8, 0);
+}
+
+void AddLevel(WadBuilder &wad, const std::string &marker, const LevelData &level, NodeForm form)
+{
+    wad.Add(marker)
+        .Add("THINGS", ThingsLump(level))
+        .Add("LINEDEFS", LinesLump(level))
+        .Add("SIDEDEFS", SidesLump(level))
+        .Add("VERTEXES", VertexesLump(level))
+        .Add("SEGS", SegsLump(level, form))
+        .Add("SSECTORS", SubsectorsLump(level, form))
+        .Add("NODES", NodesLump(level, form))
+        .Add("SECTORS", SectorsLump(level))
+        .Add("REJECT", RejectLump(level))
+        .Add("BLOCKMAP", level.blockmap);
+}
+
+static LevelSide Wall(uint16_t sector)
+{
+    return {0, 0, "-", "-", "WALL", sector};
+}
+
+LevelData TwoRooms()
+{
+    LevelData l;
+    l.vertices = {{0, 0}, {128, 0}, {256, 0}, {256, 128}, {128, 128}, {0, 128}};
+    l.lines = {
+        {0, 5, 1, 0, 0, 0, 0xFFFF}, {5, 4, 1, 0, 0, 1, 0xFFFF}, {4, 1, 4, 0, 0, 2, 3},
+        {1, 0, 1, 0, 0, 4, 0xFFFF}, {4, 3, 1, 0, 0, 5, 0xFFFF}, {3, 2, 1, 0, 0, 6, 0xFFFF},
+        {2, 1, 1, 0, 0, 7, 0xFFFF},
+    };
+    l.sides = {Wall(0), Wall(0), {0, 0, "-", "-", "-", 0}, {0, 0, "-", "-", "-", 1}, Wall(0), Wall(1), Wall(1), Wall(1)};
+    l.sectors = {{0, 128, "FLOOR1", "FLOOR1", 160, 0, 0}, {0, 128, "FLOOR1", "FLOOR1", 160, 0, 0}};
+    l.things = {{64, 64, 90, 1, 7}};
+    l.segs = {{0, 5, 0, 0}, {5, 4, 1, 0}, {4, 1, 2, 0}, {1, 0, 3, 0},
+              {1, 4, 2, 1}, {4, 3, 4, 0}, {3, 2, 5, 0}, {2, 1, 6, 0}};
+    l.subsectors = {{4, 0}, {4, 4}};
+    l.nodes = {{128, 128, 0, -128, {{128, 0, 0, 128}, {128, 0, 128, 256}}, {0x80000000u, 0x80000001u}}};
+    return l;
+}
+
+LevelData OneRoom()
+{
+    LevelData l;
+    l.vertices = {{0, 0}, {128, 0}, {128, 128}, {0, 128}};
+    l.lines = {{0, 3, 1, 0, 0, 0, 0xFFFF}, {3, 2, 1, 0, 0, 1, 0xFFFF}, {2, 1, 1, 0, 0, 2, 0xFFFF},
+               {1, 0, 1, 0, 0, 3, 0xFFFF}};
+    l.sides = {Wall(0), Wall(0), Wall(0), Wall(0)};
+    l.sectors = {{0, 128, "FLOOR1", "FLOOR1", 160, 0, 0}};
+    l.things = {{64, 64, 0, 1, 7}};
+    l.segs = {{0, 3, 0, 0}, {3, 2, 1, 0}, {2, 1, 2, 0}, {1, 0, 3, 0}};
+    l.subsectors = {{4, 0}};
+    return l;
+}
+
+Bytes NamedWallTextures(const std::vector<std::string> &names)
+{
+    Bytes b;
+    PutLE32(b, uint32_t(names.size()));
+    const size_t record = 22 + 10;
+    for (size_t i = 0; i < names.size(); ++i)
+        PutLE32(b, uint32_t(4 + 4 * names.size() + i * record));
+    for (const std::string &name : names)
+    {
+        PutName8(b, name);
+        PutLE32(b, 0);
+        PutLE16(b, 64);
+        PutLE16(b, 128);
+        PutLE32(b, 0);
+        PutLE16(b, 1);
+        PutLE16(b, 0);  // patch x
+        PutLE16(b, 0);  // patch y
+        PutLE16(b, 0);  // patch index
+        PutLE16(b, 1);
+        PutLE16(b, 0);
+    }
+    return b;
+}
+
+Bytes PatchNamesLump()
+{
+    Bytes b;
+    PutLE32(b, 1);
+    PutName8(b, "WALLPAT");
     return b;
 }
 

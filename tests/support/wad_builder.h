@@ -102,9 +102,9 @@ Bytes TextureLump(const std::vector<TextureDef> &textures);
 class WadBuilder;
 void AddRendererLumps(WadBuilder &b);
 
-// The least main data a game program starts with: PLAYPAL, COLORMAP, one
-// wall texture WALL1 with its patch, a flat section with FLOOR1 and F_SKY1,
-// a sprite section with TROOA1, and MAP01 with THINGS.
+// The least main data a game program starts with: PLAYPAL, COLORMAP, a flat
+// section with FLOOR1 and F_SKY1, a sprite section with TROOA1, the textures
+// WALL and SKY1 after a dummy, and MAP01, the two rooms of TwoRooms().
 WadBuilder MinimalMainData();
 // MinimalMainData written once per test process to a temporary "karn2.wad";
 // its path. For end-to-end runs that need game data but test something else.
@@ -137,5 +137,109 @@ Bytes Png(uint32_t width, uint32_t height, uint8_t bit_depth, uint8_t colour_typ
           const Bytes &palette = {}, const std::vector<PngChunk> &extra = {}, const Bytes &trns = {});
 // The data of a "grAb" offset chunk: left and top as big-endian int32.
 Bytes GrabChunk(int32_t left, int32_t top);
+
+}  // namespace fixture
+
+namespace fixture {
+
+// ----------------------------------------------------------------------
+// Levels of the first game
+// ----------------------------------------------------------------------
+
+struct LevelVertex
+{
+    int16_t x, y;
+};
+struct LevelLine
+{
+    uint16_t v1, v2, flags;
+    int16_t special, tag;
+    uint16_t front, back;  // 0xFFFF none
+};
+struct LevelSide
+{
+    int16_t x_offset, y_offset;
+    std::string top, bottom, mid;
+    uint16_t sector;
+};
+struct LevelSector
+{
+    int16_t floor, ceiling;
+    std::string floor_flat, ceiling_flat;
+    int16_t light, special, tag;
+};
+struct LevelThing
+{
+    int16_t x, y, angle, type, options;
+};
+struct LevelSeg
+{
+    uint32_t v1, v2;
+    uint16_t line;
+    int16_t side;
+};
+struct LevelSubsector
+{
+    uint32_t count, first;
+};
+// Children as the loader keeps them: bit 31 marks a subsector.
+struct LevelNode
+{
+    int16_t x, y, dx, dy;
+    int16_t box[2][4];  // right then left; top, bottom, left, right
+    uint32_t children[2];
+};
+
+struct LevelData
+{
+    std::vector<LevelVertex> vertices;
+    std::vector<LevelLine> lines;
+    std::vector<LevelSide> sides;
+    std::vector<LevelSector> sectors;
+    std::vector<LevelThing> things;
+    std::vector<LevelSeg> segs;
+    std::vector<LevelSubsector> subsectors;
+    std::vector<LevelNode> nodes;
+    Bytes reject;    // empty: all zero, of the size the sectors need
+    Bytes blockmap;  // empty: an empty lump, so the loader builds one
+};
+
+enum class NodeForm
+{
+    Plain,
+    Deep,   // "xNd4"
+    Xnod,
+    Znod,
+    None,   // an empty nodes lump
+};
+
+// The lumps of one level, each in its record layout.
+Bytes ThingsLump(const LevelData &level);
+Bytes LinesLump(const LevelData &level);
+Bytes SidesLump(const LevelData &level);
+Bytes VertexesLump(const LevelData &level);
+Bytes SectorsLump(const LevelData &level);
+Bytes SegsLump(const LevelData &level, NodeForm form);
+Bytes SubsectorsLump(const LevelData &level, NodeForm form);
+Bytes NodesLump(const LevelData &level, NodeForm form);
+// The extended node content after its signature (new vertices none).
+Bytes ExtendedNodeContent(const LevelData &level);
+Bytes RejectLump(const LevelData &level);
+
+// The map marker and its ten lumps.
+void AddLevel(WadBuilder &wad, const std::string &marker, const LevelData &level, NodeForm form = NodeForm::Plain);
+
+// Two 128-unit square rooms side by side (sectors 0 and 1, x 0-128 and
+// 128-256), joined by the two-sided line 2 at x = 128, which is also the one
+// node's partition; subsector 0 is the left room. Player 1 starts at 64, 64.
+LevelData TwoRooms();
+// One 128-unit room, one subsector and no nodes.
+LevelData OneRoom();
+
+// The texture-definition lump for the named textures (each 64 x 128 of the
+// one patch "WALLPAT"), and the patch-name lump. Texture 0 stands for "no
+// texture" wherever the game tests it, so lists begin with a dummy.
+Bytes NamedWallTextures(const std::vector<std::string> &names);
+Bytes PatchNamesLump();
 
 }  // namespace fixture

@@ -2,7 +2,10 @@
 // the main loop. Also the pieces the rest of the game calls back: the game's
 // configuration binder, the event dispatcher, the network-game check, the
 // save folder, the title-loop start and the exit functions.
+#include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/new_game.h"
 
 #include "game_main.h"
 

@@ -1,6 +1,7 @@
 // The first game's picture pages and their routines: new game through
 // episode and skill, help, sound volume, end game and quit, and the level
 // order of the level keys.
+#include "karn/flow/new_game.h"
 #include "karn/menus/main_pages.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // M_HandleEvent, step by step: each event becomes a key code (or none) and a
 // typed character, which then go to the first of the consumers that wants
 // them, in a fixed order.
+#include "karn/flow/new_game.h"
 #include "karn/render/view_setup.h"
 #include "karn/menus/menu_input.h"
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "karn/play/player.h"
+
 struct MapObject;
-struct Player;
-struct PlayerSprite;
 
 // Every state action has one signature. A map object entering a state calls it
 // with (the object, null, null); a player sprite with (the player's body, the

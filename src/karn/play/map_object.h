@@ -9,8 +9,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/thinker.h"
 #include "karn/play/info.h"
-
-struct Player;
+#include "karn/play/player.h"
 
 // ----------------------------------------------------------------------
 // Flag bits

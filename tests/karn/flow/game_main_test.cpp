@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "display/game_hooks.h"
@@ -124,7 +126,9 @@ KarnRun RunKarn(const WadBuilder &main, const std::string &iwad_name, std::vecto
 // Second-edition data: what start-up needs and a first level.
 WadBuilder SecondEdition()
 {
-    return fixture::MinimalMainData();
+    WadBuilder b = fixture::MinimalMainData();
+    fixture::AddLevel(b, "MAP13", fixture::TwoRooms(), fixture::NodeForm::Xnod);
+    return b;
 }
 
 // First-game data with the given episode markers.
@@ -136,7 +140,7 @@ WadBuilder FirstGame(std::vector<std::string> maps = {"E1M1"})
     b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
     b.Add("S_START").Add("TROOA1", fixture::SolidPicture(4, 4, 7)).Add("S_END");
     for (const std::string &map : maps)
-        b.Add(map).Add("THINGS");
+        fixture::AddLevel(b, map, fixture::TwoRooms());
     return b;
 }
 
@@ -246,8 +250,17 @@ TEST(KarnStartupStages, OptionEdgeCases)
     };
     const Case cases[] = {
         {false, {"-warp", "13"}, 0, {"  episode: 1  level: 3  skill: 3\n"}, nullptr},
-        {false, {"-warp", "1", "3"}, 0, {"  episode: 1  level: 3  skill: 3\n"}, nullptr},
-        {true, {"-warp", "13"}, 0, {"  episode: 1  level: 13  skill: 3\n"}, nullptr},
+        {false,
+         {"-warp", "1", "3"},
+         0,
+         {"  episode: 1  level: 3  skill: 3\n", "P_SetupLevel: E1M3, Karn format (BSP), loaded in "},
+         nullptr},
+        {false, {"-skill", "2"}, 0, {"P_SetupLevel: E1M1, Karn format (BSP), loaded in "}, nullptr},
+        {true,
+         {"-warp", "13"},
+         0,
+         {"  episode: 1  level: 13  skill: 3\n", "P_SetupLevel: MAP13, Karn format (ZDBSP), loaded in "},
+         nullptr},
         {true, {"-skill", "5"}, 0, {"  episode: 1  level: 1  skill: 5\n"}, nullptr},
         {false, {"-episode", "2"}, 0, {"  episode: 2  level: 1  skill: 3\n"}, nullptr},
         {true, {"-turbo"}, 0, {"turbo scale: 200%\n", "M_LoadDefaults"}, nullptr},
@@ -287,7 +300,7 @@ TEST(KarnStartupStages, OptionEdgeCases)
         for (const std::string &a : c.args)
             what += a + " ";
         KarnRun run = c.commercial ? RunKarn(SecondEdition(), "karn2.wad", c.args)
-                                   : RunKarn(FirstGame({"E1M1", "E2M1", "E3M1"}), "karn.wad", c.args);
+                                   : RunKarn(FirstGame({"E1M1", "E1M3", "E2M1", "E3M1"}), "karn.wad", c.args);
         EXPECT_EQ(run.result.exit_code, c.exit_code) << what << run.result.err;
         EXPECT_TRUE(InOrder(run.result.out, c.out)) << what;
         if (c.err != nullptr)
@@ -295,6 +308,20 @@ TEST(KarnStartupStages, OptionEdgeCases)
             EXPECT_NE(run.result.err.find(c.err), std::string::npos) << what << run.result.err;
         }
     }
+}
+
+TEST(KarnStartupStages, MissingLevelPicturesOnlyWarn)
+{
+    fixture::LevelData level = fixture::TwoRooms();
+    level.sectors[1].ceiling_flat = "NOFLAT";
+    level.sides[5].mid = "NOTEX";
+    WadBuilder data = FirstGame({});
+    fixture::AddLevel(data, "E1M3", level, fixture::NodeForm::Znod);
+    KarnRun run = RunKarn(data, "karn.wad", {"-warp", "1", "3"});
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    EXPECT_TRUE(InOrder(run.result.out, {"P_SetupLevel: E1M3, Karn format (compressed ZDBSP), loaded in "}));
+    EXPECT_NE(run.result.err.find("R_FlatNumForName: NOFLAT not found\n"), std::string::npos) << run.result.err;
+    EXPECT_NE(run.result.err.find("R_TextureNumForName: NOTEX not found\n"), std::string::npos) << run.result.err;
 }
 
 TEST(KarnStartupStages, GameVersionOption)

@@ -1,4 +1,5 @@
 // Event scripts fed tic by tic: page, item, glow, skull phase and sounds.
+#include "karn/flow/new_game.h"
 #include "karn/menus/menu_fixture.h"
 
 #include "config/config_table.h"
@@ -203,7 +204,9 @@ TEST_F(MenuTest, EpisodeRowsByVersionAndExtraEpisodes)
     M_ItemChooseEpisode(4);
     EXPECT_EQ(chosen_episode, 5);
     M_ItemChooseSkill(1);
-    EXPECT_EQ(Calls(), "new game 1 6 1\n");
+    EXPECT_EQ(game_action, 2);
+    EXPECT_EQ((std::vector<int32_t>{new_game_skill, new_game_episode, new_game_map}),
+              (std::vector<int32_t>{1, 6, 1}));
 }
 
 // The fifth skill asks first; the abort key leaves things as they were.
@@ -231,7 +234,9 @@ TEST_F(MenuTest, FifthSkillAsksFirst)
     EXPECT_EQ(current_item, 4);
     Tic({Key(kEnter)});
     Tic({Key('y')});
-    EXPECT_NE(Calls().find("new game 4 1 1\n"), std::string::npos);
+    EXPECT_EQ(game_action, 2);
+    EXPECT_EQ((std::vector<int32_t>{new_game_skill, new_game_episode, new_game_map}),
+              (std::vector<int32_t>{4, 1, 1}));
     EXPECT_EQ(menu_open, 0);
 }
 

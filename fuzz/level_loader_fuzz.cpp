@@ -1,0 +1,155 @@
+// Fuzzes the level load with random map lumps: any bytes must either load a
+// level whose records hold together or be refused with a message. The input
+// is a control byte, twelve 16-bit lump sizes, then the lumps' bytes: the ten
+// map lumps, the lump after them (named BEHAVIOR when control bit 0 is set)
+// and a COLLIGHT lump.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
+#include "arguments.h"
+#include "game_data_search.h"
+#include "iwad_table.h"
+#include "karn/flow/game_identity.h"
+#include "karn/play/level_data.h"
+#include "karn/play/level_loader.h"
+#include "karn/play/map_object.h"
+#include "karn/play/sight.h"
+#include "karn/render/renderer_maths.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "standins/karn_renderer.h"
+#include "support/args.h"
+#include "zone.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "system.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+
+namespace {
+
+struct Refusal : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+void Throw(const char *message)
+{
+    throw Refusal(message);
+}
+
+// The current input's lump bytes, read through a file class of our own.
+std::vector<uint8_t> input_bytes;
+
+size_t FuzzRead(WadFile *, uint32_t offset, void *buffer, size_t length)
+{
+    if (offset > input_bytes.size())
+        return 0;
+    const size_t n = std::min(length, input_bytes.size() - offset);
+    memcpy(buffer, input_bytes.data() + offset, n);
+    return n;
+}
+
+const WadFileClass fuzz_file_class = {nullptr, nullptr, FuzzRead};
+char fuzz_path[] = "fuzz.wad";
+WadFile fuzz_wad = {&fuzz_file_class, nullptr, 0, fuzz_path};
+int32_t map_lump = -1;
+constexpr int SLOTS = 12;
+
+void Setup()
+{
+    Z_Init();
+    fixture::SetArgs({"merid-karn", "-nogui"});
+    static fixture::TempDir dir;
+    fixture::WadBuilder b(true);
+    b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
+    b.Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
+    b.Add("E1M1");
+    for (const char *name : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS",
+                             "REJECT", "BLOCKMAP", "EXTRA", "COLLIGHT"})
+        b.Add(name);
+    const std::string path = b.WriteTo(dir.File("base.wad"));
+    W_AddArchive(path.c_str());
+    W_BuildHashTable();
+    R_Init();
+    map_lump = W_GetNumForName("E1M1");
+    freopen("/dev/null", "w", stdout);
+    I_ErrorHook = Throw;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (map_lump < 0)
+        Setup();
+    if (size < 1 + 2 * SLOTS)
+        return 0;
+    input_bytes.assign(data + 1 + 2 * SLOTS, data + size);
+    fuzz_wad.length = int32_t(input_bytes.size());
+    uint32_t at = 0;
+    for (int i = 0; i < SLOTS; ++i)
+    {
+        uint32_t length = uint32_t(data[1 + 2 * i] | data[2 + 2 * i] << 8);
+        if (at + length > input_bytes.size())
+            length = uint32_t(input_bytes.size()) - at;
+        LumpInfo *lump = lumpinfo[map_lump + 1 + i];
+        lump->wad_file = &fuzz_wad;
+        lump->position = int32_t(at);
+        lump->size = int32_t(length);
+        at += length;
+    }
+    memcpy(lumpinfo[map_lump + 11]->name, (data[0] & 1) ? "BEHAVIOR" : "EXTRA\0\0\0", 8);
+
+    game_mode = mode_registered;
+    game_mission = 0;
+    game_version = (data[0] & 2) ? version_1_2 : version_1_9;
+    game_episode = 1;
+    game_map = 1;
+    NetGameFlags = {};
+    NetGameFlags.deathmatch = (data[0] & 4) ? 1 : 0;
+    player_in_game[0] = 1;
+    recorded_thing_count = 0;
+    try
+    {
+        G_LoadLevel();
+    }
+    catch (const Refusal &refusal)
+    {
+        if (refusal.what()[0] == '\0')
+            abort();  // a refusal always says why
+        return 0;
+    }
+
+    // A loaded level holds together: walk the tree and test sight between
+    // the first and last vertices.
+    if (numvertexes > 0)
+    {
+        MapObject a = {}, b = {};
+        a.x = vertexes[0].x;
+        a.y = vertexes[0].y;
+        b.x = vertexes[numvertexes - 1].x;
+        b.y = vertexes[numvertexes - 1].y;
+        a.height = b.height = 56 << 16;
+        a.subsector = R_SubsectorAtPoint(a.x, a.y);
+        b.subsector = R_SubsectorAtPoint(b.x, b.y);
+        if (a.subsector->sector == nullptr || b.subsector->sector == nullptr)
+            abort();
+        try
+        {
+            P_HasLineOfSight(&a, &b);
+        }
+        catch (const Refusal &)
+        {
+            abort();  // the loader let through a level sight cannot walk
+        }
+    }
+    return 0;
+}

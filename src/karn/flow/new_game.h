@@ -1,0 +1,21 @@
+// Requesting and starting new games of the first game: skill, episode and
+// map clamping, fast and respawning monsters, the sky, then the level load;
+// and the start options about monsters.
+#pragma once
+#include <cstdint>
+
+// Whether monsters respawn and move fast in the current game.
+extern int32_t respawn_monsters;
+extern int32_t fast_monsters;
+// Whether the fast-monster changes are in force in the state and thing rows.
+extern int32_t fast_monsters_applied;
+
+// The deferred new game of the ticker's new-game action.
+extern int32_t new_game_skill;
+extern int32_t new_game_episode;
+extern int32_t new_game_map;
+
+void G_RequestNewGame(int32_t skill, int32_t episode, int32_t map);
+void G_StartNewGame(int32_t skill, int32_t episode, int32_t map);
+// "-respawn", "-fast" and "-nomonsters".
+void G_ReadMonsterOptions();

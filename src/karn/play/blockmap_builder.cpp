@@ -1,0 +1,123 @@
+// The blockmap build: every line is walked through the 128-unit cells it
+// crosses, and the per-cell lists are packed into one word array with a
+// shared empty list, each list in reverse order of the walk.
+#include "karn/play/blockmap_builder.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "karn/play/level_data.h"
+#include "karn/play/map_lumps.h"
+
+void P_CreateBlockMap()
+{
+    int32_t min_x = INT32_MAX, min_y = INT32_MAX, max_x = INT32_MIN, max_y = INT32_MIN;
+    for (int32_t i = 0; i < numvertexes; ++i)
+    {
+        const int32_t x = vertexes[i].x >> FRACBITS;
+        const int32_t y = vertexes[i].y >> FRACBITS;
+        min_x = x < min_x ? x : min_x;
+        max_x = x > max_x ? x : max_x;
+        min_y = y < min_y ? y : min_y;
+        max_y = y > max_y ? y : max_y;
+    }
+    if (numvertexes == 0)
+        min_x = min_y = max_x = max_y = 0;
+
+    bmap_origin_x = min_x << FRACBITS;
+    bmap_origin_y = min_y << FRACBITS;
+    bmap_width = ((max_x - min_x) >> 7) + 1;
+    bmap_height = ((max_y - min_y) >> 7) + 1;
+    const int32_t cells = bmap_width * bmap_height;
+
+    // Every (cell, line) visit in walk order; a counting pass then gives
+    // each cell its list, which is the same result as per-cell lists grown
+    // by doubling, without one allocation per cell.
+    std::vector<std::pair<int32_t, int32_t>> visits;
+    visits.reserve(size_t(numlines) * 4);
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        const Line *line = &lines[i];
+        int32_t x = (line->start_vertex->x >> FRACBITS) - min_x;
+        int32_t y = (line->start_vertex->y >> FRACBITS) - min_y;
+        const int32_t x2 = (line->end_vertex->x >> FRACBITS) - min_x;
+        const int32_t y2 = (line->end_vertex->y >> FRACBITS) - min_y;
+        int32_t adx = line->dx >> FRACBITS;
+        int32_t ady = line->dy >> FRACBITS;
+        adx = adx < 0 ? -adx : adx;
+        ady = ady < 0 ? -ady : ady;
+        const int32_t sx = line->dx < 0 ? -1 : 1;
+        const int32_t sy = line->dy < 0 ? -1 : 1;
+
+        int32_t diff;
+        if (adx == 0)
+            diff = 1;
+        else if (ady == 0)
+            diff = -1;
+        else
+            diff = ((x & ~127) + (sx == 1 ? 127 : 0) - x) * ady * sx -
+                   ((y & ~127) + (sy == 1 ? 127 : 0) - y) * adx * sy;
+
+        int32_t cell = (y >> 7) * bmap_width + (x >> 7);
+        const int32_t end = (y2 >> 7) * bmap_width + (x2 >> 7);
+        const int32_t row_step = sy * bmap_width;
+        adx *= 128;
+        ady *= 128;
+        // The cell index wraps across rows, so a line whose slope matches
+        // the width could step around forever without meeting its end cell;
+        // no walk that ends visits more than every cell twice.
+        int64_t steps = 2 * int64_t(cells) + 2;
+        while (uint32_t(cell) < uint32_t(cells) && steps-- > 0)
+        {
+            visits.push_back({cell, i});
+            if (cell == end)
+                break;
+            if (diff < 0)
+            {
+                diff += ady;
+                cell += sx;
+            }
+            else
+            {
+                diff -= adx;
+                cell += row_step;
+            }
+        }
+    }
+
+    std::vector<int32_t> count(size_t(cells), 0);
+    for (const auto &visit : visits)
+        ++count[size_t(visit.first)];
+    int64_t words = int64_t(cells) + 6;
+    for (int32_t c = 0; c < cells; ++c)
+        if (count[size_t(c)] > 0)
+            words += count[size_t(c)] + 2;
+
+    blockmap_lump = static_cast<int32_t *>(P_AllocLevelArray(words, sizeof(int32_t), "P_CreateBlockMap"));
+    blockmap_lump_words = int32_t(words);
+    blockmap_lump[cells + 4] = 0;
+    blockmap_lump[cells + 5] = -1;
+
+    // Each list: 0, its lines last visit first, -1. fill[c] is where the
+    // next line of cell c goes, walking down from the end of its list.
+    std::vector<int32_t> fill(size_t(cells), 0);
+    int32_t next = cells + 6;
+    for (int32_t c = 0; c < cells; ++c)
+    {
+        if (count[size_t(c)] == 0)
+        {
+            blockmap_lump[4 + c] = cells + 4;
+            continue;
+        }
+        blockmap_lump[4 + c] = next;
+        blockmap_lump[next] = 0;
+        blockmap_lump[next + count[size_t(c)] + 1] = -1;
+        fill[size_t(c)] = next + count[size_t(c)];
+        next += count[size_t(c)] + 2;
+    }
+    for (const auto &visit : visits)
+        blockmap_lump[fill[size_t(visit.first)]--] = visit.second;
+
+    blockmap = blockmap_lump + 4;
+}

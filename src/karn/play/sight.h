@@ -1,0 +1,25 @@
+// Line of sight between two map objects: the reject table first, then the
+// sight line through the BSP tree (or, for the oldest version, through the
+// blockmap), narrowing a window of slopes at every two-sided line crossed.
+#pragma once
+#include <cstdint>
+
+#include "karn/play/level_data.h"
+#include "karn/play/map_utilities.h"
+
+struct MapObject;
+
+bool P_HasLineOfSight(MapObject *viewer, MapObject *target);
+// 0 front, 1 back, 2 on the line.
+int P_SightLineSide(fixed_t x, fixed_t y, const DivLine *partition);
+bool P_SightCrossNode(uint32_t number);
+bool P_CrossSubsector(int32_t number);
+bool PTR_SightSlopeCheck(Intercept *intercept);
+
+// The state of the current test.
+extern fixed_t sight_eye_z;
+extern fixed_t sight_top_slope;
+extern fixed_t sight_bottom_slope;
+extern DivLine sight_trace;
+extern fixed_t sight_target_x;
+extern fixed_t sight_target_y;

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "karn/play/level_fixture.h"
+
+namespace {
+
+// Three lines and an unused vertex at x = 300, so the grid is 3 x 1 cells
+// and cell 2 is empty: horizontal line 0 crosses cells 0 and 1, vertical
+// line 1 lies in cell 1, diagonal line 2 crosses cells 0 and 1.
+fixture::LevelData ThreeLines()
+{
+    fixture::LevelData l;
+    l.vertices = {{0, 0}, {200, 0}, {200, 100}, {300, 0}};
+    l.lines = {{0, 1, 1, 0, 0, 0, 0xFFFF}, {1, 2, 1, 0, 0, 1, 0xFFFF}, {0, 2, 1, 0, 0, 2, 0xFFFF}};
+    l.sides = {{0, 0, "-", "-", "WALL", 0}, {0, 0, "-", "-", "WALL", 0}, {0, 0, "-", "-", "WALL", 0}};
+    l.sectors = {{0, 128, "FLOOR1", "FLOOR1", 160, 0, 0}};
+    l.things = {{10, 10, 0, 1, 7}};
+    l.segs = {{0, 1, 0, 0}, {1, 2, 1, 0}, {0, 2, 2, 0}};
+    l.subsectors = {{3, 0}};
+    return l;
+}
+
+TEST(BlockmapBuild, ThreeLinesGiveTheHandWrittenWords)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(fixture::WithLevel("E1M1", ThreeLines(), fixture::NodeForm::None));
+        EXPECT_EQ(level_blockmap_loaded, 0);
+        // Header (nothing), three offset words, the shared empty list at cell
+        // count + 4 = 7, then cell 0's and cell 1's lists, last line first.
+        const std::vector<int32_t> expected = {0, 0, 0, 0, 9, 13, 7, 0, -1, 0, 2, 0, -1, 0, 2, 1, 0, -1};
+        ASSERT_EQ(blockmap_lump_words, int32_t(expected.size()));
+        EXPECT_EQ(std::vector<int32_t>(blockmap_lump, blockmap_lump + expected.size()), expected);
+        EXPECT_EQ(blockmap, blockmap_lump + 4);
+        EXPECT_EQ(bmap_width, 3);
+        EXPECT_EQ(bmap_height, 1);
+        EXPECT_EQ(blockmap_cells, 3);
+        EXPECT_EQ(bmap_origin_x, 0);
+    });
+}
+
+// A one-cell blockmap of the one-room level, padded with zero words to
+// `bytes` bytes.
+fixture::Bytes PaddedBlockmap(size_t bytes, uint16_t columns = 1, uint16_t rows = 1)
+{
+    fixture::Bytes b;
+    fixture::PutLE16(b, 0);
+    fixture::PutLE16(b, 0);
+    fixture::PutLE16(b, columns);
+    fixture::PutLE16(b, rows);
+    fixture::PutLE16(b, 5);
+    fixture::PutLE16(b, 0);
+    for (uint16_t line = 0; line < 4; ++line)
+        fixture::PutLE16(b, line);
+    fixture::PutLE16(b, 0xFFFF);
+    b.resize(bytes, 0);
+    return b;
+}
+
+TEST(BlockmapBuild, WhenTheMapsBlockmapIsUsed)
+{
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            size_t bytes;
+            uint16_t columns, rows;
+            std::vector<std::string> args;
+            int32_t loaded;
+            bool warning;
+        };
+        const Case cases[] = {
+            {131070, 1, 1, {"p"}, 1, false},
+            {131072, 1, 1, {"p"}, 0, false},
+            {22, 1, 1, {"p"}, 1, false},
+            {22, 1, 1, {"p", "-BLOCKMAP"}, 0, false},
+            {6, 1, 1, {"p"}, 0, false},
+            {22, 300, 300, {"p"}, 0, true},  // more cells than words
+            {22, 1, 7, {"p"}, 1, false},     // exactly words - 4 cells
+        };
+        for (const Case &c : cases)
+        {
+            fixture::LevelData level = fixture::OneRoom();
+            level.blockmap = PaddedBlockmap(c.bytes, c.columns, c.rows);
+            testing::internal::CaptureStderr();
+            fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None), mode_registered, 1, 1, c.args);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(level_blockmap_loaded, c.loaded) << c.bytes << " " << c.columns;
+            EXPECT_EQ(err.find("rebuilding the blockmap") != std::string::npos, c.warning) << err;
+            if (c.loaded)
+            {
+                EXPECT_EQ(blockmap_lump_words, int32_t(c.bytes / 2));
+                EXPECT_EQ(blockmap_lump[10], -1) << "0xFFFF ends the list as -1";
+                EXPECT_EQ(blockmap_cells, c.columns * c.rows);
+            }
+            else
+            {
+                // Built: 128 units need two columns and two rows.
+                EXPECT_EQ(bmap_width, 2);
+                EXPECT_EQ(bmap_height, 2);
+            }
+        }
+    });
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Loading fixture levels in the test process: the archive is added to the
+// lump directory (its lumps win over earlier ones), the flat and texture
+// names are set up, the game state is a fresh single-player game, and
+// G_LoadLevel runs.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
+#include "arguments.h"
+#include "config/system_variables.h"
+#include "game_data_search.h"
+#include "iwad_table.h"
+#include "karn/flow/game_identity.h"
+#include "karn/play/level_data.h"
+#include "karn/play/level_loader.h"
+#include "karn/play/player.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "standins/karn_renderer.h"
+#include "support/args.h"
+#include "support/fresh_process.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+
+namespace fixture {
+
+// What the renderer's start-up reads: the palette and colour map, flats
+// FLOOR1 and F_SKY1, an empty sprite section, and the textures WALL and SKY1 after a dummy,
+// all of the one patch WALLPAT.
+inline WadBuilder LevelArchive()
+{
+    WadBuilder b(false);
+    b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Colormap());
+    b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY1", Flat(2)).Add("F_END");
+    b.Add("S_START").Add("S_END");
+    b.Add("PNAMES", PatchNamesLump()).Add("WALLPAT", SolidPicture(64, 128, 5));
+    b.Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
+    return b;
+}
+
+// Adds the archive and prepares a new single-player game of mode and
+// version at episode and map; does not load.
+inline void PrepareLevel(const WadBuilder &wad, int32_t mode = mode_registered, int32_t episode = 1,
+                         int32_t map = 1, const std::vector<std::string> &args = {"merid-karn"})
+{
+    EnsureZone();
+    static TempDir *dir = new TempDir();
+    static int serial = 0;
+    const std::string path = wad.WriteTo(dir->File("level" + std::to_string(serial++) + ".wad"));
+    if (W_AddArchive(path.c_str()) == nullptr)
+        throw std::runtime_error("cannot add " + path);
+    W_BuildHashTable();
+    SetArgs(args);
+    R_Init();
+    game_mode = mode;
+    game_mission = mode == mode_commercial ? 1 : 0;
+    game_version = version_1_9;
+    game_episode = episode;
+    game_map = map;
+    NetGameFlags = {};
+    NetGameFlags.usergame = 1;
+    for (int i = 0; i < 4; ++i)
+        player_in_game[i] = i == 0;
+    console_player = 0;
+    recorded_thing_count = 0;
+    precache = 1;
+    quiet_reload = 0;
+}
+
+inline void LoadLevel(const WadBuilder &wad, int32_t mode = mode_registered, int32_t episode = 1, int32_t map = 1,
+                      const std::vector<std::string> &args = {"merid-karn"})
+{
+    PrepareLevel(wad, mode, episode, map, args);
+    G_LoadLevel();
+}
+
+// A level archive holding one level.
+inline WadBuilder WithLevel(const std::string &marker, const LevelData &level, NodeForm form = NodeForm::Plain)
+{
+    WadBuilder b = LevelArchive();
+    AddLevel(b, marker, level, form);
+    return b;
+}
+
+// Death tests start a new copy of the program instead of forking this one:
+// a forked child that ends through exit() would run the static destructors
+// of this process and remove its temporary folders. Like InFreshProcess,
+// the setting stays for the rest of the run.
+struct FreshDeathTests
+{
+    FreshDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// Runs a test body that loads levels in a new copy of the program: the
+// archives it adds stay in that copy's lump directory, so tests that expect
+// a directory without them are not disturbed.
+template <class Body>
+void InFreshLevelProcess(Body body)
+{
+    FreshDeathTests fresh;
+    InFreshProcess(body);
+}
+
+// The text as a POSIX regular expression that matches only itself.
+inline std::string Literal(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        if (strchr("\\^$.|?*+()[]{}", c) != nullptr)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace fixture

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "karn/play/level_fixture.h"
+#include "karn/play/sight.h"
+#include "karn/render/renderer_maths.h"
+
+namespace {
+
+constexpr fixed_t U = FRACUNIT;
+
+MapObject Body(int x, int y)
+{
+    MapObject m;
+    memset(&m, 0, sizeof(m));
+    m.x = x * U;
+    m.y = y * U;
+    m.height = 56 * U;
+    m.subsector = R_SubsectorAtPoint(m.x, m.y);
+    return m;
+}
+
+TEST(Sight, ThroughTheTwoRooms)
+{
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            const char *what;
+            int32_t version;
+            void (*change)();
+            int x1, y1, x2, y2;
+            bool sees;
+        };
+        const Case cases[] = {
+            {"same room", version_1_9, [] {}, 20, 20, 100, 100, true},
+            {"open joining line", version_1_9, [] {}, 20, 64, 200, 64, true},
+            {"closed door", version_1_9, [] { sectors[1].ceiling_height = sectors[1].floor_height; }, 20, 64, 200, 64,
+             false},
+            {"reject bit", version_1_9, [] { reject_matrix[0] |= 1 << 1; }, 20, 64, 200, 64, false},
+            {"reject bit the other way", version_1_9, [] { reject_matrix[0] |= 1 << 2; }, 20, 64, 200, 64, true},
+            {"high step", version_1_9, [] { sectors[1].floor_height = 100 * U; }, 20, 64, 200, 64, false},
+            {"low step", version_1_9, [] { sectors[1].floor_height = 8 * U; }, 20, 64, 200, 64, true},
+            {"one-sided line", version_1_9, [] { lines[2].flags &= uint16_t(~ML_TWOSIDED); }, 20, 64, 200, 64, false},
+            {"old method, open", version_1_2, [] {}, 20, 64, 200, 64, true},
+            {"old method, closed door", version_1_2, [] { sectors[1].ceiling_height = sectors[1].floor_height; }, 20,
+             64, 200, 64, false},
+        };
+        for (const Case &c : cases)
+        {
+            fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::TwoRooms()));
+            game_version = c.version;
+            c.change();
+            MapObject a = Body(c.x1, c.y1), b = Body(c.x2, c.y2);
+            EXPECT_EQ(P_HasLineOfSight(&a, &b), c.sees) << c.what;
+            game_version = version_1_9;
+        }
+    });
+}
+
+TEST(Sight, LineSide)
+{
+    struct Case
+    {
+        DivLine line;
+        int x, y;
+        int side;
+    };
+    const Case cases[] = {
+        // Horizontal partition at y0 = 64: the point's x is compared with y0.
+        {{0, 64 * U, 10 * U, 0}, 64, 5, 2},
+        {{0, 64 * U, 10 * U, 0}, 64, 500, 2},
+        {{0, 64 * U, 10 * U, 0}, 3, 100, 1},
+        {{0, 64 * U, 10 * U, 0}, 3, 10, 0},
+        {{0, 64 * U, -10 * U, 0}, 3, 100, 0},
+        // Vertical.
+        {{32 * U, 0, 0, 10 * U}, 32, 77, 2},
+        {{32 * U, 0, 0, 10 * U}, 40, 0, 0},
+        {{32 * U, 0, 0, 10 * U}, 20, 0, 1},
+        {{32 * U, 0, 0, -10 * U}, 40, 0, 1},
+        // Diagonal: plain 32-bit products of whole units.
+        {{0, 0, 10 * U, 10 * U}, 5, 5, 2},
+        {{0, 0, 10 * U, 10 * U}, 5, 1, 0},
+        {{0, 0, 10 * U, 10 * U}, 1, 5, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(P_SightLineSide(c.x * U, c.y * U, &c.line), c.side) << c.x << "," << c.y;
+}
+
+TEST(Sight, MissingChildReachesSubsectorZero)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::TwoRooms();
+        level.nodes[0].children[1] = 0xFFFFFFFFu;
+        fixture::LoadLevel(fixture::WithLevel("E1M1", level));
+        ASSERT_EQ(nodes[0].children[1], 0xFFFFFFFFu);
+        EXPECT_EQ(R_SubsectorAtPoint(200 * U, 64 * U), &subsectors[0]);
+        // From the right room the walk goes to the missing child, which is the
+        // left room's subsector: its segs give the sight test what it needs.
+        MapObject a = Body(200, 64), b = Body(100, 64);
+        ++valid_count;
+        sight_trace = {a.x, a.y, b.x - a.x, b.y - a.y};
+        sight_target_x = b.x;
+        sight_target_y = b.y;
+        sight_eye_z = 42 * U;
+        sight_top_slope = 100 * U;
+        sight_bottom_slope = -100 * U;
+        EXPECT_TRUE(P_SightCrossNode(0));
+        EXPECT_TRUE(P_HasLineOfSight(&a, &b));
+    });
+}
+
+TEST(SightDeathTest, SubsectorPastTheCount)
+{
+    fixture::FreshDeathTests fresh;
+    EXPECT_EXIT(
+        {
+            fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::TwoRooms()), mode_registered, 1, 1, {"p", "-nogui"});
+            P_CrossSubsector(2);
+        },
+        testing::ExitedWithCode(255),
+                fixture::Literal("P_CrossSubsector: ss 2 with numss = 2"));
+}
+
+TEST(Sight, LevelWithoutNodesTestsSubsectorZero)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::OneRoom(), fixture::NodeForm::None));
+        MapObject a = Body(10, 10), b = Body(100, 100);
+        EXPECT_TRUE(P_HasLineOfSight(&a, &b));
+    });
+}
+
+}  // namespace
