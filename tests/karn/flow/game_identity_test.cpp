@@ -163,6 +163,9 @@ TEST(GameIdentity, ReplacedBannerNamesTheGame)
     }
 }
 
+// A global the child's fatal exit still reaches.
+char *identity_test_iwad_path = nullptr;
+
 TEST(GameIdentity, NoLevelLumpIsFatal)
 {
     TempDir dir, empty;
@@ -171,7 +174,10 @@ TEST(GameIdentity, NoLevelLumpIsFatal)
         setenv("KARNWADDIR", empty.path().c_str(), 1);
         fixture::SetArgs({"prog", "-nogui", "-iwad", path});
         Z_Init();
-        W_AddArchive(D_FindIwad());
+        // Kept reachable: the fatal error ends the child through exit(),
+        // where the leak checker looks.
+        identity_test_iwad_path = D_FindIwad();
+        W_AddArchive(identity_test_iwad_path);
         D_IdentifyMission();
         return std::string("identified");
     });
