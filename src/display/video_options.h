@@ -47,7 +47,10 @@ extern int32_t NoMouse;
 
 // Ranges that configuration values are clamped to at start-up.
 constexpr int32_t kMinResolution = 1;
-constexpr int32_t kMaxResolution = 6;
+// The largest scale whose widest frame (kMaxScreenWidth columns of 200 N rows)
+// still fits the default scaling buffer of 16 000 000 pixels. The menu steps
+// 1..6; a larger stored value shows as "CUSTOM".
+constexpr int32_t kMaxResolution = 15;
 constexpr int32_t kMaxWindowSide = 16384;
 constexpr int32_t kMaxStartupDelay = 10000;
 

@@ -285,3 +285,80 @@ void G_NextDemoRecording()
 void S_ResumeMusic()
 {
 }
+
+/* ---------------------------------------------------------------------------
+ * Services the options pages call: each records itself in standin_calls.
+ * ------------------------------------------------------------------------- */
+
+int32_t stereo_swing = 96 << 16;
+int32_t remaster_music_available = 0;
+int32_t music_screen = 1;
+int32_t level_music_override = -1;
+int32_t current_song = 58;
+int32_t current_song_loops = 0;
+int32_t speed_key_held = 0;
+int32_t console_player_look = 0;
+
+void S_StopMusic()
+{
+    RecordCall("stop music");
+}
+
+void S_ForgetSounds()
+{
+    RecordCall("forget sounds");
+    for (SfxInfo &row : standin_sounds)
+        row.lumpnum = -1;
+}
+
+void S_Shutdown()
+{
+    RecordCall("sound shutdown");
+    I_ShutdownSound();
+}
+
+void S_CacheGameSounds()
+{
+    RecordCall("cache sounds");
+    if (sound_module != nullptr && sound_module->CacheSounds != nullptr)
+        sound_module->CacheSounds(standin_sounds, 115);
+}
+
+void S_SetSfxVolume(int32_t volume)
+{
+    RecordCall("sfx volume %d", volume);
+    sfx_effects_volume = volume;
+}
+
+void S_StartSong(int32_t song, int32_t looping)
+{
+    RecordCall("song %d %d", song, looping);
+    current_song = song;
+    current_song_loops = looping;
+}
+
+int32_t S_LevelSong(int32_t remastered)
+{
+    return remastered ? 100 + game_map : game_map;
+}
+
+int G_SpeedKeyDown()
+{
+    return speed_key_held;
+}
+
+void ST_UpdateLayout()
+{
+    RecordCall("status bar layout");
+}
+
+void AM_SetupLevel(int32_t rescale)
+{
+    RecordCall("automap setup %d", rescale);
+}
+
+void AM_Activate()
+{
+    RecordCall("automap activate");
+}
+

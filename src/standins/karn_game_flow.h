@@ -180,3 +180,38 @@ extern char save_name[256];
 // Ends the demo being recorded and starts the next one.
 void G_NextDemoRecording();
 void S_ResumeMusic();
+
+/* ---- Services the options pages call until the game flow, renderer and
+ * automap land; each records itself in standin_calls. ---- */
+
+// The sound control: stop the music, make every channel forget its sound
+// and mark every effect uncached, shut the modules down as S_Shutdown
+// does, cache the sound table with the new module, the effects volume
+// (0..127), start a song.
+void S_StopMusic();
+void S_ForgetSounds();
+void S_Shutdown();
+void S_CacheGameSounds();
+void S_SetSfxVolume(int32_t volume);
+void S_StartSong(int32_t song, int32_t looping);
+// The song S_StartLevelSounds would choose for the level being played.
+int32_t S_LevelSong(int32_t remastered);
+// 16.16 distance by which stereo effects swing to one side.
+extern int32_t stereo_swing;
+// What the game flow tells the soundtrack choice: the remastered lumps
+// are present; the screen (0 level, 1 title pages, 2 intermission,
+// 3 finale text, 4 final scene); the level music override (-1 none); the
+// current song and whether it loops.
+extern int32_t remaster_music_available;
+extern int32_t music_screen;
+extern int32_t level_music_override;
+extern int32_t current_song;
+extern int32_t current_song_loops;
+// A run key is held (steps of 10 on the frame-rate limit).
+extern int32_t speed_key_held;
+int G_SpeedKeyDown();
+void ST_UpdateLayout();
+void AM_SetupLevel(int32_t rescale);
+void AM_Activate();
+// The console player's vertical look.
+extern int32_t console_player_look;

@@ -61,14 +61,14 @@ TEST(DisplaySettings, ValuesReadFromTheFileAreClampedAtStartUp)
     EXPECT_FLOAT_EQ(mouse_acceleration, 3.5f);
 
     I_InitGraphics();
-    EXPECT_EQ(vid_resolution, 6);
+    EXPECT_EQ(vid_resolution, 15);
     EXPECT_EQ(vid_window_width, 1);
     EXPECT_EQ(vid_window_height, 1);
     EXPECT_EQ(vid_startup_delay, 0);
     EXPECT_EQ(vid_video_display, 0);  // the dummy driver has one display
     ASSERT_NE(FrameSurface, nullptr);
-    EXPECT_EQ(FrameSurface->w, 1200);
-    EXPECT_EQ(FrameSurface->h, 1920);
+    EXPECT_EQ(FrameSurface->w, 3000);
+    EXPECT_EQ(FrameSurface->h, 4800);
     // A dead zone beyond the full range only ever gives 0.
     EXPECT_EQ(I_ApplyDeadZone(32767, joystick_x_dead_zone), 0);
     I_ShutdownGraphics();

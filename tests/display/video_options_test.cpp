@@ -96,7 +96,7 @@ TEST(VideoOptions, ConfigurationValuesAreClamped)
         int32_t read, used;
     } cases[] = {
         {&vid_resolution, 0, 1},          {&vid_resolution, -7, 1},
-        {&vid_resolution, 7, 6},          {&vid_resolution, 1000000, 6},
+        {&vid_resolution, 7, 7},          {&vid_resolution, 1000000, 15},
         {&vid_resolution, 4, 4},          {&vid_window_width, 0, 1},
         {&vid_window_width, 99999, 16384}, {&vid_window_height, -480, 1},
         {&vid_startup_delay, -1, 0},      {&vid_startup_delay, 1 << 30, 10000},

@@ -91,14 +91,14 @@ TEST_F(DisplayTest, ReInitialisationFollowsTheSettings)
     EXPECT_EQ(FrameSurface->h, 852);
     EXPECT_EQ(FrameBuffer, FrameSurface->pixels);
     EXPECT_EQ(PendingResize, 1);
-    // A resolution from the configuration file outside 1..6 is clamped
-    // before anything is sized from it.
+    // A resolution from the configuration file beyond the largest frame is
+    // clamped before anything is sized from it (15 x 320 = 4800 columns).
     vid_resolution = 40;
     vid_widescreen = 0;
     I_ReInitGraphics();
-    EXPECT_EQ(vid_resolution, 6);
-    EXPECT_EQ(ScreenWidth, 1920);
-    EXPECT_EQ(ScreenHeight, 1200);
+    EXPECT_EQ(vid_resolution, 15);
+    EXPECT_EQ(ScreenWidth, 4800);
+    EXPECT_EQ(ScreenHeight, 3000);
 }
 
 TEST_F(DisplayTest, WindowWidthFollowsTheAspect)

@@ -11,6 +11,7 @@
 #include "display/drawing.h"
 #include "display/events.h"
 #include "display/neighbour_services.h"
+#include "display/option_rules.h"
 #include "display/timer.h"
 #include "display/window.h"
 #include "karn/menus/menu_engine.h"
@@ -73,39 +74,9 @@ void M_DrawPicturePlain(int32_t x, int32_t y, const char *name)
  * Background shading
  * ------------------------------------------------------------------------- */
 
-static const uint32_t shade_factors[13] = {240, 224, 208, 192, 176, 160, 144, 112, 96, 80, 64, 48, 32};
-
 void M_ShadeBackground()
 {
-    const int32_t level = system_variables.dp_menu_shading;
-    if (level <= 0 || level > 12 || FrameBuffer == nullptr)
-        return;
-    const uint32_t f = shade_factors[level];
-    uint32_t *pixel = FrameBuffer;
-    uint32_t *const end = FrameBuffer + ScreenArea;
-    if (system_variables.vid_truecolor != 0 || palette_colors == nullptr || palette_tables.rgb555 == nullptr)
-    {
-        for (; pixel < end; ++pixel)
-        {
-            const uint32_t c = *pixel;
-            const uint32_t r = (((c >> 16) & 0xFF) * f) >> 8;
-            const uint32_t g = (((c >> 8) & 0xFF) * f) >> 8;
-            const uint32_t b = ((c & 0xFF) * f) >> 8;
-            *pixel = 0xFF000000u | r << 16 | g << 8 | b;
-        }
-        return;
-    }
-    for (; pixel < end; ++pixel)
-    {
-        const uint32_t c = *pixel;
-        uint32_t channel[3] = {(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF};
-        for (uint32_t &v : channel)
-            v = v * f > 0 ? ((v * f + 255) >> 8) + 1 : 0;
-        // Shading a white channel gives 256 at most before the shift to five
-        // bits, which stays inside the table.
-        const uint32_t index = ((channel[0] >> 3) << 10) | ((channel[1] >> 3) << 5) | (channel[2] >> 3);
-        *pixel = palette_colors[palette_tables.rgb555[index & 0x7FFF]] | 0xFF000000u;
-    }
+    V_ShadeFrame(system_variables.dp_menu_shading);
 }
 
 /* ---------------------------------------------------------------------------
@@ -194,7 +165,7 @@ static void DrawMessage()
     }
 }
 
-static void DrawBackdrop()
+void M_DrawFlatBackdrop()
 {
     int32_t lump = W_GetNumForName("FLOOR4_8");
     if (W_LumpLength(lump) < 4096)
@@ -231,7 +202,7 @@ void M_DrawMenu()
         st_full_redraw = 1;
     }
     if (message_backdrop)
-        DrawBackdrop();
+        M_DrawFlatBackdrop();
     if (message_shown)
     {
         DrawMessage();

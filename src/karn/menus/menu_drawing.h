@@ -11,6 +11,8 @@ extern int32_t shade_resume_time;
 
 void M_DrawMenu();
 void M_ShadeBackground();
+// Fills the whole frame with the flat "FLOOR4_8" (binding pages, their questions).
+void M_DrawFlatBackdrop();
 void M_DrawSlider(int32_t x, int32_t y, int32_t segments, int32_t value, int32_t item);
 void M_SliderClick(int32_t x, int32_t y, int32_t width, int32_t *value, double minimum, double maximum);
 
