@@ -81,7 +81,7 @@ run_fuzz() {
     done
     return 1
   fi
-  grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "$FUZZ_DIR/$name.log" | tail -2
+  grep -aE "stat::number_of_executed_units|Done [0-9]+ runs" "$FUZZ_DIR/$name.log" | tail -2
 }
 
 cmd=${1:-}

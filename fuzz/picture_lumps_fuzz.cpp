@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Z_Init();
     static fixture::TempDir dir;
-    const std::string path = fixture::WadBuilder(true).Add("PLAYPAL", fixture::PlayPal(1)).WriteTo(dir.File("p.wad"));
+    const std::string path = fixture::WadBuilder(true)
+                                 .Add("PLAYPAL", fixture::PlayPal(1))
+                                 .Add("COLORMAP", fixture::Colormap())
+                                 .WriteTo(dir.File("p.wad"));
     if (W_AddArchive(path.c_str()) == nullptr)
         abort();
     R_InitColormaps();
