@@ -112,7 +112,10 @@ struct StreamBuffer
 // Everything below is guarded by `critical_section` (the player thread holds
 // it for each state step; the main thread for each operation, but never
 // while it waits for the thread).
-static std::recursive_mutex critical_section;
+// The worker thread is detached and may still wait on these when the
+// program exits; destroying a condition variable with a waiter blocks, so
+// they are made once and never destroyed.
+static std::recursive_mutex &critical_section = *new std::recursive_mutex;
 static MidiStream *hMidiStream = nullptr;
 static uint32_t midi_device = MIDI_MAPPER;
 static StreamBuffer buffer;
@@ -131,9 +134,9 @@ static uint8_t bank_msb[16];
 static bool selected[16];
 static uint8_t variation[128][128];  // variation[bank][program]: present
 
-static AutoResetEvent hBufferReturnEvent;  // wake: main thread and buffer done
-static AutoResetEvent hExitEvent;          // stopped: set by the thread
-static AutoResetEvent thread_ended;  // set by the thread as it returns
+static AutoResetEvent &hBufferReturnEvent = *new AutoResetEvent;  // wake: main thread and buffer done
+static AutoResetEvent &hExitEvent = *new AutoResetEvent;          // stopped: set by the thread
+static AutoResetEvent &thread_ended = *new AutoResetEvent;        // set by the thread as it returns
 
 using EventConverter = bool (*)(const MidiEvent *event, WinMidiTrack *track, uint32_t delta);
 static EventConverter MidiEventConverter = nullptr;
