@@ -210,14 +210,6 @@ int32_t palette_number = 0;
 int32_t message_lock = 0;
 PlayerMessage player_messages[2];
 int32_t st_full_redraw = 0;
-int32_t back_screen_fills = 0;
-
-void R_FillBackScreen()
-{
-    ++back_screen_fills;
-    RecordCall("fill back screen");
-}
-
 void (*pending_frame_action)() = nullptr;
 
 char *restore_file_names[2] = {};

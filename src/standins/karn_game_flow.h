@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "karn/render/view_border.h"
+
 struct InputEvent;
 struct TicCommand;
 
@@ -104,9 +106,6 @@ extern PlayerMessage player_messages[2];
 
 // The next frame redraws the whole status bar.
 extern int32_t st_full_redraw;
-// The border around a reduced view is drawn again (counted).
-void R_FillBackScreen();
-extern int32_t back_screen_fills;
 
 // Routine the main loop runs once before its next frame; then cleared.
 extern void (*pending_frame_action)();

@@ -1,9 +1,7 @@
 // Stand-in for the parts of the first game's renderer that are not built
-// yet: the view origin, the sky, the view border, brightmaps, coloured
-// sector light and the automap.
+// yet: the view origin, the sky, the sprite colour and the automap.
 #include "standins/karn_renderer.h"
 
-#include "karn/render/drawers.h"
 
 fixed_t view_x;
 fixed_t view_y;
@@ -17,46 +15,12 @@ void R_InitSkyMap()
 {
 }
 
-void R_FreeBackScreen()
-{
-}
-
-void R_InitBrightmaps()
-{
-}
-
-const uint8_t *R_TextureBrightmap(const char *)
-{
-    return brightmap_none;
-}
-
 int32_t sprite_color = 0;
-
-const uint32_t *R_SectorColorRows(int32_t, int32_t *row_count)
-{
-    *row_count = 0;
-    return nullptr;
-}
-
-void R_BuildSectorColorTables(int32_t)
-{
-}
-
-void R_FreeSectorColorTables()
-{
-}
 
 int32_t sky_texture = 0;
 
 void R_PrecacheSprite(int32_t)
 {
-}
-
-int32_t color_table_refreshes = 0;
-
-void R_RefreshSectorColorTables()
-{
-    ++color_table_refreshes;
 }
 
 void AM_Init()

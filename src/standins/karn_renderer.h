@@ -1,6 +1,6 @@
 // Stand-in for the parts of the first game's renderer that are not built
 // yet: the view origin that the point-to-angle functions measure from, the
-// sky, the view border, brightmaps, coloured sector light and the automap.
+// sky, the sprite colour and the automap.
 #pragma once
 #include <cstdint>
 
@@ -14,32 +14,13 @@ extern uint32_t view_angle_offset;
 
 void R_InitSprites();
 void R_InitSkyMap();
-// The saved back screen of the view border: dropped on a size change and
-// rebuilt afterwards.
-void R_FreeBackScreen();
-void R_FillBackScreen();
-
-// Brightmaps: none yet, so every texture gets the empty one.
-void R_InitBrightmaps();
-const uint8_t *R_TextureBrightmap(const char *name);
-
-// Coloured sector light: only the white entry is registered, so no colour
-// has rows of its own.
-extern int32_t sector_color_count;  // kept by the level load's colour registry
 // The colour of the sprite being lit, set by the BSP walk (0 = none).
 extern int32_t sprite_color;
-const uint32_t *R_SectorColorRows(int32_t color, int32_t *row_count);
-void R_BuildSectorColorTables(int32_t first);
-void R_FreeSectorColorTables();
 
 // The sky's wall texture, chosen by the new-game set-up and the level load.
 extern int32_t sky_texture;
 // No sprite frames are cached ahead yet.
 void R_PrecacheSprite(int32_t sprite);
-// Rebuilds the tinted light tables of the level's sector colours; counted
-// for tests.
-void R_RefreshSectorColorTables();
-extern int32_t color_table_refreshes;
 
 void AM_Init();
 // Closes the automap.

@@ -203,6 +203,11 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("# music pack\nb2e05 = song.ogg\n868b3aae73c7b12e92c0=d_stalks.{ext}  # same song\n"),
         Text("ABCDEF0123 = sub\\dir/x.flac\r\n= nothing\nb2x05 = a.ogg\nb2e05 song.ogg\nb2e05 =   \n"),
     };
+    seeds["brightmaps"] = {
+        Text("BRIGHTMAP lamp 200-300, 5\nTEXTURE SW1COMM lamp KARN1 | KARN2\nSPRITE BAR1 lamp KARN2\n"),
+        Text("/* note */ brightmap \"two words\" 1-2 ; cut\nSTATE 84 \"TWO WORDS\"\nFLAT CONS1_1 none\n"),
+        Text("BRIGHTMAP a 1, TEXTURE 9lives a-b // tail\nSTATE 4000 a\n"),
+    };
     seeds["level_loader"] = {
         LevelInput(TwoRooms(), NodeForm::Plain),
         LevelInput(TwoRooms(), NodeForm::Deep, 2),

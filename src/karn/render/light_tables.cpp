@@ -14,7 +14,7 @@
 #include "display/colour_helpers.h"
 #include "display/colour_tables.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_renderer.h"
+#include "karn/render/sector_light_tables.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
@@ -329,13 +329,7 @@ void R_InitColormaps()
         BuildPaletteLookTables(colormap);
     W_ReleaseLumpNum(W_GetNumForName("PLAYPAL"));
 
-    if (sector_color_count > 1)
-    {
-        if (light_table != nullptr && light_rows > 0)
-            R_BuildSectorColorTables(1);
-        else
-            R_FreeSectorColorTables();
-    }
+    R_RefreshSectorColorTables();
 
     // Single precision and truncation, as the settings menu shows them.
     const float c = system_variables.vid_contrast;

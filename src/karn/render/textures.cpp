@@ -11,7 +11,7 @@
 
 #include "display/drawing.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_renderer.h"
+#include "karn/render/brightmaps.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"

@@ -11,10 +11,13 @@
 #include "display/colour_tables.h"
 #include "display/drawing.h"
 #include "display/window.h"
+#include "karn/play/sector_colors.h"
+#include "karn/render/brightmaps.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
+#include "karn/render/view_border.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_renderer.h"
 #include "w_wad/lump_directory.h"
@@ -331,8 +334,8 @@ LightRow R_SectorColormapRow(LightRow row)
     const int32_t c = sprite_color;
     if (c == 0 || c >= sector_color_count || row == nullptr || light_table == nullptr)
         return row;
-    int32_t rows = 0;
-    const uint32_t *table = R_SectorColorRows(c, &rows);
+    const uint32_t *table = sector_colors[c].tables;
+    const int32_t rows = sector_colors[c].row_count;
     if (table == nullptr || rows <= 0)
         return row;
     const ptrdiff_t offset = row - light_table;

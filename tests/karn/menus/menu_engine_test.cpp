@@ -163,7 +163,7 @@ TEST_F(MenuTest, F11TwiceSetsGammaTwelve)
     ASSERT_NE(player_messages[0].text, nullptr);
     EXPECT_STREQ(player_messages[0].text, "GAMMA CORRECTION LEVEL 1.2");
     EXPECT_EQ(player_messages[0].tics, 140);
-    EXPECT_EQ(Calls(), "sound 22\nfill back screen\nsound 22\nfill back screen\n");
+    EXPECT_EQ(Calls(), "sound 22\nsound 22\n");
     EXPECT_EQ(menu_open, 0);
     system_variables.vid_gamma = 40;
     Tic({Key(kF11)});

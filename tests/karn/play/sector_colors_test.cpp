@@ -5,6 +5,7 @@
 
 #include "karn/play/level_fixture.h"
 #include "karn/play/sector_colors.h"
+#include "karn/render/light_tables.h"
 
 namespace {
 
@@ -109,10 +110,16 @@ TEST_P(SectorColorLumps, Apply)
         game_mission = c.mode == mode_commercial ? 1 : 0;
         game_episode = game_map = 1;
         player_in_game[0] = 1;
-        const int before = color_table_refreshes;
         G_LoadLevel();
         EXPECT_EQ(Colors(), c.expected) << c.what;
-        EXPECT_EQ(color_table_refreshes, before + 1);
+        // Every colour a sector uses has its tinted tables after the load.
+        for (int32_t s = 0; s < numsectors; ++s)
+        {
+            if (sectors[s].color_index > 0)
+            {
+                EXPECT_EQ(sector_colors[sectors[s].color_index].row_count, light_rows) << c.what;
+            }
+        }
     });
 }
 

@@ -1,0 +1,15 @@
+// The tinted light tables of coloured sectors: for each registry colour a
+// sector uses, a copy of the lit rows of the light table scaled per channel.
+#pragma once
+#include <cstdint>
+
+#include "karn/play/sector_colors.h"
+
+// (Re)builds the entry's tables for the current light_rows. In palette
+// emulation every tinted colour is mapped back to its nearest palette colour.
+void R_BuildSectorColorTables(SectorColor *entry);
+// Rebuilds the tables of entries 1 .. count - 1 that a sector uses and frees
+// the others; frees them all when no light table exists.
+void R_RefreshSectorColorTables();
+// Frees the tables of every entry (the registry itself stays).
+void R_FreeSectorColorTables();

@@ -1,0 +1,28 @@
+// Screen wipes between an old frame (the start screen) and a new one (the
+// end screen): melt, cross-fade and dissolve, each an init and a step.
+#pragma once
+#include <cstdint>
+
+// W x H column-major pixels each, filled by the main loop before an init.
+extern uint32_t *wipe_start_screen;
+extern uint32_t *wipe_end_screen;
+// Where the steps draw: the frame buffer, set by the main loop.
+extern uint32_t *wipe_destination;
+
+// Melt state: heights in the 200-row virtual screen per melt column (a
+// negative height is a delay) and the heights of the tic before.
+extern int32_t wipe_melt_columns;
+extern int32_t *wipe_melt_heights;
+extern int32_t *wipe_melt_previous;
+
+// Grows the buffers to the current frame-buffer size (never shrinks them).
+void wipe_ReserveBuffers();
+void wipe_InitMelt();
+void wipe_InitCrossfade();
+void wipe_InitDissolve();
+// Each returns 1 when the transition is over.
+int32_t wipe_StepMelt(int32_t tics);
+int32_t wipe_StepCrossfade();
+int32_t wipe_StepDissolve();
+// Releases the buffers (tests and shut-down).
+void wipe_FreeBuffers();
