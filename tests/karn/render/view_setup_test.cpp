@@ -7,6 +7,7 @@
 #include "karn/render/drawers.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/view_setup.h"
+#include "support/fresh_process.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class ViewSetup : public testing::Test
     }
     static void Apply(int m, int size, int detail, int flip = 0)
     {
+        fixture::EnsureZone();  // the border's back screen lives in the zone
         system_variables.vid_resolution = m;
         system_variables.vid_widescreen = 0;
         system_variables.vid_fov = 90;
