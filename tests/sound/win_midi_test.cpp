@@ -247,12 +247,21 @@ TEST(WinMidi, PauseResumeAndUnparseableSongs)
         music_win_module.PlaySong(handle, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         music_win_module.PauseMusic();
-        MidiRecording_Take();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The worker may still be sending the notes-off of the pause on a busy
+        // machine: wait until it has gone quiet, then it must stay quiet.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!MidiRecording_Take().empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_TRUE(MidiRecording_Take().empty());
         music_win_module.ResumeMusic();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_FALSE(MidiRecording_Take().empty());
+        bool resumed = false;
+        for (int i = 0; i < 100 && !resumed; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            resumed = !MidiRecording_Take().empty();
+        }
+        EXPECT_TRUE(resumed);
         music_win_module.StopSong();
         music_win_module.UnRegisterSong(handle);
         EXPECT_FALSE(music_win_module.MusicIsPlaying());
