@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "karn/render/colour_settings_fixture.h"
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
 #include "display/drawing_fixture.h"
@@ -60,20 +61,9 @@ uint32_t ExpectedBlend(Kind k, uint32_t s, uint32_t d, bool tc)
 class Drawers : public testing::Test
 {
   protected:
-    // Every colour setting at its default, whatever earlier tests left.
-    static void DefaultColourSettings()
-    {
-        SystemVariables &v = system_variables;
-        v.vid_gamma = 10;
-        v.vid_saturation = 100;
-        v.vid_contrast = 1.0f;
-        v.vid_r_intensity = v.vid_g_intensity = v.vid_b_intensity = 1.0f;
-        v.a11y_colorblind = 0;
-        v.a11y_invul = 0;
-    }
     void SetUp() override
     {
-        DefaultColourSettings();
+        fixture::DefaultColourSettings();
         fixture::AddGameData();
     }
     void TearDown() override

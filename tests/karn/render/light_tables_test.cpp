@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "karn/render/colour_settings_fixture.h"
 #include "config/system_variables.h"
 #include "karn/render/light_tables.h"
 #include "support/args.h"
@@ -49,18 +50,7 @@ uint32_t Gamma10(int i, uint32_t mask)
 class LightTables : public testing::Test
 {
   protected:
-    // Every colour setting at its default, whatever earlier tests left.
-    static void DefaultColourSettings()
-    {
-        SystemVariables &v = system_variables;
-        v.vid_gamma = 10;
-        v.vid_saturation = 100;
-        v.vid_contrast = 1.0f;
-        v.vid_r_intensity = v.vid_g_intensity = v.vid_b_intensity = 1.0f;
-        v.a11y_colorblind = 0;
-        v.a11y_invul = 0;
-    }
-    void SetUp() override { DefaultColourSettings(); }
+    void SetUp() override { fixture::DefaultColourSettings(); }
     void TearDown() override
     {
         SystemVariables &v = system_variables;
