@@ -13,6 +13,8 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "karn/flow/game_main.h"
+#include "karn/play/level_data.h"
+#include "karn/play/map_object.h"
 #include "karn/menus/menu_text.h"
 #include "config/system_variables.h"
 #include "sound/sound.h"
@@ -233,3 +235,76 @@ char *restore_file_names[2] = {};
 char restore_map_name[16] = {};
 
 int32_t gamepad_event_wait = 0;
+
+/* ----------------------------------------------------------------------
+ * Services of the cheats, intermission and finale: each records itself.
+ * ---------------------------------------------------------------------- */
+
+int32_t standin_missing_music = 0;
+int32_t automap_reveal = 0;
+int32_t freeze_mode = 0;
+int32_t single_tic_mode = 0;
+int32_t fast_forward_no_draw = 0;
+int32_t music_override = -1;
+int32_t display_player = 0;
+
+void show_message(const char *text)
+{
+    RecordCall("message %s", text);
+}
+
+void P_SpawnPlayer(const MapThing *spot)
+{
+    RecordCall("spawn player %d %d %d %d", spot->x, spot->y, spot->angle, spot->type);
+}
+
+MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
+{
+    RecordCall("spawn %d at %d %d %d", type, x, y, z);
+    return nullptr;
+}
+
+void P_GivePower(Player *, int32_t power)
+{
+    RecordCall("give power %d", power);
+}
+
+void P_DamageMobj(MapObject *target, MapObject *, MapObject *, int32_t damage)
+{
+    RecordCall("damage %d", damage);
+    target->health -= damage;
+}
+
+void P_LaunchSkull(MapObject *, uint32_t angle)
+{
+    RecordCall("launch skull 0x%x", angle);
+}
+
+void P_SetMobjState(MapObject *, int32_t state)
+{
+    RecordCall("state %d", state);
+}
+
+void P_ForgetPlayerTargets()
+{
+    RecordCall("forget targets");
+}
+
+void P_MobjThinker(MapObject *)
+{
+}
+
+void S_StartSong(int32_t music, int32_t looping)
+{
+    RecordCall("song %d %d", music, looping);
+}
+
+int32_t S_MusicLumpExists(int32_t music)
+{
+    return music != standin_missing_music;
+}
+
+void AM_CenterOnPoint(int32_t x, int32_t y)
+{
+    RecordCall("centre %d %d", x >> 16, y >> 16);
+}

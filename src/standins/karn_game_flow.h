@@ -126,3 +126,32 @@ extern char restore_map_name[16];
 
 // The tic loop reads the gamepad only when the time is past this tic.
 extern int32_t gamepad_event_wait;
+
+/* ---- Services the cheats, intermission and finale call until the play
+ * simulation, sound control, automap and messages land; each records
+ * itself in standin_calls. ---- */
+struct MapObject;
+struct MapThing;
+struct Player;
+// The console player's message for 140 tics ("message TEXT").
+void show_message(const char *text);
+void P_SpawnPlayer(const MapThing *spot);
+MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
+void P_GivePower(Player *player, int32_t power);
+void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, int32_t damage);
+void P_LaunchSkull(MapObject *actor, uint32_t angle);
+void P_SetMobjState(MapObject *mo, int32_t state);
+void P_ForgetPlayerTargets();
+void P_MobjThinker(MapObject *mo);
+void S_StartSong(int32_t music, int32_t looping);
+// 1 when the sound table's music row has a lump (all rows have one here
+// unless listed in standin_missing_music).
+int32_t S_MusicLumpExists(int32_t music);
+extern int32_t standin_missing_music;
+void AM_CenterOnPoint(int32_t x, int32_t y);
+extern int32_t automap_reveal;
+extern int32_t freeze_mode;
+extern int32_t single_tic_mode;
+extern int32_t fast_forward_no_draw;
+extern int32_t music_override;
+extern int32_t display_player;

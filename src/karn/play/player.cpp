@@ -1,0 +1,4 @@
+// The four player records.
+#include "karn/play/player.h"
+
+Player players[MAXPLAYERS];
