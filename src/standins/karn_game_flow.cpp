@@ -308,3 +308,16 @@ void AM_CenterOnPoint(int32_t x, int32_t y)
 {
     RecordCall("centre %d %d", x >> 16, y >> 16);
 }
+
+int32_t music_situation = 0;
+int32_t snd_remaster_ost = 0;
+
+void G_IntermissionDone()
+{
+    RecordCall("intermission done");
+}
+
+void G_FinishEpisode()
+{
+    RecordCall("episode end");
+}

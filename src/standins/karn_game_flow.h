@@ -155,3 +155,11 @@ extern int32_t single_tic_mode;
 extern int32_t fast_forward_no_draw;
 extern int32_t music_override;
 extern int32_t display_player;
+// The intermission is over: next level, finale or victory ("intermission done").
+void G_IntermissionDone();
+// The end-of-episode part of G_IntermissionDone ("episode end").
+void G_FinishEpisode();
+// The music situation of the sound control (2 intermission, 3 finale text,
+// 4 cast call, 5 a Runex song).
+extern int32_t music_situation;
+extern int32_t snd_remaster_ost;
