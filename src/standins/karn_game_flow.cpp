@@ -321,3 +321,11 @@ void G_FinishEpisode()
 {
     RecordCall("episode end");
 }
+
+int32_t wipe_game_state = 3;
+
+int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
+{
+    *flipped = 0;
+    return -1;
+}

@@ -163,3 +163,8 @@ void G_FinishEpisode();
 // 4 cast call, 5 a Runex song).
 extern int32_t music_situation;
 extern int32_t snd_remaster_ost;
+// The game state the frame display last drew; -1 asks for a wipe.
+extern int32_t wipe_game_state;
+// The lump of a sprite frame at rotation 0 and whether it is drawn
+// mirrored; -1 until the sprite definitions land.
+int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
