@@ -369,14 +369,12 @@ static void DrawText()
         return;
     int32_t n = static_cast<int32_t>((finale.count - 10) / 3);
     int32_t x = 10, y = 10;
-    char *line_start = finale.text_copy;
     for (char *p = finale.text_copy; *p != '\0' && n > 0; ++p, --n)
     {
         if (*p == '\n')
         {
             x = 10;
             y += 11;
-            line_start = p + 1;
             continue;
         }
         unsigned char c = static_cast<unsigned char>(*p);
@@ -390,8 +388,10 @@ static void DrawText()
         const PatchHeader *glyph = Glyph(c);
         if (x + PatchWidth(glyph) > 320)
         {
+            // A break written earlier in this frame starts a new line, so
+            // the search stops there and this frame's layout ends.
             char *space = p;
-            while (space > line_start && *space != ' ')
+            while (space > finale.text_copy && *space != ' ' && *space != '\n')
                 --space;
             if (*space != ' ')
                 return;
