@@ -740,3 +740,310 @@ void WI_Tick()
         break;
     }
 }
+
+/* ---------------------------------------------------------------------
+ * Drawing. Absent pictures are skipped.
+ * --------------------------------------------------------------------- */
+
+static int32_t Width(const IntermissionPicture &picture)
+{
+    return picture.patch != nullptr ? PatchWidth(picture.patch) : 0;
+}
+
+static int32_t Height(const IntermissionPicture &picture)
+{
+    return picture.patch != nullptr ? PatchHeight(picture.patch) : 0;
+}
+
+static void Draw(int32_t x, int32_t y, const IntermissionPicture &picture)
+{
+    if (picture.patch != nullptr)
+        V_DrawPatchTextShadow(x, y, picture.patch);
+}
+
+static void DrawPlain(int32_t x, int32_t y, const IntermissionPicture &picture)
+{
+    if (picture.patch != nullptr)
+        V_DrawPatch(x, y, picture.patch);
+}
+
+static void DrawCentred(int32_t y, const IntermissionPicture &picture)
+{
+    Draw((320 - Width(picture)) / 2, y, picture);
+}
+
+// A level-name index outside the array draws no name.
+static const IntermissionPicture *LevelName(int32_t index)
+{
+    if (index < 0 || index >= pictures.level_name_count)
+        return nullptr;
+    return &pictures.level_names[index];
+}
+
+int32_t WI_DrawNumber(int32_t x, int32_t y, int32_t n, int32_t digits)
+{
+    if (n == 1994 || n == -1994)
+        return x;
+    const bool negative = n < 0;
+    int64_t value = negative ? -int64_t{n} : n;
+    if (digits < 0)
+    {
+        digits = 0;
+        for (int64_t v = value; v != 0; v /= 10)
+            ++digits;
+        if (digits == 0)
+            digits = 1;
+    }
+    const int32_t width = Width(pictures.digits[0]);
+    while (digits-- > 0)
+    {
+        x -= width;
+        Draw(x, y, pictures.digits[value % 10]);
+        value /= 10;
+    }
+    if (negative && pictures.minus.patch != nullptr)
+        Draw(x -= 8, y, pictures.minus);
+    return x;
+}
+
+static void DrawPercent(int32_t x, int32_t y, int32_t percent)
+{
+    if (percent < 0)
+        return;
+    Draw(x, y, pictures.percent);
+    WI_DrawNumber(x, y, percent, -1);
+}
+
+void WI_DrawClock(int32_t x, int32_t y, int32_t t, bool sucks)
+{
+    if (t < 0)
+        return;
+    if (t > 3599 && sucks)
+    {
+        Draw(x - Width(pictures.sucks), y, pictures.sucks);
+        return;
+    }
+    int32_t divisor = 1;
+    do
+    {
+        const int32_t n = (t / divisor) % 60;
+        x = WI_DrawNumber(x, y, n, 2) - Width(pictures.colon);
+        divisor *= 60;
+        if (divisor == 60 || t / divisor != 0)
+            Draw(x, y, pictures.colon);
+    } while (t / divisor != 0 && divisor < 3600);
+    if (t / divisor != 0)
+        WI_DrawNumber(x, y, t / divisor, -1);
+}
+
+void WI_DrawLevelFinished()
+{
+    const IntermissionPicture *name = LevelName(info()->last);
+    if (!SecondEdition() || info()->last < 32)
+    {
+        const int32_t height = name != nullptr ? Height(*name) : 0;
+        if (name != nullptr)
+            DrawCentred(2, *name);
+        DrawCentred(2 + height * 5 / 4, pictures.finished);
+    }
+    else
+        DrawCentred(2, pictures.finished);
+}
+
+void WI_DrawEnteringLevel()
+{
+    const IntermissionPicture *name = LevelName(info()->next);
+    DrawCentred(2, pictures.entering);
+    if (name != nullptr)
+        DrawCentred(2 + Height(*name) * 5 / 4, *name);
+}
+
+void WI_DrawAnimations()
+{
+    if (animation_count == 0)
+        return;
+    if (info()->episode == 1 && info()->did_secret && animation_count > 7)
+    {
+        const Animation &secret = animations[7];
+        DrawPlain(secret.x, secret.y, secret.frames[secret.frame_count - 1]);
+    }
+    for (int a = 0; a < animation_count; ++a)
+    {
+        const Animation &anim = animations[a];
+        if (anim.frame >= 0 && anim.frame < anim.frame_count)
+            DrawPlain(anim.x, anim.y, anim.frames[anim.frame]);
+    }
+}
+
+static bool Fits(const IntermissionPicture &picture, const Spot &spot)
+{
+    if (picture.patch == nullptr)
+        return false;
+    const int32_t left = spot.x - PatchLeftOffset(picture.patch);
+    const int32_t top = spot.y - PatchTopOffset(picture.patch);
+    return left >= 0 && top >= 0 && left + PatchWidth(picture.patch) <= 320 &&
+           top + PatchHeight(picture.patch) <= 200;
+}
+
+static void DrawOnMapSpot(int32_t map, const IntermissionPicture &first, const IntermissionPicture &second)
+{
+    const Spot &spot = map_spots[info()->episode][map];
+    if (Fits(first, spot))
+        Draw(spot.x, spot.y, first);
+    else if (Fits(second, spot))
+        Draw(spot.x, spot.y, second);
+    else
+        printf("Could not place patch on level %d\n", map + 1);
+}
+
+static void DrawBackground()
+{
+    if (pictures.background.patch != nullptr)
+        V_DrawFullscreenPatch(pictures.background.patch);
+    WI_DrawAnimations();
+}
+
+void WI_DrawNextMapScreen()
+{
+    DrawBackground();
+    const IntermissionInfo &in = *info();
+    if (!SecondEdition())
+    {
+        if (in.episode > 2)
+        {
+            WI_DrawEnteringLevel();
+            return;
+        }
+        const int32_t last = in.last == 8 ? in.next - 1 : in.last;
+        for (int32_t map = 0; map <= last && map < 9; ++map)
+            DrawOnMapSpot(map, pictures.splat, pictures.splat);
+        if (in.did_secret)
+            DrawOnMapSpot(8, pictures.splat, pictures.splat);
+        if (intermission.pointer_on && in.next >= 0 && in.next < 9)
+            DrawOnMapSpot(in.next, pictures.pointer[0], pictures.pointer[1]);
+    }
+    if (tendon_loaded && in.last == 7)
+        return;
+    if (!SecondEdition() || in.next != 30)
+        WI_DrawEnteringLevel();
+}
+
+static bool ParShown()
+{
+    const int32_t episode = info()->episode + 1;
+    if (SecondEdition() || episode <= 3 || episode == 5 || episode == 6)
+        return true;
+    return episode == 4 && !NetGameFlags.demoplayback && !NetGameFlags.demorecording && !NetGameFlags.netgame;
+}
+
+static void DrawSinglePlayer()
+{
+    const IntermissionState &wi = intermission;
+    const int32_t lh = 3 * Height(pictures.digits[0]) / 2;
+    WI_DrawLevelFinished();
+    Draw(50, 50, pictures.kills);
+    DrawPercent(270, 50, wi.kills);
+    Draw(50, 50 + lh, pictures.items);
+    DrawPercent(270, 50 + lh, wi.items);
+    Draw(50, 50 + 2 * lh, pictures.secret);
+    DrawPercent(270, 50 + 2 * lh, wi.secrets);
+    Draw(16, 168, pictures.time);
+    WI_DrawClock(144, 168, wi.time, true);
+    if (ParShown())
+    {
+        Draw(176, 168, pictures.par);
+        WI_DrawClock(304, 168, wi.par, true);
+    }
+    if (wi.sp_stage >= 9)
+    {
+        const int32_t total = info()->total_time / 35;
+        Draw(16, 184, pictures.total);
+        WI_DrawClock(total >= 3600 || Width(pictures.total) >= 64 ? 304 : 144, 184, total, false);
+    }
+}
+
+static void DrawCooperative()
+{
+    const IntermissionState &wi = intermission;
+    WI_DrawLevelFinished();
+    const int32_t s = Width(pictures.star) / 2;
+    const int32_t x0 = 32 + s + (wi.frags_shown ? 0 : 32);
+    Draw(x0 + 64 - Width(pictures.kills), 50, pictures.kills);
+    Draw(x0 + 128 - Width(pictures.items), 50, pictures.items);
+    Draw(x0 + 192 - Width(pictures.secret_net), 50, pictures.secret_net);
+    if (wi.frags_shown)
+        Draw(x0 + 256 - Width(pictures.frags), 50, pictures.frags);
+    const int32_t pw = Width(pictures.percent);
+    int32_t y = 50 + Height(pictures.kills);
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!InGame(i))
+            continue;
+        Draw(x0 - Width(pictures.faces[i]), y, pictures.faces[i]);
+        if (i == wi.me)
+            DrawPlain(x0 - Width(pictures.faces[i]), y, pictures.star);
+        DrawPercent(x0 + 64 - pw, y + 10, wi.net_kills[i]);
+        DrawPercent(x0 + 128 - pw, y + 10, wi.net_items[i]);
+        DrawPercent(x0 + 192 - pw, y + 10, wi.net_secrets[i]);
+        if (wi.frags_shown)
+            WI_DrawNumber(x0 + 256, y + 10, wi.net_frags[i], -1);
+        y += 33;
+    }
+}
+
+static void DrawDeathmatch()
+{
+    const IntermissionState &wi = intermission;
+    WI_DrawLevelFinished();
+    Draw(269 - Width(pictures.total) / 2, 45, pictures.total);
+    Draw(10, 100, pictures.killers);
+    Draw(5, 50, pictures.victims);
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!InGame(i))
+            continue;
+        const IntermissionPicture &face = pictures.faces[i];
+        const int32_t half = Width(face) / 2;
+        Draw(82 + 40 * i - half, 35, face);
+        Draw(42 - half, 68 + 33 * i, face);
+        if (i == wi.me)
+        {
+            DrawPlain(82 + 40 * i - half, 35, pictures.dead_star);
+            DrawPlain(42 - half, 68 + 33 * i, pictures.star);
+        }
+    }
+    const int32_t w = Width(pictures.digits[0]);
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!InGame(i))
+            continue;
+        const int32_t y = 78 + 33 * i;
+        for (int j = 0; j < 4; ++j)
+            if (InGame(j))
+                WI_DrawNumber(82 + 40 * j + w, y, wi.dm_frags[i][j], 2);
+        WI_DrawNumber(269 + w, y, wi.dm_totals[i], 2);
+    }
+}
+
+void WI_DrawScreen()
+{
+    if (info() == nullptr)
+        return;
+    switch (intermission.state)
+    {
+    case -1:
+        intermission.pointer_on = 1;
+        WI_DrawNextMapScreen();
+        break;
+    case 1: WI_DrawNextMapScreen(); break;
+    default:
+        DrawBackground();
+        if (!NetGameFlags.netgame)
+            DrawSinglePlayer();
+        else if (!NetGameFlags.deathmatch)
+            DrawCooperative();
+        else
+            DrawDeathmatch();
+        break;
+    }
+}
