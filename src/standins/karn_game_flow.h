@@ -160,7 +160,7 @@ void G_IntermissionDone();
 // The end-of-episode part of G_IntermissionDone ("episode end").
 void G_FinishEpisode();
 // The music situation of the sound control (2 intermission, 3 finale text,
-// 4 cast call, 5 a Runex song).
+// 4 cast call).
 extern int32_t music_situation;
 extern int32_t snd_remaster_ost;
 // The game state the frame display last drew; -1 asks for a wipe.

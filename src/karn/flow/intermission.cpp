@@ -402,9 +402,6 @@ void WI_BeginIntermission(IntermissionInfo *record)
 
 static void StartMusic()
 {
-    if (music_situation == 5)
-        return;  // a Runex song plays on
-    music_situation = 2;
     const int32_t episode = info()->episode + 1;
     int32_t music;
     if (episode == 5 && runex_episode5 && LumpExists("D_RNXINT"))
@@ -420,6 +417,9 @@ static void StartMusic()
     }
     else
         music = alt_music_sets && snd_remaster_ost ? 12 : 57;
+    // The Runex songs keep the situation they were started in.
+    if (music != 55 && music != 56)
+        music_situation = 2;
     S_StartSong(music, 1);
 }
 

@@ -12,6 +12,7 @@
 
 #include "game_data_search.h"
 #include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
 #include "karn/play/player.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
@@ -302,6 +303,36 @@ TEST(Intermission, EmptyLevelCountsAgainstOne)
     f.Tic(BT_ATTACK);
     EXPECT_EQ(intermission.kills, 0);
     EXPECT_EQ(intermission.secrets, 0);
+}
+
+TEST(Intermission, MusicOnTheFirstTic)
+{
+    struct Case
+    {
+        int32_t mode, mission, alt, remaster;
+        const char *song;
+    } cases[] = {
+        {1, 0, 0, 0, "song 57 1"}, {1, 0, 1, 1, "song 12 1"}, {2, 1, 0, 0, "song 96 1"},
+        {2, 2, 1, 1, "song 110 1"}, {2, 2, 1, 0, "song 96 1"}, {2, 1, 1, 1, "song 96 1"},
+    };
+    for (const Case &c : cases)
+    {
+        TallyFixture f;
+        game_mode = c.mode;
+        game_mission = c.mission;
+        alt_music_sets = c.alt;
+        snd_remaster_ost = c.remaster;
+        music_situation = 0;
+        f.Begin();
+        WI_Tick();
+        EXPECT_NE(std::string(standin_calls).find(c.song), std::string::npos) << c.song;
+        EXPECT_EQ(music_situation, 2);
+        StandinClearCalls();
+        WI_Tick();
+        EXPECT_EQ(std::string(standin_calls).find("song"), std::string::npos);
+        alt_music_sets = snd_remaster_ost = 0;
+        game_mission = 0;
+    }
 }
 
 }  // namespace
