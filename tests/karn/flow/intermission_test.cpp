@@ -305,6 +305,33 @@ TEST(Intermission, EmptyLevelCountsAgainstOne)
     EXPECT_EQ(intermission.secrets, 0);
 }
 
+// A demo ending an episode moves on by itself on the tic after the tally
+// completes, whether or not frames are drawn between tics.
+TEST(Intermission, DemoEpisodeEndIsTheSameWithoutDrawing)
+{
+    std::string runs[2];
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        TallyFixture f;
+        NetGameFlags.demoplayback = 1;
+        f.record.last = 7;
+        f.Begin();
+        std::string &digest = runs[draw];
+        for (int tic = 1; tic <= 400; ++tic)
+        {
+            StandinClearCalls();
+            WI_Tick();
+            if (draw)
+                for (int frame = 0; frame < 3; ++frame)
+                    WI_DrawScreen();
+            digest += std::to_string(intermission.state) + "," + std::to_string(intermission.sp_stage) + "," +
+                      std::to_string(intermission.accelerate) + "," + standin_calls + ";";
+        }
+        EXPECT_NE(digest.find("episode end"), std::string::npos);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
 TEST(Intermission, MusicOnTheFirstTic)
 {
     struct Case
