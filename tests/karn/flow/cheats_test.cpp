@@ -257,6 +257,32 @@ TEST(Cheats, KillCountsAndPrefixHold)
     EXPECT_EQ(players[0].input_hold, 70);
 }
 
+TEST(Cheats, MonsterSearchCyclesAndWraps)
+{
+    CheatWorld world;
+    automap_active = 1;
+    automap_follow = 1;
+    world.monsters[0].x = 100 << 16;
+    world.monsters[1].x = 200 << 16;
+    world.monsters[2].x = 300 << 16;  // dead: skipped
+    world.Type("qzfobqzfobqzfob");
+    EXPECT_EQ(world.Calls(), "centre 100 0\ncentre 200 0\ncentre 100 0\n");
+    EXPECT_EQ(automap_follow, 0);
+    // Outside the automap only the hold is set.
+    CheatWorld closed;
+    automap_active = 0;
+    closed.Type("qzfob");
+    EXPECT_EQ(closed.Calls(), "");
+    EXPECT_EQ(players[0].input_hold, 1);
+    // Not in deathmatch.
+    CheatWorld deathmatch;
+    automap_active = 1;
+    NetGameFlags.deathmatch = 1;
+    deathmatch.Type("qzfob");
+    EXPECT_EQ(deathmatch.Calls(), "");
+    automap_active = 0;
+}
+
 TEST(Cheats, GatedCheatsAreIdleInDemos)
 {
     for (int recording = 0; recording < 2; ++recording)
