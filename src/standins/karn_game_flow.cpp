@@ -13,6 +13,8 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "karn/flow/game_main.h"
+#include "karn/play/level_data.h"
+#include "karn/play/map_object.h"
 #include "karn/menus/menu_text.h"
 #include "config/system_variables.h"
 #include "sound/sound.h"
@@ -354,3 +356,84 @@ void AM_Activate()
     RecordCall("automap activate");
 }
 
+
+/* ----------------------------------------------------------------------
+ * Services of the cheats, intermission and finale: each records itself.
+ * ---------------------------------------------------------------------- */
+
+int32_t standin_missing_music = 0;
+int32_t automap_reveal = 0;
+int32_t freeze_mode = 0;
+int32_t single_tic_mode = 0;
+
+void show_message(const char *text)
+{
+    RecordCall("message %s", text);
+}
+
+void P_SpawnPlayer(const MapThing *spot)
+{
+    RecordCall("spawn player %d %d %d %d", spot->x, spot->y, spot->angle, spot->type);
+}
+
+MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
+{
+    RecordCall("spawn %d at %d %d %d", type, x, y, z);
+    return nullptr;
+}
+
+void P_GivePower(Player *, int32_t power)
+{
+    RecordCall("give power %d", power);
+}
+
+void P_DamageMobj(MapObject *target, MapObject *, MapObject *, int32_t damage)
+{
+    RecordCall("damage %d", damage);
+    target->health -= damage;
+}
+
+void P_LaunchSkull(MapObject *, uint32_t angle)
+{
+    RecordCall("launch skull 0x%x", angle);
+}
+
+void P_SetMobjState(MapObject *, int32_t state)
+{
+    RecordCall("state %d", state);
+}
+
+void P_ForgetPlayerTargets()
+{
+    RecordCall("forget targets");
+}
+
+int32_t S_MusicLumpExists(int32_t music)
+{
+    return music != standin_missing_music;
+}
+
+void AM_CenterOnPoint(int32_t x, int32_t y)
+{
+    RecordCall("centre %d %d", x >> 16, y >> 16);
+}
+
+int32_t music_situation = 0;
+int32_t snd_remaster_ost = 0;
+
+void G_IntermissionDone()
+{
+    RecordCall("intermission done");
+}
+
+void G_FinishEpisode()
+{
+    RecordCall("episode end");
+}
+
+
+int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
+{
+    *flipped = 0;
+    return -1;
+}

@@ -214,3 +214,39 @@ void AM_SetupLevel(int32_t rescale);
 void AM_Activate();
 // The console player's vertical look.
 extern int32_t console_player_look;
+
+/* ---- Services the cheats, intermission and finale call until the play
+ * simulation, sound control, automap and messages land; each records
+ * itself in standin_calls. ---- */
+struct MapObject;
+struct MapThing;
+struct Player;
+// The console player's message for 140 tics ("message TEXT").
+void show_message(const char *text);
+void P_SpawnPlayer(const MapThing *spot);
+MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
+void P_GivePower(Player *player, int32_t power);
+void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, int32_t damage);
+void P_LaunchSkull(MapObject *actor, uint32_t angle);
+void P_SetMobjState(MapObject *mo, int32_t state);
+void P_ForgetPlayerTargets();
+// 1 when the sound table's music row has a lump (all rows have one here
+// unless listed in standin_missing_music).
+int32_t S_MusicLumpExists(int32_t music);
+extern int32_t standin_missing_music;
+void AM_CenterOnPoint(int32_t x, int32_t y);
+extern int32_t automap_reveal;
+extern int32_t freeze_mode;
+extern int32_t single_tic_mode;
+// The intermission is over: next level, finale or victory ("intermission done").
+void G_IntermissionDone();
+// The end-of-episode part of G_IntermissionDone ("episode end").
+void G_FinishEpisode();
+// The music situation of the sound control (2 intermission, 3 finale text,
+// 4 cast call).
+extern int32_t music_situation;
+extern int32_t snd_remaster_ost;
+// The game state the frame display last drew; -1 asks for a wipe.
+// The lump of a sprite frame at rotation 0 and whether it is drawn
+// mirrored; -1 until the sprite definitions land.
+int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);

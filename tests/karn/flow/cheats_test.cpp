@@ -1,0 +1,381 @@
+// The typed cheats: each default sequence with its effect and message, the
+// gates of demos, the music and warp digit rules and the demo fast-forward.
+#include "karn/flow/cheats.h"
+#include "karn/flow/new_game.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <cstring>
+#include <string>
+
+#include "display/input.h"
+#include "game_data_search.h"
+#include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
+#include "karn/play/map_object.h"
+#include "karn/play/player.h"
+#include "karn/play/thinker.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "standins/karn_renderer.h"
+
+namespace {
+
+struct CheatWorld
+{
+    MapObject body{};
+    MapObject monsters[3]{};
+
+    CheatWorld()
+    {
+        ST_ResetCheats();
+        memset(&players[0], 0, sizeof(players[0]));
+        body.x = 64 << 16;
+        body.y = 32 << 16;
+        body.angle = 0x40000000u;
+        body.health = 100;
+        body.player = &players[0];
+        players[0].mo = &body;
+        players[0].health = 100;
+        for (int i = 0; i < NUMAMMO; ++i)
+            players[0].max_ammo[i] = 10 + i;
+        NetGameFlags = {};
+        display_player = 0;
+        console_player = 0;
+        game_mode = 1;
+        game_version = version_1_9;
+        game_skill = 2;
+        game_episode = 1;
+        game_map = 1;
+        runex_episode5 = 0;
+        double_barrel_available = 0;
+        freeze_mode = 0;
+        music_override = -1;
+        DemoWarpTarget = 0;
+        single_tic_mode = 0;
+        fast_forward_no_draw = 0;
+        P_InitThinkers();
+        const int32_t healths[3] = {20, 60, 0};
+        for (int i = 0; i < 3; ++i)
+        {
+            monsters[i].flags = MF_COUNTKILL;
+            monsters[i].health = healths[i];
+            monsters[i].type = 11;
+            monsters[i].thinker.function = reinterpret_cast<ThinkerFunction>(P_MobjThinker);
+            P_AddThinker(&monsters[i].thinker);
+        }
+        StandinClearCalls();
+    }
+    ~CheatWorld() { P_InitThinkers(); }
+
+    // Types the keys; returns whether the last one was taken.
+    bool Type(const char *keys)
+    {
+        bool taken = false;
+        for (const char *c = keys; *c != '\0'; ++c)
+        {
+            InputEvent event{ev_keydown, *c, static_cast<int32_t>(static_cast<unsigned char>(*c)), 0, 0, 0};
+            taken = ST_HandleCheatEvent(&event);
+        }
+        return taken;
+    }
+    std::string Calls() const { return standin_calls; }
+};
+
+TEST(Cheats, GodModeTogglesAndResurrectsAtTheCorpse)
+{
+    CheatWorld world;
+    world.Type("qzmox");
+    EXPECT_TRUE(players[0].cheats & CF_GODMODE);
+    EXPECT_NE(world.Calls().find("message Degreelessness Mode On"), std::string::npos);
+    EXPECT_EQ(players[0].input_hold, 1);
+    world.Type("qzmox");
+    EXPECT_FALSE(players[0].cheats & CF_GODMODE);
+    EXPECT_NE(world.Calls().find("message Degreelessness Mode Off"), std::string::npos);
+
+    CheatWorld dead;
+    players[0].player_state = PST_DEAD;
+    players[0].health = 0;
+    dead.body.health = 0;
+    dead.Type("qzmox");
+    // Facing a quarter turn: 90 degrees; player 1 is thing type 1.
+    EXPECT_NE(dead.Calls().find("spawn player 64 32 90 1"), std::string::npos) << dead.Calls();
+    EXPECT_NE(dead.Calls().find("spawn 39 at"), std::string::npos);
+    EXPECT_NE(dead.Calls().find("sound 35"), std::string::npos);
+    EXPECT_TRUE(players[0].cheats & CF_GODMODE);
+    EXPECT_EQ(players[0].health, 100);
+    EXPECT_EQ(dead.body.health, 100);
+}
+
+TEST(Cheats, AmmoAndKeysByGameMode)
+{
+    struct Case
+    {
+        const char *keys;
+        int32_t mode;
+        int32_t plasma_owned;
+        int32_t keys_given;
+        const char *message;
+    } cases[] = {
+        {"qzwe", 0, 0, 0, "message Ammo (no keys) Added"},
+        {"qzwe", 1, 1, 0, "message Ammo (no keys) Added"},
+        {"qzurt", 2, 1, 1, "message Very Happy Ammo Added"},
+    };
+    for (const Case &c : cases)
+    {
+        CheatWorld world;
+        game_mode = c.mode;
+        world.Type(c.keys);
+        const Player &p = players[0];
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(p.armor_points, 200);
+        EXPECT_EQ(p.armor_type, 2);
+        EXPECT_EQ(p.backpack, 1);
+        for (int w = WP_FIST; w <= WP_MISSILE; ++w)
+            EXPECT_EQ(p.weapon_owned[w], 1);
+        EXPECT_EQ(p.weapon_owned[WP_CHAINSAW], 1);
+        EXPECT_EQ(p.weapon_owned[WP_PLASMA], c.plasma_owned);
+        EXPECT_EQ(p.weapon_owned[WP_BFG], c.plasma_owned);
+        EXPECT_EQ(p.weapon_owned[WP_SUPERSHOTGUN], 0);
+        for (int a = 0; a < NUMAMMO; ++a)
+        {
+            EXPECT_EQ(p.max_ammo[a], 2 * (10 + a));
+            EXPECT_EQ(p.ammo[a], p.max_ammo[a]);
+        }
+        for (int k = 0; k < NUMCARDS; ++k)
+            EXPECT_EQ(p.cards[k], c.keys_given);
+        EXPECT_NE(world.Calls().find(c.message), std::string::npos);
+    }
+    CheatWorld keys;
+    keys.Type("qzlo");
+    for (int k = 0; k < NUMCARDS; ++k)
+        EXPECT_EQ(players[0].cards[k], 1);
+    EXPECT_NE(keys.Calls().find("message KEYS ADDED"), std::string::npos);
+}
+
+TEST(Cheats, MusicChangeDigits)
+{
+    struct Case
+    {
+        int32_t mode;
+        const char *keys;
+        const char *expected;  // "song N 1" or the refusal
+    } cases[] = {
+        {2, "qzhin52", "IMPOSSIBLE SELECTION"},
+        {2, "qzhin01", "song 62 1"},
+        {2, "qzhin51", "song 112 1"},
+        {1, "qzhin11", "song 1 1"},
+        {1, "qzhin77", "song 61 1"},             // (7 - 1) x 9 + 7 - 1 = 60, the last allowed
+        {1, "qzhin78", "IMPOSSIBLE SELECTION"},  // 61 is above 60
+        {1, "qzhin01", "IMPOSSIBLE SELECTION"},  // episode digit 0
+        {1, "qzhin1x", "IMPOSSIBLE SELECTION"},
+    };
+    for (const Case &c : cases)
+    {
+        CheatWorld world;
+        game_mode = c.mode;
+        world.Type(c.keys);
+        SCOPED_TRACE(c.keys);
+        EXPECT_NE(world.Calls().find("message Music Change"), std::string::npos);
+        EXPECT_NE(world.Calls().find(c.expected), std::string::npos) << world.Calls();
+        const bool refused = strcmp(c.expected, "IMPOSSIBLE SELECTION") == 0;
+        EXPECT_EQ(world.Calls().find("song ") == std::string::npos, refused);
+        if (!refused)
+        {
+            EXPECT_EQ(music_override, atoi(c.expected + 5));
+        }
+    }
+    // A music row without a lump is refused.
+    CheatWorld missing;
+    standin_missing_music = 2;
+    missing.Type("qzhin12");
+    standin_missing_music = 0;
+    EXPECT_NE(missing.Calls().find("IMPOSSIBLE SELECTION"), std::string::npos);
+    // While the digits are awaited the keys stay eaten.
+    CheatWorld waiting;
+    waiting.Type("qzhin");
+    EXPECT_EQ(players[0].input_hold, 70);
+}
+
+TEST(Cheats, PowerUpsNoClipPositionAndToggles)
+{
+    CheatWorld give;
+    give.Type("qzgarumnv");
+    EXPECT_NE(give.Calls().find("give power 0"), std::string::npos);
+    EXPECT_NE(give.Calls().find("message Power-up Toggled"), std::string::npos);
+
+    CheatWorld invulnerable;
+    players[0].powers[0] = 500;
+    players[0].powers[1] = 1;
+    invulnerable.Type("qzgarumnvqzgarumns");
+    EXPECT_EQ(players[0].powers[0], 1);
+    EXPECT_EQ(players[0].powers[1], 0);
+    EXPECT_EQ(invulnerable.Calls().find("give power"), std::string::npos);
+
+    CheatWorld hint;
+    hint.Type("qzgarumn");
+    EXPECT_NE(hint.Calls().find("message inVuln, Str, Inviso, Rad, Allmap, or Lite-amp"), std::string::npos);
+
+    CheatWorld clip;
+    clip.Type("qzvelt");
+    EXPECT_TRUE(players[0].cheats & CF_NOCLIP);
+    EXPECT_TRUE(clip.body.flags & MF_NOCLIP);
+    clip.Type("qzbarnotek");
+    EXPECT_FALSE(clip.body.flags & MF_NOCLIP);
+    EXPECT_NE(clip.Calls().find("message No Clipping Mode OFF"), std::string::npos);
+
+    CheatWorld position;
+    position.Type("qztraun");
+    EXPECT_NE(position.Calls().find("message ang=0x40000000;x,y=(0x400000,0x200000)"), std::string::npos);
+
+    CheatWorld toggles;
+    toggles.Type("stollyhubrinascalmor");
+    EXPECT_EQ(freeze_mode, 1);
+    EXPECT_EQ(players[0].cheats, CF_NOTARGET | CF_BUDDHA);
+    const std::string calls = toggles.Calls();
+    EXPECT_NE(calls.find("message FREEZE MODE ON"), std::string::npos);
+    EXPECT_NE(calls.find("message NOTARGET MODE ON\nforget targets"), std::string::npos);
+    EXPECT_NE(calls.find("message BUDDHA MODE ON"), std::string::npos);
+
+    CheatWorld saw;
+    saw.Type("qzwentulix");
+    EXPECT_EQ(players[0].weapon_owned[WP_CHAINSAW], 1);
+    EXPECT_EQ(players[0].powers[0], 1);
+}
+
+TEST(Cheats, KillCountsAndPrefixHold)
+{
+    CheatWorld explode;
+    explode.Type("wobal");
+    EXPECT_NE(explode.Calls().find("damage 10000\ndamage 10000\nmessage Monsters killed: 2"), std::string::npos)
+        << explode.Calls();
+    CheatWorld exact;
+    exact.Type("gorvus");
+    EXPECT_NE(exact.Calls().find("damage 20\ndamage 60\nmessage Monsters killed: 2"), std::string::npos);
+
+    CheatWorld prefix;
+    prefix.Type("qz");
+    EXPECT_EQ(players[0].input_hold, 70);
+}
+
+TEST(Cheats, MonsterSearchCyclesAndWraps)
+{
+    CheatWorld world;
+    automap_active = 1;
+    automap_follow = 1;
+    world.monsters[0].x = 100 << 16;
+    world.monsters[1].x = 200 << 16;
+    world.monsters[2].x = 300 << 16;  // dead: skipped
+    world.Type("qzfobqzfobqzfob");
+    EXPECT_EQ(world.Calls(), "centre 100 0\ncentre 200 0\ncentre 100 0\n");
+    EXPECT_EQ(automap_follow, 0);
+    // Outside the automap only the hold is set.
+    CheatWorld closed;
+    automap_active = 0;
+    closed.Type("qzfob");
+    EXPECT_EQ(closed.Calls(), "");
+    EXPECT_EQ(players[0].input_hold, 1);
+    // Not in deathmatch.
+    CheatWorld deathmatch;
+    automap_active = 1;
+    NetGameFlags.deathmatch = 1;
+    deathmatch.Type("qzfob");
+    EXPECT_EQ(deathmatch.Calls(), "");
+    automap_active = 0;
+}
+
+TEST(Cheats, GatedCheatsAreIdleInDemos)
+{
+    for (int recording = 0; recording < 2; ++recording)
+    {
+        CheatWorld world;
+        NetGameFlags.demorecording = recording;
+        NetGameFlags.demoplayback = !recording;
+        world.Type("qzmoxqzweqzloqzvelt");
+        EXPECT_EQ(players[0].cheats, 0);
+        EXPECT_EQ(players[0].weapon_owned[WP_CHAINSAW], 0);
+        EXPECT_EQ(players[0].cards[0], 0);
+        world.Type("qzhin11qztraun");
+        EXPECT_NE(world.Calls().find("song 1 1"), std::string::npos);
+        EXPECT_NE(world.Calls().find("message ang="), std::string::npos);
+    }
+    CheatWorld net;
+    NetGameFlags.netgame = 1;
+    net.Type("qzmoxqzhin11");
+    EXPECT_EQ(net.Calls(), "");
+}
+
+TEST(Cheats, LevelWarpDigitsByVersion)
+{
+    struct Case
+    {
+        int32_t mode;
+        int32_t version;
+        int32_t fifth_episode;
+        const char *keys;
+        std::vector<int32_t> expected;  // skill, episode, map of the new game; empty: nothing happens
+    } cases[] = {
+        {1, version_1_9, 0, "qzpont13", {2, 1, 3}},
+        {1, version_1_9, 0, "qzpont41", {}},
+        {1, version_ultimate, 0, "qzpont41", {2, 4, 1}},
+        {1, version_ultimate, 0, "qzpont51", {}},
+        {1, version_ultimate, 1, "qzpont51", {2, 5, 1}},
+        {1, version_1_9, 0, "qzpont03", {}},
+        {1, version_1_9, 0, "qzpont10", {}},
+        {1, version_krumb, 0, "qzpont39", {2, 1, 5}},
+        {2, version_1_9, 0, "qzpont25", {2, 0, 25}},
+        {2, version_1_9, 0, "qzpont41", {}},
+        {2, version_1_9, 0, "qzpont00", {}},
+    };
+    for (const Case &c : cases)
+    {
+        CheatWorld world;
+        game_mode = c.mode;
+        game_version = c.version;
+        runex_episode5 = c.fifth_episode;
+        game_action = 0;
+        EXPECT_FALSE(world.Type(c.keys));
+        SCOPED_TRACE(c.keys);
+        const std::string calls = world.Calls();
+        if (c.expected.empty())
+        {
+            EXPECT_EQ(calls.find("Changing Level"), std::string::npos) << calls;
+            EXPECT_EQ(game_action, 0);
+        }
+        else
+        {
+            EXPECT_NE(calls.find("message Changing Level...\n"), std::string::npos) << calls;
+            EXPECT_EQ(game_action, 2);
+            EXPECT_EQ((std::vector<int32_t>{new_game_skill, new_game_episode, new_game_map}), c.expected);
+        }
+    }
+    game_action = 0;
+    runex_episode5 = 0;
+}
+
+TEST(Cheats, WarpDuringDemoPlaybackFastForwards)
+{
+    struct Case
+    {
+        int32_t current_map;
+        bool restarts;
+    } cases[] = {{1, false}, {3, true}, {5, true}};
+    for (const Case &c : cases)
+    {
+        CheatWorld world;
+        NetGameFlags.demoplayback = 1;
+        game_map = c.current_map;
+        game_action = 0;
+        EXPECT_TRUE(world.Type("qzpont13"));
+        EXPECT_EQ(DemoWarpTarget, 3);
+        EXPECT_EQ(single_tic_mode, 1);
+        EXPECT_EQ(fast_forward_no_draw, 1);
+        // No new game: a restart replays the demo (game action 5), else none.
+        EXPECT_EQ(game_action, c.restarts ? 5 : 0);
+        EXPECT_EQ(world.Calls().find("demo restart") != std::string::npos, c.restarts);
+    }
+}
+
+}  // namespace
