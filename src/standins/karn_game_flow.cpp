@@ -12,7 +12,9 @@
 #include "display/timer.h"
 #include "display/video_options.h"
 #include "display/window.h"
+#include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
+#include "net/tic_loop.h"
 #include "karn/menus/menu_text.h"
 #include "config/system_variables.h"
 #include "sound/sound.h"
@@ -29,11 +31,7 @@ NetGameFlagsRecord NetGameFlags;
 int32_t forward_move_speeds[2] = {25, 50};
 int32_t side_move_speeds[2] = {24, 40};
 
-int32_t game_action = 0;
-int32_t demo_sequence = 0;
-int32_t advance_demo = 0;
 int32_t main_loop_entered = 0;
-int32_t game_state = 3;
 int32_t clean_shot_pending = 0;
 
 char save_name[256];
@@ -81,11 +79,14 @@ void G_StartDemoRecording(const char *)
 
 void G_RequestPlayDemo(const char *)
 {
-    game_action = 5;
+    game_action = ga_playdemo;
 }
 
 void G_StartTimeDemo(const char *)
 {
+    timing_demo = 1;
+    single_tic_mode = 1;
+    game_action = ga_playdemo;
 }
 
 void G_SelectSideMoveSpeeds()
@@ -103,10 +104,6 @@ void G_FinishDemo()
 }
 
 void G_BuildTicCommand(TicCommand *, int)
-{
-}
-
-void G_Ticker(TicCommand *, int32_t *)
 {
 }
 
@@ -186,10 +183,16 @@ const char *G_LoadRequestPath()
     return save_name;
 }
 
+// Every demo ends as one too short to hold a tic does: the single demo
+// quits, a time demo reports its timing, a title demo moves the title on.
 void G_StartDemoPlayback()
 {
-    RecordCall("demo restart");
-    game_action = 5;
+    RecordCall("demo playback");
+    if (timing_demo)
+        I_Error("timed %d gametics in %d realtics (%f fps)", 0, 0, 0.0);
+    if (single_demo)
+        I_Quit();
+    advance_demo = 1;
 }
 
 SaveRequest save_request;
@@ -284,4 +287,132 @@ void G_NextDemoRecording()
 
 void S_ResumeMusic()
 {
+}
+
+/* ---------------------------------------------------------------------------
+ * Later subsystems the game ticker and game actions call.
+ * ------------------------------------------------------------------------- */
+
+int32_t last_palette = 0;
+
+void P_RunTic()
+{
+    RecordCall("play tic");
+}
+
+void ST_Ticker()
+{
+    RecordCall("status bar tic");
+}
+
+void AM_Tick()
+{
+    RecordCall("automap tic");
+}
+
+void AM_ClearMarks()
+{
+    RecordCall("automap marks cleared");
+}
+
+void G_CaptureKeyFrame()
+{
+    RecordCall("key frame");
+}
+
+void G_RewindOneStep()
+{
+    RecordCall("rewind");
+}
+
+void G_FreeKeyFrames()
+{
+    RecordCall("free key frames");
+}
+
+void G_ReenableRewind()
+{
+    RecordCall("rewind enabled");
+}
+
+void CT_Ticker(int32_t player)
+{
+    RecordCall("chat step %d", player);
+}
+
+void WI_Start(IntermissionInfo *info)
+{
+    RecordCall("intermission %d %d next %d", info->episode, info->last, info->next);
+    G_IntermissionDone();
+}
+
+void WI_Ticker()
+{
+    RecordCall("intermission tic");
+}
+
+void WI_End()
+{
+    RecordCall("intermission end");
+}
+
+void F_StartFinale()
+{
+    RecordCall("finale");
+    game_state = gs_finale;
+}
+
+void F_Ticker()
+{
+    RecordCall("finale tic");
+}
+
+void G_CaptureLevelStats()
+{
+    RecordCall("level stats");
+}
+
+void G_LoadGame()
+{
+    RecordCall("load game %s", save_name);
+}
+
+void G_SaveGame()
+{
+    RecordCall("save game");
+}
+
+void G_RebornNetPlayer(int32_t player)
+{
+    RecordCall("reborn %d", player);
+}
+
+void S_StartTitleMusic(const char *name)
+{
+    RecordCall("title music %s", name);
+}
+
+void S_PauseMusic()
+{
+    RecordCall("music paused");
+}
+
+void G_ShowMessage(const char *text)
+{
+    RecordCall("message %s", text);
+}
+
+void G_ReadDemoTicCommand(TicCommand *)
+{
+    RecordCall("demo read");
+}
+
+void G_RecordDemoTicCommand(TicCommand *)
+{
+    RecordCall("demo write");
+}
+
+void G_SendPauseCommand()
+{
+    RecordCall("send pause");
 }

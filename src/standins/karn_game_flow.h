@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "karn/flow/game_actions.h"
+
 struct InputEvent;
 struct TicCommand;
 
@@ -24,13 +26,6 @@ extern NetGameFlagsRecord NetGameFlags;
 extern int32_t forward_move_speeds[2];
 extern int32_t side_move_speeds[2];
 
-// 0 none, 3 load game (the start-up tests for a pending load).
-extern int32_t game_action;
-// The title sequence: its page counter and the request to advance it.
-extern int32_t demo_sequence;
-extern int32_t advance_demo;
-// 0 level, 1 intermission, 2 finale, 3 title pages.
-extern int32_t game_state;
 // A clean screenshot was requested (the main loop's flag).
 extern int32_t clean_shot_pending;
 // Set when the main loop has started.
@@ -48,7 +43,6 @@ void G_SelectSideMoveSpeeds();
 void G_RequestLoadGame(const char *path);
 void G_FinishDemo();
 void G_BuildTicCommand(TicCommand *command, int tic);
-void G_Ticker(TicCommand *commands, int32_t *in_game);
 int G_HandleEvent(InputEvent *event);
 void D_StatDumpReport();
 // The stand-in main loop ends the program cleanly at once.
@@ -180,3 +174,39 @@ extern char save_name[256];
 // Ends the demo being recorded and starts the next one.
 void G_NextDemoRecording();
 void S_ResumeMusic();
+
+/* ---- Later subsystems the game ticker and game actions call. Each call is
+ * recorded in standin_calls. ---- */
+
+struct IntermissionInfo;
+// The play simulation's tic.
+void P_RunTic();
+void ST_Ticker();
+void AM_Tick();
+void AM_ClearMarks();
+void G_CaptureKeyFrame();
+void G_RewindOneStep();
+void G_FreeKeyFrames();
+void G_ReenableRewind();
+void CT_Ticker(int32_t player);
+// The intermission ends at once (G_IntermissionDone).
+void WI_Start(IntermissionInfo *info);
+void WI_Ticker();
+void WI_End();
+void F_StartFinale();
+void F_Ticker();
+void G_CaptureLevelStats();
+void G_LoadGame();
+void G_SaveGame();
+void G_RebornNetPlayer(int32_t player);
+void S_StartTitleMusic(const char *name);
+void S_PauseMusic();
+// A message for the console player by the message convention.
+void G_ShowMessage(const char *text);
+// The status bar's palette of the previous tic.
+extern int32_t last_palette;
+// Demo records of the tic: read back during playback, written while recording.
+void G_ReadDemoTicCommand(TicCommand *command);
+void G_RecordDemoTicCommand(TicCommand *command);
+// The tic-command builder sends a pause command with its next command.
+void G_SendPauseCommand();
