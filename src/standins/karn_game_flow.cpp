@@ -1,7 +1,6 @@
 // Stand-in for the first game's game flow beyond its start-up: values the
 // display code and the play simulation read, and calls that do nothing yet.
-// The main loop quits at once, saving the configuration. Delete as the real
-// modules land.
+// Delete as the real modules land.
 #include "standins/karn_game_flow.h"
 
 #include <cstring>
@@ -116,25 +115,6 @@ void D_StatDumpReport()
 {
 }
 
-// The main loop's entry: the window opens and the timer takes the game
-// speed; there is no frame loop yet, so the program then quits.
-static int32_t game_speed = 100;
-
-void D_MainLoop()
-{
-    main_loop_entered = 1;
-    I_CheckVideoOptions();
-    I_SetGrabMouseCallback(D_MouseGrabWanted);
-    I_InitGraphics();
-    V_InitDiskIcon();
-    if (game_speed < 3)
-        game_speed = 3;
-    if (game_speed > 10000)
-        game_speed = 10000;
-    I_SetGameSpeed(net_game ? 100 : game_speed);
-    I_Quit();
-}
-
 /* ---------------------------------------------------------------------------
  * Services the menus call: each records itself in standin_calls.
  * ------------------------------------------------------------------------- */
@@ -232,7 +212,6 @@ int32_t gamepad_event_wait = 0;
 // ----------------------------------------------------------------------
 
 int32_t display_player = 0;
-int32_t wipe_game_state = 3;
 int32_t player_turbo_detected[4];
 LevelTotals level_totals;
 int32_t intermission_max_frags;
@@ -415,4 +394,73 @@ void G_RecordDemoTicCommand(TicCommand *)
 void G_SendPauseCommand()
 {
     RecordCall("send pause");
+}
+
+/* ---------------------------------------------------------------------------
+ * Drawing and sound the main loop calls.
+ * ------------------------------------------------------------------------- */
+
+void R_RenderView()
+{
+    RecordCall("render view");
+}
+
+void AM_DrawFull()
+{
+    RecordCall("automap draw");
+}
+
+void ST_Drawer()
+{
+    RecordCall("status bar draw");
+}
+
+void ST_UpdateLayout()
+{
+}
+
+void WI_DrawScreen()
+{
+    RecordCall("intermission draw");
+}
+
+void F_DrawScreen()
+{
+    RecordCall("finale draw");
+}
+
+void wipe_StartScreen()
+{
+    RecordCall("wipe start");
+}
+
+void wipe_EndScreen()
+{
+}
+
+int wipe_Step()
+{
+    return 1;
+}
+
+void G_ApplyMouseMotion()
+{
+}
+
+void G_WriteDemoHeader()
+{
+}
+
+void S_UpdateSounds()
+{
+}
+
+void S_MuteForInactiveWindow()
+{
+    RecordCall("sound muted");
+}
+
+void S_RestoreForActiveWindow()
+{
+    RecordCall("sound restored");
 }

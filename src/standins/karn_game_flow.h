@@ -45,8 +45,6 @@ void G_FinishDemo();
 void G_BuildTicCommand(TicCommand *command, int tic);
 int G_HandleEvent(InputEvent *event);
 void D_StatDumpReport();
-// The stand-in main loop ends the program cleanly at once.
-[[noreturn]] void D_MainLoop();
 
 /* ---- Services the menus call until the game flow lands. Each call is
  * recorded so that tests can see what the menus asked for. ---- */
@@ -124,7 +122,7 @@ extern int32_t gamepad_event_wait;
 // The player whose view is drawn.
 extern int32_t display_player;
 // The game state the frame display last drew; -1 forces a wipe.
-extern int32_t wipe_game_state;
+#include "karn/flow/main_loop.h"
 extern int32_t player_turbo_detected[4];
 
 struct LevelTotals
@@ -210,3 +208,22 @@ void G_ReadDemoTicCommand(TicCommand *command);
 void G_RecordDemoTicCommand(TicCommand *command);
 // The tic-command builder sends a pause command with its next command.
 void G_SendPauseCommand();
+
+/* ---- Drawing and sound the main loop calls (recorded). ---- */
+
+// The player's view: draws nothing yet.
+void R_RenderView();
+void AM_DrawFull();
+void ST_Drawer();
+void ST_UpdateLayout();
+void WI_DrawScreen();
+void F_DrawScreen();
+// The wipes finish at once.
+void wipe_StartScreen();
+void wipe_EndScreen();
+int wipe_Step();
+void G_ApplyMouseMotion();
+void G_WriteDemoHeader();
+void S_UpdateSounds();
+void S_MuteForInactiveWindow();
+void S_RestoreForActiveWindow();
