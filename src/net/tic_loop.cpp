@@ -376,6 +376,12 @@ void D_StartNetGame(GameSettings *settings)
     ticdup = settings->ticdup;
     new_sync = settings->new_sync;
 
+    // Clamped here as well as at the main loop's entry, and written back, so
+    // that a run that ends at its first tic saves the value it ran at.
+    if (system_variables.game_speed < 3)
+        system_variables.game_speed = 3;
+    if (system_variables.game_speed > 10000)
+        system_variables.game_speed = 10000;
     I_SetGameSpeed(net_client_connected ? 100 : system_variables.game_speed);
 }
 

@@ -13,6 +13,7 @@
 #include "display/window.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/game_ticker.h"
 #include "net/tic_loop.h"
 #include "karn/menus/menu_text.h"
 #include "config/system_variables.h"
@@ -358,7 +359,7 @@ void G_LoadGame()
 
 void G_SaveGame()
 {
-    RecordCall("save game");
+    RecordCall("save game %d %s", save_slot, save_preview_valid ? "picture" : "blank");
 }
 
 void G_RebornNetPlayer(int32_t player)
@@ -400,9 +401,15 @@ void G_SendPauseCommand()
  * Drawing and sound the main loop calls.
  * ------------------------------------------------------------------------- */
 
+// Captures a blank save picture when one is wanted, as the view will.
 void R_RenderView()
 {
     RecordCall("render view");
+    if (save_preview_wanted)
+    {
+        save_preview_wanted = 0;
+        save_preview_valid = 1;
+    }
 }
 
 void AM_DrawFull()
@@ -463,4 +470,9 @@ void S_MuteForInactiveWindow()
 void S_RestoreForActiveWindow()
 {
     RecordCall("sound restored");
+}
+
+void G_RequestSaveAgain()
+{
+    RecordCall("save asked again");
 }

@@ -227,3 +227,5 @@ void G_WriteDemoHeader();
 void S_UpdateSounds();
 void S_MuteForInactiveWindow();
 void S_RestoreForActiveWindow();
+// The tic-command builder sends the save command again (its send-save flag).
+void G_RequestSaveAgain();

@@ -229,6 +229,21 @@ TEST_F(TicLoopTest, TicsASecondFollowTheGameSpeed)
     }
 }
 
+TEST_F(TicLoopTest, GameSpeedIsClampedAndWrittenBack)
+{
+    struct Case
+    {
+        int32_t configured, kept;
+    } cases[] = {{2, 3}, {-50, 3}, {3, 3}, {250, 250}, {20000, 10000}};
+    for (const auto &c : cases)
+    {
+        system_variables.game_speed = c.configured;
+        Start({});
+        EXPECT_EQ(system_variables.game_speed, c.kept) << c.configured;
+        EXPECT_EQ(GameSpeedPercent, c.kept);
+    }
+}
+
 TEST_F(TicLoopTest, LostServerInAPlayersGamePrintsOneLine)
 {
     testing::internal::CaptureStdout();

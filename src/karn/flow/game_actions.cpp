@@ -15,6 +15,8 @@
 #include "net/tic_loop.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/flow/main_loop.h"
 #include "karn/flow/new_game.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/map_object.h"
@@ -417,6 +419,20 @@ void G_RunGameActions()
             break;
         case ga_savegame:
             game_action = ga_nothing;
+            if (save_preview_wanted && D_FramesDrawn())
+            {
+                // No frame since the request: ask again, the next frame
+                // captures the picture.
+                G_RequestSaveAgain();
+                break;
+            }
+            // With no frame drawn at all (minimised, "-nodraw") the request
+            // would come back every tic for ever: save with a blank picture.
+            if (save_preview_wanted)
+            {
+                save_preview_wanted = 0;
+                save_preview_valid = 0;
+            }
             G_SaveGame();
             break;
         case ga_playdemo:

@@ -225,10 +225,15 @@ void D_EnterMainLoop()
         wipe_game_state = game_state;
 }
 
+int32_t D_FramesDrawn()
+{
+    return ScreenVisible && !no_draw;
+}
+
 void D_RunLoopPass()
 {
     TryRunTics();
-    if (ScreenVisible && !no_draw)
+    if (D_FramesDrawn())
         D_DrawFrame();
     UpdateSound();
 }

@@ -12,6 +12,8 @@ extern int32_t drawn_game_state;
 extern void (*frame_callback)();
 extern int32_t last_sound_tic;
 
+// Whether the loop draws frames: the window is visible and "-nodraw" is absent.
+int32_t D_FramesDrawn();
 // Never returns.
 [[noreturn]] void D_MainLoop();
 void D_DrawFrame();

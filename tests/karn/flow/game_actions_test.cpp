@@ -3,6 +3,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "display/events.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "support/args.h"
 #include "support/run_program.h"
@@ -244,6 +245,33 @@ TEST_F(GameActionsTest, TitleDemoStepsAskForTheirDemos)
         D_AdvanceTitleStep();
     EXPECT_EQ(demo_sequence, 1);
     EXPECT_EQ(game_action, ga_playdemo);
+}
+
+TEST_F(GameActionsTest, SaveWaitsForAPictureOnlyWhileFramesAreDrawn)
+{
+    struct Case
+    {
+        int32_t visible;
+        int32_t wanted;
+        const char *calls;
+    } cases[] = {
+        {1, 1, "save asked again\n"},
+        {0, 1, "save game 5 blank\n"},
+        {1, 0, "save game 5 picture\n"},
+    };
+    for (const auto &c : cases)
+    {
+        StandinClearCalls();
+        ScreenVisible = c.visible;
+        save_slot = 5;
+        save_preview_wanted = c.wanted;
+        save_preview_valid = !c.wanted;
+        game_action = ga_savegame;
+        G_RunGameActions();
+        EXPECT_STREQ(standin_calls, c.calls) << c.visible << " " << c.wanted;
+        EXPECT_EQ(game_action, ga_nothing);
+    }
+    ScreenVisible = 1;
 }
 
 }  // namespace

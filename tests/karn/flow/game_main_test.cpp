@@ -308,6 +308,14 @@ TEST(KarnStartupStages, OptionEdgeCases)
     }
 }
 
+// The game speed is kept within 3..10000, and saved as it ran.
+TEST(KarnStartupStages, GameSpeedBelowThreeIsSavedAsThree)
+{
+    KarnRun run = RunKarn(SecondEdition(), "karn2.wad", {}, {}, "game_speed 2\n");
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    EXPECT_TRUE(std::regex_search(run.config_text, std::regex("(^|\n)game_speed +3\n"))) << run.config_text;
+}
+
 // Runs that start a level: on a virtual display, quit through the menus.
 TEST(KarnStartupStages, LevelStarts)
 {
