@@ -13,6 +13,7 @@
 #include "display/window.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
+#include "karn/play/level_data.h"
 #include "karn/flow/game_ticker.h"
 #include "net/tic_loop.h"
 #include "karn/menus/menu_text.h"
@@ -362,9 +363,21 @@ void G_SaveGame()
     RecordCall("save game %d %s", save_slot, save_preview_valid ? "picture" : "blank");
 }
 
-void G_RebornNetPlayer(int32_t player)
+int32_t spot_blocked[4];
+
+bool G_CheckSpot(int32_t, const MapThing *spot)
 {
-    RecordCall("reborn %d", player);
+    for (int i = 0; i < 4; ++i)
+    {
+        if (spot == &player_starts[i])
+            return !spot_blocked[i];
+    }
+    return true;
+}
+
+void P_SpawnPlayer(const MapThing *spot)
+{
+    RecordCall("spawn player %d at %d", spot->type, spot->x);
 }
 
 void S_StartTitleMusic(const char *name)

@@ -196,7 +196,13 @@ void F_Ticker();
 void G_CaptureLevelStats();
 void G_LoadGame();
 void G_SaveGame();
-void G_RebornNetPlayer(int32_t player);
+struct MapThing;
+// Whether the player may spawn at the start; the start's free flag for each
+// player number is kept here for tests (all free at first).
+bool G_CheckSpot(int32_t player, const MapThing *spot);
+extern int32_t spot_blocked[4];
+// Spawns the player the start's type names (recorded with the start's x).
+void P_SpawnPlayer(const MapThing *spot);
 void S_StartTitleMusic(const char *name);
 void S_PauseMusic();
 // A message for the console player by the message convention.

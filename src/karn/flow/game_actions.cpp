@@ -18,6 +18,7 @@
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/main_loop.h"
 #include "karn/flow/new_game.h"
+#include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/map_object.h"
 #include "karn/play/player.h"
@@ -270,6 +271,37 @@ void D_AdvanceTitleStep()
  * Rebirth and the action loop
  * ------------------------------------------------------------------------- */
 
+// A dead player of a network game comes back without reloading the level:
+// at a deathmatch start, else at its own start, else at the first free start
+// of another player (which takes the reborn player's number for the spawn).
+static void RebornNetPlayer(int i)
+{
+    if (players[i].mo != nullptr)
+        players[i].mo->player = nullptr;
+    if (deathmatch_mode)
+    {
+        G_DeathMatchSpawnPlayer(i);
+        return;
+    }
+    if (G_CheckSpot(i, &player_starts[i]))
+    {
+        P_SpawnPlayer(&player_starts[i]);
+        return;
+    }
+    for (int j = 0; j < 4; ++j)
+    {
+        if (G_CheckSpot(i, &player_starts[j]))
+        {
+            int16_t own_type = player_starts[j].type;
+            player_starts[j].type = int16_t(i + 1);
+            P_SpawnPlayer(&player_starts[j]);
+            player_starts[j].type = own_type;
+            return;
+        }
+    }
+    P_SpawnPlayer(&player_starts[i]);
+}
+
 void G_RebornPlayers()
 {
     for (int i = 0; i < 4; ++i)
@@ -281,7 +313,7 @@ void G_RebornPlayers()
             game_action = ga_loadlevel;
             continue;
         }
-        G_RebornNetPlayer(i);
+        RebornNetPlayer(i);
     }
 }
 

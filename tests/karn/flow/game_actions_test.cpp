@@ -5,6 +5,7 @@
 
 #include "display/events.h"
 #include "karn/flow/game_flow_fixture.h"
+#include "karn/play/level_data.h"
 #include "support/args.h"
 #include "support/run_program.h"
 
@@ -272,6 +273,45 @@ TEST_F(GameActionsTest, SaveWaitsForAPictureOnlyWhileFramesAreDrawn)
         EXPECT_EQ(game_action, ga_nothing);
     }
     ScreenVisible = 1;
+}
+
+TEST_F(GameActionsTest, RebirthInACooperativeGame)
+{
+    struct Case
+    {
+        int32_t blocked[4];
+        const char *calls;
+    } cases[] = {
+        {{0, 0, 0, 0}, "spawn player 3 at 300\n"},
+        // Its own start taken: the first free start of another player, under its number.
+        {{1, 0, 1, 0}, "spawn player 3 at 200\n"},
+        {{0, 1, 1, 1}, "spawn player 3 at 100\n"},
+        // None free: its own start anyway.
+        {{1, 1, 1, 1}, "spawn player 3 at 300\n"},
+    };
+    for (const auto &c : cases)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            player_starts[i] = MapThing{int16_t(100 * (i + 1)), 0, 0, int16_t(i + 1), 7};
+            spot_blocked[i] = c.blocked[i];
+        }
+        StandinClearCalls();
+        net_game = 1;
+        player_in_game[2] = 1;
+        players[2].player_state = 2;
+        G_RebornPlayers();
+        EXPECT_STREQ(standin_calls, c.calls) << c.blocked[0] << c.blocked[1] << c.blocked[2] << c.blocked[3];
+        EXPECT_EQ(player_starts[0].type, 1);
+        EXPECT_EQ(game_action, ga_nothing);
+    }
+    for (int &b : spot_blocked)
+        b = 0;
+
+    // Alone, a dead player reloads the level.
+    net_game = 0;
+    G_RebornPlayers();
+    EXPECT_EQ(game_action, ga_loadlevel);
 }
 
 }  // namespace
