@@ -313,7 +313,10 @@ TEST(KarnStartupStages, GameSpeedBelowThreeIsSavedAsThree)
 {
     KarnRun run = RunKarn(SecondEdition(), "karn2.wad", {}, {}, "game_speed 2\n");
     EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
-    EXPECT_TRUE(std::regex_search(run.config_text, std::regex("(^|\n)game_speed +3\n"))) << run.config_text;
+    size_t at = run.config_text.find("\ngame_speed ");
+    ASSERT_NE(at, std::string::npos) << run.config_text;
+    size_t end = run.config_text.find('\n', at + 1);
+    EXPECT_EQ(std::stoi(run.config_text.substr(at + 12, end - at - 12)), 3) << run.config_text;
 }
 
 // Runs that start a level: on a virtual display, quit through the menus.
