@@ -16,10 +16,11 @@
 namespace {
 
 // Starts the program copy, waits for its launcher window, types the keys and
-// waits for the program to end; the program's output goes to out.txt.
+// waits for the program to end (the empty demo ends a game that starts at its
+// first tic); the program's output goes to out.txt.
 const char *kDriver = R"(#!/bin/bash
 cd "$1"
-./merid-karn -config "$1/x.ini" > out.txt 2> err.txt &
+./merid-karn -config "$1/x.ini" -playdemo QUITDEMO > out.txt 2> err.txt &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Meridian Karn" | head -1)
 if [ -z "$wid" ]; then kill $pid; exit 3; fi

@@ -1,21 +1,16 @@
-// Stand-in for the tic loop and network: no network exists, so every game is
+// Stand-in for the network: no network exists, so every game is
 // a one-player game, searches find nothing and a server serves no one.
 #include "standins/common_net.h"
 
-void D_RegisterLoopCallbacks(const LoopInterface *)
+int32_t net_client_connected = 0;
+int32_t net_client_drone = 0;
+
+void NET_CL_Run()
 {
 }
 
-int D_InitNetGame(ConnectData *)
+void NET_CL_SendTicCommand(const TicCommand *, int)
 {
-    return 0;
-}
-
-void D_StartNetGame(GameSettings *settings)
-{
-    settings->ticdup = 1;
-    settings->num_players = 1;
-    settings->consoleplayer = 0;
 }
 
 void NET_OpenLog()

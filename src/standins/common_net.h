@@ -1,6 +1,6 @@
-// Stand-in for the tic loop and network until they are built: the records the
-// game's network check fills and reads, and the calls of the start-up's
-// network stages. Delete with common_net.cpp.
+// Stand-in for the network until it is built: the records the game's network
+// check fills and reads, the client the tic loop polls, and the calls of the
+// start-up's network stages. Delete with common_net.cpp.
 #pragma once
 #include <cstdint>
 
@@ -44,20 +44,11 @@ struct ConnectData
     int32_t player_class;
 };
 
-// The game's four operations, in slot order.
-struct LoopInterface
-{
-    void (*ProcessEvents)();
-    void (*BuildTicCommand)(TicCommand *command, int tic);
-    void (*RunTic)(TicCommand *commands, int32_t *in_game);
-    void (*RunMenu)();
-};
-
-void D_RegisterLoopCallbacks(const LoopInterface *callbacks);
-// 0: the program plays alone (no network game can be joined yet).
-int D_InitNetGame(ConnectData *connect_data);
-// Fixes a one-player game: one player, console player 0, ticdup 1.
-void D_StartNetGame(GameSettings *settings);
+// The network client: it never connects until it is built.
+extern int32_t net_client_connected;
+extern int32_t net_client_drone;
+void NET_CL_Run();
+void NET_CL_SendTicCommand(const TicCommand *command, int tic);
 
 void NET_OpenLog();
 void NET_SV_Init();

@@ -1,7 +1,6 @@
 // Stand-in for the first game's game flow beyond its start-up: values the
 // display code and the play simulation read, and calls that do nothing yet.
-// The main loop quits at once, saving the configuration. Delete as the real
-// modules land.
+// Delete as the real modules land.
 #include "standins/karn_game_flow.h"
 
 #include <cstring>
@@ -12,7 +11,10 @@
 #include "display/timer.h"
 #include "display/video_options.h"
 #include "display/window.h"
+#include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/game_ticker.h"
+#include "net/tic_loop.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/menus/menu_text.h"
@@ -31,11 +33,7 @@ NetGameFlagsRecord NetGameFlags;
 int32_t forward_move_speeds[2] = {25, 50};
 int32_t side_move_speeds[2] = {24, 40};
 
-int32_t game_action = 0;
-int32_t demo_sequence = 0;
-int32_t advance_demo = 0;
 int32_t main_loop_entered = 0;
-int32_t game_state = 3;
 int32_t clean_shot_pending = 0;
 
 char save_name[256];
@@ -83,11 +81,14 @@ void G_StartDemoRecording(const char *)
 
 void G_RequestPlayDemo(const char *)
 {
-    game_action = 5;
+    game_action = ga_playdemo;
 }
 
 void G_StartTimeDemo(const char *)
 {
+    timing_demo = 1;
+    single_tic_mode = 1;
+    game_action = ga_playdemo;
 }
 
 void G_SelectSideMoveSpeeds()
@@ -108,10 +109,6 @@ void G_BuildTicCommand(TicCommand *, int)
 {
 }
 
-void G_Ticker(TicCommand *, int32_t *)
-{
-}
-
 int G_HandleEvent(InputEvent *)
 {
     return 0;
@@ -119,25 +116,6 @@ int G_HandleEvent(InputEvent *)
 
 void D_StatDumpReport()
 {
-}
-
-// The main loop's entry: the window opens and the timer takes the game
-// speed; there is no frame loop yet, so the program then quits.
-static int32_t game_speed = 100;
-
-void D_MainLoop()
-{
-    main_loop_entered = 1;
-    I_CheckVideoOptions();
-    I_SetGrabMouseCallback(D_MouseGrabWanted);
-    I_InitGraphics();
-    V_InitDiskIcon();
-    if (game_speed < 3)
-        game_speed = 3;
-    if (game_speed > 10000)
-        game_speed = 10000;
-    I_SetGameSpeed(net_game ? 100 : game_speed);
-    I_Quit();
 }
 
 /* ---------------------------------------------------------------------------
@@ -188,10 +166,16 @@ const char *G_LoadRequestPath()
     return save_name;
 }
 
+// Every demo ends as one too short to hold a tic does: the single demo
+// quits, a time demo reports its timing, a title demo moves the title on.
 void G_StartDemoPlayback()
 {
-    RecordCall("demo restart");
-    game_action = 5;
+    RecordCall("demo playback");
+    if (timing_demo)
+        I_Error("timed %d gametics in %d realtics (%f fps)", 0, 0, 0.0);
+    if (single_demo)
+        I_Quit();
+    advance_demo = 1;
 }
 
 SaveRequest save_request;
@@ -223,7 +207,6 @@ int32_t gamepad_event_wait = 0;
 // ----------------------------------------------------------------------
 
 int32_t display_player = 0;
-int32_t wipe_game_state = 3;
 int32_t player_turbo_detected[4];
 LevelTotals level_totals;
 int32_t intermission_max_frags;
@@ -364,16 +347,10 @@ void AM_Activate()
 int32_t standin_missing_music = 0;
 int32_t automap_reveal = 0;
 int32_t freeze_mode = 0;
-int32_t single_tic_mode = 0;
 
 void show_message(const char *text)
 {
     RecordCall("message %s", text);
-}
-
-void P_SpawnPlayer(const MapThing *spot)
-{
-    RecordCall("spawn player %d %d %d %d", spot->x, spot->y, spot->angle, spot->type);
 }
 
 MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
@@ -421,11 +398,6 @@ void AM_CenterOnPoint(int32_t x, int32_t y)
 int32_t music_situation = 0;
 int32_t snd_remaster_ost = 0;
 
-void G_IntermissionDone()
-{
-    RecordCall("intermission done");
-}
-
 void G_FinishEpisode()
 {
     RecordCall("episode end");
@@ -436,4 +408,211 @@ int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
 {
     *flipped = 0;
     return -1;
+}
+
+/* ---------------------------------------------------------------------------
+ * Later subsystems the game ticker and game actions call.
+ * ------------------------------------------------------------------------- */
+
+int32_t last_palette = 0;
+
+void P_RunTic()
+{
+    RecordCall("play tic");
+}
+
+void ST_Ticker()
+{
+    RecordCall("status bar tic");
+}
+
+void AM_Tick()
+{
+    RecordCall("automap tic");
+}
+
+void AM_ClearMarks()
+{
+    RecordCall("automap marks cleared");
+}
+
+void G_CaptureKeyFrame()
+{
+    RecordCall("key frame");
+}
+
+void G_RewindOneStep()
+{
+    RecordCall("rewind");
+}
+
+void G_FreeKeyFrames()
+{
+    RecordCall("free key frames");
+}
+
+void G_ReenableRewind()
+{
+    RecordCall("rewind enabled");
+}
+
+void CT_Ticker(int32_t player)
+{
+    RecordCall("chat step %d", player);
+}
+
+void WI_Start(IntermissionInfo *info)
+{
+    RecordCall("intermission %d %d next %d", info->episode, info->last, info->next);
+    G_IntermissionDone();
+}
+
+void WI_Ticker()
+{
+    RecordCall("intermission tic");
+}
+
+void WI_End()
+{
+    RecordCall("intermission end");
+}
+
+void F_StartFinale()
+{
+    RecordCall("finale");
+    game_state = gs_finale;
+}
+
+void F_Ticker()
+{
+    RecordCall("finale tic");
+}
+
+void G_CaptureLevelStats()
+{
+    RecordCall("level stats");
+}
+
+void G_LoadGame()
+{
+    RecordCall("load game %s", save_name);
+}
+
+void G_SaveGame()
+{
+    RecordCall("save game %d %s", save_slot, save_preview_valid ? "picture" : "blank");
+}
+
+int32_t spot_blocked[4];
+
+bool G_CheckSpot(int32_t, const MapThing *spot)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        if (spot == &player_starts[i])
+            return !spot_blocked[i];
+    }
+    return true;
+}
+
+void P_SpawnPlayer(const MapThing *spot)
+{
+    RecordCall("spawn player %d at %d", spot->type, spot->x);
+}
+
+void S_StartTitleMusic(const char *name)
+{
+    RecordCall("title music %s", name);
+}
+
+void S_PauseMusic()
+{
+    RecordCall("music paused");
+}
+
+void G_ShowMessage(const char *text)
+{
+    RecordCall("message %s", text);
+}
+
+void G_ReadDemoTicCommand(TicCommand *)
+{
+    RecordCall("demo read");
+}
+
+void G_RecordDemoTicCommand(TicCommand *)
+{
+    RecordCall("demo write");
+}
+
+void G_SendPauseCommand()
+{
+    RecordCall("send pause");
+}
+
+/* ---------------------------------------------------------------------------
+ * Drawing and sound the main loop calls.
+ * ------------------------------------------------------------------------- */
+
+// Captures a blank save picture when one is wanted, as the view will.
+void R_RenderView()
+{
+    RecordCall("render view");
+    if (save_preview_wanted)
+    {
+        save_preview_wanted = 0;
+        save_preview_valid = 1;
+    }
+}
+
+void AM_DrawFull()
+{
+    RecordCall("automap draw");
+}
+
+void ST_Drawer()
+{
+    RecordCall("status bar draw");
+}
+
+
+void wipe_StartScreen()
+{
+    RecordCall("wipe start");
+}
+
+void wipe_EndScreen()
+{
+}
+
+int wipe_Step()
+{
+    return 1;
+}
+
+void G_ApplyMouseMotion()
+{
+}
+
+void G_WriteDemoHeader()
+{
+}
+
+void S_UpdateSounds()
+{
+}
+
+void S_MuteForInactiveWindow()
+{
+    RecordCall("sound muted");
+}
+
+void S_RestoreForActiveWindow()
+{
+    RecordCall("sound restored");
+}
+
+void G_RequestSaveAgain()
+{
+    RecordCall("save asked again");
 }

@@ -7,6 +7,8 @@
 
 #include "karn/render/view_border.h"
 
+#include "karn/flow/game_actions.h"
+
 struct InputEvent;
 struct TicCommand;
 
@@ -26,13 +28,6 @@ extern NetGameFlagsRecord NetGameFlags;
 extern int32_t forward_move_speeds[2];
 extern int32_t side_move_speeds[2];
 
-// 0 none, 3 load game (the start-up tests for a pending load).
-extern int32_t game_action;
-// The title sequence: its page counter and the request to advance it.
-extern int32_t demo_sequence;
-extern int32_t advance_demo;
-// 0 level, 1 intermission, 2 finale, 3 title pages.
-extern int32_t game_state;
 // A clean screenshot was requested (the main loop's flag).
 extern int32_t clean_shot_pending;
 // Set when the main loop has started.
@@ -50,11 +45,8 @@ void G_SelectSideMoveSpeeds();
 void G_RequestLoadGame(const char *path);
 void G_FinishDemo();
 void G_BuildTicCommand(TicCommand *command, int tic);
-void G_Ticker(TicCommand *commands, int32_t *in_game);
 int G_HandleEvent(InputEvent *event);
 void D_StatDumpReport();
-// The stand-in main loop ends the program cleanly at once.
-[[noreturn]] void D_MainLoop();
 
 /* ---- Services the menus call until the game flow lands. Each call is
  * recorded so that tests can see what the menus asked for. ---- */
@@ -129,7 +121,7 @@ extern int32_t gamepad_event_wait;
 // The player whose view is drawn.
 extern int32_t display_player;
 // The game state the frame display last drew; -1 forces a wipe.
-extern int32_t wipe_game_state;
+#include "karn/flow/main_loop.h"
 extern int32_t player_turbo_detected[4];
 
 struct LevelTotals
@@ -223,7 +215,6 @@ struct MapThing;
 struct Player;
 // The console player's message for 140 tics ("message TEXT").
 void show_message(const char *text);
-void P_SpawnPlayer(const MapThing *spot);
 MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
 void P_GivePower(Player *player, int32_t power);
 void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, int32_t damage);
@@ -237,9 +228,7 @@ extern int32_t standin_missing_music;
 void AM_CenterOnPoint(int32_t x, int32_t y);
 extern int32_t automap_reveal;
 extern int32_t freeze_mode;
-extern int32_t single_tic_mode;
 // The intermission is over: next level, finale or victory ("intermission done").
-void G_IntermissionDone();
 // The end-of-episode part of G_IntermissionDone ("episode end").
 void G_FinishEpisode();
 // The music situation of the sound control (2 intermission, 3 finale text,
@@ -250,3 +239,63 @@ extern int32_t snd_remaster_ost;
 // The lump of a sprite frame at rotation 0 and whether it is drawn
 // mirrored; -1 until the sprite definitions land.
 int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
+
+/* ---- Later subsystems the game ticker and game actions call. Each call is
+ * recorded in standin_calls. ---- */
+
+struct IntermissionInfo;
+// The play simulation's tic.
+void P_RunTic();
+void ST_Ticker();
+void AM_Tick();
+void AM_ClearMarks();
+void G_CaptureKeyFrame();
+void G_RewindOneStep();
+void G_FreeKeyFrames();
+void G_ReenableRewind();
+void CT_Ticker(int32_t player);
+// The intermission ends at once (G_IntermissionDone).
+void WI_Start(IntermissionInfo *info);
+void WI_Ticker();
+void WI_End();
+void F_StartFinale();
+void F_Ticker();
+void G_CaptureLevelStats();
+void G_LoadGame();
+void G_SaveGame();
+struct MapThing;
+// Whether the player may spawn at the start; the start's free flag for each
+// player number is kept here for tests (all free at first).
+bool G_CheckSpot(int32_t player, const MapThing *spot);
+extern int32_t spot_blocked[4];
+// Spawns the player the start's type names (recorded with the start's x).
+void P_SpawnPlayer(const MapThing *spot);
+void S_StartTitleMusic(const char *name);
+void S_PauseMusic();
+// A message for the console player by the message convention.
+void G_ShowMessage(const char *text);
+// The status bar's palette of the previous tic.
+extern int32_t last_palette;
+// Demo records of the tic: read back during playback, written while recording.
+void G_ReadDemoTicCommand(TicCommand *command);
+void G_RecordDemoTicCommand(TicCommand *command);
+// The tic-command builder sends a pause command with its next command.
+void G_SendPauseCommand();
+
+/* ---- Drawing and sound the main loop calls (recorded). ---- */
+
+// The player's view: draws nothing yet.
+void R_RenderView();
+void AM_DrawFull();
+void ST_Drawer();
+// The wipes finish at once.
+void wipe_StartScreen();
+void wipe_EndScreen();
+int wipe_Step();
+void G_ApplyMouseMotion();
+void G_WriteDemoHeader();
+void S_UpdateSounds();
+void S_MuteForInactiveWindow();
+void S_RestoreForActiveWindow();
+// The tic-command builder sends the save command again (its send-save flag).
+void G_RequestSaveAgain();

@@ -256,12 +256,27 @@ static TempDir &TestDataDir()
 
 const std::string &TestIwadPath()
 {
-    static const std::string path = MinimalMainData().WriteTo(TestDataDir().File("karn2.wad"));
+    static const std::string path =
+        MinimalMainData().Add(kQuitDemoLump, Bytes()).WriteTo(TestDataDir().File("karn2.wad"));
     return path;
+}
+
+std::vector<std::string> WithQuitDemo(std::vector<std::string> args)
+{
+    for (const std::string &arg : args)
+    {
+        if (arg == "-playdemo" || arg == "-timedemo")
+            return args;
+    }
+    // In front, so that an option whose number is optional (-turbo) at the
+    // end keeps seeing nothing after it.
+    args.insert(args.begin(), {"-playdemo", kQuitDemoLump});
+    return args;
 }
 
 std::vector<std::string> WithTestGameData(std::vector<std::string> args)
 {
+    args = WithQuitDemo(args);
     args.insert(args.end(), {"-iwad", TestIwadPath(), "-noautoload", "-savedir", TestDataDir().File("saves"),
                              "-shotdir", TestDataDir().File("shots")});
     return args;

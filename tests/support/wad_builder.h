@@ -113,6 +113,11 @@ const std::string &TestIwadPath();
 // folders in the same temporary place and no autoload folders, so a run
 // leaves nothing beside the program.
 std::vector<std::string> WithTestGameData(std::vector<std::string> args);
+// The main loop never returns: a run of the first game's program that is to
+// end by itself plays this empty demo, which quits at the first tic. Added
+// (with "-playdemo") unless the arguments name a demo of their own.
+constexpr const char *kQuitDemoLump = "QUITDEMO";
+std::vector<std::string> WithQuitDemo(std::vector<std::string> args);
 
 // A picture built post by post, for shapes the pixel form cannot give (tall
 // pictures whose top deltas count from the previous post, empty posts).

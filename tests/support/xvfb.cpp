@@ -145,3 +145,39 @@ int RunTestUnderXvfb(const std::string &test_name, const std::string &screen)
 }
 
 }  // namespace fixture
+
+namespace fixture {
+
+// Starts the program, waits for its window, presses the quit key and the
+// confirming "y", and waits for the program to end.
+static const char *const kQuitDriver = R"(#!/bin/bash
+out=$1; err=$2; shift 2
+"$@" > "$out" 2> "$err" &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -1)
+if [ -z "$wid" ]; then kill $pid; wait $pid; exit 3; fi
+xdotool windowfocus --sync "$wid" 2> /dev/null
+sleep 0.5
+xdotool key --clearmodifiers F10
+sleep 0.5
+xdotool key --clearmodifiers y
+wait $pid
+)";
+
+RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::string> &args,
+                             const std::map<std::string, std::string> &env, const std::string &cwd)
+{
+    TempDir dir;
+    WriteTextFile(dir.File("quit.sh"), kQuitDriver);
+    std::vector<std::string> all = {dir.File("quit.sh"), dir.File("out.txt"), dir.File("err.txt"),
+                                    ProgramPath(program)};
+    all.insert(all.end(), args.begin(), args.end());
+    std::map<std::string, std::string> vars = env;
+    vars["SDL_VIDEODRIVER"] = "x11";
+    RunResult r = RunProgram("/bin/bash", all, vars, cwd, 60);
+    r.out = ReadTextFile(dir.File("out.txt"));
+    r.err = ReadTextFile(dir.File("err.txt")) + r.err;
+    return r;
+}
+
+}  // namespace fixture

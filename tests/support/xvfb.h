@@ -15,3 +15,19 @@ bool InXvfbChild();
 int RunTestUnderXvfb(const std::string &test_name, const std::string &screen = "1024x768x24");
 
 }  // namespace fixture
+
+#include <map>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace fixture {
+
+// In the xvfb child: runs a game program in a window, waits for the window,
+// then quits through the menus (the quit key, then "y"), so that a run that
+// starts a level (which never ends by itself) ends normally. The program's
+// output is returned as RunProgram returns it.
+RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::string> &args,
+                             const std::map<std::string, std::string> &env = {}, const std::string &cwd = "");
+
+}  // namespace fixture

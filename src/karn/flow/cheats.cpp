@@ -1,6 +1,7 @@
 // The first game's typed cheats: each key-down is fed to the sequence
 // matchers in a fixed order, and a completed sequence applies its effect to
 // the displayed player with its message.
+#include "net/tic_loop.h"
 #include "karn/flow/new_game.h"
 #include "karn/flow/cheats.h"
 

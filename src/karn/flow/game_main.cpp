@@ -6,6 +6,8 @@
 #include "karn/render/view_setup.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_ticker.h"
 
 #include "game_main.h"
 
@@ -41,7 +43,7 @@
 #include "sha1.h"
 #include "startup_launcher.h"
 #include "display/screenshot.h"
-#include "standins/common_net.h"
+#include "net/tic_loop.h"
 #include "sound/sound.h"
 #include "standins/karn_game_flow.h"
 #include "karn/menus/menu_engine.h"
@@ -294,7 +296,7 @@ void D_CheckNetGame()
     if (net_game)
         auto_start = 1;
 
-    static const LoopInterface loop = {D_DispatchEvents, G_BuildTicCommand, G_Ticker, M_Tick};
+    static const LoopInterface loop = {D_DispatchEvents, G_BuildTicCommand, G_RunTic, M_Tick};
     D_RegisterLoopCallbacks(&loop);
 
     GameSettings settings;

@@ -44,7 +44,8 @@ TEST(KarnStartup, FoldersAndMergeOptions)
     std::map<std::string, std::string> env{
         {"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}};
 
-    auto r = fixture::RunProgram(program, {"-nogui", "-file", "a.wad", "-merge", "b.wad"}, env, cwd.path());
+    auto r = fixture::RunProgram(program, fixture::WithQuitDemo({"-nogui", "-file", "a.wad", "-merge", "b.wad"}), env,
+                                 cwd.path());
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("W_Init: Init WADfiles.\n  adding KARN2.WAD\n  adding extras.wad\n couldn't open extras.wad\n"
                          "  merging b.wad\n  merging a.wad\n"),
@@ -54,7 +55,8 @@ TEST(KarnStartup, FoldersAndMergeOptions)
         EXPECT_TRUE(IsFolder(prog.File(folder))) << folder;
 
     std::string saves = cwd.File("s"), shots = cwd.File("p");
-    auto moved = fixture::RunProgram(program, {"-nogui", "-savedir", saves, "-shotdir", shots}, env, cwd.path());
+    auto moved = fixture::RunProgram(program, fixture::WithQuitDemo({"-nogui", "-savedir", saves, "-shotdir", shots}), env,
+                                      cwd.path());
     EXPECT_EQ(moved.exit_code, 0) << moved.out << moved.err;
     EXPECT_NE(moved.out.find("Save directory changed to " + saves + "/\n"), std::string::npos) << moved.out;
     EXPECT_NE(moved.out.find("Screenshot directory changed to " + shots + "/\n"), std::string::npos) << moved.out;

@@ -10,6 +10,7 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "support/run_program.h"
+#include "support/xvfb.h"
 #include "support/wad_builder.h"
 #include "display/game_hooks.h"
 #include "karn/flow/game_identity.h"
@@ -118,7 +119,13 @@ KarnRun RunKarn(const WadBuilder &main, const std::string &iwad_name, std::vecto
     std::map<std::string, std::string> env{
         {"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}};
     KarnRun run;
-    run.result = fixture::RunProgram(KarnCopy(), all, env, cwd.path());
+    // A run that starts a level never ends by itself: on the virtual display
+    // it runs in a window and is quit through the menus; elsewhere the empty
+    // demo ends it at the first tic.
+    if (fixture::InXvfbChild())
+        run.result = fixture::RunInWindowAndQuit(KarnCopy(), all, env, cwd.path());
+    else
+        run.result = fixture::RunProgram(KarnCopy(), fixture::WithQuitDemo(all), env, cwd.path());
     run.config_text = fixture::ReadTextFile(config.File("k.ini"));
     return run;
 }
@@ -250,17 +257,8 @@ TEST(KarnStartupStages, OptionEdgeCases)
     };
     const Case cases[] = {
         {false, {"-warp", "13"}, 0, {"  episode: 1  level: 3  skill: 3\n"}, nullptr},
-        {false,
-         {"-warp", "1", "3"},
-         0,
-         {"  episode: 1  level: 3  skill: 3\n", "P_SetupLevel: E1M3, Karn format (BSP), loaded in "},
-         nullptr},
-        {false, {"-skill", "2"}, 0, {"P_SetupLevel: E1M1, Karn format (BSP), loaded in "}, nullptr},
-        {true,
-         {"-warp", "13"},
-         0,
-         {"  episode: 1  level: 13  skill: 3\n", "P_SetupLevel: MAP13, Karn format (ZDBSP), loaded in "},
-         nullptr},
+        {false, {"-warp", "1", "3"}, 0, {"  episode: 1  level: 3  skill: 3\n"}, nullptr},
+        {true, {"-warp", "13"}, 0, {"  episode: 1  level: 13  skill: 3\n"}, nullptr},
         {true, {"-skill", "5"}, 0, {"  episode: 1  level: 1  skill: 5\n"}, nullptr},
         {false, {"-episode", "2"}, 0, {"  episode: 2  level: 1  skill: 3\n"}, nullptr},
         {true, {"-turbo"}, 0, {"turbo scale: 200%\n", "M_LoadDefaults"}, nullptr},
@@ -271,7 +269,7 @@ TEST(KarnStartupStages, OptionEdgeCases)
         {true, {"-playdemo", "abc"}, 0, {"  adding abc.lmp\n", "Playing demo abc.lmp.\n"}, nullptr},
         {true, {"-playdemo", "abc.lmp"}, 0, {"  adding abc.lmp\n", "Playing demo abc.lmp.\n"}, nullptr},
         {true, {"-playdemo", "ABC.LMP"}, 0, {"  adding ABC.LMP\n", "Playing demo ABC.LMP.\n"}, nullptr},
-        {true, {"-timedemo", "run"}, 0, {"  adding run.lmp\n", "Playing demo run.lmp.\n"}, nullptr},
+        {true, {"-timedemo", "run"}, 255, {"  adding run.lmp\n", "Playing demo run.lmp.\n"}, "timed 0 gametics"},
         {true, {"-complevel", "ultimate"}, 0, {"Emulating the behavior of the 'Ultimate Karn' executable.\n"}, nullptr},
         {true, {"-complevel", "1.666"}, 0, {"Emulating the behavior of the 'Karn 1.666' executable.\n"}, nullptr},
         {true,
@@ -310,8 +308,49 @@ TEST(KarnStartupStages, OptionEdgeCases)
     }
 }
 
-TEST(KarnStartupStages, MissingLevelPicturesOnlyWarn)
+// The game speed is kept within 3..10000, and saved as it ran.
+TEST(KarnStartupStages, GameSpeedBelowThreeIsSavedAsThree)
 {
+    KarnRun run = RunKarn(SecondEdition(), "karn2.wad", {}, {}, "game_speed 2\n");
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    size_t at = run.config_text.find("\ngame_speed ");
+    ASSERT_NE(at, std::string::npos) << run.config_text;
+    size_t end = run.config_text.find('\n', at + 1);
+    EXPECT_EQ(std::stoi(run.config_text.substr(at + 12, end - at - 12)), 3) << run.config_text;
+}
+
+// Runs that start a level: on a virtual display, quit through the menus.
+TEST(KarnStartupStages, LevelStarts)
+{
+    if (!fixture::InXvfbChild())
+    {
+        if (!fixture::XvfbAvailable() || access("/usr/bin/xdotool", X_OK) != 0)
+            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        EXPECT_EQ(fixture::RunTestUnderXvfb("KarnStartupStages.LevelStarts"), 0);
+        return;
+    }
+    struct Case
+    {
+        bool commercial;
+        std::vector<std::string> args;
+        std::vector<std::string> out;  // in order on standard output
+    };
+    const Case cases[] = {
+        {false, {"-warp", "1", "3"}, {"  episode: 1  level: 3  skill: 3\n", "P_SetupLevel: E1M3, Karn format (BSP), loaded in "}},
+        {false, {"-skill", "2"}, {"P_SetupLevel: E1M1, Karn format (BSP), loaded in "}},
+        {true, {"-warp", "13"}, {"  episode: 1  level: 13  skill: 3\n", "P_SetupLevel: MAP13, Karn format (ZDBSP), loaded in "}},
+    };
+    for (const Case &c : cases)
+    {
+        std::string what;
+        for (const std::string &a : c.args)
+            what += a + " ";
+        KarnRun run = c.commercial ? RunKarn(SecondEdition(), "karn2.wad", c.args)
+                                   : RunKarn(FirstGame({"E1M1", "E1M3", "E2M1", "E3M1"}), "karn.wad", c.args);
+        EXPECT_EQ(run.result.exit_code, 0) << what << run.result.err;
+        EXPECT_TRUE(InOrder(run.result.out, c.out)) << what;
+    }
+
     fixture::LevelData level = fixture::TwoRooms();
     level.sectors[1].ceiling_flat = "NOFLAT";
     level.sides[5].mid = "NOTEX";
@@ -407,8 +446,8 @@ TEST(KarnStartupStages, GameDataBesideTheProgramStartedThroughPath)
     SecondEdition().WriteTo(bin.File("karn2.wad"));
     std::map<std::string, std::string> env{{"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()},
                                            {"HOME", home.path()}, {"PATH", bin.path() + ":/usr/bin:/bin"}};
-    auto r = fixture::RunProgram(copy, {"-nogui", "-config", config.File("k.ini")}, env, cwd.path(), 30,
-                                 "merid-karn");
+    auto r = fixture::RunProgram(copy, fixture::WithQuitDemo({"-nogui", "-config", config.File("k.ini")}), env,
+                                 cwd.path(), 30, "merid-karn");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("  adding " + bin.File("karn2.wad") + "\n"), std::string::npos) << r.out << r.err;
 }

@@ -1,6 +1,7 @@
 // The intermission tally counted per tic: single-player stages and sounds,
 // the skip by attack, co-operative and deathmatch totals with their clamps,
 // and the next-map screen's pointer and countdown.
+#include "karn/flow/game_actions.h"
 #include "karn/flow/intermission.h"
 
 #include <gtest/gtest.h>
@@ -169,11 +170,13 @@ TEST(Intermission, PressesSkipThenEnd)
     f.Tic(BT_USE);
     EXPECT_EQ(intermission.state, -1);
     EXPECT_EQ(intermission.countdown, 10);
+    game_action = 0;
     for (int i = 0; i < 9; ++i)
         f.Tic(BT_USE);
-    EXPECT_EQ(std::string(standin_calls).find("intermission done"), std::string::npos);
+    EXPECT_NE(game_action, ga_worlddone);
     f.Tic(0);
-    EXPECT_NE(std::string(standin_calls).find("intermission done"), std::string::npos);
+    EXPECT_EQ(game_action, ga_worlddone);
+    game_action = 0;
 }
 
 TEST(Intermission, EpisodeEndAndDemoAdvance)

@@ -1,0 +1,64 @@
+// The first game's deferred changes of course (game actions), the title
+// sequence's steps, the rebirth of dead players and the level exits: all run
+// by the game ticker at the start of a tic.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "karn/flow/intermission.h"  // IntermissionInfo
+
+enum GameActionValue : int32_t
+{
+    ga_nothing = 0,
+    ga_loadlevel = 1,
+    ga_newgame = 2,
+    ga_loadgame = 3,
+    ga_savegame = 4,
+    ga_playdemo = 5,
+    ga_completed = 6,
+    ga_victory = 7,
+    ga_worlddone = 8,
+    ga_screenshot = 9,
+    ga_rewind = 10,
+};
+
+enum GameStateValue : int32_t
+{
+    gs_level = 0,
+    gs_intermission = 1,
+    gs_finale = 2,
+    gs_title = 3,
+};
+
+
+extern int32_t game_action;
+extern int32_t game_state;
+extern int32_t demo_sequence;
+extern int32_t advance_demo;
+// The title page shown and its countdown in tics.
+extern char title_page_name[16];
+extern int32_t title_page_tics;
+extern IntermissionInfo intermission_info;
+// The level was left through the secret exit.
+extern int32_t secret_exit;
+// Tics of the finished levels, whole seconds only.
+extern int32_t finished_levels_time;
+
+void G_RunGameActions();
+// The title sequence's next step.
+void D_AdvanceTitleStep();
+// The rebirth of dead players at the start of a tic.
+void G_RebornPlayers();
+void G_SecretExitLevel();
+void G_ExitLevel();
+void G_IntermissionDone();
+
+// The 0-based next map of the level-completed action for map m (1-based).
+int32_t G_NextMap(int32_t episode, int32_t map, int32_t secret);
+// The par time in tics.
+int32_t G_ParTime(int32_t episode, int32_t map);
+// A time of t tics as the level statistics line shows it.
+void G_FormatLevelStatTime(char *buffer, size_t size, int32_t tics);
+void G_WriteLevelStat();
+// Forgets that levelstat.txt was written in this run (for tests).
+void G_ResetLevelStat();

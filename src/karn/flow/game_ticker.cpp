@@ -1,0 +1,236 @@
+// The first game's ticker: players who left, the game actions, the tic
+// commands (live or from a demo), consistency, the special commands, and the
+// ticker of the game state. Networked programs stay in step only if all run
+// exactly these steps in this order.
+#include "karn/flow/game_ticker.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "config/system_variables.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/tic_command.h"
+#include "karn/menus/menu_engine.h"
+#include "karn/play/map_object.h"
+#include "karn/play/player.h"
+#include "karn/play/random.h"
+#include "net/tic_loop.h"
+#include "patch/patch_strings.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "string_helpers.h"
+#include "system.h"
+
+int32_t frozen_tic_count = 0;
+int32_t demo_tic_count = 0;
+uint8_t consistency_table[4][128];
+int32_t turbo_marks[4];
+int32_t play_tic_count = 0;
+int32_t play_tic_seen = 0;
+int32_t level_time_at_tic = 0;
+int32_t save_preview_wanted = 0;
+int32_t save_preview_valid = 0;
+int32_t save_slot = 0;
+char save_description[32];
+char hud_clock_text[64];
+
+static int32_t previous_game_state = gs_level;
+static TicCommand *tic_commands = nullptr;
+static char left_message[80];
+static char turbo_message[80];
+
+// Chat name prefixes of the four players; patches do not replace them.
+static const char *const player_prefixes[4] = {"Green: ", "Indigo: ", "Brown: ", "Red: "};
+
+void G_ResetTicker()
+{
+    frozen_tic_count = 0;
+    demo_tic_count = 0;
+    memset(consistency_table, 0, sizeof(consistency_table));
+    memset(turbo_marks, 0, sizeof(turbo_marks));
+    previous_game_state = gs_level;
+    tic_commands = nullptr;
+    save_preview_wanted = 0;
+    save_preview_valid = 0;
+    save_slot = 0;
+    save_description[0] = '\0';
+}
+
+static void PlayersWhoLeft(const int32_t *in_game)
+{
+    if (NetGameFlags.demoplayback)
+        return;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!player_in_game[i] || in_game[i])
+            continue;
+        M_StringCopy(left_message, DEH_LookupString("Player 1 left the game"), sizeof(left_message));
+        // A replacement shorter than eight characters has no digit to raise.
+        if (strlen(left_message) >= 8)
+            left_message[7] = char(left_message[7] + i);
+        players[console_player].message = left_message;
+        players[console_player].message_time = 140;
+        message_lock = 1;
+        player_in_game[i] = 0;
+        if (players[i].mo != nullptr)
+            players[i].mo->interp_state = 0;
+        if (NetGameFlags.demorecording)
+            G_FinishDemo();
+        if (NetGameFlags.demoplayback)
+            break;
+    }
+}
+
+static void ApplyCommands()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!player_in_game[i])
+            continue;
+        TicCommand *command = &players[i].command;
+        *command = tic_commands[i];
+        if (NetGameFlags.demoplayback)
+            G_ReadDemoTicCommand(command);
+        if (NetGameFlags.demorecording && !NetGameFlags.demoplayback)
+            G_RecordDemoTicCommand(command);
+
+        if (command->forward_move > 50)
+            turbo_marks[i] = 1;
+        if (gametic % 32 == 0 && (gametic / 32) % 4 == i && turbo_marks[i])
+        {
+            M_snprintf(turbo_message, sizeof(turbo_message), DEH_FormatString("%s is turbo!"),
+                       player_prefixes[i]);
+            G_ShowMessage(turbo_message);
+            turbo_marks[i] = 0;
+        }
+
+        if (net_game && !NetGameFlags.netdemo && gametic % ticdup == 0)
+        {
+            int slot = (gametic / ticdup) % 128;
+            if (gametic > 128 && consistency_table[i][slot] != command->consistency)
+                I_Error("consistency failure (%i should be %i)", command->consistency, consistency_table[i][slot]);
+            if (players[i].mo != nullptr)
+                consistency_table[i][slot] = uint8_t(players[i].mo->x);
+            else
+                consistency_table[i][slot] = uint8_t(play_random_index);
+        }
+    }
+}
+
+static void SpecialCommands()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!player_in_game[i])
+            continue;
+        uint8_t buttons = players[i].command.buttons;
+        if ((buttons & BT_SPECIAL) == 0)
+            continue;
+        switch (buttons & 3)
+        {
+        case 1:
+            NetGameFlags.paused ^= 1;
+            if (NetGameFlags.paused & 1)
+                S_PauseMusic();
+            else
+                S_ResumeMusic();
+            break;
+        case 2:
+            if (NetGameFlags.demoplayback)
+                break;
+            if (save_description[0] == '\0')
+                M_StringCopy(save_description, "NET GAME", sizeof(save_description));
+            save_preview_valid = 0;
+            save_slot = (buttons >> 2) & 7;
+            save_preview_wanted = 1;
+            game_action = ga_savegame;
+            if (NetGameFlags.demorecording && NetGameFlags.paused)
+                G_SendPauseCommand();
+            break;
+        }
+    }
+}
+
+static void HudTexts()
+{
+    if (system_variables.msg_local_time == 0)
+        return;
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    if (system_variables.msg_local_time == 1)
+    {
+        int hour = local.tm_hour % 12;
+        M_snprintf(hud_clock_text, sizeof(hud_clock_text), "%d:%02d %s", hour == 0 ? 12 : hour, local.tm_min,
+                   local.tm_hour < 12 ? "AM" : "PM");
+    }
+    else
+        M_snprintf(hud_clock_text, sizeof(hud_clock_text), "%d:%02d", local.tm_hour, local.tm_min);
+}
+
+void G_RunTic(TicCommand *commands, int32_t *in_game)
+{
+    level_time_at_tic = level_time;
+    PlayersWhoLeft(in_game);
+    tic_commands = commands;
+    G_RunGameActions();
+
+    bool frozen = (NetGameFlags.paused & 2) != 0 || (menu_open && !NetGameFlags.demoplayback && !net_game);
+    if (frozen)
+        ++frozen_tic_count;
+    else
+    {
+        ApplyCommands();
+        if (NetGameFlags.demoplayback || NetGameFlags.demorecording)
+            ++demo_tic_count;
+        SpecialCommands();
+    }
+
+    if (previous_game_state == gs_intermission && game_state != gs_intermission)
+        WI_End();
+    previous_game_state = game_state;
+    play_tic_seen = play_tic_count;
+
+    if (frozen && game_state == gs_intermission)
+        return;
+
+    switch (game_state)
+    {
+    case gs_level:
+        P_RunTic();
+        ST_Ticker();
+        AM_Tick();
+        G_CaptureKeyFrame();
+        if (net_game)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                if (player_in_game[i])
+                    CT_Ticker(i);
+            }
+        }
+        break;
+    case gs_intermission:
+        WI_Ticker();
+        break;
+    case gs_finale:
+        F_Ticker();
+        break;
+    case gs_title:
+        if (--title_page_tics < 0)
+            advance_demo = 1;
+        break;
+    }
+
+    Player &shown = players[display_player];
+    if (shown.message_time > 0)
+        --shown.message_time;
+    if (shown.message_time == 0)
+        message_lock = 0;
+    if (shown.centre_message_time > 0)
+        --shown.centre_message_time;
+
+    HudTexts();
+}

@@ -1,0 +1,248 @@
+// The first game's main loop and frame display: tics through the tic loop,
+// the screen of the game state, the overlays and menus, the wipe between game
+// states, and the sound update once per game tic.
+#include "karn/flow/finale.h"
+#include "karn/flow/intermission.h"
+#include "karn/flow/main_loop.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "arguments.h"
+#include "config/system_variables.h"
+#include "display/drawing.h"
+#include "display/events.h"
+#include "display/game_hooks.h"
+#include "display/timer.h"
+#include "display/video_options.h"
+#include "display/window.h"
+#include "game_data_search.h"
+#include "display/colour_helpers.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/menus/menu_drawing.h"
+#include "karn/render/view_setup.h"
+#include "net/tic_loop.h"
+#include "patch/patch_strings.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "standins/karn_renderer.h"
+#include "system.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+int32_t wipe_game_state = gs_title;
+int32_t drawn_game_state = -1;
+void (*frame_callback)() = nullptr;
+int32_t last_sound_tic = 0;
+
+static int32_t no_draw = 0;
+
+// Names already warned about, so a missing picture warns once, not every frame.
+static char warned_names[16][9];
+static int32_t warned_count = 0;
+
+PatchHeader *D_ShownPicture(const char *name)
+{
+    int32_t lump = W_CheckNumForName(name);
+    if (lump >= 0)
+        return V_CachePatchNum(lump, PU_CACHE);
+    for (int i = 0; i < warned_count; ++i)
+    {
+        if (strncasecmp(warned_names[i], name, 8) == 0)
+            return nullptr;
+    }
+    fprintf(stderr, "Warning: picture %.8s not found; it is not shown.\n", name);
+    if (warned_count < 16)
+    {
+        strncpy(warned_names[warned_count], name, 8);
+        warned_names[warned_count][8] = '\0';
+        ++warned_count;
+    }
+    return nullptr;
+}
+
+// False when the frame is abandoned: the view pumps the network, which can
+// run the menus, and a callback they set must run before anything is shown.
+static bool DrawScreen()
+{
+    switch (game_state)
+    {
+    case gs_level:
+        if (gametic == 0)
+            break;
+        R_RenderView();
+        if (frame_callback != nullptr && !clean_shot_pending)
+            return false;
+        if (drawn_game_state != gs_level)
+            R_FillBackScreen();
+        if (clean_shot_pending)
+            break;
+        if (automap_active)
+            AM_DrawFull();
+        ST_Drawer();
+        break;
+    case gs_intermission:
+        WI_DrawScreen();
+        break;
+    case gs_finale:
+        F_DrawScreen();
+        break;
+    case gs_title:
+        if (PatchHeader *page = D_ShownPicture(title_page_name))
+            V_DrawFullscreenPatch(page);
+        break;
+    }
+    return true;
+}
+
+static void DrawOverlays()
+{
+    if (NetGameFlags.paused)
+    {
+        if (PatchHeader *pause = D_ShownPicture(DEH_LookupString("M_PAUSE")))
+        {
+            int32_t resolution = system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
+            int32_t x = (scaled_view_width / resolution - 68) / 2 + view_window_x / resolution - WidescreenDelta;
+            int32_t y = automap_active && !system_variables.automap_overlay ? 4 : view_window_y / resolution + 4;
+            V_DrawPatchTextShadow(x, y, pause);
+        }
+    }
+    M_DrawMenu();
+}
+
+void D_DrawFrame()
+{
+    // The menus' requests for work between frames join the frame callback.
+    if (frame_callback == nullptr && pending_frame_action != nullptr)
+    {
+        frame_callback = pending_frame_action;
+        pending_frame_action = nullptr;
+    }
+    if (frame_callback != nullptr)
+    {
+        void (*callback)() = frame_callback;
+        frame_callback = nullptr;
+        callback();
+    }
+    if (vid_uncapped_fps)
+    {
+        I_UpdateFracTic();
+        G_ApplyMouseMotion();
+    }
+    if (view_size_changed)
+    {
+        R_ApplyViewSize();
+        drawn_game_state = -1;
+    }
+
+    bool wipe = game_state != wipe_game_state && system_variables.vid_screenwipe != 0;
+    if (wipe)
+        wipe_StartScreen();
+    if (clean_shot_pending)
+        frame_callback = D_CleanScreenShot;
+
+    if (!DrawScreen())
+        return;
+
+    wipe_game_state = drawn_game_state = game_state;
+    if (!clean_shot_pending)
+        DrawOverlays();
+    D_PumpNetwork();
+
+    if (!wipe)
+    {
+        I_PresentFrame();
+        if (frame_callback != nullptr && clean_shot_pending)
+        {
+            void (*callback)() = frame_callback;
+            frame_callback = nullptr;
+            callback();
+        }
+        return;
+    }
+    // The wipe runs to its end inside this pass; no tic runs meanwhile.
+    wipe_EndScreen();
+    while (!wipe_Step())
+    {
+        M_DrawMenu();
+        I_PresentFrame();
+    }
+    M_DrawMenu();
+    I_PresentFrame();
+}
+
+static void UpdateSound()
+{
+    if (gametic <= last_sound_tic)
+        return;
+    if (system_variables.snd_mute_inactive && FocusChanged)
+    {
+        if (!WindowFocused)
+            S_MuteForInactiveWindow();
+        else
+            S_RestoreForActiveWindow();
+        FocusChanged = 0;
+    }
+    S_UpdateSounds();
+    last_sound_tic = gametic;
+}
+
+void D_EnterMainLoop()
+{
+    if (game_variant == variant_relic && (NetGameFlags.demorecording || game_action == ga_playdemo || net_game))
+        printf(" WARNING: You are playing using one of the Karn Classic\n IWAD files shipped with the Karn 3: "
+               "Relic Edition. These are\n known to be incompatible with the regular IWAD files and\n may "
+               "cause demos and network games to get out of sync.\n");
+    if (NetGameFlags.demorecording)
+        G_WriteDemoHeader();
+    main_loop_entered = 1;
+    no_draw = M_OptionPresent("-nodraw");
+
+    I_CheckVideoOptions();
+    I_SetGrabMouseCallback(D_MouseGrabWanted);
+    I_InitGraphics();
+    if (ScreenWindow != nullptr && game_name != nullptr)
+        SDL_SetWindowTitle(ScreenWindow, game_name);
+    V_InitDiskIcon();
+    ST_UpdateLayout();
+
+    loop_level_time = &level_time;
+    loop_level_time_at_tic = &level_time_at_tic;
+    TryRunTics();
+    DrawTarget = FrameBuffer;
+    R_ApplyViewSize();
+
+    if (system_variables.game_speed < 3)
+        system_variables.game_speed = 3;
+    if (system_variables.game_speed > 10000)
+        system_variables.game_speed = 10000;
+    I_SetGameSpeed(net_client_connected ? 100 : system_variables.game_speed);
+    last_loop_time = D_GetLoopTime() / ticdup;
+    if (test_controls)
+        wipe_game_state = game_state;
+}
+
+int32_t D_FramesDrawn()
+{
+    return ScreenVisible && !no_draw;
+}
+
+void D_RunLoopPass()
+{
+    TryRunTics();
+    if (D_FramesDrawn())
+        D_DrawFrame();
+    UpdateSound();
+}
+
+void D_MainLoop()
+{
+    D_EnterMainLoop();
+    for (;;)
+        D_RunLoopPass();
+}

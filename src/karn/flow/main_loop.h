@@ -1,0 +1,25 @@
+// The first game's main loop: each pass runs the due tics, draws one frame
+// unless the window is minimised or drawing is off, and updates the sound
+// once per new game tic.
+#pragma once
+#include <cstdint>
+
+// The game state at the end of the previous frame (-1 forces a wipe) and the
+// one the previous frame drew (-1 refills the border).
+extern int32_t wipe_game_state;
+extern int32_t drawn_game_state;
+// Work that must not run in the middle of a frame; run at the next drawn frame.
+extern void (*frame_callback)();
+extern int32_t last_sound_tic;
+
+// Whether the loop draws frames: the window is visible and "-nodraw" is absent.
+int32_t D_FramesDrawn();
+// Never returns.
+[[noreturn]] void D_MainLoop();
+void D_DrawFrame();
+// The loop entry without the loop: for tests of one pass.
+void D_EnterMainLoop();
+void D_RunLoopPass();
+// A missing shown picture is skipped with one warning: the lump, or null.
+struct PatchHeader;
+PatchHeader *D_ShownPicture(const char *name);

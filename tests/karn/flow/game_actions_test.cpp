@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "display/events.h"
+#include "karn/flow/game_flow_fixture.h"
+#include "karn/play/level_data.h"
+#include "support/args.h"
+#include "support/run_program.h"
+
+namespace {
+
+class GameActionsTest : public testing::Test
+{
+  protected:
+    void SetUp() override { fixture::ResetGameFlow(); }
+    void TearDown() override
+    {
+        fixture::ResetGameFlow();
+        fixture::SetArgs({"merid_tests"});
+    }
+};
+
+TEST_F(GameActionsTest, NextMaps)
+{
+    struct Case
+    {
+        int32_t mode, tendon, episode, map, secret, next;
+    } cases[] = {
+        {mode_registered, 0, 1, 9, 0, 3},   // E1M9 -> E1M4
+        {mode_registered, 0, 2, 9, 0, 5},   // E2M9 -> E2M6
+        {mode_retail, 0, 3, 9, 0, 6},       // E3M9 -> E3M7
+        {mode_retail, 0, 4, 9, 0, 2},       // E4M9 -> E4M3
+        {mode_registered, 0, 1, 3, 1, 8},   // secret exit -> M9
+        {mode_registered, 0, 1, 3, 0, 3},   // E1M3 -> E1M4
+        {mode_commercial, 0, 1, 15, 1, 30},  // MAP15 secret -> MAP31
+        {mode_commercial, 0, 1, 31, 1, 31},  // MAP31 secret -> MAP32
+        {mode_commercial, 0, 1, 31, 0, 15},  // MAP31 -> MAP16
+        {mode_commercial, 0, 1, 32, 0, 15},  // MAP32 -> MAP16
+        {mode_commercial, 0, 1, 7, 0, 7},
+        {mode_commercial, 1, 1, 9, 0, 4},   // the Tendon set: map 9 -> map 5
+        {mode_commercial, 1, 1, 4, 1, 8},
+    };
+    for (const auto &c : cases)
+    {
+        game_mode = c.mode;
+        tendon_loaded = c.tendon;
+        intermission_info.next = -7;
+        EXPECT_EQ(G_NextMap(c.episode, c.map, c.secret), c.next) << c.mode << " " << c.episode << " " << c.map;
+    }
+}
+
+TEST_F(GameActionsTest, ParTimes)
+{
+    struct Case
+    {
+        int32_t mode, episode, map, version, par;
+    } cases[] = {
+        {mode_commercial, 1, 33, version_1_9, -1852838731},
+        {mode_commercial, 1, 1, version_1_9, 30 * 35},
+        {mode_commercial, 1, 32, version_1_9, 30 * 35},
+        {mode_commercial, 1, 29, version_1_9, 300 * 35},
+        {mode_registered, 1, 1, version_1_9, 30 * 35},
+        {mode_registered, 3, 9, version_1_9, 135 * 35},
+        {mode_retail, 4, 6, version_ultimate, 390 * 35},
+        {mode_registered, 1, 2, version_krumb, 360 * 35},
+        {mode_registered, 1, 6, version_krumb, 180 * 35},
+        {mode_retail, 7, 2, version_1_9, 120 * 35},  // the commercial table by the map itself
+    };
+    for (const auto &c : cases)
+    {
+        game_mode = c.mode;
+        game_version = c.version;
+        EXPECT_EQ(G_ParTime(c.episode, c.map), c.par) << c.mode << " " << c.episode << " " << c.map;
+    }
+}
+
+TEST_F(GameActionsTest, LevelStatTimes)
+{
+    struct Case
+    {
+        int32_t tics;
+        const char *text;
+    } cases[] = {{2275, "1:05.00"}, {2292, "1:05.49"}, {35, "0:01.00"}, {35 * 3725, "1:02:05.00"}, {0, "0:00.00"}};
+    for (const auto &c : cases)
+    {
+        char text[32];
+        G_FormatLevelStatTime(text, sizeof(text), c.tics);
+        EXPECT_STREQ(text, c.text) << c.tics;
+    }
+}
+
+TEST_F(GameActionsTest, LevelStatFileIsEmptiedOnceThenAppended)
+{
+    fixture::TempDir dir;
+    char old_dir[4096];
+    ASSERT_NE(getcwd(old_dir, sizeof(old_dir)), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    fixture::WriteTextFile("levelstat.txt", "from an earlier run\n");
+    fixture::SetArgs({"merid_tests", "-levelstat"});
+
+    // E1M8 after 350 finished tics, the level taking 2275: the level ends in
+    // victory, so no next level is loaded.
+    game_episode = 1;
+    game_map = 8;
+    finished_levels_time = 350;
+    level_time = 2275;
+    level_totals = {3, 4, 1, 0};
+    players[0].kill_count = 2;
+    players[0].item_count = 4;
+    game_action = ga_completed;
+    G_RunGameActions();
+    EXPECT_EQ(fixture::ReadTextFile("levelstat.txt"), "E1M8 - 1:05.00 (1:15)  K: 2/3  I: 4/4  S: 0/1\n");
+    EXPECT_EQ(intermission_info.total_time, 2625);
+    EXPECT_EQ(intermission_info.par_time, 30 * 35);
+    EXPECT_EQ(game_state, gs_finale);
+
+    secret_exit = 1;
+    game_map = 3;
+    game_mode = mode_registered;
+    level_time = 70;
+    G_WriteLevelStat();
+    EXPECT_EQ(fixture::ReadTextFile("levelstat.txt"),
+              "E1M8 - 1:05.00 (1:15)  K: 2/3  I: 4/4  S: 0/1\nE1M3s - 0:02.00 (1:17)  K: 2/3  I: 4/4  S: 0/1\n");
+    ASSERT_EQ(chdir(old_dir), 0);
+}
+
+TEST_F(GameActionsTest, IntermissionDoneLeadsToFinaleOrNextLevel)
+{
+    struct Case
+    {
+        int32_t mode, version, map, secret, action;
+    } cases[] = {
+        {mode_registered, version_1_9, 8, 0, ga_victory},
+        {mode_registered, version_1_9, 7, 0, ga_worlddone},
+        {mode_registered, version_krumb, 5, 0, ga_victory},
+        {mode_commercial, version_1_9, 6, 0, ga_victory},
+        {mode_commercial, version_1_9, 15, 0, ga_worlddone},
+        {mode_commercial, version_1_9, 15, 1, ga_victory},
+        {mode_commercial, version_1_9, 30, 0, ga_victory},
+    };
+    for (const auto &c : cases)
+    {
+        game_mode = c.mode;
+        game_version = c.version;
+        game_map = c.map;
+        secret_exit = c.secret;
+        players[0].did_secret = 0;
+        G_IntermissionDone();
+        EXPECT_EQ(game_action, c.action) << c.mode << " " << c.map;
+        EXPECT_EQ(players[0].did_secret, c.secret);
+    }
+}
+
+TEST_F(GameActionsTest, SecretExitCountsInTheSecondEditionOnlyWithItsSecretMap)
+{
+    game_mode = mode_registered;
+    G_SecretExitLevel();
+    EXPECT_EQ(secret_exit, 1);
+    EXPECT_EQ(game_action, ga_completed);
+    game_mode = mode_commercial;  // the test archive has no MAP31
+    G_SecretExitLevel();
+    EXPECT_EQ(secret_exit, 0);
+    EXPECT_EQ(game_action, ga_completed);
+}
+
+// The page shown and its countdown after each step of the title sequence.
+struct Step
+{
+    int32_t sequence;
+    const char *page;
+    int32_t tics;
+};
+
+TEST_F(GameActionsTest, TitleSequencePages)
+{
+    struct Case
+    {
+        int32_t mode, version;
+        std::vector<Step> steps;
+    } cases[] = {
+        {mode_registered, version_1_9, {{0, "TITLEPIC", 170}, {2, "CREDIT", 200}, {4, "HELP2", 200}}},
+        {mode_retail, version_ultimate, {{0, "TITLEPIC", 170}, {2, "CREDIT", 200}, {4, "CREDIT", 200}}},
+        {mode_commercial, version_1_9, {{0, "TITLEPIC", 385}, {2, "CREDIT", 200}, {4, "TITLEPIC", 385}}},
+    };
+    for (const auto &c : cases)
+    {
+        fixture::ResetGameFlow(c.mode, c.version);
+        size_t next = 0;
+        const int steps = c.version == version_ultimate ? 7 : 6;
+        for (int i = 0; i < steps; ++i)
+        {
+            title_page_tics = -1;
+            D_AdvanceTitleStep();
+            if (next < c.steps.size() && demo_sequence == c.steps[next].sequence)
+            {
+                EXPECT_STREQ(title_page_name, c.steps[next].page) << c.mode << " step " << demo_sequence;
+                EXPECT_EQ(title_page_tics, c.steps[next].tics);
+                EXPECT_EQ(game_state, gs_title);
+                ++next;
+            }
+            else
+                EXPECT_EQ(title_page_tics, -1) << "a demo step shows no page";
+        }
+        EXPECT_EQ(next, c.steps.size());
+        // The sequence has six steps, seven with a fourth demo.
+        EXPECT_EQ(demo_sequence, steps - 1);
+    }
+}
+
+TEST_F(GameActionsTest, TitleLoopWithoutDemosShowsOnlyItsPages)
+{
+    system_variables.demo_internal = 0;
+    game_state = gs_title;
+    D_BeginTitleLoop();
+    StandinClearCalls();
+    TicCommand commands[8] = {};
+    int32_t in_game[8] = {1};
+    // Which step each tic ran under.
+    std::vector<int32_t> sequence_by_tic;
+    for (int tic = 0; tic < 576; ++tic)  // one round of six steps
+    {
+        G_RunTic(commands, in_game);
+        sequence_by_tic.push_back(demo_sequence);
+        ++gametic;
+    }
+    auto tics_in = [&](int32_t step) { return std::count(sequence_by_tic.begin(), sequence_by_tic.end(), step); };
+    // A countdown of n is shown for n + 1 tics (n down to 0, then the tic that
+    // finds it below zero); each demo step passes at the next tic.
+    EXPECT_EQ(tics_in(0), 171);
+    EXPECT_EQ(tics_in(1), 1);
+    EXPECT_EQ(tics_in(2), 201);
+    EXPECT_EQ(tics_in(3), 1);
+    EXPECT_EQ(tics_in(4), 201);
+    EXPECT_EQ(tics_in(5), 1);
+    EXPECT_EQ(std::string(standin_calls).find("demo"), std::string::npos);
+    EXPECT_NE(std::string(standin_calls).find("title music intro"), std::string::npos);
+}
+
+TEST_F(GameActionsTest, TitleDemoStepsAskForTheirDemos)
+{
+    D_BeginTitleLoop();
+    game_action = ga_nothing;
+    for (int i = 0; i < 2; ++i)
+        D_AdvanceTitleStep();
+    EXPECT_EQ(demo_sequence, 1);
+    EXPECT_EQ(game_action, ga_playdemo);
+}
+
+TEST_F(GameActionsTest, SaveWaitsForAPictureOnlyWhileFramesAreDrawn)
+{
+    struct Case
+    {
+        int32_t visible;
+        int32_t wanted;
+        const char *calls;
+    } cases[] = {
+        {1, 1, "save asked again\n"},
+        {0, 1, "save game 5 blank\n"},
+        {1, 0, "save game 5 picture\n"},
+    };
+    for (const auto &c : cases)
+    {
+        StandinClearCalls();
+        ScreenVisible = c.visible;
+        save_slot = 5;
+        save_preview_wanted = c.wanted;
+        save_preview_valid = !c.wanted;
+        game_action = ga_savegame;
+        G_RunGameActions();
+        EXPECT_STREQ(standin_calls, c.calls) << c.visible << " " << c.wanted;
+        EXPECT_EQ(game_action, ga_nothing);
+    }
+    ScreenVisible = 1;
+}
+
+TEST_F(GameActionsTest, RebirthInACooperativeGame)
+{
+    struct Case
+    {
+        int32_t blocked[4];
+        const char *calls;
+    } cases[] = {
+        {{0, 0, 0, 0}, "spawn player 3 at 300\n"},
+        // Its own start taken: the first free start of another player, under its number.
+        {{1, 0, 1, 0}, "spawn player 3 at 200\n"},
+        {{0, 1, 1, 1}, "spawn player 3 at 100\n"},
+        // None free: its own start anyway.
+        {{1, 1, 1, 1}, "spawn player 3 at 300\n"},
+    };
+    for (const auto &c : cases)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            player_starts[i] = MapThing{int16_t(100 * (i + 1)), 0, 0, int16_t(i + 1), 7};
+            spot_blocked[i] = c.blocked[i];
+        }
+        StandinClearCalls();
+        net_game = 1;
+        player_in_game[2] = 1;
+        players[2].player_state = 2;
+        G_RebornPlayers();
+        EXPECT_STREQ(standin_calls, c.calls) << c.blocked[0] << c.blocked[1] << c.blocked[2] << c.blocked[3];
+        EXPECT_EQ(player_starts[0].type, 1);
+        EXPECT_EQ(game_action, ga_nothing);
+    }
+    for (int &b : spot_blocked)
+        b = 0;
+
+    // Alone, a dead player reloads the level.
+    net_game = 0;
+    G_RebornPlayers();
+    EXPECT_EQ(game_action, ga_loadlevel);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// Puts the first game's flow state (mode, version, players, flags, game
+// state) back to a plain single-player start, so each case stands alone.
+#pragma once
+#include <cstring>
+
+#include "config/system_variables.h"
+#include "game_data_search.h"
+#include "iwad_table.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/menus/menu_engine.h"
+#include "karn/play/player.h"
+#include "net/tic_loop.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+
+namespace fixture {
+
+inline void ResetGameFlow(int32_t mode = mode_registered, int32_t version = version_1_9)
+{
+    game_mode = mode;
+    game_version = version;
+    game_variant = 0;
+    tendon_loaded = 0;
+    net_game = 0;
+    single_demo = 0;
+    dev_mode = 0;
+    memset(&NetGameFlags, 0, sizeof(NetGameFlags));
+    memset(players, 0, sizeof(Player) * MAXPLAYERS);
+    for (int i = 0; i < 4; ++i)
+        player_in_game[i] = i == 0;
+    console_player = 0;
+    display_player = 0;
+    message_lock = 0;
+    menu_open = 0;
+    game_action = ga_nothing;
+    game_state = gs_level;
+    demo_sequence = -1;
+    advance_demo = 0;
+    secret_exit = 0;
+    finished_levels_time = 0;
+    memset(&intermission_info, 0, sizeof(intermission_info));
+    memset(&level_totals, 0, sizeof(level_totals));
+    level_time = 0;
+    game_episode = 1;
+    game_map = 1;
+    gametic = 0;
+    ticdup = 1;
+    system_variables.demo_internal = 1;
+    system_variables.msg_local_time = 0;
+    G_ResetTicker();
+    G_ResetLevelStat();
+    StandinClearCalls();
+}
+
+}  // namespace fixture

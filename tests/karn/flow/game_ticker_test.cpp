@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "karn/flow/game_flow_fixture.h"
+#include "karn/flow/tic_command.h"
+#include "patch/patch_strings.h"
+#include "support/child_process.h"
+#include "support/fresh_process.h"
+
+namespace {
+
+class GameTickerTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        fixture::ResetGameFlow();
+        game_state = gs_intermission;  // no play simulation needed
+    }
+    void TearDown() override { fixture::ResetGameFlow(); }
+    TicCommand commands[8] = {};
+    int32_t in_game[8] = {1, 1, 1, 1};
+};
+
+TEST_F(GameTickerTest, PlayerWhoLeftIsNamedByNumberFromOne)
+{
+    for (int i = 0; i < 4; ++i)
+        player_in_game[i] = 1;
+    in_game[3] = 0;
+    G_RunTic(commands, in_game);
+    ASSERT_NE(players[0].message, nullptr);
+    EXPECT_STREQ(players[0].message, "Player 4 left the game");
+    EXPECT_EQ(players[0].message_time, 139);  // 140, less this tic
+    EXPECT_EQ(player_in_game[3], 0);
+    EXPECT_EQ(message_lock, 1);
+}
+
+TEST_F(GameTickerTest, ShortReplacementOfTheLeftTextIsNotOverrun)
+{
+    // The replacement stays for the process: set it in a child.
+    auto r = fixture::RunInChild([&] {
+        fixture::EnsureZone();
+        DEH_AddStringReplacement("Player 1 left the game", "Gone");
+        player_in_game[1] = 1;
+        in_game[1] = 0;
+        G_RunTic(commands, in_game);
+        return std::string(players[0].message);
+    });
+    EXPECT_EQ(r.text, "Gone");
+}
+
+TEST_F(GameTickerTest, TurboMessageAtThePlayersTurn)
+{
+    for (int i = 0; i < 3; ++i)
+        player_in_game[i] = 1;
+    commands[2].forward_move = 51;
+    std::string seen_at;
+    for (gametic = 50; gametic <= 130; ++gametic)
+    {
+        StandinClearCalls();
+        G_RunTic(commands, in_game);
+        commands[2].forward_move = 0;
+        if (std::string(standin_calls).find("message Brown:  is turbo!") != std::string::npos)
+            seen_at += std::to_string(gametic) + " ";
+    }
+    // 64 is the first multiple of 32 with (tic / 32) mod 4 = 2; the mark is then cleared.
+    EXPECT_EQ(seen_at, "64 ");
+    EXPECT_EQ(turbo_marks[2], 0);
+}
+
+TEST_F(GameTickerTest, SaveCommandIsIgnoredDuringDemoPlayback)
+{
+    struct Case
+    {
+        int32_t playback;
+        int32_t action;
+        int32_t wanted;
+    } cases[] = {{1, ga_nothing, 0}, {0, ga_savegame, 1}};
+    for (const auto &c : cases)
+    {
+        fixture::ResetGameFlow();
+        game_state = gs_intermission;
+        NetGameFlags.demoplayback = c.playback;
+        commands[0].buttons = uint8_t(BT_SPECIAL | 2 | (5 << 2));
+        G_RunTic(commands, in_game);
+        EXPECT_EQ(game_action, c.action) << c.playback;
+        EXPECT_EQ(save_preview_wanted, c.wanted);
+        if (!c.playback)
+        {
+            EXPECT_EQ(save_slot, 5);
+            EXPECT_STREQ(save_description, "NET GAME");
+        }
+    }
+}
+
+TEST_F(GameTickerTest, PauseCommandTogglesAndAFrozenGameAppliesNoCommand)
+{
+    commands[0].buttons = uint8_t(BT_SPECIAL | 1);
+    G_RunTic(commands, in_game);
+    EXPECT_EQ(NetGameFlags.paused, 1);
+    G_RunTic(commands, in_game);
+    EXPECT_EQ(NetGameFlags.paused, 0);
+
+    menu_open = 1;
+    commands[0].forward_move = 25;
+    G_RunTic(commands, in_game);
+    EXPECT_EQ(frozen_tic_count, 1);
+    EXPECT_EQ(players[0].command.forward_move, 0);
+    menu_open = 0;
+}
+
+TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
+{
+    game_state = gs_level;
+    net_game = 1;
+    player_in_game[1] = 1;
+    G_RunTic(commands, in_game);
+    EXPECT_STREQ(standin_calls, "play tic\nstatus bar tic\nautomap tic\nkey frame\nchat step 0\nchat step 1\n");
+}
+
+}  // namespace
