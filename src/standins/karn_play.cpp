@@ -35,7 +35,6 @@ void P_SpawnSpecials()
 
 int32_t level_timer;
 int32_t level_time_count;
-int32_t level_thing_counters[3];
 int32_t ammo_max_builtin[4] = {200, 50, 300, 50};
 
 int32_t player_thinks;

@@ -32,8 +32,6 @@ extern int32_t specials_spawned;
 // The deathmatch time limit's level timer.
 extern int32_t level_timer;
 extern int32_t level_time_count;
-// The three per-level thing counters kept for the status bar.
-extern int32_t level_thing_counters[3];
 // The ammunition limits without a backpack, per ammunition type.
 extern int32_t ammo_max_builtin[4];
 

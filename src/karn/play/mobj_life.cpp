@@ -29,7 +29,7 @@ int32_t item_respawn_tail;
 MapThing deathmatch_starts[MAX_DEATHMATCH_STARTS];
 int32_t deathmatch_start_count;
 int32_t player_start_seen[4];
-int32_t skull_key_marks[3];
+int32_t level_thing_counters[3];
 fixed_t attack_range;
 
 const fixed_t floating_wave[3][64] = {
@@ -221,7 +221,7 @@ static bool PIT_LedgeTorque(Line *line)
         y <<= 6 - mo->gear;
     else
         y >>= mo->gear - 6;
-    const fixed_t dist = static_cast<fixed_t>(static_cast<int64_t>(FixedMul(y, d)) / b);
+    const fixed_t dist = FixedDiv(FixedMul(y, d), b);
 
     fixed_t mx = FixedMul(line->dy, dist);
     fixed_t my = FixedMul(line->dx, dist);
@@ -812,11 +812,11 @@ void P_SpawnMapThing(const MapThing *thing)
     }
 
     if (mobj->sprite == SPR_BSKU)
-        skull_key_marks[0] = 3;
+        level_thing_counters[0] = 3;
     else if (mobj->sprite == SPR_YSKU)
-        skull_key_marks[1] = 3;
+        level_thing_counters[1] = 3;
     else if (mobj->sprite == SPR_RSKU)
-        skull_key_marks[2] = 3;
+        level_thing_counters[2] = 3;
 }
 
 // ----------------------------------------------------------------------

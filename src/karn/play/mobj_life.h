@@ -35,8 +35,9 @@ constexpr int MAX_DEATHMATCH_STARTS = 10;
 extern MapThing deathmatch_starts[MAX_DEATHMATCH_STARTS];
 extern int32_t deathmatch_start_count;
 extern int32_t player_start_seen[4];
-// 3 once the level has spawned that colour's skull key (blue, yellow, red).
-extern int32_t skull_key_marks[3];
+// The key skull marks: 3 once the level has spawned that colour's skull key
+// (blue, yellow, red), added to the status bar's key icon number.
+extern int32_t level_thing_counters[3];
 
 // Things that respawn in this level (nightmare or "-respawn") come from the
 // new-game set-up; the current attack range comes from the hitscan code.

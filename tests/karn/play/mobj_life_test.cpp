@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "karn/flow/new_game.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/motion_fixture.h"
@@ -111,6 +113,16 @@ TEST(MobjLife, MapThingsAreFilteredAndStartsKept)
         }
         EXPECT_EQ(deathmatch_start_count, 10);
         EXPECT_EQ(deathmatch_starts[9].x, 72);
+
+        // Skull keys mark their colour for the status bar: blue, yellow, red.
+        const int16_t skulls[3] = {40, 39, 38};
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(level_thing_counters[k], 0);
+            const MapThing key = {100, 100, 0, skulls[k], 7};
+            P_SpawnMapThing(&key);
+            EXPECT_EQ(level_thing_counters[k], 3) << skulls[k];
+        }
     });
 }
 
@@ -203,4 +215,67 @@ TEST(MobjLife, MonsterMissilesAimAtTheirTargetEvenWithSpeedZero)
         // Distance 160 units at 10 a tic: 16 tics to climb 40 units.
         EXPECT_EQ(missile->momentum_z, 40 * FRACUNIT / 16);
     });
+}
+
+TEST(MobjLife, FloatingPowerupsBobOnTheWaveTables)
+{
+    const fixed_t peaks[3][2] = {{174762, -174762}, {262143, -262144}, {524287, -524288}};
+    for (int s = 0; s < 3; ++s)
+    {
+        EXPECT_EQ(floating_wave[s][0], 0);
+        EXPECT_EQ(*std::max_element(floating_wave[s], floating_wave[s] + 64), peaks[s][0]);
+        EXPECT_EQ(*std::min_element(floating_wave[s], floating_wave[s] + 64), peaks[s][1]);
+        EXPECT_EQ(floating_wave[s][16], peaks[s][0]);
+        EXPECT_EQ(floating_wave[s][48], peaks[s][1]);
+    }
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        system_variables.phys_floating_powerups = 2;
+        MapObject *sphere = motion::Spawn(55, 200, 64);
+        MapObject *clip = motion::Spawn(MT_CLIP, 200, 100);
+        ASSERT_LT(sphere->bob_phase, 63);
+        const int32_t phase = sphere->bob_phase;
+        P_MobjThinker(&sphere->thinker);
+        P_MobjThinker(&clip->thinker);
+        EXPECT_EQ(sphere->floating_z, floating_wave[1][phase]);
+        EXPECT_EQ(sphere->bob_phase, phase + 1);
+        EXPECT_EQ(sphere->z, 0) << "only the drawn image moves";
+        EXPECT_EQ(clip->floating_z, 0);
+        NetGameFlags.demoplayback = 1;
+        P_MobjThinker(&sphere->thinker);
+        EXPECT_EQ(sphere->bob_phase, phase + 1) << "demos play without it";
+        NetGameFlags.demoplayback = 0;
+        system_variables.phys_floating_powerups = 0;
+    });
+}
+
+TEST(MobjLife, CorpsesHangingOverALedgeTipOff)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = motion::Rooms();
+        level.sectors[0].floor = -64;
+        motion::LoadRooms(level);
+        // Its centre is past the edge of the right room's floor it rests on.
+        MapObject *corpse = motion::Spawn(MT_ZOMBIE, 120, 64, 0);
+        corpse->flags = (corpse->flags & ~(MF_SHOOTABLE | MF_SOLID)) | MF_CORPSE | MF_DROPOFF;
+        corpse->gear_tics = 525;
+        system_variables.phys_torque = 1;
+        P_MobjThinker(&corpse->thinker);
+        EXPECT_LT(corpse->momentum_x, 0) << "pushed towards the drop";
+        EXPECT_EQ(corpse->momentum_y, 0);
+        EXPECT_TRUE(corpse->internal_flags & MIF_FALLING);
+        EXPECT_EQ(corpse->gear_tics, 524);
+        MapObject *other = motion::Spawn(MT_ZOMBIE, 200, 64);
+        other->flags |= MF_CORPSE;
+        other->gear_tics = 525;
+        P_MobjThinker(&other->thinker);
+        EXPECT_EQ(other->momentum_x, 0) << "on flat ground nothing tips";
+        system_variables.phys_torque = 0;
+    });
+}
+
+TEST(MobjLifeDeathTest, SoundNumbersOutsideTheTableAreFatal)
+{
+    EXPECT_DEATH(S_StartObjectSound(nullptr, 700), "Bad sfx #: 700");
+    EXPECT_DEATH(S_StartObjectSound(nullptr, 0), "Bad sfx #: 0");
 }
