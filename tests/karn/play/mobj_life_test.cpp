@@ -6,6 +6,7 @@
 #include "karn/play/map_utilities.h"
 #include "karn/play/motion_fixture.h"
 #include "karn/render/renderer_maths.h"
+#include "karn/render/textures.h"
 
 static int32_t actions_run;
 static void CountingAction(MapObject *, Player *, PlayerSprite *)
@@ -278,4 +279,34 @@ TEST(MobjLifeDeathTest, SoundNumbersOutsideTheTableAreFatal)
 {
     EXPECT_DEATH(S_StartObjectSound(nullptr, 700), "Bad sfx #: 700");
     EXPECT_DEATH(S_StartObjectSound(nullptr, 0), "Bad sfx #: 0");
+}
+
+TEST(MobjLife, MissilesHittingTheSkyVanishOrBurstQuietly)
+{
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            fixed_t z;
+            bool removed;
+        };
+        // The right room's ceiling is sky at 40 units; imp shots are 8 high.
+        const Case cases[] = {{60 * FRACUNIT, true}, {36 * FRACUNIT, false}};
+        for (const Case &c : cases)
+        {
+            motion::LoadRooms();
+            sectors[1].ceiling_pic = static_cast<int16_t>(sky_flat);
+            sectors[1].ceiling_height = 40 * FRACUNIT;
+            MapObject *missile = motion::Spawn(MT_IMP_SHOT, 118, 64, c.z);
+            missile->momentum_x = 10 * FRACUNIT;
+            const int32_t index = play_random_index;
+            P_MobjThinker(&missile->thinker);
+            EXPECT_EQ(P_ThinkerIsRemoved(&missile->thinker), c.removed) << c.z;
+            EXPECT_EQ(play_random_index, index) << "the play sequence is untouched";
+            if (!c.removed)
+            {
+                EXPECT_FALSE(missile->flags & MF_MISSILE);
+                EXPECT_EQ(missile->momentum_x, 0);
+            }
+        }
+    });
 }
