@@ -85,7 +85,6 @@ static void BM_LoadLevel(benchmark::State &state)
     Setup();
     for (auto _ : state)
     {
-        recorded_thing_count = 0;
         G_LoadLevel();
         benchmark::DoNotOptimize(blockmap_lump);
     }

@@ -150,7 +150,29 @@ int32_t sfx_effects_volume = 64;
 
 void S_StartObjectSound(void *, int32_t sound)
 {
+    if (sound < 1 || sound > 699)
+        I_Error("Bad sfx #: %d", sound);
     RecordCall("sound %d", sound);
+}
+
+void S_StopObjectSound(void *)
+{
+    RecordCall("stop sound");
+}
+
+int32_t player_in_game[4] = {};
+int32_t console_player = 0;
+int32_t spectating = 0;
+int32_t freeze_mode = 0;
+
+void ST_Start()
+{
+    RecordCall("status bar start");
+}
+
+void HU_Start()
+{
+    RecordCall("hud start");
 }
 
 void S_SetMusicVolume(int32_t volume)
@@ -214,7 +236,6 @@ int32_t intermission_par_time;
 int32_t level_extra_count;
 int32_t fast_forward_skip;
 int32_t fast_forward_no_draw;
-int32_t body_queue_slot;
 int32_t precache = 1;
 int32_t quiet_reload;
 uint8_t *demo_buffer;
@@ -239,13 +260,6 @@ void G_ClearInputState()
 const char *G_LevelName(int32_t, int32_t, int32_t)
 {
     return "UNKNOWN LEVEL";
-}
-
-int32_t deathmatch_spawns = 0;
-
-void G_DeathMatchSpawnPlayer(int32_t)
-{
-    ++deathmatch_spawns;
 }
 
 int32_t level_sounds_started = 0;

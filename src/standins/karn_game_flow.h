@@ -53,7 +53,21 @@ void D_StatDumpReport();
 
 // The sound control: sounds started with no origin, the effects volume
 // (0..127, 8 x sfx_volume) and the music volume.
+// A sound number outside 1..699 is fatal ("Bad sfx #: %d").
 void S_StartObjectSound(void *origin, int32_t sound);
+// Stops the sound playing from the origin (recorded).
+void S_StopObjectSound(void *origin);
+
+// Players in the game and the one this program controls.
+extern int32_t player_in_game[4];
+extern int32_t console_player;
+// Spectator mode: the view is a free camera.
+extern int32_t spectating;
+// While set only the players' bodies move.
+extern int32_t freeze_mode;
+// The status bar and the HUD start again for the display player (recorded).
+void ST_Start();
+void HU_Start();
 void S_SetMusicVolume(int32_t volume);
 extern int32_t sfx_effects_volume;
 
@@ -137,7 +151,6 @@ extern int32_t level_extra_count;
 // The demo fast-forward flags cleared when its target map loads.
 extern int32_t fast_forward_skip;
 extern int32_t fast_forward_no_draw;
-extern int32_t body_queue_slot;
 // Precaching is on unless a demo starts playing.
 extern int32_t precache;
 // A rewind or demo jump reloads the level without the load report.
@@ -159,9 +172,6 @@ void G_ClearInputState();
 // The level's name from the level-name tables ("UNKNOWN LEVEL" without one).
 const char *G_LevelName(int32_t mission, int32_t episode, int32_t map);
 
-// Spawns the player at a random deathmatch start (recorded here).
-void G_DeathMatchSpawnPlayer(int32_t player);
-extern int32_t deathmatch_spawns;
 // Stops all sounds and starts the level's music (counted here).
 void S_StartLevelSounds();
 extern int32_t level_sounds_started;

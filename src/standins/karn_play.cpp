@@ -15,20 +15,7 @@ bool PIT_BlastThing(MapObject *)
     return true;
 }
 
-bool PIT_SectorCrush(MapObject *)
-{
-    return true;
-}
-
-int32_t player_in_game[4] = {};
-int32_t console_player = 0;
-int32_t spectating = 0;
-
 void P_InitSwitchList()
-{
-}
-
-void P_InitPicAnims()
 {
 }
 
@@ -39,29 +26,6 @@ const char *P_SaveGameName(int slot)
     return path;
 }
 
-int32_t player_start_seen[4];
-MapThing deathmatch_starts[10];
-int32_t deathmatch_start_count;
-MapThing recorded_things[RECORDED_THINGS];
-int32_t recorded_thing_count;
-
-void P_SpawnMapThing(const MapThing *thing)
-{
-    if (recorded_thing_count < RECORDED_THINGS)
-        recorded_things[recorded_thing_count++] = *thing;
-    if (thing->type == 11)
-    {
-        if (deathmatch_start_count < 10)
-            deathmatch_starts[deathmatch_start_count++] = *thing;
-        return;
-    }
-    if (thing->type >= 1 && thing->type <= 4)
-    {
-        player_starts[thing->type - 1] = *thing;
-        player_start_seen[thing->type - 1] = 1;
-    }
-}
-
 int32_t specials_spawned;
 
 void P_SpawnSpecials()
@@ -69,19 +33,62 @@ void P_SpawnSpecials()
     ++specials_spawned;
 }
 
-void P_MobjThinker(Thinker *)
-{
-}
-
-PicAnim *anims = nullptr;
-int32_t anim_count = 0;
-
-int32_t level_time;
-int32_t interp_level_time;
-int32_t interp_frame_tic;
-int32_t item_respawn_head;
-int32_t item_respawn_tail;
 int32_t level_timer;
 int32_t level_time_count;
-int32_t level_thing_counters[3];
 int32_t ammo_max_builtin[4] = {200, 50, 300, 50};
+
+int32_t player_thinks;
+void P_PlayerThink(Player *)
+{
+    ++player_thinks;
+}
+
+int32_t player_sprite_sets;
+int32_t last_player_sprite_state;
+void P_SetPlayerSprite(Player *, int32_t, int32_t state)
+{
+    ++player_sprite_sets;
+    last_player_sprite_state = state;
+}
+
+int32_t P_WeaponRaiseState(int32_t weapon)
+{
+    static const int32_t raise[NUMWEAPONS] = {S_FIST_RAISE,     S_PISTOL_RAISE,    S_SHOTGUN_RAISE,
+                                              S_CHAINGUN_RAISE, S_LAUNCHER_RAISE,  S_PLASMAGUN_RAISE,
+                                              S_BFG_RAISE,      S_SAW_RAISE,       S_SSG_RAISE};
+    return weapon >= 0 && weapon < NUMWEAPONS ? raise[weapon] : 0;
+}
+
+int32_t P_WeaponLowerState(int32_t weapon)
+{
+    static const int32_t lower[NUMWEAPONS] = {S_FIST_LOWER,     S_PISTOL_LOWER,    S_SHOTGUN_LOWER,
+                                              S_CHAINGUN_LOWER, S_LAUNCHER_LOWER,  S_PLASMAGUN_LOWER,
+                                              S_BFG_LOWER,      S_SAW_LOWER,       S_SSG_LOWER};
+    return weapon >= 0 && weapon < NUMWEAPONS ? lower[weapon] : 0;
+}
+
+int32_t special_things_touched;
+void P_SpecialThing(MapObject *, MapObject *)
+{
+    ++special_things_touched;
+}
+
+int32_t line_specials_crossed;
+int32_t last_line_crossed = -1;
+void P_CrossLineSpecial(int32_t line, int32_t, MapObject *)
+{
+    ++line_specials_crossed;
+    last_line_crossed = line;
+}
+
+void P_TickSpecials()
+{
+    P_AnimatePictures(level_time);
+    P_StepSwirlPhase();
+}
+
+int32_t melee_range_answer;
+bool P_InMeleeRange(MapObject *)
+{
+    return melee_range_answer != 0;
+}

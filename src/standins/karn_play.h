@@ -1,79 +1,55 @@
 // Stand-in for the parts of the first game's play simulation that are not
-// built yet and that the map utilities refer to: the weapons' bullet slope,
-// the display-aim mark of the aiming code, and the two blockmap callbacks the
-// neighbour pass of the thing iteration must leave out.
+// built yet: the weapons' bullet slope, the display-aim mark of the aiming
+// code, the blast callback the thing iteration must leave out, the player
+// think and weapon sprites, item pickups, walk-over line specials, the
+// special updates and the melee range. The recording stand-ins count their
+// calls so tests can see them.
 #pragma once
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/animations.h"
+#include "karn/play/mobj_life.h"
+#include "karn/play/play_tic.h"
+#include "standins/karn_game_flow.h"
 
 struct MapObject;
+struct Player;
 
 extern fixed_t bullet_slope;
 extern int32_t display_aim;
 
 bool PIT_BlastThing(MapObject *thing);
-bool PIT_SectorCrush(MapObject *thing);
-
-// Players in the game and the one this program controls.
-extern int32_t player_in_game[4];
-extern int32_t console_player;
-// Spectator mode: the view is a free camera.
-extern int32_t spectating;
 
 void P_InitSwitchList();
-void P_InitPicAnims();
 // The saved game's path for a slot, in the save folder; a static buffer.
 const char *P_SaveGameName(int slot);
-
-// ----------------------------------------------------------------------
-// What the level load calls and resets
-// ----------------------------------------------------------------------
-
-struct MapThing;
-struct Thinker;
-
-// Keeps player starts (types 1-4, with their seen flags) and deathmatch
-// starts (type 11), and records every thing it is handed.
-void P_SpawnMapThing(const MapThing *thing);
-extern int32_t player_start_seen[4];
-extern MapThing deathmatch_starts[10];
-extern int32_t deathmatch_start_count;
-// The things handed to P_SpawnMapThing since the last level load began.
-constexpr int RECORDED_THINGS = 1024;
-extern MapThing recorded_things[RECORDED_THINGS];
-extern int32_t recorded_thing_count;
 
 // Sets up the level's specials (counted here).
 void P_SpawnSpecials();
 extern int32_t specials_spawned;
 
-// The thinker function of map objects.
-void P_MobjThinker(Thinker *thinker);
-
-// One animation of textures or flats (none yet).
-struct PicAnim
-{
-    int32_t is_texture;
-    int32_t pic_number;
-    int32_t base_pic;
-    int32_t num_pics;
-    int32_t speed;
-};
-extern PicAnim *anims;
-extern int32_t anim_count;
-
-// The level clock and the two interpolation tic counters.
-extern int32_t level_time;
-extern int32_t interp_level_time;
-extern int32_t interp_frame_tic;
-// The item respawn queue.
-extern int32_t item_respawn_head;
-extern int32_t item_respawn_tail;
 // The deathmatch time limit's level timer.
 extern int32_t level_timer;
 extern int32_t level_time_count;
-// The three per-level thing counters kept for the status bar.
-extern int32_t level_thing_counters[3];
 // The ammunition limits without a backpack, per ammunition type.
 extern int32_t ammo_max_builtin[4];
+
+// Recorded: counted calls, the last arguments.
+void P_PlayerThink(Player *player);
+extern int32_t player_thinks;
+void P_SetPlayerSprite(Player *player, int32_t sprite, int32_t state);
+extern int32_t player_sprite_sets;
+extern int32_t last_player_sprite_state;
+// The weapon's raise and lower states (of the weapon table to come).
+int32_t P_WeaponRaiseState(int32_t weapon);
+int32_t P_WeaponLowerState(int32_t weapon);
+void P_SpecialThing(MapObject *item, MapObject *toucher);
+extern int32_t special_things_touched;
+void P_CrossLineSpecial(int32_t line, int32_t side, MapObject *thing);
+extern int32_t line_specials_crossed;
+extern int32_t last_line_crossed;
+// Runs only the animation and swirl steps of the special updates.
+void P_TickSpecials();
+bool P_InMeleeRange(MapObject *actor);
+extern int32_t melee_range_answer;

@@ -5,6 +5,8 @@
 #include "karn/render/view_setup.h"
 #include "karn/play/level_loader.h"
 
+#include "karn/flow/player_spawn.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
@@ -563,7 +565,7 @@ static void PrecacheLevel()
     mark_texture(sky_texture);
     for (int32_t a = 0; a < anim_count; ++a)
     {
-        const PicAnim &anim = anims[a];
+        const Animation &anim = anims[a];
         if (!anim.is_texture || anim.num_pics <= 1 || uint32_t(anim.base_pic) >= uint32_t(tex_count))
             continue;
         int32_t last = anim.base_pic + anim.num_pics - 1;
@@ -684,7 +686,7 @@ void G_LoadLevel()
     const uint64_t start_time = I_GetTimeMS();
     for (int i = 0; i < MAXPLAYERS; ++i)
         players[i].kill_count = players[i].item_count = players[i].secret_count = 0;
-    players[console_player].view_height = 1;
+    players[console_player].view_z = 1;
     level_totals = {};
     intermission_max_frags = 0;
     level_extra_count = 0;

@@ -7,6 +7,7 @@
 
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
+#include "karn/play/movement.h"
 #include "standins/karn_play.h"
 #include "system.h"
 

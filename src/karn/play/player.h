@@ -50,6 +50,23 @@ enum AmmoType : int32_t
 
 constexpr fixed_t VIEWHEIGHT = 41 * FRACUNIT;
 
+// Cheat flag bits.
+constexpr int32_t CF_NOCLIP = 0x1;
+constexpr int32_t CF_GODMODE = 0x2;
+constexpr int32_t CF_NOMOMENTUM = 0x4;
+constexpr int32_t CF_BUDDHA = 0x10;
+
+// Power slots.
+enum PowerNumber : int32_t
+{
+    PW_INVULNERABILITY = 0,
+    PW_STRENGTH = 1,
+    PW_INVISIBILITY = 2,
+    PW_IRONFEET = 3,
+    PW_ALLMAP = 4,
+    PW_INFRARED = 5,
+};
+
 // One weapon overlay: 0 the weapon, 1 the muzzle flash.
 struct PlayerSprite
 {

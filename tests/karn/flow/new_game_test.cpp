@@ -51,10 +51,13 @@ TEST(NewGame, ClampsEpisodeAndMapAndPicksTheSky)
             EXPECT_EQ(game_episode, c.want_episode) << c.episode << " " << c.map;
             EXPECT_EQ(game_map, c.want_map) << c.episode << " " << c.map;
             EXPECT_EQ(sky_texture, R_TextureNumForNameOrMissing(c.sky)) << c.sky;
-            EXPECT_EQ(play_random_index, 0);
+            // Reset to 0; the level's one thing, the player's body, draws once.
+            EXPECT_EQ(play_random_index, 1);
             EXPECT_EQ(game_skill, 2);
             EXPECT_EQ(NetGameFlags.usergame, 1);
-            EXPECT_EQ(players[0].player_state, PST_REBORN);
+            // Reborn by the new game, made live again by the spawn.
+            EXPECT_EQ(players[0].player_state, PST_LIVE);
+            EXPECT_EQ(players[0].health, 100);
             EXPECT_EQ(game_state, 0);
         }
         game_version = version_1_9;

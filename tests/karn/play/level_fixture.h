@@ -69,7 +69,6 @@ inline void PrepareLevel(const WadBuilder &wad, int32_t mode = mode_registered, 
     for (int i = 0; i < 4; ++i)
         player_in_game[i] = i == 0;
     console_player = 0;
-    recorded_thing_count = 0;
     precache = 1;
     quiet_reload = 0;
 }

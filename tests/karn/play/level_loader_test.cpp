@@ -113,8 +113,11 @@ TEST(LevelLoader, ThingsSkippedOutsideTheSecondEdition)
             level.things.push_back({90, 90, 0, 3004, 7});
             fixture::LoadLevel(fixture::WithLevel(c.marker, level), c.mode);
             std::vector<int16_t> types;
-            for (int32_t i = 0; i < recorded_thing_count; ++i)
-                types.push_back(recorded_things[i].type);
+            for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+            {
+                const MapObject *mo = reinterpret_cast<MapObject *>(th);
+                types.push_back(mo->player != nullptr ? 1 : mo->spawn_point.type);
+            }
             EXPECT_EQ(types, c.spawned) << c.marker;
         }
     });
@@ -170,12 +173,13 @@ TEST(LevelLoader, ThirdGameFormat)
         EXPECT_NE(err.find("P_LoadLineDefs: Found 7 lines with unknown linedef type.\nTHIS MAP MAY NOT WORK AS EXPECTED!\n"),
                   std::string::npos)
             << err;
-        ASSERT_EQ(recorded_thing_count, 1);
-        EXPECT_EQ(recorded_things[0].x, 64);
-        EXPECT_EQ(recorded_things[0].y, 32);
-        EXPECT_EQ(recorded_things[0].angle, 90);
-        EXPECT_EQ(recorded_things[0].type, 1);
-        EXPECT_EQ(recorded_things[0].options, 7);
+        EXPECT_EQ(player_starts[0].x, 64);
+        EXPECT_EQ(player_starts[0].y, 32);
+        EXPECT_EQ(player_starts[0].angle, 90);
+        EXPECT_EQ(player_starts[0].type, 1);
+        EXPECT_EQ(player_starts[0].options, 7);
+        ASSERT_NE(players[0].mo, nullptr);
+        EXPECT_EQ(players[0].mo->x, 64 * FRACUNIT);
         EXPECT_EQ(lines[0].tag, 0);
     });
 }
@@ -473,13 +477,14 @@ TEST(LevelLoader, PistolStart)
             EXPECT_EQ(p.ready_weapon, c.reset ? WP_PISTOL : WP_SHOTGUN);
             if (c.reset)
             {
-                EXPECT_EQ(p.pending_weapon, WP_PISTOL);
+                // The spawn brings the pistol up: nothing is pending after it.
+                EXPECT_EQ(p.pending_weapon, WP_NOCHANGE);
                 EXPECT_EQ(p.weapon_owned[WP_FIST] + p.weapon_owned[WP_PISTOL], 2);
                 EXPECT_EQ((std::vector<int32_t>(p.max_ammo, p.max_ammo + 4)), (std::vector<int32_t>{200, 50, 300, 50}));
                 EXPECT_EQ(p.use_down + p.attack_down, 2);
                 EXPECT_EQ(st_full_redraw, 1);
             }
-            EXPECT_EQ(p.view_height, 1) << "the marker the player think replaces";
+            EXPECT_EQ(p.view_z, 1) << "the marker the player think replaces";
         }
     });
 }

@@ -1,0 +1,147 @@
+// Things in motion on a generated level of 3,000 lines (750 closed square
+// rooms): 1,000 things all in motion, and a usual population of 300 (60
+// moving monsters, the rest items at rest); reports tics per second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "game_data_search.h"
+#include "iwad_table.h"
+#include "karn/flow/game_identity.h"
+#include "karn/play/level_data.h"
+#include "karn/play/level_loader.h"
+#include "karn/play/mobj_life.h"
+#include "karn/play/play_tic.h"
+#include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "support/args.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+constexpr int kColumns = 30;
+constexpr int kRows = 25;  // 750 rooms, 3,000 lines
+constexpr int kTics = 10000;
+
+static fixture::LevelData GridOfRooms()
+{
+    fixture::LevelData l;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+        {
+            const uint16_t sector = uint16_t(l.sectors.size());
+            const int16_t x = int16_t(c * 160), y = int16_t(r * 160);
+            const uint32_t v = uint32_t(l.vertices.size());
+            l.vertices.push_back({x, y});
+            l.vertices.push_back({x, int16_t(y + 128)});
+            l.vertices.push_back({int16_t(x + 128), int16_t(y + 128)});
+            l.vertices.push_back({int16_t(x + 128), y});
+            l.sectors.push_back({0, 128, "FLOOR1", "FLOOR1", 160, 0, 0});
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                const uint16_t line = uint16_t(l.lines.size());
+                l.lines.push_back({uint16_t(v + k), uint16_t(v + (k + 1) % 4), 1, 0, 0, line, 0xFFFF});
+                l.sides.push_back({0, 0, "-", "-", "WALL", sector});
+                l.segs.push_back({v + k, v + (k + 1) % 4, line, 0});
+            }
+        }
+    l.subsectors = {{uint32_t(l.segs.size()), 0}};
+    l.things = {{64, 64, 0, 1, 7}};
+    return l;
+}
+
+static void LoadGrid()
+{
+    static bool added = false;
+    if (!added)
+    {
+        added = true;
+        static fixture::TempDir dir;
+        Z_Init();
+        fixture::SetArgs({"merid-karn"});
+        fixture::WadBuilder b(true);
+        b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Colormap());
+        b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
+        b.Add("S_START").Add("S_END");
+        b.Add("PNAMES", fixture::PatchNamesLump()).Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
+        b.Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
+        fixture::AddLevel(b, "E1M1", GridOfRooms(), fixture::NodeForm::None);
+        const std::string path = b.WriteTo(dir.File("grid.wad"));
+        W_AddArchive(path.c_str());
+        W_BuildHashTable();
+        R_Init();
+        game_mode = mode_registered;
+        game_version = version_1_9;
+        game_episode = game_map = 1;
+        player_in_game[0] = 1;
+        quiet_reload = 1;
+        precache = 0;
+    }
+    G_LoadLevel();
+}
+
+// Spreads count things over the rooms, at most two a room: the first
+// moving ones are zombies (returned), the rest items and barrels at rest.
+static std::vector<MapObject *> Populate(int count, int moving)
+{
+    static const int32_t resting[] = {MT_STIMPACK, MT_CLIP, MT_BARREL, MT_MEDIKIT};
+    std::vector<MapObject *> things;
+    for (int i = 0; i < count; ++i)
+    {
+        const int room = (i * 7) % (kRows * kColumns);
+        const int x = (room % kColumns) * 160 + (i % 2 == 0 ? 32 : 96);
+        const int y = (room / kColumns) * 160 + (i % 2 == 0 ? 32 : 96);
+        const int32_t type = i < moving ? MT_ZOMBIE : resting[i % 4];
+        MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, type, false);
+        if (i < moving)
+            things.push_back(mo);
+    }
+    return things;
+}
+
+static void RunTics(benchmark::State &state, int count, int moving)
+{
+    LoadGrid();
+    std::vector<MapObject *> things = Populate(count, moving);
+    int64_t tics = 0;
+    for (auto _ : state)
+    {
+        for (int t = 0; t < kTics; ++t)
+        {
+            // Pushed to and fro every 8 tics, so each stays inside its room
+            // and keeps moving (and now and then meets a wall).
+            if (t % 8 == 0)
+                for (size_t i = 0; i < things.size(); ++i)
+                {
+                    const fixed_t sign = (t / 8 + int(i / 2)) % 2 == 0 ? 1 : -1;
+                    const fixed_t side = i % 2 == 0 ? 1 : -1;
+                    things[i]->momentum_x = side * sign * static_cast<fixed_t>(3 + i % 4) * FRACUNIT;
+                    things[i]->momentum_y = side * sign * static_cast<fixed_t>(2 + i % 3) * FRACUNIT;
+                }
+            P_RunTic();
+        }
+        tics += kTics;
+    }
+    state.counters["tics_per_second"] = benchmark::Counter(double(tics), benchmark::Counter::kIsRate);
+    state.counters["lines"] = numlines;
+    state.counters["things"] = count;
+    state.counters["moving"] = moving;
+}
+
+static void BM_ThousandThingsInMotion(benchmark::State &state)
+{
+    RunTics(state, 1000, 1000);
+}
+BENCHMARK(BM_ThousandThingsInMotion)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_UsualPopulation(benchmark::State &state)
+{
+    RunTics(state, 300, 60);
+}
+BENCHMARK(BM_UsualPopulation)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

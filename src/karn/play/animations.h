@@ -1,0 +1,31 @@
+// Animated wall textures and flats: the list built from ANIMATED or the
+// built-in table, the per-tic step that sets the renderer's translation
+// tables, and the swirling-liquid distortion tables with their phase.
+#pragma once
+#include <cstdint>
+
+#include "fixed_math.h"
+
+struct Animation
+{
+    int32_t is_texture;
+    int32_t pic;  // last picture
+    int32_t base_pic;
+    int32_t num_pics;
+    int32_t speed;  // tics per picture; above 65535 a swirling flat
+};
+extern Animation *anims;
+extern int32_t anim_count;
+
+// Four tables of 256 frames × 64 × 64 source positions (ys × 64 + xs); null
+// until a swirling animation is first built. Flat translation -1 to -4
+// selects one.
+extern int32_t *flat_distortion[4];
+extern uint8_t swirl_phase;
+extern fixed_t swirl_sine_offset;
+extern fixed_t swirl_cosine_offset;
+
+void P_InitPicAnims();
+// The two per-tic steps of the special updates.
+void P_AnimatePictures(int32_t level_time);
+void P_StepSwirlPhase();

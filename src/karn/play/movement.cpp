@@ -1,0 +1,516 @@
+// Position checks, move attempts, wall slides, teleport moves and the sector
+// refit of the first game, with the emulated overflow of the old executables'
+// eight-entry special-line list that recorded demos depend on.
+#include "karn/play/movement.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "arguments.h"
+#include "config/system_variables.h"
+#include "karn/flow/game_identity.h"
+#include "karn/play/damage.h"
+#include "karn/play/map_utilities.h"
+#include "karn/play/misc_values.h"
+#include "karn/play/mobj_life.h"
+#include "karn/play/play_tic.h"
+#include "karn/play/random.h"
+#include "karn/render/renderer_maths.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "system.h"
+
+CollisionState collision;
+Line **special_lines;
+int32_t special_line_count;
+static int32_t special_line_room;
+uint32_t spechit_base;
+
+// ----------------------------------------------------------------------
+// Position checks
+// ----------------------------------------------------------------------
+
+bool PIT_ThingCollision(MapObject *thing)
+{
+    MapObject *mover = collision.thing;
+    if (!(thing->flags & (MF_SOLID | MF_SPECIAL | MF_SHOOTABLE)))
+        return true;
+    const fixed_t block_distance = thing->radius + mover->radius;
+    if (std::abs(thing->x - collision.x) >= block_distance || std::abs(thing->y - collision.y) >= block_distance)
+        return true;
+    if (thing == mover)
+        return true;
+
+    if (mover->flags & MF_SKULLFLY)
+    {
+        const int draw = P_NextRandom();
+        const int32_t damage = ((draw & 7) + 1) * mover->info->damage;
+        P_DamageMobj(thing, mover, mover, damage);
+        mover->flags &= ~MF_SKULLFLY;
+        mover->momentum_x = mover->momentum_y = mover->momentum_z = 0;
+        P_SetMobjState(mover, mover->info->spawn_state);
+        return false;
+    }
+
+    if (mover->flags & MF_MISSILE)
+    {
+        if (mover->z > thing->z + thing->height)
+            return true;
+        if (mover->z + mover->height < thing->z)
+            return true;
+        MapObject *source = mover->target;
+        if (source != nullptr &&
+            (source->type == thing->type || (source->type == MT_KNIGHT && thing->type == MT_BARON) ||
+             (source->type == MT_BARON && thing->type == MT_KNIGHT)))
+        {
+            if (thing == source)
+                return true;
+            if (thing->type != MT_PLAYER && !misc_values.monsters_infight)
+                return false;
+        }
+        if (!(thing->flags & MF_SHOOTABLE))
+            return !(thing->flags & MF_SOLID);
+        const int draw = P_NextRandom();
+        const int32_t damage = ((draw & 7) + 1) * mover->info->damage;
+        P_DamageMobj(thing, mover, mover->target, damage);
+        return false;
+    }
+
+    const bool solid = (thing->flags & MF_SOLID) != 0;
+    if ((thing->flags & MF_SPECIAL) && (collision.flags & MF_PICKUP))
+        P_SpecialThing(thing, mover);
+    return !solid;
+}
+
+static uint32_t SpechitBase()
+{
+    if (spechit_base != 0)
+        return spechit_base;
+    const int p = M_CheckParmArgs("-spechit", 1);
+    if (p > 0)
+    {
+        const char *text = argument_vector.values[p + 1];
+        unsigned value = 0;
+        if (sscanf(text, " 0x%x", &value) == 1 || sscanf(text, " 0X%x", &value) == 1 ||
+            sscanf(text, " 0%o", &value) == 1 || sscanf(text, " %u", &value) == 1)
+            spechit_base = value;
+    }
+    else
+    {
+        spechit_base = 0x01C09C98u;
+    }
+    return spechit_base;
+}
+
+// The old list held eight entries; the next ones overwrote the thing box,
+// the crush change and the no-fit flag, in this order.
+static void SpechitOverrun(const Line *line)
+{
+    if (special_line_count == 9)
+        fprintf(stderr, "PIT_CheckLine: Triggered SPECHITS overflow!\n");
+    const uint32_t address = SpechitBase() + static_cast<uint32_t>(line - lines) * 62u;
+    switch (special_line_count)
+    {
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        collision.box[special_line_count - 9] = static_cast<fixed_t>(address);
+        break;
+    case 13:
+        collision.crush_change = static_cast<int32_t>(address);
+        break;
+    case 14:
+        collision.no_fit = static_cast<int32_t>(address);
+        break;
+    default:
+        fprintf(stderr, "SpechitOverrun: Warning: unable to emulatean overrun where numspechit=%i\n",
+                special_line_count);
+        break;
+    }
+}
+
+bool PIT_CheckLine(Line *line)
+{
+    const fixed_t *box = collision.box;
+    if (box[BOXRIGHT] <= line->bbox[BOXLEFT] || box[BOXLEFT] >= line->bbox[BOXRIGHT] ||
+        box[BOXTOP] <= line->bbox[BOXBOTTOM] || box[BOXBOTTOM] >= line->bbox[BOXTOP])
+        return true;
+    if (P_BoxOnOneSideOfLine(box, line))
+        return true;
+
+    if (line->back_sector == nullptr)
+        return false;
+    if (!(collision.thing->flags & MF_MISSILE))
+    {
+        if (line->flags & 1)
+            return false;
+        if ((line->flags & 2) && collision.thing->player == nullptr)
+            return false;
+    }
+
+    P_ComputeOpening(line);
+    if (opening_top < collision.ceiling_z)
+    {
+        collision.ceiling_z = opening_top;
+        collision.ceiling_line = line;
+    }
+    if (opening_bottom > collision.floor_z)
+        collision.floor_z = opening_bottom;
+    if (lower_floor < collision.drop_off_z)
+        collision.drop_off_z = lower_floor;
+
+    if (line->special != 0)
+    {
+        if (special_line_count == special_line_room)
+        {
+            const int32_t room = special_line_room == 0 ? 20 : special_line_room * 2;
+            special_lines = static_cast<Line **>(I_Realloc(special_lines, static_cast<size_t>(room) * sizeof(Line *)));
+            special_line_room = room;
+        }
+        special_lines[special_line_count++] = line;
+        if (special_line_count > 8)
+            SpechitOverrun(line);
+    }
+    return true;
+}
+
+static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
+{
+    collision.thing = thing;
+    collision.flags = thing->flags;
+    collision.x = x;
+    collision.y = y;
+    collision.box[BOXTOP] = y + thing->radius;
+    collision.box[BOXBOTTOM] = y - thing->radius;
+    collision.box[BOXRIGHT] = x + thing->radius;
+    collision.box[BOXLEFT] = x - thing->radius;
+    const Subsector *ss = R_SubsectorAtPoint(x, y);
+    collision.ceiling_line = nullptr;
+    collision.floor_z = collision.drop_off_z = ss->sector->floor_height;
+    collision.ceiling_z = ss->sector->ceiling_height;
+    ++valid_count;
+    special_line_count = 0;
+}
+
+bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
+{
+    BeginCheck(thing, x, y);
+    if (collision.flags & MF_NOCLIP)
+        return true;
+
+    const fixed_t *box = collision.box;
+    int32_t left = (box[BOXLEFT] - bmap_origin_x - MAXRADIUS) >> MAPBLOCKSHIFT;
+    int32_t right = (box[BOXRIGHT] - bmap_origin_x + MAXRADIUS) >> MAPBLOCKSHIFT;
+    int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - MAXRADIUS) >> MAPBLOCKSHIFT;
+    int32_t top = (box[BOXTOP] - bmap_origin_y + MAXRADIUS) >> MAPBLOCKSHIFT;
+    for (int32_t bx = left; bx <= right; ++bx)
+        for (int32_t by = bottom; by <= top; ++by)
+            if (!P_IterateBlockThings(bx, by, PIT_ThingCollision))
+                return false;
+
+    left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;
+    right = (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT;
+    bottom = (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT;
+    top = (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT;
+    for (int32_t bx = left; bx <= right; ++bx)
+        for (int32_t by = bottom; by <= top; ++by)
+            if (!P_IterateBlockLines(bx, by, PIT_CheckLine))
+                return false;
+    return true;
+}
+
+// ----------------------------------------------------------------------
+// Moves
+// ----------------------------------------------------------------------
+
+bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
+{
+    collision.float_ok = false;
+    if (!P_CheckPosition(thing, x, y))
+        return false;
+
+    if (!(thing->flags & MF_NOCLIP))
+    {
+        if (collision.ceiling_z - collision.floor_z < thing->height)
+            return false;
+        collision.float_ok = true;
+        if (!(thing->flags & MF_TELEPORT))
+        {
+            if (collision.ceiling_z - thing->z < thing->height)
+                return false;
+            if (collision.floor_z - thing->z > MAXSTEP)
+                return false;
+        }
+        if (!(thing->flags & (MF_DROPOFF | MF_FLOAT)) && collision.floor_z - collision.drop_off_z > MAXSTEP)
+            return false;
+    }
+
+    P_UnlinkThing(thing);
+    const fixed_t old_x = thing->x;
+    const fixed_t old_y = thing->y;
+    thing->floor_z = collision.floor_z;
+    thing->ceiling_z = collision.ceiling_z;
+    thing->x = x;
+    thing->y = y;
+    P_LinkThing(thing);
+
+    if (!(thing->flags & (MF_TELEPORT | MF_NOCLIP)))
+    {
+        while (special_line_count-- > 0)
+        {
+            Line *line = special_lines[special_line_count];
+            const int side = P_SideOfLine(thing->x, thing->y, line);
+            const int old_side = P_SideOfLine(old_x, old_y, line);
+            if (side != old_side && line->special != 0)
+                P_CrossLineSpecial(static_cast<int32_t>(line - lines), old_side, thing);
+        }
+    }
+    return true;
+}
+
+// ----------------------------------------------------------------------
+// Wall slides
+// ----------------------------------------------------------------------
+
+static MapObject *slide_thing;
+static fixed_t best_slide_fraction;
+static Line *best_slide_line;
+
+static bool PTR_SlideTraverse(Intercept *in)
+{
+    if (!in->is_line)
+        I_Error("PTR_SlideTraverse: not a line?");
+    Line *line = in->object.line;
+    if (!(line->flags & ML_TWOSIDED))
+    {
+        if (P_SideOfLine(slide_thing->x, slide_thing->y, line))
+            return true;
+    }
+    else
+    {
+        P_ComputeOpening(line);
+        if (opening_range >= slide_thing->height && opening_top - slide_thing->z >= slide_thing->height &&
+            opening_bottom - slide_thing->z <= MAXSTEP)
+            return true;
+    }
+    if (in->fraction < best_slide_fraction)
+    {
+        best_slide_fraction = in->fraction;
+        best_slide_line = line;
+    }
+    return false;
+}
+
+// The move, projected onto the best slide line.
+static void HitSlideLine(const Line *line, fixed_t *move_x, fixed_t *move_y)
+{
+    if (line->slope_type == ST_HORIZONTAL)
+    {
+        *move_y = 0;
+        return;
+    }
+    if (line->slope_type == ST_VERTICAL)
+    {
+        *move_x = 0;
+        return;
+    }
+    const int side = P_SideOfLine(slide_thing->x, slide_thing->y, line);
+    uint32_t line_angle = R_AngleBetweenPoints(0, 0, line->dx, line->dy);
+    if (side == 1)
+        line_angle += ANG180;
+    const uint32_t move_angle = R_AngleBetweenPoints(0, 0, *move_x, *move_y);
+    uint32_t delta = move_angle - line_angle;
+    if (delta > ANG180)
+        delta += ANG180;
+    const fixed_t ax = std::abs(*move_x);
+    const fixed_t ay = std::abs(*move_y);
+    const fixed_t move_length = ax + ay - ((ax < ay ? ax : ay) >> 1);
+    const fixed_t new_length = FixedMul(move_length, FineCosine[delta >> ANGLETOFINESHIFT]);
+    *move_x = FixedMul(new_length, FineCosine[line_angle >> ANGLETOFINESHIFT]);
+    *move_y = FixedMul(new_length, FineSine[line_angle >> ANGLETOFINESHIFT]);
+}
+
+void P_WallSlide(MapObject *body)
+{
+    slide_thing = body;
+    for (int round = 0; round < 2; ++round)
+    {
+        fixed_t lead_x, trail_x, lead_y, trail_y;
+        if (body->momentum_x > 0)
+        {
+            lead_x = body->x + body->radius;
+            trail_x = body->x - body->radius;
+        }
+        else
+        {
+            lead_x = body->x - body->radius;
+            trail_x = body->x + body->radius;
+        }
+        if (body->momentum_y > 0)
+        {
+            lead_y = body->y + body->radius;
+            trail_y = body->y - body->radius;
+        }
+        else
+        {
+            lead_y = body->y - body->radius;
+            trail_y = body->y + body->radius;
+        }
+
+        best_slide_fraction = FRACUNIT + 1;
+        P_PathTraverse(lead_x, lead_y, lead_x + body->momentum_x, lead_y + body->momentum_y, PT_ADDLINES,
+                       PTR_SlideTraverse);
+        P_PathTraverse(trail_x, lead_y, trail_x + body->momentum_x, lead_y + body->momentum_y, PT_ADDLINES,
+                       PTR_SlideTraverse);
+        P_PathTraverse(lead_x, trail_y, lead_x + body->momentum_x, trail_y + body->momentum_y, PT_ADDLINES,
+                       PTR_SlideTraverse);
+
+        if (best_slide_fraction == FRACUNIT + 1)
+            break;
+        best_slide_fraction -= 0x800;
+        if (best_slide_fraction > 0)
+        {
+            const fixed_t new_x = FixedMul(body->momentum_x, best_slide_fraction);
+            const fixed_t new_y = FixedMul(body->momentum_y, best_slide_fraction);
+            if (!P_AttemptMove(body, body->x + new_x, body->y + new_y))
+                break;
+        }
+        best_slide_fraction = FRACUNIT - (best_slide_fraction + 0x800);
+        if (best_slide_fraction > FRACUNIT)
+            best_slide_fraction = FRACUNIT;
+        if (best_slide_fraction <= 0)
+            return;
+        fixed_t move_x = FixedMul(body->momentum_x, best_slide_fraction);
+        fixed_t move_y = FixedMul(body->momentum_y, best_slide_fraction);
+        HitSlideLine(best_slide_line, &move_x, &move_y);
+        body->momentum_x = move_x;
+        body->momentum_y = move_y;
+        if (P_AttemptMove(body, body->x + move_x, body->y + move_y))
+            return;
+    }
+    // Stair-step: one axis at a time.
+    if (!P_AttemptMove(body, body->x, body->y + body->momentum_y))
+        P_AttemptMove(body, body->x + body->momentum_x, body->y);
+}
+
+// ----------------------------------------------------------------------
+// Teleport moves
+// ----------------------------------------------------------------------
+
+bool PIT_TelefragThing(MapObject *thing)
+{
+    MapObject *mover = collision.thing;
+    if (!(thing->flags & MF_SHOOTABLE))
+        return true;
+    const fixed_t block_distance = thing->radius + mover->radius;
+    if (std::abs(thing->x - collision.x) >= block_distance || std::abs(thing->y - collision.y) >= block_distance)
+        return true;
+    if (thing == mover)
+        return true;
+    // Monsters telefrag only on the level with the boss spawner.
+    if (mover->player == nullptr && game_map != 30)
+        return false;
+    P_DamageMobj(thing, mover, mover, 10000);
+    return true;
+}
+
+bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
+{
+    BeginCheck(thing, x, y);
+    const fixed_t *box = collision.box;
+    const int32_t left = (box[BOXLEFT] - bmap_origin_x - MAXRADIUS) >> MAPBLOCKSHIFT;
+    const int32_t right = (box[BOXRIGHT] - bmap_origin_x + MAXRADIUS) >> MAPBLOCKSHIFT;
+    const int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - MAXRADIUS) >> MAPBLOCKSHIFT;
+    const int32_t top = (box[BOXTOP] - bmap_origin_y + MAXRADIUS) >> MAPBLOCKSHIFT;
+    for (int32_t bx = left; bx <= right; ++bx)
+        for (int32_t by = bottom; by <= top; ++by)
+            if (!P_IterateBlockThings(bx, by, PIT_TelefragThing))
+                return false;
+
+    P_UnlinkThing(thing);
+    thing->x = x;
+    thing->interp_state = 0;
+    thing->floor_z = collision.floor_z;
+    thing->ceiling_z = collision.ceiling_z;
+    thing->y = y;
+    P_LinkThing(thing);
+    return true;
+}
+
+// ----------------------------------------------------------------------
+// Sector refit and crushing
+// ----------------------------------------------------------------------
+
+bool PIT_SectorCrush(MapObject *thing)
+{
+    if (!(thing->player != nullptr && thing->player->mo == thing) && thing->interp_tic != level_time)
+    {
+        thing->interp_tic = level_time;
+        thing->old_x = thing->x;
+        thing->old_y = thing->y;
+        thing->old_z = thing->z;
+    }
+
+    const bool on_floor = thing->z == thing->floor_z;
+    P_CheckPosition(thing, thing->x, thing->y);
+    thing->floor_z = collision.floor_z;
+    thing->ceiling_z = collision.ceiling_z;
+    if (on_floor)
+        thing->z = thing->floor_z;
+    else if (thing->z + thing->height > thing->ceiling_z)
+        thing->z = thing->ceiling_z - thing->height;
+
+    if (thing->ceiling_z - thing->floor_z >= thing->height)
+        return true;
+
+    if (thing->health <= 0)
+    {
+        P_SetMobjState(thing, 895);
+        if (thing->flags & MF_NOBLOOD)
+            thing->sprite = 138;
+        if (game_version > version_1_2)
+            thing->flags &= ~MF_SOLID;
+        thing->radius = 0;
+        thing->height = 0;
+        if (system_variables.aud_crushed_corpse && thing->type != 30)
+            S_StartObjectSound(thing, 31);
+        thing->target = thing;
+        return true;
+    }
+    if (thing->flags & MF_DROPPED)
+    {
+        P_RemoveMobj(thing);
+        return true;
+    }
+    if (!(thing->flags & MF_SHOOTABLE))
+        return true;
+
+    collision.no_fit = 1;
+    if (collision.crush_change && !(level_time & 3))
+    {
+        P_DamageMobj(thing, nullptr, nullptr, 10);
+        const bool puff = (thing->flags & MF_NOBLOOD) ||
+                          (system_variables.vis_colored_blood == 2 && thing->type == MT_SKULL);
+        MapObject *blood = P_SpawnMobj(thing->x, thing->y, thing->z + thing->height / 2,
+                                       puff ? MT_PUFF : MT_BLOOD, false);
+        const int spread_x = P_RandomDifference();
+        blood->momentum_x = spread_x << 12;
+        const int spread_y = P_RandomDifference();
+        blood->momentum_y = spread_y << 12;
+        blood->target = thing;
+        if (system_variables.vis_colored_blood == 2)
+            blood->flags |= thing->flags & MF_SHADOW;
+    }
+    return true;
+}
+
+bool P_SectorHeightChanged(Sector *sector, bool crush_change)
+{
+    collision.no_fit = 0;
+    collision.crush_change = crush_change;
+    for (int32_t bx = sector->block_box[BOXLEFT]; bx <= sector->block_box[BOXRIGHT]; ++bx)
+        for (int32_t by = sector->block_box[BOXBOTTOM]; by <= sector->block_box[BOXTOP]; ++by)
+            P_IterateBlockThings(bx, by, PIT_SectorCrush);
+    return collision.no_fit != 0;
+}

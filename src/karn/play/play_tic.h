@@ -1,0 +1,17 @@
+// One tic of the first game's world: the players, every thinker in list
+// order, the per-tic special updates, the deathmatch item respawn, and the
+// level clock.
+#pragma once
+#include <cstdint>
+
+// Tics since the level started; stands still in freeze mode.
+extern int32_t level_time;
+// Advanced at the end of every tic that runs (also in freeze mode); the
+// renderer compares it with its last drawn count.
+extern int32_t interp_level_time;
+extern int32_t interp_frame_tic;
+
+// Deathmatch items return this many tics after they were taken.
+constexpr int32_t ITEM_RESPAWN_DELAY = 1050;
+
+void P_RunTic();

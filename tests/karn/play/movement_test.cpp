@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "karn/play/motion_fixture.h"
+
+TEST(Movement, StepsOfTwentyFourUnitsAreClimbed)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        struct Case
+        {
+            fixed_t step;
+            bool climbed;
+        };
+        const Case cases[] = {{24 * FRACUNIT, true}, {24 * FRACUNIT + 1, false}, {0, true}, {-64 * FRACUNIT, true}};
+        for (const Case &c : cases)
+        {
+            sectors[1].floor_height = c.step;
+            MapObject *mo = motion::Spawn(MT_ZOMBIE, 40, 64);
+            EXPECT_EQ(P_AttemptMove(mo, 200 * FRACUNIT, 64 * FRACUNIT), c.climbed) << c.step;
+            EXPECT_EQ(mo->x, (c.climbed ? 200 : 40) * FRACUNIT);
+            P_RemoveMobj(mo);
+        }
+    });
+}
+
+TEST(Movement, DropOffsOverTwentyFourUnitsStopWalkersOnly)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        sectors[1].floor_height = -25 * FRACUNIT;
+        MapObject *mo = motion::Spawn(MT_ZOMBIE, 100, 64);
+        // The box straddles the line: the floor stays the near one, the drop-off is the far one.
+        EXPECT_FALSE(P_AttemptMove(mo, 120 * FRACUNIT, 64 * FRACUNIT));
+        mo->flags |= MF_DROPOFF;
+        EXPECT_TRUE(P_AttemptMove(mo, 120 * FRACUNIT, 64 * FRACUNIT));
+    });
+}
+
+TEST(Movement, FallingThingsGainOneUnitATic)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MapObject *mo = motion::Spawn(MT_ZOMBIE, 64, 64, 64 * FRACUNIT);
+        const int32_t offsets[] = {0, -2, -5, -9, -14, -20, -27, -35, -44, -54};
+        for (int tic = 0; tic < 10; ++tic)
+        {
+            P_MobjThinker(&mo->thinker);
+            EXPECT_EQ(mo->z, (64 + offsets[tic]) * FRACUNIT) << "after tic " << tic + 1;
+        }
+        P_MobjThinker(&mo->thinker);
+        EXPECT_EQ(mo->z, 0) << "landed on tic 11";
+        EXPECT_EQ(mo->momentum_z, 0);
+    });
+}
+
+TEST(Movement, FrictionAndStepSplitting)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        struct Case
+        {
+            fixed_t momentum;
+            fixed_t after;  // momentum x after one tic
+            int tries;      // position checks made
+        };
+        const Case cases[] = {
+            {0x1000, (0x1000 * 29) >> 5, 1},
+            {0xFFF, 0, 1},
+            {-0x1000, (-0x1000 * 29) >> 5, 1},
+            {-0xFFF, 0, 1},
+            {FRACUNIT, (FRACUNIT * 29) >> 5, 1},
+            {-20 * FRACUNIT, (-20 * FRACUNIT * 29) >> 5, 1},  // negative: one step
+            {20 * FRACUNIT, (20 * FRACUNIT * 29) >> 5, 2},    // positive: halves
+            {15 * FRACUNIT, (15 * FRACUNIT * 29) >> 5, 1},
+            {15 * FRACUNIT + 1, ((15 * FRACUNIT + 1) * 29) >> 5, 2},
+            {40 * FRACUNIT, (30 * FRACUNIT * 29) >> 5, 2},  // clamped to 30 units
+        };
+        for (const Case &c : cases)
+        {
+            MapObject *mo = motion::Spawn(MT_ZOMBIE, 64, 64);
+            mo->flags |= MF_NOCLIP;  // the room's walls play no part
+            mo->momentum_x = c.momentum;
+            const int32_t before = valid_count;
+            P_MobjThinker(&mo->thinker);
+            EXPECT_EQ(mo->momentum_x, c.after) << c.momentum;
+            EXPECT_EQ(valid_count - before, c.tries) << c.momentum;
+            P_RemoveMobj(mo);
+        }
+    });
+}
+
+TEST(Movement, SpecialLineOverflowWritesEmulatedAddresses)
+{
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            std::vector<std::string> args;
+            uint32_t base;
+        };
+        const Case cases[] = {
+            {{"merid-karn"}, 0x01C09C98u},
+            {{"merid-karn", "-spechit", "0x1234"}, 0x1234u},
+            {{"merid-karn", "-spechit", "4660"}, 0x1234u},
+            {{"merid-karn", "-spechit", "011064"}, 0x1234u},
+        };
+        for (const Case &c : cases)
+        {
+            fixture::LevelData level = motion::Rooms();
+            level.lines[2].special = 1;
+            fixture::LoadLevel(fixture::WithLevel("E1M1", level), mode_registered, 1, 1, c.args);
+            spechit_base = 0;
+            MapObject *mo = motion::Spawn(MT_ZOMBIE, 128, 64);
+            const uint32_t address = c.base + 2 * 62;
+            P_CheckPosition(mo, mo->x, mo->y);
+            special_line_count = 0;
+            testing::internal::CaptureStderr();
+            for (int count = 1; count <= 15; ++count)
+            {
+                const fixed_t box[4] = {84 * FRACUNIT, 44 * FRACUNIT, 108 * FRACUNIT, 148 * FRACUNIT};
+                memcpy(collision.box, box, sizeof(box));
+                collision.crush_change = 0;
+                collision.no_fit = 0;
+                ASSERT_TRUE(PIT_CheckLine(&lines[2]));
+                ASSERT_EQ(special_line_count, count);
+                const int32_t value = static_cast<int32_t>(address);
+                switch (count)
+                {
+                case 9: EXPECT_EQ(collision.box[BOXTOP], value); break;
+                case 10: EXPECT_EQ(collision.box[BOXBOTTOM], value); break;
+                case 11: EXPECT_EQ(collision.box[BOXLEFT], value); break;
+                case 12: EXPECT_EQ(collision.box[BOXRIGHT], value); break;
+                case 13: EXPECT_EQ(collision.crush_change, value); break;
+                case 14: EXPECT_EQ(collision.no_fit, value); break;
+                default:
+                    EXPECT_EQ(memcmp(collision.box, box, sizeof(box)), 0) << count;
+                    EXPECT_EQ(collision.crush_change, 0);
+                    EXPECT_EQ(collision.no_fit, 0);
+                }
+            }
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      "PIT_CheckLine: Triggered SPECHITS overflow!\n"
+                      "SpechitOverrun: Warning: unable to emulatean overrun where numspechit=15\n");
+        }
+    });
+}
+
+TEST(Movement, CrossingASpecialLineCallsItsSpecial)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = motion::Rooms();
+        level.lines[2].special = 88;
+        motion::LoadRooms(level);
+        MapObject *mo = motion::Spawn(MT_ZOMBIE, 120, 64);
+        line_specials_crossed = 0;
+        ASSERT_TRUE(P_AttemptMove(mo, 136 * FRACUNIT, 64 * FRACUNIT));
+        EXPECT_EQ(line_specials_crossed, 1);
+        EXPECT_EQ(last_line_crossed, 2);
+        ASSERT_TRUE(P_AttemptMove(mo, 140 * FRACUNIT, 64 * FRACUNIT));
+        EXPECT_EQ(line_specials_crossed, 1) << "touched but not crossed";
+    });
+}
+
+TEST(Movement, CrushingHurtsRemovesAndFlattens)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MapObject *monster = motion::Spawn(MT_ZOMBIE, 192, 64);
+        MapObject *item = motion::Spawn(MT_CLIP, 220, 100);
+        item->flags |= MF_DROPPED;
+        MapObject *corpse = motion::Spawn(MT_ZOMBIE, 170, 30);
+        corpse->health = 0;
+        sectors[1].ceiling_height = 8 * FRACUNIT;
+        level_time = 8;
+        const int32_t health = monster->health;
+        EXPECT_TRUE(P_SectorHeightChanged(&sectors[1], true));
+        EXPECT_EQ(monster->health, health - 10);
+        EXPECT_EQ(motion::CountThings(MT_BLOOD), 1);
+        EXPECT_TRUE(P_ThinkerIsRemoved(&item->thinker));
+        EXPECT_EQ(corpse->height, 0);
+        EXPECT_EQ(corpse->radius, 0);
+        EXPECT_EQ(corpse->state, &states[895]);
+        EXPECT_FALSE(corpse->flags & MF_SOLID);
+        // Off the fourth tic, or without crush change: no fit, no damage.
+        level_time = 9;
+        EXPECT_TRUE(P_SectorHeightChanged(&sectors[1], true));
+        level_time = 12;
+        EXPECT_TRUE(P_SectorHeightChanged(&sectors[1], false));
+        EXPECT_EQ(monster->health, health - 10);
+        sectors[1].ceiling_height = 128 * FRACUNIT;
+        EXPECT_FALSE(P_SectorHeightChanged(&sectors[1], true));
+    });
+}
+
+TEST(Movement, TeleportMovesTelefragOnlyForPlayersOrOnTheBossLevel)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MapObject *victim = motion::Spawn(MT_ZOMBIE, 192, 64);
+        MapObject *monster = motion::Spawn(MT_SHOTGUY, 64, 64);
+        EXPECT_FALSE(P_TeleportMove(monster, 192 * FRACUNIT, 64 * FRACUNIT));
+        EXPECT_GT(victim->health, 0);
+        game_map = 30;
+        EXPECT_TRUE(P_TeleportMove(monster, 192 * FRACUNIT, 64 * FRACUNIT));
+        EXPECT_LE(victim->health, 0);
+        EXPECT_EQ(monster->x, 192 * FRACUNIT);
+        game_map = 1;
+    });
+}
