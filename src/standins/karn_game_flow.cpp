@@ -360,7 +360,6 @@ void AM_Activate()
 
 int32_t standin_missing_music = 0;
 int32_t automap_reveal = 0;
-int32_t freeze_mode = 0;
 
 void show_message(const char *text)
 {
@@ -378,20 +377,9 @@ void P_GivePower(Player *, int32_t power)
     RecordCall("give power %d", power);
 }
 
-void P_DamageMobj(MapObject *target, MapObject *, MapObject *, int32_t damage)
-{
-    RecordCall("damage %d", damage);
-    target->health -= damage;
-}
-
 void P_LaunchSkull(MapObject *, uint32_t angle)
 {
     RecordCall("launch skull 0x%x", angle);
-}
-
-void P_SetMobjState(MapObject *, int32_t state)
-{
-    RecordCall("state %d", state);
 }
 
 void P_ForgetPlayerTargets()
@@ -429,11 +417,6 @@ int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
  * ------------------------------------------------------------------------- */
 
 int32_t last_palette = 0;
-
-void P_RunTic()
-{
-    RecordCall("play tic");
-}
 
 void ST_Ticker()
 {
@@ -518,21 +501,6 @@ void G_SaveGame()
 }
 
 int32_t spot_blocked[4];
-
-bool G_CheckSpot(int32_t, const MapThing *spot)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        if (spot == &player_starts[i])
-            return !spot_blocked[i];
-    }
-    return true;
-}
-
-void P_SpawnPlayer(const MapThing *spot)
-{
-    RecordCall("spawn player %d at %d", spot->type, spot->x);
-}
 
 void S_StartTitleMusic(const char *name)
 {

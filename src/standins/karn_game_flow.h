@@ -227,9 +227,7 @@ struct Player;
 void show_message(const char *text);
 MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
 void P_GivePower(Player *player, int32_t power);
-void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, int32_t damage);
 void P_LaunchSkull(MapObject *actor, uint32_t angle);
-void P_SetMobjState(MapObject *mo, int32_t state);
 void P_ForgetPlayerTargets();
 // 1 when the sound table's music row has a lump (all rows have one here
 // unless listed in standin_missing_music).
@@ -255,7 +253,6 @@ int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
 
 struct IntermissionInfo;
 // The play simulation's tic.
-void P_RunTic();
 void ST_Ticker();
 void AM_Tick();
 void AM_ClearMarks();
@@ -276,10 +273,8 @@ void G_SaveGame();
 struct MapThing;
 // Whether the player may spawn at the start; the start's free flag for each
 // player number is kept here for tests (all free at first).
-bool G_CheckSpot(int32_t player, const MapThing *spot);
 extern int32_t spot_blocked[4];
 // Spawns the player the start's type names (recorded with the start's x).
-void P_SpawnPlayer(const MapThing *spot);
 void S_StartTitleMusic(const char *name);
 void S_PauseMusic();
 // A message for the console player by the message convention.

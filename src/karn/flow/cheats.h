@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "karn/play/player.h"
+
 #include "cheat.h"
 
 struct InputEvent;
@@ -46,11 +48,8 @@ extern int32_t god_mode_health;
 extern int32_t ammo_cheat_armor, ammo_cheat_armor_class;
 extern int32_t full_cheat_armor, full_cheat_armor_class;
 
-// Cheat bits of Player::cheats.
-constexpr int32_t CF_NOCLIP = 1;
-constexpr int32_t CF_GODMODE = 2;
+// Cheat bits of Player::cheats beside those of the player record.
 constexpr int32_t CF_NOTARGET = 8;
-constexpr int32_t CF_BUDDHA = 16;
 
 // Offered every event in a level after chat; true only when a level warp
 // during demo playback took the event.

@@ -1,6 +1,7 @@
 // The first game's game actions, run by the ticker at the start of a tic so
 // that every player and every demo replay changes course at the same tic; the
 // title sequence's steps; rebirth; the level exits and their statistics line.
+#include "karn/flow/player_spawn.h"
 #include "karn/flow/game_actions.h"
 
 #include <cstdio>

@@ -32,7 +32,7 @@ constexpr int32_t sfx_barexp = 82;
 
 constexpr int32_t pause_tics = 35;
 
-struct Animation
+struct IntermissionAnimation
 {
     int32_t kind;  // 0 always, 1 random, 2 level
     int32_t period;
@@ -63,7 +63,7 @@ const Spot map_spots[3][9] = {
 #include "karn/flow/intermission_spots.inc"
 };
 
-Animation animations[10];
+IntermissionAnimation animations[10];
 int32_t animation_count = 0;
 
 // Pictures; every one may be absent (patch null).
@@ -182,7 +182,7 @@ void WI_ForEachPicture(IntermissionPictureCallback callback)
     Name(callback, &p.splat, "WISPLAT");
     for (int a = 0; a < animation_count; ++a)
     {
-        // Animation 8 of episode 2 borrows the frames of another one.
+        // IntermissionAnimation 8 of episode 2 borrows the frames of another one.
         if (episode == 1 && a == 8)
             continue;
         for (int f = 0; f < animations[a].frame_count; ++f)
@@ -283,7 +283,7 @@ static void SetUpAnimations()
     for (int a = 0; a < animation_count; ++a)
     {
         const AnimationRow &row = animation_rows[animation_first[episode] + a];
-        Animation &anim = animations[a];
+        IntermissionAnimation &anim = animations[a];
         anim.kind = row.kind;
         anim.period = row.period;
         anim.frame_count = row.frame_count;
@@ -300,7 +300,7 @@ void WI_StartAnimations(bool reset_frames)
 {
     for (int a = 0; a < animation_count; ++a)
     {
-        Animation &anim = animations[a];
+        IntermissionAnimation &anim = animations[a];
         if (reset_frames)
             anim.frame = -1;
         if (anim.kind == 0)
@@ -322,7 +322,7 @@ void WI_AnimateBackground()
 {
     for (int a = 0; a < animation_count; ++a)
     {
-        Animation &anim = animations[a];
+        IntermissionAnimation &anim = animations[a];
         if (anim.next_tic != intermission.tic_count)
             continue;
         if (anim.kind == 0)
@@ -864,12 +864,12 @@ void WI_DrawAnimations()
         return;
     if (info()->episode == 1 && info()->did_secret && animation_count > 7)
     {
-        const Animation &secret = animations[7];
+        const IntermissionAnimation &secret = animations[7];
         DrawPlain(secret.x, secret.y, secret.frames[secret.frame_count - 1]);
     }
     for (int a = 0; a < animation_count; ++a)
     {
-        const Animation &anim = animations[a];
+        const IntermissionAnimation &anim = animations[a];
         if (anim.frame >= 0 && anim.frame < anim.frame_count)
             DrawPlain(anim.x, anim.y, anim.frames[anim.frame]);
     }

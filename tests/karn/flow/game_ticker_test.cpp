@@ -115,8 +115,11 @@ TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
     game_state = gs_level;
     net_game = 1;
     player_in_game[1] = 1;
+    const int32_t before = level_time;
     G_RunTic(commands, in_game);
-    EXPECT_STREQ(standin_calls, "play tic\nstatus bar tic\nautomap tic\nkey frame\nchat step 0\nchat step 1\n");
+    // The play simulation's tic runs first (it advances the level time).
+    EXPECT_EQ(level_time, before + 1);
+    EXPECT_STREQ(standin_calls, "status bar tic\nautomap tic\nkey frame\nchat step 0\nchat step 1\n");
 }
 
 }  // namespace
