@@ -8,13 +8,24 @@
 fixed_t view_x;
 fixed_t view_y;
 uint32_t view_angle_offset = 0;
+fixed_t view_z;
+uint32_t view_angle;
+fixed_t view_sin;
+fixed_t view_cos = FRACUNIT;
+int32_t extra_light;
+const uint32_t *fixed_colormap;
+fixed_t frame_fraction;
 
 void R_InitSprites()
 {
 }
 
-void R_InitSkyMap()
+int32_t projected_sprites = 0;
+const uint32_t *const *sprite_lights = nullptr;
+
+void R_ProjectSprite(MapObject *)
 {
+    ++projected_sprites;
 }
 
 void R_FreeBackScreen()
@@ -45,8 +56,6 @@ void R_BuildSectorColorTables(int32_t)
 void R_FreeSectorColorTables()
 {
 }
-
-int32_t sky_texture = 0;
 
 void R_PrecacheSprite(int32_t)
 {
