@@ -206,3 +206,289 @@ TEST(Walls, WallFloorAndCeilingOfOneRoomInEveryMode)
         }
     });
 }
+
+namespace {
+
+struct SkyCase
+{
+    const char *what;
+    int mouse_look;
+    int line;  // the sector's sky line, -1 for the level's sky
+    int special;
+    int linear;
+};
+
+}  // namespace
+
+// Sky columns: the level's sky through each column's angle, a line's sky
+// mirrored unless its special is 272, and a 128-row sky stretched by
+// 128/228 under mouse look. A sky line that is not a line shows the level's.
+TEST(Walls, SkyColumnsOfLevelAndLineSkies)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::OneRoom();
+        level.sectors[0].ceiling_flat = "F_SKY1";
+        // Low enough that the sky shows above every wall's top row.
+        level.sectors[0].ceiling = 56;
+        fixture::LoadLevel(Archive(level));
+        const int32_t sky = R_TextureNumForNameOrMissing("SKY1");
+        sky_texture = sky;  // the new-game set-up picks the episode's sky
+        const SkyCase cases[] = {
+            {"level sky", 0, -1, 0, 0},         {"mouse look", 1, -1, 0, 0},
+            {"line sky mirrored", 0, 3, 0, 0},  {"line sky special 272", 0, 3, 272, 0},
+            {"line out of range", 0, 999, 0, 0}, {"linear sky", 0, -1, 0, 1},
+            {"mouse look line sky", 1, 3, 0, 0},
+        };
+        const uint16_t side = lines[3].side_num[0];
+        sides[side].top_texture = 1;
+        sides[side].texture_offset = 16 * FRACUNIT;
+        sides[side].row_offset = 8 * FRACUNIT;
+        for (const Mode &mode : kModes)
+            for (const SkyCase &c : cases)
+            {
+                system_variables.mouse_look = c.mouse_look;
+                system_variables.vis_linear_sky = c.linear;
+                R_InitSkyMap();
+                sectors[0].sky_line = c.line < 0 ? 0 : 0x80000000u | uint32_t(c.line);
+                lines[3].special = int16_t(c.special);
+                StartMode(mode);
+                SetView(32, 64, 41, 0x08000000u);
+                R_DrawView();
+                const bool line_sky = c.line >= 0 && c.line < numlines;
+                const int texture = line_sky ? 1 : sky;
+                fixed_t mid = line_sky ? (8 - 28) * FRACUNIT : c.mouse_look ? -28 * FRACUNIT : 100 * FRACUNIT;
+                fixed_t step = weapon_inverse_scale;
+                if (c.mouse_look)
+                {
+                    mid = fixed_t(int64_t(mid) * 128 / 228);
+                    step = fixed_t(int64_t(128) * step / 228);
+                }
+                const uint32_t offset = view_angle + (line_sky ? 16 * FRACUNIT : 0);
+                const uint32_t flip = line_sky && c.special != 272 ? 0xFFFFFFFFu : 0;
+                int wrong = 0, sky_pixels = 0;
+                for (int x = 0; x < view_width; ++x)
+                    for (int y = 0; y < view_height; ++y)
+                    {
+                        const uint32_t angle = c.linear == 1 ? linear_sky_angle[size_t(x)] : column_angle[size_t(x)];
+                        const int col = int(((angle + offset) ^ flip) >> 22) & 63;
+                        const fixed_t frac = mid + (y - center_y) * step;
+                        const uint32_t want = light_table[Texel(col, (frac >> 16) & 127)];
+                        if (y < view_height / 5)
+                        {
+                            ++sky_pixels;
+                            if (ViewPixel(x, y) != want && ++wrong < 4)
+                                ADD_FAILURE() << c.what << " m " << mode.m << " column " << x << " row " << y;
+                        }
+                    }
+                EXPECT_EQ(wrong, 0) << c.what << " m " << mode.m;
+                EXPECT_GT(sky_pixels, view_width) << c.what;
+            }
+        system_variables.mouse_look = 0;
+        system_variables.vis_linear_sky = 0;
+    });
+}
+
+// Rows of a plane: the horizon row is never drawn; equal keys share a
+// record, another colour splits it, and a range over filled columns makes a
+// second record with the same keys.
+TEST(Walls, PlaneRecordsAndTheHorizonRow)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom()));
+        StartMode({2, 0});
+        SetView(32, 64, 41, 0);
+        R_ClearPlanes();
+        const int32_t floor1 = R_FlatNumForName("FLOOR1");
+        Visplane *p = R_FindPlane(0, floor1, 160, 0);
+        EXPECT_EQ(R_FindPlane(0, floor1, 160, 0), p);
+        Visplane *coloured = R_FindPlane(0, floor1, 160, 3);
+        EXPECT_NE(coloured, p);
+        EXPECT_EQ(p->min_x, ScreenWidth);
+        EXPECT_EQ(p->max_x, -1);
+        EXPECT_EQ(R_CheckPlane(p, 0, 9), p);
+        EXPECT_EQ(p->min_x, 0);
+        EXPECT_EQ(p->max_x, 9);
+        for (int x = 0; x < 10; ++x)
+        {
+            p->Top()[x] = uint16_t(center_y - 3);
+            p->Bottom()[x] = uint16_t(center_y + 3);
+        }
+        // No column of 10..20 holds rows: widened.
+        EXPECT_EQ(R_CheckPlane(p, 10, 20), p);
+        EXPECT_EQ(p->max_x, 20);
+        // Columns 5..9 hold rows: a second record of the same keys.
+        Visplane *second = R_CheckPlane(p, 5, 30);
+        EXPECT_NE(second, p);
+        EXPECT_EQ(second->height, p->height);
+        EXPECT_EQ(second->picture, p->picture);
+        EXPECT_EQ(second->min_x, 5);
+        EXPECT_EQ(second->max_x, 30);
+        EXPECT_EQ(R_FindPlane(0, floor1, 160, 0), second) << "the new record heads the bucket";
+        R_DrawPlanes();
+        const uint8_t *flat = R_FlatData(floor1);
+        for (int x = 0; x < 12; ++x)
+            for (int y = center_y - 4; y <= center_y + 4; ++y)
+            {
+                const bool drawn = x < 10 && y >= center_y - 3 && y <= center_y + 3 && y != center_y;
+                EXPECT_EQ(ViewPixel(x, y), drawn ? FlatColour(x, y, 0, flat) : 0xFF000001u)
+                    << "column " << x << " row " << y;
+            }
+        EXPECT_EQ(plane_counter, 3);
+    });
+}
+
+TEST(Walls, PrecisionRowsByHeight)
+{
+    const struct
+    {
+        int32_t height, row;
+    } cases[] = {{1, 0}, {255, 0}, {256, 1}, {511, 1}, {512, 2}, {1024, 3}, {16384, 7}, {32767, 7}, {65535, 7}};
+    for (const auto &c : cases)
+        EXPECT_EQ(R_WallPrecisionIndex(c.height), c.row) << c.height;
+}
+
+namespace {
+
+struct ClassCase
+{
+    const char *what;
+    int two_sided;
+    int front_floor, front_ceiling, back_floor, back_ceiling;
+    int front_sky, back_sky;
+    int upper, lower, middle;
+    int back_light, back_color;
+    int32_t want;
+};
+
+}  // namespace
+
+TEST(Walls, LineClasses)
+{
+    const int sky = 7;
+    sky_flat = sky;
+    const ClassCase cases[] = {
+        {"one-sided flag", 0, 0, 128, 0, 128, 0, 0, 0, 0, 0, 160, 0, kLineSolid},
+        {"back ceiling at front floor", 1, 0, 128, -64, 0, 0, 0, 1, 1, 0, 160, 0, kLineSolid},
+        {"back floor at front ceiling", 1, 0, 128, 128, 192, 0, 0, 1, 1, 0, 160, 0, kLineSolid},
+        {"closed door", 1, 0, 128, 0, 0, 0, 0, 1, 0, 0, 160, 0, kLineSolid},
+        {"closed door, front sky only", 1, 0, 128, 8, 8, 1, 0, 1, 1, 0, 160, 0, kLineSolid},
+        {"closed door under two skies", 1, 0, 128, 8, 8, 1, 1, 1, 1, 0, 160, 0, 0},
+        {"closed door without upper", 1, 0, 128, 8, 8, 0, 0, 0, 1, 0, 160, 0, 0},
+        {"raised closed door without lower", 1, 0, 128, 8, 8, 0, 0, 1, 0, 0, 160, 0, 0},
+        {"equal sectors", 1, 0, 128, 0, 128, 0, 0, 1, 1, 0, 160, 0, kLineInvisible},
+        {"equal sectors, middle texture", 1, 0, 128, 0, 128, 0, 0, 0, 0, 1, 160, 0, 0},
+        {"other light", 1, 0, 128, 0, 128, 0, 0, 0, 0, 0, 144, 0, 0},
+        {"other colour", 1, 0, 128, 0, 128, 0, 0, 0, 0, 0, 160, 2, 0},
+        {"step", 1, 0, 128, 16, 128, 0, 0, 0, 1, 0, 160, 0, 0},
+    };
+    for (const ClassCase &c : cases)
+    {
+        Sector front{}, back{};
+        front.interp_floor_height = c.front_floor * FRACUNIT;
+        front.interp_ceiling_height = c.front_ceiling * FRACUNIT;
+        back.interp_floor_height = c.back_floor * FRACUNIT;
+        back.interp_ceiling_height = c.back_ceiling * FRACUNIT;
+        front.ceiling_pic = int16_t(c.front_sky ? sky : 1);
+        back.ceiling_pic = int16_t(c.back_sky ? sky : 1);
+        front.floor_pic = back.floor_pic = 1;
+        front.light_level = 160;
+        back.light_level = int16_t(c.back_light);
+        back.color_index = int16_t(c.back_color);
+        Line line{};
+        line.flags = c.two_sided ? ML_TWOSIDED : 0;
+        Side side{};
+        side.top_texture = int16_t(c.upper);
+        side.bottom_texture = int16_t(c.lower);
+        side.mid_texture = int16_t(c.middle);
+        EXPECT_EQ(R_ClassifyLine(&line, &front, &back, &side), c.want) << c.what;
+    }
+}
+
+// With the automap over the whole screen the walk marks what it sees and
+// stores and draws nothing.
+TEST(Walls, FullScreenAutomapOnlyMarksLines)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom()));
+        StartMode({1, 0});
+        SetView(32, 64, 41, 0);
+        for (int i = 0; i < numlines; ++i)
+            lines[i].flags &= uint16_t(~kLineSeen);
+        automap_active = 1;
+        system_variables.automap_overlay = 0;
+        R_DrawView();
+        automap_active = 0;
+        EXPECT_EQ(draw_seg_count, 0);
+        EXPECT_EQ(lines[0].flags & kLineSeen, 0);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_EQ(lines[i].flags & kLineSeen, kLineSeen) << i;
+        for (uint32_t p : screen->pixels)
+            ASSERT_EQ(p, 0xFF000001u);
+    });
+}
+
+// A two-room level with a step and a lowered ceiling: the same frame with
+// one part and with four, and again the next frame.
+TEST(Walls, PartsDrawTheSameFrame)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::TwoRooms();
+        level.sectors[1].floor = 24;
+        level.sectors[1].ceiling = 96;
+        level.sectors[1].light = 200;
+        level.sides[2].top = level.sides[2].bottom = "WALL";
+        fixture::LoadLevel(Archive(level));
+        for (const Mode &mode : kModes)
+        {
+            StartMode(mode);
+            SetView(40, 30, 41, 0x0C000000u);
+            I_LimitFrameParts(1);
+            R_DrawView();
+            const std::vector<uint32_t> one = screen->pixels;
+            EXPECT_GT(draw_seg_count, 3);
+            for (uint32_t &p : screen->pixels)
+                p = 0xFF000001u;
+            I_LimitFrameParts(4);
+            R_DrawView();
+            EXPECT_TRUE(screen->pixels == one) << "m " << mode.m;
+            int background = 0;
+            for (int x = 0; x < view_width; ++x)
+                for (int y = 0; y < view_height; ++y)
+                    background += ViewPixel(x, y) == 0xFF000001u && y != center_y;
+            EXPECT_EQ(background, 0) << "every pixel but the horizon row is drawn";
+            I_LimitFrameParts(0);
+        }
+    });
+}
+
+// Broken levels: a seg of stored length 0 with the eye on its line draws
+// without dividing by zero; a node that leads back to itself stops the walk.
+TEST(Walls, BrokenLevels)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::TwoRooms()));
+        StartMode({1, 0});
+        for (int i = 0; i < numsegs; ++i)
+            segs[i].length = 0;
+        SetView(128, 64, 41, 0);
+        R_DrawView();
+        SetView(64, 64, 41, ANG90);
+        R_DrawView();
+        EXPECT_GT(draw_seg_count, 0);
+    });
+}
+
+TEST(WallsDeathTest, NodeCycleNamesTheMap)
+{
+    fixture::FreshDeathTests fresh;
+    EXPECT_EXIT(
+        {
+            fixture::LoadLevel(Archive(fixture::TwoRooms()), mode_registered, 1, 1, {"p", "-nogui"});
+            StartMode({1, 0});
+            nodes[0].children[1] = 0;
+            SetView(64, 64, 41, 0);
+            R_DrawView();
+            exit(0);
+        },
+        testing::ExitedWithCode(255), "R_WalkBspNode: broken node tree in E1M1");
+}
