@@ -432,6 +432,9 @@ void R_WalkBspNode(int32_t start)
 // interpolation or sprites yet)
 // ----------------------------------------------------------------------
 
+// Below this many columns a part costs more in waking a worker than it saves.
+constexpr int32_t kMinColumnsPerPart = 200;
+
 static void DrawPart(int32_t begin, int32_t end, int32_t part, void *)
 {
     R_DrawRecordedWalls(begin, end);
@@ -467,7 +470,7 @@ void R_DrawView()
     }
     ClearOverhangs();
     R_PreparePlanes();
-    I_RunInParts(view_width, 64, DrawPart, nullptr);
+    I_RunInParts(view_width, kMinColumnsPerPart, DrawPart, nullptr);
 }
 
 void R_RenderView()

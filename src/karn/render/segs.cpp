@@ -240,10 +240,15 @@ static void ColumnRows(fixed_t column_scale, const uint32_t **lit, const uint32_
         index = wall_light_count - 1;
     if (index < 0)
         index = 0;
-    const int32_t saved = sprite_color;
-    sprite_color = front_sector->color_index;
-    *lit = R_SectorColormapRow(wall_lights[index]);
-    sprite_color = saved;
+    *lit = wall_lights[index];
+    // Only a registered colour has rows of its own.
+    if (front_sector->color_index > 0 && front_sector->color_index < sector_color_count)
+    {
+        const int32_t saved = sprite_color;
+        sprite_color = front_sector->color_index;
+        *lit = R_SectorColormapRow(*lit);
+        sprite_color = saved;
+    }
     *bright = system_variables.vis_brightmaps ? light_table : *lit;
 }
 
