@@ -471,6 +471,10 @@ void R_DrawView()
     ClearOverhangs();
     R_PreparePlanes();
     I_RunInParts(view_width, kMinColumnsPerPart, DrawPart, nullptr);
+    // Masked middle textures back to front (sprites join this pass later).
+    for (int32_t i = draw_seg_count - 1; i >= 0; --i)
+        if (draw_segs[i].masked_columns != nullptr)
+            R_DrawMaskedWallRange(&draw_segs[i], draw_segs[i].x1, draw_segs[i].x2);
 }
 
 void R_RenderView()

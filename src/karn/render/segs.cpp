@@ -5,11 +5,13 @@
 // computed for its last column.
 #include "karn/render/segs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "config/system_variables.h"
+#include "display/window.h"
 #include "karn/render/bsp.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
@@ -663,6 +665,111 @@ void R_RenderWallRange(int32_t start, int32_t stop)
     }
 }
 
-void R_DrawMaskedWallRange(DrawSeg *, int32_t, int32_t)
+// ----------------------------------------------------------------------
+// Masked middle textures
+// ----------------------------------------------------------------------
+
+// The posts of one composite column between the clips: {top delta, length,
+// pad, texels, pad} until a top delta of 255; a top delta not above the last
+// continues from it (tall patches).
+static void DrawPosts(const uint8_t *column, int32_t x, fixed_t scale_now, int64_t top_position, fixed_t mid,
+                      const int32_t *floor_clips, const int32_t *ceiling_clips)
 {
+    ColumnDrawState &s = column_state;
+    int32_t d = -1;
+    for (const uint8_t *post = column; post[0] != 0xFF; post += post[1] + 4)
+    {
+        const int32_t top = post[0] > d ? post[0] : d + post[0];
+        d = top;
+        const int32_t length = post[1];
+        int32_t first = int32_t((int64_t(scale_now) * top + top_position + 0xFFFF) >> 16);
+        int32_t last = int32_t((int64_t(scale_now) * (top + length) + top_position - 1) >> 16);
+        if (last > floor_clips[x] - 1)
+            last = floor_clips[x] - 1;
+        if (first < ceiling_clips[x] + 1)
+            first = ceiling_clips[x] + 1;
+        if (first > last)
+            continue;
+        s.x = x;
+        s.first_row = first;
+        s.last_row = last;
+        s.texels = post + 3;
+        s.texture_mid = mid - top * FRACUNIT;
+        column_drawer();
+    }
+}
+
+void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2)
+{
+    Seg *seg = ds->seg;
+    front_sector = seg->front_sector;
+    back_sector = seg->back_sector;
+    if (back_sector == nullptr || ds->masked_columns == nullptr)
+        return;
+    const Side *side = seg->side;
+    const int32_t texture = tex_translation[size_t(side->mid_texture)];
+    if (texture <= 0 || texture >= tex_count)
+        return;
+    if (fixed_colormap == nullptr)
+    {
+        const std::vector<LightRow> &row =
+            light_by_scale[size_t(LightLevel(front_sector->light_level, seg->fake_contrast))];
+        wall_lights = row.data();
+        wall_light_count = int32_t(row.size());
+    }
+    const int64_t n = ds->x2 - ds->x1;
+    const int64_t remainder = n > 0 ? (int64_t(ds->scale2) - ds->scale1) % n : 0;
+    int64_t s = ds->scale1 + int64_t(x1 - ds->x1) * ds->scale_step;
+    int64_t accumulator = 0;
+    auto carry = [&]() {
+        if (remainder == 0)
+            return;
+        accumulator += remainder;
+        if (accumulator >= n)
+            accumulator -= n, ++s;
+        else if (accumulator <= -n)
+            accumulator += n, --s;
+    };
+    for (int32_t i = ds->x1; i < x1; ++i)
+        carry();
+    const fixed_t height = tex_height[size_t(texture)];
+    int64_t mid;
+    if (seg->line->flags & 0x10)
+        mid = int64_t(std::max(front_sector->interp_floor_height, back_sector->interp_floor_height)) + height - view_z;
+    else
+        mid = int64_t(std::min(front_sector->interp_ceiling_height, back_sector->interp_ceiling_height)) - view_z;
+    const fixed_t texture_mid = fixed_t(mid + side->row_offset);
+    if (tex_composite[size_t(texture)] == nullptr)
+        R_BuildCompositeTexture(texture);
+    const uint8_t *composite = tex_composite[size_t(texture)];
+    const int32_t width = tex_width[size_t(texture)];
+    ColumnDrawState &cs = column_state;
+    cs.texture_height = 0;
+    cs.translation = nullptr;
+    cs.brightmap = tex_brightmap[size_t(texture)] != nullptr ? tex_brightmap[size_t(texture)] : brightmap_none;
+    for (int32_t x = x1; x <= x2; ++x)
+    {
+        int32_t &entry = ds->masked_columns[x];
+        if (entry != kMaskedDrawn && composite != nullptr)
+        {
+            const uint32_t *lit, *bright;
+            ColumnRows(fixed_t(s), &lit, &bright);
+            cs.colormap0 = lit;
+            cs.colormap1 = bright;
+            const int64_t top = (int64_t(center_y_frac) << 16) - s * texture_mid;
+            if (top + s * height >= 0 && top <= (int64_t(ScreenHeight) << 32))
+            {
+                cs.step = fixed_t(0xFFFFFFFFu / uint32_t(s));
+                int32_t column = entry;
+                while (column < 0)
+                    column += width;
+                column %= width;
+                const uint8_t *posts = composite + tex_column_offset[size_t(texture)][size_t(column)] - 3;
+                DrawPosts(posts, x, fixed_t(s), top >> 16, texture_mid, ds->sprite_bottom_clip, ds->sprite_top_clip);
+                entry = kMaskedDrawn;
+            }
+        }
+        s += ds->scale_step;
+        carry();
+    }
 }

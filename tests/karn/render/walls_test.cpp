@@ -255,7 +255,6 @@ TEST(Walls, SkyColumnsOfLevelAndLineSkies)
                 SetView(32, 64, 41, 0x08000000u);
                 R_DrawView();
                 const bool line_sky = c.line >= 0 && c.line < numlines;
-                const int texture = line_sky ? 1 : sky;
                 fixed_t mid = line_sky ? (8 - 28) * FRACUNIT : c.mouse_look ? -28 * FRACUNIT : 100 * FRACUNIT;
                 fixed_t step = weapon_inverse_scale;
                 if (c.mouse_look)
@@ -491,4 +490,91 @@ TEST(WallsDeathTest, NodeCycleNamesTheMap)
             exit(0);
         },
         testing::ExitedWithCode(255), "R_WalkBspNode: broken node tree in E1M1");
+}
+
+// A middle texture on the two-sided line between the rooms is drawn after
+// the walls and planes, post by post, with the same rows and texels as a
+// wall in its place; each column is drawn once.
+TEST(Walls, MaskedMiddleTexture)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::TwoRooms();
+        level.sides[2].mid = "WALL";
+        fixture::LoadLevel(Archive(level));
+        for (const Mode &mode : kModes)
+        {
+            StartMode(mode);
+            SetView(32, 64, 41, 0);
+            R_DrawView();
+            int first, end;
+            SegColumns(128 * FRACUNIT, 128 * FRACUNIT, 128 * FRACUNIT, 0, &first, &end);
+            const std::vector<WallRows> rows =
+                ExpectedWall(first, end, 96 * FRACUNIT, 64 * FRACUNIT, 128 * FRACUNIT, 0);
+            int wrong = 0;
+            for (int x = first; x < end; ++x)
+            {
+                const WallRows &w = rows[size_t(x - first)];
+                for (int y = w.top_row + 1; y < w.bottom_row; ++y)
+                    if (ViewPixel(x, y) != WallColour(w, y, (128 - 41) * FRACUNIT, segs[2].fake_contrast) &&
+                        ++wrong < 4)
+                        ADD_FAILURE() << "m " << mode.m << " column " << x << " row " << y;
+            }
+            EXPECT_EQ(wrong, 0) << "m " << mode.m;
+            const DrawSeg *masked = nullptr;
+            for (int i = 0; i < draw_seg_count; ++i)
+                if (draw_segs[i].masked_columns != nullptr)
+                    masked = &draw_segs[i];
+            ASSERT_NE(masked, nullptr);
+            for (int x = masked->x1; x <= masked->x2; ++x)
+                EXPECT_EQ(masked->masked_columns[x], kMaskedDrawn) << x;
+        }
+    });
+}
+
+// The eye on the line between the rooms sees that line edge-on: its segs
+// store nothing, while the walls around are drawn.
+TEST(Walls, EdgeOnSegDrawsNothing)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::TwoRooms()));
+        StartMode({1, 0});
+        SetView(128, 64, 41, ANG90);
+        R_DrawView();
+        EXPECT_GT(draw_seg_count, 0);
+        for (int i = 0; i < draw_seg_count; ++i)
+            EXPECT_NE(draw_segs[i].seg->line, &lines[2]) << "segment " << i;
+    });
+}
+
+// Sector heights follow the frame's fraction only while a mover works on
+// the sector, it saved them in the previous tic, and frames are uncapped.
+TEST(Walls, SectorHeightInterpolation)
+{
+    const struct
+    {
+        int uncapped, saved_last_tic, moving;
+        fixed_t want_floor;
+    } cases[] = {
+        {1, 1, 1, 16 * FRACUNIT}, {0, 1, 1, 64 * FRACUNIT}, {1, 0, 1, 64 * FRACUNIT}, {1, 1, 0, 64 * FRACUNIT},
+    };
+    const int32_t saved_tic = game_tic;
+    game_tic = 100;
+    frame_fraction = 0x4000;
+    int mover = 0;
+    for (const auto &c : cases)
+    {
+        system_variables.vid_uncapped_fps = c.uncapped;
+        Sector s{};
+        s.floor_height = 64 * FRACUNIT;
+        s.old_floor_height = 0;
+        s.ceiling_height = s.old_ceiling_height = 128 * FRACUNIT;
+        s.old_tic = c.saved_last_tic ? 99 : 98;
+        s.special_data = c.moving ? &mover : nullptr;
+        R_InterpolateSectorHeights(&s);
+        EXPECT_EQ(s.interp_floor_height, c.want_floor);
+        EXPECT_EQ(s.interp_ceiling_height, 128 * FRACUNIT) << "unchanged heights are the current ones";
+    }
+    system_variables.vid_uncapped_fps = 0;
+    game_tic = saved_tic;
+    frame_fraction = 0;
 }
