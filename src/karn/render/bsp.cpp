@@ -189,7 +189,7 @@ static void GatherOverhangs(Sector *sector)
 // The walk
 // ----------------------------------------------------------------------
 
-static bool BoxVisible(const fixed_t *source_box)
+bool R_CheckBoundingBox(const fixed_t *source_box)
 {
     const fixed_t grow = 0x200000;
     const fixed_t top = source_box[BOXTOP] + grow, bottom = source_box[BOXBOTTOM] - grow;
@@ -415,7 +415,7 @@ void R_WalkBspNode(int32_t start)
             const WalkFrame f = walk_stack.back();
             walk_stack.pop_back();
             const Node *node = &nodes[f.node];
-            if (BoxVisible(node->bbox[f.side ^ 1]))
+            if (R_CheckBoundingBox(node->bbox[f.side ^ 1]))
             {
                 number = node->children[f.side ^ 1];
                 more = true;

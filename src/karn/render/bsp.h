@@ -24,6 +24,9 @@ int32_t R_ClassifyLine(const Line *line, const Sector *front, const Sector *back
 extern MapObject **overhang_things;
 extern int32_t overhang_count;
 
+// A node's bounding box {top, bottom, left, right} may show through an open
+// column (grown by 32 units on every side first).
+bool R_CheckBoundingBox(const fixed_t *box);
 void R_WalkBspNode(int32_t node);
 
 // The frame's resets, the walk and the drawing phase with the view values

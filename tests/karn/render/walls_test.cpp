@@ -578,3 +578,50 @@ TEST(Walls, SectorHeightInterpolation)
     game_tic = saved_tic;
     frame_fraction = 0;
 }
+
+namespace {
+
+struct BoxCase
+{
+    const char *what;
+    double top, bottom, left, right;  // map units, before the 32-unit margin
+    int close_first, close_end;       // columns closed before the test
+    int open_column;                  // then reopened, -1 none
+    bool visible;
+};
+
+}  // namespace
+
+// Bounding boxes seen from (0, 0) looking east.
+TEST(Walls, BoundingBoxTest)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom()));
+        StartMode({1, 0});
+        SetView(0, 0, 41, 0);
+        const BoxCase cases[] = {
+            {"around the eye", 10, -10, -10, 10, 0, 320, -1, true},
+            {"ahead", 100, -100, 500, 600, 0, 0, -1, true},
+            {"ahead, all columns closed", 100, -100, 500, 600, 0, 320, -1, false},
+            {"ahead, middle columns closed", 1, -1, 500, 600, 100, 220, -1, false},
+            {"ahead, one column left open", 100, -100, 500, 600, 0, 320, 160, true},
+            {"behind", 100, -100, -600, -500, 0, 0, -1, false},
+            {"outside the field of view", 5000, 4000, 100, 200, 0, 0, -1, false},
+            // 64 units square with the margin, 30,000 units away, in the
+            // middle of column 151: both corners give the same column.
+            {"one column wide", 1781.25, 1781.25, 30000, 30000, 0, 0, -1, false},
+            {"two columns wide", 1781.25 + 190, 1781.25, 30000, 30000, 0, 0, -1, true},
+        };
+        for (const BoxCase &c : cases)
+        {
+            memset(solid_columns, 0, sizeof(solid_columns));
+            for (int x = c.close_first; x < c.close_end; ++x)
+                solid_columns[x] = 1;
+            if (c.open_column >= 0)
+                solid_columns[c.open_column] = 0;
+            const fixed_t box[4] = {fixed_t(c.top * 65536), fixed_t(c.bottom * 65536), fixed_t(c.left * 65536),
+                                    fixed_t(c.right * 65536)};
+            EXPECT_EQ(R_CheckBoundingBox(box), c.visible) << c.what;
+        }
+    });
+}
