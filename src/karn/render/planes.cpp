@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "config/system_variables.h"
@@ -16,6 +17,7 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
+#include "standins/karn_play.h"
 #include "standins/karn_renderer.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
@@ -273,16 +275,58 @@ static void PrepareSky(PreparedPlane &pp)
     R_TextureColumnData(texture, 0);  // builds the composite on the main thread
 }
 
+// Swirled texels, one buffer per kind and flat (so that every plane of a
+// frame keeps its own while the parts draw), rebuilt when the level time
+// moves on.
+struct SwirlBuffer
+{
+    int32_t flat;
+    int32_t time;
+    uint8_t texels[4096];
+};
+static std::vector<std::unique_ptr<SwirlBuffer>> swirl_buffers[4];
+
+static const uint8_t *SwirledFlat(int32_t kind, int32_t flat)
+{
+    std::vector<std::unique_ptr<SwirlBuffer>> &list = swirl_buffers[kind - 1];
+    SwirlBuffer *b = nullptr;
+    for (const std::unique_ptr<SwirlBuffer> &candidate : list)
+        if (candidate->flat == flat)
+            b = candidate.get();
+    if (b == nullptr)
+    {
+        list.push_back(std::make_unique<SwirlBuffer>());
+        b = list.back().get();
+        b->flat = flat;
+        b->time = level_time + 1;
+    }
+    if (b->time != level_time)
+    {
+        b->time = level_time;
+        const uint8_t *source = R_FlatData(flat);
+        const int32_t *offsets = swirl_offsets[kind - 1] + size_t(level_time & 255) * 4096;
+        for (int i = 0; i < 4096; ++i)
+            b->texels[i] = source[offsets[i] & 4095];
+    }
+    return b->texels;
+}
+
 static void PrepareFlat(PreparedPlane &pp)
 {
     const Visplane *pl = pp.plane;
     const int32_t picture = pl->picture < flat_count ? pl->picture : 0;
     const int32_t t = flat_translation[size_t(picture)];
     const int32_t kind = t >= -4 && t <= -1 ? -t : 0;
-    // Swirling flats show their own unmoved lump until the liquid tables exist.
-    pp.flat = R_FlatData(kind != 0 ? picture : t);
     pp.brightmap = brightmap_none;
     pp.x_flow = pp.y_flow = 0;
+    if (kind == 0 || swirl_offsets[kind - 1] == nullptr)
+        pp.flat = R_FlatData(kind != 0 ? picture : t);
+    else
+    {
+        pp.flat = SwirledFlat(kind, picture);
+        pp.x_flow = kind == 1 ? swirl_flow[0] : swirl_flow[0] >> 2;
+        pp.y_flow = kind == 1 ? swirl_flow[1] : swirl_flow[1] >> 2;
+    }
     const int64_t h = int64_t(pl->height) - view_z;
     pp.plane_height = fixed_t(h < 0 ? -h : h);
     int32_t level = (pl->light_level >> light_seg_shift) + extra_light * light_bright;

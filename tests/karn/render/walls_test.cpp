@@ -15,6 +15,7 @@
 #include "karn/render/segs.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
+#include "standins/karn_play.h"
 
 namespace {
 
@@ -141,8 +142,10 @@ uint32_t WallColour(const WallRows &w, int y, fixed_t mid, int32_t contrast)
     return light_by_scale[size_t(Level(160, contrast))][size_t(index)][Texel(w.column, (frac >> 16) & 127)];
 }
 
-// A flat pixel of a plane at height h by the span rules.
-uint32_t FlatColour(int x, int y, fixed_t h, const uint8_t *flat)
+// A flat pixel of a plane at height h by the span rules; texel i of the
+// flat is flat[offsets[i]] when offsets are given.
+uint32_t FlatColour(int x, int y, fixed_t h, const uint8_t *flat, const int32_t *offsets = nullptr,
+                    fixed_t x_flow = 0, fixed_t y_flow = 0)
 {
     const int64_t ph64 = std::llabs(int64_t(h) - view_z);
     const fixed_t ph = fixed_t(ph64);
@@ -150,9 +153,10 @@ uint32_t FlatColour(int x, int y, fixed_t h, const uint8_t *flat)
     const fixed_t distance = fixed_t((int64_t(ph) * y_slope[y]) >> 16);
     const fixed_t xs = fixed_t(uint32_t((int64_t(ph) * view_sin) / dy) << detail_shift);
     const fixed_t ys = fixed_t(uint32_t((int64_t(ph) * view_cos) / dy) << detail_shift);
-    const fixed_t xp = xs * (x - center_x) + FixedMul(view_cos, distance) + view_x;
-    const fixed_t yp = ys * (x - center_x) - FixedMul(view_sin, distance) - view_y;
-    const uint8_t t = flat[(((yp >> 16) << 6) & 0xFC0) | ((xp >> 16) & 63)];
+    const fixed_t xp = x_flow + xs * (x - center_x) + FixedMul(view_cos, distance) + view_x;
+    const fixed_t yp = ys * (x - center_x) + y_flow - FixedMul(view_sin, distance) - view_y;
+    const int index = (((yp >> 16) << 6) & 0xFC0) | ((xp >> 16) & 63);
+    const uint8_t t = flat[offsets != nullptr ? offsets[index] : index];
     const int32_t row = std::min(distance >> light_z_shift, light_z_steps - 1);
     return light_by_distance[size_t(Level(160))][size_t(row)][t];
 }
@@ -623,5 +627,48 @@ TEST(Walls, BoundingBoxTest)
                                     fixed_t(c.right * 65536)};
             EXPECT_EQ(R_CheckBoundingBox(box), c.visible) << c.what;
         }
+    });
+}
+
+// Swirling flats: the floor's texels come through the offset table of the
+// level time, with the flow offsets (a quarter of them for kinds 2 to 4).
+TEST(Walls, SwirlingFloor)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom()));
+        const int32_t floor1 = R_FlatNumForName("FLOOR1");
+        std::vector<int32_t> tables(size_t(256) * 4096);
+        for (int t = 0; t < 256; ++t)
+            for (int i = 0; i < 4096; ++i)
+                tables[size_t(t) * 4096 + size_t(i)] = (i * 7 + t * 64) & 4095;
+        const uint8_t *flat = R_FlatData(floor1);
+        const struct
+        {
+            int kind, time;
+            fixed_t flow_x, flow_y;
+        } cases[] = {{1, 3, 0, 0}, {1, 260, 5 * FRACUNIT, 9 * FRACUNIT}, {3, 7, 8 * FRACUNIT, 12 * FRACUNIT}};
+        for (const auto &c : cases)
+        {
+            flat_translation[size_t(floor1)] = -c.kind;
+            swirl_offsets[c.kind - 1] = tables.data();
+            swirl_flow[0] = c.flow_x;
+            swirl_flow[1] = c.flow_y;
+            level_time = c.time;
+            StartMode({1, 0});
+            SetView(32, 64, 41, 0);
+            R_DrawView();
+            const fixed_t fx = c.kind == 1 ? c.flow_x : c.flow_x >> 2, fy = c.kind == 1 ? c.flow_y : c.flow_y >> 2;
+            const int32_t *offsets = tables.data() + size_t(c.time & 255) * 4096;
+            int wrong = 0;
+            // The floor in front of the eye (the side walls reach the corners).
+            for (int x = view_width / 3; x < 2 * view_width / 3; ++x)
+                for (int y = view_height - 10; y < view_height; ++y)
+                    wrong += ViewPixel(x, y) != FlatColour(x, y, 0, flat, offsets, fx, fy);
+            EXPECT_EQ(wrong, 0) << "kind " << c.kind << " time " << c.time;
+            swirl_offsets[c.kind - 1] = nullptr;
+        }
+        flat_translation[size_t(floor1)] = floor1;
+        swirl_flow[0] = swirl_flow[1] = 0;
+        level_time = 0;
     });
 }
