@@ -7,6 +7,7 @@
 #include "display/drawing_fixture.h"
 #include "display/frame_workers.h"
 #include "karn/play/level_fixture.h"
+#include "karn/play/map_object.h"
 #include "karn/render/bsp.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
@@ -670,5 +671,63 @@ TEST(Walls, SwirlingFloor)
         flat_translation[size_t(floor1)] = floor1;
         swirl_flow[0] = swirl_flow[1] = 0;
         level_time = 0;
+    });
+}
+
+// A thing of an unvisited room standing within 32 units of the line to a
+// visited room is projected once after the walk; in a visited room it is
+// projected once with its own sector's things.
+TEST(Walls, OverhangingThings)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::TwoRooms();
+        fixture::LoadLevel(Archive(level));
+        // The level set-up spawns no things yet: one is linked by hand.
+        static MapObject thing{};
+        thing.x = 110 * FRACUNIT;
+        thing.y = 64 * FRACUNIT;
+        thing.radius = 16 * FRACUNIT;
+        thing.subsector = &subsectors[0];
+        thing.sector_next = nullptr;
+        sectors[0].thing_list = &thing;
+        StartMode({1, 0});
+        const struct
+        {
+            const char *what;
+            double x;
+            uint32_t angle;
+        } cases[] = {{"from the other room, facing away", 250, 0}, {"from its own room", 40, 0},
+                     {"from the other room, facing it", 250, ANG180}};
+        for (const auto &c : cases)
+        {
+            projected_sprites = 0;
+            SetView(c.x, 64, 41, c.angle);
+            R_DrawView();
+            EXPECT_EQ(projected_sprites, 1) << c.what;
+            EXPECT_EQ(overhang_count, 0) << "the list is emptied after the frame";
+        }
+    });
+}
+
+// Line classes are worked out in the first frame of a game tic and kept
+// for the rest of it.
+TEST(Walls, LineClassesAreKeptForTheTic)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::TwoRooms()));
+        StartMode({1, 0});
+        SetView(40, 64, 41, 0);
+        game_tic = 10;
+        R_DrawView();
+        EXPECT_EQ(lines[2].class_tic, 10);
+        EXPECT_EQ(lines[2].class_bits, kLineInvisible) << "equal rooms, no middle texture";
+        sectors[1].ceiling_height = 0;  // the far room closes like a door
+        R_DrawView();
+        EXPECT_EQ(lines[2].class_bits, kLineInvisible) << "same tic";
+        game_tic = 11;
+        R_DrawView();
+        EXPECT_EQ(lines[2].class_tic, 11);
+        EXPECT_EQ(lines[2].class_bits, kLineSolid);
+        game_tic = 0;
     });
 }
