@@ -285,11 +285,12 @@ static void SegStep(Seg *seg)
             return;
         a2 = uint32_t(-int64_t(half_view_angle));
     }
-    const int32_t x1 = angle_to_column[(a1 + ANG90) >> ANGLETOFINESHIFT];
+    // The column table's rounding may reach one column past either edge.
+    int32_t x1 = angle_to_column[(a1 + ANG90) >> ANGLETOFINESHIFT];
     int32_t x2 = angle_to_column[(a2 + ANG90) >> ANGLETOFINESHIFT];
-    if (x2 > view_width)
-        x2 = view_width;
-    if (!(x1 < x2) || x1 < 0)
+    x1 = x1 < 0 ? 0 : x1;
+    x2 = x2 > view_width ? view_width : x2;
+    if (!(x1 < x2))
         return;
     current_seg = seg;
     current_line = seg->line;
