@@ -171,3 +171,36 @@ TEST(Visplanes, SwirlingFloor)
         level_time = 0;
     });
 }
+
+// The flats F_RSKY1-3 show the skies SKY1-3 when all three exist, and are
+// ordinary flats otherwise.
+TEST(Visplanes, ReplacementSkyFlats)
+{
+    for (const bool all_three : {true, false})
+        fixture::InFreshLevelProcess([&] {
+            fixture::LevelData level = fixture::OneRoom();
+            level.sectors[0].ceiling_flat = "F_RSKY2";
+            level.sectors[0].ceiling = 56;
+            std::vector<fixture::Lump> flats = {{"F_RSKY1", fixture::Flat(7)}, {"F_RSKY2", fixture::Flat(8)}};
+            if (all_three)
+                flats.push_back({"F_RSKY3", fixture::Flat(9)});
+            fixture::LoadLevel(Archive(level, flats, {"SKY2", "SKY3"}));
+            sky_texture = R_TextureNumForNameOrMissing("SKY1");
+            R_InitSkyMap();
+            StartMode({1, 0});
+            SetView(32, 64, 41, 0);
+            R_DrawView();
+            const uint8_t *flat = R_FlatData(R_FlatNumForName("F_RSKY2"));
+            int wrong = 0;
+            for (int x = view_width / 3; x < 2 * view_width / 3; ++x)
+                for (int y = 0; y < view_height / 5; ++y)
+                {
+                    const int col = int((column_angle[size_t(x)] + view_angle) >> 22) & 63;
+                    const fixed_t frac = 100 * FRACUNIT + (y - center_y) * weapon_inverse_scale;
+                    const uint32_t want = all_three ? light_table[Texel(col, (frac >> 16) & 127)]
+                                                    : FlatColour(x, y, 56 * FRACUNIT, flat);
+                    wrong += ViewPixel(x, y) != want;
+                }
+            EXPECT_EQ(wrong, 0) << (all_three ? "sky" : "flat");
+        });
+}

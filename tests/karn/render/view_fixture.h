@@ -27,7 +27,9 @@ namespace view_fixture {
 // Every wall texel differs from its neighbours: texel (c, r) = (3c + 5r + 1) & 255.
 inline int Texel(int c, int r) { return (3 * c + 5 * r + 1) & 255; }
 
-inline fixture::WadBuilder Archive(const fixture::LevelData &level)
+// Extra flats go inside the flat markers; extra textures follow SKY1.
+inline fixture::WadBuilder Archive(const fixture::LevelData &level, const std::vector<fixture::Lump> &flats = {},
+                                   const std::vector<std::string> &textures = {})
 {
     std::vector<std::vector<int>> columns(64, std::vector<int>(128));
     for (int c = 0; c < 64; ++c)
@@ -35,10 +37,15 @@ inline fixture::WadBuilder Archive(const fixture::LevelData &level)
             columns[size_t(c)][size_t(r)] = Texel(c, r);
     fixture::WadBuilder b(false);
     b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Colormap());
-    b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
+    b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2));
+    for (const fixture::Lump &f : flats)
+        b.Add(f.name, f.data);
+    b.Add("F_END");
     b.Add("S_START").Add("S_END");
     b.Add("PNAMES", fixture::PatchNamesLump()).Add("WALLPAT", fixture::Picture(columns));
-    b.Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
+    std::vector<std::string> names = {"AADUMMY", "WALL", "SKY1"};
+    names.insert(names.end(), textures.begin(), textures.end());
+    b.Add("TEXTURE1", fixture::NamedWallTextures(names));
     fixture::AddLevel(b, "E1M1", level);
     return b;
 }
