@@ -536,17 +536,6 @@ void G_SendPauseCommand()
  * Drawing and sound the main loop calls.
  * ------------------------------------------------------------------------- */
 
-// Captures a blank save picture when one is wanted, as the view will.
-void R_RenderView()
-{
-    RecordCall("render view");
-    if (save_preview_wanted)
-    {
-        save_preview_wanted = 0;
-        save_preview_valid = 1;
-    }
-}
-
 void AM_DrawFull()
 {
     RecordCall("automap draw");

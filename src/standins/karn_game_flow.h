@@ -290,7 +290,6 @@ void G_SendPauseCommand();
 /* ---- Drawing and sound the main loop calls (recorded). ---- */
 
 // The player's view: draws nothing yet.
-void R_RenderView();
 void AM_DrawFull();
 void ST_Drawer();
 // The wipes finish at once.

@@ -92,3 +92,5 @@ bool P_InMeleeRange(MapObject *)
 {
     return melee_range_answer != 0;
 }
+const int32_t *swirl_offsets[4] = {};
+fixed_t swirl_flow[2] = {};

@@ -21,6 +21,12 @@ extern int32_t display_aim;
 
 bool PIT_BlastThing(MapObject *thing);
 
+// Swirling flats: per kind 1..4 the 256 offset tables of 4096 texel
+// positions, selected by level time AND 255 (null until the animation
+// set-up builds them), and the two flow offsets of the specials update.
+extern const int32_t *swirl_offsets[4];
+extern fixed_t swirl_flow[2];
+
 void P_InitSwitchList();
 // The saved game's path for a slot, in the save folder; a static buffer.
 const char *P_SaveGameName(int slot);

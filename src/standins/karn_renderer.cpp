@@ -6,18 +6,28 @@
 fixed_t view_x;
 fixed_t view_y;
 uint32_t view_angle_offset = 0;
+fixed_t view_z;
+uint32_t view_angle;
+fixed_t view_sin;
+fixed_t view_cos = FRACUNIT;
+int32_t extra_light;
+const uint32_t *fixed_colormap;
+fixed_t frame_fraction;
 
 void R_InitSprites()
 {
 }
 
-void R_InitSkyMap()
+int32_t projected_sprites = 0;
+const uint32_t *const *sprite_lights = nullptr;
+
+void R_ProjectSprite(MapObject *)
 {
+    ++projected_sprites;
 }
 
 int32_t sprite_color = 0;
 
-int32_t sky_texture = 0;
 
 void R_PrecacheSprite(int32_t)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/render/planes.h"
 
 extern fixed_t view_x;
 extern fixed_t view_y;
@@ -12,13 +13,27 @@ extern fixed_t view_y;
 // The view-angle offset of a side screen ("-left", "-right"); 0 normally.
 extern uint32_t view_angle_offset;
 
+// The rest of the frame's view until the player view frame lands: the eye
+// height, facing and its sine and cosine, the added light, the one light row
+// of the whole view (or null) and the elapsed fraction of the tic (16.16).
+extern fixed_t view_z;
+extern uint32_t view_angle;
+extern fixed_t view_sin;
+extern fixed_t view_cos;
+extern int32_t extra_light;
+extern const uint32_t *fixed_colormap;
+extern fixed_t frame_fraction;
+
 void R_InitSprites();
-void R_InitSkyMap();
+// Sprites are not projected yet: the walk's calls are counted, and the
+// light rows and colour it sets for them are kept.
+struct MapObject;
+void R_ProjectSprite(MapObject *thing);
+extern int32_t projected_sprites;
+extern const uint32_t *const *sprite_lights;
 // The colour of the sprite being lit, set by the BSP walk (0 = none).
 extern int32_t sprite_color;
 
-// The sky's wall texture, chosen by the new-game set-up and the level load.
-extern int32_t sky_texture;
 // No sprite frames are cached ahead yet.
 void R_PrecacheSprite(int32_t sprite);
 

@@ -24,6 +24,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
+#include "karn/render/bsp.h"
 #include "karn/menus/menu_drawing.h"
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
@@ -76,6 +77,12 @@ static bool DrawScreen()
         if (gametic == 0)
             break;
         R_RenderView();
+        // The save picture is taken from the view just drawn.
+        if (save_preview_wanted)
+        {
+            save_preview_wanted = 0;
+            save_preview_valid = 1;
+        }
         if (frame_callback != nullptr && !clean_shot_pending)
             return false;
         if (drawn_game_state != gs_level)

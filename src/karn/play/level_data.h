@@ -115,6 +115,10 @@ struct Line
     Sector *back_sector;
     int32_t valid_count;
     SoundOrigin sound_origin;
+    // The renderer's class of the line (solid, invisible or neither) and the
+    // game tic it was worked out in.
+    int32_t class_tic;
+    int32_t class_bits;
 };
 
 struct Seg

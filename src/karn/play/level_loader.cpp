@@ -208,6 +208,8 @@ static void SetUpLine(Line *line, int32_t number, uint16_t v1, uint16_t v2, uint
                 unsigned(back), lump);
     line->side_num[0] = front;
     line->side_num[1] = back;
+    // No game tic is -1: the renderer classifies the line in its first frame.
+    line->class_tic = -1;
     line->front_sector = sides[front].sector;
     line->back_sector = back != NO_SIDE ? sides[back].sector : nullptr;
 }

@@ -15,8 +15,8 @@
 // Module state: the callers' drawing state and the fuzz position (0..49).
 // ----------------------------------------------------------------------
 
-ColumnDrawState column_state = {};
-SpanDrawState span_state = {};
+__thread ColumnDrawState column_state = {};
+__thread SpanDrawState span_state = {};
 const uint8_t brightmap_none[256] = {};
 const int32_t fuzz_offsets[50] = {1,  -1, 1,  -1, 1,  1,  -1, 1, 1, -1, 1,  1,  1,  -1, 1,  1,  1,
                                   -1, -1, -1, -1, 1,  -1, -1, 1, 1, 1,  1,  -1, 1,  -1, 1,  1,  -1,

@@ -33,8 +33,10 @@ struct SpanDrawState
     const uint32_t *colormap1;
 };
 
-extern ColumnDrawState column_state;
-extern SpanDrawState span_state;
+// One per thread (plain TLS, no wrapper calls): the frame's drawing phase
+// runs in parts on several threads.
+extern __thread ColumnDrawState column_state;
+extern __thread SpanDrawState span_state;
 
 // The brightmap of a texture or flat without one.
 extern const uint8_t brightmap_none[256];

@@ -94,9 +94,9 @@ TEST_F(MainLoopTest, ScreenOfEachState)
         const char *calls;
     } cases[] = {
         {gs_level, 0, 0, gs_level, ""},
-        {gs_level, 5, 0, gs_level, "render view\nstatus bar draw\n"},
-        {gs_level, 5, 0, gs_title, "render view\nstatus bar draw\n"},
-        {gs_level, 5, 1, gs_title, "wipe start\nrender view\nstatus bar draw\n"},
+        {gs_level, 5, 0, gs_level, "status bar draw\n"},
+        {gs_level, 5, 0, gs_title, "status bar draw\n"},
+        {gs_level, 5, 1, gs_title, "wipe start\nstatus bar draw\n"},
         // The intermission and finale draw through their own modules.
         {gs_intermission, 5, 1, gs_intermission, ""},
         {gs_finale, 5, 0, gs_level, ""},

@@ -1,0 +1,498 @@
+// The BSP walk: subsectors front to back from the eye, subtrees behind
+// closed columns skipped, visible segs cut into runs of open columns for the
+// wall code; and the frame sequence that resets the lists, walks and then
+// draws walls and planes in parts of view columns.
+#include "karn/render/bsp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "config/system_variables.h"
+#include "display/frame_workers.h"
+#include "game_data_search.h"
+#include "iwad_table.h"
+#include "karn/play/map_object.h"
+#include "karn/play/player.h"
+#include "karn/render/drawers.h"
+#include "karn/render/light_tables.h"
+#include "karn/render/renderer_maths.h"
+#include "karn/render/segs.h"
+#include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_renderer.h"
+#include "system.h"
+
+uint8_t solid_columns[kMaxViewColumns];
+MapObject **overhang_things = nullptr;
+int32_t overhang_count = 0;
+
+bool R_AutomapCoversView()
+{
+    return automap_active && !system_variables.automap_overlay;
+}
+
+// ----------------------------------------------------------------------
+// Sector heights and line classes
+// ----------------------------------------------------------------------
+
+static fixed_t Between(fixed_t old_value, fixed_t value)
+{
+    if (old_value == value)
+        return value;
+    return old_value + fixed_t((int64_t(frame_fraction) * (int64_t(value) - old_value)) >> 16);
+}
+
+void R_InterpolateSectorHeights(Sector *sector)
+{
+    if (system_variables.vid_uncapped_fps && sector->old_tic + 1 == game_tic && sector->special_data != nullptr)
+    {
+        sector->interp_floor_height = Between(sector->old_floor_height, sector->floor_height);
+        sector->interp_ceiling_height = Between(sector->old_ceiling_height, sector->ceiling_height);
+    }
+    else
+    {
+        sector->interp_floor_height = sector->floor_height;
+        sector->interp_ceiling_height = sector->ceiling_height;
+    }
+}
+
+int32_t R_ClassifyLine(const Line *line, const Sector *front, const Sector *back, const Side *side)
+{
+    if (!(line->flags & ML_TWOSIDED) || back->interp_ceiling_height <= front->interp_floor_height ||
+        back->interp_floor_height >= front->interp_ceiling_height)
+        return kLineSolid;
+    if (back->interp_ceiling_height <= back->interp_floor_height)
+    {
+        if (side->top_texture == 0 ||
+            (back->interp_floor_height > front->interp_floor_height && side->bottom_texture == 0))
+            return 0;
+        if (back->ceiling_pic != sky_flat || front->ceiling_pic != sky_flat)
+            return kLineSolid;
+    }
+    if (back->interp_ceiling_height == front->interp_ceiling_height &&
+        back->interp_floor_height == front->interp_floor_height && side->mid_texture == 0 &&
+        back->ceiling_pic == front->ceiling_pic && back->floor_pic == front->floor_pic &&
+        back->light_level == front->light_level && back->color_index == front->color_index)
+        return kLineInvisible;
+    return 0;
+}
+
+// ----------------------------------------------------------------------
+// Overhanging things: an insertion-ordered list with an open-addressing set
+// ----------------------------------------------------------------------
+
+static int32_t overhang_capacity = 0;
+static MapObject **overhang_set = nullptr;
+static uint32_t overhang_set_capacity = 0;
+static std::vector<int32_t> scan_stamps;
+static int32_t scan_stamp = 0;
+
+static void *Grow(void *block, size_t bytes)
+{
+    void *grown = realloc(block, bytes);
+    if (grown == nullptr)
+        I_Error("I_Realloc: failed on reallocation of %llu bytes", static_cast<unsigned long long>(bytes));
+    return grown;
+}
+
+static uint32_t SetSlot(const MapObject *p, uint32_t capacity)
+{
+    const uintptr_t v = reinterpret_cast<uintptr_t>(p);
+    return uint32_t((v >> 4) ^ (v >> 20)) & (capacity - 1);
+}
+
+static bool SetInsert(MapObject *p)
+{
+    if (overhang_set_capacity == 0 || 3 * uint64_t(overhang_set_capacity) <= 4 * uint64_t(overhang_count) + 4)
+    {
+        const uint32_t capacity = overhang_set_capacity == 0 ? 128 : overhang_set_capacity * 2;
+        free(overhang_set);
+        overhang_set = static_cast<MapObject **>(Grow(nullptr, capacity * sizeof(MapObject *)));
+        memset(overhang_set, 0, capacity * sizeof(MapObject *));
+        overhang_set_capacity = capacity;
+        for (int32_t i = 0; i < overhang_count; ++i)
+        {
+            uint32_t s = SetSlot(overhang_things[i], capacity);
+            while (overhang_set[s] != nullptr)
+                s = (s + 1) & (capacity - 1);
+            overhang_set[s] = overhang_things[i];
+        }
+    }
+    uint32_t s = SetSlot(p, overhang_set_capacity);
+    while (overhang_set[s] != nullptr)
+    {
+        if (overhang_set[s] == p)
+            return false;
+        s = (s + 1) & (overhang_set_capacity - 1);
+    }
+    overhang_set[s] = p;
+    return true;
+}
+
+static void OverhangAdd(MapObject *p)
+{
+    if (!SetInsert(p))
+        return;
+    if (overhang_count == overhang_capacity)
+    {
+        overhang_capacity = overhang_capacity == 0 ? 128 : overhang_capacity * 2;
+        overhang_things =
+            static_cast<MapObject **>(Grow(overhang_things, size_t(overhang_capacity) * sizeof(MapObject *)));
+    }
+    overhang_things[overhang_count++] = p;
+}
+
+static void ClearOverhangs()
+{
+    overhang_count = 0;
+    if (overhang_set != nullptr)
+        memset(overhang_set, 0, overhang_set_capacity * sizeof(MapObject *));
+}
+
+static void GatherOverhangs(Sector *sector)
+{
+    if (scan_stamps.size() < size_t(numsectors))
+        scan_stamps.resize(size_t(numsectors), 0);
+    if (++scan_stamp == 0)
+    {
+        std::fill(scan_stamps.begin(), scan_stamps.end(), 0);
+        scan_stamp = 1;
+    }
+    const fixed_t margin = 32 * FRACUNIT;
+    for (int32_t i = 0; i < sector->line_count; ++i)
+    {
+        const Line *line = sector->lines[i];
+        if (!(line->flags & ML_TWOSIDED) || line->front_sector == nullptr || line->back_sector == nullptr)
+            continue;
+        Sector *neighbour = line->front_sector != sector ? line->front_sector : line->back_sector;
+        const ptrdiff_t index = neighbour - sectors;
+        if (neighbour == sector || neighbour->valid_count == valid_count || index < 0 || index >= numsectors ||
+            scan_stamps[size_t(index)] == scan_stamp)
+            continue;
+        scan_stamps[size_t(index)] = scan_stamp;
+        const Vertex *v1 = line->start_vertex, *v2 = line->end_vertex;
+        const int64_t left = int64_t(v1->x < v2->x ? v1->x : v2->x) - margin;
+        const int64_t right = int64_t(v1->x > v2->x ? v1->x : v2->x) + margin;
+        const int64_t bottom = int64_t(v1->y < v2->y ? v1->y : v2->y) - margin;
+        const int64_t top = int64_t(v1->y > v2->y ? v1->y : v2->y) + margin;
+        for (MapObject *t = neighbour->thing_list; t != nullptr; t = t->sector_next)
+            if (int64_t(t->x) + t->radius >= left && int64_t(t->x) - t->radius <= right &&
+                int64_t(t->y) + t->radius >= bottom && int64_t(t->y) - t->radius <= top)
+                OverhangAdd(t);
+    }
+}
+
+// ----------------------------------------------------------------------
+// The walk
+// ----------------------------------------------------------------------
+
+bool R_CheckBoundingBox(const fixed_t *source_box)
+{
+    const fixed_t grow = 0x200000;
+    const fixed_t top = source_box[BOXTOP] + grow, bottom = source_box[BOXBOTTOM] - grow;
+    const fixed_t left = source_box[BOXLEFT] - grow, right = source_box[BOXRIGHT] + grow;
+    const int32_t bx = view_x <= left ? 0 : view_x < right ? 1 : 2;
+    const int32_t by = view_y >= top ? 0 : view_y > bottom ? 1 : 2;
+    const int32_t position = 4 * by + bx;
+    if (position == 5)
+        return true;
+    fixed_t x1, y1, x2, y2;
+    switch (position)
+    {
+    case 0: x1 = right, y1 = top, x2 = left, y2 = bottom; break;
+    case 1: x1 = right, y1 = top, x2 = left, y2 = top; break;
+    case 2: x1 = right, y1 = bottom, x2 = left, y2 = top; break;
+    case 4: x1 = left, y1 = top, x2 = left, y2 = bottom; break;
+    case 6: x1 = right, y1 = bottom, x2 = right, y2 = top; break;
+    case 8: x1 = left, y1 = top, x2 = right, y2 = bottom; break;
+    case 9: x1 = left, y1 = bottom, x2 = right, y2 = bottom; break;
+    case 10: x1 = left, y1 = bottom, x2 = right, y2 = top; break;
+    default: return true;
+    }
+    uint32_t ua1 = R_ViewAngleToPointSafe(x1, y1) - view_angle;
+    int32_t a1 = int32_t(ua1);
+    int32_t a2 = int32_t(R_ViewAngleToPointSafe(x2, y2) - view_angle);
+    if (a1 < a2)
+    {
+        if (ua1 >= 0x80000000u && ua1 < 0xC0000000u)
+            a1 = INT32_MAX;
+        else
+            a2 = INT32_MIN;
+    }
+    const int32_t half = int32_t(half_view_angle);
+    if (a2 >= half || a1 <= -half)
+        return false;
+    if (a1 > half)
+        a1 = half;
+    if (a2 < -half)
+        a2 = -half;
+    const int32_t c1 = angle_to_column[(uint32_t(a1) + ANG90) >> ANGLETOFINESHIFT];
+    const int32_t c2 = angle_to_column[(uint32_t(a2) + ANG90) >> ANGLETOFINESHIFT];
+    if (c1 == c2)
+        return false;
+    const int32_t lo = c1 < c2 ? c1 : c2, hi = c1 < c2 ? c2 : c1;
+    const int32_t first = lo < 0 ? 0 : lo, last = hi > view_width ? view_width : hi;
+    return first < last && memchr(solid_columns + first, 0, size_t(last - first)) != nullptr;
+}
+
+static void DrawOpenRuns(int32_t x1, int32_t x2, bool close)
+{
+    int32_t x = x1;
+    while (x < x2)
+    {
+        if (solid_columns[x])
+        {
+            const void *open = memchr(solid_columns + x, 0, size_t(x2 - x));
+            if (open == nullptr)
+                return;
+            x = int32_t(static_cast<const uint8_t *>(open) - solid_columns);
+            continue;
+        }
+        const void *closed = memchr(solid_columns + x, 1, size_t(x2 - x));
+        const int32_t c = closed != nullptr ? int32_t(static_cast<const uint8_t *>(closed) - solid_columns) : x2;
+        R_RenderWallRange(x, c - 1);
+        if (close)
+            memset(solid_columns + x, 1, size_t(c - x));
+        x = c;
+    }
+}
+
+static void SegStep(Seg *seg)
+{
+    uint32_t a1 = R_ViewAngleToPointSafe(seg->start_vertex->render_x, seg->start_vertex->render_y);
+    uint32_t a2 = R_ViewAngleToPointSafe(seg->end_vertex->render_x, seg->end_vertex->render_y);
+    const uint32_t span = a1 - a2;
+    if (span >= ANG180)
+        return;
+    a1 -= view_angle;
+    a2 -= view_angle;
+    uint32_t t = a1 + half_view_angle;
+    if (t > 2 * half_view_angle)
+    {
+        t -= 2 * half_view_angle;
+        if (t >= span)
+            return;
+        a1 = half_view_angle;
+    }
+    t = half_view_angle - a2;
+    if (t > 2 * half_view_angle)
+    {
+        t -= 2 * half_view_angle;
+        if (t >= span)
+            return;
+        a2 = uint32_t(-int64_t(half_view_angle));
+    }
+    // The column table's rounding may reach one column past either edge.
+    int32_t x1 = angle_to_column[(a1 + ANG90) >> ANGLETOFINESHIFT];
+    int32_t x2 = angle_to_column[(a2 + ANG90) >> ANGLETOFINESHIFT];
+    x1 = x1 < 0 ? 0 : x1;
+    x2 = x2 > view_width ? view_width : x2;
+    if (!(x1 < x2))
+        return;
+    current_seg = seg;
+    current_line = seg->line;
+    back_sector = seg->back_sector;
+    if (back_sector == nullptr)
+    {
+        DrawOpenRuns(x1, x2, true);
+        return;
+    }
+    R_InterpolateSectorHeights(back_sector);
+    Line *line = seg->line;
+    if (line->class_tic != game_tic)
+    {
+        line->class_bits = R_ClassifyLine(line, front_sector, back_sector, seg->side);
+        line->class_tic = game_tic;
+    }
+    if (line->class_bits & kLineInvisible)
+        return;
+    DrawOpenRuns(x1, x2, (line->class_bits & kLineSolid) != 0);
+}
+
+static bool IsSky(int32_t picture)
+{
+    return picture == sky_flat || picture < 0;
+}
+
+static void DrawSubsector(uint32_t number)
+{
+    if (number >= uint32_t(numsubsectors))
+        I_Error("R_Subsector: ss %i with numss = %i", int32_t(number), numsubsectors);
+    const Subsector *sub = &subsectors[number];
+    Sector *sector = sub->sector;
+    front_sector = sector;
+    R_InterpolateSectorHeights(sector);
+
+    floor_plane = nullptr;
+    if (sector->interp_floor_height < view_z)
+    {
+        int32_t picture = sector->floor_pic;
+        if (picture == sky_flat && int32_t(sector->sky_line) < 0)
+            picture = int32_t(sector->sky_line);
+        if (IsSky(picture))
+            floor_plane = R_FindPlane(0, picture, 0, 0);
+        else
+            floor_plane = R_FindPlane(sector->interp_floor_height, picture, sector->light_level,
+                                      uint16_t(sector->color_index));
+    }
+    ceiling_plane = nullptr;
+    if (sector->interp_ceiling_height > view_z || sector->ceiling_pic == sky_flat)
+    {
+        int32_t picture = sector->ceiling_pic;
+        if (picture == sky_flat && int32_t(sector->sky_line) < 0)
+            picture = int32_t(sector->sky_line);
+        if (IsSky(picture))
+            ceiling_plane = R_FindPlane(sector->interp_ceiling_height > view_z ? 1 : 0, picture, 0, 0);
+        else
+            ceiling_plane = R_FindPlane(sector->interp_ceiling_height, picture, sector->light_level,
+                                        uint16_t(sector->color_index));
+    }
+
+    if (!R_AutomapCoversView() && sector->valid_count != valid_count)
+    {
+        sector->valid_count = valid_count;
+        int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
+        level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
+        sprite_lights = light_by_scale[size_t(level)].data();
+        sprite_color = sector->color_index;
+        for (MapObject *t = sector->thing_list; t != nullptr; t = t->sector_next)
+            R_ProjectSprite(t);
+        GatherOverhangs(sector);
+    }
+
+    for (int32_t i = 0; i < sub->num_lines; ++i)
+    {
+        const int32_t s = sub->first_line + i;
+        if (s < 0 || s >= numsegs)
+            break;
+        SegStep(&segs[s]);
+    }
+}
+
+static void MapName(char *out, size_t size)
+{
+    if (game_mode == mode_commercial)
+        snprintf(out, size, "MAP%02d", game_map);
+    else
+        snprintf(out, size, "E%dM%d", game_episode, game_map);
+}
+
+struct WalkFrame
+{
+    uint32_t node;
+    int32_t side;
+};
+static std::vector<WalkFrame> walk_stack;
+
+void R_WalkBspNode(int32_t start)
+{
+    // The walk keeps its own stack; a path through more nodes than the level
+    // has can only be a cycle in broken node data.
+    walk_stack.clear();
+    uint32_t number = uint32_t(start);
+    int64_t visits = 0;
+    for (;;)
+    {
+        while (!(number & NF_SUBSECTOR))
+        {
+            if (number >= uint32_t(numnodes) || ++visits > numnodes)
+            {
+                char name[16];
+                MapName(name, sizeof(name));
+                I_Error("R_WalkBspNode: broken node tree in %s", name);
+            }
+            const Node *node = &nodes[number];
+            const int32_t side = R_PointOnSide(view_x, view_y, node);
+            walk_stack.push_back({number, side});
+            number = node->children[side];
+        }
+        DrawSubsector(number == 0xFFFFFFFFu ? 0 : number & ~NF_SUBSECTOR);
+        bool more = false;
+        while (!walk_stack.empty())
+        {
+            const WalkFrame f = walk_stack.back();
+            walk_stack.pop_back();
+            const Node *node = &nodes[f.node];
+            if (R_CheckBoundingBox(node->bbox[f.side ^ 1]))
+            {
+                number = node->children[f.side ^ 1];
+                more = true;
+                break;
+            }
+        }
+        if (!more)
+            return;
+    }
+}
+
+// ----------------------------------------------------------------------
+// The frame sequence (view set-up from the displayed player, without
+// interpolation or sprites yet)
+// ----------------------------------------------------------------------
+
+// Below this many columns a part costs more in waking a worker than it saves.
+constexpr int32_t kMinColumnsPerPart = 200;
+
+static void DrawPart(int32_t begin, int32_t end, int32_t part, void *)
+{
+    R_DrawRecordedWalls(begin, end);
+    R_DrawPreparedPlanes(begin, end, part);
+}
+
+void R_DrawView()
+{
+    seg_counter = 0;
+    plane_counter = 0;
+    ++valid_count;
+    memset(solid_columns, 0, sizeof(solid_columns));
+    R_ClearDrawSegs();
+    R_ClearPlanes();
+    ClearOverhangs();
+    if (numnodes > 0)
+        R_WalkBspNode(numnodes - 1);
+    else
+        R_WalkBspNode(-1);
+    if (R_AutomapCoversView())
+        return;
+    for (int32_t i = 0; i < overhang_count; ++i)
+    {
+        MapObject *t = overhang_things[i];
+        const Sector *sector = t->subsector != nullptr ? t->subsector->sector : nullptr;
+        if (sector == nullptr || sector->valid_count == valid_count)
+            continue;
+        int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
+        level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
+        sprite_lights = light_by_scale[size_t(level)].data();
+        sprite_color = sector->color_index;
+        R_ProjectSprite(t);
+    }
+    ClearOverhangs();
+    R_PreparePlanes();
+    I_RunInParts(view_width, kMinColumnsPerPart, DrawPart, nullptr);
+    // Masked middle textures back to front (sprites join this pass later).
+    for (int32_t i = draw_seg_count - 1; i >= 0; --i)
+        if (draw_segs[i].masked_columns != nullptr)
+            R_DrawMaskedWallRange(&draw_segs[i], draw_segs[i].x1, draw_segs[i].x2);
+}
+
+void R_RenderView()
+{
+    const Player &player = players[display_player];
+    if (player.mo == nullptr)
+        return;
+    view_x = player.mo->x;
+    view_y = player.mo->y;
+    view_z = player.view_z;
+    view_angle = player.mo->angle + view_angle_offset;
+    view_sin = FineSine[view_angle >> ANGLETOFINESHIFT];
+    view_cos = FineCosine[view_angle >> ANGLETOFINESHIFT];
+    extra_light = player.extra_light + system_variables.dp_level_brightness;
+    fixed_colormap = player.fixed_colormap != 0
+                         ? light_table + size_t(player.fixed_colormap) * size_t(light_rows / 32) * 256
+                         : nullptr;
+    fixed_colormap_active = fixed_colormap != nullptr;
+    R_DrawView();
+}

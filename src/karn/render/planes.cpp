@@ -1,0 +1,493 @@
+// Visible planes: the hash of plane records with their free list, the
+// splitting of a plane when a wall range overlaps rows already marked, and
+// the drawing of flats as distance-lit spans and of skies as columns.
+#include "karn/render/planes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "config/system_variables.h"
+#include "display/frame_workers.h"
+#include "display/window.h"
+#include "karn/play/level_data.h"
+#include "karn/render/drawers.h"
+#include "karn/render/light_tables.h"
+#include "karn/render/renderer_maths.h"
+#include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
+#include "standins/karn_play.h"
+#include "standins/karn_renderer.h"
+#include "system.h"
+#include "w_wad/lump_directory.h"
+
+int32_t floor_clip[kMaxViewColumns];
+int32_t ceiling_clip[kMaxViewColumns];
+int32_t sky_texture = -1;
+fixed_t sky_texture_mid = 100 * FRACUNIT;
+int32_t plane_counter = 0;
+int32_t plane_range_start = 0;
+
+// ----------------------------------------------------------------------
+// Records: the hash and the free list. Records are never freed; each frame
+// returns every chain to the end of the free list.
+// ----------------------------------------------------------------------
+
+static Visplane *plane_hash[kPlaneBuckets];
+static Visplane *free_head = nullptr;
+static Visplane **free_tail = &free_head;
+
+static uint32_t PlaneBucket(fixed_t height, int32_t picture, int32_t light, uint16_t color)
+{
+    return (uint32_t(height) * 7u + uint32_t(color) * 11u + uint32_t(picture) * 3u + uint32_t(light)) & 127u;
+}
+
+static Visplane *NewPlane(fixed_t height, int32_t picture, int32_t light, uint16_t color)
+{
+    Visplane *p = free_head;
+    if (p != nullptr)
+    {
+        free_head = p->next;
+        if (free_head == nullptr)
+            free_tail = &free_head;
+    }
+    else
+        p = static_cast<Visplane *>(calloc(1, sizeof(Visplane)));
+    p->height = height;
+    p->picture = picture;
+    p->light_level = light;
+    p->color = color;
+    const uint32_t bucket = PlaneBucket(height, picture, light, color);
+    p->next = plane_hash[bucket];
+    plane_hash[bucket] = p;
+    uint16_t *top = p->Top();
+    for (int32_t x = 0; x < view_width; ++x)
+        top[x] = kNoRows;
+    return p;
+}
+
+// ----------------------------------------------------------------------
+// Row caches and span starts, one set per drawing part
+// ----------------------------------------------------------------------
+
+struct RowCache
+{
+    fixed_t height[kMaxViewRows];
+    fixed_t distance[kMaxViewRows];
+    fixed_t x_step[kMaxViewRows];
+    fixed_t y_step[kMaxViewRows];
+    int32_t span_start[kMaxViewRows];
+};
+static RowCache row_caches[kMaxFrameParts];
+
+void R_ClearPlanes()
+{
+    for (int32_t x = 0; x < view_width; ++x)
+    {
+        floor_clip[x] = view_height;
+        ceiling_clip[x] = -1;
+    }
+    for (Visplane *&chain : plane_hash)
+    {
+        if (chain == nullptr)
+            continue;
+        *free_tail = chain;
+        Visplane *last = chain;
+        while (last->next != nullptr)
+            last = last->next;
+        free_tail = &last->next;
+        chain = nullptr;
+    }
+    for (RowCache &cache : row_caches)
+        for (fixed_t &h : cache.height)
+            h = 0;
+}
+
+Visplane *R_FindPlane(fixed_t height, int32_t picture, int32_t light_level, uint16_t color)
+{
+    for (Visplane *p = plane_hash[PlaneBucket(height, picture, light_level, color)]; p != nullptr; p = p->next)
+        if (p->height == height && p->picture == picture && p->light_level == light_level && p->color == color)
+            return p;
+    Visplane *p = NewPlane(height, picture, light_level, color);
+    p->min_x = ScreenWidth;
+    p->max_x = -1;
+    return p;
+}
+
+Visplane *R_CopyVisplane(Visplane *plane, int32_t start, int32_t stop)
+{
+    Visplane *p = NewPlane(plane->height, plane->picture, plane->light_level, plane->color);
+    p->min_x = start;
+    p->max_x = stop;
+    return p;
+}
+
+Visplane *R_ExtendVisplane(Visplane *plane, int32_t stop)
+{
+    const int32_t start = plane_range_start;
+    const int32_t first = start > plane->min_x ? start : plane->min_x;
+    const int32_t last = stop < plane->max_x ? stop : plane->max_x;
+    const uint16_t *top = plane->Top();
+    int32_t x = first;
+    while (x <= last && top[x] == kNoRows)
+        ++x;
+    if (x > last)
+    {
+        if (start < plane->min_x)
+            plane->min_x = start;
+        if (stop > plane->max_x)
+            plane->max_x = stop;
+        return plane;
+    }
+    return R_CopyVisplane(plane, start, stop);
+}
+
+Visplane *R_CheckPlane(Visplane *plane, int32_t start, int32_t stop)
+{
+    plane_range_start = start;
+    return R_ExtendVisplane(plane, stop);
+}
+
+// ----------------------------------------------------------------------
+// Sky set-up
+// ----------------------------------------------------------------------
+
+static bool sky_replacement_checked = false;
+static bool sky_replacement = false;
+static int32_t replacement_flats[3];
+static int32_t replacement_textures[3];
+
+static bool IsSkyPicture(int32_t picture)
+{
+    if (picture == sky_flat || picture < 0)
+        return true;
+    if (sky_replacement)
+        for (int32_t flat : replacement_flats)
+            if (picture == flat)
+                return true;
+    return false;
+}
+
+void R_InitSkyMap()
+{
+    if (sky_texture == -1)
+        return;
+    if (sky_texture >= 0 && sky_texture < tex_count && (tex_height[size_t(sky_texture)] >> FRACBITS) >= 200)
+        sky_texture_mid = 200 * FRACUNIT;
+    else if (system_variables.mouse_look)
+        sky_texture_mid = -28 * FRACUNIT;
+    else
+        sky_texture_mid = 100 * FRACUNIT;
+    if (sky_replacement_checked)
+        return;
+    sky_replacement_checked = true;
+    static const char *const flats[3] = {"F_RSKY1", "F_RSKY2", "F_RSKY3"};
+    static const char *const skies[3] = {"SKY1", "SKY2", "SKY3"};
+    for (const char *name : flats)
+        if (W_CheckNumForName(name) < 1)
+            return;
+    for (int i = 0; i < 3; ++i)
+    {
+        replacement_flats[i] = R_FlatNumForName(flats[i]);
+        const int32_t t = R_TextureNumForNameOrMissing(skies[i]);
+        if (t < 0)
+            fprintf(stderr, "R_TextureNumForName: %.8s not found\n", skies[i]);
+        replacement_textures[i] = t < 0 ? 0 : t;
+    }
+    sky_replacement = true;
+}
+
+// ----------------------------------------------------------------------
+// The plane pass. The main thread resolves every plane's sources (lumps,
+// composites, light rows) so that the parts only read shared data.
+// ----------------------------------------------------------------------
+
+struct PreparedPlane
+{
+    Visplane *plane;
+    bool sky;
+    // Sky columns.
+    int32_t texture;
+    int32_t texture_rows;
+    uint32_t angle_offset;
+    uint32_t flip;
+    fixed_t mid;
+    fixed_t step;
+    const uint32_t *sky_map;
+    // Flat spans.
+    const uint8_t *flat;
+    const uint8_t *brightmap;
+    fixed_t plane_height;
+    fixed_t x_flow, y_flow;
+    std::vector<LightRow> rows;  // distance rows, already in the plane's colour
+};
+static std::vector<PreparedPlane> prepared;
+static size_t prepared_count = 0;
+static const Line *warned_level_lines = nullptr;
+
+static void PrepareSky(PreparedPlane &pp)
+{
+    const Visplane *pl = pp.plane;
+    int32_t texture = sky_texture;
+    pp.angle_offset = view_angle;
+    pp.mid = sky_texture_mid;
+    pp.flip = 0;
+    if (pl->picture < 0)
+    {
+        const uint32_t number = uint32_t(pl->picture) & 0x7FFFFFFFu;
+        const Line *line = number < uint32_t(numlines) ? &lines[number] : nullptr;
+        if (line == nullptr || line->side_num[0] == NO_SIDE || line->side_num[0] >= numsides)
+        {
+            // A sky that names no usable line shows the level's own sky.
+            if (warned_level_lines != lines)
+            {
+                warned_level_lines = lines;
+                fprintf(stderr, "R_DrawPlanes: sky line %u is not a line with a front side\n", number);
+            }
+        }
+        else
+        {
+            const Side &side = sides[line->side_num[0]];
+            texture = tex_translation[size_t(side.top_texture)];
+            pp.angle_offset = view_angle + uint32_t(side.texture_offset);
+            pp.mid = side.row_offset - 28 * FRACUNIT;
+            pp.flip = line->special == 272 ? 0u : 0xFFFFFFFFu;
+        }
+    }
+    else if (sky_replacement)
+    {
+        for (int i = 0; i < 3; ++i)
+            if (pl->picture == replacement_flats[i])
+                texture = replacement_textures[i];
+    }
+    if (texture < 0 || texture >= tex_count)
+        texture = 0;
+    pp.texture = texture;
+    pp.texture_rows = tex_height[size_t(texture)] >> FRACBITS;
+    pp.step = weapon_inverse_scale >> detail_shift;
+    if (system_variables.mouse_look && pp.texture_rows < 200)
+    {
+        pp.mid = fixed_t(int64_t(pp.mid) * pp.texture_rows / 228);
+        pp.step = fixed_t(int64_t(pp.texture_rows) * pp.step / 228);
+    }
+    pp.sky_map = system_variables.vis_invul_sky && fixed_colormap != nullptr ? fixed_colormap : light_table;
+    R_TextureColumnData(texture, 0);  // builds the composite on the main thread
+}
+
+// Swirled texels, one buffer per kind and flat (so that every plane of a
+// frame keeps its own while the parts draw), rebuilt when the level time
+// moves on.
+struct SwirlBuffer
+{
+    int32_t flat;
+    int32_t time;
+    uint8_t texels[4096];
+};
+static std::vector<std::unique_ptr<SwirlBuffer>> swirl_buffers[4];
+
+static const uint8_t *SwirledFlat(int32_t kind, int32_t flat)
+{
+    std::vector<std::unique_ptr<SwirlBuffer>> &list = swirl_buffers[kind - 1];
+    SwirlBuffer *b = nullptr;
+    for (const std::unique_ptr<SwirlBuffer> &candidate : list)
+        if (candidate->flat == flat)
+            b = candidate.get();
+    if (b == nullptr)
+    {
+        list.push_back(std::make_unique<SwirlBuffer>());
+        b = list.back().get();
+        b->flat = flat;
+        b->time = level_time + 1;
+    }
+    if (b->time != level_time)
+    {
+        b->time = level_time;
+        const uint8_t *source = R_FlatData(flat);
+        const int32_t *offsets = swirl_offsets[kind - 1] + size_t(level_time & 255) * 4096;
+        for (int i = 0; i < 4096; ++i)
+            b->texels[i] = source[offsets[i] & 4095];
+    }
+    return b->texels;
+}
+
+static void PrepareFlat(PreparedPlane &pp)
+{
+    const Visplane *pl = pp.plane;
+    const int32_t picture = pl->picture < flat_count ? pl->picture : 0;
+    const int32_t t = flat_translation[size_t(picture)];
+    const int32_t kind = t >= -4 && t <= -1 ? -t : 0;
+    pp.brightmap = brightmap_none;
+    pp.x_flow = pp.y_flow = 0;
+    if (kind == 0 || swirl_offsets[kind - 1] == nullptr)
+        pp.flat = R_FlatData(kind != 0 ? picture : t);
+    else
+    {
+        pp.flat = SwirledFlat(kind, picture);
+        pp.x_flow = kind == 1 ? swirl_flow[0] : swirl_flow[0] >> 2;
+        pp.y_flow = kind == 1 ? swirl_flow[1] : swirl_flow[1] >> 2;
+    }
+    const int64_t h = int64_t(pl->height) - view_z;
+    pp.plane_height = fixed_t(h < 0 ? -h : h);
+    int32_t level = (pl->light_level >> light_seg_shift) + extra_light * light_bright;
+    level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
+    const std::vector<LightRow> &source = light_by_distance[size_t(level)];
+    pp.rows.resize(source.size());
+    const int32_t saved = sprite_color;
+    sprite_color = pl->color;
+    for (size_t j = 0; j < source.size(); ++j)
+        pp.rows[j] = R_SectorColormapRow(source[j]);
+    sprite_color = saved;
+}
+
+void R_PreparePlanes()
+{
+    prepared_count = 0;
+    for (Visplane *chain : plane_hash)
+        for (Visplane *pl = chain; pl != nullptr; pl = pl->next)
+        {
+            ++plane_counter;
+            if (pl->min_x > pl->max_x)
+                continue;
+            if (prepared.size() <= prepared_count)
+                prepared.resize(prepared_count + 1);
+            PreparedPlane &pp = prepared[prepared_count++];
+            pp.plane = pl;
+            pp.sky = IsSkyPicture(pl->picture);
+            if (pp.sky)
+                PrepareSky(pp);
+            else
+                PrepareFlat(pp);
+        }
+}
+
+static void DrawSkyColumns(const PreparedPlane &pp, int32_t lo, int32_t hi)
+{
+    const Visplane *pl = pp.plane;
+    const uint16_t *top = pl->top_rows + 1;
+    const uint16_t *bottom = pl->bottom_rows + 1;
+    const int32_t linear = system_variables.vis_linear_sky;
+    ColumnDrawState &s = column_state;
+    s.texture_mid = pp.mid;
+    s.texture_height = pp.texture_rows;
+    s.colormap0 = s.colormap1 = pp.sky_map;
+    s.brightmap = brightmap_none;
+    s.translation = nullptr;
+    for (int32_t x = lo; x <= hi; ++x)
+    {
+        if (top[x] == kNoRows || top[x] > bottom[x])
+            continue;
+        fixed_t step = pp.step;
+        if (linear == 2)
+            step = fixed_t((int64_t(std::abs(FineCosine[column_angle[size_t(x)] >> ANGLETOFINESHIFT])) * step) >> 16);
+        const uint32_t angle = linear == 1 ? linear_sky_angle[size_t(x)] : column_angle[size_t(x)];
+        const uint32_t a = ((angle + pp.angle_offset) ^ pp.flip) >> 22;
+        s.x = x;
+        s.first_row = top[x];
+        s.last_row = bottom[x];
+        s.step = step;
+        s.texels = R_TextureColumnData(pp.texture, int32_t(a));
+        column_drawer();
+    }
+}
+
+static void MapPlane(const PreparedPlane &pp, RowCache &cache, int32_t y, int32_t x1, int32_t x2)
+{
+    if (x2 < x1 || x1 < 0 || x2 >= view_width || y > view_height)
+        I_Error("R_MapPlane: %i, %i at %i", x1, x2, y);
+    // The horizon row is at infinite distance.
+    if (y == center_y)
+        return;
+    if (cache.height[y] != pp.plane_height)
+    {
+        const int64_t dy = std::llabs(int64_t(center_y - y) << 16) + 0x8000;
+        cache.height[y] = pp.plane_height;
+        cache.distance[y] = fixed_t((int64_t(pp.plane_height) * y_slope[y]) >> 16);
+        cache.x_step[y] = fixed_t(uint32_t((int64_t(pp.plane_height) * view_sin) / dy) << detail_shift);
+        cache.y_step[y] = fixed_t(uint32_t((int64_t(pp.plane_height) * view_cos) / dy) << detail_shift);
+    }
+    const fixed_t distance = cache.distance[y];
+    const fixed_t xs = cache.x_step[y], ys = cache.y_step[y];
+    SpanDrawState &s = span_state;
+    s.x_position = pp.x_flow + xs * (x1 - center_x) + FixedMul(view_cos, distance) + view_x;
+    s.y_position = ys * (x1 - center_x) + pp.y_flow - FixedMul(view_sin, distance) - view_y;
+    s.x_step = xs;
+    s.y_step = ys;
+    if (fixed_colormap != nullptr)
+        s.colormap0 = s.colormap1 = fixed_colormap;
+    else
+    {
+        int32_t step = distance >> light_z_shift;
+        if (step >= light_z_steps)
+            step = light_z_steps - 1;
+        if (step < 0)
+            step = 0;
+        s.colormap0 = pp.rows[size_t(step)];
+        s.colormap1 = light_table;
+    }
+    s.y = y;
+    s.x1 = x1;
+    s.x2 = x2;
+    span_drawer();
+}
+
+static void DrawFlatSpans(const PreparedPlane &pp, RowCache &cache, int32_t lo, int32_t hi)
+{
+    const Visplane *pl = pp.plane;
+    const uint16_t *top = pl->top_rows + 1;
+    const uint16_t *bottom = pl->bottom_rows + 1;
+    span_state.flat = pp.flat;
+    span_state.brightmap = pp.brightmap;
+    int32_t *span_start = cache.span_start;
+    // Columns outside lo..hi count as empty: each part sees the guards the
+    // whole plane would have at its edges.
+    auto T = [&](int32_t x) -> uint32_t { return x < lo || x > hi ? kNoRows : top[x]; };
+    auto B = [&](int32_t x) -> uint32_t { return x < lo || x > hi ? 0 : bottom[x]; };
+    for (int32_t x = lo; x <= hi + 1; ++x)
+    {
+        uint32_t t1 = T(x - 1), b1 = B(x - 1), t2 = T(x), b2 = B(x);
+        while (t1 < t2 && t1 <= b1)
+        {
+            MapPlane(pp, cache, int32_t(t1), span_start[t1], x - 1);
+            ++t1;
+        }
+        while (b1 > b2 && b1 >= t1)
+        {
+            MapPlane(pp, cache, int32_t(b1), span_start[b1], x - 1);
+            --b1;
+        }
+        while (t2 < t1 && t2 <= b2)
+        {
+            span_start[t2] = x;
+            ++t2;
+        }
+        while (b2 > b1 && b2 >= t2)
+        {
+            span_start[b2] = x;
+            --b2;
+        }
+    }
+}
+
+void R_DrawPreparedPlanes(int32_t begin, int32_t end, int32_t part)
+{
+    RowCache &cache = row_caches[part];
+    for (size_t i = 0; i < prepared_count; ++i)
+    {
+        const PreparedPlane &pp = prepared[i];
+        const int32_t lo = pp.plane->min_x > begin ? pp.plane->min_x : begin;
+        const int32_t hi = pp.plane->max_x < end - 1 ? pp.plane->max_x : end - 1;
+        if (lo > hi)
+            continue;
+        if (pp.sky)
+            DrawSkyColumns(pp, lo, hi);
+        else
+            DrawFlatSpans(pp, cache, lo, hi);
+    }
+}
+
+void R_DrawPlanes()
+{
+    R_PreparePlanes();
+    R_DrawPreparedPlanes(0, view_width, 0);
+}
