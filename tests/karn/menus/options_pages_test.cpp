@@ -13,6 +13,7 @@
 #include "display/window.h"
 #include "karn/menus/options_pages.h"
 #include "sound/sound.h"
+#include "support/args.h"
 #include "support/config_table_reset.h"
 #include "support/run_program.h"
 
@@ -43,7 +44,7 @@ class OptionsTest : public MenuTest
     }
 };
 
-TEST_F(OptionsTest, DISABLED_BindingRoundTripThroughTheConfigurationFile)
+TEST_F(OptionsTest, BindingRoundTripThroughTheConfigurationFile)
 {
     Open({'o', 'c', 'k'});
     ASSERT_EQ(current_menu, &key_binding_menus[0]);
@@ -68,7 +69,7 @@ TEST_F(OptionsTest, DISABLED_BindingRoundTripThroughTheConfigurationFile)
     EXPECT_EQ(controls.key_up2, 'e');
 
     // Delete clears both keys of the row.
-    Tic({Key(200)});
+    Tic({Key(211)});
     M_SaveConfigFile();
     const std::string cleared = fixture::ReadTextFile(path);
     config_collection.file_name = nullptr;
@@ -77,15 +78,17 @@ TEST_F(OptionsTest, DISABLED_BindingRoundTripThroughTheConfigurationFile)
     fixture::ResetConfigTable();
 }
 
-TEST_F(OptionsTest, DISABLED_ResetAndConflicts)
+TEST_F(OptionsTest, ResetAndConflicts)
 {
-    // ZOOM IN (automap group) bound to W keeps MOVE FORWARD's W.
+    // ZOOM IN (automap group) bound to W keeps MOVE FORWARD's W; both of
+    // its keys are taken, so W becomes the second.
     Open({'o', 'c', 'k'});
     keys_last_page = 3;
     M_SetNextMenu(&key_binding_menus[3]);
     current_item = 2;
     Tic({Key(13), Key('w')});
-    EXPECT_EQ(controls.key_map_zoomin, 'w');
+    EXPECT_EQ(controls.key_map_zoomin, 61);
+    EXPECT_EQ(controls.key_map_zoomin2, 'w');
     EXPECT_EQ(controls.key_up, 'w');
     // The reset question on SHORTCUT KEYS brings back both zoom keys.
     M_SetNextMenu(&key_binding_menus[5]);
@@ -120,7 +123,7 @@ struct StepCase
     void (*check)();
 };
 
-TEST_F(OptionsTest, DISABLED_RowsSteppedByKeys)
+TEST_F(OptionsTest, RowsSteppedByKeys)
 {
     static const StepCase cases[] = {
         {"resolution wraps down from 1X", &video_menus[0], 1, [] { system_variables.vid_resolution = 1; },
@@ -186,27 +189,115 @@ TEST_F(OptionsTest, TwoResolutionStepsDeferOneApply)
     system_variables.vid_resolution = 1;
 }
 
-TEST_F(OptionsTest, DISABLED_MusicDeviceRingAndRestartOrder)
+// The restarts run with -nosound, so no real module starts (none caches
+// sounds, opens a MIDI port or writes set-up files); the stand-ins record
+// every step, and the settings are put back for the tests that follow.
+class SoundRestartTest : public OptionsTest
 {
-    snd_sfxdevice = 0;
-    snd_musicdevice = 3;
-    M_SetConfigVariableText("snd_dmxoption", "");
-    M_ItemMusicPlayback(1);
-    EXPECT_EQ(snd_musicdevice, 3);
-    EXPECT_STREQ(snd_dmxoption, "-opl3");
-    M_ItemMusicPlayback(1);
-    EXPECT_EQ(snd_musicdevice, 8);
-    snd_musicdevice = 0;
+  protected:
+    void SetUp() override
+    {
+        OptionsTest::SetUp();
+        saved_sfx = snd_sfxdevice;
+        saved_music = snd_musicdevice;
+        saved_option = snd_dmxoption;
+        saved_folder = config_folder;
+        config_folder = const_cast<char *>(folder.path().c_str());
+        sound_module = nullptr;
+        music_module = nullptr;
+        fixture::SetArgs({"prog", "-nosound"});
+    }
+    void TearDown() override
+    {
+        fixture::SetArgs({"prog"});
+        snd_sfxdevice = saved_sfx;
+        snd_musicdevice = saved_music;
+        snd_dmxoption = saved_option;
+        config_folder = saved_folder;
+        OptionsTest::TearDown();
+    }
+    fixture::TempDir folder;
+    int32_t saved_sfx = 0;
+    int32_t saved_music = 0;
+    const char *saved_option = nullptr;
+    char *saved_folder = nullptr;
+};
+
+TEST_F(SoundRestartTest, MusicDeviceRing)
+{
+    struct Case
+    {
+        int32_t device;
+        const char *option;
+        int32_t choice;
+        int32_t next_device;
+        const char *next_option;
+    };
+    static const Case cases[] = {
+        {3, "", 1, 3, "-opl3"},       // OPL2 SYNTH right: OPL3 SYNTH
+        {3, "-opl3", 1, 8, "-opl3"},  // OPL3 SYNTH right: NATIVE MIDI
+        {3, "", 0, 0, ""},            // OPL2 SYNTH left: DISABLED
+        {0, "-opl3", 0, 5, "-opl3"},  // DISABLED left: GUS (EMULATED)
+        {0, "-opl3", 1, 3, ""},       // DISABLED right: OPL2 SYNTH
+        {5, "", 1, 0, ""},            // GUS (EMULATED) right wraps to DISABLED
+        {11, "", 0, 8, ""},           // FLUIDSYNTH left: NATIVE MIDI
+        {3, "-x", 1, 3, "-x"},        // UNKNOWN OPL option: no change
+        {7, "", 0, 7, ""},            // outside the ring: no change
+        {8, "", -1, 8, ""},           // Enter without a direction: no change
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.device << " '" << c.option << "' " << c.choice);
+        snd_musicdevice = c.device;
+        snd_dmxoption = c.option;
+        Calls();
+        M_ItemMusicPlayback(c.choice);
+        EXPECT_EQ(snd_musicdevice, c.next_device);
+        EXPECT_STREQ(snd_dmxoption, c.next_option);
+        // The music restarts whatever the choice did.
+        EXPECT_EQ(Calls(), "stop music\nsound shutdown\nmusic volume 64\nsong 58 0\n");
+    }
+}
+
+TEST_F(SoundRestartTest, SfxDeviceCycleAndRestartOrder)
+{
+    struct Case
+    {
+        int32_t device;
+        int32_t choice;
+        int32_t next;
+    };
+    static const Case cases[] = {
+        {0, 1, 3},   // Enter from DISABLED: DIGITAL SFX
+        {0, 0, 1},   // left from DISABLED: PC SPEAKER
+        {1, 0, 3}, {3, 0, 0}, {3, 1, 1}, {1, 1, 0}, {2, 1, 0}, {2, 0, 0},
+        {3, -1, 3},  // no direction: unchanged, still restarted
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.choice);
+        snd_sfxdevice = c.device;
+        Calls();
+        testing::internal::CaptureStderr();
+        M_ItemSfxPlayback(c.choice);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(snd_sfxdevice, c.next);
+        // Each step once, in order; the sound system starts again once.
+        EXPECT_EQ(Calls(), "stop music\nforget sounds\nsound shutdown\ncache sounds\nsfx volume 64\n"
+                           "music volume 64\nsong 58 0\n");
+        const std::string line = "I_InitSound: SDL audio driver is";
+        ASSERT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << err;
+    }
+    // A stored volume above 15 is clamped before the restart, not fatal.
+    sfx_volume = 20;
+    music_volume = 16;
     Calls();
     M_ItemSfxPlayback(-1);
-    EXPECT_EQ(Calls(), "stop music\nforget sounds\nsound shutdown\ncache sounds\nsfx volume 64\nmusic volume 64\n"
-                       "song 58 0\n");
-    // Enter from DISABLED gives DIGITAL SFX; left gives PC SPEAKER.
-    EXPECT_EQ((snd_sfxdevice = 0, M_ItemSfxPlayback(1), snd_sfxdevice), 3);
-    EXPECT_EQ((snd_sfxdevice = 0, M_ItemSfxPlayback(0), snd_sfxdevice), 1);
-    snd_sfxdevice = 0;
-    M_ItemSfxPlayback(-1);
-    I_ShutdownSound();
+    EXPECT_EQ(Calls(), "stop music\nforget sounds\nsound shutdown\ncache sounds\nsfx volume 120\n"
+                       "music volume 120\nsong 58 0\n");
+    EXPECT_EQ(sfx_volume, 15);
+    EXPECT_EQ(music_volume, 15);
 }
 
 TEST_F(OptionsTest, AxisNamesAndFrameLimitSteps)
