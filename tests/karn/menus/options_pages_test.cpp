@@ -4,7 +4,7 @@
 // deferred apply slot.
 #include "karn/menus/menu_fixture.h"
 
-#include <regex>
+#include <sstream>
 
 #include "config/config_file.h"
 #include "config/config_table.h"
@@ -20,6 +20,21 @@
 namespace {
 
 using fixture::MenuTest;
+
+// True when the configuration text holds the line "NAME<spaces>VALUE".
+bool HoldsRow(const std::string &text, const std::string &name, const std::string &value)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream fields(line);
+        std::string key, number, rest;
+        if (fields >> key >> number && !(fields >> rest) && key == name && number == value)
+            return true;
+    }
+    return false;
+}
 
 class OptionsTest : public MenuTest
 {
@@ -63,7 +78,7 @@ TEST_F(OptionsTest, BindingRoundTripThroughTheConfigurationFile)
     config_collection.file_name = const_cast<char *>(path.c_str());
     M_SaveConfigFile();
     const std::string text = fixture::ReadTextFile(path);
-    EXPECT_TRUE(std::regex_search(text, std::regex("key_up2\\s+18\\n"))) << text;
+    EXPECT_TRUE(HoldsRow(text, "key_up2", "18")) << text;
     controls.key_up2 = 0;
     M_LoadConfigFile();
     EXPECT_EQ(controls.key_up2, 'e');
@@ -73,8 +88,8 @@ TEST_F(OptionsTest, BindingRoundTripThroughTheConfigurationFile)
     M_SaveConfigFile();
     const std::string cleared = fixture::ReadTextFile(path);
     config_collection.file_name = nullptr;
-    EXPECT_TRUE(std::regex_search(cleared, std::regex("key_up\\s+0\\n"))) << cleared;
-    EXPECT_TRUE(std::regex_search(cleared, std::regex("key_up2\\s+0\\n"))) << cleared;
+    EXPECT_TRUE(HoldsRow(cleared, "key_up", "0")) << cleared;
+    EXPECT_TRUE(HoldsRow(cleared, "key_up2", "0")) << cleared;
     fixture::ResetConfigTable();
 }
 
@@ -175,6 +190,77 @@ TEST_F(OptionsTest, RowsSteppedByKeys)
     joystick_x_axis = 2;
     joystick_x_dead_zone = 33;
     snd_pitchshift = 0;
+}
+
+// VIDEO OPTIONS at 2X drawn into the fixture frame: the resolution line is
+// written glyph by glyph (5 units a glyph, 4 a space) centred at y 139 in
+// translation 34 only while row 1 or 2 is selected, and every value text and
+// the footer's page text end at x 272 (320 less the page's x of 48).
+TEST_F(OptionsTest, VideoPageResolutionLineAndValueColumn)
+{
+    const int32_t saved_shading = system_variables.dp_menu_shading;
+    system_variables.dp_menu_shading = 0;
+    system_variables.vid_resolution = 2;
+    const uint32_t background = 0xFF102030u;
+    const std::string line = "CURRENT RESOLUTION: 640X400";
+    for (int row : {0, 1, 2, 3, 12})
+    {
+        SCOPED_TRACE(row);
+        fixture::Screen screen(2);
+        menu_open = 1;
+        M_SetNextMenu(&video_menus[0]);
+        current_item = int16_t(row);
+        for (int i = 0; i < video_menus[0].item_count; ++i)
+            video_menus[0].items[i].glow = 0;
+        M_DrawMenu();
+
+        // The band of the resolution line, y 139 to 145, pixel by pixel.
+        std::vector<uint32_t> want(size_t(640) * 14, background);
+        if (row == 1 || row == 2)
+        {
+            // 25 glyphs and 2 spaces: 133 units wide, so it starts at 160 - 66.
+            int x = 94;
+            for (char ch : line)
+            {
+                if (ch == ' ')
+                {
+                    x += 4;
+                    continue;
+                }
+                const uint32_t colour =
+                    palette_colors[text_translations[34][fixture::GlyphColour(ch)]] | 0xFF000000u;
+                for (int px = 2 * x; px < 2 * (x + fixture::kGlyphWidth); ++px)
+                    for (int py = 0; py < 2 * fixture::kGlyphHeight; ++py)
+                        want[size_t(px) * 14 + size_t(py)] = colour;
+                x += fixture::kGlyphWidth;
+            }
+            EXPECT_EQ(x, 94 + 133);
+        }
+        for (int px = 0; px < 640; ++px)
+            for (int py = 0; py < 14; ++py)
+                if (screen.At(px, 278 + py) != want[size_t(px) * 14 + size_t(py)])
+                {
+                    ADD_FAILURE() << "resolution line differs at x " << px << ", y " << 278 + py;
+                    px = 640;
+                    break;
+                }
+
+        // Right end of what is drawn on each value row's band and the footer.
+        for (int item : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 15})
+        {
+            SCOPED_TRACE(item);
+            const int top = 2 * (18 + 9 * item);
+            int right = -1;
+            for (int px = 320; px < 640; ++px)
+                for (int py = top; py < top + 2 * fixture::kGlyphHeight; ++py)
+                    if (screen.At(px, py) != background)
+                        right = px;
+            EXPECT_EQ(right + 1, 2 * 272);
+        }
+    }
+    menu_open = 0;
+    system_variables.vid_resolution = 1;
+    system_variables.dp_menu_shading = saved_shading;
 }
 
 TEST_F(OptionsTest, TwoResolutionStepsDeferOneApply)
