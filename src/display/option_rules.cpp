@@ -12,6 +12,7 @@
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
+#include "display/gamepad.h"
 #include "display/neighbour_services.h"
 #include "display/video_options.h"
 #include "display/window.h"
@@ -136,6 +137,51 @@ void V_ShadeFrame(int32_t level)
         const uint32_t c = *pixel;
         const uint32_t index = red[(c >> 16) & 0xFF] | green[(c >> 8) & 0xFF] | blue[c & 0xFF];
         *pixel = colours[rgb555[index & 0x7FFF]] | 0xFF000000u;
+    }
+}
+
+/* ---------------------------------------------------------------------------
+ * Rendering mode and binding captures
+ * ------------------------------------------------------------------------- */
+
+void M_RebuildRenderingMode()
+{
+    R_InitColormaps();
+    R_InitLightTables();
+    R_ApplyViewSize();
+    P_SegLengths(1);
+}
+
+int32_t binding_key_capture = 0, binding_key_row = 0;
+int32_t binding_mouse_capture = 0, binding_mouse_row = 0;
+int32_t binding_pad_capture = 0, binding_pad_row = 0;
+
+// First action and count of each keyboard binding page: the first game's
+// pages, whose rows include every number the other games' pages use.
+static const int32_t key_action_ranges[6][2] = {
+    {100, 11}, {200, 14}, {300, 14}, {400, 13}, {500, 13}, {600, 11},
+};
+
+void M_BindActionRoutine(int32_t action)
+{
+    for (const auto &range : key_action_ranges)
+    {
+        if (action >= range[0] && action < range[0] + range[1])
+        {
+            binding_key_capture = 1;
+            binding_key_row = action;
+            return;
+        }
+    }
+    if (action >= 1000 && action <= 1009)
+    {
+        binding_mouse_capture = 1;
+        binding_mouse_row = action;
+    }
+    else if (action >= 2000 && action <= 2009 && gamepad_enable && I_ControllerOpen())
+    {
+        binding_pad_capture = 1;
+        binding_pad_row = action;
     }
 }
 

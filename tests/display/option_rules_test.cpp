@@ -7,6 +7,7 @@
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
+#include "display/gamepad.h"
 #include "display/neighbour_services.h"
 #include "display/option_rules.h"
 #include "display/window.h"
@@ -100,6 +101,49 @@ TEST_F(ShadeTest, StopsAtTheFrameArea)
     EXPECT_EQ(pixels[18], 0xFF1F1F1Fu);
     EXPECT_EQ(pixels[19], 0xFFFFFFFFu);
     EXPECT_EQ(pixels[20], 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// Each action number starts only its own kind of capture, with that number;
+// numbers between the pages' rows start nothing, and gamepad rows need the
+// gamepad on and a controller open.
+TEST(BindingStarters, ActionNumbersChooseTheCapture)
+{
+    struct Case
+    {
+        int32_t action;
+        int32_t key, mouse, pad;
+    };
+    static const Case cases[] = {
+        {100, 1, 0, 0},  {110, 1, 0, 0},  {111, 0, 0, 0},  {213, 1, 0, 0},  {214, 0, 0, 0},
+        {313, 1, 0, 0},  {412, 1, 0, 0},  {413, 0, 0, 0},  {512, 1, 0, 0},  {610, 1, 0, 0},
+        {611, 0, 0, 0},  {700, 0, 0, 0},  {99, 0, 0, 0},   {1000, 0, 1, 0}, {1009, 0, 1, 0},
+        {1010, 0, 0, 0}, {2000, 0, 0, 0}, {2009, 0, 0, 0}, {0, 0, 0, 0},
+    };
+    const int32_t saved_enable = gamepad_enable;
+    for (int32_t enable : {0, 1})
+    {
+        // No controller is open in the tests, so gamepad rows never start.
+        gamepad_enable = enable;
+        for (const Case &c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.action << " " << enable);
+            binding_key_capture = binding_mouse_capture = binding_pad_capture = 0;
+            binding_key_row = binding_mouse_row = binding_pad_row = 0;
+            M_BindActionRoutine(c.action);
+            EXPECT_EQ(binding_key_capture, c.key);
+            EXPECT_EQ(binding_key_row, c.key ? c.action : 0);
+            EXPECT_EQ(binding_mouse_capture, c.mouse);
+            EXPECT_EQ(binding_mouse_row, c.mouse ? c.action : 0);
+            EXPECT_EQ(binding_pad_capture, c.pad);
+        }
+    }
+    gamepad_enable = saved_enable;
+    binding_key_capture = binding_mouse_capture = binding_pad_capture = 0;
+    binding_key_row = binding_mouse_row = binding_pad_row = 0;
 }
 
 }  // namespace

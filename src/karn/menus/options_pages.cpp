@@ -240,10 +240,7 @@ void M_ApplyResolution()
 
 void M_ApplyRenderingMode()
 {
-    R_InitColormaps();
-    R_InitLightTables();
-    R_ApplyViewSize();
-    P_SegLengths(1);
+    M_RebuildRenderingMode();
 }
 
 void M_ApplyExclusiveFullscreen()
