@@ -117,6 +117,36 @@ TEST_F(OptionsTest, ResetAndConflicts)
     EXPECT_EQ(controls.key_up, 119);
 }
 
+// A mouse row that takes the right button (1) clears it from STRAFE ON,
+// whose default it is; MOVE FORWARD keeps its middle button first.
+TEST_F(OptionsTest, MouseRowTakesTheRightButton)
+{
+    const int32_t saved_strafe = controls.mouseb_strafe;
+    const int32_t saved_forward2 = controls.mouseb_forward2;
+    const int32_t saved_last = LastMouseButton;
+    ASSERT_EQ(controls.mouseb_strafe, 1);
+    ASSERT_EQ(controls.mouseb_forward, 2);
+    menu_open = 1;
+    M_SetNextMenu(&mouse_binding_menu);
+    current_item = 1;
+    Tic({Key(13)});
+    ASSERT_EQ(binding_mouse_capture, 1);
+    EXPECT_EQ(binding_mouse_row, 1001);
+    LastMouseButton = 1;
+    // Mouse events are taken only after the wait that follows the last one.
+    mouse_event_wait = I_GetTime() - 1;
+    Tic({Mouse(2)});
+    EXPECT_EQ(binding_mouse_capture, 0);
+    EXPECT_EQ(controls.mouseb_forward, 2);
+    EXPECT_EQ(controls.mouseb_forward2, 1);
+    EXPECT_EQ(controls.mouseb_strafe, -1);
+    controls.mouseb_strafe = saved_strafe;
+    controls.mouseb_forward2 = saved_forward2;
+    LastMouseButton = saved_last;
+    mouse_event_wait = 0;
+    menu_open = 0;
+}
+
 TEST_F(OptionsTest, SectionEntriesReopenTheLastPage)
 {
     keys_last_page = 3;
