@@ -10,7 +10,9 @@ extern int32_t CleanScreenshot;     // a frame drawn for a screenshot is not pre
 extern const char *GameDescription; // first part of the window title
 extern int32_t StartupDone;         // the configuration is loaded
 extern int32_t EndTextShown;        // the exit text screen owns the window
-extern int32_t DeferredActionPending;  // the main loop holds an action for after the frame
+// The one deferred slot: a routine the main loop runs once before its next
+// frame and then clears, or null; the menus store apply routines in it.
+extern void (*pending_frame_action)();
 
 // Menus.
 extern int32_t MenuActive;          // a menu is shown

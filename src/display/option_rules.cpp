@@ -2,12 +2,17 @@
 // background shading and the window changes the pages defer.
 #include "display/option_rules.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <SDL.h>
 
 #include <cmath>
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
+#include "display/gamepad.h"
 #include "display/neighbour_services.h"
 #include "display/video_options.h"
 #include "display/window.h"
@@ -88,29 +93,95 @@ void V_ShadeFrame(int32_t level)
     uint32_t *const end = FrameBuffer + ScreenArea;
     if (system_variables.vid_truecolor != 0 || palette_colors == nullptr || palette_tables.rgb555 == nullptr)
     {
-        // Plain loop of multiplies and shifts: the compiler vectorises it.
+#ifdef __SSE2__
+        // Four pixels at a time: each byte widened to 16 bits, multiplied
+        // (a product below 65536), shifted and packed back; the same
+        // numbers as the loop below, which finishes the last few pixels.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i factor = _mm_set1_epi16(int16_t(f));
+        const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+        for (; end - pixel >= 4; pixel += 4)
+        {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixel));
+            const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(c, zero), factor), 8);
+            const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), factor), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(pixel), _mm_or_si128(_mm_packus_epi16(low, high), alpha));
+        }
+#endif
+        // Red and blue share one multiply: f is below 256, so each product
+        // stays inside its own 16 bits and the shifted results are exact.
         for (; pixel < end; ++pixel)
         {
             const uint32_t c = *pixel;
-            const uint32_t r = (((c >> 16) & 0xFF) * f) >> 8;
-            const uint32_t g = (((c >> 8) & 0xFF) * f) >> 8;
-            const uint32_t b = ((c & 0xFF) * f) >> 8;
-            *pixel = 0xFF000000u | r << 16 | g << 8 | b;
+            const uint32_t rb = (((c & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+            const uint32_t g = (((c & 0x0000FF00u) * f) >> 8) & 0x0000FF00u;
+            *pixel = 0xFF000000u | rb | g;
         }
         return;
+    }
+    // The five bits each shaded channel gives, worked out once a frame for
+    // the 256 channel values; a white channel shades to 225 at most, so
+    // every entry stays within five bits.
+    uint16_t red[256], green[256], blue[256];
+    for (uint32_t v = 0; v < 256; ++v)
+    {
+        const uint32_t shaded = v * f > 0 ? ((v * f + 255) >> 8) + 1 : 0;
+        red[v] = uint16_t((shaded >> 3) << 10);
+        green[v] = uint16_t((shaded >> 3) << 5);
+        blue[v] = uint16_t(shaded >> 3);
     }
     const uint8_t *const rgb555 = palette_tables.rgb555;
     const uint32_t *const colours = palette_colors;
     for (; pixel < end; ++pixel)
     {
         const uint32_t c = *pixel;
-        uint32_t channel[3] = {(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF};
-        for (uint32_t &v : channel)
-            v = v * f > 0 ? ((v * f + 255) >> 8) + 1 : 0;
-        // Shading a white channel gives 256 at most before the shift to five
-        // bits, which the mask keeps inside the table.
-        const uint32_t index = ((channel[0] >> 3) << 10) | ((channel[1] >> 3) << 5) | (channel[2] >> 3);
+        const uint32_t index = red[(c >> 16) & 0xFF] | green[(c >> 8) & 0xFF] | blue[c & 0xFF];
         *pixel = colours[rgb555[index & 0x7FFF]] | 0xFF000000u;
+    }
+}
+
+/* ---------------------------------------------------------------------------
+ * Rendering mode and binding captures
+ * ------------------------------------------------------------------------- */
+
+void M_RebuildRenderingMode()
+{
+    R_InitColormaps();
+    R_InitLightTables();
+    R_ApplyViewSize();
+    P_SegLengths(1);
+}
+
+int32_t binding_key_capture = 0, binding_key_row = 0;
+int32_t binding_mouse_capture = 0, binding_mouse_row = 0;
+int32_t binding_pad_capture = 0, binding_pad_row = 0;
+
+// First action and count of each keyboard binding page: the first game's
+// pages, whose rows include every number the other games' pages use.
+static const int32_t key_action_ranges[6][2] = {
+    {100, 11}, {200, 14}, {300, 14}, {400, 13}, {500, 13}, {600, 11},
+};
+
+void M_BindActionRoutine(int32_t action)
+{
+    for (const auto &range : key_action_ranges)
+    {
+        if (action >= range[0] && action < range[0] + range[1])
+        {
+            binding_key_capture = 1;
+            binding_key_row = action;
+            return;
+        }
+    }
+    if (action >= 1000 && action <= 1009)
+    {
+        binding_mouse_capture = 1;
+        binding_mouse_row = action;
+    }
+    else if (action >= 2000 && action <= 2009 && gamepad_enable && I_ControllerOpen())
+    {
+        binding_pad_capture = 1;
+        binding_pad_row = action;
     }
 }
 

@@ -23,6 +23,25 @@ void V_ShadeFrame(int32_t level);
 // The factor out of 256 a level keeps; 256 for levels outside 1..12.
 uint32_t V_ShadeFactor(int32_t level);
 
+// The rendering mode's deferred apply, the same in every game: colour maps,
+// light tables, the view size, then only the fake-contrast offsets of the
+// segs. Each program's renderer and play code provide the four steps.
+void R_InitColormaps();
+void R_InitLightTables();
+void R_ApplyViewSize();
+void P_SegLengths(int32_t contrast_only);
+void M_RebuildRenderingMode();
+
+// Binding captures: the flag that the next key, mouse button or gamepad
+// button is taken for a row, and that row's action number.
+extern int32_t binding_key_capture, binding_key_row;
+extern int32_t binding_mouse_capture, binding_mouse_row;
+extern int32_t binding_pad_capture, binding_pad_row;
+// Starts the capture for an action: keyboard 100-110, 200-213, 300-313,
+// 400-412, 500-512, 600-610; mouse 1000-1009; gamepad 2000-2009, only while
+// the gamepad is on and a controller is open. Other numbers start nothing.
+void M_BindActionRoutine(int32_t action);
+
 // Flips vid_fullscreen_exclusive and, in full screen, changes the window
 // to the new mode.
 void I_ApplyExclusiveFullscreen();

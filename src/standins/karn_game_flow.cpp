@@ -26,7 +26,6 @@
 int32_t UnthrottledTics = 0;
 int32_t CleanScreenshot = 0;
 int32_t EndTextShown = 0;
-int32_t DeferredActionPending = 0;
 
 NetGameFlagsRecord NetGameFlags;
 

@@ -46,9 +46,6 @@ char *message_heap_text = nullptr;
 int32_t message_prev_open = 0;
 int32_t message_backdrop = 0;
 
-int32_t binding_key_capture = 0, binding_key_row = 0;
-int32_t binding_mouse_capture = 0, binding_mouse_row = 0;
-int32_t binding_pad_capture = 0, binding_pad_row = 0;
 
 int32_t chosen_episode = 0;
 

@@ -66,7 +66,8 @@ extern char *message_heap_text;  // a text built for the box; freed before the n
 extern int32_t message_prev_open;
 extern int32_t message_backdrop;
 
-// Binding captures (set by the binding pages, served by the input code).
+// Binding captures (started by the shared binding starters of
+// display/option_rules.h, served by the input code).
 extern int32_t binding_key_capture, binding_key_row;
 extern int32_t binding_mouse_capture, binding_mouse_row;
 extern int32_t binding_pad_capture, binding_pad_row;

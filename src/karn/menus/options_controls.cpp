@@ -168,8 +168,7 @@ static void M_ItemKeyBinding(int32_t)
     {
         if (row.page == current_menu && row.item == current_item)
         {
-            binding_key_capture = 1;
-            binding_key_row = row.code;
+            M_BindActionRoutine(row.code);
             return;
         }
     }
@@ -181,8 +180,7 @@ static void M_ItemMouseBinding(int32_t)
     {
         if (row.item == current_item)
         {
-            binding_mouse_capture = 1;
-            binding_mouse_row = row.code;
+            M_BindActionRoutine(row.code);
             return;
         }
     }
@@ -190,14 +188,11 @@ static void M_ItemMouseBinding(int32_t)
 
 static void M_ItemPadBinding(int32_t)
 {
-    if (!gamepad_enable || !I_ControllerOpen())
-        return;
     for (const PadBindingRow &row : pad_binding_rows)
     {
         if (row.item == current_item)
         {
-            binding_pad_capture = 1;
-            binding_pad_row = row.code;
+            M_BindActionRoutine(row.code);
             return;
         }
     }

@@ -240,10 +240,7 @@ void M_ApplyResolution()
 
 void M_ApplyRenderingMode()
 {
-    R_InitColormaps();
-    R_InitLightTables();
-    R_ApplyViewSize();
-    P_SegLengths(1);
+    M_RebuildRenderingMode();
 }
 
 void M_ApplyExclusiveFullscreen()
@@ -688,8 +685,10 @@ void M_ItemMusicPlayback(int32_t choice)
     {
         const MusicChoice &next = music_ring[(index + (choice == 0 ? 5 : 1)) % 6];
         snd_musicdevice = next.device;
+        // Set directly: the configuration row may not be bound, and its
+        // texts are never freed, so a fixed text is safe to keep there.
         if (next.option != nullptr)
-            M_SetConfigVariableText("snd_dmxoption", next.option);
+            snd_dmxoption = next.option;
     }
     ClampVolumes();
     S_StopMusic();

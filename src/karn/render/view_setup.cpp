@@ -182,7 +182,7 @@ static void SetWindow(int32_t s, int32_t W, int32_t Wn, int32_t H, int32_t m)
     scaled_view_width_nonwide = 32 * s * m;
     view_height = ((s * 168 / 10) & ~7) * m;
     scaled_view_width = scaled_view_width_nonwide;
-    if (system_variables.vid_widescreen)
+    if (system_variables.vid_widescreen && H > 32 * m)
     {
         const int64_t wide = int64_t(view_height) * W / (H - 32 * m) / (8 * m) * 8 * m;
         scaled_view_width = int32_t(wide < W ? wide : W);
@@ -200,6 +200,12 @@ void R_ApplyViewSize()
     SetWindow(s, W, Wn, H, m);
     if (view_height > kYSlopeStride)
         view_height = kYSlopeStride;
+    // No frame yet (or one no taller than the status bar) leaves an empty
+    // view rather than a negative size for the tables below.
+    if (view_height < 0)
+        view_height = 0;
+    if (scaled_view_width < 0)
+        scaled_view_width = 0;
 
     detail_shift = requested_detail != 0 ? 1 : 0;
     view_width = scaled_view_width >> detail_shift;
@@ -238,7 +244,7 @@ void R_ApplyViewSize()
 
     // Half the visible angle in 8192ths of a half turn, for sprite culling.
     int32_t e = 2048;
-    if (fov != 90 || center_x_frac != center_x_frac_nonwide)
+    if ((fov != 90 || center_x_frac != center_x_frac_nonwide) && center_x_frac_nonwide > 0)
         e = int32_t(std::atan(std::tan(fov * M_PI / 360) * center_x_frac / center_x_frac_nonwide) * 8192 / M_PI);
 
     for (int32_t i = 0; i < 4096; ++i)

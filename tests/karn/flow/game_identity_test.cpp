@@ -14,6 +14,7 @@
 #include "patch/patch_strings.h"
 #include "support/args.h"
 #include "support/child_process.h"
+#include "support/lump_directory_reset.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
@@ -45,6 +46,7 @@ std::string Identify(const WadBuilder &data, const std::string &file_name, std::
         std::vector<std::string> args{"prog", "-nogui", "-iwad", path};
         args.insert(args.end(), options.begin(), options.end());
         fixture::SetArgs(args);
+        fixture::EmptyLumpDirectory();
         Z_Init();
         // Kept where the start-up keeps it, for the rest of the child's life.
         iwad_path = D_FindIwad();
@@ -152,6 +154,7 @@ TEST(GameIdentity, ReplacedBannerNamesTheGame)
         auto r = fixture::RunInChild([&] {
             setenv("KARNWADDIR", empty.path().c_str(), 1);
             fixture::SetArgs({"prog", "-nogui", "-iwad", path, "-gameversion", c.version});
+            fixture::EmptyLumpDirectory();
             Z_Init();
             iwad_path = D_FindIwad();
             W_AddArchive(iwad_path);
@@ -175,6 +178,7 @@ TEST(GameIdentity, RefusedBannerReplacementKeepsTheBanner)
     auto r = fixture::RunInChild([&] {
         setenv("KARNWADDIR", empty.path().c_str(), 1);
         fixture::SetArgs({"prog", "-nogui", "-iwad", path});
+        fixture::EmptyLumpDirectory();
         Z_Init();
         iwad_path = D_FindIwad();
         W_AddArchive(iwad_path);
@@ -195,6 +199,7 @@ TEST(GameIdentity, NoLevelLumpIsFatal)
     auto r = fixture::RunInChild([&] {
         setenv("KARNWADDIR", empty.path().c_str(), 1);
         fixture::SetArgs({"prog", "-nogui", "-iwad", path});
+        fixture::EmptyLumpDirectory();
         Z_Init();
         iwad_path = D_FindIwad();
         W_AddArchive(iwad_path);
@@ -219,6 +224,8 @@ fixture::ChildResult TextAfterBuiltInPatch(const WadBuilder &data, const std::st
         std::vector<std::string> args{"prog", "-nogui", "-iwad", path};
         args.insert(args.end(), options.begin(), options.end());
         fixture::SetArgs(args);
+        // Lumps an earlier test left loaded would count as the data's own.
+        fixture::EmptyLumpDirectory();
         Z_Init();
         iwad_path = D_FindIwad();
         W_AddArchive(iwad_path);
