@@ -27,33 +27,6 @@ constexpr int kColumns = 30;
 constexpr int kRows = 25;  // 750 rooms, 3,000 lines
 constexpr int kTics = 10000;
 
-static fixture::LevelData GridOfRooms()
-{
-    fixture::LevelData l;
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c)
-        {
-            const uint16_t sector = uint16_t(l.sectors.size());
-            const int16_t x = int16_t(c * 160), y = int16_t(r * 160);
-            const uint32_t v = uint32_t(l.vertices.size());
-            l.vertices.push_back({x, y});
-            l.vertices.push_back({x, int16_t(y + 128)});
-            l.vertices.push_back({int16_t(x + 128), int16_t(y + 128)});
-            l.vertices.push_back({int16_t(x + 128), y});
-            l.sectors.push_back({0, 128, "FLOOR1", "FLOOR1", 160, 0, 0});
-            for (uint32_t k = 0; k < 4; ++k)
-            {
-                const uint16_t line = uint16_t(l.lines.size());
-                l.lines.push_back({uint16_t(v + k), uint16_t(v + (k + 1) % 4), 1, 0, 0, line, 0xFFFF});
-                l.sides.push_back({0, 0, "-", "-", "WALL", sector});
-                l.segs.push_back({v + k, v + (k + 1) % 4, line, 0});
-            }
-        }
-    l.subsectors = {{uint32_t(l.segs.size()), 0}};
-    l.things = {{64, 64, 0, 1, 7}};
-    return l;
-}
-
 static void LoadGrid()
 {
     static bool added = false;
@@ -64,12 +37,8 @@ static void LoadGrid()
         Z_Init();
         fixture::SetArgs({"merid-karn"});
         fixture::WadBuilder b(true);
-        b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Colormap());
-        b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
-        b.Add("S_START").Add("S_END");
-        b.Add("PNAMES", fixture::PatchNamesLump()).Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
-        b.Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
-        fixture::AddLevel(b, "E1M1", GridOfRooms(), fixture::NodeForm::None);
+        fixture::AddLevelRendererLumps(b);
+        fixture::AddLevel(b, "E1M1", fixture::GridOfRooms(kColumns, kRows), fixture::NodeForm::None);
         const std::string path = b.WriteTo(dir.File("grid.wad"));
         W_AddArchive(path.c_str());
         W_BuildHashTable();

@@ -127,11 +127,7 @@ static void Setup(int m)
         Z_Init();
         fixture::SetArgs({"merid-karn"});
         fixture::WadBuilder b(true);
-        b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Colormap());
-        b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
-        b.Add("S_START").Add("S_END");
-        b.Add("PNAMES", fixture::PatchNamesLump()).Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
-        b.Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
+        fixture::AddLevelRendererLumps(b);
         fixture::AddLevel(b, "E1M1", Corridor());
         const std::string path = b.WriteTo(dir.File("corridor.wad"));
         W_AddArchive(path.c_str());

@@ -69,11 +69,7 @@ void Setup()
     fixture::SetArgs({"merid-karn", "-nogui"});
     static fixture::TempDir dir;
     fixture::WadBuilder b(true);
-    b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Colormap());
-    b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
-    b.Add("S_START").Add("S_END");
-    b.Add("PNAMES", fixture::PatchNamesLump()).Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
-    b.Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
+    fixture::AddLevelRendererLumps(b);
     b.Add("E1M1");
     for (const char *name : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS",
                              "REJECT", "BLOCKMAP", "EXTRA", "COLLIGHT"})

@@ -247,4 +247,13 @@ LevelData OneRoom();
 Bytes NamedWallTextures(const std::vector<std::string> &names);
 Bytes PatchNamesLump();
 
+// What the renderer's start-up reads before a level loads: the palette and
+// colour map, flats FLOOR1 and F_SKY1, an empty sprite section, and the
+// textures WALL and SKY1 after a dummy, all of the one patch WALLPAT.
+void AddLevelRendererLumps(WadBuilder &b);
+
+// A level of real size: a grid of closed 128-unit rooms 160 units apart,
+// four one-sided lines each, all in one subsector; player 1 at (64, 64).
+LevelData GridOfRooms(int columns, int rows);
+
 }  // namespace fixture

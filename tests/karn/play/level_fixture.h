@@ -37,11 +37,7 @@ namespace fixture {
 inline WadBuilder LevelArchive()
 {
     WadBuilder b(false);
-    b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Colormap());
-    b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY1", Flat(2)).Add("F_END");
-    b.Add("S_START").Add("S_END");
-    b.Add("PNAMES", PatchNamesLump()).Add("WALLPAT", SolidPicture(64, 128, 5));
-    b.Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
+    AddLevelRendererLumps(b);
     return b;
 }
 
