@@ -115,7 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     NetGameFlags = {};
     NetGameFlags.deathmatch = (data[0] & 4) ? 1 : 0;
     player_in_game[0] = 1;
-    recorded_thing_count = 0;
     try
     {
         G_LoadLevel();
