@@ -36,7 +36,7 @@ int32_t RunWithKeys(std::initializer_list<SDL_Keycode> keys)
 {
     // Video is started here so that the queued keys survive until the
     // window reads them.
-    EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     EXPECT_TRUE(I_LauncherDisplayAvailable());
     for (SDL_Keycode k : keys)
     {

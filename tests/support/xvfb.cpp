@@ -72,7 +72,10 @@ static int RunOnceUnderXvfb(const std::string &test_name, const std::string &scr
                 close(fd);
         }
     } unlock{lock};
-    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-screen 0 " + screen,
+    // An X server resets itself when its last client leaves and refuses
+    // connections meanwhile; a test that closes its video and opens it again
+    // would meet that gap, so the server keeps running through it.
+    std::vector<std::string> args = {"xvfb-run", "-a", "-n", first_display, "-s", "-noreset -screen 0 " + screen,
                                      self, "--gtest_filter=" + test_name};
     std::vector<char *> argv;
     for (std::string &a : args)
