@@ -79,10 +79,11 @@ uint32_t R_TextureNameHash(const char *name)
     return h;
 }
 
-// Bytes of a cached lump as drawn (a converted picture counts its own size).
+// Bytes of a lump cached as a picture (a converted PNG counts its own size);
+// call after the cache call, so that size and data belong together.
 static int32_t CachedBytes(int32_t lump)
 {
-    return lumpinfo[lump]->converted_size > 0 ? lumpinfo[lump]->converted_size : W_LumpLength(lump);
+    return W_PictureLength(lump);
 }
 
 // Walks the posts of one picture column, calling post(top, pixels, length)
@@ -113,7 +114,7 @@ static bool UsablePatch(int32_t lump)
 {
     if (lump < 0 || !V_IsPatchLump(lump))
         return false;
-    const uint8_t *data = static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE));
+    const uint8_t *data = static_cast<const uint8_t *>(W_CachePictureNum(lump, PU_CACHE));
     const int32_t size = CachedBytes(lump);
     const PatchHeader *p = reinterpret_cast<const PatchHeader *>(data);
     const int32_t width = PatchWidth(p);
@@ -387,9 +388,13 @@ static int64_t TallColumnRoom(int32_t height)
     return height > 254 ? 4 * int64_t(height / 254 + 2) : 0;
 }
 
+// A lump number outside the directory (a missing patch with no WIPCNT to
+// stand in) stops with the lump cache's own message.
 static const uint8_t *CachePatch(int32_t lump)
 {
-    return static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE));
+    if (lump < 0 || lump >= numlumps)
+        return static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE));
+    return static_cast<const uint8_t *>(W_CachePictureNum(lump, PU_CACHE));
 }
 
 void R_GenerateLookup(int32_t texture)
@@ -408,7 +413,7 @@ void R_GenerateLookup(int32_t texture)
     for (int32_t i = 0; i < t->patch_count; ++i)
     {
         const TexturePatch &p = t->patches[i];
-        const uint8_t *data = static_cast<const uint8_t *>(W_CacheLumpNum(p.lump, PU_CACHE));
+        const uint8_t *data = CachePatch(p.lump);
         const int32_t size = CachedBytes(p.lump);
         const int32_t pw = PatchWidth(reinterpret_cast<const PatchHeader *>(data));
         const int32_t x1 = p.x_origin > 0 ? p.x_origin : 0;
@@ -668,7 +673,7 @@ void R_InitSpriteLumps()
         const int32_t lump = first_sprite_lump + i;
         if (!V_IsPatchLump(lump))
             continue;
-        const PatchHeader *p = static_cast<const PatchHeader *>(W_CacheLumpNum(lump, PU_CACHE));
+        const PatchHeader *p = static_cast<const PatchHeader *>(W_CachePictureNum(lump, PU_CACHE));
         sprite_width[size_t(i)] = PatchWidth(p) << FRACBITS;
         sprite_left_offset[size_t(i)] = PatchLeftOffset(p) << FRACBITS;
         sprite_top_offset[size_t(i)] = PatchTopOffset(p) << FRACBITS;

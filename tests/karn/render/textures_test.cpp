@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display/png_lumps.h"
 #include "karn/render/textures.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
@@ -153,6 +154,33 @@ TEST(Textures, FixtureTexturesMatchTheirBlocks)
         Z_FreeTags(PU_LEVEL, PU_PURGELEVEL - 1);
         EXPECT_EQ(tex_opaque[size_t(wide)], nullptr);
         EXPECT_EQ(R_TextureColumnData(wide, 3)[0], 3);
+    });
+}
+
+// A patch stored as PNG is composed from its converted picture, never from the
+// PNG's own bytes (whose length differs from the picture's).
+TEST(Textures, PngPatchIsComposedFromItsPicture)
+{
+    fixture::InFreshProcess([] {
+        fixture::SetArgs({"prog", "-nogui"});
+        fixture::EnsureZone();
+        V_InitPictureLumps();
+        WadBuilder main(true);
+        main.Add("PLAYPAL", fixture::PlayPal(1))
+            .Add("PNAMES", fixture::PatchNames({"PNGP"}))
+            .Add("TEXTURE1", fixture::TextureLump({{"PNGTEX", 2, 3, {{0, 0, 0}}}}))
+            .Add("PNGP", fixture::Png(2, 3, 8, 3, {5, 6, 7, 8, 9, 10}, fixture::Palette()))
+            .Add("WIPCNT", fixture::SolidPicture(2, 3, 99));
+        AddArchive(Markers(main), "png.wad");
+        testing::internal::CaptureStdout();
+        R_InitTextures();
+        testing::internal::GetCapturedStdout();
+        const int t = R_TextureNumForNameOrMissing("PNGTEX");
+        ASSERT_GE(t, 0);
+        const uint8_t *c0 = R_TextureColumnData(t, 0);
+        const uint8_t *c1 = R_TextureColumnData(t, 1);
+        EXPECT_EQ((std::vector<int>{c0[0], c0[1], c0[2]}), (std::vector<int>{5, 7, 9}));
+        EXPECT_EQ((std::vector<int>{c1[0], c1[1], c1[2]}), (std::vector<int>{6, 8, 10}));
     });
 }
 
