@@ -528,17 +528,12 @@ PatchHeader *V_CachePatchNum(int32_t lump, int32_t tag)
 {
     if (V_IsPatchLump(lump))
         return static_cast<PatchHeader *>(W_CachePictureNum(lump, tag));
-    // Warned once per lump: the callers ask again at every frame.
-    static std::vector<bool> warned;
-    if (lump >= 0 && lump < numlumps)
+    // Warned once per lump record (the callers ask again at every frame);
+    // the mark lives with the record, so a rebuilt directory warns anew.
+    if (lump >= 0 && lump < numlumps && !lumpinfo[lump]->refused_warned)
     {
-        if (warned.size() < size_t(numlumps))
-            warned.resize(size_t(numlumps));
-        if (!warned[size_t(lump)])
-        {
-            warned[size_t(lump)] = true;
-            fprintf(stderr, "V_CachePatchNum: %.8s is not a usable picture\n", lumpinfo[lump]->name);
-        }
+        lumpinfo[lump]->refused_warned = 1;
+        fprintf(stderr, "V_CachePatchNum: %.8s is not a usable picture\n", lumpinfo[lump]->name);
     }
     return nullptr;
 }

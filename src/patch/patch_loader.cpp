@@ -651,7 +651,11 @@ DehSectionTag DEH_TextStart(DehContext *context, char *line)
 
     char *from_text = ReadText(context, from_length);
     char *to_text = ReadText(context, to_length);
-    if (!patch_include_notext)
+    // Every empty text of the game (blank menu rows, unnamed lumps) would
+    // take the replacement, and a blank row would then ask for a picture.
+    if (from_length == 0)
+        DEH_Warning(context, "An empty built-in text cannot be replaced");
+    else if (!patch_include_notext)
         DEH_AddStringReplacement(from_text, to_text);
     LoaderFree(from_text);
     LoaderFree(to_text);

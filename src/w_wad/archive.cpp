@@ -413,6 +413,7 @@ WadFile *W_AddArchive(const char *path)
         lump->converted_size = 0;
         lump->next = -1;
         lump->picture = nullptr;
+        lump->refused_warned = 0;
         lumpinfo[start + i] = lump;
     }
     numlumps = start + count;

@@ -18,6 +18,7 @@ struct LumpInfo
     int32_t converted_size;  // size of the picture in `picture`; 0 none yet, -1 not convertible
     int32_t next;    // next lump of the same hash chain, -1 at the end
     void *picture;   // owner slot of the picture converted from a PNG lump, or null
+    uint8_t refused_warned;  // the "not a usable picture" warning was given
 };
 
 // Records are never moved, so pointers to them stay valid.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/fresh_process.h"
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -139,9 +141,12 @@ TEST(ConfigTable, BinderSizesOfTheFirstGame)
                              "autoload_vqe", "st_armor_icon", "gp_default_class", "key_arti_quartz"})
         EXPECT_EQ(M_GetConfigVariable(name)->bound, 0) << name;
     EXPECT_EQ(M_GetConfigVariable("vid_screenwipe")->location, &system_variables.vid_screenwipe);
-    EXPECT_EQ(system_variables.vid_screenwipe, 1);
-    EXPECT_EQ(system_variables.automap_smooth, 0);
-    EXPECT_STREQ(system_variables.gp_revealed_secrets_msg, "A secret is revealed!");
-    EXPECT_FLOAT_EQ(system_variables.vid_contrast, 1.0f);
+    // The defaults, in a process no other test has changed settings in.
+    fixture::InFreshProcess([] {
+        EXPECT_EQ(system_variables.vid_screenwipe, 1);
+        EXPECT_EQ(system_variables.automap_smooth, 0);
+        EXPECT_STREQ(system_variables.gp_revealed_secrets_msg, "A secret is revealed!");
+        EXPECT_FLOAT_EQ(system_variables.vid_contrast, 1.0f);
+    });
     fixture::ResetConfigTable();
 }

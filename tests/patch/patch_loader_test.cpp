@@ -103,6 +103,18 @@ TEST(PatchLoader, TextSectionReplacesAcrossLines)
     EXPECT_EQ(patch_loaded_files[patch_loaded_file_count], nullptr);
 }
 
+// Replacing the empty text would give every blank name of the game the
+// replacement: such a pair warns and leaves the empty text alone.
+TEST(PatchLoader, EmptyBuiltInTextIsNotReplaced)
+{
+    fixture::EnsureZone();
+    TempDir dir;
+    auto r = LoadPatchText(dir, "e.deh", kSignature + "\nText 0 3\nxyz\n\n");
+    EXPECT_EQ(r.returned, 1);
+    EXPECT_NE(r.err.find("An empty built-in text cannot be replaced"), std::string::npos) << r.err;
+    EXPECT_STREQ(DEH_LookupString(""), "");
+}
+
 TEST(PatchLoader, CarriageReturnLineFeedIsOneCharacter)
 {
     fixture::EnsureZone();
@@ -277,8 +289,17 @@ TEST(PatchLoader, ReplacementLengthLimit)
             patch_long_texts_allowed = 0;
             auto r = LoadPatchText(dir, "limit.deh", patch);
             patch_long_texts_allowed = 1;
-            EXPECT_EQ(r.err, "");
-            EXPECT_EQ(std::string(DEH_LookupString(from.c_str())), to);
+            if (c.built_in == 0)
+            {
+                // Within the limit, but the empty text is never replaced.
+                EXPECT_NE(r.err.find("An empty built-in text cannot be replaced"), std::string::npos);
+                EXPECT_STREQ(DEH_LookupString(""), "");
+            }
+            else
+            {
+                EXPECT_EQ(r.err, "");
+                EXPECT_EQ(std::string(DEH_LookupString(from.c_str())), to);
+            }
         }
         else
         {

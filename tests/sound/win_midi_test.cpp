@@ -248,10 +248,14 @@ TEST(WinMidi, PauseResumeAndUnparseableSongs)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         music_win_module.PauseMusic();
         // The worker may still be sending the notes-off of the pause on a busy
-        // machine: wait until it has gone quiet, then it must stay quiet.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!MidiRecording_Take().empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // machine, with pauses of its own between them: wait until it has been
+        // quiet for three polls in a row, then it must stay quiet.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int quiet = 0; quiet < 3 && std::chrono::steady_clock::now() < deadline;)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            quiet = MidiRecording_Take().empty() ? quiet + 1 : 0;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_TRUE(MidiRecording_Take().empty());
         music_win_module.ResumeMusic();

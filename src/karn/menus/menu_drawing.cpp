@@ -49,7 +49,7 @@ const PatchHeader *M_OptionalMenuPicture(const char *name)
         return nullptr;
     if (!IsPicture(lump))
         I_Error("M_DrawMenu: %s is not a picture", lump_name);
-    return static_cast<const PatchHeader *>(W_CacheLumpNum(lump, PU_CACHE));
+    return static_cast<const PatchHeader *>(W_CachePictureNum(lump, PU_CACHE));
 }
 
 const PatchHeader *M_MenuPicture(const char *name)

@@ -37,7 +37,7 @@ static PatchHeader *CacheGlyph(const char *name, int *missing)
         ++*missing;
         return nullptr;
     }
-    return static_cast<PatchHeader *>(W_CacheLumpNum(lump, PU_STATIC));
+    return static_cast<PatchHeader *>(W_CachePictureNum(lump, PU_STATIC));
 }
 
 void M_CacheSmallFont()

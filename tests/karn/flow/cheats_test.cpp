@@ -21,6 +21,7 @@
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "standins/karn_renderer.h"
+#include "support/fresh_process.h"
 
 namespace {
 
@@ -87,27 +88,32 @@ struct CheatWorld
 
 TEST(Cheats, GodModeTogglesAndResurrectsAtTheCorpse)
 {
-    CheatWorld world;
-    world.Type("qzmox");
-    EXPECT_TRUE(players[0].cheats & CF_GODMODE);
-    EXPECT_NE(world.Calls().find("message Degreelessness Mode On"), std::string::npos);
-    EXPECT_EQ(players[0].input_hold, 1);
-    world.Type("qzmox");
-    EXPECT_FALSE(players[0].cheats & CF_GODMODE);
-    EXPECT_NE(world.Calls().find("message Degreelessness Mode Off"), std::string::npos);
+    // In a fresh process: the new body is linked into the level's block
+    // lists, which an earlier test's level in this process may have left
+    // pointing at freed memory.
+    fixture::InFreshProcess([] {
+        CheatWorld world;
+        world.Type("qzmox");
+        EXPECT_TRUE(players[0].cheats & CF_GODMODE);
+        EXPECT_NE(world.Calls().find("message Degreelessness Mode On"), std::string::npos);
+        EXPECT_EQ(players[0].input_hold, 1);
+        world.Type("qzmox");
+        EXPECT_FALSE(players[0].cheats & CF_GODMODE);
+        EXPECT_NE(world.Calls().find("message Degreelessness Mode Off"), std::string::npos);
 
-    CheatWorld dead;
-    players[0].player_state = PST_DEAD;
-    players[0].health = 0;
-    dead.body.health = 0;
-    dead.Type("qzmox");
-    // The player is spawned again at the corpse (the spawn itself is the
-    // map-object code's, tested there), with the fog and its sound.
-    EXPECT_NE(dead.Calls().find("spawn 39 at"), std::string::npos);
-    EXPECT_NE(dead.Calls().find("sound 35"), std::string::npos);
-    EXPECT_TRUE(players[0].cheats & CF_GODMODE);
-    EXPECT_EQ(players[0].health, 100);
-    EXPECT_EQ(dead.body.health, 100);
+        CheatWorld dead;
+        players[0].player_state = PST_DEAD;
+        players[0].health = 0;
+        dead.body.health = 0;
+        dead.Type("qzmox");
+        // The player is spawned again at the corpse (the spawn itself is the
+        // map-object code's, tested there), with the fog and its sound.
+        EXPECT_NE(dead.Calls().find("spawn 39 at"), std::string::npos);
+        EXPECT_NE(dead.Calls().find("sound 35"), std::string::npos);
+        EXPECT_TRUE(players[0].cheats & CF_GODMODE);
+        EXPECT_EQ(players[0].health, 100);
+        EXPECT_EQ(dead.body.health, 100);
+    });
 }
 
 TEST(Cheats, AmmoAndKeysByGameMode)

@@ -3,6 +3,7 @@
 #include "karn/menus/menu_fixture.h"
 
 #include "karn/menus/main_pages.h"
+#include "support/fresh_process.h"
 
 namespace {
 
@@ -180,6 +181,29 @@ TEST_F(MenuTest, SliderClickAtTheRightEnd)
     EXPECT_EQ(slider_click_pending, 0);
     EXPECT_EQ(Calls(), "sound 22\n");
     menu_open = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Menu pictures and font glyphs stored as PNG are used as their converted
+// pictures, never as the PNG's own bytes.
+TEST_F(MenuTest, PngMenuPictureAndGlyphAreConverted)
+{
+    // In a fresh process: the PNG glyph would replace the fixture's "A" for
+    // the menu tests that follow in this one.
+    fixture::InFreshProcess([] {
+        const fixture::Bytes png = fixture::Png(3, 2, 8, 3, {1, 2, 3, 4, 5, 6}, fixture::Palette());
+        fixture::AddGameData({{"M_PNGPIC", png}, {"STCFN065", png}});
+        const PatchHeader *picture = M_OptionalMenuPicture("M_PNGPIC");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(PatchWidth(picture), 3);
+        EXPECT_EQ(PatchHeight(picture), 2);
+        M_CacheSmallFont();
+        ASSERT_NE(small_font['A' - 33], nullptr);
+        EXPECT_EQ(PatchWidth(small_font['A' - 33]), 3);
+    });
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ inline int GlyphColour(int ch)
 
 inline void AddMenuData()
 {
-    static bool added = false;
+    // Added again whenever missing: other tests in the same process may have
+    // emptied the lump directory since the last menu test.
     std::vector<Lump> lumps;
-    if (!added)
+    if (W_CheckNumForName("M_KARN") < 0 || W_CheckNumForName("STCFN033") < 0)
     {
         for (const MenuPicture &p : MenuPictures())
             lumps.push_back({p.name, SolidPicture(p.width, p.height, uint8_t(p.colour))});
@@ -80,7 +81,6 @@ inline void AddMenuData()
     }
     AddGameData(lumps);
     R_InitTextTranslations();
-    added = true;
     M_CacheSmallFont();
 }
 
