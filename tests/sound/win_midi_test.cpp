@@ -269,6 +269,9 @@ TEST(WinMidi, PauseResumeAndUnparseableSongs)
         music_win_module.StopSong();
         music_win_module.UnRegisterSong(handle);
         EXPECT_FALSE(music_win_module.MusicIsPlaying());
+        // What the looping song sent meanwhile is dropped, so that the
+        // recording's room holds all of the shutdown's reset.
+        MidiRecording_Take();
         music_win_module.Shutdown();
         // Reset type 0 ends with the controllers of each channel put back.
         const Events last = MidiRecording_Take();
