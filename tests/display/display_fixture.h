@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "display/events.h"
 #include "display/game_hooks.h"
 #include "display/input.h"
 #include "display/video_options.h"
@@ -29,6 +30,15 @@ class DisplayTest : public testing::Test
         GameDescription = "Karn Test";
         I_ResetInput();
         I_InitGraphics();
+        // Window events an earlier test's window left queued (a focus lost
+        // at its close) are not this test's.
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        WindowFocused = 1;
+        // A resize an earlier test left pending would hold back presentation.
+        PendingResize = 0;
+        NoBlit = 0;
+        CleanScreenshot = 0;
     }
     void TearDown() override
     {

@@ -53,6 +53,8 @@ TEST(DisplaySettings, ValuesReadFromTheFileAreClampedAtStartUp)
                            "vid_resolution 99\nvid_window_width -5\nvid_window_height 0\n"
                            "vid_fullscreen 0\nvid_startup_delay -1\nvid_video_display 7\n"
                            "joystick_x_dead_zone 2000000000\nmouse_acceleration 3.5\n");
+    // The frame's size below is that of the plain 4:3 frame.
+    vid_widescreen = 0;
     config_collection.file_name = path.data();
     M_LoadConfigFile();
     config_collection.file_name = nullptr;
