@@ -143,11 +143,9 @@ TEST(Floors, RaiseByShortestLowerTexture)
             fixed_t destination;
         };
         const Joint wall{false, false, false};
-        const Joint lacking{true, true, false};  // front is room 1, no second side
         const Case cases[] = {
             {"shortest of four sides", {{}, {}}, 8, {1, 2, 2, 1}, 8 * U + 40 * U},
             {"texture 0 counts", {{}, {}}, 8, {0, 2, 2, 1}, 8 * U + 24 * U},
-            {"missing second side", {lacking, {}}, 8, {2, 1, 1}, 8 * U + 40 * U},
             {"no two-sided lines, floor 8", {wall, wall}, 8, {}, int32_t(uint32_t(8 * U) + 0x7FFFFFFFu)},
             {"no two-sided lines, floor 0", {wall, wall}, 0, {}, INT32_MAX},
         };
@@ -206,15 +204,12 @@ TEST(Floors, LowerAndChangeTakesItsModel)
             const char *flat;
             int16_t special;
         };
-        const Joint lacking{true, true, false};
         const Case cases[] = {
             {"lowest neighbour", version_1_9, {32, 128, "F_SKY1", 7}, {-16, 128, "FLOOR1", 9}, {}, -16 * U, "FLOOR1",
              9},
             {"first two-sided line, 1.2", version_1_2, {32, 128, "F_SKY1", 7}, {-16, 128, "FLOOR1", 9}, {}, -16 * U,
              "F_SKY1", 7},
             {"no model", version_1_9, {32, 128, "F_SKY1", 7}, {16, 128, "F_SKY1", 9}, {}, 0, "FLOOR1", 5},
-            {"first line lacks its second side", version_1_2, {-32, 128, "FLOOR1", 7}, {-16, 128, "F_SKY1", 9},
-             {lacking, {}}, -16 * U, "F_SKY1", 9},
         };
         for (const Case &c : cases)
         {
@@ -245,6 +240,62 @@ TEST(Floors, DirectionZeroMoverStaysAndRefreshesOldHeights)
             EXPECT_EQ(sectors[1].old_tic, game_tic);
             EXPECT_EQ(sectors[1].floor_height, 0);
             EXPECT_NE(FloorOf(1), nullptr);
+        }
+    });
+}
+
+// A line flagged two-sided whose second side is missing (0xFFFF) is read
+// only through its first side: room 1 (tag 1) holds such a line toward
+// room 0 as its first line, and an ordinary one toward room 2.
+TEST(Floors, MissingSecondSidesAreNeverRead)
+{
+    fixture::InFreshLevelProcess([] {
+        struct Case
+        {
+            const char *what;
+            void (*start)(Line *);
+            void (*check)();
+        };
+        const Case cases[] = {
+            {"type 5 counts the sides that exist", [](Line *l) { EV_MoveFloor(l, FLOOR_RAISE_BY_TEXTURE); },
+             [] { EXPECT_EQ(FloorOf(1)->destination, 8 * U + 40 * U); }},
+            {"type 6 model search skips the line", [](Line *l) { EV_MoveFloor(l, FLOOR_LOWER_AND_CHANGE); },
+             [] {
+                 EXPECT_EQ(FloorOf(1)->new_special, 9);
+                 EXPECT_EQ(FloorOf(1)->texture, R_FlatNumForName("F_SKY1"));
+             }},
+            {"stairs skip the line",
+             [](Line *l) {
+                 sectors[0].floor_pic = sectors[2].floor_pic = sectors[1].floor_pic;
+                 EV_RaiseStairs(l, 0);
+             },
+             [] {
+                 EXPECT_EQ(FloorOf(1)->destination, 16 * U);
+                 EXPECT_EQ(FloorOf(2)->destination, 24 * U);
+                 EXPECT_EQ(FloorOf(0), nullptr);
+             }},
+            {"neighbour searches skip the line", [](Line *) {},
+             [] {
+                 EXPECT_EQ(P_LowestNeighbourFloor(&sectors[1]), -16 * U);
+                 EXPECT_EQ(P_HighestNeighbourFloor(&sectors[1]), -16 * U);
+                 EXPECT_EQ(P_LowestNeighbourCeiling(&sectors[1]), 100 * U);
+                 EXPECT_EQ(P_FindNextHighestFloor(&sectors[1], -32 * U), -16 * U);
+             }},
+        };
+        const Joint lacking{true, true, false};
+        for (const Case &c : cases)
+        {
+            movers::Load(movers::Row({{-64, 64, "FLOOR1", 7}, {8, 128, "FLOOR1", 0, 1}, {-16, 100, "F_SKY1", 9}},
+                                     {lacking, {}}));
+            game_version = version_1_2;  // type 6 takes the first usable line
+            tex_height[1] = 40 * U;
+            tex_height[2] = 72 * U;
+            for (int32_t i = 0; i < numsides; ++i)
+                sides[i].bottom_texture = 2;
+            sides[1].bottom_texture = 1;  // room 1's side of the ordinary line
+            c.start(movers::Trigger(1));
+            c.check();
+            EXPECT_EQ(lines[0].side_num[1], NO_SIDE) << c.what;
         }
     });
 }

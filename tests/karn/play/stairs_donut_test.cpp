@@ -91,19 +91,6 @@ TEST(Stairs, CrushingStepDamagesButStops)
     });
 }
 
-// Lines flagged two-sided without a second side are never followed.
-TEST(Stairs, MissingSecondSidesLeadNowhere)
-{
-    fixture::InFreshLevelProcess([] {
-        const Joint lacking{true, true, false};
-        movers::Load(movers::Row({{}, {0, 128, "FLOOR1", 0, 1}, {}}, {lacking, {}}));
-        EXPECT_EQ(EV_RaiseStairs(movers::Trigger(1), 0), 1);
-        EXPECT_EQ(FloorOf(1)->destination, 8 * U);
-        EXPECT_EQ(FloorOf(2)->destination, 16 * U);
-        EXPECT_EQ(FloorOf(0), nullptr);
-    });
-}
-
 // Donut: room 0 (tag 1) is the pillar, room 1 the pool; the joint between
 // them has its front in the pool, so the pool's scan passes it and takes
 // the back sector of its next line.
