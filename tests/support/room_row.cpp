@@ -71,22 +71,34 @@ LevelData RowOfRooms(const std::vector<Room> &rooms, std::vector<Joint> joints, 
         l.subsectors.push_back({uint32_t(l.segs.size()) - first, first});
     }
 
-    // Node k splits at joint n - 2 - k; the last node (the root) at joint 0.
-    for (size_t k = 0; k + 1 < n; ++k)
+    // A balanced node tree: each node splits its range of rooms at the
+    // middle joint; children come before their parent, so the root is last.
+    struct Builder
     {
-        const size_t j = n - 2 - k;
-        const int16_t x = int16_t(width * (j + 1));
-        LevelNode node{};
-        node.x = x;
-        node.y = 128;
-        node.dx = 0;
-        node.dy = -128;
-        node.box[0][0] = 128, node.box[0][1] = 0, node.box[0][2] = int16_t(width * j), node.box[0][3] = x;
-        node.box[1][0] = 128, node.box[1][1] = 0, node.box[1][2] = x, node.box[1][3] = int16_t(width * n);
-        node.children[0] = 0x80000000u | uint32_t(j);
-        node.children[1] = j + 2 == n ? 0x80000000u | uint32_t(j + 1) : uint32_t(k - 1);
-        l.nodes.push_back(node);
-    }
+        LevelData &l;
+        int16_t width;
+        uint32_t Build(size_t lo, size_t hi)
+        {
+            if (hi - lo == 1)
+                return 0x80000000u | uint32_t(lo);
+            const size_t mid = (lo + hi) / 2;
+            const uint32_t left = Build(lo, mid), right = Build(mid, hi);
+            const int16_t x = int16_t(width * mid);
+            LevelNode node{};
+            node.x = x;
+            node.y = 128;
+            node.dx = 0;
+            node.dy = -128;
+            node.box[0][0] = 128, node.box[0][1] = 0, node.box[0][2] = int16_t(width * lo), node.box[0][3] = x;
+            node.box[1][0] = 128, node.box[1][1] = 0, node.box[1][2] = x, node.box[1][3] = int16_t(width * hi);
+            node.children[0] = left;
+            node.children[1] = right;
+            l.nodes.push_back(node);
+            return uint32_t(l.nodes.size() - 1);
+        }
+    };
+    if (n > 1)
+        Builder{l, width}.Build(0, n);
     l.things = {{int16_t(width * player_room + width / 2), 64, 0, 1, 7}};
     return l;
 }
