@@ -241,3 +241,97 @@ TEST(PlaneMovement, ScriptedRunOfEveryMoverIsRepeatable)
             EXPECT_NE(sectors[s].special_data, nullptr) << "still running: " << s;
     });
 }
+
+/* ---- Neighbour searches on sectors built in memory ---- */
+
+// A sector whose lines lead to neighbours with the given floors, in order.
+struct Neighbourhood
+{
+    Sector centre{};
+    std::vector<Sector> others;
+    std::vector<Line> edges;
+    std::vector<Line *> list;
+
+    explicit Neighbourhood(const std::vector<int32_t> &floors)
+        : others(floors.size()), edges(floors.size()), list(floors.size())
+    {
+        for (size_t i = 0; i < floors.size(); ++i)
+        {
+            others[i].floor_height = floors[i] * U;
+            others[i].ceiling_height = (floors[i] + 100) * U;
+            edges[i].flags = ML_TWOSIDED;
+            // Either side may face the centre.
+            edges[i].front_sector = i % 2 ? &centre : &others[i];
+            edges[i].back_sector = i % 2 ? &others[i] : &centre;
+            list[i] = &edges[i];
+        }
+        centre.line_count = int32_t(list.size());
+        centre.lines = list.data();
+    }
+};
+
+// The next higher floor keeps the old executables' limits: the 22nd higher
+// floor becomes the bar the later ones must pass, the 23rd warns once.
+TEST(PlaneMovement, NextHighestFloorWithManyNeighbours)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<int32_t> floors;
+        int32_t version;
+        int32_t height;
+        int32_t result;
+        bool warns;
+    };
+    std::vector<int32_t> many;
+    for (int i = 1; i <= 25; ++i)
+        many.push_back(i);
+    std::vector<int32_t> bar(21, 100);
+    bar.push_back(50);
+    bar.push_back(30);  // above the start height, but below the bar of 50
+    std::vector<int32_t> long_list;
+    for (int i = 1; i <= 45; ++i)
+        long_list.push_back(i);
+    const Case cases[] = {
+        {"two higher", {32, 16, -8}, version_1_9, 0, 16 * U, false},
+        {"none higher", {-32, 0}, version_1_9, 0, 0, false},
+        {"none higher, 1.2", {-32, -16}, version_1_2, -8 * U, 0, false},
+        {"none higher from 40", {16, 32}, version_1_9, 40 * U, 40 * U, false},
+        {"25 higher", many, version_1_9, 0, U, true},
+        {"22 higher, the 22nd is the bar", bar, version_1_9, 0, 50 * U, false},
+        {"45 higher: the list grows past 40", long_list, version_1_9, 0, U, true},
+    };
+    const int32_t saved_version = game_version;
+    for (const Case &c : cases)
+    {
+        Neighbourhood n(c.floors);
+        game_version = c.version;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(P_FindNextHighestFloor(&n.centre, c.height), c.result) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.warns ? "Sector with more than 22 adjoining sectors. Vanilla will crash here\n" : "")
+            << c.what;
+    }
+    game_version = saved_version;
+}
+
+// The start values of the other searches, and lines that lead nowhere.
+TEST(PlaneMovement, NeighbourSearchesStartValues)
+{
+    Neighbourhood none({});
+    none.centre.floor_height = 12 * U;
+    EXPECT_EQ(P_HighestNeighbourFloor(&none.centre), -500 * U);
+    EXPECT_EQ(P_LowestNeighbourFloor(&none.centre), 12 * U);
+    EXPECT_EQ(P_LowestNeighbourCeiling(&none.centre), INT32_MAX);
+    EXPECT_EQ(P_HighestNeighbourCeiling(&none.centre), 0);
+
+    Neighbourhood some({-600, 40, 8});
+    some.centre.floor_height = 12 * U;
+    some.edges[1].flags = 0;               // not two-sided: skipped
+    some.edges[2].back_sector = nullptr;   // two-sided flag, no sector behind
+    some.edges[2].front_sector = &some.centre;
+    EXPECT_EQ(P_HighestNeighbourFloor(&some.centre), -500 * U) << "no lower than the start";
+    EXPECT_EQ(P_LowestNeighbourFloor(&some.centre), -600 * U);
+    EXPECT_EQ(P_LowestNeighbourCeiling(&some.centre), -500 * U);
+    EXPECT_EQ(P_HighestNeighbourCeiling(&some.centre), 0);
+}
