@@ -1,6 +1,9 @@
 // Stand-in play-simulation values and callbacks.
 #include "standins/karn_play.h"
 
+#include "karn/play/ceilings.h"
+#include "karn/play/platforms.h"
+
 #include "karn/flow/game_main.h"
 #include "karn/menus/save_pages.h"
 #include "karn/play/level_data.h"
@@ -28,9 +31,13 @@ const char *P_SaveGameName(int slot)
 
 int32_t specials_spawned;
 
+// Until the sector specials land, the level's tables of active movers are
+// emptied here, as the real set-up does, so no slot outlives its level.
 void P_SpawnSpecials()
 {
     ++specials_spawned;
+    P_ClearActiveCeilings();
+    P_ClearActivePlats();
 }
 
 int32_t level_timer;
