@@ -52,7 +52,8 @@ TEST_P(NullSectorTable, HeightsByMemoryTable)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(NullSector, NullSectorTable, testing::ValuesIn(null_cases));
+INSTANTIATE_TEST_SUITE_P(NullSector, NullSectorTable, testing::ValuesIn(null_cases),
+                         [](const testing::TestParamInfo<NullCase> &info) { return "C" + std::to_string(info.index); });
 
 TEST(SegLengths, FakeContrastBySetting)
 {

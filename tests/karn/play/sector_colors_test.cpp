@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 #include <string>
 #include <vector>
 
@@ -123,7 +125,7 @@ TEST_P(SectorColorLumps, Apply)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(SectorColors, SectorColorLumps, testing::ValuesIn(color_cases));
+INSTANTIATE_TEST_SUITE_P(SectorColors, SectorColorLumps, testing::ValuesIn(color_cases), fixture::CaseNameFromWhat());
 
 TEST(SectorColors, Registry)
 {

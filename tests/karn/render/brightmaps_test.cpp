@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,7 +129,7 @@ TEST_P(BrightmapCases, Table)
     EXPECT_EQ(Marked(table), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Brightmaps, BrightmapCases, testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Brightmaps, BrightmapCases, testing::ValuesIn(cases), fixture::CaseNameFromWhat());
 
 TEST(Brightmaps, UnknownReferenceIsReportedOnce)
 {
