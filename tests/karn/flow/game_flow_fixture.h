@@ -6,6 +6,7 @@
 #include "config/system_variables.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
+#include "karn/flow/finale.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
@@ -52,6 +53,8 @@ inline void ResetGameFlow(int32_t mode = mode_registered, int32_t version = vers
     system_variables.msg_local_time = 0;
     G_ResetTicker();
     G_ResetLevelStat();
+    // The finale's text stage: an earlier test may have left the cast call.
+    finale.stage = 0;
     StandinClearCalls();
 }
 

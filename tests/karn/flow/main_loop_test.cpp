@@ -21,15 +21,13 @@ int PageIndex(int x, int y)
 
 void AddTitleData()
 {
-    static bool added = false;
-    if (added)
-        return;
+    // Added for every test: other tests in the same process may have emptied
+    // the lump directory, or added a title page of their own, since.
     std::vector<std::vector<int>> columns(320, std::vector<int>(200));
     for (int x = 0; x < 320; ++x)
         for (int y = 0; y < 200; ++y)
             columns[size_t(x)][size_t(y)] = PageIndex(x, y);
     fixture::AddGameData({{"TITLEPIC", fixture::Picture(columns)}, {"FLOOR4_8", fixture::Flat(3)}});
-    added = true;
 }
 
 class MainLoopTest : public testing::Test
