@@ -49,9 +49,13 @@ constexpr int MAXPLATS = 7681;
 extern void *active_ceilings[MAXCEILINGS];
 extern void *active_plats[MAXPLATS];
 
-// Recorded: one line per start operation ("door 3 tag 5"), and the result
-// every start operation gives (1 unless a test says otherwise).
+// Recorded: one line per operation ("door 3 tag 5"). A start takes every
+// tagged sector without an active mover, as the real ones do: the sector's
+// special_data points at standin_mover and standin_mover_kind names what
+// started there ("door 3"). It gives 1 when it took a sector.
 extern std::string mover_calls;
-extern int32_t mover_result;
+extern char standin_mover;
+std::string StandinMoverKind(const Sector *sector);
+void StandinClearMovers();
 // P_LineBlocksUser's answer.
 extern int32_t line_blocks_user;
