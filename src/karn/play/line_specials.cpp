@@ -7,11 +7,14 @@
 
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
+#include "karn/play/ceilings.h"
+#include "karn/play/doors.h"
+#include "karn/play/floors.h"
 #include "karn/play/level_data.h"
 #include "karn/play/lights.h"
 #include "karn/play/map_object.h"
+#include "karn/play/platforms.h"
 #include "karn/play/teleport.h"
-#include "standins/karn_movers.h"
 
 namespace {
 

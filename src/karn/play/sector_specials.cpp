@@ -11,10 +11,14 @@
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/animations.h"
+#include "karn/play/ceilings.h"
 #include "karn/play/damage.h"
+#include "karn/play/doors.h"
 #include "karn/play/level_data.h"
 #include "karn/play/lights.h"
 #include "karn/play/map_object.h"
+#include "karn/play/plane_movement.h"
+#include "karn/play/platforms.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
 #include "karn/play/switches.h"
@@ -22,7 +26,6 @@
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_movers.h"
 #include "system.h"
 #include "zone.h"
 
@@ -53,7 +56,7 @@ static DoorMover *NewSectorDoor(Sector *sector)
     sector->special = 0;
     door->thinker.function = P_DoorThinker;
     door->sector = sector;
-    door->speed = 2 * FRACUNIT;
+    door->speed = VDOORSPEED;
     return door;
 }
 
@@ -96,7 +99,7 @@ void P_SpawnSpecials()
         case 10:
         {
             DoorMover *door = NewSectorDoor(sector);
-            door->type = 0;
+            door->type = DOOR_NORMAL;
             door->direction = 0;
             door->top_countdown = 1050;
             break;
@@ -110,10 +113,10 @@ void P_SpawnSpecials()
         case 14:
         {
             DoorMover *door = NewSectorDoor(sector);
-            door->type = 4;
+            door->type = DOOR_RAISE_IN_5_MINS;
             door->direction = 2;
             door->top_height = P_LowestNeighbourCeiling(sector) - 4 * FRACUNIT;
-            door->top_wait = 150;
+            door->top_wait = VDOORWAIT;
             door->top_countdown = 10500;
             break;
         }
@@ -149,8 +152,8 @@ void P_SpawnSpecials()
         }
     }
 
-    memset(active_ceilings, 0, sizeof(active_ceilings));
-    memset(active_plats, 0, sizeof(active_plats));
+    P_ClearActiveCeilings();
+    P_ClearActivePlats();
     P_ClearButtons();
 }
 

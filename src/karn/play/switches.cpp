@@ -11,20 +11,23 @@
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/flow/game_actions.h"
+#include "karn/play/ceilings.h"
+#include "karn/play/doors.h"
+#include "karn/play/floors.h"
 #include "karn/play/level_data.h"
 #include "karn/play/lights.h"
 #include "karn/play/map_object.h"
+#include "karn/play/plane_movement.h"
+#include "karn/play/platforms.h"
 #include "karn/render/textures.h"
 #include "patch/patch_strings.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_movers.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
 constexpr int32_t SFX_SWTCHN = 23;
 constexpr int32_t SFX_SWTCHX = 24;
-constexpr int32_t SFX_OOF = 34;
 
 // The list has room for switch_capacity entries, the -1 included; it lives
 // for the whole run. The button slots (button_count of them) belong to the

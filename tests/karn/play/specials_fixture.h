@@ -6,7 +6,10 @@
 
 #include "karn/play/motion_fixture.h"
 #include "karn/play/switches.h"
-#include "standins/karn_movers.h"
+#include "karn/play/ceilings.h"
+#include "karn/play/doors.h"
+#include "karn/play/floors.h"
+#include "karn/play/platforms.h"
 
 namespace specials {
 
@@ -104,7 +107,6 @@ inline void Load(const fixture::LevelData &level)
     fixture::LoadLevel(Archive(level));
     P_InitSwitchList();
     StandinClearCalls();
-    StandinClearMovers();
 }
 
 inline int16_t TextureNumber(const char *name)
@@ -112,10 +114,25 @@ inline int16_t TextureNumber(const char *name)
     return int16_t(R_TextureNumForNameOrMissing(name));
 }
 
-// What started in the sector ("door 3", "" for nothing).
+// The sector's active mover as "door 3", "floor 1", "stairs", "ceiling 4"
+// or "plat 1" (kind and type), "" for none.
 inline std::string MoverIn(int sector)
 {
-    return StandinMoverKind(&sectors[sector]);
+    const Thinker *th = static_cast<const Thinker *>(sectors[sector].special_data);
+    if (th == nullptr)
+        return "";
+    if (th->function == P_DoorThinker)
+        return "door " + std::to_string(reinterpret_cast<const DoorMover *>(th)->type);
+    if (th->function == P_FloorThinker)
+    {
+        const FloorMover *floor = reinterpret_cast<const FloorMover *>(th);
+        return floor->crush == 10 ? "stairs" : "floor " + std::to_string(floor->type);
+    }
+    if (th->function == P_CeilingThinker)
+        return "ceiling " + std::to_string(reinterpret_cast<const CeilingMover *>(th)->type);
+    if (th->function == P_PlatThinker)
+        return "plat " + std::to_string(reinterpret_cast<const PlatMover *>(th)->type);
+    return "other";
 }
 
 }  // namespace specials
