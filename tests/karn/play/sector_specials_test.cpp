@@ -415,3 +415,109 @@ TEST(SectorSpecials, UseAndTagWarnings)
         EXPECT_EQ(Count(err, "P_FindSectorFromLineTag: Linedef 3 without tag\n"), 2) << err;
     });
 }
+
+// A level with a special of every family: light sectors, a damaging floor
+// and a secret, walk-over lines across the strip (a lift, a lowering floor,
+// a door, lights, a crusher), scrolling walls, a teleport back to the start
+// and switches used on a schedule. The player walks east, is sent back and
+// walks again; an imp comes the other way.
+static uint64_t RunEverySpecial(int tics)
+{
+    fixture::LevelData level = specials::Strip(8);
+    const int16_t sector_specials[8] = {0, 1, 3, 8, 5, 9, 17, 12};
+    for (int i = 0; i < 8; ++i)
+    {
+        level.sectors[i].special = sector_specials[i];
+        level.sectors[i].tag = int16_t(i + 1);
+        level.sectors[i].light = int16_t(96 + 20 * i);
+    }
+    level.sectors[4].floor = 16;
+    level.sectors[6].ceiling = 0;
+    struct Special
+    {
+        int32_t line;
+        int16_t special, tag;
+    };
+    const Special line_specials[] = {
+        {specials::RightLine(0), 88, 4},  {specials::RightLine(1), 19, 5}, {specials::RightLine(2), 2, 7},
+        {specials::RightLine(3), 12, 6},  {specials::RightLine(4), 17, 8}, {specials::RightLine(5), 73, 2},
+        {specials::RightLine(6), 97, 1},  {specials::TopWall(0), 48, 0},   {specials::TopWall(1), 85, 0},
+        {specials::BottomWall(0), 63, 1}, {specials::BottomWall(2), 138, 3}, {specials::TopWall(3), 62, 4},
+    };
+    for (const Special &s : line_specials)
+    {
+        level.lines[s.line].special = s.special;
+        level.lines[s.line].tag = s.tag;
+    }
+    for (int32_t wall : {specials::BottomWall(0), specials::BottomWall(2), specials::TopWall(3)})
+        level.sides[level.lines[wall].front].mid = "SW1GRAY";
+    level.things = {{64, 64, 0, 1, 7}, {32, 96, 0, 14, 7}, {960, 64, 180, 3001, 7}};
+    // The load draws for the light effects: every run starts from the same
+    // place in the table.
+    M_ClearRandom();
+    specials::Load(level);
+    system_variables.gp_revealed_secrets = 1;
+
+    // Enough health to outlast the imp and the floor on the way.
+    Player *p = &players[0];
+    p->health = p->mo->health = 1000;
+    const int32_t uses[][2] = {{50, specials::BottomWall(0)},  {200, specials::BottomWall(2)},
+                               {260, specials::TopWall(3)},    {400, specials::BottomWall(0)},
+                               {420, specials::BottomWall(0)}, {600, specials::BottomWall(2)},
+                               {800, specials::TopWall(3)}};
+    for (int t = 0; t < tics; ++t)
+    {
+        p->mo->momentum_x = 3 * FRACUNIT;
+        for (const auto &use : uses)
+            if (use[0] == t)
+                P_UseLineSpecial(p->mo, &lines[use[1]], 0);
+        if (p->mo->subsector->sector->special != 0)
+            P_PlayerInSpecialSector(p);
+        P_RunTic();
+        game_action = ga_nothing;
+    }
+    system_variables.gp_revealed_secrets = 0;
+    message_lock = 0;
+
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](int64_t v) {
+        hash ^= static_cast<uint64_t>(v);
+        hash *= 1099511628211ull;
+    };
+    for (int32_t i = 0; i < numsectors; ++i)
+        for (int64_t v : {int64_t(sectors[i].floor_height), int64_t(sectors[i].ceiling_height),
+                          int64_t(sectors[i].light_level), int64_t(sectors[i].special),
+                          int64_t(sectors[i].special_data != nullptr)})
+            mix(v);
+    for (int32_t i = 0; i < numsides; ++i)
+        for (int64_t v : {int64_t(sides[i].top_texture), int64_t(sides[i].mid_texture),
+                          int64_t(sides[i].bottom_texture), int64_t(sides[i].texture_offset)})
+            mix(v);
+    for (int32_t i = 0; i < numlines; ++i)
+        mix(lines[i].special);
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+    {
+        if (th->function != P_MobjThinker)
+            continue;
+        const MapObject *mo = reinterpret_cast<MapObject *>(th);
+        for (int64_t v : {int64_t(mo->type), int64_t(mo->x), int64_t(mo->y), int64_t(mo->z), int64_t(mo->health)})
+            mix(v);
+    }
+    for (int32_t i = 0; i < button_count; ++i)
+        mix(buttons[i].timer);
+    mix(p->secret_count);
+    mix(play_random_index);
+    return hash;
+}
+
+TEST(SectorSpecials, ScriptedRunOfEverySpecialReplaysExactly)
+{
+    fixture::InFreshLevelProcess([&] {
+        const uint64_t first = RunEverySpecial(1000);
+        const uint64_t second = RunEverySpecial(1000);
+        EXPECT_EQ(first, second);
+        // Pinned: any change of a mover, light, texture, thing or draw
+        // changes it.
+        EXPECT_EQ(first, 16040142667677005219ull);
+    });
+}
