@@ -241,7 +241,7 @@ void P_PlayerInSpecialSector(Player *player)
     default:
         if (sector != last_unknown_sector)
         {
-            fprintf(stderr, "P_PlayerInSpecialSector: unknown special %i\n", sector->special);
+            DEH_FPrintf(stderr, "P_PlayerInSpecialSector: unknown special %i\n", sector->special);
             last_unknown_sector = sector;
         }
         break;

@@ -77,7 +77,7 @@ void AddSwitchPair(int32_t *count, const char *off_name, const char *on_name)
     const int32_t on_texture = R_TextureNumForNameOrMissing(on);
     if (off_texture == -1 || on_texture == -1)
     {
-        fprintf(stderr, "P_InitSwitchList: could not add %s(%d)/%s(%d)\n", off, off_texture, on, on_texture);
+        DEH_FPrintf(stderr, "P_InitSwitchList: could not add %s(%d)/%s(%d)\n", off, off_texture, on, on_texture);
         return;
     }
     AppendSwitchEntry(count, off_texture);
