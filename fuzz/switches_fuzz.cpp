@@ -1,7 +1,6 @@
 // Fuzzes the reading of the SWITCHES lump by P_InitSwitchList: the first
-// input byte chooses the game mode, the rest is the lump, any bytes at all.
-// Records must be read only while whole and names never past their field;
-// the textures named may or may not exist.
+// input byte chooses the game mode, the rest is the lump, any bytes at all;
+// only whole records may be read, and names never past their field.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,6 @@
 // The four light thinkers, their creation from sector specials and lines, and
-// the line actions that set tagged sectors' light levels. The random draws
-// here are part of the simulation: each one is its own statement, in the
-// order demos expect.
+// the line actions that set tagged sectors' light levels. Each random draw is
+// its own statement: demos depend on their order.
 #include "karn/play/lights.h"
 
 #include <cstring>

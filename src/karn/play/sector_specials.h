@@ -1,7 +1,6 @@
-// Sector specials of the first game: the effects a level's sector numbers
-// start at load, what a player standing in a special sector suffers or finds,
-// and the per-tic special updates (level timer, animations, scrolling walls,
-// buttons, the fuzz position).
+// Sector specials of the first game: the effects sector numbers start at
+// load, what a player standing in a special sector suffers or finds, and the
+// per-tic special updates (timer, animations, scrolling walls, buttons).
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,6 @@
 // The switch list and the button slots, the texture flip shared by the walk,
-// use and shoot specials, and the use-line dispatch over the table in
-// use_specials.inc. SWITCHES is outside input: records are read only while
-// whole and never past the end of the lump.
+// use and shoot specials, and the use-line dispatch over use_specials.inc.
+// SWITCHES is outside input: only whole records, never past the lump's end.
 #include "karn/play/switches.h"
 
 #include <cstdio>
