@@ -291,10 +291,10 @@ static void ReadDonutOverrun()
             pic = value;
         if (!(pic > 0 && pic < flat_count))
         {
-            fprintf(stderr,
-                    "DonutOverrun: The second parameter for \"-donut\" switch should be greater than 0 and less than "
-                    "number of flats (%d). Using default value (%d) instead. \n",
-                    flat_count, 22);
+            DEH_FPrintf(stderr,
+                        "DonutOverrun: The second parameter for \"-donut\" switch should be greater than 0 and less "
+                        "than number of flats (%d). Using default value (%d) instead. \n",
+                        flat_count, 22);
             pic = 22;
         }
     }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "karn/flow/game_identity.h"
+#include "karn/play/ceilings.h"
+#include "karn/play/doors.h"
+#include "karn/play/floors.h"
+#include "karn/play/platforms.h"
 #include "karn/play/mover_fixture.h"
 #include "karn/play/plane_movement.h"
 
+using movers::Room;
 using movers::U;
 
 // Without things in the way: the steps, the exact landing on the
@@ -129,5 +134,110 @@ TEST(PlaneMovement, CrushDamageEveryFourthLevelTic)
             EXPECT_EQ(P_MovePlane(s, 16 * U, 0, 10, PLANE_CEILING, -1), 1) << "level tic " << level_time;
             EXPECT_EQ(mo->health, expected[t]) << "level tic " << level_time;
         }
+    });
+}
+
+/* ---- A scripted run with every kind of mover ---- */
+
+
+// Rooms, 64 units wide: 0 donut pillar (tag 7), 1 its pool, 2 the outer
+// floor; 3 the player's; 4 a normal door (tag 1); 5 a raise-24 floor (tag
+// 2); 6 still; 7 a lift (tag 4); 8 a perpetual platform (tag 5); 9-11
+// stairs (tag 6) ending at 12, another flat; 13 a silent crusher (tag 8);
+// 14 a lower-and-change floor (tag 9); 15 and 16 still; 17 a fast crusher
+// over a barrel (tag 3); 18 the end. A squeezed thing blocks every plane
+// whose sector's blockmap box holds its cell, so the barrel is kept two
+// still rooms away from the other movers.
+static constexpr int kBarrelRoom = 17;
+
+static fixture::LevelData EveryMover()
+{
+    std::vector<Room> rooms = {
+        {64, 128, "FLOOR1", 0, 7}, {0, 128}, {32, 128, "F_SKY1"}, {}, {0, 0, "FLOOR1", 0, 1}, {0, 128, "FLOOR1", 0, 2},
+        {},  {64, 128, "FLOOR1", 0, 4},     {32, 128, "FLOOR1", 0, 5},  {0, 128, "FLOOR1", 0, 6},
+        {}, {}, {0, 128, "F_SKY1"}, {0, 24, "FLOOR1", 0, 8},      {40, 128, "F_SKY1", 4, 9}, {16}, {},
+        {0, 128, "FLOOR1", 0, 3}, {}};
+    return movers::Row(rooms, {{true}}, 64, 3);
+}
+
+struct RunRecord
+{
+    std::string log;  // per tic: every sector's heights and the sounds
+    int32_t perpetual_first_status;
+};
+
+static RunRecord RunEveryMover(int tics)
+{
+    M_ClearRandom();
+    game_tic = 0;
+    movers::Load(EveryMover());
+    MapObject *barrel = movers::Spawn(MT_BARREL, kBarrelRoom * 64 + 32, 64);
+    barrel->health = 1000000;
+    EV_DoDonut(movers::Trigger(7));
+    EV_StartDoor(movers::Trigger(1), DOOR_NORMAL);
+    EV_MoveFloor(movers::Trigger(2), FLOOR_RAISE_24);
+    EV_StartCeiling(movers::Trigger(3), CEILING_FAST_CRUSH_AND_RAISE);
+    EV_StartPlat(movers::Trigger(4), PLAT_DOWN_WAIT_UP_STAY, 0);
+    EV_StartPlat(movers::Trigger(5), PLAT_PERPETUAL_RAISE, 0);
+    EV_RaiseStairs(movers::Trigger(6), 0);
+    EV_StartCeiling(movers::Trigger(8), CEILING_SILENT_CRUSH_AND_RAISE);
+    EV_MoveFloor(movers::Trigger(9), FLOOR_LOWER_AND_CHANGE);
+    RunRecord record{"", static_cast<PlatMover *>(sectors[8].special_data)->status};
+    record.log.reserve(size_t(tics) * 400);
+    for (int t = 0; t < tics; ++t)
+    {
+        movers::Tic();
+        record.log += std::to_string(t) + ":";
+        for (int32_t i = 0; i < numsectors; ++i)
+            record.log += " " + std::to_string(sectors[i].floor_height) + "/" + std::to_string(sectors[i].ceiling_height);
+        for (int s : movers::Sounds())
+            record.log += " s" + std::to_string(s);
+        record.log += "\n";
+    }
+    return record;
+}
+
+// The same heights and sounds tic by tic on every run, and after 1,000 tics
+// the heights each mover's rules give.
+TEST(PlaneMovement, ScriptedRunOfEveryMoverIsRepeatable)
+{
+    fixture::InFreshLevelProcess([] {
+        const RunRecord first = RunEveryMover(1000);
+        const RunRecord second = RunEveryMover(1000);
+        EXPECT_TRUE(first.log == second.log) << "the two runs differ";
+
+        struct Pin
+        {
+            const char *what;
+            int sector;
+            fixed_t floor, ceiling;
+        };
+        // The perpetual platform (0 to 64 at 1 unit, 105-tic waits) begins a
+        // 340-tic cycle at think 138; think 1000 is 182 tics into its third,
+        // 12 tics into a leg. The fast crusher's cycle is 122 thinks (60 steps
+        // of 2, the landing, and back): think 1000 is 24 into its ninth. The
+        // silent crusher's is 34: think 1000 is 14 into its thirtieth.
+        const fixed_t perpetual = first.perpetual_first_status == PLAT_DOWN ? 52 * U : 12 * U;
+        const Pin pins[] = {
+            {"donut pillar", 0, 32 * U, 128 * U}, {"donut pool", 1, 32 * U, 128 * U},
+            {"door, closed again", 4, 0, 0},       {"raise 24", 5, 24 * U, 128 * U},
+            {"fast crusher", kBarrelRoom, 0, 80 * U}, {"lift, back up", 7, 64 * U, 128 * U},
+            {"perpetual", 8, perpetual, 128 * U},  {"stair 1", 9, 8 * U, 128 * U},
+            {"stair 2", 10, 16 * U, 128 * U},      {"stair 3", 11, 24 * U, 128 * U},
+            {"other flat", 12, 0, 128 * U},        {"silent crusher", 13, 0, 10 * U},
+            {"lower and change", 14, 0, 128 * U},
+        };
+        for (const Pin &p : pins)
+        {
+            EXPECT_EQ(sectors[p.sector].floor_height, p.floor) << p.what;
+            EXPECT_EQ(sectors[p.sector].ceiling_height, p.ceiling) << p.what;
+        }
+        EXPECT_EQ(sectors[1].floor_pic, sectors[2].floor_pic) << "the pool took the outer flat";
+        EXPECT_EQ(sectors[14].floor_pic, sectors[13].floor_pic) << "the model's flat";
+        EXPECT_EQ(sectors[14].special, 0);
+        for (int s : {0, 1, 4, 5, 7, 9, 10, 11, 14})
+            EXPECT_EQ(sectors[s].special_data, nullptr) << "finished: " << s;
+        for (int s : {kBarrelRoom, 8, 13})
+            EXPECT_NE(sectors[s].special_data, nullptr) << "still running: " << s;
     });
 }
