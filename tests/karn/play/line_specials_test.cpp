@@ -4,6 +4,7 @@
 
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
+#include "karn/play/lights.h"
 #include "karn/play/line_specials.h"
 #include "karn/play/plane_movement.h"
 #include "karn/play/specials_fixture.h"
@@ -215,4 +216,40 @@ TEST(WalkOverLines, NextHighestFloorPastTwentyTwoNeighbours)
             ++warnings;
         EXPECT_EQ(warnings, c.warnings) << err;
     }
+}
+
+// Walk-over 17: a slow strobe, not in sync, in every free tagged sector.
+TEST(WalkOverLines, StrobeLightsSkipBusySectors)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = WalkLevel();
+        level.sectors[1].tag = 5;
+        specials::Load(level);
+        Line door_line = {};
+        door_line.tag = 5;
+        door_line.special = 0;
+        Line *line = &lines[specials::RightLine(0)];
+        line->special = 17;
+        line->tag = 5;
+        // Room 1 gets a door first; room 2 stays free.
+        sectors[2].tag = 0;
+        EV_StartDoor(&door_line, 3);
+        sectors[2].tag = 5;
+        play_random_index = 0;
+        P_CrossLineSpecial(line, 0, players[0].mo);
+        int strobes = 0;
+        for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+        {
+            if (th->function != P_StrobeFlashThinker)
+                continue;
+            const StrobeFlash *s = reinterpret_cast<StrobeFlash *>(th);
+            EXPECT_EQ(s->sector, &sectors[2]);
+            EXPECT_EQ(s->dark_time, 35);
+            EXPECT_EQ(s->count, (8 & 7) + 1);
+            ++strobes;
+        }
+        EXPECT_EQ(strobes, 1);
+        EXPECT_EQ(play_random_index, 1);
+        EXPECT_EQ(line->special, 0);
+    });
 }

@@ -327,3 +327,37 @@ TEST(Switches, TheButtonListGrows)
         EXPECT_EQ(buttons[19].sound_origin, &lines[19].sound_origin);
     });
 }
+
+// Monsters may open plain manual doors; a locked one lets them through to
+// the door code, which does nothing for them; a secret line refuses them.
+TEST(Switches, MonstersAndManualDoors)
+{
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            int16_t special;
+            uint16_t flags;
+            int32_t result;
+            const char *door;  // in room 1, behind the line
+            int16_t special_after;
+        };
+        const Case cases[] = {
+            {1, 4, 1, "door 0", 1},
+            {32, 4, 1, "", 32},
+            {1, 4 | 0x20, 0, "", 1},
+            {31, 4, 0, "", 31},
+        };
+        for (const Case &c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "special " << c.special << " flags " << c.flags);
+            specials::Load(SwitchLevel());
+            Line *line = &lines[specials::RightLine(0)];
+            line->special = c.special;
+            line->flags = c.flags;
+            MapObject *imp = motion::Spawn(MT_IMP, 100, 64);
+            EXPECT_EQ(P_UseLineSpecial(imp, line, 0), c.result);
+            EXPECT_EQ(specials::MoverIn(1), c.door);
+            EXPECT_EQ(line->special, c.special_after);
+        }
+    });
+}
