@@ -1,9 +1,6 @@
 // Stand-in play-simulation values and callbacks.
 #include "standins/karn_play.h"
 
-#include "karn/play/ceilings.h"
-#include "karn/play/platforms.h"
-
 #include "karn/flow/game_main.h"
 #include "karn/menus/save_pages.h"
 #include "karn/play/level_data.h"
@@ -18,10 +15,6 @@ bool PIT_BlastThing(MapObject *)
     return true;
 }
 
-void P_InitSwitchList()
-{
-}
-
 const char *P_SaveGameName(int slot)
 {
     static char path[512];
@@ -29,19 +22,6 @@ const char *P_SaveGameName(int slot)
     return path;
 }
 
-int32_t specials_spawned;
-
-// Until the sector specials land, the level's tables of active movers are
-// emptied here, as the real set-up does, so no slot outlives its level.
-void P_SpawnSpecials()
-{
-    ++specials_spawned;
-    P_ClearActiveCeilings();
-    P_ClearActivePlats();
-}
-
-int32_t level_timer;
-int32_t level_time_count;
 int32_t ammo_max_builtin[4] = {200, 50, 300, 50};
 
 int32_t player_thinks;
@@ -78,20 +58,6 @@ int32_t special_things_touched;
 void P_SpecialThing(MapObject *, MapObject *)
 {
     ++special_things_touched;
-}
-
-int32_t line_specials_crossed;
-int32_t last_line_crossed = -1;
-void P_CrossLineSpecial(int32_t line, int32_t, MapObject *)
-{
-    ++line_specials_crossed;
-    last_line_crossed = line;
-}
-
-void P_TickSpecials()
-{
-    P_AnimatePictures(level_time);
-    P_StepSwirlPhase();
 }
 
 int32_t melee_range_answer;

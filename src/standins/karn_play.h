@@ -1,9 +1,8 @@
 // Stand-in for the parts of the first game's play simulation that are not
 // built yet: the weapons' bullet slope, the display-aim mark of the aiming
 // code, the blast callback the thing iteration must leave out, the player
-// think and weapon sprites, item pickups, walk-over line specials, the
-// special updates and the melee range. The recording stand-ins count their
-// calls so tests can see them.
+// think and weapon sprites, item pickups and the melee range. The
+// recording stand-ins count their calls so tests can see them.
 #pragma once
 #include <cstdint>
 
@@ -27,17 +26,9 @@ bool PIT_BlastThing(MapObject *thing);
 extern const int32_t *swirl_offsets[4];
 extern fixed_t swirl_flow[2];
 
-void P_InitSwitchList();
 // The saved game's path for a slot, in the save folder; a static buffer.
 const char *P_SaveGameName(int slot);
 
-// Sets up the level's specials (counted here).
-void P_SpawnSpecials();
-extern int32_t specials_spawned;
-
-// The deathmatch time limit's level timer.
-extern int32_t level_timer;
-extern int32_t level_time_count;
 // The ammunition limits without a backpack, per ammunition type.
 extern int32_t ammo_max_builtin[4];
 
@@ -52,10 +43,5 @@ int32_t P_WeaponRaiseState(int32_t weapon);
 int32_t P_WeaponLowerState(int32_t weapon);
 void P_SpecialThing(MapObject *item, MapObject *toucher);
 extern int32_t special_things_touched;
-void P_CrossLineSpecial(int32_t line, int32_t side, MapObject *thing);
-extern int32_t line_specials_crossed;
-extern int32_t last_line_crossed;
-// Runs only the animation and swirl steps of the special updates.
-void P_TickSpecials();
 bool P_InMeleeRange(MapObject *actor);
 extern int32_t melee_range_answer;

@@ -268,7 +268,7 @@ static void SetUserMessage(Player *player, const char *text)
 
 // Whether the user could not walk through the line as it stands: then the
 // refusal also grunts.
-static bool LineBlocksUser(const Line *line, const MapObject *thing)
+bool P_LineBlocksUser(const Line *line, const MapObject *thing)
 {
     P_ComputeOpening(line);
     return opening_range <= 0 || opening_bottom > thing->z + 24 * FRACUNIT ||
@@ -287,7 +287,7 @@ static bool UserHasKey(Line *line, MapObject *thing, const DoorKeyRow *key)
         return true;
     SetUserMessage(player, key->message);
     player->key_blink[key->card] = KEY_BLINK_TICS;
-    if (LineBlocksUser(line, thing))
+    if (P_LineBlocksUser(line, thing))
         S_StartObjectSound(nullptr, SFX_OOF);
     return false;
 }

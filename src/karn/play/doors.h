@@ -44,3 +44,7 @@ void P_DoorThinker(Thinker *thinker);
 int32_t EV_StartDoor(Line *line, int32_t type);
 int32_t EV_StartLockedDoor(Line *line, MapObject *thing);
 void EV_VerticalDoor(Line *line, MapObject *thing);
+// The line is in the user's way: its opening is closed, its bottom more than
+// 24 units above the user's feet, or its top below the user's top. The
+// refused uses and the use lines that only grunt ask it.
+bool P_LineBlocksUser(const Line *line, const MapObject *thing);

@@ -5,6 +5,7 @@
 #include "karn/menus/menu_engine.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/random.h"
+#include "karn/play/sector_specials.h"
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
