@@ -39,6 +39,8 @@ class DisplayTest : public testing::Test
         PendingResize = 0;
         NoBlit = 0;
         CleanScreenshot = 0;
+        mouse_enable = 1;
+        NoMouse = 0;
     }
     void TearDown() override
     {

@@ -53,6 +53,9 @@ struct ScreenFixture
             lumps.push_back({"WINUM" + std::to_string(i), fixture::SolidPicture(4, 6, uint8_t(20 + i))});
         fixture::AddGameData(lumps);
         system_variables.msg_text_shadows = 0;
+        // A button an earlier test left held is not a press.
+        memset(intermission.attack_held, 0, sizeof(intermission.attack_held));
+        memset(intermission.use_held, 0, sizeof(intermission.use_held));
         NetGameFlags = {};
         game_mode = 1;
         game_version = version_1_9;

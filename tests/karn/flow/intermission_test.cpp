@@ -33,6 +33,12 @@ struct TallyFixture
         NetGameFlags.deathmatch = deathmatch;
         game_mode = 1;
         game_version = version_1_9;
+        // The end of the intermission asks the game for the next step, which
+        // depends on the map and the mission pack an earlier test may have left.
+        game_episode = 1;
+        game_map = 1;
+        secret_exit = 0;
+        tendon_loaded = 0;
         console_player = 0;
         for (int i = 0; i < 4; ++i)
         {
