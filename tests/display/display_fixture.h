@@ -41,6 +41,7 @@ class DisplayTest : public testing::Test
         CleanScreenshot = 0;
         mouse_enable = 1;
         NoMouse = 0;
+        DemoWarpTarget = 0;  // a fast-forward draws and tints nothing
     }
     void TearDown() override
     {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/fresh_process.h"
+
 #include <string>
 #include <vector>
 
@@ -83,34 +85,38 @@ TEST_F(MainLoopTest, MissingPageIsSkippedWithOneWarning)
 
 TEST_F(MainLoopTest, ScreenOfEachState)
 {
-    struct Case
-    {
-        int32_t state;
-        int32_t tic;
-        int32_t wipe_setting;
-        int32_t previous;
-        const char *calls;
-    } cases[] = {
-        {gs_level, 0, 0, gs_level, ""},
-        {gs_level, 5, 0, gs_level, "status bar draw\n"},
-        {gs_level, 5, 0, gs_title, "status bar draw\n"},
-        {gs_level, 5, 1, gs_title, "wipe start\nstatus bar draw\n"},
-        // The intermission and finale draw through their own modules.
-        {gs_intermission, 5, 1, gs_intermission, ""},
-        {gs_finale, 5, 0, gs_level, ""},
-    };
-    for (const auto &c : cases)
-    {
-        fixture::Screen screen(1);
-        StandinClearCalls();
-        game_state = c.state;
-        gametic = c.tic;
-        system_variables.vid_screenwipe = c.wipe_setting;
-        wipe_game_state = drawn_game_state = c.previous;
-        D_DrawFrame();
-        EXPECT_STREQ(standin_calls, c.calls) << c.state << " " << c.tic << " " << c.previous;
-        EXPECT_EQ(wipe_game_state, c.state);
-    }
+    // In a fresh process: the level view is drawn from whatever level the
+    // process holds, and an earlier test's level is not this test's.
+    fixture::InFreshProcess([] {
+        struct Case
+        {
+            int32_t state;
+            int32_t tic;
+            int32_t wipe_setting;
+            int32_t previous;
+            const char *calls;
+        } cases[] = {
+            {gs_level, 0, 0, gs_level, ""},
+            {gs_level, 5, 0, gs_level, "status bar draw\n"},
+            {gs_level, 5, 0, gs_title, "status bar draw\n"},
+            {gs_level, 5, 1, gs_title, "wipe start\nstatus bar draw\n"},
+            // The intermission and finale draw through their own modules.
+            {gs_intermission, 5, 1, gs_intermission, ""},
+            {gs_finale, 5, 0, gs_level, ""},
+        };
+        for (const auto &c : cases)
+        {
+            fixture::Screen screen(1);
+            StandinClearCalls();
+            game_state = c.state;
+            gametic = c.tic;
+            system_variables.vid_screenwipe = c.wipe_setting;
+            wipe_game_state = drawn_game_state = c.previous;
+            D_DrawFrame();
+            EXPECT_STREQ(standin_calls, c.calls) << c.state << " " << c.tic << " " << c.previous;
+            EXPECT_EQ(wipe_game_state, c.state);
+        }
+    });
 }
 
 }  // namespace
