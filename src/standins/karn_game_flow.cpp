@@ -342,15 +342,6 @@ void ST_UpdateLayout()
     RecordCall("status bar layout");
 }
 
-void AM_SetupLevel(int32_t rescale)
-{
-    RecordCall("automap setup %d", rescale);
-}
-
-void AM_Activate()
-{
-    RecordCall("automap activate");
-}
 
 
 /* ----------------------------------------------------------------------
@@ -358,7 +349,6 @@ void AM_Activate()
  * ---------------------------------------------------------------------- */
 
 int32_t standin_missing_music = 0;
-int32_t automap_reveal = 0;
 
 void show_message(const char *text)
 {
@@ -391,10 +381,6 @@ int32_t S_MusicLumpExists(int32_t music)
     return music != standin_missing_music;
 }
 
-void AM_CenterOnPoint(int32_t x, int32_t y)
-{
-    RecordCall("centre %d %d", x >> 16, y >> 16);
-}
 
 int32_t music_situation = 0;
 int32_t snd_remaster_ost = 0;
@@ -422,15 +408,6 @@ void ST_Ticker()
     RecordCall("status bar tic");
 }
 
-void AM_Tick()
-{
-    RecordCall("automap tic");
-}
-
-void AM_ClearMarks()
-{
-    RecordCall("automap marks cleared");
-}
 
 void G_CaptureKeyFrame()
 {
@@ -535,10 +512,6 @@ void G_SendPauseCommand()
  * Drawing and sound the main loop calls.
  * ------------------------------------------------------------------------- */
 
-void AM_DrawFull()
-{
-    RecordCall("automap draw");
-}
 
 void ST_Drawer()
 {
