@@ -168,6 +168,10 @@ class AutomapWorld
         automap.setup_episode = automap.mini_episode = -1;
         automap.last_f_h = 0;
         automap_line_count = 0;
+        automap.cycle_a = 176, automap.cycle_a_step = 1;
+        automap.cycle_c = 80, automap.cycle_c_step = 1;
+        automap.blink = 0;
+        automap.pan_x = automap.pan_y = 0;
     }
 
     ~AutomapWorld()
