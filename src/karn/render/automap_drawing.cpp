@@ -124,23 +124,32 @@ static void WriteDisc(int32_t x, int32_t y, uint32_t colour, int32_t t)
 }
 
 // Darkens columns x0 .. x0 + w - 1, rows y0 .. y0 + h - 1 by factor/256.
+// The channel results come from one table per call, and a run of equal
+// pixels (the common case on the map) reuses the last result.
 static void Darken(int32_t x0, int32_t y0, int32_t w, int32_t h, int32_t factor)
 {
     const int palette_look = !system_variables.vid_truecolor && palette_tables.rgb555 != nullptr;
+    uint32_t channel[256];
+    for (uint32_t c = 0; c < 256; ++c)
+        channel[c] = palette_look ? (c * uint32_t(factor) + 255) / 256 : c * uint32_t(factor) / 256;
+    uint32_t last_in = 0, last_out = 0;
+    int have_last = 0;
     for (int32_t x = x0; x < x0 + w; ++x)
     {
         uint32_t *p = Pixel(x, y0);
         for (int32_t y = 0; y < h; ++y)
         {
             const uint32_t c = p[y];
-            uint32_t r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
-            if (palette_look)
+            if (have_last && c == last_in)
             {
-                r = (r * factor + 255) / 256, g = (g * factor + 255) / 256, b = (b * factor + 255) / 256;
-                p[y] = palette_colors[I_NearestIndex555(palette_tables, r, g, b)];
+                p[y] = last_out;
+                continue;
             }
-            else
-                p[y] = 0xFF000000u | (r * factor / 256) << 16 | (g * factor / 256) << 8 | (b * factor / 256);
+            const uint32_t r = channel[(c >> 16) & 255], g = channel[(c >> 8) & 255], b = channel[c & 255];
+            const uint32_t out =
+                palette_look ? palette_colors[I_NearestIndex555(palette_tables, r, g, b)] : 0xFF000000u | r << 16 | g << 8 | b;
+            last_in = c, last_out = out, have_last = 1;
+            p[y] = out;
         }
     }
 }
@@ -232,6 +241,16 @@ void AM_PlotPixelBlend(int32_t x, int32_t y, uint32_t color, int32_t weight)
         *Pixel(ScreenColumn(x), automap.f_y + y) = out;
 }
 
+// One plain line point: a disc when thick, else one pixel (the caller has
+// checked the frame).
+static inline void PlainPoint(int32_t x, int32_t y, uint32_t colour, int32_t thickness)
+{
+    if (thickness > 0)
+        WriteDisc(x, y, colour, thickness);
+    else
+        *Pixel(ScreenColumn(x), automap.f_y + y) = colour;
+}
+
 void AM_DrawLinePlain(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color)
 {
     const int32_t w = automap.f_w, h = automap.f_h;
@@ -240,6 +259,10 @@ void AM_DrawLinePlain(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t co
         fprintf(stderr, "yuck %d\n", automap_yuck_count++);
         return;
     }
+    // Every point lies between the checked end points: AM_PlotPixel's
+    // work, once per line.
+    const uint32_t colour = palette_colors[color & 255];
+    const int32_t thickness = Thickness();
     const int32_t dx = x2 - x1, dy = y2 - y1;
     const int32_t ax = 2 * (dx < 0 ? -dx : dx), ay = 2 * (dy < 0 ? -dy : dy);
     const int32_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
@@ -249,7 +272,7 @@ void AM_DrawLinePlain(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t co
         int32_t d = ay - ax / 2;
         for (;;)
         {
-            AM_PlotPixel(x, y, color);
+            PlainPoint(x, y, colour, thickness);
             if (x == x2)
                 return;
             if (d >= 0)
@@ -260,7 +283,7 @@ void AM_DrawLinePlain(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t co
     int32_t d = ax - ay / 2;
     for (;;)
     {
-        AM_PlotPixel(x, y, color);
+        PlainPoint(x, y, colour, thickness);
         if (y == y2)
             return;
         if (d >= 0)
@@ -890,12 +913,11 @@ static void DrawBackground()
     if (!system_variables.automap_overlay)
     {
         const uint32_t colour = palette_colors[Color(0)];
-        for (int32_t c = 0; c < a.f_w; ++c)
-        {
-            uint32_t *p = Pixel(a.f_x + c, a.f_y);
-            for (int32_t r = 0; r < a.f_h; ++r)
-                p[r] = colour;
-        }
+        uint32_t *first = Pixel(a.f_x, a.f_y);
+        for (int32_t r = 0; r < a.f_h; ++r)
+            first[r] = colour;
+        for (int32_t c = 1; c < a.f_w; ++c)
+            memcpy(Pixel(a.f_x + c, a.f_y), first, size_t(a.f_h) * sizeof(uint32_t));
         return;
     }
     const int32_t shading = system_variables.automap_shading;
