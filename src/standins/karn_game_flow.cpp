@@ -18,6 +18,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/menus/menu_text.h"
+#include "karn/render/automap.h"
 #include "config/system_variables.h"
 #include "sound/sound.h"
 #include "system.h"
@@ -108,9 +109,10 @@ void G_BuildTicCommand(TicCommand *, int)
 {
 }
 
-int G_HandleEvent(InputEvent *)
+// Until the game responder lands, a level offers its events to the automap only.
+int G_HandleEvent(InputEvent *event)
 {
-    return 0;
+    return game_state == gs_level ? AM_HandleEvent(event) : 0;
 }
 
 void D_StatDumpReport()
