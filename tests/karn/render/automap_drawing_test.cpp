@@ -3,6 +3,9 @@
 // check, the squared view, the mini-map's place, network arrows and marks.
 #include "karn/render/automap_fixture.h"
 
+#include "display/input.h"
+#include "karn/play/info.h"
+
 #include <set>
 #include <string>
 #include <utility>
@@ -483,4 +486,224 @@ TEST(AutomapDrawing, MarksDrawTheirDigits)
         automap.marks = nullptr;
         automap.mark_count = 0;
     });
+}
+
+TEST(AutomapDrawing, InterpolatedZoomAndPanFollowTheFrameFraction)
+{
+    AutomapWorld world(1, {{0, 128}}, SquareRoom());
+    system_variables.vid_uncapped_fps = 1;
+    const int32_t saved_seen = play_tic_seen, saved_count = play_tic_count;
+    const fixed_t saved_fraction = frame_fraction;
+    play_tic_seen = 0, play_tic_count = 1;
+    AM_Activate();
+    // Half a tic of the zoom-in key: s = 8 x 0.5 = 4, f = 1 + 4 / 200 = 1.02,
+    // 66846 in 16.16, applied to the scale of the last tic; almost a whole
+    // tic gives 1.0399994 (68157); the running key's step 16 at a quarter
+    // tic is 1.02 again; no time at all still zooms by the least step 0.01.
+    const struct
+    {
+        fixed_t fraction;
+        int speed;
+        fixed_t factor;
+    } cases[] = {{32768, 0, 66846}, {65535, 0, 68157}, {16384, 1, 66846}, {0, 0, 65536 + 3}};
+    for (const auto &c : cases)
+    {
+        speed_key_held = c.speed;
+        InputEvent in{ev_keydown, '=', 0, 0, 0, 0};
+        AM_HandleEvent(&in);
+        frame_fraction = c.fraction;
+        const int32_t tic_scale = automap.tic_scale;
+        AM_Draw();
+        EXPECT_EQ(automap.scale_mtof, int32_t((int64_t(tic_scale) * c.factor) >> 16)) << c.fraction;
+        InputEvent out{ev_keyup, '=', 0, 0, 0, 0};
+        AM_HandleEvent(&out);
+    }
+    speed_key_held = 0;
+
+    // A quarter of a tic since the last frame pans a quarter of the step.
+    {
+        InputEvent f{ev_keydown, 'f', 0, 0, 0, 0};
+        AM_HandleEvent(&f);
+        InputEvent east{ev_keydown, controls.key_map_east, 0, 0, 0, 0};
+        AM_HandleEvent(&east);
+        automap.last_fraction = 8192;
+        frame_fraction = 8192 + 16384;
+        const int64_t x0 = automap.m_x;
+        AM_UpdatePan();
+        EXPECT_EQ(automap.m_x - x0, automap.pan_x / 4);
+    }
+    play_tic_seen = saved_seen, play_tic_count = saved_count;
+    frame_fraction = saved_fraction;
+}
+
+TEST(AutomapDrawing, OverlayShadingDarkensAboveTheStatusBar)
+{
+    const struct
+    {
+        int shading, screen_size;
+        uint32_t want;
+        int rows;
+    } cases[] = {
+        // 0x10, 0x20, 0x30 times 160 / 256, and times 0 for value 13.
+        {5, 10, 0xFF0A141Eu, 168},
+        {5, 11, 0xFF0A141Eu, 200},
+        {13, 10, 0xFF000000u, 168},
+        {0, 10, kBackground, 0},
+    };
+    for (const auto &c : cases)
+    {
+        AutomapWorld world(1, {{0, 128}}, {});
+        system_variables.automap_overlay = 1;
+        system_variables.automap_shading = c.shading;
+        system_variables.dp_screen_size = c.screen_size;
+        AM_Activate();
+        AM_Draw();
+        EXPECT_EQ(world.At(5, 0), c.want);
+        if (c.rows > 0)
+        {
+            EXPECT_EQ(world.At(300, c.rows - 1), c.want);
+        }
+        if (c.rows < 200)
+        {
+            EXPECT_EQ(world.At(300, c.rows), kBackground);
+        }
+    }
+}
+
+TEST(AutomapDrawing, CrosshairWhenNotFollowingThroughTranslation32)
+{
+    AutomapWorld world(1, {{0, 128}}, {});
+    uint8_t translation[256];
+    for (int i = 0; i < 256; ++i)
+        translation[i] = uint8_t(i == 90 ? 91 : i);
+    uint8_t *saved = text_translations[32];
+    text_translations[32] = translation;
+    const struct
+    {
+        int follow;
+        int drawn;
+    } cases[] = {{0, 1}, {1, 0}};
+    for (const auto &c : cases)
+    {
+        AM_Activate();
+        automap_follow = c.follow;
+        AM_Draw();
+        const int plus[5][2] = {{160, 84}, {159, 85}, {160, 85}, {161, 85}, {160, 86}};
+        for (const auto &p : plus)
+            EXPECT_EQ(world.At(p[0], p[1]) == IndexColour(91), c.drawn != 0) << p[0] << "," << p[1];
+        EXPECT_EQ(world.At(159, 84), IndexColour(0));
+    }
+    text_translations[32] = saved;
+}
+
+TEST(AutomapDrawing, FlippedLevelsMirrorTheColumns)
+{
+    const struct
+    {
+        int flip, mini;
+        int want_column;
+    } cases[] = {{0, 0, 10}, {1, 0, 309}, {0, 1, 110}, {1, 1, 100 + 50 - 1 - 10}};
+    for (const auto &c : cases)
+    {
+        AutomapWorld world(1, {{0, 128}}, {});
+        system_variables.gp_flip_levels = c.flip;
+        for (int x = 0; x < ScreenWidth; ++x)
+            flip_column[size_t(x)] = c.flip ? ScreenWidth - 1 - x : x;
+        world.OneUnitOnePixel();
+        if (c.mini)
+        {
+            automap.mini = 1;
+            automap.f_x = 100, automap.f_w = 50;
+        }
+        AM_PlotPixel(10, 20, 5);
+        const auto drawn = world.Drawn();
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].first, c.want_column);
+        EXPECT_EQ(drawn[0].second, 20);
+        automap.mini = 0;
+    }
+}
+
+TEST(AutomapDrawing, RotationTurnsTheMapWithTheView)
+{
+    AutomapWorld world(1, {{0, 128}}, {});
+    system_variables.automap_rotate = 1;
+    automap.rotation_cx = automap.rotation_cy = 0;
+    const struct
+    {
+        uint32_t view;
+        int follow, overlay;
+        uint32_t stored;
+        int64_t x, y;  // where (10, 0) units goes, within the table's rounding
+    } cases[] = {
+        {0x40000000u, 1, 0, 0, 10, 0},     // facing north: unturned
+        {0, 1, 0, 0, 0, 10},               // facing east: east turns to north
+        {0x80000000u, 0, 0, 0, 0, -10},    // facing west, overlay off: east turns south
+        {0, 0, 1, 0x80000000u, -10, 0},    // overlay on, not following: the stored angle
+    };
+    for (const auto &c : cases)
+    {
+        view_angle = c.view;
+        automap_follow = c.follow;
+        system_variables.automap_overlay = c.overlay;
+        automap.rotation_angle = c.stored;
+        int64_t x = int64_t(10) << 12, y = 0;
+        AM_RotatePoint(&x, &y);
+        EXPECT_NEAR(double(x), double(c.x << 12), 32.0) << c.view;
+        EXPECT_NEAR(double(y), double(c.y << 12), 32.0) << c.view;
+    }
+}
+
+TEST(AutomapDrawing, ThingColoursUnderTheSecondCheatLevel)
+{
+    AutomapWorld world(1, {{0, 128}}, {});
+    world.OneUnitOnePixel();
+    automap_cheat_level = 2;
+    automap.cycle_a = 180, automap.cycle_b = 173;
+    MobjState look{}, chase{};
+    look.action = A_Look;
+    chase.action = A_Chase;
+    MapObject target{};
+    const struct
+    {
+        const char *what;
+        int type;
+        uint32_t flags;
+        int health;
+        int with_target;
+        MobjState *state;
+        int want;
+    } cases[] = {
+        {"looking monster", 1, 0x400000, 20, 1, &look, 180},
+        {"monster without target", 1, 0x400000, 20, 0, &chase, 180},
+        {"chasing monster", 1, 0x400000, 20, 1, &chase, 173},
+        {"dead monster", 1, 0x400000, 0, 1, &chase, 96},
+        {"counted item", 60, 0x800000, 0, 0, nullptr, 112},
+        {"type 18", 18, 0, 0, 0, nullptr, 231},
+        {"other thing", 60, 0, 0, 0, nullptr, 96},
+        {"blue key", 47, 0, 0, 0, nullptr, 200},
+        {"red key", 51, 0, 0, 0, nullptr, 176},
+        {"yellow key", 50, 0, 0, 0, nullptr, 160},
+    };
+    for (const auto &c : cases)
+    {
+        MapObject thing{};
+        thing.x = thing.old_x = 150 << 16;
+        thing.y = thing.old_y = 80 << 16;
+        thing.radius = 20 << 16;
+        thing.type = c.type;
+        thing.flags = c.flags;
+        thing.health = c.health;
+        thing.target = c.with_target ? &target : nullptr;
+        thing.state = c.state;
+        sectors[0].thing_list = &thing;
+        for (auto &p : world.screen->pixels)
+            p = kBackground;
+        AM_DrawThings();
+        const auto drawn = world.Drawn();
+        ASSERT_FALSE(drawn.empty()) << c.what;
+        for (const auto &p : drawn)
+            ASSERT_EQ(world.At(p.first, p.second), IndexColour(c.want)) << c.what;
+        sectors[0].thing_list = nullptr;
+    }
 }
