@@ -707,3 +707,28 @@ TEST(AutomapDrawing, ThingColoursUnderTheSecondCheatLevel)
         sectors[0].thing_list = nullptr;
     }
 }
+
+TEST(AutomapDrawing, PaletteLookWritesOnlyPaletteColours)
+{
+    fixture::InFreshProcess([] {
+        fixture::AddGameData();
+        AutomapWorld world(2, {{0, 128}, {16, 128}}, {{20, 20, 90, 50, 0, 1}, {10, 60, 100, 61, 0, -1}});
+        system_variables.vid_truecolor = 0;
+        system_variables.automap_smooth = 1;
+        system_variables.automap_overlay = 1;
+        system_variables.automap_shading = 4;
+        // A frame of every colour, not only palette ones.
+        for (size_t i = 0; i < world.screen->pixels.size(); ++i)
+            world.screen->pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u) >> 8;
+        AM_SetupLevel(0);
+        AM_Activate();
+        automap_follow = 0;
+        AM_Draw();
+        std::set<uint32_t> palette(world.palette.begin(), world.palette.end());
+        int outside = 0;
+        for (int x = 0; x < ScreenWidth; ++x)
+            for (int y = 0; y < ScreenHeight - 64; ++y)
+                outside += palette.count(world.At(x, y)) == 0;
+        EXPECT_EQ(outside, 0);
+    });
+}
