@@ -895,8 +895,14 @@ size_t AM_ReadSavedBlock(const uint8_t *data, size_t size)
     a.m_y = GetFar(in);
     int32_t scale = int32_t(Get32(in));
     // A scale of 0 or below would invert to nonsense: take the set-up one.
+    // Any other is held to the scales the map itself reaches; a tiny one
+    // would make a window so wide that the grid has millions of lines.
     if (scale <= 0)
         scale = SetupScale();
+    if (scale > a.max_scale)
+        scale = a.max_scale;
+    if (scale < a.min_scale)
+        scale = a.min_scale;
     a.scale_mtof = scale;
     a.scale_ftom = AM_InverseScale(scale);
     a.tic_scale = scale;

@@ -8,6 +8,7 @@
 #include "display/drawing_fixture.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/main_loop.h"
+#include "karn/flow/finale.h"
 #include "karn/render/view_setup.h"
 
 namespace {
@@ -109,6 +110,12 @@ TEST_F(MainLoopTest, ScreenOfEachState)
         gametic = c.tic;
         system_variables.vid_screenwipe = c.wipe_setting;
         wipe_game_state = drawn_game_state = c.previous;
+        // The text stage's first tic draws only the data's FLOOR4_8; the
+        // finale tests run before may have left the cast call, whose
+        // background this data lacks.
+        finale.stage = 0;
+        finale.flat = nullptr;
+        finale.count = 0;
         D_DrawFrame();
         EXPECT_STREQ(standin_calls, c.calls) << c.state << " " << c.tic << " " << c.previous;
         EXPECT_EQ(wipe_game_state, c.state);

@@ -496,6 +496,8 @@ TEST(AutomapState, BadSavedBlocksLoadCleanly)
         {"negative scale", block(-40, 0, 0, 5), 37, kSetupScale, 0, 5},
         {"more marks than held", block(900000, 0xFFFFFFFFu, 2, 5), 37 + 32, 900000, 2, 5},
         {"far window", block(900000, 0, 0, INT64_MIN), 37, 900000, 0, -(int64_t(1) << 48)},
+        {"scale far out", block(1, 0, 0, 5), 37, kMinScale, 0, 5},
+        {"scale far in", block(INT32_MAX, 0, 0, 5), 37, kMaxScale, 0, 5},
     };
     for (const auto &k : cases)
     {
