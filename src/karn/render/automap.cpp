@@ -248,6 +248,12 @@ void AM_SetupLevel(int32_t keep_zoom)
     a.tic_scale = a.scale_mtof;
     a.setup_episode = game_episode;
     a.setup_map = game_map;
+    // The highlight points into the level's records: a new level starts without one.
+    a.highlight_sector = nullptr;
+    a.highlight_line = nullptr;
+    a.highlight_tag = 0;
+    a.cursor_known = 0;
+    a.link_count = 0;
 
     if (deathmatch_mode != 0)
     {

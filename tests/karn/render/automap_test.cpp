@@ -338,6 +338,11 @@ TEST(AutomapInput, HighlightCyclesSectorLineCleared)
     EXPECT_EQ(automap.links[0].y1, 128 << 16);
     EXPECT_EQ(automap.links[0].x2, 256 << 16);
     EXPECT_EQ(automap.links[0].y2, 128 << 16);
+    // A new level forgets the highlight, which points into the old level.
+    AM_SetupLevel(0);
+    EXPECT_EQ(automap.link_count, 0);
+    EXPECT_EQ(Press('h'), 1);
+    EXPECT_EQ(Message(), "HIGHLIGHT SECTOR 0, TAG 5");
 }
 
 TEST(AutomapInput, NearestLineTakesTheEarlierOnTies)
