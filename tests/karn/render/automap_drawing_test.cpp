@@ -5,6 +5,8 @@
 
 #include "display/input.h"
 #include "karn/play/info.h"
+#include "karn/play/level_loader.h"
+#include "karn/menus/menu_text.h"
 
 #include <set>
 #include <string>
@@ -731,4 +733,62 @@ TEST(AutomapDrawing, PaletteLookWritesOnlyPaletteColours)
                 outside += palette.count(world.At(x, y)) == 0;
         EXPECT_EQ(outside, 0);
     });
+}
+
+TEST(AutomapDrawing, LevelNameLineStartsAt160AndStopsAtTheEdge)
+{
+    AutomapWorld world(1, {{0, 128}}, {}, 20);
+    system_variables.msg_text_shadows = 0;
+    // Glyphs 6 wide, colour 40 + the character's offset from '!'.
+    std::vector<fixture::Bytes> glyphs;
+    PatchHeader *saved[63];
+    for (int i = 0; i < 63; ++i)
+    {
+        saved[i] = small_font[i];
+        glyphs.push_back(fixture::SolidPicture(6, 7, uint8_t(40 + i)));
+    }
+    for (int i = 0; i < 63; ++i)
+        small_font[i] = reinterpret_cast<PatchHeader *>(glyphs[size_t(i)].data());
+    const char *saved_title = level_title;
+    const struct
+    {
+        int alignment, screen_size;
+        const char *title;
+        std::vector<std::pair<int, int>> glyph_at;  // virtual x, y of each drawn glyph's first pixel
+        std::vector<char> chars;
+    } cases[] = {
+        // Alignment 0: from the widescreen edge (-20); lower case is a gap of 4.
+        {0, 10, "AB\nc!", {{-20, 160}, {-14, 160}, {-16, 172}}, {'A', 'B', '!'}},
+        {1, 13, "A", {{0, 160}}, {'A'}},
+        {2, 13, "A", {{-20, 160}}, {'A'}},
+        {2, 10, "A", {{0, 160}}, {'A'}},
+    };
+    for (const auto &c : cases)
+    {
+        for (auto &p : world.screen->pixels)
+            p = kBackground;
+        system_variables.widget_alignment = c.alignment;
+        system_variables.dp_screen_size = c.screen_size;
+        level_title = c.title;
+        AM_DrawLevelName();
+        for (size_t i = 0; i < c.glyph_at.size(); ++i)
+        {
+            const int x = c.glyph_at[i].first + 20, y = c.glyph_at[i].second;
+            EXPECT_EQ(world.At(x, y), IndexColour(40 + c.chars[i] - '!')) << c.title << " " << i;
+            EXPECT_EQ(world.At(x + 5, y + 6), IndexColour(40 + c.chars[i] - '!')) << c.title << " " << i;
+        }
+        EXPECT_EQ(world.Drawn().size(), c.glyph_at.size() * 42) << c.title;
+    }
+    // A long name stops before a glyph would pass the right edge (340):
+    // 60 glyphs from -20 fit until x 334.
+    for (auto &p : world.screen->pixels)
+        p = kBackground;
+    system_variables.widget_alignment = 0;
+    const std::string long_title(70, 'M');
+    level_title = long_title.c_str();
+    AM_DrawLevelName();
+    EXPECT_EQ(world.Drawn().size(), 60u * 42u);
+    level_title = saved_title;
+    for (int i = 0; i < 63; ++i)
+        small_font[i] = saved[i];
 }
