@@ -60,7 +60,6 @@ int32_t automap_colors[256];
 int32_t automap_highlight_color = 252;
 AutomapLineDrawer automap_line_drawer = AM_DrawLinePlain;
 
-// The mark digits AMMNUM0 .. AMMNUM9 (null when missing; drawn by the marks).
 PatchHeader *automap_digits[10];
 
 struct ColourMatch

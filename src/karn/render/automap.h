@@ -107,6 +107,9 @@ extern int32_t automap_cheat_level;
 
 extern int32_t automap_colors[256];
 extern int32_t automap_highlight_color;
+// The mark digits AMMNUM0 .. AMMNUM9 (null when missing: not drawn).
+struct PatchHeader;
+extern PatchHeader *automap_digits[10];
 
 // The line drawer AM_SetupLevel chose; the options may re-point it.
 using AutomapLineDrawer = void (*)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color);

@@ -28,8 +28,6 @@
 
 #include "karn/render/automap_shapes.inc"
 
-extern PatchHeader *automap_digits[10];
-
 AutomapLine *automap_lines = nullptr;
 int32_t automap_line_count = 0;
 int32_t automap_line_capacity = 0;

@@ -548,3 +548,29 @@ TEST(AutomapState, TicCyclesAndBlink)
     EXPECT_EQ(a_seen[20], 185);
     gametic = 0;
 }
+
+TEST(AutomapInput, ResetToPlayerRecentresAndClearsMotion)
+{
+    AutomapWorld world(1, {{0, 128}}, SquareRoom());
+    MapObject other{};
+    other.x = 200 << 16, other.y = 150 << 16;
+    Player saved = players[1];
+    players[1].mo = &other;
+    Press(9);
+    Press('f');
+    InputEvent east = Key(ev_keydown, controls.key_map_east);
+    AM_HandleEvent(&east);
+    InputEvent in = Key(ev_keydown, '=');
+    AM_HandleEvent(&in);
+    automap.mouse_x = 3;
+    display_player = 1;
+    AM_ResetToPlayer();
+    EXPECT_EQ(automap.player, &players[1]);
+    EXPECT_EQ(CentreX(), int64_t(200) << 12);
+    EXPECT_EQ(CentreY(), int64_t(150) << 12);
+    EXPECT_EQ(automap.pan_x, 0);
+    EXPECT_EQ(automap.mtof_zoommul, FRACUNIT);
+    EXPECT_EQ(automap.mouse_x, 0);
+    display_player = 0;
+    players[1] = saved;
+}
