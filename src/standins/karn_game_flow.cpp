@@ -18,6 +18,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/menus/menu_text.h"
+#include "karn/render/automap.h"
 #include "config/system_variables.h"
 #include "sound/sound.h"
 #include "system.h"
@@ -108,9 +109,10 @@ void G_BuildTicCommand(TicCommand *, int)
 {
 }
 
-int G_HandleEvent(InputEvent *)
+// Until the game responder lands, a level offers its events to the automap only.
+int G_HandleEvent(InputEvent *event)
 {
-    return 0;
+    return game_state == gs_level ? AM_HandleEvent(event) : 0;
 }
 
 void D_StatDumpReport()
@@ -342,15 +344,6 @@ void ST_UpdateLayout()
     RecordCall("status bar layout");
 }
 
-void AM_SetupLevel(int32_t rescale)
-{
-    RecordCall("automap setup %d", rescale);
-}
-
-void AM_Activate()
-{
-    RecordCall("automap activate");
-}
 
 
 /* ----------------------------------------------------------------------
@@ -358,7 +351,6 @@ void AM_Activate()
  * ---------------------------------------------------------------------- */
 
 int32_t standin_missing_music = 0;
-int32_t automap_reveal = 0;
 
 void show_message(const char *text)
 {
@@ -391,10 +383,6 @@ int32_t S_MusicLumpExists(int32_t music)
     return music != standin_missing_music;
 }
 
-void AM_CenterOnPoint(int32_t x, int32_t y)
-{
-    RecordCall("centre %d %d", x >> 16, y >> 16);
-}
 
 int32_t music_situation = 0;
 int32_t snd_remaster_ost = 0;
@@ -422,15 +410,6 @@ void ST_Ticker()
     RecordCall("status bar tic");
 }
 
-void AM_Tick()
-{
-    RecordCall("automap tic");
-}
-
-void AM_ClearMarks()
-{
-    RecordCall("automap marks cleared");
-}
 
 void G_CaptureKeyFrame()
 {
@@ -535,10 +514,6 @@ void G_SendPauseCommand()
  * Drawing and sound the main loop calls.
  * ------------------------------------------------------------------------- */
 
-void AM_DrawFull()
-{
-    RecordCall("automap draw");
-}
 
 void ST_Drawer()
 {

@@ -212,8 +212,6 @@ extern int32_t current_song_loops;
 extern int32_t speed_key_held;
 int G_SpeedKeyDown();
 void ST_UpdateLayout();
-void AM_SetupLevel(int32_t rescale);
-void AM_Activate();
 // The console player's vertical look.
 extern int32_t console_player_look;
 
@@ -233,8 +231,6 @@ void P_ForgetPlayerTargets();
 // unless listed in standin_missing_music).
 int32_t S_MusicLumpExists(int32_t music);
 extern int32_t standin_missing_music;
-void AM_CenterOnPoint(int32_t x, int32_t y);
-extern int32_t automap_reveal;
 extern int32_t freeze_mode;
 // The intermission is over: next level, finale or victory ("intermission done").
 // The end-of-episode part of G_IntermissionDone ("episode end").
@@ -254,8 +250,6 @@ int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
 struct IntermissionInfo;
 // The play simulation's tic.
 void ST_Ticker();
-void AM_Tick();
-void AM_ClearMarks();
 void G_CaptureKeyFrame();
 void G_RewindOneStep();
 void G_FreeKeyFrames();
@@ -289,8 +283,6 @@ void G_SendPauseCommand();
 
 /* ---- Drawing and sound the main loop calls (recorded). ---- */
 
-// The player's view: draws nothing yet.
-void AM_DrawFull();
 void ST_Drawer();
 // The wipes finish at once.
 void wipe_StartScreen();

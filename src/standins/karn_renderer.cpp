@@ -1,5 +1,5 @@
 // Stand-in for the parts of the first game's renderer that are not built
-// yet: the view origin, the sky, the sprite colour and the automap.
+// yet: the view origin, the sky and the sprite colour.
 #include "standins/karn_renderer.h"
 
 
@@ -32,15 +32,3 @@ int32_t sprite_color = 0;
 void R_PrecacheSprite(int32_t)
 {
 }
-
-void AM_Init()
-{
-}
-
-void AM_Stop()
-{
-    automap_active = 0;
-}
-
-int32_t automap_active = 0;
-int32_t automap_follow = 1;

@@ -1,6 +1,6 @@
 // Stand-in for the parts of the first game's renderer that are not built
 // yet: the view origin that the point-to-angle functions measure from, the
-// sky, the sprite colour and the automap.
+// sky and the sprite colour.
 #pragma once
 #include <cstdint>
 
@@ -36,10 +36,3 @@ extern int32_t sprite_color;
 
 // No sprite frames are cached ahead yet.
 void R_PrecacheSprite(int32_t sprite);
-
-void AM_Init();
-// Closes the automap.
-void AM_Stop();
-// The automap is open; it follows the player.
-extern int32_t automap_active;
-extern int32_t automap_follow;

@@ -66,6 +66,26 @@ static Bytes LevelInput(const LevelData &level, NodeForm form, uint8_t control =
 std::map<std::string, std::vector<Bytes>> FuzzSeeds()
 {
     std::map<std::string, std::vector<Bytes>> seeds;
+    // Automap blocks: open at scale 983044 with one mark, scale 0 closed,
+    // and a mark count far beyond the bytes held.
+    {
+        auto block = [](uint8_t open, int32_t scale, uint32_t count, size_t marks) {
+            Bytes b;
+            PutU8(b, open);
+            PutLE32(b, 0);
+            for (int i = 0; i < 2; ++i)
+                PutLE32(b, 200000), PutLE32(b, 0);
+            PutLE32(b, uint32_t(scale));
+            PutLE32(b, 0x40000000u);
+            PutLE32(b, count);
+            for (size_t i = 0; i < marks; ++i)
+                for (int j = 0; j < 2; ++j)
+                    PutLE32(b, 300000), PutLE32(b, 0);
+            PutLE32(b, 1);
+            return b;
+        };
+        seeds["automap_block"] = {block(1, 983044, 1, 1), block(0, 0, 0, 0), block(1, -5, 0xFFFFFFFFu, 2)};
+    }
     seeds["response_file"] = {
         Text("-file \"my maps/a.wad\" -warp 1 2\n"),
         Text("-iwad karn2.wad\r\n-deh a.deh @other.rsp\n"),

@@ -24,6 +24,7 @@
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "standins/karn_renderer.h"
+#include "karn/render/automap.h"
 
 struct CheatDefault
 {
@@ -544,7 +545,7 @@ static void LastGroup(Player *player, char key)
     }
     if ((!NetGameFlags.deathmatch || game_version <= version_1_8) && Feed(cheat_reveal, key))
     {
-        automap_reveal = (automap_reveal + 1) % 3;
+        automap_cheat_level = (automap_cheat_level + 1) % 3;
         player->input_hold = 1;
         return;
     }

@@ -28,6 +28,7 @@
 #include "standins/karn_renderer.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
+#include "karn/render/automap.h"
 
 FinaleTextRow finale_texts[FINALE_TEXT_ROWS] = {
 #include "karn/flow/finale_texts.inc"

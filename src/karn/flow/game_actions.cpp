@@ -29,6 +29,7 @@
 #include "standins/karn_renderer.h"
 #include "string_helpers.h"
 #include "w_wad/lump_directory.h"
+#include "karn/render/automap.h"
 
 int32_t game_action = ga_nothing;
 int32_t game_state = gs_title;

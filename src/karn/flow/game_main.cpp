@@ -59,6 +59,7 @@
 #include "w_wad/lump_directory.h"
 #include "w_wad/merge.h"
 #include "zone.h"
+#include "karn/render/automap.h"
 
 /* ---------------------------------------------------------------------------
  * Module state. Written during start-up; see karn/game_main.h for who may

@@ -22,6 +22,7 @@
 #include "standins/karn_play.h"
 #include "string_helpers.h"
 #include "system.h"
+#include "karn/render/automap.h"
 
 int32_t frozen_tic_count = 0;
 int32_t demo_tic_count = 0;

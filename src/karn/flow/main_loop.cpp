@@ -35,6 +35,7 @@
 #include "system.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
+#include "karn/render/automap.h"
 
 int32_t wipe_game_state = gs_title;
 int32_t drawn_game_state = -1;
@@ -90,7 +91,11 @@ static bool DrawScreen()
         if (clean_shot_pending)
             break;
         if (automap_active)
-            AM_DrawFull();
+            AM_Draw();
+        else if (system_variables.automap_mini)
+            AM_DrawMinimap();
+        if (automap_active)
+            AM_DrawLevelName();
         ST_Drawer();
         break;
     case gs_intermission:

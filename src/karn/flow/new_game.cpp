@@ -19,6 +19,7 @@
 #include "patch/patch_strings.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_renderer.h"
+#include "karn/render/automap.h"
 
 int32_t respawn_monsters = 0;
 int32_t fast_monsters = 0;

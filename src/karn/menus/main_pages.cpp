@@ -28,6 +28,7 @@
 #include "string_helpers.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
+#include "karn/render/automap.h"
 
 /* ---------------------------------------------------------------------------
  * Page records. The *_built arrays are the pages as compiled; M_Init copies

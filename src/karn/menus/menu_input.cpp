@@ -28,6 +28,7 @@
 #include "standins/karn_renderer.h"
 #include "string_helpers.h"
 #include "system.h"
+#include "karn/render/automap.h"
 
 int32_t mouse_event_wait = 0;
 

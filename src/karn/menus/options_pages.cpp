@@ -33,6 +33,7 @@
 #include "standins/karn_renderer.h"
 #include "string_helpers.h"
 #include "system.h"
+#include "karn/render/automap.h"
 
 static SystemVariables &sv = system_variables;
 

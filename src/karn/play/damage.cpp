@@ -9,6 +9,7 @@
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "standins/karn_renderer.h"
+#include "karn/render/automap.h"
 
 constexpr int32_t BASE_THRESHOLD = 100;
 

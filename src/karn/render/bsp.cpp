@@ -24,6 +24,7 @@
 #include "standins/karn_game_flow.h"
 #include "standins/karn_renderer.h"
 #include "system.h"
+#include "karn/render/automap.h"
 
 uint8_t solid_columns[kMaxViewColumns];
 MapObject **overhang_things = nullptr;

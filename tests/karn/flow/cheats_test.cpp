@@ -21,6 +21,7 @@
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "standins/karn_renderer.h"
+#include "karn/render/automap.h"
 #include "support/fresh_process.h"
 
 namespace {
@@ -274,8 +275,17 @@ TEST(Cheats, MonsterSearchCyclesAndWraps)
     world.monsters[0].x = 100 << 16;
     world.monsters[1].x = 200 << 16;
     world.monsters[2].x = 300 << 16;  // dead: skipped
-    world.Type("qzfobqzfobqzfob");
-    EXPECT_EQ(world.Calls(), "centre 100 0\ncentre 200 0\ncentre 100 0\n");
+    // A window 64 units wide over a level wide enough for every monster.
+    automap.min_x = automap.min_y = -(1000 << 12);
+    automap.max_x = automap.max_y = 1000 << 12;
+    automap.m_w = automap.m_h = 64 << 12;
+    for (int want : {100, 200, 100})
+    {
+        world.Type("qzfob");
+        EXPECT_EQ(automap.m_x + automap.m_w / 2, int64_t(want) << 12);
+        EXPECT_EQ(automap.m_y + automap.m_h / 2, 0);
+    }
+    EXPECT_EQ(world.Calls(), "");
     EXPECT_EQ(automap_follow, 0);
     // Outside the automap only the hold is set.
     CheatWorld closed;

@@ -19,6 +19,7 @@
 #include "standins/karn_play.h"
 #include "standins/karn_renderer.h"
 #include "config/system_variables.h"
+#include "karn/render/automap.h"
 
 // Start-up starts the zone; its size is printed in hexadecimal MiB.
 TEST(GameMainEndToEnd, StartsTheZone)

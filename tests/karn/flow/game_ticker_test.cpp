@@ -7,6 +7,7 @@
 #include "patch/patch_strings.h"
 #include "support/child_process.h"
 #include "support/fresh_process.h"
+#include "karn/render/automap.h"
 
 namespace {
 
@@ -116,10 +117,16 @@ TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
     net_game = 1;
     player_in_game[1] = 1;
     const int32_t before = level_time;
+    // The automap's tic keeps the scale of the tic for its frames.
+    automap_active = 1;
+    automap.scale_mtof = 12345;
+    automap.tic_scale = 0;
     G_RunTic(commands, in_game);
+    automap_active = 0;
     // The play simulation's tic runs first (it advances the level time).
     EXPECT_EQ(level_time, before + 1);
-    EXPECT_STREQ(standin_calls, "status bar tic\nautomap tic\nkey frame\nchat step 0\nchat step 1\n");
+    EXPECT_EQ(automap.tic_scale, 12345);
+    EXPECT_STREQ(standin_calls, "status bar tic\nkey frame\nchat step 0\nchat step 1\n");
 }
 
 }  // namespace

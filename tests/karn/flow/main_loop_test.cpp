@@ -10,6 +10,7 @@
 #include "display/drawing_fixture.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/main_loop.h"
+#include "karn/flow/finale.h"
 #include "karn/render/view_setup.h"
 
 namespace {

@@ -325,6 +325,9 @@ class SoundRestartTest : public OptionsTest
         current_song = 58;
         current_song_loops = 0;
         fixture::SetArgs({"prog", "-nosound"});
+        // The title song is playing, whatever song earlier tests left.
+        current_song = 58;
+        current_song_loops = 0;
     }
     void TearDown() override
     {

@@ -1,4 +1,5 @@
 #include "karn/render/view_fixture.h"
+#include "karn/render/automap.h"
 
 namespace {
 

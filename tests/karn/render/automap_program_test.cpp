@@ -1,0 +1,197 @@
+// End to end on a virtual display: the first game's program opens the
+// automap on a fixture level with TAB and takes a screenshot; the map area
+// of the picture is the picture this test draws from the level's lines.
+#include <gtest/gtest.h>
+
+#include <spng.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "support/xvfb.h"
+
+namespace {
+
+struct Image
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t At(int x, int y) const
+    {
+        const uint8_t *p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+Image ReadPng(const std::string &path)
+{
+    Image out;
+    std::vector<uint8_t> data;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return out;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        data.push_back(uint8_t(c));
+    fclose(f);
+    spng_ctx *ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, data.data(), data.size());
+    spng_ihdr ihdr;
+    size_t size = 0;
+    if (spng_get_ihdr(ctx, &ihdr) == 0 && spng_decoded_image_size(ctx, SPNG_FMT_RGB8, &size) == 0)
+    {
+        out.rgb.resize(size);
+        if (spng_decode_image(ctx, out.rgb.data(), size, SPNG_FMT_RGB8, 0) == 0)
+            out.width = int(ihdr.width), out.height = int(ihdr.height);
+    }
+    spng_ctx_free(ctx);
+    return out;
+}
+
+// Starts the program, waits for its window, opens the map, takes the
+// screenshot, and quits through the menus.
+const char *const kMapDriver = R"(#!/bin/bash
+out=$1; err=$2; shift 2
+"$@" > "$out" 2> "$err" &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -1)
+if [ -z "$wid" ]; then kill $pid; wait $pid; exit 3; fi
+xdotool windowfocus --sync "$wid" 2> /dev/null
+sleep 1
+xdotool key --clearmodifiers Tab
+sleep 1
+xdotool key --clearmodifiers Print
+sleep 1
+xdotool key --clearmodifiers F10
+sleep 0.5
+xdotool key --clearmodifiers y
+wait $pid
+)";
+
+// The fixture palette's colour of index i: (i, 255 - i, 7i mod 256).
+uint32_t FixtureColour(int i)
+{
+    return uint32_t(i) << 16 | uint32_t(255 - i) << 8 | uint32_t((i * 7) & 255);
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const int d = int((a >> shift) & 255) - int((b >> shift) & 255);
+        if (d < -3 || d > 3)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(AutomapProgram, OpenMapMatchesTheLevelsLines)
+{
+    if (!fixture::InXvfbChild())
+    {
+        if (!fixture::XvfbAvailable() || access("/usr/bin/xdotool", X_OK) != 0)
+            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        EXPECT_EQ(fixture::RunTestUnderXvfb("AutomapProgram.OpenMapMatchesTheLevelsLines"), 0);
+        return;
+    }
+    // MAP02: the two rooms with every line already on the map, the right
+    // room's floor 16 units up, the player at (64, 100).
+    fixture::LevelData level = fixture::TwoRooms();
+    for (fixture::LevelLine &l : level.lines)
+        l.flags |= 0x100;
+    level.sectors[1].floor = 16;
+    level.things[0].y = 100;
+    fixture::WadBuilder data = fixture::MinimalMainData();
+    fixture::AddLevel(data, "MAP02", level);
+    fixture::TempDir cwd, home, empty, config, shots;
+    data.WriteTo(cwd.File("karn2.wad"));
+    fixture::WriteTextFile(config.File("k.ini"), "vid_aspect_ratio_correct 0\nvid_resolution 2\nvid_diskicon 0\nvid_fullscreen 0\n"
+                                                 "vid_window_width 640\nvid_window_height 400\n"
+                                                 "screenshots_format \"png\"\nvid_screenwipe 0\n");
+    fixture::WriteTextFile(cwd.File("map.sh"), kMapDriver);
+    const std::vector<std::string> args = {cwd.File("map.sh"), cwd.File("out.txt"), cwd.File("err.txt"),
+                                           fixture::ProgramPath("merid-karn"), "-nogui", "-iwad", "karn2.wad",
+                                           "-config", config.File("k.ini"), "-warp", "2", "-nosound",
+                                           "-shotdir", shots.path()};
+    const std::map<std::string, std::string> env{{"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()},
+                                                 {"HOME", home.path()}, {"SDL_VIDEODRIVER", "x11"}};
+    fixture::RunResult run = fixture::RunProgram("/bin/bash", args, env, cwd.path(), 60);
+    const std::string err = fixture::ReadTextFile(cwd.File("err.txt"));
+    ASSERT_EQ(run.exit_code, 0) << err;
+    std::string shot;
+    for (const auto &entry : std::filesystem::directory_iterator(shots.path()))
+        shot = entry.path().string();
+    ASSERT_FALSE(shot.empty()) << err;
+    const Image image = ReadPng(shot);
+    ASSERT_EQ(image.width, 640) << image.height;
+    ASSERT_EQ(image.height, 400);
+
+    // The level spans 256 x 128 units, 2^20 x 2^19 in 1/4096 units; the
+    // frame is 640 x 336. The whole level fits at min(640 << 32 >> 20,
+    // 336 << 32 >> 19) = 2621440; the map opens at 1/0.7 of it,
+    // FixedDiv(2621440, 45875) = 3744930, whose inverse is 1146; the window
+    // is 640 x 1146 by 336 x 1146, centred on the player.
+    const int64_t scale = 3744930, inverse = 1146;
+    const int64_t m_x = (int64_t(64) << 12) - 640 * inverse / 2;
+    const int64_t m_y = (int64_t(100) << 12) - 336 * inverse / 2;
+    auto px = [&](int x) { return int(((int64_t(x) << 12) - m_x) * scale >> 32); };
+    auto py = [&](int y) { return 336 - int(((int64_t(y) << 12) - m_y) * scale >> 32); };
+    // In view: the left wall (column 91), the step between the rooms
+    // (column 548, colour 64) and the top walls (row 69), each cut at the
+    // frame's edges; the one-sided walls (176) are drawn last, so the
+    // corner they share with the step is theirs.
+    ASSERT_EQ(px(0), 91);
+    ASSERT_EQ(px(128), 548);
+    ASSERT_EQ(py(128), 69);
+    std::map<std::pair<int, int>, int> want_index;
+    auto run_line = [&](int x1, int y1, int x2, int y2, int index) {
+        for (int x = std::max(0, std::min(px(x1), px(x2))); x <= std::min(639, std::max(px(x1), px(x2))); ++x)
+            for (int y = std::max(0, std::min(py(y1), py(y2))); y <= std::min(335, std::max(py(y1), py(y2))); ++y)
+                want_index[{x, y}] = index;
+    };
+    run_line(128, 0, 128, 128, 64);
+    run_line(0, 0, 256, 0, 176);
+    run_line(0, 128, 256, 128, 176);
+    run_line(0, 0, 0, 128, 176);
+    run_line(256, 0, 256, 128, 176);
+    // The player's arrow (colour 209) lies within 21 units of the player;
+    // the level-name line is rows 320 .. 335.
+    const int64_t reach = 22 * scale * 4096 / (int64_t(1) << 32) + 2;
+    auto near_player = [&](int x, int y) { return std::abs(x - px(64)) <= reach && std::abs(y - py(100)) <= reach; };
+    // Presentation may move a channel by a unit or two: the colours are
+    // taken from the picture, and each must be near its palette colour.
+    const uint32_t background = image.At(0, 0), wall = image.At(px(0), 200), step = image.At(px(128), 200);
+    EXPECT_TRUE(Near(background, FixtureColour(0))) << std::hex << background;
+    EXPECT_TRUE(Near(wall, FixtureColour(176))) << std::hex << wall;
+    EXPECT_TRUE(Near(step, FixtureColour(64))) << std::hex << step;
+    int checked = 0;
+    for (int x = 0; x < 640; ++x)
+        for (int y = 0; y < 320; ++y)
+        {
+            if (near_player(x, y))
+                continue;
+            const auto found = want_index.find({x, y});
+            const uint32_t want = found == want_index.end() ? background : found->second == 64 ? step : wall;
+            ASSERT_EQ(image.At(x, y), want) << x << "," << y;
+            ++checked;
+        }
+    EXPECT_GT(checked, 150000);
+    // The arrow is there.
+    int arrow = 0;
+    for (int x = px(64) - 30; x <= px(64) + 30; ++x)
+        for (int y = py(100) - 30; y <= py(100) + 30; ++y)
+            arrow += Near(image.At(x, y), FixtureColour(209));
+    EXPECT_GT(arrow, 10);
+}
