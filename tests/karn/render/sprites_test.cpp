@@ -1,0 +1,520 @@
+// Sprite definitions from lump names, projection into screen ranges and
+// slots, the sort, and the drawing of sprites between walls and masked
+// textures.
+#include <string>
+#include <vector>
+
+#include "karn/render/view_fixture.h"
+
+#include "config/system_variables.h"
+#include "karn/play/info.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
+#include "support/args.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+
+namespace {
+
+// Sprite texel (c, r): every place differs from its neighbours; never 0.
+int SpriteTexel(int c, int r) { return 1 + ((7 * c + 3 * r) % 250); }
+
+fixture::Bytes TexelPicture(int width, int height, int16_t left, int16_t top)
+{
+    std::vector<std::vector<int>> columns(static_cast<size_t>(width), std::vector<int>(static_cast<size_t>(height)));
+    for (int c = 0; c < width; ++c)
+        for (int r = 0; r < height; ++r)
+            columns[size_t(c)][size_t(r)] = SpriteTexel(c, r);
+    return fixture::Picture(columns, left, top);
+}
+
+std::vector<fixture::Lump> Solid(const std::vector<std::string> &names)
+{
+    std::vector<fixture::Lump> out;
+    int colour = 10;
+    for (const std::string &n : names)
+        out.push_back({n, fixture::SolidPicture(4, 4, uint8_t(colour++), 2, 4)});
+    return out;
+}
+
+// Adds only the sprite section and builds the definitions.
+void BuildSprites(const std::vector<fixture::Lump> &lumps)
+{
+    fixture::SetArgs({"prog", "-nogui"});
+    fixture::EnsureZone();
+    static fixture::TempDir *dir = new fixture::TempDir();
+    static int serial = 0;
+    fixture::WadBuilder wad(true);
+    wad.Add("S_START");
+    for (const fixture::Lump &l : lumps)
+        wad.Add(l.name, l.data);
+    wad.Add("S_END");
+    W_AddArchive(wad.WriteTo(dir->File("s" + std::to_string(serial++) + ".wad")).c_str());
+    W_BuildHashTable();
+    R_InitSpriteLumps();
+    R_InitSprites();
+}
+
+std::string LumpName(int relative)
+{
+    if (relative < 0)
+        return "-";
+    return std::string(lumpinfo[first_sprite_lump + relative]->name, strnlen(lumpinfo[first_sprite_lump + relative]->name, 8));
+}
+
+MapObject *Thing(double x, double y, double z, int32_t sprite, int32_t frame = 0, uint32_t angle = 0)
+{
+    static std::vector<MapObject *> things;
+    MapObject *t = new MapObject{};
+    things.push_back(t);
+    t->x = fixed_t(x * 65536);
+    t->y = fixed_t(y * 65536);
+    t->z = fixed_t(z * 65536);
+    t->sprite = sprite;
+    t->frame = frame;
+    t->angle = angle;
+    t->health = 100;
+    t->subsector = R_SubsectorAtPoint(t->x, t->y);
+    return t;
+}
+
+void ProjectAlone(MapObject *t)
+{
+    R_ClearSprites();
+    sprite_lights = light_by_scale[size_t(Level(160))].data();
+    sprite_color = 0;
+    R_ProjectSprite(t);
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------
+// Definitions
+// ----------------------------------------------------------------------
+
+// Frame A of sprite 0 as the install rules build it from the lump names.
+TEST(SpriteDefinitions, FramesAndRotations)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::string> lumps;
+        int rotate;
+        std::vector<std::string> slots;  // 16 names, "-" empty
+        std::string flipped;             // 16 of '0'/'1'
+    };
+    const std::vector<std::string> eight = {"TROOA1", "TROOA2", "TROOA3", "TROOA4",
+                                            "TROOA5", "TROOA6", "TROOA7", "TROOA8"};
+    std::vector<std::string> sixteen = eight;
+    for (const char *n : {"TROOA9", "TROOAA", "TROOAB", "TROOAC", "TROOAD", "TROOAE", "TROOAF", "TROOAG"})
+        sixteen.push_back(n);
+    const std::vector<Case> cases = {
+        {"one picture for every angle", {"TROOA0"}, 0,
+         {"TROOA0", "TROOA0", "TROOA0", "TROOA0", "TROOA0", "TROOA0", "TROOA0", "TROOA0",
+          "-", "-", "-", "-", "-", "-", "-", "-"},
+         "0000000000000000"},
+        {"eight rotations", eight, 1,
+         {"TROOA1", "TROOA2", "TROOA3", "TROOA4", "TROOA5", "TROOA6", "TROOA7", "TROOA8",
+          "-", "-", "-", "-", "-", "-", "-", "-"},
+         "0000000000000000"},
+        {"sixteen rotations", sixteen, 2, sixteen, "0000000000000000"},
+        {"mirrored halves", {"TROOA1", "TROOA2A8", "TROOA3A7", "TROOA4A6", "TROOA5"}, 1,
+         {"TROOA1", "TROOA2A8", "TROOA3A7", "TROOA4A6", "TROOA5", "TROOA4A6", "TROOA3A7", "TROOA2A8",
+          "-", "-", "-", "-", "-", "-", "-", "-"},
+         "0000011100000000"},
+        {"a picture for every angle after three rotations fills the rest",
+         {"TROOA1", "TROOA2", "TROOA3", "TROOA0"}, 0,
+         {"TROOA1", "TROOA2", "TROOA3", "TROOA0", "TROOA0", "TROOA0", "TROOA0", "TROOA0",
+          "-", "-", "-", "-", "-", "-", "-", "-"},
+         "0000000000000000"},
+    };
+    for (const Case &c : cases)
+    {
+        fixture::InFreshProcess([&] {
+            BuildSprites(Solid(c.lumps));
+            ASSERT_EQ(sprite_defs[0].frame_count, 1) << c.what;
+            const SpriteFrame &f = sprite_defs[0].frames[0];
+            EXPECT_EQ(f.rotate, c.rotate) << c.what;
+            for (int s = 0; s < 16; ++s)
+            {
+                EXPECT_EQ(LumpName(f.lump[s]), c.slots[size_t(s)]) << c.what << " slot " << s;
+                if (f.lump[s] >= 0)
+                {
+                    EXPECT_EQ(f.flip[s], c.flipped[size_t(s)] - '0') << c.what << " slot " << s;
+                }
+            }
+            EXPECT_EQ(sprite_defs[1].frame_count, 0) << "no lumps of the second name";
+        });
+    }
+}
+
+TEST(SpriteDefinitions, FatalErrorsAndWarnings)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::string> lumps;
+        int exit_code;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"rotations after a picture for every angle", {"TROOA0", "TROOA1"}, 255,
+         "R_InitSprites: Sprite TROO frame A has rotations and a rot=0 lump"},
+        {"a picture for every angle after rotations", {"TROOA1", "TROOA0"}, 0,
+         "R_InitSprites: Sprite TROO frame A has rotations and a rot=0 lump\n"},
+        {"two pictures for every angle", {"TROOA0", "TROOA0"}, 0,
+         "R_InitSprites: Sprite TROO frame A has multip rot=0 lump\n"},
+        {"missing rotations", {"TROOA1", "TROOA2", "TROOA3"}, 255,
+         "R_InitSprites: Sprite TROO frame A is missing rotations"},
+        {"frame character beyond the last frame", {"TROO^0"}, 255,
+         "R_InstallSpriteLump: Bad frame characters in lump [0-9]+"},
+        {"rotation character below the digits", {"TROOA!"}, 255,
+         "R_InstallSpriteLump: Bad frame characters in lump [0-9]+"},
+        {"rotation beyond sixteen", {"TROOAH"}, 255, "R_InstallSpriteLump: Bad frame characters in lump [0-9]+"},
+        {"two lumps on one rotation", {"TROOA1", "TROOB1A1"}, 255,
+         "R_InitSprites: Sprite TROO : A : 1 has two lumps mapped to it"},
+        {"a frame without pictures", {"TROOA0", "TROOC0"}, 0, "R_InitSprites: No patches found for TROO frame B\n"},
+    };
+    for (const Case &c : cases)
+    {
+        fixture::UseFreshProcesses();
+        EXPECT_EXIT(
+            {
+                BuildSprites(Solid(c.lumps));
+                fflush(stdout);
+                _exit(0);
+            },
+            testing::ExitedWithCode(c.exit_code), c.message)
+            << c.what;
+    }
+}
+
+// ----------------------------------------------------------------------
+// Projection
+// ----------------------------------------------------------------------
+
+// A sprite 64 units ahead and 8 to the left of the eye: its columns, scale
+// and every pixel it covers, in each mode.
+TEST(SpriteProjection, ColumnsScaleAndPixels)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", TexelPicture(8, 16, 4, 16)}}));
+        R_InitSprites();
+        MapObject *t = Thing(16 + 64, 64 + 8, 0, 0);
+        t->sector_next = sectors[0].thing_list;
+        sectors[0].thing_list = t;
+        for (const Mode &mode : kModes)
+        {
+            StartMode(mode);
+            SetView(16, 64, 41, 0);
+            R_DrawView();
+            ASSERT_EQ(vis_sprite_count, 1) << "the player's body has no pictures";
+            const VisSprite &v = vis_sprites[0];
+            // The test's own projection.
+            const fixed_t tz = FixedMul(64 * FRACUNIT, view_cos) + FixedMul(8 * FRACUNIT, view_sin);
+            const fixed_t tx = FixedMul(64 * FRACUNIT, view_sin) - FixedMul(8 * FRACUNIT, view_cos);
+            const fixed_t xscale = FixedDiv(projection_scale, tz);
+            const int x1 = (center_x_frac + FixedMul(tx - 4 * FRACUNIT, xscale)) >> 16;
+            const int x2 = ((center_x_frac + FixedMul(tx + 4 * FRACUNIT, xscale)) >> 16) - 1;
+            EXPECT_EQ(v.x1, x1) << "m " << mode.m;
+            EXPECT_EQ(v.x2, x2) << "m " << mode.m;
+            EXPECT_EQ(v.scale, xscale) << "m " << mode.m;
+            EXPECT_EQ(v.gzt, 16 * FRACUNIT);
+            EXPECT_EQ(v.texture_mid, (16 - 41) * FRACUNIT);
+            EXPECT_NEAR(x2 - x1 + 1, 8.0 * projection_scale / 65536 / 64, 1.0) << "eight columns magnified by the depth";
+            const fixed_t step = FixedDiv(FRACUNIT, xscale);
+            const int index = std::min((xscale / mode.m) >> light_scale_shift, light_scale_steps - 1);
+            const uint32_t *row = light_by_scale[size_t(Level(160))][size_t(index)];
+            const int64_t top = center_y_frac - FixedMul(v.texture_mid, xscale);
+            const int first = int((top + 0xFFFF) >> 16);
+            const int last = std::min(int((int64_t(xscale) * 16 + top - 1) >> 16), view_height - 1);
+            int wrong = 0, checked = 0;
+            for (int x = x1; x <= x2; ++x)
+            {
+                const int c = (step * (x - x1)) >> 16;
+                for (int y = first; y <= last; ++y, ++checked)
+                {
+                    const int r = (v.texture_mid + (y - center_y) * step) >> 16;
+                    if (ViewPixel(x, y) != row[SpriteTexel(c, r)] && ++wrong < 4)
+                        ADD_FAILURE() << "m " << mode.m << " column " << x << " row " << y;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(checked, 100);
+            EXPECT_EQ(render_counters.sprites, 1);
+        }
+    });
+}
+
+// The slot that the angle between the thing's facing and the line of sight
+// picks, for eight and sixteen rotations, with mirrored halves and with
+// mirrored levels.
+TEST(SpriteProjection, RotationSlots)
+{
+    std::vector<fixture::Lump> lumps;
+    for (const char *n : {"TROOA1", "TROOA2A8", "TROOA3A7", "TROOA4A6", "TROOA5"})
+        lumps.push_back({n, fixture::SolidPicture(4, 4, 3, 2, 4)});
+    for (const char *n : {"SHTGA1", "SHTGA2", "SHTGA3", "SHTGA4", "SHTGA5", "SHTGA6", "SHTGA7", "SHTGA8",
+                          "SHTGA9", "SHTGAA", "SHTGAB", "SHTGAC", "SHTGAD", "SHTGAE", "SHTGAF", "SHTGAG"})
+        lumps.push_back({n, fixture::SolidPicture(4, 4, 3, 2, 4)});
+    struct Case
+    {
+        int sprite;
+        uint32_t thing_angle;
+        int flip_levels;
+        const char *lump;
+        bool mirrored;
+    };
+    // The thing stands due east of the eye, so the line of sight has angle 0.
+    const Case cases[] = {
+        {0, 0x80000000u, 0, "TROOA1", false},  // faces the eye
+        {0, 0x00000000u, 0, "TROOA5", false},  // its back
+        {0, 0x40000000u, 0, "TROOA3A7", false},
+        {0, 0xC0000000u, 0, "TROOA3A7", true},
+        {0, 0x70000000u, 0, "TROOA2A8", false},  // 22.5 degrees: the next slot
+        {0, 0x70000001u, 0, "TROOA1", false},
+        {0, 0xA0000000u, 0, "TROOA2A8", true},
+        {0, 0xA0000000u, 1, "TROOA2A8", true},  // mirrored level: slot 1, mirrored
+        {0, 0x60000000u, 1, "TROOA2A8", false},  // mirrored level: slot 7 is mirrored twice
+        {1, 0x80000000u, 0, "SHTGA1", false},
+        {1, 0x70000000u, 0, "SHTGA9", false},
+        {1, 0x68000000u, 0, "SHTGA2", false},
+        {1, 0x00000000u, 0, "SHTGA5", false},
+        {1, 0xF0000000u, 0, "SHTGAD", false},
+        {1, 0xF8000000u, 0, "SHTGAD", false},
+        {1, 0xF8000001u, 0, "SHTGA5", false},
+        {1, 0xF7FFFFFFu, 0, "SHTGAD", false},
+    };
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, lumps));
+        R_InitSprites();
+        ASSERT_EQ(sprite_defs[1].frames[0].rotate, 2);
+        StartMode({1, 0});
+        SetView(16, 64, 41, 0);
+        for (const Case &c : cases)
+        {
+            system_variables.gp_flip_levels = c.flip_levels;
+            ProjectAlone(Thing(80, 64, 0, c.sprite, 0, c.thing_angle));
+            ASSERT_EQ(vis_sprite_count, 1);
+            EXPECT_EQ(LumpName(vis_sprites[0].patch), c.lump) << std::hex << c.thing_angle;
+            EXPECT_EQ(vis_sprites[0].x_step < 0, c.mirrored) << std::hex << c.thing_angle;
+        }
+        system_variables.gp_flip_levels = 0;
+    });
+}
+
+// Depth limits, the cull ratio beside the view, the frameless sprites and
+// mirrored corpses.
+TEST(SpriteProjection, WhatIsNotDrawn)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {},
+                                   {{"TROOA0", fixture::SolidPicture(4, 4, 3, 2, 4)},
+                                    {"SHTGA0", fixture::SolidPicture(600, 1, 3, 300, 1)}}));
+        R_InitSprites();
+        StartMode({1, 0});
+        SetView(0, 0, 41, 0);
+        const struct
+        {
+            const char *what;
+            double ahead, side, z;
+            int sprite;
+            int drawn;
+        } cases[] = {
+            {"3.9 units ahead", 3.9, 0, 40, 0, 0},
+            // The cosine of angle 0 is 65535/65536: the depth is a little
+            // short of the distance.
+            {"4 units deep", 4.0001, 0, 40, 0, 1},
+            {"a little less than 4 units deep", 4, 0, 40, 0, 0},
+            {"8192 units ahead", 8192, 0, 40, 0, 1},
+            {"beyond 8192 units", 8192.2, 0, 40, 0, 0},
+            {"behind the eye", -20, 0, 40, 0, 0},
+            // The cull ratio is 3 at 90 degrees: at depth 10 a side offset
+            // of 29.9 is kept, 30.1 is not, though the wide picture would
+            // reach into the view.
+            {"side offset within the ratio", 10, -29.9, 40.5, 1, 1},
+            {"side offset beyond the ratio", 10, -30.1, 40.5, 1, 0},
+            {"foot above the top of the view", 10, 0, 41 + 11, 0, 0},
+            {"top below the bottom of the view", 10, 0, 41 - 11 - 4.5, 0, 0},
+            {"a thing without pictures", 10, 0, 40, 2, 0},
+            {"the invisible sprite", 10, 0, 40, kSpriteTnt1, 0},
+        };
+        ASSERT_EQ(sprite_cull_ratio, 3);
+        for (const auto &c : cases)
+        {
+            ProjectAlone(Thing(c.ahead, -c.side, c.z, c.sprite));
+            EXPECT_EQ(vis_sprite_count, c.drawn) << c.what;
+        }
+    });
+}
+
+TEST(SpriteProjection, FlippedCorpses)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", fixture::SolidPicture(4, 4, 3, 2, 4)}}));
+        R_InitSprites();
+        StartMode({1, 0});
+        SetView(16, 64, 41, 0);
+        const struct
+        {
+            const char *what;
+            int option;
+            uint32_t flags;
+            int health;
+            bool mirrored;
+        } cases[] = {
+            {"flippable corpse, odd health", 1, MF_UNUSED4 | MF_CORPSE, -7, true},
+            {"flippable corpse, even health", 1, MF_UNUSED4 | MF_CORPSE, -8, false},
+            {"shootable", 1, MF_UNUSED4 | MF_SHOOTABLE, 7, false},
+            {"not flippable", 1, MF_CORPSE, 7, false},
+            {"option off", 0, MF_UNUSED4 | MF_CORPSE, 7, false},
+        };
+        for (const auto &c : cases)
+        {
+            system_variables.vis_flip_corpses = c.option;
+            MapObject *t = Thing(80, 64, 0, 0);
+            t->flags = c.flags;
+            t->health = c.health;
+            ProjectAlone(t);
+            ASSERT_EQ(vis_sprite_count, 1) << c.what;
+            EXPECT_EQ(vis_sprites[0].x_step < 0, c.mirrored) << c.what;
+            EXPECT_EQ(vis_sprites[0].start_frac, c.mirrored ? 4 * FRACUNIT - 1 : 0) << c.what;
+        }
+        system_variables.vis_flip_corpses = 0;
+    });
+}
+
+TEST(SpriteProjection, BadSpriteAndFrameNumbersAreFatal)
+{
+    const struct
+    {
+        int sprite, frame;
+        const char *message;
+    } cases[] = {
+        {NUMSPRITES, 0, "R_ProjectSprite: invalid sprite number 245"},
+        {-1, 0, "R_ProjectSprite: invalid sprite number -1"},
+        {0, 1, "R_ProjectSprite: invalid sprite frame 0 : 1"},
+        {0, 0x8003, "R_ProjectSprite: invalid sprite frame 0 : 32771"},
+    };
+    for (const auto &c : cases)
+    {
+        fixture::UseFreshProcesses();
+        EXPECT_EXIT(
+            {
+                fixture::LoadLevel(
+                    Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", fixture::SolidPicture(4, 4, 3, 2, 4)}}),
+                    mode_registered, 1, 1, {"merid-karn", "-nogui"});
+                R_InitSprites();
+                StartMode({1, 0});
+                SetView(16, 64, 41, 0);
+                ProjectAlone(Thing(80, 64, 0, c.sprite, c.frame));
+                fflush(stdout);
+                _exit(0);
+            },
+            testing::ExitedWithCode(255), c.message)
+            << c.sprite << " " << c.frame;
+    }
+}
+
+// ----------------------------------------------------------------------
+// Sorting and drawing order
+// ----------------------------------------------------------------------
+
+TEST(SpriteSort, LargestScaleFirstAndStable)
+{
+    for (int n : {1, 2, 7, 15, 16, 40, 131})
+    {
+        std::vector<VisSprite> sprites(static_cast<size_t>(n));
+        std::vector<VisSprite *> refs(static_cast<size_t>(n)), scratch(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+        {
+            sprites[size_t(i)].scale = (i * 37) % 5;  // many equal scales
+            sprites[size_t(i)].x1 = i;                // the original place
+            refs[size_t(i)] = &sprites[size_t(i)];
+        }
+        R_MergeSortSprites(refs.data(), scratch.data(), n);
+        for (int i = 1; i < n; ++i)
+        {
+            const VisSprite *a = refs[size_t(i - 1)], *b = refs[size_t(i)];
+            ASSERT_GE(a->scale, b->scale) << n;
+            if (a->scale == b->scale)
+            {
+                ASSERT_LT(a->x1, b->x1) << "equal scales keep their order, n " << n;
+            }
+        }
+    }
+}
+
+// Two sprites at the same place: the one projected later is drawn later,
+// over the first.
+TEST(SpriteDrawing, EqualScalesDrawInProjectionOrder)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {},
+                                   {{"TROOA0", fixture::SolidPicture(4, 4, 30, 2, 4)},
+                                    {"SHTGA0", fixture::SolidPicture(4, 4, 60, 2, 4)}}));
+        R_InitSprites();
+        StartMode({1, 0});
+        for (int order = 0; order < 2; ++order)
+        {
+            MapObject *a = Thing(80, 64, 39, 0);
+            MapObject *b = Thing(80, 64, 39, 1);
+            a->sector_next = b;
+            b->sector_next = nullptr;
+            if (order == 1)
+            {
+                b->sector_next = a;
+                a->sector_next = nullptr;
+            }
+            sectors[0].thing_list = order == 0 ? a : b;
+            SetView(16, 64, 41, 0);
+            R_DrawView();
+            ASSERT_EQ(vis_sprite_count, 2);
+            const VisSprite &v = vis_sprites[0];
+            const uint32_t *row = v.colormap0;
+            const uint32_t want = row[order == 0 ? 60 : 30];
+            EXPECT_EQ(ViewPixel((v.x1 + v.x2) / 2, center_y + 1), want) << "order " << order;
+        }
+    });
+}
+
+// With shadows on, a shootable thing on its floor casts a flattened shadow;
+// standing 10 units above the floor it casts none, 8 units above it does.
+TEST(SpriteDrawing, DropShadowsOnlyNearTheFloor)
+{
+    fixture::InFreshLevelProcess([&] {
+        // The shadow lies in the rows of the thing's lowest tenth, which the
+        // thing itself covers: its lowest four rows are left open.
+        std::vector<std::vector<int>> columns(8, std::vector<int>(32, 30));
+        for (std::vector<int> &column : columns)
+            for (int r = 28; r < 32; ++r)
+                column[size_t(r)] = -1;
+        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", fixture::Picture(columns, 4, 32)}}));
+        R_InitSprites();
+        StartMode({2, 0});
+        const struct
+        {
+            double z;
+            bool shadow;
+        } cases[] = {{0, true}, {8, true}, {10, false}, {-10, false}};
+        for (const auto &c : cases)
+        {
+            MapObject *t = Thing(80, 64, c.z, 0);
+            t->flags = MF_SHOOTABLE | MF_SOLID;
+            t->sector_next = nullptr;
+            sectors[0].thing_list = t;
+            std::vector<uint32_t> frames[2];
+            for (int shadows = 0; shadows < 2; ++shadows)
+            {
+                system_variables.vis_sprite_shadows = shadows;
+                SetView(16, 64, 41, 0);
+                R_DrawView();
+                for (int x = 0; x < view_width; ++x)
+                    for (int y = 0; y < view_height; ++y)
+                        frames[shadows].push_back(ViewPixel(x, y));
+            }
+            EXPECT_EQ(frames[0] != frames[1], c.shadow) << "z " << c.z;
+        }
+        system_variables.vis_sprite_shadows = 0;
+    });
+}
