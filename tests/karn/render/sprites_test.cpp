@@ -518,3 +518,68 @@ TEST(SpriteDrawing, DropShadowsOnlyNearTheFloor)
         system_variables.vis_sprite_shadows = 0;
     });
 }
+
+// A sprite in the far room behind a grate on the open line between the
+// rooms shows only through the grate's transparent texels.
+TEST(SpriteDrawing, SpriteBehindAMaskedWallShowsThroughItsHoles)
+{
+    fixture::InFreshLevelProcess([&] {
+        std::vector<std::vector<int>> grate(64, std::vector<int>(128));
+        for (int c = 0; c < 64; ++c)
+            for (int r = 0; r < 128; ++r)
+                grate[size_t(c)][size_t(r)] = ((c / 8 + r / 8) % 2 == 0) ? 200 : -1;
+        std::vector<std::vector<int>> wall(64, std::vector<int>(128));
+        for (int c = 0; c < 64; ++c)
+            for (int r = 0; r < 128; ++r)
+                wall[size_t(c)][size_t(r)] = Texel(c, r);
+        fixture::LevelData level = fixture::TwoRooms();
+        fixture::WadBuilder b(false);
+        b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Colormap());
+        b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
+        b.Add("S_START").Add("TROOA0", fixture::SolidPicture(16, 64, 30, 8, 64)).Add("S_END");
+        b.Add("PNAMES", fixture::PatchNames({"WALLPAT", "GRATEPAT"}));
+        b.Add("WALLPAT", fixture::Picture(wall)).Add("GRATEPAT", fixture::Picture(grate));
+        b.Add("TEXTURE1", fixture::TextureLump({{"AADUMMY", 64, 128, {{0, 0, 0}}},
+                                                {"WALL", 64, 128, {{0, 0, 0}}},
+                                                {"SKY1", 64, 128, {{0, 0, 0}}},
+                                                {"GRATE", 64, 128, {{0, 0, 1}}}}));
+        fixture::AddLevel(b, "E1M1", level);
+        fixture::LoadLevel(b);
+        R_InitSprites();
+        const int grate_texture = R_TextureNumForNameOrMissing("GRATE");
+        ASSERT_GT(grate_texture, 0);
+        MapObject *t = Thing(200, 64, 0, 0);
+        t->sector_next = nullptr;
+        for (const Mode &mode : kModes)
+        {
+            StartMode(mode);
+            // Nothing, the grate alone, the sprite alone, both.
+            std::vector<uint32_t> frames[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                sides[2].mid_texture = int16_t((k & 1) ? grate_texture : 0);
+                sectors[1].thing_list = (k & 2) ? t : nullptr;
+                sectors[0].thing_list = nullptr;
+                lines[2].class_tic = -1;  // the line's class is kept for a tic
+                SetView(32, 64, 41, 0);
+                R_DrawView();
+                for (int x = 0; x < view_width; ++x)
+                    for (int y = 0; y < view_height; ++y)
+                        frames[k].push_back(ViewPixel(x, y));
+            }
+            int through = 0, covered = 0, wrong = 0;
+            for (size_t i = 0; i < frames[0].size(); ++i)
+            {
+                const bool grate_here = frames[1][i] != frames[0][i];
+                const bool sprite_here = frames[2][i] != frames[0][i];
+                if (sprite_here)
+                    (grate_here ? covered : through) += 1;
+                if (frames[3][i] != (grate_here ? frames[1][i] : frames[2][i]) && ++wrong < 4)
+                    ADD_FAILURE() << "m " << mode.m << " pixel " << i;
+            }
+            EXPECT_EQ(wrong, 0) << "m " << mode.m;
+            EXPECT_GT(through, 50) << "m " << mode.m;
+            EXPECT_GT(covered, 50) << "m " << mode.m;
+        }
+    });
+}
