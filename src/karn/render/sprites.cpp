@@ -558,14 +558,16 @@ static void CopyRows(int32_t x, int32_t first, int32_t last)
         memcpy(ScreenPixel(x, first), ScreenPixel(x - 1, first), bytes);
 }
 
+// The column state is named afresh at each use: a reference to the
+// thread-local record held across the drawer calls read as null in the
+// sanitizer build.
 void R_DrawPostColumn(const uint8_t *column)
 {
-    ColumnDrawState &s = column_state;
-    const int32_t x = s.x;
-    const fixed_t mid = s.texture_mid;
+    const int32_t x = column_state.x;
+    const fixed_t mid = column_state.texture_mid;
     PostCache &c = post_cache;
-    s.texture_height = 0;
-    const bool same_key = c.column == column && c.source == post_source && c.scale == post_scale && c.step == s.step &&
+    column_state.texture_height = 0;
+    const bool same_key = c.column == column && c.source == post_source && c.scale == post_scale && c.step == column_state.step &&
                           c.texture_mid == mid && c.top == post_top;
     bool recording = false;
     if (!same_key)
@@ -573,7 +575,7 @@ void R_DrawPostColumn(const uint8_t *column)
         c.column = column;
         c.source = post_source;
         c.scale = post_scale;
-        c.step = s.step;
+        c.step = column_state.step;
         c.texture_mid = mid;
         c.top = post_top;
         c.count = -1;
@@ -588,8 +590,8 @@ void R_DrawPostColumn(const uint8_t *column)
     {
         if (column_drawer == base_column_drawer && c.have_last && c.last_drawer == base_column_drawer &&
             c.last_x + 1 == x && x > 0 && c.last_floor == floor_here && c.last_ceiling == ceiling_here &&
-            c.last_map0 == s.colormap0 && c.last_map1 == s.colormap1 && c.last_brightmap == s.brightmap &&
-            c.last_translation == s.translation)
+            c.last_map0 == column_state.colormap0 && c.last_map1 == column_state.colormap1 && c.last_brightmap == column_state.brightmap &&
+            c.last_translation == column_state.translation)
         {
             // The previous column holds exactly these pixels: copy merged row ranges.
             int32_t run_first = 0, run_last = -2;
@@ -644,15 +646,15 @@ void R_DrawPostColumn(const uint8_t *column)
             DrawClipped(x, first, last, post + 3, post_mid);
         }
     }
-    s.texture_mid = mid;
+    column_state.texture_mid = mid;
     c.have_last = true;
     c.last_x = x;
     c.last_floor = floor_here;
     c.last_ceiling = ceiling_here;
-    c.last_map0 = s.colormap0;
-    c.last_map1 = s.colormap1;
-    c.last_brightmap = s.brightmap;
-    c.last_translation = s.translation;
+    c.last_map0 = column_state.colormap0;
+    c.last_map1 = column_state.colormap1;
+    c.last_brightmap = column_state.brightmap;
+    c.last_translation = column_state.translation;
     c.last_drawer = column_drawer;
 }
 

@@ -7,6 +7,7 @@
 #include "karn/render/view_fixture.h"
 
 #include "config/system_variables.h"
+#include "display/colour_tables.h"
 #include "karn/play/info.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
@@ -581,5 +582,119 @@ TEST(SpriteDrawing, SpriteBehindAMaskedWallShowsThroughItsHoles)
             EXPECT_GT(through, 50) << "m " << mode.m;
             EXPECT_GT(covered, 50) << "m " << mode.m;
         }
+    });
+}
+
+// Translucent, additive, ghost and fuzzy sprites over the room behind them,
+// pixel by pixel from the blend rules, in both colour modes.
+TEST(SpriteDrawing, BlendedSpritesInBothColourModes)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", fixture::SolidPicture(16, 32, 90, 8, 32)}}));
+        R_InitSprites();
+        enum Kind
+        {
+            kTranslucent,
+            kAdditive,
+            kGhost,
+            kFuzz,
+            kSolid,
+        };
+        const struct
+        {
+            const char *what;
+            uint32_t flags;
+            int32_t frame;
+            int translucency, fuzz;
+            Kind kind;
+        } cases[] = {
+            {"translucent", MF_TRANSLUCENT, 0, 2, 0, kTranslucent},
+            {"translucent full bright, additive off", MF_TRANSLUCENT, FRAME_FULL_BRIGHT, 2, 0, kTranslucent},
+            {"additive", MF_TRANSLUCENT, FRAME_FULL_BRIGHT, 1, 0, kAdditive},
+            {"translucency off", MF_TRANSLUCENT, 0, 0, 0, kSolid},
+            {"ghost", MF_SHADOW, 0, 0, 2, kGhost},
+            {"fuzz", MF_SHADOW, 0, 0, 0, kFuzz},
+            {"improved fuzz", MF_SHADOW, 0, 0, 1, kFuzz},
+            {"grey fuzz", MF_SHADOW, 0, 0, 3, kFuzz},
+        };
+        for (int truecolor = 0; truecolor < 2; ++truecolor)
+        {
+            system_variables.vid_truecolor = truecolor;
+            R_InitColormaps();
+            R_InitLightTables();
+            StartMode({1, 0});
+            auto ch = [](uint32_t c, int shift) { return int((c >> shift) & 255); };
+            auto rgb = [&](int r, int g, int b) -> uint32_t {
+                if (truecolor)
+                    return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+                return palette_colors[palette_tables.rgb555[(r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)]];
+            };
+            for (const auto &c : cases)
+            {
+                system_variables.vis_translucency = c.translucency;
+                system_variables.vis_improved_fuzz = c.fuzz;
+                MapObject *t = Thing(80, 64, 25, 0, c.frame);
+                t->flags = c.flags;
+                t->sector_next = nullptr;
+                std::vector<uint32_t> frames[2];
+                for (int k = 0; k < 2; ++k)
+                {
+                    sectors[0].thing_list = k ? t : nullptr;
+                    SetView(16, 64, 41, 0);
+                    R_DrawView();
+                    for (int x = 0; x < view_width; ++x)
+                        for (int y = 0; y < view_height; ++y)
+                            frames[k].push_back(ViewPixel(x, y));
+                }
+                ASSERT_EQ(vis_sprite_count, 1);
+                const VisSprite &v = vis_sprites[0];
+                const uint32_t s =
+                    (c.frame & FRAME_FULL_BRIGHT) ? light_table[90] : light_by_scale[size_t(Level(160))][size_t(std::min(
+                                                                          (v.scale >> light_scale_shift),
+                                                                          light_scale_steps - 1))][90];
+                const int64_t top = center_y_frac - FixedMul(v.texture_mid, v.scale);
+                const int first = int((top + 0xFFFF) >> 16), last = int((int64_t(v.scale) * 32 + top - 1) >> 16);
+                int wrong = 0, changed = 0;
+                for (int x = v.x1 + 1; x < v.x2; ++x)
+                    for (int y = first + 1; y < last; ++y)
+                    {
+                        const size_t i = size_t(x) * size_t(view_height) + size_t(y);
+                        const uint32_t d = frames[0][i], got = frames[1][i];
+                        uint32_t want = 0;
+                        switch (c.kind)
+                        {
+                        case kTranslucent:
+                            want = rgb((3 * ch(s, 16) + ch(d, 16)) >> 2, (3 * ch(s, 8) + ch(d, 8)) >> 2,
+                                       (3 * ch(s, 0) + ch(d, 0)) >> 2);
+                            break;
+                        case kAdditive:
+                            want = truecolor ? rgb(std::min(ch(s, 16) + ch(d, 16), 255), std::min(ch(s, 8) + ch(d, 8), 255),
+                                                   std::min(ch(s, 0) + ch(d, 0), 255))
+                                             : palette_colors[palette_tables.rgb555[
+                                                   (palette_tables.additive[ch(d, 16) << 8 | ch(s, 16)] >> 3) << 10 |
+                                                   (palette_tables.additive[ch(d, 8) << 8 | ch(s, 8)] >> 3) << 5 |
+                                                   (palette_tables.additive[ch(d, 0) << 8 | ch(s, 0)] >> 3)]];
+                            break;
+                        case kGhost:
+                            want = rgb((ch(s, 16) + 3 * ch(d, 16)) >> 2, (ch(s, 8) + 3 * ch(d, 8)) >> 2,
+                                       (ch(s, 0) + 3 * ch(d, 0)) >> 2);
+                            break;
+                        case kSolid: want = s; break;
+                        case kFuzz: want = got; break;
+                        }
+                        changed += got != d;
+                        if (c.kind == kFuzz && got == s && ++wrong < 4)
+                            ADD_FAILURE() << c.what << " truecolor " << truecolor << " solid at " << x << ", " << y;
+                        if (got != want && ++wrong < 4)
+                            ADD_FAILURE() << c.what << " truecolor " << truecolor << " at " << x << ", " << y << std::hex
+                                          << " got " << got << " want " << want;
+                    }
+                EXPECT_EQ(wrong, 0) << c.what << " truecolor " << truecolor;
+                EXPECT_GT(changed, 100) << c.what << " truecolor " << truecolor;
+            }
+        }
+        system_variables.vid_truecolor = 0;
+        system_variables.vis_translucency = 0;
+        system_variables.vis_improved_fuzz = 0;
     });
 }
