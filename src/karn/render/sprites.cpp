@@ -198,6 +198,7 @@ void R_InitSprites()
 void R_ClearSprites()
 {
     vis_sprite_count = 0;
+    R_ForgetLastPostColumn();
 }
 
 VisSprite *R_NewVisSprite()
@@ -517,10 +518,8 @@ struct PostCache
 };
 static PostCache post_cache;
 
-void R_ResetPostCache()
+void R_ForgetLastPostColumn()
 {
-    post_cache.column = nullptr;
-    post_cache.count = -1;
     post_cache.have_last = false;
 }
 

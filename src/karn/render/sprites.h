@@ -86,8 +86,9 @@ void R_DrawClippedSprite(VisSprite *sprite);
 void R_DrawSpriteRange(VisSprite *sprite);
 void R_DrawPostColumn(const uint8_t *column);
 const uint32_t *R_SpriteColumnLight(const VisSprite *sprite, const uint32_t *map, int32_t column);
-// The repeat cache forgets its key (a new level, a mode change).
-void R_ResetPostCache();
+// The repeat cache no longer copies from the column drawn last: a new frame
+// has drawn walls there since. The frame's sprite reset calls it.
+void R_ForgetLastPostColumn();
 
 // Frames already projected, and sprites sorted (statistics).
 extern int32_t sprite_counter;
