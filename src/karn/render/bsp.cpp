@@ -446,17 +446,19 @@ static void DrawPart(int32_t begin, int32_t end, int32_t part, void *)
 }
 
 // Scrolling walls drawn at the frame's fraction of their one unit a tic.
+// When the world stands still they go back to their tic position, which a
+// frame drawn while it moved would otherwise leave up to a unit off.
 static void ScrollWalls()
 {
-    if (freeze_mode || !R_InterpolationGate())
-        return;
+    const bool moving = !freeze_mode && R_InterpolationGate();
     for (int32_t i = 0; i < numlines; ++i)
     {
         Line &line = lines[i];
         if ((line.special != 48 && line.special != 85) || line.side_num[0] == NO_SIDE || line.side_num[0] >= numsides)
             continue;
         Side &side = sides[line.side_num[0]];
-        side.texture_offset = side.base_texture_offset + (line.special == 48 ? frame_fraction : -frame_fraction);
+        const fixed_t fraction = moving ? frame_fraction : 0;
+        side.texture_offset = side.base_texture_offset + (line.special == 48 ? fraction : -fraction);
     }
 }
 

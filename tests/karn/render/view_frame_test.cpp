@@ -255,3 +255,46 @@ TEST(ViewFrame, RenderCounters)
         EXPECT_EQ(save_preview_wanted, 0);
     });
 }
+
+// Scrolling walls move by the frame's fraction of their unit a tic while the
+// world moves, and stand at their tic position otherwise.
+TEST(ViewFrame, ScrollingWallFractions)
+{
+    fixture::InFreshLevelProcess([&] {
+        LoadRoom({1, 0});
+        MapObject *mo = players[0].mo;
+        mo->interp_state = 1;
+        mo->old_x = mo->x;
+        mo->old_y = mo->y;
+        Side &side = sides[lines[0].side_num[0]];
+        side.base_texture_offset = 5 * FRACUNIT;
+        play_tic_count = 5;
+        FractionalTic = 0x6000;
+        const struct
+        {
+            const char *what;
+            int16_t special;
+            int uncapped, seen, freeze;
+            fixed_t offset;
+        } cases[] = {
+            {"forward", 48, 1, 4, 0, 5 * FRACUNIT + 0x6000},
+            {"backward", 85, 1, 4, 0, 5 * FRACUNIT - 0x6000},
+            {"paused", 48, 1, 5, 0, 5 * FRACUNIT},
+            {"frozen", 48, 1, 4, 1, 5 * FRACUNIT},
+            {"capped frames", 85, 0, 4, 0, 5 * FRACUNIT},
+            {"no scrolling special", 0, 1, 4, 0, 7},
+        };
+        for (const auto &c : cases)
+        {
+            lines[0].special = c.special;
+            side.texture_offset = 7;
+            system_variables.vid_uncapped_fps = c.uncapped;
+            play_tic_seen = c.seen;
+            freeze_mode = c.freeze;
+            R_RenderView();
+            EXPECT_EQ(side.texture_offset, c.offset) << c.what;
+        }
+        freeze_mode = 0;
+        system_variables.vid_uncapped_fps = 0;
+    });
+}
