@@ -698,3 +698,76 @@ TEST(SpriteDrawing, BlendedSpritesInBothColourModes)
         system_variables.vis_improved_fuzz = 0;
     });
 }
+
+// The lit and bright rows of light-emitting decorations, with flicker level
+// A = 5 and phase B = 3, and coloured blood by the bleeder's type.
+TEST(SpriteProjection, DecorationLightAndColouredBlood)
+{
+    fixture::InFreshLevelProcess([&] {
+        std::vector<fixture::Lump> lumps;
+        for (const char *n : {"TROOA0", "BAR1A0", "FCANA0", "COLUA0", "CANDA0", "TBLUA0", "SMBTA0", "CEYEA0", "POL3A0"})
+            lumps.push_back({n, fixture::SolidPicture(4, 4, 3, 2, 4)});
+        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, lumps));
+        R_InitSprites();
+        StartMode({1, 0});
+        SetView(16, 64, 41, 0);
+        const LightRow *lights = light_by_scale[size_t(Level(160))].data();
+        // 64 units deep: the usual index i.
+        const fixed_t xscale = FixedDiv(projection_scale, FixedMul(64 * FRACUNIT, view_cos));
+        const int i = std::min(xscale >> light_scale_shift, light_scale_steps - 1);
+        const int cap = sprite_light_cap;
+        auto row = [](int n) { return light_table + size_t(n) * 256; };
+        const struct
+        {
+            const char *what;
+            int sprite;
+            const uint32_t *lit, *bright;
+        } cases[] = {
+            {"an ordinary thing", 0, lights[i], light_table},
+            {"BAR1", 57, lights[i], lights[cap]},
+            {"FCAN", 59, lights[std::min(2 * i, cap)], row(3 << light_row_shift)},
+            {"COLU", 94, lights[std::min(2 * i, cap)], light_table},
+            {"CAND", 112, lights[std::min(2 * i, cap)], row(5 << light_row_shift)},
+            {"TBLU", 121, lights[std::min(4 * i, cap)], row((5 << light_row_shift) / 3)},
+            {"SMBT", 124, row((5 << light_row_shift) / 4), row((5 << light_row_shift) / 4)},
+            {"CEYE", 118, row(3 << light_row_shift), row(3 << light_row_shift)},
+            {"POL3", 100, row((5 << light_row_shift) / 3), row((5 << light_row_shift) / 3)},
+        };
+        ASSERT_GT(2 * i, 0);
+        for (const auto &c : cases)
+        {
+            MapObject *t = Thing(80, 64, 0, c.sprite);
+            t->flicker_level = 5;
+            t->flicker_phase = 3;
+            ProjectAlone(t);
+            ASSERT_EQ(vis_sprite_count, 1) << c.what;
+            EXPECT_EQ(vis_sprites[0].colormap0, c.lit) << c.what;
+            EXPECT_EQ(vis_sprites[0].colormap1, c.bright) << c.what;
+        }
+
+        static MapObject bleeders[4];
+        const struct
+        {
+            int option, mission, bleeder_type;
+            const uint8_t *translation;
+        } blood[] = {
+            {1, mission_karn2, 15, text_translations[39]}, {1, mission_karn2, 17, text_translations[39]},
+            {1, mission_karn2, 14, text_translations[38]}, {1, mission_karn2, 20, nullptr},
+            {1, mission_zyber, 20, text_translations[39]}, {1, mission_zyber, 15, nullptr},
+            {0, mission_karn2, 15, nullptr},
+        };
+        for (const auto &b : blood)
+        {
+            system_variables.vis_colored_blood = b.option;
+            game_mission = b.mission;
+            MapObject *t = Thing(80, 64, 0, 0);
+            t->type = MT_BLOOD;
+            bleeders[0].type = b.bleeder_type;
+            t->target = &bleeders[0];
+            ProjectAlone(t);
+            ASSERT_EQ(vis_sprite_count, 1);
+            EXPECT_EQ(vis_sprites[0].translation, b.translation) << b.mission << " " << b.bleeder_type;
+        }
+        system_variables.vis_colored_blood = 0;
+    });
+}
