@@ -380,10 +380,12 @@ void R_ProjectSprite(MapObject *thing)
     const fixed_t left = sprite_left_offset[size_t(patch)];
     const fixed_t top = sprite_top_offset[size_t(patch)];
     const fixed_t offset = mirrored ? width - left : left;
-    const int32_t x1 = (center_x_frac + FixedMul(tx - offset, xscale)) >> 16;
+    // In 64 bits: a wide picture close to the eye reaches far beyond the
+    // view, and its ends must not wrap into it.
+    const int64_t x1 = (int64_t(center_x_frac) + ((int64_t(tx) - offset) * xscale >> 16)) >> 16;
     if (x1 > view_width)
         return;
-    const int32_t x2 = ((center_x_frac + FixedMul(tx - offset + width, xscale)) >> 16) - 1;
+    const int64_t x2 = ((int64_t(center_x_frac) + ((int64_t(tx) - offset + width) * xscale >> 16)) >> 16) - 1;
     if (x2 < 0)
         return;
     const fixed_t s = fixed_t(uint32_t(xscale) << detail_shift);
@@ -401,8 +403,8 @@ void R_ProjectSprite(MapObject *thing)
     vis->gz = z;
     vis->gzt = z + top;
     vis->texture_mid = vis->gzt - view_z;
-    vis->x1 = x1 < 0 ? 0 : x1;
-    vis->x2 = x2 >= view_width ? view_width - 1 : x2;
+    vis->x1 = x1 < 0 ? 0 : int32_t(x1);
+    vis->x2 = x2 >= view_width ? view_width - 1 : int32_t(x2);
     fixed_t step = FixedDiv(FRACUNIT, xscale);
     vis->start_frac = 0;
     if (mirrored)
@@ -412,7 +414,7 @@ void R_ProjectSprite(MapObject *thing)
     }
     vis->x_step = step;
     if (vis->x1 > x1)
-        vis->start_frac += step * (vis->x1 - x1);
+        vis->start_frac += fixed_t(int64_t(step) * (vis->x1 - x1));
     vis->patch = patch;
     vis->translation = nullptr;
     vis->full_bright = (thing->frame & FRAME_FULL_BRIGHT) != 0;

@@ -771,3 +771,32 @@ TEST(SpriteProjection, DecorationLightAndColouredBlood)
         system_variables.vis_colored_blood = 0;
     });
 }
+
+// A picture of 16384 columns ten units ahead reaches far beyond both edges
+// of the view: it is clipped to the view before its columns are walked.
+TEST(SpriteDrawing, WidestPictureIsClippedToTheView)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(
+            Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", fixture::SolidPicture(16384, 2, 77, 8192, 2)}}));
+        R_InitSprites();
+        for (const Mode &mode : kModes)
+        {
+            StartMode(mode);
+            MapObject *t = Thing(26, 64, 40, 0);
+            t->sector_next = nullptr;
+            sectors[0].thing_list = t;
+            SetView(16, 64, 41, 0);
+            R_DrawView();
+            ASSERT_EQ(vis_sprite_count, 1);
+            const VisSprite &v = vis_sprites[0];
+            EXPECT_EQ(v.x1, 0);
+            EXPECT_EQ(v.x2, view_width - 1);
+            int wrong = 0;
+            for (int x = 0; x < view_width; ++x)
+                if (ViewPixel(x, center_y + 1) != v.colormap0[77] && ++wrong < 4)
+                    ADD_FAILURE() << "m " << mode.m << " column " << x;
+            EXPECT_EQ(wrong, 0);
+        }
+    });
+}
