@@ -298,3 +298,37 @@ TEST(ViewFrame, ScrollingWallFractions)
         system_variables.vid_uncapped_fps = 0;
     });
 }
+
+// The spectator camera: at its place with capped frames; with uncapped
+// frames the view glides from the last frame's view a fraction of the way.
+TEST(ViewFrame, SpectatorCameraGlides)
+{
+    fixture::InFreshLevelProcess([&] {
+        LoadRoom({1, 0});
+        spectating = 1;
+        system_variables.vid_uncapped_fps = 0;
+        spectator_camera = {100 * FRACUNIT, 50 * FRACUNIT, 60 * FRACUNIT, ANG90};
+        local_pitch = -20;
+        R_RenderView();
+        EXPECT_EQ(view_x, 100 * FRACUNIT);
+        EXPECT_EQ(view_y, 50 * FRACUNIT);
+        EXPECT_EQ(view_z, 60 * FRACUNIT);
+        EXPECT_EQ(view_angle, ANG90);
+        EXPECT_EQ(view_pitch, -2) << "-20 / 8 toward zero";
+
+        system_variables.vid_uncapped_fps = 1;
+        spectator_camera = {20 * FRACUNIT, 50 * FRACUNIT, 40 * FRACUNIT, ANG90 + 0x10000000u};
+        local_pitch = 60;
+        FractionalTic = 0x4000;
+        R_RenderView();
+        EXPECT_EQ(view_x, 80 * FRACUNIT) << "a quarter of the way from 100 to 20";
+        EXPECT_EQ(view_z, 55 * FRACUNIT);
+        EXPECT_EQ(view_angle, ANG90 + 0x04000000u);
+        EXPECT_EQ(view_pitch, (-20 + 20) / 8) << "a quarter of the way from -20 to 60";
+        R_RenderView();
+        EXPECT_EQ(view_x, 65 * FRACUNIT) << "then a quarter of what is left";
+        spectating = 0;
+        system_variables.vid_uncapped_fps = 0;
+        local_pitch = 0;
+    });
+}
