@@ -164,6 +164,9 @@ void S_StopObjectSound(void *)
 int32_t player_in_game[4] = {};
 int32_t console_player = 0;
 int32_t spectating = 0;
+SpectatorCamera spectator_camera = {};
+int32_t local_pitch = 0;
+uint32_t view_turn = 0;
 int32_t freeze_mode = 0;
 
 void ST_Start()

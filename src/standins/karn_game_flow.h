@@ -65,6 +65,17 @@ extern int32_t console_player;
 extern int32_t spectating;
 // While set only the players' bodies move.
 extern int32_t freeze_mode;
+// The tic-command builder's view values: the free camera of spectator mode,
+// the local look pitch (-880..720) and the mouse turn of this frame that no
+// tic command carries yet.
+struct SpectatorCamera
+{
+    int32_t x, y, z;
+    uint32_t angle;
+};
+extern SpectatorCamera spectator_camera;
+extern int32_t local_pitch;
+extern uint32_t view_turn;
 // The status bar and the HUD start again for the display player (recorded).
 void ST_Start();
 void HU_Start();

@@ -24,6 +24,8 @@ const char *P_SaveGameName(int slot)
 
 int32_t ammo_max_builtin[4] = {200, 50, 300, 50};
 
+uint32_t tic_turn = 0;
+uint32_t old_tic_turn = 0;
 int32_t player_thinks;
 void P_PlayerThink(Player *)
 {

@@ -32,6 +32,11 @@ const char *P_SaveGameName(int slot);
 // The ammunition limits without a backpack, per ammunition type.
 extern int32_t ammo_max_builtin[4];
 
+// The console player's summed tic turn at the previous and this tic (the
+// player think moves the first to the second and adds the pending turn).
+extern uint32_t tic_turn;
+extern uint32_t old_tic_turn;
+
 // Recorded: counted calls, the last arguments.
 void P_PlayerThink(Player *player);
 extern int32_t player_thinks;

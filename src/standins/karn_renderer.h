@@ -1,38 +1,21 @@
 // Stand-in for the parts of the first game's renderer that are not built
-// yet: the view origin that the point-to-angle functions measure from, the
-// sky and the sprite colour.
+// yet: sprite precaching and the picture effects. The view and sprite names
+// the other modules still reach through here live in the real modules
+// included below.
 #pragma once
 #include <cstdint>
 
 #include "fixed_math.h"
 #include "karn/render/planes.h"
-
-extern fixed_t view_x;
-extern fixed_t view_y;
-
-// The view-angle offset of a side screen ("-left", "-right"); 0 normally.
-extern uint32_t view_angle_offset;
-
-// The rest of the frame's view until the player view frame lands: the eye
-// height, facing and its sine and cosine, the added light, the one light row
-// of the whole view (or null) and the elapsed fraction of the tic (16.16).
-extern fixed_t view_z;
-extern uint32_t view_angle;
-extern fixed_t view_sin;
-extern fixed_t view_cos;
-extern int32_t extra_light;
-extern const uint32_t *fixed_colormap;
-extern fixed_t frame_fraction;
-
-void R_InitSprites();
-// Sprites are not projected yet: the walk's calls are counted, and the
-// light rows and colour it sets for them are kept.
-struct MapObject;
-void R_ProjectSprite(MapObject *thing);
-extern int32_t projected_sprites;
-extern const uint32_t *const *sprite_lights;
-// The colour of the sprite being lit, set by the BSP walk (0 = none).
-extern int32_t sprite_color;
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 
 // No sprite frames are cached ahead yet.
 void R_PrecacheSprite(int32_t sprite);
+
+// The picture effects: none is on, and none draws anything.
+extern int32_t view_effects_on;
+extern int32_t screen_effects_on;
+void R_HomShimmer(int32_t x, int32_t y, int32_t width, int32_t height);
+void R_PostSupersample();
+void R_PostViewEffects();

@@ -103,7 +103,7 @@ class WadBuilder;
 void AddRendererLumps(WadBuilder &b);
 
 // The least main data a game program starts with: PLAYPAL, COLORMAP, a flat
-// section with FLOOR1 and F_SKY1, a sprite section with TROOA1, the textures
+// section with FLOOR1 and F_SKY1, a sprite section with TROOA0, the textures
 // WALL and SKY1 after a dummy, and MAP01, the two rooms of TwoRooms().
 WadBuilder MinimalMainData();
 // MinimalMainData written once per test process to a temporary "karn2.wad";

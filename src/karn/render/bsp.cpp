@@ -13,13 +13,16 @@
 #include "display/frame_workers.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
+#include "net/tic_loop.h"
 #include "karn/play/map_object.h"
 #include "karn/play/player.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/segs.h"
+#include "karn/render/sprites.h"
 #include "karn/render/textures.h"
+#include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_renderer.h"
@@ -430,8 +433,8 @@ void R_WalkBspNode(int32_t start)
 }
 
 // ----------------------------------------------------------------------
-// The frame sequence (view set-up from the displayed player, without
-// interpolation or sprites yet)
+// The frame sequence: resets, the walk, walls and planes in parts of view
+// columns, then the masked pass
 // ----------------------------------------------------------------------
 
 // Below this many columns a part costs more in waking a worker than it saves.
@@ -443,6 +446,23 @@ static void DrawPart(int32_t begin, int32_t end, int32_t part, void *)
     R_DrawPreparedPlanes(begin, end, part);
 }
 
+// Scrolling walls drawn at the frame's fraction of their one unit a tic.
+// When the world stands still they go back to their tic position, which a
+// frame drawn while it moved would otherwise leave up to a unit off.
+static void ScrollWalls()
+{
+    const bool moving = !freeze_mode && R_InterpolationGate();
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        Line &line = lines[i];
+        if ((line.special != 48 && line.special != 85) || line.side_num[0] == NO_SIDE || line.side_num[0] >= numsides)
+            continue;
+        Side &side = sides[line.side_num[0]];
+        const fixed_t fraction = moving ? frame_fraction : 0;
+        side.texture_offset = side.base_texture_offset + (line.special == 48 ? fraction : -fraction);
+    }
+}
+
 void R_DrawView()
 {
     seg_counter = 0;
@@ -451,13 +471,16 @@ void R_DrawView()
     memset(solid_columns, 0, sizeof(solid_columns));
     R_ClearDrawSegs();
     R_ClearPlanes();
+    R_ClearSprites();
     ClearOverhangs();
-    if (numnodes > 0)
-        R_WalkBspNode(numnodes - 1);
-    else
-        R_WalkBspNode(-1);
     if (R_AutomapCoversView())
+    {
+        R_WalkBspNode(numnodes > 0 ? numnodes - 1 : -1);
         return;
+    }
+    D_PumpNetwork();
+    ScrollWalls();
+    R_WalkBspNode(numnodes > 0 ? numnodes - 1 : -1);
     for (int32_t i = 0; i < overhang_count; ++i)
     {
         MapObject *t = overhang_things[i];
@@ -471,29 +494,16 @@ void R_DrawView()
         R_ProjectSprite(t);
     }
     ClearOverhangs();
+    render_counters.openings = clip_store_used;
+    D_PumpNetwork();
     R_PreparePlanes();
     I_RunInParts(view_width, kMinColumnsPerPart, DrawPart, nullptr);
-    // Masked middle textures back to front (sprites join this pass later).
-    for (int32_t i = draw_seg_count - 1; i >= 0; --i)
-        if (draw_segs[i].masked_columns != nullptr)
-            R_DrawMaskedWallRange(&draw_segs[i], draw_segs[i].x1, draw_segs[i].x2);
-}
-
-void R_RenderView()
-{
-    const Player &player = players[display_player];
-    if (player.mo == nullptr)
-        return;
-    view_x = player.mo->x;
-    view_y = player.mo->y;
-    view_z = player.view_z;
-    view_angle = player.mo->angle + view_angle_offset;
-    view_sin = FineSine[view_angle >> ANGLETOFINESHIFT];
-    view_cos = FineCosine[view_angle >> ANGLETOFINESHIFT];
-    extra_light = player.extra_light + system_variables.dp_level_brightness;
-    fixed_colormap = player.fixed_colormap != 0
-                         ? light_table + size_t(player.fixed_colormap) * size_t(light_rows / 32) * 256
-                         : nullptr;
-    fixed_colormap_active = fixed_colormap != nullptr;
-    R_DrawView();
+    render_counters.segs = seg_counter;
+    render_counters.planes = plane_counter;
+    D_PumpNetwork();
+    // The masked pass stays on this thread: the fuzz position and the
+    // column repeat cache run across the columns in order.
+    R_DrawMasked();
+    render_counters.sprites = sprite_counter;
+    R_PostSupersample();
 }

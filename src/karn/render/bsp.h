@@ -31,7 +31,5 @@ void R_WalkBspNode(int32_t node);
 
 // The frame's resets, the walk and the drawing phase with the view values
 // already set: walls and planes are drawn after the walk in parts of view
-// columns.
+// columns, then sprites and masked textures. The view frame calls it.
 void R_DrawView();
-// Sets the view from the displayed player and draws it.
-void R_RenderView();

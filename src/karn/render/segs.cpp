@@ -19,6 +19,8 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "standins/karn_renderer.h"
 #include "system.h"
 
@@ -670,34 +672,18 @@ void R_RenderWallRange(int32_t start, int32_t stop)
 // Masked middle textures
 // ----------------------------------------------------------------------
 
-// The posts of one composite column between the clips: {top delta, length,
-// pad, texels, pad} until a top delta of 255; a top delta not above the last
-// continues from it (tall patches).
+// One composite column between the draw segment's clips, by the post
+// drawer sprites use.
 static void DrawPosts(const uint8_t *column, int32_t x, fixed_t scale_now, int64_t top_position, fixed_t mid,
                       const int32_t *floor_clips, const int32_t *ceiling_clips)
 {
-    ColumnDrawState &s = column_state;
-    int32_t d = -1;
-    for (const uint8_t *post = column; post[0] != 0xFF; post += post[1] + 4)
-    {
-        const int32_t top = post[0] > d ? post[0] : d + post[0];
-        d = top;
-        const int32_t length = post[1];
-        int32_t first = int32_t((int64_t(scale_now) * top + top_position + 0xFFFF) >> 16);
-        int32_t last = int32_t((int64_t(scale_now) * (top + length) + top_position - 1) >> 16);
-        if (last > floor_clips[x] - 1)
-            last = floor_clips[x] - 1;
-        if (first < ceiling_clips[x] + 1)
-            first = ceiling_clips[x] + 1;
-        if (first > last)
-            continue;
-        s.x = x;
-        s.first_row = first;
-        s.last_row = last;
-        s.texels = post + 3;
-        s.texture_mid = mid - top * FRACUNIT;
-        column_drawer();
-    }
+    masked_floor_clip = floor_clips;
+    masked_ceiling_clip = ceiling_clips;
+    post_scale = scale_now;
+    post_top = top_position;
+    column_state.x = x;
+    column_state.texture_mid = mid;
+    R_DrawPostColumn(column);
 }
 
 void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2)
@@ -748,6 +734,7 @@ void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2)
     cs.texture_height = 0;
     cs.translation = nullptr;
     cs.brightmap = tex_brightmap[size_t(texture)] != nullptr ? tex_brightmap[size_t(texture)] : brightmap_none;
+    post_source = -1 - texture;
     for (int32_t x = x1; x <= x2; ++x)
     {
         int32_t &entry = ds->masked_columns[x];

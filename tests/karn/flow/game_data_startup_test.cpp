@@ -39,7 +39,7 @@ TEST(KarnStartup, FoldersAndMergeOptions)
     TempDir prog, cwd, home, empty;
     std::string program = InstallCopy(prog);
     WriteMainData(cwd.File("KARN2.WAD"));
-    WadBuilder(false).Add("S_START").Add("TROOA1", fixture::SolidPicture(2, 2, 3)).Add("S_END").WriteTo(cwd.File("a.wad"));
+    WadBuilder(false).Add("S_START").Add("TROOA0", fixture::SolidPicture(2, 2, 3)).Add("S_END").WriteTo(cwd.File("a.wad"));
     WadBuilder(false).Add("F_START").Add("FLOOR1", fixture::Flat(9)).Add("F_END").WriteTo(cwd.File("b.wad"));
     std::map<std::string, std::string> env{
         {"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}};

@@ -146,7 +146,7 @@ WadBuilder FirstGame(std::vector<std::string> maps = {"E1M1"})
     b.Add("PLAYPAL", fixture::PlayPal(1));
     fixture::AddRendererLumps(b);
     b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
-    b.Add("S_START").Add("TROOA1", fixture::SolidPicture(4, 4, 7)).Add("S_END");
+    b.Add("S_START").Add("TROOA0", fixture::SolidPicture(4, 4, 7)).Add("S_END");
     for (const std::string &map : maps)
         fixture::AddLevel(b, map, fixture::TwoRooms());
     return b;
@@ -534,7 +534,7 @@ TEST(KarnStartupStages, MainDataPatchLumpIsNotAnAddedOne)
     std::vector<std::pair<std::string, WadBuilder>> files{
         {"m.wad", WadBuilder(false)
                       .Add("S_START")
-                      .Add("TROOB1", fixture::SolidPicture(2, 2, 3))
+                      .Add("TROOB0", fixture::SolidPicture(2, 2, 3))
                       .Add("S_END")
                       .Add("DEHACKED", added)}};
     KarnRun run = RunKarn(main, "karn2.wad", {"-merge", "m.wad"}, files);

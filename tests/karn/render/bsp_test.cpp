@@ -243,13 +243,16 @@ TEST(BspWalk, BoundingBoxTest)
 }
 
 // A thing of an unvisited room standing within 32 units of the line to a
-// visited room is projected once after the walk; in a visited room it is
-// projected once with its own sector's things.
+// visited room is projected once after the walk, lit by its own room; in a
+// visited room it is projected once with its own sector's things.
 TEST(BspWalk, OverhangingThings)
 {
     fixture::InFreshLevelProcess([&] {
         fixture::LevelData level = fixture::TwoRooms();
-        fixture::LoadLevel(Archive(level));
+        fixture::LoadLevel(Archive(level, {}, {}, {{"TROOA0", fixture::SolidPicture(8, 16, 7, 4, 16)}}));
+        R_InitSprites();
+        sectors[0].light_level = 96;
+        sectors[1].light_level = 160;
         // The level set-up spawns no things yet: one is linked by hand.
         static MapObject thing{};
         thing.x = 110 * FRACUNIT;
@@ -257,6 +260,7 @@ TEST(BspWalk, OverhangingThings)
         thing.radius = 16 * FRACUNIT;
         thing.subsector = &subsectors[0];
         thing.sector_next = nullptr;
+        thing.sprite = 0;
         sectors[0].thing_list = &thing;
         StartMode({1, 0});
         const struct
@@ -264,14 +268,21 @@ TEST(BspWalk, OverhangingThings)
             const char *what;
             double x;
             uint32_t angle;
-        } cases[] = {{"from the other room, facing away", 250, 0}, {"from its own room", 40, 0},
-                     {"from the other room, facing it", 250, ANG180}};
+            int drawn;
+        } cases[] = {{"from the other room, facing away", 250, 0, 0},
+                     {"from its own room", 40, 0, 1},
+                     {"from the other room, facing it", 250, ANG180, 1}};
         for (const auto &c : cases)
         {
-            projected_sprites = 0;
             SetView(c.x, 64, 41, c.angle);
+            sprite_lights = nullptr;
             R_DrawView();
-            EXPECT_EQ(projected_sprites, 1) << c.what;
+            EXPECT_EQ(vis_sprite_count, c.drawn) << c.what;
+            if (c.drawn == 0)
+            {
+                EXPECT_EQ(sprite_lights, light_by_scale[size_t(Level(96))].data())
+                    << "projected after the walk with its own room's light";
+            }
             EXPECT_EQ(overhang_count, 0) << "the list is emptied after the frame";
         }
     });

@@ -18,6 +18,8 @@
 #include "karn/render/planes.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/segs.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "standins/karn_play.h"
@@ -27,9 +29,11 @@ namespace view_fixture {
 // Every wall texel differs from its neighbours: texel (c, r) = (3c + 5r + 1) & 255.
 inline int Texel(int c, int r) { return (3 * c + 5 * r + 1) & 255; }
 
-// Extra flats go inside the flat markers; extra textures follow SKY1.
+// Extra flats go inside the flat markers; extra textures follow SKY1;
+// sprite lumps go inside the sprite markers.
 inline fixture::WadBuilder Archive(const fixture::LevelData &level, const std::vector<fixture::Lump> &flats = {},
-                                   const std::vector<std::string> &textures = {})
+                                   const std::vector<std::string> &textures = {},
+                                   const std::vector<fixture::Lump> &sprite_lumps = {})
 {
     std::vector<std::vector<int>> columns(64, std::vector<int>(128));
     for (int c = 0; c < 64; ++c)
@@ -41,7 +45,10 @@ inline fixture::WadBuilder Archive(const fixture::LevelData &level, const std::v
     for (const fixture::Lump &f : flats)
         b.Add(f.name, f.data);
     b.Add("F_END");
-    b.Add("S_START").Add("S_END");
+    b.Add("S_START");
+    for (const fixture::Lump &l : sprite_lumps)
+        b.Add(l.name, l.data);
+    b.Add("S_END");
     b.Add("PNAMES", fixture::PatchNamesLump()).Add("WALLPAT", fixture::Picture(columns));
     std::vector<std::string> names = {"AADUMMY", "WALL", "SKY1"};
     names.insert(names.end(), textures.begin(), textures.end());
@@ -66,6 +73,9 @@ inline void StartMode(const Mode &mode)
     screen = std::make_unique<fixture::Screen>(mode.m, mode.wide, 0xFF000001u);
     R_SetViewSize(11, 0);
     R_ApplyViewSize();
+    // The level's things are projected: their sprites need definitions.
+    if (sprite_defs == nullptr)
+        R_InitSprites();
 }
 
 inline void SetView(double x, double y, double z, uint32_t angle)

@@ -1,0 +1,94 @@
+// Sprites and masked drawing: the sprite definitions built from the sprite
+// lumps, the projection of things into screen ranges, the back-to-front pass
+// that draws them clipped by the walls in front, with the masked middle
+// textures, and the post-by-post column drawing both use.
+#pragma once
+#include <cstdint>
+
+#include "fixed_math.h"
+
+struct MapObject;
+struct DrawSeg;
+
+struct SpriteFrame
+{
+    int32_t rotate;  // -1 no patches, 0 one picture, 1 eight rotations, 2 sixteen
+    int16_t lump[16];  // relative to the first sprite lump, -1 empty
+    uint8_t flip[16];
+};
+static_assert(sizeof(SpriteFrame) == 52);
+
+struct SpriteDef
+{
+    int32_t frame_count;
+    SpriteFrame *frames;
+};
+
+struct VisSprite
+{
+    int32_t x1, x2;
+    fixed_t gx, gy;
+    fixed_t gz, gzt;
+    fixed_t start_frac;
+    fixed_t scale;
+    fixed_t x_step;
+    fixed_t texture_mid;
+    int32_t patch;
+    const uint32_t *colormap0;  // null: the fuzz drawer
+    const uint32_t *colormap1;
+    const uint8_t *brightmap;
+    uint32_t thing_flags;
+    const uint8_t *translation;
+    MapObject *thing;
+    int32_t additive;
+    int32_t full_bright;  // the frame's full-bright bit was set
+};
+
+constexpr int32_t kSpriteTnt1 = 138;
+constexpr int32_t kMaxSpriteFrames = 29;
+
+extern SpriteDef *sprite_defs;
+extern int32_t sprite_def_count;
+
+// The frame's sprites, in projection order.
+extern VisSprite *vis_sprites;
+extern int32_t vis_sprite_count;
+
+// The light rows (light_by_scale of one level) and colour of the sector whose
+// things are being projected; the walk sets them.
+extern const uint32_t *const *sprite_lights;
+extern int32_t sprite_color;
+
+// One int per frame-buffer column, all -1: as a floor clip it hides a whole
+// column, as a ceiling clip it hides nothing.
+extern int32_t negative_one_array[];
+
+// The clips R_DrawPostColumn draws between (floor: first row covered below;
+// ceiling: last row covered above), the column's scale and its top position
+// (16.16 screen rows of texture row 0).
+extern const int32_t *masked_floor_clip;
+extern const int32_t *masked_ceiling_clip;
+extern fixed_t post_scale;
+extern int64_t post_top;
+// What the column data belongs to (a lump, or -1 - texture): a purged and
+// reloaded picture may come back where another one was.
+extern int32_t post_source;
+
+void R_InitSprites();
+void R_InstallSpriteLump(int32_t lump, uint32_t frame, int32_t rotation_character, int32_t flipped);
+void R_ClearSprites();
+VisSprite *R_NewVisSprite();
+void R_ProjectSprite(MapObject *thing);
+void R_MergeSortSprites(VisSprite **refs, VisSprite **scratch, int32_t count);
+// The masked pass after the planes.
+void R_DrawMasked();
+void R_DrawClippedSprite(VisSprite *sprite);
+void R_DrawSpriteRange(VisSprite *sprite);
+void R_DrawPostColumn(const uint8_t *column);
+const uint32_t *R_SpriteColumnLight(const VisSprite *sprite, const uint32_t *map, int32_t column);
+// The repeat cache no longer copies from the column drawn last: a new frame
+// has drawn walls there since. The frame's sprite reset calls it.
+void R_ForgetLastPostColumn();
+
+// Frames already projected, and sprites sorted (statistics).
+extern int32_t sprite_counter;
