@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "karn/play/combat_fixture.h"
 
 TEST(PlayerThink, WeaponKeys)
@@ -259,5 +261,51 @@ TEST(PlayerThink, TheBobFadesInTheAir)
             const fixed_t bob = tic <= 4 ? (5 - tic) * full / 4 : 0;
             EXPECT_EQ(p.view_z, body->z + VIEWHEIGHT + bob) << tic;
         }
+    });
+}
+
+// Walks over a clip, then fires at a zombie until it dies; the digest holds
+// every thing's type, place, health and state, the player's ammunition and
+// the random index.
+static std::string PlayScriptedGame()
+{
+    combat::Load();
+    M_ClearRandom();
+    MapObject *clip = motion::Spawn(MT_CLIP, 48, 112);
+    MapObject *zombie = motion::Spawn(MT_ZOMBIE, 220, 112);
+    Player &p = combat::P();
+    combat::Arm(WP_PISTOL);
+    for (int tic = 0; tic < 200; ++tic)
+    {
+        p.command = {};
+        if (tic < 8)
+            p.command.forward_move = 25;
+        else if (zombie->health > 0)
+            p.command.buttons = BT_ATTACK;
+        P_RunTic();
+    }
+    EXPECT_TRUE(P_ThinkerIsRemoved(&clip->thinker)) << "picked up on the way";
+    EXPECT_LE(zombie->health, 0) << "shot dead";
+    std::string digest;
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+    {
+        if (th->function != P_MobjThinker)
+            continue;
+        const MapObject *mo = reinterpret_cast<const MapObject *>(th);
+        digest += std::to_string(mo->type) + " " + std::to_string(mo->x) + " " + std::to_string(mo->y) + " " +
+                  std::to_string(mo->z) + " " + std::to_string(mo->health) + " " + std::to_string(combat::StateOf(mo)) +
+                  " " + std::to_string(mo->tics) + "\n";
+    }
+    digest += "ammo " + std::to_string(p.ammo[AM_CLIP]) + " random " + std::to_string(play_random_index) + "\n";
+    return digest;
+}
+
+TEST(ScriptedGame, TheSameWorldOnEveryRun)
+{
+    fixture::InFreshLevelProcess([&] {
+        const std::string first = PlayScriptedGame();
+        const std::string second = PlayScriptedGame();
+        EXPECT_EQ(first, second);
+        EXPECT_NE(first.find("ammo "), std::string::npos);
     });
 }
