@@ -583,3 +583,24 @@ void G_RequestSaveAgain()
 {
     RecordCall("save asked again");
 }
+
+/* ---------------------------------------------------------------------------
+ * The sound control and message colours the specials use.
+ * ------------------------------------------------------------------------- */
+
+const void *standin_playing_origin = nullptr;
+int32_t standin_playing_sound = 0;
+
+int32_t S_SoundPlayingFrom(const void *origin, int32_t sound)
+{
+    return origin == standin_playing_origin && sound == standin_playing_sound;
+}
+
+int32_t standin_missing_sounds[2] = {};
+
+int32_t S_SoundLumpFound(int32_t sound)
+{
+    return sound != standin_missing_sounds[0] && sound != standin_missing_sounds[1];
+}
+
+const uint8_t *secret_message_color = nullptr;

@@ -321,3 +321,17 @@ void S_MuteForInactiveWindow();
 void S_RestoreForActiveWindow();
 // The tic-command builder sends the save command again (its send-save flag).
 void G_RequestSaveAgain();
+
+/* ---- The sound control and message colours the specials use. ---- */
+
+// Whether a channel plays the sound from the origin (the channel scan of
+// the switch buttons); the stand-in reports the one pair a test sets.
+int32_t S_SoundPlayingFrom(const void *origin, int32_t sound);
+extern const void *standin_playing_origin;
+extern int32_t standin_playing_sound;
+// Whether the active sound module finds a lump for the sound-table row;
+// every row has one here except the two a test may name.
+int32_t S_SoundLumpFound(int32_t sound);
+extern int32_t standin_missing_sounds[2];
+// The colour translation of the secret message (none yet).
+extern const uint8_t *secret_message_color;

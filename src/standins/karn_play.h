@@ -1,5 +1,5 @@
 // Stand-in for the parts of the first game's play simulation that are not
-// built yet: walk-over line specials, the special updates and the melee
+// built yet: the swirl tables, the saved game's name of a slot and the melee
 // range. The recording stand-ins count their calls so tests can see them.
 #pragma once
 #include <cstdint>
@@ -19,22 +19,8 @@ struct Player;
 extern const int32_t *swirl_offsets[4];
 extern fixed_t swirl_flow[2];
 
-void P_InitSwitchList();
 // The saved game's path for a slot, in the save folder; a static buffer.
 const char *P_SaveGameName(int slot);
 
-// Sets up the level's specials (counted here).
-void P_SpawnSpecials();
-extern int32_t specials_spawned;
-
-// The deathmatch time limit's level timer.
-extern int32_t level_timer;
-extern int32_t level_time_count;
-// Recorded: counted calls, the last arguments.
-void P_CrossLineSpecial(int32_t line, int32_t side, MapObject *thing);
-extern int32_t line_specials_crossed;
-extern int32_t last_line_crossed;
-// Runs only the animation and swirl steps of the special updates.
-void P_TickSpecials();
 bool P_InMeleeRange(MapObject *actor);
 extern int32_t melee_range_answer;

@@ -208,6 +208,30 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("/* note */ brightmap \"two words\" 1-2 ; cut\nSTATE 84 \"TWO WORDS\"\nFLAT CONS1_1 none\n"),
         Text("BRIGHTMAP a 1, TEXTURE 9lives a-b // tail\nSTATE 4000 a\n"),
     };
+    // SWITCHES: a mode byte, then 20-byte records (two 9-byte names and an
+    // edition), whole, torn and without the end record.
+    auto switch_record = [](const std::string &off, const std::string &on, uint16_t episode) {
+        Bytes b(20, 0);
+        for (size_t i = 0; i < off.size() && i < 9; ++i)
+            b[i] = uint8_t(off[i]);
+        for (size_t i = 0; i < on.size() && i < 9; ++i)
+            b[9 + i] = uint8_t(on[i]);
+        b[18] = uint8_t(episode);
+        b[19] = uint8_t(episode >> 8);
+        return b;
+    };
+    auto switch_lump = [](uint8_t mode, std::initializer_list<Bytes> records, size_t cut = 0) {
+        Bytes b = {mode};
+        for (const Bytes &r : records)
+            b.insert(b.end(), r.begin(), r.end());
+        b.resize(b.size() - cut);
+        return b;
+    };
+    seeds["switches"] = {
+        switch_lump(1, {switch_record("SW1GRAY", "SW2GRAY", 1), switch_record("", "", 0)}),
+        switch_lump(2, {switch_record("SW1METALX", "SW2METALYZ", 3), switch_record("SW1NONE", "SW2GRAY", 1)}),
+        switch_lump(0, {switch_record("SW1GRAY", "SW2GRAY", 1), switch_record("SW1METAL", "SW2METAL", 1)}, 7),
+    };
     seeds["level_loader"] = {
         LevelInput(TwoRooms(), NodeForm::Plain),
         LevelInput(TwoRooms(), NodeForm::Deep, 2),

@@ -38,6 +38,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_options.h"
 #include "karn/play/random.h"
+#include "karn/play/switches.h"
 #include "patch/patch_loader.h"
 #include "patch/patch_strings.h"
 #include "sha1.h"

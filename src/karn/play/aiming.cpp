@@ -14,8 +14,11 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "patch/patch_strings.h"
+#include "karn/play/doors.h"
+#include "karn/play/floors.h"
+#include "karn/play/platforms.h"
+#include "karn/play/switches.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_specials.h"
 
 // Module state: valid from the start of one trace until the next overwrites
 // it. shoot_z is the attacker's z + half its height + 8 units.

@@ -1,6 +1,10 @@
 // The level's arrays and counts, and the tag search over sectors.
 #include "karn/play/level_data.h"
 
+#include <cstdio>
+
+#include "patch/patch_strings.h"
+
 int32_t numvertexes;
 Vertex *vertexes;
 int32_t numsectors;
@@ -33,6 +37,10 @@ int32_t valid_count;
 
 int32_t P_FindSectorFromLineTag(const Line *line, int32_t start)
 {
+    // Tag 0 matches every untagged sector; the warning names the line on
+    // every search, so a level author sees each faulty line.
+    if (line->tag == 0)
+        DEH_FPrintf(stderr, "P_FindSectorFromLineTag: Linedef %ld without tag\n", static_cast<long>(line - lines));
     for (int32_t i = start + 1; i < numsectors; ++i)
         if (sectors[i].tag == line->tag)
             return i;

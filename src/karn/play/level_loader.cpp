@@ -20,6 +20,7 @@
 #include "display/timer.h"
 #include "game_data_search.h"
 #include "karn/flow/game_identity.h"
+#include "karn/play/sector_specials.h"
 #include "karn/flow/game_main.h"
 #include "karn/play/blockmap_builder.h"
 #include "karn/play/level_data.h"

@@ -10,6 +10,7 @@
 #include "config/system_variables.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/damage.h"
+#include "karn/play/line_specials.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/misc_values.h"
 #include "karn/play/mobj_life.h"
@@ -264,7 +265,7 @@ bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
             const int side = P_SideOfLine(thing->x, thing->y, line);
             const int old_side = P_SideOfLine(old_x, old_y, line);
             if (side != old_side && line->special != 0)
-                P_CrossLineSpecial(static_cast<int32_t>(line - lines), old_side, thing);
+                P_CrossLineSpecial(line, old_side, thing);
         }
     }
     return true;

@@ -6,6 +6,7 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/player_think.h"
 #include "karn/play/random.h"
+#include "karn/play/sector_specials.h"
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"

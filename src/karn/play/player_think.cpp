@@ -11,11 +11,11 @@
 #include "karn/play/map_object.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/play_tic.h"
+#include "karn/play/sector_specials.h"
 #include "karn/play/weapons.h"
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_renderer.h"
-#include "standins/karn_specials.h"
 
 // Shared by all players and set by each think before it is read, as the old
 // game kept them; the air time is 0 on the ground and counts tics above it.

@@ -322,6 +322,9 @@ class SoundRestartTest : public OptionsTest
         sound_module = nullptr;
         music_module = nullptr;
         fixture::SetArgs({"prog", "-nosound"});
+        // The title song, whatever song an earlier test left playing.
+        current_song = 58;
+        current_song_loops = 0;
     }
     void TearDown() override
     {

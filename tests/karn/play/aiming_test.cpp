@@ -58,21 +58,24 @@ TEST(Hitscan, ShotLineSpecials)
         {
             int32_t special;
             bool by_player;
-            const char *calls;
+            bool moves;           // the right room (tagged) gets a mover
+            int32_t special_after;  // one-shot lines lose their special
         };
         const Case cases[] = {
-            {24, true, "floor 2 3\nflip 2 0\n"}, {46, true, "door 2 3\nflip 2 1\n"},
-            {47, true, "plat 2 3 0\nflip 2 0\n"}, {24, false, ""},
-            {46, false, "door 2 3\nflip 2 1\n"},  {47, false, ""},
-            {1, true, ""},
+            {24, true, true, 0},   {46, true, true, 46},  {47, true, true, 0},
+            {24, false, false, 24}, {46, false, true, 46}, {47, false, false, 47},
+            {1, true, false, 1},
         };
         for (const Case &c : cases)
         {
             combat::Load();
             lines[2].special = static_cast<int16_t>(c.special);
+            lines[2].tag = 5;
+            sectors[1].tag = 5;
             MapObject *shooter = c.by_player ? combat::Body() : motion::Spawn(MT_ZOMBIE, 16, 40);
             P_FireHitscan(shooter, 0, MISSILERANGE, 0, 0);
-            EXPECT_EQ(std::string(specials_calls), c.calls) << c.special << " " << c.by_player;
+            EXPECT_EQ(sectors[1].special_data != nullptr, c.moves) << c.special << " " << c.by_player;
+            EXPECT_EQ(lines[2].special, c.special_after) << c.special << " " << c.by_player;
             // The shot passed the line and puffed on the far wall.
             MapObject *puff = combat::FindThing(MT_PUFF);
             ASSERT_NE(puff, nullptr);
@@ -246,16 +249,16 @@ TEST(Use, LinesAheadAndTheGrunt)
             uint32_t angle;
             int32_t special;
             fixed_t right_floor;
-            const char *specials;
+            bool door;  // the manual door of the line's back sector opens
             bool grunt;
         };
         const Case cases[] = {
-            {120, 0, 11, 0, "use 2 0\n", false},
-            {136, ANG180, 11, 0, "use 2 1\n", false},
-            {120, 0, 0, 0, "", false},               // an open line to walk through
-            {120, 0, 0, 40 * FRACUNIT, "", true},    // a step too high to reach over
-            {120, 0, 0, 24 * FRACUNIT, "", false},
-            {16, ANG180, 0, 0, "", true},            // the west wall
+            {120, 0, 1, 0, true, false},
+            {136, ANG180, 1, 0, false, false},        // from the back the line refuses
+            {120, 0, 0, 0, false, false},             // an open line to walk through
+            {120, 0, 0, 40 * FRACUNIT, false, true},  // a step too high to reach over
+            {120, 0, 0, 24 * FRACUNIT, false, false},
+            {16, ANG180, 0, 0, false, true},          // the west wall
         };
         for (const Case &c : cases)
         {
@@ -267,7 +270,7 @@ TEST(Use, LinesAheadAndTheGrunt)
             sectors[1].floor_height = c.right_floor;
             StandinClearCalls();
             P_UseLinesAhead(body);
-            EXPECT_EQ(std::string(specials_calls), c.specials) << c.x << " " << c.special;
+            EXPECT_EQ(sectors[1].special_data != nullptr, c.door) << c.x << " " << c.special;
             EXPECT_EQ(combat::CountCalls("sound 81\n"), c.grunt ? 1 : 0) << c.x << " " << c.right_floor;
         }
     });

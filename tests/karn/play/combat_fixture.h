@@ -14,7 +14,6 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "standins/karn_monsters.h"
-#include "standins/karn_specials.h"
 
 namespace combat {
 
@@ -44,7 +43,6 @@ inline void Load(const fixture::LevelData &level = motion::Rooms())
     display_player = 0;
     console_player = 0;
     spectating = 0;
-    SpecialsClearCalls();
 }
 
 // Makes the weapon ready, its sprite raised and in the ready state, with no

@@ -148,15 +148,15 @@ TEST(Movement, CrossingASpecialLineCallsItsSpecial)
 {
     fixture::InFreshLevelProcess([&] {
         fixture::LevelData level = motion::Rooms();
-        level.lines[2].special = 88;
+        // A monsters' teleport with no destination: crossing it only
+        // clears it.
+        level.lines[2].special = 125;
         motion::LoadRooms(level);
-        MapObject *mo = motion::Spawn(MT_ZOMBIE, 120, 64);
-        line_specials_crossed = 0;
+        MapObject *mo = motion::Spawn(MT_ZOMBIE, 110, 64);
+        ASSERT_TRUE(P_AttemptMove(mo, 120 * FRACUNIT, 64 * FRACUNIT));
+        EXPECT_EQ(lines[2].special, 125) << "touched but not crossed";
         ASSERT_TRUE(P_AttemptMove(mo, 136 * FRACUNIT, 64 * FRACUNIT));
-        EXPECT_EQ(line_specials_crossed, 1);
-        EXPECT_EQ(last_line_crossed, 2);
-        ASSERT_TRUE(P_AttemptMove(mo, 140 * FRACUNIT, 64 * FRACUNIT));
-        EXPECT_EQ(line_specials_crossed, 1) << "touched but not crossed";
+        EXPECT_EQ(lines[2].special, 0);
     });
 }
 

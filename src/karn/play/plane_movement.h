@@ -1,0 +1,58 @@
+// The one routine that moves a sector's floor or ceiling and re-fits the
+// things in it, the neighbour searches the movers aim with, and the sound
+// rows the movers start.
+#pragma once
+#include <cstdint>
+
+#include "fixed_math.h"
+#include "karn/play/level_data.h"
+
+// What P_MovePlane reports.
+enum PlaneResult : int32_t
+{
+    PLANE_MOVED = 0,
+    PLANE_CRUSHED = 1,  // a thing does not fit
+    PLANE_PASTDEST = 2, // the destination is reached
+};
+
+// Which plane and which way.
+constexpr int32_t PLANE_FLOOR = 0;
+constexpr int32_t PLANE_CEILING = 1;
+
+// Rows of the game's sound table the movers start.
+constexpr int32_t SFX_PSTART = 18;
+constexpr int32_t SFX_PSTOP = 19;
+constexpr int32_t SFX_DOROPN = 20;
+constexpr int32_t SFX_DORCLS = 21;
+constexpr int32_t SFX_STNMOV = 22;
+constexpr int32_t SFX_OOF = 34;
+constexpr int32_t SFX_BDOPN = 88;
+constexpr int32_t SFX_BDCLS = 89;
+
+// Steps the floor (which 0) or ceiling (which 1) of the sector by speed
+// toward destination, up (direction 1) or down (-1). Crush 1 leaves a
+// plane that squeezes a thing where it moved; any other non-zero crush
+// damages the thing but steps back. Other which or direction values move
+// nothing and give PLANE_MOVED.
+int32_t P_MovePlane(Sector *sector, fixed_t speed, fixed_t destination, int32_t crush, int32_t which,
+                    int32_t direction);
+
+// ----------------------------------------------------------------------
+// Neighbour searches: the sectors across the sector's two-sided lines
+// ----------------------------------------------------------------------
+
+// The lowest neighbouring floor above height; height itself (0 under game
+// version 1.2) when no neighbour's floor is above it.
+int32_t P_FindNextHighestFloor(Sector *sector, int32_t height);
+// The lowest neighbouring ceiling, 0x7FFFFFFF without neighbours.
+int32_t P_LowestNeighbourCeiling(Sector *sector);
+// The highest neighbouring floor, -500 units without neighbours.
+fixed_t P_HighestNeighbourFloor(Sector *sector);
+// The lowest neighbouring floor, the own floor at most.
+fixed_t P_LowestNeighbourFloor(Sector *sector);
+// The highest neighbouring ceiling, 0 at least.
+fixed_t P_HighestNeighbourCeiling(Sector *sector);
+
+// The sector across the line from sector, or null (a one-sided line, or a
+// line flagged two-sided that lacks its second side).
+Sector *P_NeighbourAcross(const Line *line, const Sector *sector);

@@ -1,0 +1,228 @@
+// Platforms: lifts that go down and come back, floors raised once with a new
+// picture, and perpetual lifts, with the table of active platforms that
+// stop and restart lines search.
+#include "karn/play/platforms.h"
+
+#include <cstring>
+
+#include "karn/flow/game_identity.h"
+#include "karn/play/plane_movement.h"
+#include "karn/play/play_tic.h"
+#include "karn/play/random.h"
+#include "standins/karn_game_flow.h"
+#include "system.h"
+#include "zone.h"
+
+struct PlatTypeRow
+{
+    fixed_t speed;
+    int32_t wait;
+    int32_t first_status;
+    int32_t sound;
+};
+
+static const PlatTypeRow plat_types[] = {
+#include "karn/play/platform_types.inc"
+};
+static_assert(sizeof(plat_types) / sizeof(plat_types[0]) == 5, "one row per platform kind 0-4");
+
+// Slots are filled in index order; a slot is null or holds a platform whose
+// thinker is still in the thinker list.
+PlatMover *active_plats[MAXPLATS];
+
+void P_ClearActivePlats()
+{
+    memset(active_plats, 0, sizeof(active_plats));
+}
+
+/* -------------------------------------------------------------------------
+ * The thinker
+ * ------------------------------------------------------------------------- */
+
+static void PlatSound(const PlatMover *plat, int32_t sound)
+{
+    S_StartObjectSound(&plat->sector->sound_origin, sound);
+}
+
+void P_PlatThinker(Thinker *thinker)
+{
+    PlatMover *plat = reinterpret_cast<PlatMover *>(thinker);
+    Sector *sector = plat->sector;
+    sector->sound_origin.z = sector->floor_height;
+
+    switch (plat->status)
+    {
+    case PLAT_UP: {
+        const int32_t result = P_MovePlane(sector, plat->speed, plat->high, plat->crush, PLANE_FLOOR, 1);
+        if ((plat->type == PLAT_RAISE_AND_CHANGE || plat->type == PLAT_RAISE_TO_NEAREST_AND_CHANGE) &&
+            !(level_time & 7))
+            PlatSound(plat, SFX_STNMOV);
+        if (result == PLANE_CRUSHED && plat->crush == 0)
+        {
+            // Something is in the way: the lift goes back down.
+            plat->count = plat->wait;
+            plat->status = PLAT_DOWN;
+            PlatSound(plat, SFX_PSTART);
+        }
+        else if (result == PLANE_PASTDEST)
+        {
+            plat->count = plat->wait;
+            plat->status = PLAT_WAITING;
+            PlatSound(plat, SFX_PSTOP);
+            switch (plat->type)
+            {
+            case PLAT_DOWN_WAIT_UP_STAY:
+            case PLAT_RAISE_AND_CHANGE:
+            case PLAT_BLAZE_DWUS:
+                P_RemoveActivePlat(plat);
+                break;
+            case PLAT_RAISE_TO_NEAREST_AND_CHANGE:
+                // The oldest version kept these in the table for good.
+                if (game_version > version_1_2)
+                    P_RemoveActivePlat(plat);
+                break;
+            default:
+                break;
+            }
+        }
+        break;
+    }
+    case PLAT_DOWN:
+        if (P_MovePlane(sector, plat->speed, plat->low, 0, PLANE_FLOOR, -1) == PLANE_PASTDEST)
+        {
+            plat->count = plat->wait;
+            plat->status = PLAT_WAITING;
+            PlatSound(plat, SFX_PSTOP);
+        }
+        break;
+    case PLAT_WAITING:
+        // A wait of -1 set by a manual door wraps through every other count
+        // before it reaches 0 again.
+        if (--plat->count == 0)
+        {
+            plat->status = sector->floor_height == plat->low ? PLAT_UP : PLAT_DOWN;
+            PlatSound(plat, SFX_PSTART);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+/* -------------------------------------------------------------------------
+ * Starting and stopping
+ * ------------------------------------------------------------------------- */
+
+// Perpetual platforms of the line's tag that were stopped run again.
+static void ActivateInStasis(int32_t tag)
+{
+    for (PlatMover *plat : active_plats)
+        if (plat != nullptr && plat->tag == tag && plat->status == PLAT_IN_STASIS)
+        {
+            plat->status = plat->old_status;
+            plat->thinker.function = P_PlatThinker;
+        }
+}
+
+int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount)
+{
+    if (type == PLAT_PERPETUAL_RAISE)
+        ActivateInStasis(line->tag);
+
+    int32_t result = 0;
+    for (int32_t number = -1; (number = P_FindSectorFromLineTag(line, number)) >= 0;)
+    {
+        Sector *sector = &sectors[number];
+        if (sector->special_data != nullptr)
+            continue;
+        result = 1;
+        PlatMover *plat = static_cast<PlatMover *>(Z_Malloc(sizeof(PlatMover), PU_LEVSPEC, nullptr));
+        memset(plat, 0, sizeof(*plat));
+        P_AddThinker(&plat->thinker);
+        plat->type = type;
+        plat->sector = sector;
+        sector->special_data = plat;
+        plat->thinker.function = P_PlatThinker;
+        plat->crush = 0;
+        plat->tag = line->tag;
+
+        if (type >= PLAT_PERPETUAL_RAISE && type <= PLAT_BLAZE_DWUS)
+        {
+            const PlatTypeRow &row = plat_types[type];
+            plat->speed = row.speed;
+            plat->wait = row.wait;
+            switch (type)
+            {
+            case PLAT_PERPETUAL_RAISE:
+                plat->low = P_LowestNeighbourFloor(sector);
+                plat->high = P_HighestNeighbourFloor(sector);
+                if (plat->high < sector->floor_height)
+                    plat->high = sector->floor_height;
+                break;
+            case PLAT_DOWN_WAIT_UP_STAY:
+            case PLAT_BLAZE_DWUS:
+                plat->low = P_LowestNeighbourFloor(sector);
+                plat->high = sector->floor_height;
+                break;
+            case PLAT_RAISE_AND_CHANGE:
+                sector->floor_pic = sides[line->side_num[0]].sector->floor_pic;
+                plat->high = sector->floor_height + amount * FRACUNIT;
+                break;
+            case PLAT_RAISE_TO_NEAREST_AND_CHANGE:
+                sector->floor_pic = sides[line->side_num[0]].sector->floor_pic;
+                plat->high = P_FindNextHighestFloor(sector, sector->floor_height);
+                sector->special = 0;
+                break;
+            default:
+                break;
+            }
+            // The perpetual platform's first way is a play random number,
+            // drawn here in sector order; demos depend on it.
+            if (row.first_status < 0)
+            {
+                const int draw = P_NextRandom();
+                plat->status = draw & 1;
+            }
+            else
+                plat->status = row.first_status;
+            PlatSound(plat, row.sound);
+        }
+        P_AddActivePlat(plat);
+    }
+    return result;
+}
+
+void EV_StopPlats(Line *line)
+{
+    for (PlatMover *plat : active_plats)
+        if (plat != nullptr && plat->status != PLAT_IN_STASIS && plat->tag == line->tag)
+        {
+            plat->old_status = plat->status;
+            plat->status = PLAT_IN_STASIS;
+            plat->thinker.function = nullptr;
+        }
+}
+
+void P_AddActivePlat(PlatMover *plat)
+{
+    for (PlatMover *&slot : active_plats)
+        if (slot == nullptr)
+        {
+            slot = plat;
+            return;
+        }
+    I_Error("P_AddActivePlat: no more plats!");
+}
+
+void P_RemoveActivePlat(PlatMover *plat)
+{
+    for (PlatMover *&slot : active_plats)
+        if (slot == plat)
+        {
+            plat->sector->special_data = nullptr;
+            P_RemoveThinker(&plat->thinker);
+            slot = nullptr;
+            return;
+        }
+    I_Error("P_RemoveActivePlat: can't find plat!");
+}

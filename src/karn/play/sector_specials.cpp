@@ -1,0 +1,282 @@
+// Sector specials at level load (lights, doors, secrets, scrolling walls and
+// sky transfers), the player's special sector each tic (damaging floors,
+// secrets, the exit sector), and the special updates run once per tic.
+#include "karn/play/sector_specials.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "config/system_variables.h"
+#include "fixed_math.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_identity.h"
+#include "karn/play/animations.h"
+#include "karn/play/ceilings.h"
+#include "karn/play/damage.h"
+#include "karn/play/doors.h"
+#include "karn/play/level_data.h"
+#include "karn/play/lights.h"
+#include "karn/play/map_object.h"
+#include "karn/play/plane_movement.h"
+#include "karn/play/platforms.h"
+#include "karn/play/play_tic.h"
+#include "karn/play/random.h"
+#include "karn/play/switches.h"
+#include "karn/render/drawers.h"
+#include "patch/patch_strings.h"
+#include "sound/sound.h"
+#include "standins/karn_game_flow.h"
+#include "system.h"
+#include "zone.h"
+
+constexpr int32_t SFX_GETPOW = 93;
+constexpr int32_t SFX_SECRET = 114;
+
+int32_t level_timer;
+int32_t level_time_count;
+Line *scrolling_lines[MAXLINEANIMS];
+int16_t scrolling_line_count;
+
+// The sector last reported with an unknown special: compared, never
+// dereferenced, so it may outlive its level.
+static const Sector *last_unknown_sector;
+// The fuzz position as this module left it at the end of the previous tic.
+static int32_t last_fuzz_position;
+
+/* ---------------------------------------------------------------------------
+ * Level load
+ * ------------------------------------------------------------------------- */
+
+static DoorMover *NewSectorDoor(Sector *sector)
+{
+    DoorMover *door = static_cast<DoorMover *>(Z_Malloc(sizeof(DoorMover), PU_LEVSPEC, nullptr));
+    memset(door, 0, sizeof(*door));
+    P_AddThinker(&door->thinker);
+    sector->special_data = door;
+    sector->special = 0;
+    door->thinker.function = P_DoorThinker;
+    door->sector = sector;
+    door->speed = VDOORSPEED;
+    return door;
+}
+
+int32_t P_CountScrollLines()
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < numlines; ++i)
+        if (lines[i].special == 48)
+            ++count;
+    return count;
+}
+
+void P_SpawnSpecials()
+{
+    for (int32_t i = 0; i < numsectors; ++i)
+    {
+        Sector *sector = &sectors[i];
+        switch (sector->special)
+        {
+        case 1:
+            P_SpawnLightFlash(sector);
+            break;
+        case 2:
+            P_SpawnStrobeFlash(sector, FASTDARK, 0);
+            break;
+        case 3:
+            P_SpawnStrobeFlash(sector, SLOWDARK, 0);
+            break;
+        case 4:
+            // The strobe clears the special; the damage needs it back.
+            P_SpawnStrobeFlash(sector, FASTDARK, 0);
+            sector->special = 4;
+            break;
+        case 8:
+            P_SpawnGlowingLight(sector);
+            break;
+        case 9:
+            ++level_totals.secrets;
+            break;
+        case 10:
+        {
+            DoorMover *door = NewSectorDoor(sector);
+            door->type = DOOR_NORMAL;
+            door->direction = 0;
+            door->top_countdown = 1050;
+            break;
+        }
+        case 12:
+            P_SpawnStrobeFlash(sector, SLOWDARK, 1);
+            break;
+        case 13:
+            P_SpawnStrobeFlash(sector, FASTDARK, 1);
+            break;
+        case 14:
+        {
+            DoorMover *door = NewSectorDoor(sector);
+            door->type = DOOR_RAISE_IN_5_MINS;
+            door->direction = 2;
+            door->top_height = P_LowestNeighbourCeiling(sector) - 4 * FRACUNIT;
+            door->top_wait = VDOORWAIT;
+            door->top_countdown = 10500;
+            break;
+        }
+        case 17:
+            if (game_version != version_1_2)
+                P_SpawnFireFlicker(sector);
+            break;
+        default:
+            break;
+        }
+    }
+
+    scrolling_line_count = 0;
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        Line *line = &lines[i];
+        switch (line->special)
+        {
+        case 48:
+        case 85:
+            if (scrolling_line_count >= MAXLINEANIMS)
+                I_Error("Too many scrolling wall linedefs (%d)! (Vanilla limit is 64)", P_CountScrollLines());
+            scrolling_lines[scrolling_line_count++] = line;
+            break;
+        case 271:
+        case 272:
+            for (int32_t s = 0; s < numsectors; ++s)
+                if (sectors[s].tag == line->tag)
+                    sectors[s].sky_line = uint32_t(i) | 0x80000000u;
+            break;
+        default:
+            break;
+        }
+    }
+
+    P_ClearActiveCeilings();
+    P_ClearActivePlats();
+    P_ClearButtons();
+}
+
+/* ---------------------------------------------------------------------------
+ * The player's sector
+ * ------------------------------------------------------------------------- */
+
+static void FloorDamage(Player *player, int32_t damage)
+{
+    if (freeze_mode || (level_time & 31) != 0)
+        return;
+    P_DamageMobj(player->mo, nullptr, nullptr, damage);
+}
+
+static void FindSecret(Player *player, Sector *sector)
+{
+    ++player->secret_count;
+    sector->prior_special = 9;
+    sector->special = 0;
+    if (system_variables.gp_revealed_secrets == 0)
+        return;
+
+    int32_t sound = 0;
+    if (sound_module == nullptr || S_SoundLumpFound(SFX_SECRET))
+        sound = SFX_SECRET;
+    else if (S_SoundLumpFound(SFX_GETPOW))
+        sound = SFX_GETPOW;
+
+    const char *text = DEH_LookupString("A secret is revealed!");
+    if (system_variables.gp_revealed_secrets == 1)
+    {
+        player->message = text;
+        player->message_time = 140;
+        player->message_color = secret_message_color;
+        message_lock = 1;
+    }
+    else if (system_variables.gp_revealed_secrets == 2)
+    {
+        player->centre_message = text;
+        player->centre_message_time = 87;
+        player->centre_message_color = secret_message_color;
+    }
+    if (sound != 0)
+        S_StartObjectSound(nullptr, sound);
+}
+
+void P_PlayerInSpecialSector(Player *player)
+{
+    MapObject *body = player->mo;
+    Sector *sector = body->subsector->sector;
+    if (body->z != sector->floor_height)
+        return;
+
+    switch (sector->special)
+    {
+    case 5:
+        if (!player->powers[PW_IRONFEET])
+            FloorDamage(player, 10);
+        break;
+    case 7:
+        if (!player->powers[PW_IRONFEET])
+            FloorDamage(player, 5);
+        break;
+    case 4:
+    case 16:
+        // The suit's leak is drawn every tic the player stands here.
+        if (player->powers[PW_IRONFEET])
+        {
+            const int32_t draw = P_NextRandom();
+            if (draw >= 5)
+                break;
+        }
+        FloorDamage(player, 20);
+        break;
+    case 9:
+        FindSecret(player, sector);
+        break;
+    case 11:
+        player->cheats &= ~CF_GODMODE;
+        if ((level_time & 31) == 0)
+            P_DamageMobj(body, nullptr, nullptr, 20);
+        if (player->health <= 10)
+            G_ExitLevel();
+        break;
+    default:
+        if (sector != last_unknown_sector)
+        {
+            DEH_FPrintf(stderr, "P_PlayerInSpecialSector: unknown special %i\n", sector->special);
+            last_unknown_sector = sector;
+        }
+        break;
+    }
+}
+
+/* ---------------------------------------------------------------------------
+ * Per-tic updates
+ * ------------------------------------------------------------------------- */
+
+void P_TickSpecials()
+{
+    if (level_timer && --level_time_count == 0)
+        G_ExitLevel();
+
+    P_AnimatePictures(level_time);
+
+    for (int32_t i = 0; i < scrolling_line_count; ++i)
+    {
+        Line *line = scrolling_lines[i];
+        Side *side = &sides[line->side_num[0]];
+        if (line->special == 48)
+            side->base_texture_offset += FRACUNIT;
+        else if (line->special == 85)
+            side->base_texture_offset -= FRACUNIT;
+        side->texture_offset = side->base_texture_offset;
+    }
+
+    P_TickButtons();
+
+    // The drawers move the fuzz on while they draw; a tic with nothing
+    // fuzzy on screen moves it here instead.
+    if (fuzz_position == last_fuzz_position)
+        fuzz_position = (fuzz_position + 1) % 50;
+    last_fuzz_position = fuzz_position;
+
+    P_StepSwirlPhase();
+}

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "karn/flow/game_identity.h"
+#include "karn/play/floors.h"
+#include "karn/play/mover_fixture.h"
+#include "karn/play/plane_movement.h"
+#include "karn/render/textures.h"
+
+using movers::Joint;
+using movers::Room;
+using movers::U;
+
+static FloorMover *FloorOf(int sector)
+{
+    return static_cast<FloorMover *>(sectors[sector].special_data);
+}
+
+// Each kind's direction, speed, crush and destination, for room 1 (tag 1)
+// between rooms 0 and 2.
+TEST(Floors, EveryKindAimsWhereItsRuleSays)
+{
+    fixture::InFreshLevelProcess([] {
+        struct Case
+        {
+            const char *what;
+            int32_t type;
+            int32_t version;
+            Room left, room, right;
+            int32_t direction;
+            fixed_t speed, destination;
+            int32_t crush;
+        };
+        const Case cases[] = {
+            {"0 to highest neighbour", 0, version_1_9, {16}, {64, 128, "FLOOR1", 0, 1}, {-32}, -1, U, 16 * U, 0},
+            {"0 without a higher floor", 0, version_1_9, {-16}, {64, 128, "FLOOR1", 0, 1}, {-32}, -1, U, -16 * U, 0},
+            {"1 to lowest neighbour", 1, version_1_9, {16}, {64, 128, "FLOOR1", 0, 1}, {-32}, -1, U, -32 * U, 0},
+            {"1 all neighbours higher", 1, version_1_9, {96}, {64, 128, "FLOOR1", 0, 1}, {80}, -1, U, 64 * U, 0},
+            {"2 turbo, plus 8", 2, version_1_9, {16}, {64, 128, "FLOOR1", 0, 1}, {-32}, -1, 4 * U, 24 * U, 0},
+            {"2 turbo, level with it", 2, version_1_9, {16}, {16, 128, "FLOOR1", 0, 1}, {-8}, -1, 4 * U, 16 * U, 0},
+            {"2 turbo, level, 1.2", 2, version_1_2, {16}, {16, 128, "FLOOR1", 0, 1}, {-8}, -1, 4 * U, 24 * U, 0},
+            {"3 to lowest ceiling", 3, version_1_9, {0, 100}, {0, 128, "FLOOR1", 0, 1}, {0, 90}, 1, U, 90 * U, 0},
+            {"3 own ceiling lower", 3, version_1_9, {0, 100}, {0, 80, "FLOOR1", 0, 1}, {0, 90}, 1, U, 80 * U, 0},
+            {"4 next higher", 4, version_1_9, {32}, {0, 128, "FLOOR1", 0, 1}, {16}, 1, U, 16 * U, 0},
+            {"4 none higher", 4, version_1_9, {16}, {40, 128, "FLOOR1", 0, 1}, {32}, 1, U, 40 * U, 0},
+            {"4 none higher, 1.2", 4, version_1_2, {16}, {40, 128, "FLOOR1", 0, 1}, {32}, 1, U, 0, 0},
+            {"7 raise 24", 7, version_1_9, {}, {-8, 128, "FLOOR1", 0, 1}, {}, 1, U, 16 * U, 0},
+            {"8 raise 24", 8, version_1_9, {}, {-8, 128, "FLOOR1", 0, 1}, {}, 1, U, 16 * U, 0},
+            {"9 crush to ceiling - 8", 9, version_1_9, {0, 100}, {0, 128, "FLOOR1", 0, 1}, {0, 90}, 1, U, 82 * U, 1},
+            {"9 own ceiling lower", 9, version_1_9, {0, 100}, {0, 64, "FLOOR1", 0, 1}, {0, 90}, 1, U, 56 * U, 1},
+            {"10 turbo next higher", 10, version_1_9, {32}, {0, 128, "FLOOR1", 0, 1}, {16}, 1, 4 * U, 16 * U, 0},
+            {"12 raise 512", 12, version_1_9, {}, {-8, 128, "FLOOR1", 0, 1}, {}, 1, U, 504 * U, 0},
+        };
+        for (const Case &c : cases)
+        {
+            movers::Load(movers::Row({c.left, c.room, c.right}));
+            game_version = c.version;
+            EXPECT_EQ(EV_MoveFloor(movers::Trigger(1), c.type), 1) << c.what;
+            const FloorMover *f = FloorOf(1);
+            ASSERT_NE(f, nullptr) << c.what;
+            EXPECT_EQ(f->type, c.type) << c.what;
+            EXPECT_EQ(f->direction, c.direction) << c.what;
+            EXPECT_EQ(f->speed, c.speed) << c.what;
+            EXPECT_EQ(f->destination, c.destination) << c.what;
+            EXPECT_EQ(f->crush, c.crush) << c.what;
+            EXPECT_EQ(f->thinker.function, P_FloorThinker) << c.what;
+            EXPECT_EQ(FloorOf(0), nullptr) << c.what;
+            EXPECT_EQ(FloorOf(2), nullptr) << c.what;
+        }
+    });
+}
+
+// A busy sector is passed over; with nothing tagged idle the result is 0.
+TEST(Floors, BusySectorsAreSkipped)
+{
+    fixture::InFreshLevelProcess([] {
+        movers::Load(movers::Row({{}, {0, 128, "FLOOR1", 0, 1}, {0, 128, "FLOOR1", 0, 1}}));
+        Line *line = movers::Trigger(1);
+        sectors[1].special_data = &thinker_ring;
+        EXPECT_EQ(EV_MoveFloor(line, 7), 1);
+        EXPECT_EQ(sectors[1].special_data, &thinker_ring);
+        EXPECT_EQ(FloorOf(2)->destination, 24 * U);
+        EXPECT_EQ(EV_MoveFloor(line, 7), 0);
+        sectors[1].special_data = nullptr;
+    });
+}
+
+// Type 8 takes the trigger line's front sector's floor picture and special
+// at once; the end of the move then sounds "pstop" (not under 1.2), and
+// "stnmov" on every level tic that is a multiple of 8.
+TEST(Floors, RaiseAndChangeAndTheSoundsOfTheMove)
+{
+    fixture::InFreshLevelProcess([] {
+        struct Case
+        {
+            int32_t version;
+            std::vector<int> end_sounds;
+        };
+        // Level tic 24, a multiple of 8, lands: "stnmov" first, then the end.
+        const Case cases[] = {{version_1_9, {SFX_STNMOV, SFX_PSTOP}}, {version_1_2, {SFX_STNMOV}}};
+        for (const Case &c : cases)
+        {
+            // The trigger is the outer east wall, whose front sector is room 2.
+            movers::Load(movers::Row({{}, {0, 128, "FLOOR1", 5, 1}, {0, 128, "F_SKY1", 11, 0}}));
+            game_version = c.version;
+            EXPECT_EQ(EV_MoveFloor(movers::Trigger(1), 8), 1);
+            EXPECT_EQ(sectors[1].floor_pic, sectors[2].floor_pic);
+            EXPECT_EQ(sectors[1].special, 11);
+            std::vector<int> sounds;
+            for (int t = 0; t < 24; ++t)
+            {
+                movers::Tic();
+                for (int s : movers::Sounds())
+                    sounds.push_back(s);
+                EXPECT_EQ(sectors[1].floor_height, (t + 1) * U) << "tic " << t;
+            }
+            // Level tics 0, 8 and 16 sound "stnmov"; the 24th step lands.
+            std::vector<int> expected = {SFX_STNMOV, SFX_STNMOV, SFX_STNMOV};
+            EXPECT_EQ(sounds, expected);
+            EXPECT_NE(FloorOf(1), nullptr);
+            movers::Tic();
+            EXPECT_EQ(movers::Sounds(), c.end_sounds) << c.version;
+            EXPECT_EQ(FloorOf(1), nullptr);
+            EXPECT_EQ(sectors[1].floor_height, 24 * U);
+            EXPECT_EQ(sectors[1].sound_origin.z, 24 * U);
+        }
+    });
+}
+
+// Type 5: the shortest bottom texture of both sides of the two-sided lines
+// (texture 0 counts, a missing second side does not); with none the
+// destination is floor + 0x7FFFFFFF, wrapping in 32 bits.
+TEST(Floors, RaiseByShortestLowerTexture)
+{
+    fixture::InFreshLevelProcess([] {
+        struct Case
+        {
+            const char *what;
+            std::vector<Joint> joints;
+            int16_t floor;
+            std::vector<int16_t> bottoms;  // bottom textures of sides 0.. of the joints
+            fixed_t destination;
+        };
+        const Joint wall{false, false, false};
+        const Joint lacking{true, true, false};  // front is room 1, no second side
+        const Case cases[] = {
+            {"shortest of four sides", {{}, {}}, 8, {1, 2, 2, 1}, 8 * U + 40 * U},
+            {"texture 0 counts", {{}, {}}, 8, {0, 2, 2, 1}, 8 * U + 24 * U},
+            {"missing second side", {lacking, {}}, 8, {2, 1, 1}, 8 * U + 40 * U},
+            {"no two-sided lines, floor 8", {wall, wall}, 8, {}, int32_t(uint32_t(8 * U) + 0x7FFFFFFFu)},
+            {"no two-sided lines, floor 0", {wall, wall}, 0, {}, INT32_MAX},
+        };
+        for (const Case &c : cases)
+        {
+            movers::Load(movers::Row({{}, {c.floor, 128, "FLOOR1", 0, 1}, {}}, c.joints));
+            ASSERT_GE(tex_count, 3);
+            tex_height[0] = 24 * U;
+            tex_height[1] = 40 * U;
+            tex_height[2] = 72 * U;
+            // The joints' sides come first, in line order.
+            for (size_t i = 0; i < c.bottoms.size(); ++i)
+                sides[i].bottom_texture = c.bottoms[i];
+            for (int32_t i = int32_t(c.bottoms.size()); i < numsides; ++i)
+                sides[i].bottom_texture = 2;
+            EXPECT_EQ(EV_MoveFloor(movers::Trigger(1), 5), 1) << c.what;
+            EXPECT_EQ(FloorOf(1)->destination, c.destination) << c.what;
+        }
+    });
+}
+
+// With a floor above 0 the wrapped destination is far below: the first tic
+// sets the floor straight to it and the mover ends; from 0 it rises.
+TEST(Floors, WrappedTextureDestinationEndsAtOnceAboveZero)
+{
+    fixture::InFreshLevelProcess([] {
+        const Joint wall{false, false, false};
+        movers::Load(movers::Row({{}, {8, 128, "FLOOR1", 0, 1}, {}}, {wall, wall}));
+        EV_MoveFloor(movers::Trigger(1), 5);
+        movers::Tic();
+        EXPECT_EQ(sectors[1].floor_height, int32_t(0x8007FFFFu));
+        EXPECT_EQ(FloorOf(1), nullptr);
+
+        movers::Load(movers::Row({{}, {0, 128, "FLOOR1", 0, 1}, {}}, {wall, wall}));
+        EV_MoveFloor(movers::Trigger(1), 5);
+        movers::Tics(3);
+        EXPECT_EQ(sectors[1].floor_height, 3 * U);
+        EXPECT_NE(FloorOf(1), nullptr);
+    });
+}
+
+// Type 6 lowers to the lowest neighbouring floor and at the end takes the
+// floor picture and special of the model: the neighbour at that height, or
+// under 1.2 the other sector of the first two-sided line. Without a model
+// the sector keeps its own picture and special.
+TEST(Floors, LowerAndChangeTakesItsModel)
+{
+    fixture::InFreshLevelProcess([] {
+        struct Case
+        {
+            const char *what;
+            int32_t version;
+            Room left, right;
+            std::vector<Joint> joints;
+            fixed_t destination;
+            const char *flat;
+            int16_t special;
+        };
+        const Joint lacking{true, true, false};
+        const Case cases[] = {
+            {"lowest neighbour", version_1_9, {32, 128, "F_SKY1", 7}, {-16, 128, "FLOOR1", 9}, {}, -16 * U, "FLOOR1",
+             9},
+            {"first two-sided line, 1.2", version_1_2, {32, 128, "F_SKY1", 7}, {-16, 128, "FLOOR1", 9}, {}, -16 * U,
+             "F_SKY1", 7},
+            {"no model", version_1_9, {32, 128, "F_SKY1", 7}, {16, 128, "F_SKY1", 9}, {}, 0, "FLOOR1", 5},
+            {"first line lacks its second side", version_1_2, {-32, 128, "FLOOR1", 7}, {-16, 128, "F_SKY1", 9},
+             {lacking, {}}, -16 * U, "F_SKY1", 9},
+        };
+        for (const Case &c : cases)
+        {
+            movers::Load(movers::Row({c.left, {0, 128, "FLOOR1", 5, 1}, c.right}, c.joints));
+            game_version = c.version;
+            EV_MoveFloor(movers::Trigger(1), 6);
+            EXPECT_EQ(FloorOf(1)->destination, c.destination) << c.what;
+            movers::Tics(40);
+            EXPECT_EQ(FloorOf(1), nullptr) << c.what;
+            EXPECT_EQ(sectors[1].floor_height, c.destination) << c.what;
+            EXPECT_EQ(sectors[1].floor_pic, R_FlatNumForName(c.flat)) << c.what;
+            EXPECT_EQ(sectors[1].special, c.special) << c.what;
+        }
+    });
+}
+
+// A mover whose direction is 0 stays for good, moving nothing, yet takes
+// the old heights on every game tic.
+TEST(Floors, DirectionZeroMoverStaysAndRefreshesOldHeights)
+{
+    fixture::InFreshLevelProcess([] {
+        movers::Load(movers::Row({{}, {0, 128, "FLOOR1", 0, 1}}));
+        EV_MoveFloor(movers::Trigger(1), 7);
+        FloorOf(1)->direction = 0;
+        for (int t = 0; t < 20; ++t)
+        {
+            movers::Tic();
+            EXPECT_EQ(sectors[1].old_tic, game_tic);
+            EXPECT_EQ(sectors[1].floor_height, 0);
+            EXPECT_NE(FloorOf(1), nullptr);
+        }
+    });
+}
