@@ -320,3 +320,35 @@ TEST(Weapons, LoweringWithoutHealthRemovesTheWeapon)
         EXPECT_EQ(p.psprites[PS_WEAPON].y, WEAPONBOTTOM - RAISESPEED);
     });
 }
+
+// The free vertical aim follows the look only in a single-player game that
+// neither records nor plays back a demo; elsewhere the shots stay level.
+TEST(Weapons, FreeAimOnlyInAPrivateGame)
+{
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            int32_t netgame, recording, playback;
+            bool follows_look;
+        };
+        const Case cases[] = {{0, 0, 0, true}, {1, 0, 0, false}, {0, 1, 0, false}, {0, 0, 1, false}};
+        for (const Case &c : cases)
+        {
+            combat::Load();
+            system_variables.compat_vertical_aiming = 1;
+            Player &p = combat::P();
+            MapObject *body = combat::Body();
+            p.look = 320;  // a slope of (40 << 16) / 160 = 16384
+            NetGameFlags.netgame = c.netgame;
+            NetGameFlags.demorecording = c.recording;
+            NetGameFlags.demoplayback = c.playback;
+            P_WeaponAimSlope(body);
+            EXPECT_EQ(bullet_slope, c.follows_look ? 16384 : 0) << c.netgame << c.recording << c.playback;
+            MapObject *missile = P_FirePlayerMissile(body, MT_PLASMA);
+            EXPECT_EQ(missile->momentum_z, c.follows_look ? FixedMul(mobjinfo[MT_PLASMA].speed, 16384) : 0)
+                << c.netgame << c.recording << c.playback;
+            NetGameFlags = {};
+            NetGameFlags.usergame = 1;
+        }
+    });
+}
