@@ -352,3 +352,55 @@ TEST(Weapons, FreeAimOnlyInAPrivateGame)
         }
     });
 }
+
+TEST(Weapons, AlignmentStylesWhileFiring)
+{
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            int32_t style, attack_down;
+            bool centred;  // drawn at (1.0, 32.0 + |squat|)
+            bool still;    // drawn at the sprite's own x, y
+        };
+        const Case cases[] = {
+            {0, 1, false, true}, {2, 1, true, false}, {5, 1, true, false},
+            {1, 1, false, false}, {2, 0, false, false}, {0, 0, false, false},
+        };
+        combat::Load();
+        level_time = 7;
+        for (const Case &c : cases)
+        {
+            system_variables.phys_weapon_alignment = c.style;
+            Player &p = combat::P();
+            combat::Arm(WP_PISTOL);
+            p.attack_down = c.attack_down;
+            p.weapon_bob = 8 * FRACUNIT;
+            p.landing_squat = -3 * FRACUNIT;
+            PlayerSprite &w = p.psprites[PS_WEAPON];
+            w.x = 5 * FRACUNIT;
+            w.y = 40 * FRACUNIT;
+            w.tics = 5;
+            P_AdvancePlayerSprites(&p);
+            if (c.centred)
+            {
+                EXPECT_EQ(w.drawn_x, FRACUNIT) << c.style;
+                EXPECT_EQ(w.drawn_y, WEAPONTOP + 3 * FRACUNIT) << c.style;
+            }
+            else if (c.still)
+            {
+                EXPECT_EQ(w.drawn_x, 5 * FRACUNIT) << c.style;
+                EXPECT_EQ(w.drawn_y, 40 * FRACUNIT) << c.style;
+            }
+            else if (c.style < 3)
+            {
+                // The original bob curve at level time 7, plus the squat for styles 1 and 2.
+                EXPECT_EQ(w.drawn_x, FRACUNIT + FixedMul(8 * FRACUNIT, FineCosine[(128 * 7) & FINEMASK])) << c.style;
+                const fixed_t y = WEAPONTOP + FixedMul(8 * FRACUNIT, FineSine[(128 * 7) & 4095]);
+                EXPECT_EQ(w.drawn_y, y + (c.style == 0 ? 0 : 3 * FRACUNIT)) << c.style;
+            }
+            EXPECT_EQ(p.psprites[PS_FLASH].drawn_x, w.drawn_x);
+            EXPECT_EQ(p.psprites[PS_FLASH].drawn_y, w.drawn_y);
+        }
+        system_variables.phys_weapon_alignment = 0;
+    });
+}
