@@ -167,6 +167,7 @@ int32_t spectating = 0;
 SpectatorCamera spectator_camera = {};
 int32_t local_pitch = 0;
 uint32_t view_turn = 0;
+LocalView local_view;
 int32_t freeze_mode = 0;
 
 void ST_Start()
@@ -364,11 +365,6 @@ MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
 {
     RecordCall("spawn %d at %d %d %d", type, x, y, z);
     return nullptr;
-}
-
-void P_GivePower(Player *, int32_t power)
-{
-    RecordCall("give power %d", power);
 }
 
 void P_LaunchSkull(MapObject *, uint32_t angle)

@@ -48,9 +48,6 @@ extern int32_t god_mode_health;
 extern int32_t ammo_cheat_armor, ammo_cheat_armor_class;
 extern int32_t full_cheat_armor, full_cheat_armor_class;
 
-// Cheat bits of Player::cheats beside those of the player record.
-constexpr int32_t CF_NOTARGET = 8;
-
 // Offered every event in a level after chat; true only when a level warp
 // during demo playback took the event.
 bool ST_HandleCheatEvent(const InputEvent *event);

@@ -5,6 +5,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/random.h"
+#include "karn/play/weapons.h"
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"

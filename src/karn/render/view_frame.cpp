@@ -3,6 +3,9 @@
 // sprites and the save preview.
 #include "karn/render/view_frame.h"
 
+#include <cstdio>
+#include <vector>
+
 #include <SDL.h>
 
 #include <cstring>
@@ -116,7 +119,7 @@ static void SetUpView()
                                   mo->reaction_time == 0 && !NetGameFlags.demoplayback &&
                                   !NetGameFlags.demorecording && !NetGameFlags.netgame;
             if (own_view)
-                angle = mo->angle - tic_turn + R_LerpAngleAt(old_tic_turn, tic_turn, frame_fraction) +
+                angle = mo->angle - local_view.angle + R_LerpAngleAt(local_view.old_angle, local_view.angle, frame_fraction) +
                         view_angle_offset + view_turn;
             else
                 angle = R_LerpAngleAt(mo->old_angle, mo->angle, frame_fraction) + view_angle_offset;
@@ -172,6 +175,21 @@ static void DrawWeaponSprite(const PlayerSprite &psp, const std::vector<LightRow
     if (uint32_t(state->sprite) >= uint32_t(sprite_def_count))
         I_Error("R_ProjectSprite: invalid sprite number %i ", state->sprite);
     const SpriteDef &def = sprite_defs[state->sprite];
+    // A weapon whose pictures the data lacks altogether is only not shown,
+    // like a thing of such a sprite.
+    if (def.frame_count == 0)
+    {
+        static std::vector<uint8_t> warned;
+        if (warned.size() < size_t(sprite_def_count))
+            warned.resize(size_t(sprite_def_count));
+        if (!warned[size_t(state->sprite)])
+        {
+            warned[size_t(state->sprite)] = 1;
+            fprintf(stderr, "R_DrawPlayerSprites: sprite %s has no frames; the weapon is not drawn\n",
+                    sprite_names[state->sprite]);
+        }
+        return;
+    }
     if ((state->frame & 0x7FFF) >= def.frame_count)
         I_Error("R_ProjectSprite: invalid sprite frame %i : %i ", state->sprite, state->frame);
     const SpriteFrame &frame = def.frames[state->frame & 0x7FFF];

@@ -321,11 +321,8 @@ class SoundRestartTest : public OptionsTest
         config_folder = const_cast<char *>(folder.path().c_str());
         sound_module = nullptr;
         music_module = nullptr;
-        // The song playing when the device changes (other tests play others).
-        current_song = 58;
-        current_song_loops = 0;
         fixture::SetArgs({"prog", "-nosound"});
-        // The title song is playing, whatever song earlier tests left.
+        // The title song, whatever song an earlier test left playing.
         current_song = 58;
         current_song_loops = 0;
     }

@@ -471,8 +471,7 @@ static uint64_t RunEverySpecial(int tics)
         for (const auto &use : uses)
             if (use[0] == t)
                 P_UseLineSpecial(p->mo, &lines[use[1]], 0);
-        if (p->mo->subsector->sector->special != 0)
-            P_PlayerInSpecialSector(p);
+        // The player think runs the sector check of the player's sector.
         P_RunTic();
         game_action = ga_nothing;
     }

@@ -23,6 +23,10 @@ void LoadRoom(const Mode &mode)
     R_InitSprites();
     StartMode(mode);
     ASSERT_NE(players[0].mo, nullptr);
+    // The spawn raised the starting weapon, whose pictures this data lacks:
+    // the tests that draw a weapon set its state themselves.
+    for (PlayerSprite &psp : players[0].psprites)
+        psp.state = nullptr;
     display_player = console_player = 0;
     level_time = 10;
 }
@@ -94,8 +98,8 @@ TEST(ViewFrame, MouseTurnShowsAtOnce)
         mo->reaction_time = 0;
         mo->angle = 0x10000000u;
         mo->old_angle = 0x08000000u;
-        tic_turn = 0x10000000u;
-        old_tic_turn = 0x08000000u;
+        local_view.angle = 0x10000000u;
+        local_view.old_angle = 0x08000000u;
         view_turn = 0x00100000u;
         play_tic_count = 5;
         play_tic_seen = 4;
@@ -307,7 +311,7 @@ TEST(ViewFrame, SpectatorCameraGlides)
         LoadRoom({1, 0});
         spectating = 1;
         system_variables.vid_uncapped_fps = 0;
-        spectator_camera = {100 * FRACUNIT, 50 * FRACUNIT, 60 * FRACUNIT, ANG90};
+        spectator_camera = {100 * FRACUNIT, 50 * FRACUNIT, 60 * FRACUNIT, ANG90, 0, 0};
         local_pitch = -20;
         R_RenderView();
         EXPECT_EQ(view_x, 100 * FRACUNIT);
@@ -317,7 +321,7 @@ TEST(ViewFrame, SpectatorCameraGlides)
         EXPECT_EQ(view_pitch, -2) << "-20 / 8 toward zero";
 
         system_variables.vid_uncapped_fps = 1;
-        spectator_camera = {20 * FRACUNIT, 50 * FRACUNIT, 40 * FRACUNIT, ANG90 + 0x10000000u};
+        spectator_camera = {20 * FRACUNIT, 50 * FRACUNIT, 40 * FRACUNIT, ANG90 + 0x10000000u, 0, 0};
         local_pitch = 60;
         FractionalTic = 0x4000;
         R_RenderView();
@@ -330,5 +334,22 @@ TEST(ViewFrame, SpectatorCameraGlides)
         spectating = 0;
         system_variables.vid_uncapped_fps = 0;
         local_pitch = 0;
+    });
+}
+
+// A weapon whose sprite has no pictures in the data is not drawn, with one
+// warning, instead of stopping the game.
+TEST(ViewFrame, WeaponWithoutPicturesIsSkippedWithOneWarning)
+{
+    fixture::InFreshLevelProcess([&] {
+        LoadRoom({1, 0});
+        players[0].psprites[0].state = &states[S_PISTOL_READY];
+        testing::internal::CaptureStderr();
+        R_RenderView();
+        R_RenderView();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string line = "R_DrawPlayerSprites: sprite PISG has no frames; the weapon is not drawn\n";
+        ASSERT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << err;
     });
 }
