@@ -376,15 +376,6 @@ void P_GivePower(Player *, int32_t power)
     RecordCall("give power %d", power);
 }
 
-void P_LaunchSkull(MapObject *, uint32_t angle)
-{
-    RecordCall("launch skull 0x%x", angle);
-}
-
-void P_ForgetPlayerTargets()
-{
-    RecordCall("forget targets");
-}
 
 int32_t S_MusicLumpExists(int32_t music)
 {

@@ -87,10 +87,5 @@ void P_TickSpecials()
     P_StepSwirlPhase();
 }
 
-int32_t melee_range_answer;
-bool P_InMeleeRange(MapObject *)
-{
-    return melee_range_answer != 0;
-}
 const int32_t *swirl_offsets[4] = {};
 fixed_t swirl_flow[2] = {};

@@ -57,5 +57,4 @@ extern int32_t line_specials_crossed;
 extern int32_t last_line_crossed;
 // Runs only the animation and swirl steps of the special updates.
 void P_TickSpecials();
-bool P_InMeleeRange(MapObject *actor);
-extern int32_t melee_range_answer;
+

@@ -17,6 +17,8 @@
 #include "karn/menus/main_pages.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
+#include "karn/play/monster_actions.h"
+#include "karn/play/monster_ai.h"
 #include "karn/play/player.h"
 #include "karn/play/thinker.h"
 #include "karn/render/renderer_maths.h"
@@ -576,7 +578,7 @@ static void LastGroup(Player *player, char key)
                 break;
             case cheat_notarget:
                 ToggleFlag(player, CF_NOTARGET, "NOTARGET MODE ON", "NOTARGET MODE OFF");
-                P_ForgetPlayerTargets();
+                P_ForgetPlayerTargets(player);
                 break;
             default: ToggleFlag(player, CF_BUDDHA, "BUDDHA MODE ON", "BUDDHA MODE OFF"); break;
             }
