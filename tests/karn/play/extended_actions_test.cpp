@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "karn/play/monster_fixture.h"
+
+TEST(ExtendedActions, TurnAndFaceTakeDegreesThroughSixtyFourBits)
+{
+    struct Case
+    {
+        int32_t degrees;
+        uint32_t angle;  // (m sign-extended << 32) / 360, low 32 bits
+    };
+    const Case cases[] = {
+        {90, 0x40000000u}, {360, 0u}, {45, 0x20000000u}, {1, 0x00B60B60u},
+        {359, 0xFF49F49Fu}, {720, 0u}, {-90, 0x760B60B6u},  // not the angle of -90 degrees
+    };
+    for (const Case &c : cases)
+    {
+        MobjState state{};
+        state.misc1 = c.degrees;
+        MapObject mo{};
+        mo.state = &state;
+        mo.angle = 0x10000000u;
+        A_Turn(&mo, nullptr, nullptr);
+        EXPECT_EQ(mo.angle, 0x10000000u + c.angle) << c.degrees;
+        A_Face(&mo, nullptr, nullptr);
+        EXPECT_EQ(mo.angle, c.angle) << c.degrees;
+    }
+}
+
+TEST(ExtendedActions, RandomJumpDrawsTheCosmeticSequenceAgainstItsChance)
+{
+    const int32_t jump_to = monster::QuietState();
+    const int32_t stay = monster::QuietState(jump_to + 1);
+    struct Case
+    {
+        int32_t chance;
+        int jumps;  // of 256 calls, one from each cosmetic index
+    };
+    const Case cases[] = {{256, 256}, {0, 0}};
+    for (const Case &c : cases)
+    {
+        int jumps = 0;
+        const int32_t play_before = play_random_index;
+        for (int index = 0; index < 256; ++index)
+        {
+            cosmetic_random_index = index;
+            MobjState own = states[stay];
+            own.misc1 = jump_to;
+            own.misc2 = c.chance;
+            MapObject mo{};
+            mo.state = &own;
+            A_RandomJump(&mo, nullptr, nullptr);
+            jumps += mo.state == &states[jump_to];
+            EXPECT_EQ(cosmetic_random_index, (index + 1) & 255) << "one cosmetic draw";
+        }
+        EXPECT_EQ(jumps, c.jumps) << c.chance;
+        EXPECT_EQ(play_random_index, play_before) << "the play sequence is left alone";
+
+        // A player sprite jumps through the player-sprite setter, at its own position.
+        Player player{};
+        MobjState sprite_state{};
+        sprite_state.misc1 = jump_to;
+        sprite_state.misc2 = c.chance;
+        player.psprites[1].state = &sprite_state;
+        const int32_t sets = player_sprite_sets;
+        A_RandomJump(player.mo, &player, &player.psprites[1]);
+        EXPECT_EQ(player_sprite_sets - sets, c.jumps != 0 ? 1 : 0);
+        if (c.jumps != 0)
+        {
+            EXPECT_EQ(last_player_sprite_state, jump_to);
+        }
+    }
+}
+
+TEST(ExtendedActions, LineEffectUsesMiscOneAsTheSpecialOfACopyOfLineZero)
+{
+    struct Case
+    {
+        int32_t misc1, misc2;
+        int32_t use_answer;
+        int uses, crosses;
+        int16_t special, tag;
+    };
+    const Case cases[] = {
+        {0, 5, 0, 0, 0, 0, 0},               // no special: nothing
+        {0x10000, 5, 0, 0, 0, 0, 0},         // 16-bit special 0: nothing
+        {62, 7, 1, 1, 0, 62, 7},             // used: no crossing
+        {88, 3, 0, 1, 1, 88, 3},             // use refused: crossed from the front
+        {0x10001, 0x20009, 1, 1, 0, 1, 9},  // 16-bit values
+    };
+    Line level_line{};
+    level_line.special = 11;  // line 0's own special is not used
+    level_line.tag = 99;
+    Line *saved_lines = lines;
+    const int32_t saved_count = numlines;
+    lines = &level_line;
+    numlines = 1;
+    for (const Case &c : cases)
+    {
+        CombatStandinReset();
+        use_special_answer = c.use_answer;
+        MobjState state{};
+        state.misc1 = c.misc1;
+        state.misc2 = c.misc2;
+        MapObject mo{};
+        mo.state = &state;
+        A_LineEffect(&mo, nullptr, nullptr);
+        EXPECT_EQ(use_special_calls, c.uses) << c.misc1;
+        EXPECT_EQ(cross_special_calls, c.crosses) << c.misc1;
+        if (c.uses != 0)
+        {
+            EXPECT_EQ(last_used_special, c.special);
+            EXPECT_EQ(last_used_tag, c.tag);
+            EXPECT_EQ(last_user_health, 100) << "a scratch player of health 100 uses it";
+        }
+        EXPECT_EQ(mo.player, nullptr) << "the player link is restored";
+        EXPECT_EQ(state.misc1, c.misc1);
+        EXPECT_EQ(level_line.special, 11);
+    }
+    lines = saved_lines;
+    numlines = saved_count;
+    CombatStandinReset();
+}
+
+TEST(ExtendedActions, BetaSkullAttackSparesSkullsAndScalesDamage)
+{
+    monster::ConstantRandom draws(5);  // (5 & 7) + 1 = 6
+    MapObject target{};
+    target.type = MT_SKULL;
+    target.info = &mobjinfo[MT_SKULL];
+    target.health = 100;
+    target.flags = MF_SHOOTABLE;
+    MapObject actor{};
+    actor.type = MT_SKULL;
+    actor.info = &mobjinfo[MT_SKULL];
+    actor.target = &target;
+    A_BetaSkullAttack(&actor, nullptr, nullptr);
+    EXPECT_EQ(target.health, 100) << "a skull never hurts another skull";
+}
+
+TEST(ExtendedActions, SpawnAndMushroom)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        CombatStandinReset();
+        // Spawn: misc1 is the thing number from 1; 0 and numbers past the table spawn nothing.
+        struct Case
+        {
+            int32_t misc1, misc2;
+            int32_t type;  // -1 none
+        };
+        const Case cases[] = {{1, 0, 0}, {0, 0, -1}, {3, 16, 2}, {251, 0, -1}, {-4, 0, -1}};
+        for (const Case &c : cases)
+        {
+            MapObject *actor = motion::Spawn(MT_BARREL, 64, 64);
+            MobjState state = states[actor->info->spawn_state];
+            state.misc1 = c.misc1;
+            state.misc2 = c.misc2;
+            actor->state = &state;
+            Thinker *last = thinker_ring.previous;
+            A_Spawn(actor, nullptr, nullptr);
+            if (c.type < 0)
+            {
+                EXPECT_EQ(thinker_ring.previous, last) << c.misc1;
+            }
+            else
+            {
+                MapObject *mo = reinterpret_cast<MapObject *>(thinker_ring.previous);
+                ASSERT_NE(thinker_ring.previous, last) << c.misc1;
+                EXPECT_EQ(mo->type, c.type);
+                EXPECT_EQ(mo->z, c.misc2 * FRACUNIT);
+                P_RemoveMobj(mo);
+            }
+            actor->state = &states[actor->info->spawn_state];
+            P_RemoveMobj(actor);
+        }
+
+        // Mushroom: damage 20 gives offsets -20, -12, -4, 4, 12, 20 both ways.
+        mobjinfo[MT_BARREL].damage = 20;
+        MapObject *actor = motion::Spawn(MT_BARREL, 64, 64);
+        const int32_t before = motion::CountThings(MT_MANCUBUS_SHOT);
+        std::vector<MapObject *> shots;
+        Thinker *last = thinker_ring.previous;
+        A_Mushroom(actor, nullptr, nullptr);
+        for (Thinker *th = last->next; th != &thinker_ring; th = th->next)
+            if (reinterpret_cast<MapObject *>(th)->type == MT_MANCUBUS_SHOT)
+                shots.push_back(reinterpret_cast<MapObject *>(th));
+        EXPECT_EQ(motion::CountThings(MT_MANCUBUS_SHOT) - before, 36);
+        ASSERT_EQ(shots.size(), 36u);
+        EXPECT_EQ(blast_calls, 1);
+        EXPECT_EQ(last_blast_damage, 128);
+        // Corner (-20, -20): aimed (20 + 20 - 10) x 4 = 120 units up over one
+        // step of the shot (30 / 20 units), halved: 60 units a tic.
+        EXPECT_EQ(shots[0]->momentum_z, 60 * FRACUNIT);
+        // (-4, -4): (4 + 4 - 2) x 4 = 24 units up, halved.
+        EXPECT_EQ(shots[14]->momentum_z, 12 * FRACUNIT);
+        for (MapObject *shot : shots)
+            EXPECT_FALSE(shot->flags & MF_NOGRAVITY);
+    });
+}

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include "game_data_search.h"
+#include "iwad_table.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_main.h"
+#include "karn/play/monster_actions.h"
+#include "karn/play/monster_fixture.h"
+
+TEST(MonsterActions, BossDeathByVersionModeEpisodeMapAndType)
+{
+    struct Case
+    {
+        int32_t mode, version, episode, map, type;
+        bool other_alive;
+        const char *movers;  // the mover calls made
+        bool exits;
+    };
+    const Case cases[] = {
+        // Before the ultimate version: map 8 of any episode, the baron only in episode 1.
+        {mode_registered, version_1_9, 1, 8, MT_BARON, false, "floor 1 tag 666\n", false},
+        {mode_registered, version_1_9, 2, 8, MT_BARON, false, "", false},
+        {mode_registered, version_1_9, 2, 8, MT_CYBERDEMON, false, "", true},
+        {mode_registered, version_1_9, 3, 8, MT_IMP, false, "", true},
+        {mode_registered, version_1_9, 3, 7, MT_SPIDER, false, "", false},
+        {mode_registered, version_1_9, 1, 8, MT_BARON, true, "", false},
+        // From the ultimate version by episode.
+        {mode_retail, version_ultimate, 1, 8, MT_BARON, false, "floor 1 tag 666\n", false},
+        {mode_retail, version_ultimate, 2, 8, MT_CYBERDEMON, false, "", true},
+        {mode_retail, version_ultimate, 2, 8, MT_SPIDER, false, "", false},
+        {mode_retail, version_ultimate, 3, 8, MT_SPIDER, false, "", true},
+        {mode_retail, version_ultimate, 3, 8, MT_IMP, false, "", false},
+        {mode_retail, version_ultimate, 4, 6, MT_CYBERDEMON, false, "door 6 tag 666\n", false},
+        {mode_retail, version_ultimate, 4, 6, MT_SPIDER, false, "", false},
+        {mode_retail, version_ultimate, 4, 8, MT_SPIDER, false, "floor 1 tag 666\n", false},
+        {mode_retail, version_ultimate, 4, 8, MT_CYBERDEMON, false, "", false},
+        {mode_retail, version_ultimate, 5, 8, MT_IMP, false, "", true},
+        {mode_retail, version_ultimate, 7, 8, MT_IMP, false, "", true},
+        // The second edition: map 7, the mancubus and the arachnotron.
+        {mode_commercial, version_1_9, 1, 7, MT_MANCUBUS, false, "floor 1 tag 666\n", false},
+        {mode_commercial, version_1_9, 1, 7, MT_ARACHNOTRON, false, "floor 5 tag 667\n", false},
+        {mode_commercial, version_1_9, 1, 7, MT_MANCUBUS, true, "", false},
+        {mode_commercial, version_1_9, 1, 7, MT_BARON, false, "", false},
+        {mode_commercial, version_1_9, 1, 8, MT_MANCUBUS, false, "", false},
+    };
+    const int32_t saved[] = {game_mode, game_version, game_episode, game_map, player_in_game[0], players[0].health};
+    for (const Case &c : cases)
+    {
+        monster::ThingWorld world;
+        MapObject *dying = world.Add(c.type, 0);
+        world.Add(c.type, c.other_alive ? 10 : 0);
+        world.Add(MT_IMP == c.type ? MT_DEMON : MT_IMP, 50);  // another type alive does not count
+        game_mode = c.mode;
+        game_version = c.version;
+        game_episode = c.episode;
+        game_map = c.map;
+        runex_episode5 = 0;
+        player_in_game[0] = 1;
+        players[0].health = 100;
+        game_action = ga_nothing;
+        secret_exit = 1;
+        CombatStandinReset();
+        A_BossDeath(dying, nullptr, nullptr);
+        EXPECT_STREQ(mover_calls, c.movers) << c.mode << " v" << c.version << " E" << c.episode << "M" << c.map
+                                            << " type " << c.type;
+        EXPECT_EQ(game_action == ga_completed, c.exits)
+            << c.mode << " v" << c.version << " E" << c.episode << "M" << c.map << " type " << c.type;
+        if (c.exits)
+        {
+            EXPECT_EQ(secret_exit, 0);
+        }
+    }
+
+    // The fifth-episode data set ends its map 8 by its own rules; nobody alive: nothing.
+    for (int32_t flag : {1, 0})
+    {
+        monster::ThingWorld world;
+        MapObject *dying = world.Add(MT_IMP, 0);
+        game_mode = mode_retail;
+        game_version = version_ultimate;
+        game_episode = 5;
+        game_map = 8;
+        runex_episode5 = flag;
+        players[0].health = flag != 0 ? 100 : 0;
+        game_action = ga_nothing;
+        A_BossDeath(dying, nullptr, nullptr);
+        EXPECT_EQ(game_action, ga_nothing) << flag;
+    }
+    runex_episode5 = 0;
+    game_action = ga_nothing;
+    CombatStandinReset();
+    game_mode = saved[0];
+    game_version = saved[1];
+    game_episode = saved[2];
+    game_map = saved[3];
+    player_in_game[0] = saved[4];
+    players[0].health = saved[5];
+}
+
+TEST(MonsterActions, ZoltDieOpensTheDoorsWhenTheLastDies)
+{
+    for (bool other_alive : {false, true})
+    {
+        monster::ThingWorld world;
+        MapObject *dying = world.Add(MT_ZOLT, 0);
+        dying->flags = MF_SOLID;
+        world.Add(MT_ZOLT, other_alive ? 1 : -5);
+        CombatStandinReset();
+        A_ZoltDie(dying, nullptr, nullptr);
+        EXPECT_FALSE(dying->flags & MF_SOLID);
+        EXPECT_STREQ(mover_calls, other_alive ? "" : "door 3 tag 666\n");
+    }
+    CombatStandinReset();
+}
+
+TEST(MonsterActions, HitscanAttacksAimFaceAndSpread)
+{
+    // Every draw 3: the spread 3 - 3 is 0, pellet damage (3 mod 5 + 1) x 3 = 12.
+    monster::ConstantRandom draws(3);
+    struct Case
+    {
+        StateAction action;
+        int pellets;
+        int32_t damage;
+        fixed_t range;
+    };
+    const Case cases[] = {
+        {A_PosAttack, 1, 12, 2048 * FRACUNIT},
+        {A_SPosAttack, 3, 12, 2048 * FRACUNIT},
+        {A_CPosAttack, 1, 12, 2048 * FRACUNIT},
+    };
+    for (const Case &c : cases)
+    {
+        CombatStandinReset();
+        autoaim_answer = 777;
+        MapObject target{};
+        target.x = 100 * FRACUNIT;  // due east: angle 0
+        MapObject actor{};
+        actor.angle = 0x12345678u;
+        actor.flags = MF_AMBUSH;
+        actor.target = &target;
+        c.action(&actor, nullptr, nullptr);
+        EXPECT_EQ(actor.angle, 0u);
+        EXPECT_FALSE(actor.flags & MF_AMBUSH);
+        EXPECT_EQ(autoaim_calls, 1);
+        ASSERT_EQ(hitscan_calls, c.pellets);
+        for (int i = 0; i < c.pellets; ++i)
+        {
+            EXPECT_EQ(hitscans[i].slope, 777);
+            EXPECT_EQ(hitscans[i].damage, c.damage);
+            EXPECT_EQ(hitscans[i].distance, c.range);
+            EXPECT_EQ(hitscans[i].angle, 0u);
+        }
+        // No target: nothing.
+        CombatStandinReset();
+        actor.target = nullptr;
+        c.action(&actor, nullptr, nullptr);
+        EXPECT_EQ(hitscan_calls, 0);
+    }
+    CombatStandinReset();
+}
+
+TEST(MonsterActions, SargAttackInTheOldestVersionIsAShortHitscan)
+{
+    monster::ConstantRandom draws(3);  // (3 mod 10 + 1) x 4 = 16
+    MapObject target{};
+    target.x = 500 * FRACUNIT;  // far out of melee range
+    MapObject actor{};
+    actor.target = &target;
+    game_version = version_1_2;
+    CombatStandinReset();
+    A_SargAttack(&actor, nullptr, nullptr);
+    ASSERT_EQ(hitscan_calls, 1);
+    EXPECT_EQ(hitscans[0].distance, 64 * FRACUNIT);
+    EXPECT_EQ(hitscans[0].slope, 0);
+    EXPECT_EQ(hitscans[0].damage, 16);
+    game_version = version_1_9;
+    CombatStandinReset();
+}
+
+TEST(MonsterActions, SpawnFlyPicksTheMonsterByTheDraw)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        struct Case
+        {
+            uint8_t r;
+            int32_t type;
+        };
+        const Case cases[] = {
+            {0, MT_IMP},         {49, MT_IMP},         {50, MT_DEMON},      {89, MT_DEMON},
+            {90, MT_SPECTRE},    {119, MT_SPECTRE},    {120, MT_PAIN_ELEMENTAL}, {129, MT_PAIN_ELEMENTAL},
+            {130, MT_CACODEMON}, {159, MT_CACODEMON},  {160, MT_VILE},      {161, MT_VILE},
+            {162, MT_REVENANT},  {171, MT_REVENANT},   {172, MT_ARACHNOTRON}, {191, MT_ARACHNOTRON},
+            {192, MT_MANCUBUS},  {221, MT_MANCUBUS},   {222, MT_KNIGHT},    {245, MT_KNIGHT},
+            {246, MT_BARON},     {255, MT_BARON},
+        };
+        for (const Case &c : cases)
+        {
+            MapObject *spot = motion::Spawn(MT_BOSS_TARGET, 192, 64);
+            MapObject *cube = motion::Spawn(MT_SPAWN_CUBE, 40, 64, 0);
+            cube->target = spot;
+            cube->reaction_time = 2;
+            monster::ConstantRandom draws(c.r);
+            A_SpawnFly(cube, nullptr, nullptr);
+            EXPECT_FALSE(P_ThinkerIsRemoved(&cube->thinker)) << "waits while its reaction time runs";
+            Thinker *last = thinker_ring.previous;
+            A_SpawnFly(cube, nullptr, nullptr);
+            EXPECT_TRUE(P_ThinkerIsRemoved(&cube->thinker));
+            std::vector<int32_t> spawned;
+            MapObject *monster = nullptr;
+            for (Thinker *th = last->next; th != &thinker_ring; th = th->next)
+            {
+                MapObject *mo = reinterpret_cast<MapObject *>(th);
+                spawned.push_back(mo->type);
+                monster = mo;
+            }
+            ASSERT_EQ(spawned.size(), 2u) << int(c.r);
+            EXPECT_EQ(spawned[0], MT_SPAWN_FIRE);
+            EXPECT_EQ(spawned[1], c.type) << int(c.r);
+            EXPECT_EQ(monster->x, spot->x);
+            P_RemoveMobj(monster);
+            P_RemoveMobj(reinterpret_cast<MapObject *>(last->next));
+            P_RemoveMobj(spot);
+            P_RunTic();  // frees the removed
+        }
+    });
+}
+
+TEST(MonsterActions, SkullLaunchCountsEverySkullAndDiesInWalls)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        struct Case
+        {
+            int32_t skulls_before;
+            int32_t x;
+            uint32_t angle;
+            int32_t skulls_after;
+            bool dies;
+        };
+        const Case cases[] = {
+            {20, 40, 0, 21, false},        // 20 in the level: one more
+            {21, 40, 0, 21, false},        // more than 20: none
+            {0, 80, ANG180, 1, true},      // into the west wall: dies at once
+        };
+        for (const Case &c : cases)
+        {
+            std::vector<MapObject *> made;
+            for (int i = 0; i < c.skulls_before; ++i)
+            {
+                MapObject *skull = motion::Spawn(MT_SKULL, 230, 110);
+                if (i % 2 == 1)
+                    skull->health = 0;  // dead ones count too
+                made.push_back(skull);
+            }
+            MapObject *pain = motion::Spawn(MT_PAIN_ELEMENTAL, c.x, 64);
+            pain->target = players[0].mo;
+            Thinker *last = thinker_ring.previous;
+            P_LaunchSkull(pain, c.angle);
+            EXPECT_EQ(motion::CountThings(MT_SKULL), c.skulls_after) << c.skulls_before;
+            if (c.skulls_after > c.skulls_before)
+            {
+                MapObject *skull = reinterpret_cast<MapObject *>(last->next);
+                ASSERT_EQ(skull->type, MT_SKULL);
+                // prestep 4 + 3 x (31 + 16) / 2 = 74.5 units along the angle, 8 units up.
+                if (c.dies)
+                {
+                    EXPECT_LE(skull->health, 0);
+                    EXPECT_FALSE(skull->flags & MF_SKULLFLY);
+                }
+                else
+                {
+                    EXPECT_EQ(skull->x, c.x * FRACUNIT + FixedMul(74 * FRACUNIT + FRACUNIT / 2, FineCosine[0]));
+                    EXPECT_EQ(skull->z, 8 * FRACUNIT);
+                    EXPECT_TRUE(skull->flags & MF_SKULLFLY);
+                    EXPECT_EQ(skull->target, players[0].mo);
+                }
+                made.push_back(skull);
+            }
+            for (MapObject *mo : made)
+                P_RemoveMobj(mo);
+            P_RemoveMobj(pain);
+            P_RunTic();
+        }
+    });
+}
+
+TEST(MonsterActions, TracerTurnsAtMostATwelfthAndHomesEveryFourthTic)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MapObject *dest = motion::Spawn(MT_ZOMBIE, 64, 120);  // due north of the missile
+        struct Case
+        {
+            int32_t tic, frozen;
+            uint32_t start;
+            uint32_t after;
+        };
+        const uint32_t north = R_AngleBetweenPoints(64 * FRACUNIT, 40 * FRACUNIT, 64 * FRACUNIT, 120 * FRACUNIT);
+        const Case cases[] = {
+            {8, 0, 0, 0x0C000000u},                      // turns left by the limit
+            {9, 0, 0, 0},                                // off the fourth tic: nothing
+            {10, 2, 0, 0x0C000000u},                     // the frozen tics shift the phase
+            {12, 0, ANG180, ANG180 - 0x0C000000u},       // turns right
+            {16, 0, north - 0x08000000u, north},         // closer than the limit: exact
+            {20, 0, north + 0x04000000u, north},
+        };
+        for (const Case &c : cases)
+        {
+            MapObject *missile = motion::Spawn(MT_TRACER, 64, 40, 32 * FRACUNIT);
+            missile->tracer = dest;
+            missile->angle = c.start;
+            game_tic = c.tic;
+            frozen_tic = c.frozen;
+            const int32_t puffs = motion::CountThings(MT_PUFF);
+            const int32_t smoke = motion::CountThings(MT_SMOKE);
+            A_Tracer(missile, nullptr, nullptr);
+            EXPECT_EQ(missile->angle, c.after) << c.tic;
+            const bool homes = ((c.tic - c.frozen) & 3) == 0;
+            EXPECT_EQ(motion::CountThings(MT_PUFF) - puffs, homes ? 1 : 0);
+            EXPECT_EQ(motion::CountThings(MT_SMOKE) - smoke, homes ? 1 : 0);
+            P_RemoveMobj(missile);
+        }
+        game_tic = 0;
+        frozen_tic = 0;
+    });
+}
+
+TEST(MonsterActions, BrainSpitWithoutSpotsCollectsOnce)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MapObject *brain = motion::Spawn(MT_BOSS_BRAIN, 64, 64);
+        game_skill = 2;
+        StandinClearCalls();
+        for (int i = 0; i < 3; ++i)
+            A_BrainSpit(brain, nullptr, nullptr);
+        EXPECT_EQ(brain_target_count, -1);
+        EXPECT_EQ(std::string(standin_calls).find("sound 96"), std::string(standin_calls).rfind("sound 96"));
+        EXPECT_NE(std::string(standin_calls).find("sound 96"), std::string::npos);
+        EXPECT_EQ(motion::CountThings(MT_SPAWN_CUBE), 0);
+
+        // With two spots the cubes go to each in turn; a new level empties the list.
+        MapObject *a = motion::Spawn(MT_BOSS_TARGET, 200, 20);
+        MapObject *b = motion::Spawn(MT_BOSS_TARGET, 200, 100);
+        R_BrainAwake();
+        ASSERT_EQ(brain_target_count, 2);
+        EXPECT_EQ(brain_targets[0], a);
+        EXPECT_EQ(brain_targets[1], b);
+        A_BrainSpit(brain, nullptr, nullptr);
+        A_BrainSpit(brain, nullptr, nullptr);
+        EXPECT_EQ(motion::CountThings(MT_SPAWN_CUBE), 2);
+        EXPECT_EQ(brain_target_next, 0);
+        motion::LoadRooms();
+        EXPECT_EQ(brain_target_count, 0);
+    });
+}
