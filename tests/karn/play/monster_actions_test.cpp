@@ -356,3 +356,114 @@ TEST(MonsterActions, BrainSpitWithoutSpotsCollectsOnce)
         EXPECT_EQ(brain_target_count, 0);
     });
 }
+
+TEST(MonsterActions, TheResurrectorRaisesACrushedCorpseAsAGhost)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        struct Case
+        {
+            fixed_t corpse_height;  // after death (a quarter of the type's)
+            fixed_t corpse_radius;
+            bool ghost;
+        };
+        const Case cases[] = {{14 * FRACUNIT, 20 * FRACUNIT, false}, {0, 0, true}};
+        for (const Case &c : cases)
+        {
+            MapObject *vile = motion::Spawn(MT_VILE, 40, 64);
+            vile->move_dir = DI_EAST;  // try point 15 units east: (55, 64)
+            vile->target = players[0].mo;
+            MapObject *corpse = motion::Spawn(MT_ZOMBIE, 90, 64);
+            corpse->flags = (corpse->flags & ~(MF_SHOOTABLE | MF_SOLID)) | MF_CORPSE;
+            corpse->health = 0;
+            corpse->tics = -1;
+            corpse->height = c.corpse_height;
+            corpse->radius = c.corpse_radius;
+            level_totals.kill_count = 3;
+            StandinClearCalls();
+            testing::internal::CaptureStderr();
+            A_VileChase(vile, nullptr, nullptr);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(vile->state, &states[S_VILE_HEAL1]);
+            EXPECT_EQ(vile->target, players[0].mo) << "the real target is kept";
+            EXPECT_EQ(vile->angle, 0u) << "faces the corpse";
+            EXPECT_EQ(corpse->state, &states[mobjinfo[MT_ZOMBIE].raise_state]);
+            EXPECT_EQ(corpse->health, mobjinfo[MT_ZOMBIE].spawn_health);
+            EXPECT_EQ(corpse->height, c.corpse_height * 4);
+            EXPECT_EQ(level_totals.kill_count, 2);
+            EXPECT_NE(std::string(standin_calls).find("sound 31"), std::string::npos);
+            EXPECT_EQ((corpse->flags & MF_TRANSLUCENT) != 0, c.ghost);
+            EXPECT_EQ(err.find("A_VileChase: Resurrected ghost monster (1) at (90/64)!") != std::string::npos, c.ghost)
+                << err;
+            P_RemoveMobj(vile);
+            P_RemoveMobj(corpse);
+            P_RunTic();
+        }
+    });
+}
+
+TEST(MonsterActions, TheResurrectorsAttackThrowsByMass)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        struct Case
+        {
+            int32_t mass;
+            fixed_t momentum_z;  // 1000 units / mass
+        };
+        const Case cases[] = {{100, 10 * FRACUNIT}, {1000, FRACUNIT}, {3, 65536000 / 3}, {0, 65536000}};
+        for (const Case &c : cases)
+        {
+            mobjinfo[MT_BARREL].mass = c.mass;
+            MapObject *vile = motion::Spawn(MT_VILE, 40, 64);
+            MapObject *victim = motion::Spawn(MT_BARREL, 200, 64);
+            victim->health = 1000;
+            vile->target = victim;
+            CombatStandinReset();
+            A_VileAttack(vile, nullptr, nullptr);
+            EXPECT_EQ(victim->momentum_z, c.momentum_z) << c.mass;
+            EXPECT_EQ(blast_calls, 0) << "no fire: no blast";
+            P_RemoveMobj(vile);
+            P_RemoveMobj(victim);
+            P_RunTic();
+        }
+    });
+}
+
+TEST(MonsterActions, DeathCriesPickAmongTheirVariants)
+{
+    monster::ConstantRandom draws(4);  // mod 3 gives 1, & 1 gives 0
+    struct Case
+    {
+        int32_t death_sound;
+        const char *played;  // null: none
+    };
+    const Case cases[] = {{0, nullptr}, {59, "sound 60\n"}, {61, "sound 60\n"}, {62, "sound 62\n"},
+                          {63, "sound 62\n"}, {64, "sound 64\n"}, {58, "sound 58\n"}};
+    MobjInfo info = mobjinfo[MT_ZOMBIE];
+    for (const Case &c : cases)
+    {
+        info.death_sound = c.death_sound;
+        MapObject actor{};
+        actor.info = &info;
+        actor.type = MT_ZOMBIE;
+        StandinClearCalls();
+        A_Scream(&actor, nullptr, nullptr);
+        EXPECT_STREQ(standin_calls, c.played != nullptr ? c.played : "") << c.death_sound;
+    }
+    // The gibbing cry and the player's two deaths.
+    StandinClearCalls();
+    MapObject body{};
+    body.health = -51;
+    const int32_t mode = game_mode;
+    game_mode = mode_commercial;
+    A_PlayerScream(&body, nullptr, nullptr);
+    body.health = -50;
+    A_PlayerScream(&body, nullptr, nullptr);
+    game_mode = mode_registered;
+    body.health = -100;
+    A_PlayerScream(&body, nullptr, nullptr);
+    A_XScream(&body, nullptr, nullptr);
+    EXPECT_STREQ(standin_calls, "sound 58\nsound 57\nsound 57\nsound 31\n");
+    game_mode = mode;
+}

@@ -263,3 +263,70 @@ TEST(MonsterBehaviour, SearchLooksAtTwoPlayersACall)
         EXPECT_FALSE(P_SearchPlayers(mo, true));
     });
 }
+
+TEST(MonsterBehaviour, ChaseThresholdAndAttackChoices)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        // The threshold: from version 1.5 on it drops to 0 with a dead target.
+        struct ThresholdCase
+        {
+            int32_t version;
+            int32_t target_health;
+            int32_t after;
+        };
+        const ThresholdCase thresholds[] = {
+            {version_1_9, 0, 0}, {version_1_9, 50, 9}, {version_1_2, 0, 9}, {version_1_2, 50, 9}};
+        for (const ThresholdCase &c : thresholds)
+        {
+            game_version = c.version;
+            MapObject *mo = motion::Spawn(MT_ZOMBIE, 200, 64);
+            MapObject *target = motion::Spawn(MT_BARREL, 240, 20);
+            target->health = c.target_health;
+            mo->target = target;
+            mo->threshold = 10;
+            A_Chase(mo, nullptr, nullptr);
+            EXPECT_EQ(mo->threshold, c.after) << c.version << " " << c.target_health;
+            P_RemoveMobj(mo);
+            P_RemoveMobj(target);
+        }
+        game_version = version_1_9;
+
+        // Facing: the angle moves an eighth of a turn toward the direction.
+        struct TurnCase
+        {
+            uint32_t angle;
+            int32_t direction;
+            uint32_t after;
+        };
+        const TurnCase turns[] = {
+            {0x00000000u, DI_NORTH, 0x20000000u}, {0x40000000u, DI_NORTH, 0x40000000u},
+            {0x41234567u, DI_EAST, 0x20000000u},  {0xE0000000u, DI_EAST, 0x00000000u},
+        };
+        for (const TurnCase &c : turns)
+        {
+            MapObject *mo = motion::Spawn(MT_ZOMBIE, 64, 64);
+            MapObject *target = motion::Spawn(MT_BARREL, 100, 100);
+            mo->target = target;
+            mo->angle = c.angle;
+            mo->move_dir = c.direction;
+            mo->flags |= MF_JUSTATTACKED;  // ends the chase right after the turn
+            game_skill = 4;               // and on nightmare without a new direction
+            A_Chase(mo, nullptr, nullptr);
+            EXPECT_EQ(mo->angle, c.after) << std::hex << c.angle;
+            EXPECT_EQ(mo->move_dir, c.direction);
+            EXPECT_FALSE(mo->flags & MF_JUSTATTACKED);
+            P_RemoveMobj(mo);
+            P_RemoveMobj(target);
+        }
+        game_skill = 2;
+
+        // Close enough for a melee attack: the melee state and its sound.
+        MapObject *demon = motion::Spawn(MT_DEMON, 64, 64);
+        MapObject *victim = motion::Spawn(MT_ZOMBIE, 100, 64);
+        demon->target = victim;
+        StandinClearCalls();
+        A_Chase(demon, nullptr, nullptr);
+        EXPECT_EQ(demon->state, &states[mobjinfo[MT_DEMON].melee_state]);
+    });
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "karn/play/monster_ai.h"
 #include "karn/play/motion_fixture.h"
 #include "karn/play/random.h"
 #include "karn/render/renderer_maths.h"
