@@ -6,6 +6,7 @@
 #include "config/system_variables.h"
 #include "display/neighbour_services.h"
 #include "display/drawing_fixture.h"
+#include "karn/flow/finale.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/main_loop.h"
 #include "karn/render/view_setup.h"
@@ -46,6 +47,9 @@ class MainLoopTest : public testing::Test
         view_size_changed = 0;
         frame_callback = nullptr;
         clean_shot_pending = 0;
+        // The finale tests may leave it in its cast call, whose backdrop
+        // these archives do not have.
+        finale = FinaleState{};
     }
     void TearDown() override
     {

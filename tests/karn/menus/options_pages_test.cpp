@@ -322,6 +322,9 @@ class SoundRestartTest : public OptionsTest
         sound_module = nullptr;
         music_module = nullptr;
         fixture::SetArgs({"prog", "-nosound"});
+        // The song playing when the device changes, whatever earlier tests started.
+        current_song = 58;
+        current_song_loops = 0;
     }
     void TearDown() override
     {
