@@ -340,3 +340,30 @@ TEST(PatchSections, IncludesLoadOneLevelDeep)
         EXPECT_NE(out.find("warning: Could not include \"missing.deh\""), std::string::npos) << out;
     });
 }
+
+TEST(PatchSections, TheSoundLinkFieldIsAFatalError)
+{
+    fixture::InFreshProcess([] {
+        fixture::EnsureZone();
+        TempDir dir;
+        DEH_Init();
+        I_ErrorHook = ThrowFatal;
+        SfxInfo *const link = sound_table[1].link;
+        std::string out;
+        bool fatal = false;
+        try
+        {
+            Load(dir, "link.deh", kSignature + "Sound 1\nZero 1 = 3\nValue = 9\n");
+        }
+        catch (const Fatal &error)
+        {
+            out = testing::internal::GetCapturedStderr();
+            fatal = std::string(error.what()) == "Error parsing dehacked file";
+        }
+        EXPECT_TRUE(fatal);
+        EXPECT_NE(out.find("link.deh:3: Unknown field type for 'Zero 1' (BUG)"), std::string::npos) << out;
+        EXPECT_EQ(sound_table[1].link, link);
+        EXPECT_EQ(sound_table[1].priority, 64) << "the load stopped at the error";
+        I_ErrorHook = nullptr;
+    });
+}
