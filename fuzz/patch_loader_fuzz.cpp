@@ -73,5 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stderr = saved_err;
     patch_include_in_progress = 0;
     patch_include_notext = 0;
+    // The list of loaded files grows by one a load; a long run would spend
+    // its time copying it.
+    for (int32_t i = 0; i < patch_loaded_file_count; ++i)
+        free(patch_loaded_files[i]);
+    free(patch_loaded_files);
+    patch_loaded_files = nullptr;
+    patch_loaded_file_count = 0;
     return 0;
 }
