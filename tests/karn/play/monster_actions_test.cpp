@@ -467,3 +467,49 @@ TEST(MonsterActions, DeathCriesPickAmongTheirVariants)
     EXPECT_STREQ(standin_calls, "sound 58\nsound 57\nsound 57\nsound 31\n");
     game_mode = mode;
 }
+
+TEST(MonsterActions, TheFatShotsSpreadFromTheAimAtTheTarget)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        struct Case
+        {
+            StateAction action;
+            uint32_t actor_turn;  // added to the facing
+            uint32_t shots[2];    // the two missiles' angles
+        };
+        // The target is due east (angle 0): the first shot of each pair flies
+        // at it whatever the actor's turn, the turned one as given.
+        const Case cases[] = {
+            {A_FatAttack1, 0x08000000u, {0u, 0x08000000u}},
+            {A_FatAttack2, 0xF8000000u, {0u, 0xF0000000u}},
+            {A_FatAttack3, 0u, {0xFC000000u, 0x04000000u}},
+        };
+        for (const Case &c : cases)
+        {
+            MapObject *fat = motion::Spawn(MT_MANCUBUS, 48, 64);
+            MapObject *target = motion::Spawn(MT_ZOMBIE, 200, 64);
+            fat->target = target;
+            Thinker *last = thinker_ring.previous;
+            c.action(fat, nullptr, nullptr);
+            EXPECT_EQ(fat->angle, c.actor_turn);
+            std::vector<MapObject *> shots;
+            for (Thinker *th = last->next; th != &thinker_ring; th = th->next)
+                shots.push_back(reinterpret_cast<MapObject *>(th));
+            ASSERT_EQ(shots.size(), 2u);
+            for (int i = 0; i < 2; ++i)
+            {
+                EXPECT_EQ(shots[i]->type, MT_MANCUBUS_SHOT);
+                EXPECT_EQ(shots[i]->angle, c.shots[i]) << i;
+                const uint32_t fine = c.shots[i] >> ANGLETOFINESHIFT;
+                EXPECT_EQ(shots[i]->momentum_x, FixedMul(20 * FRACUNIT, FineCosine[fine])) << i;
+                EXPECT_EQ(shots[i]->momentum_y, FixedMul(20 * FRACUNIT, FineSine[fine])) << i;
+            }
+            for (MapObject *mo : shots)
+                P_RemoveMobj(mo);
+            P_RemoveMobj(fat);
+            P_RemoveMobj(target);
+            P_RunTic();
+        }
+    });
+}
