@@ -513,3 +513,89 @@ TEST(MonsterActions, TheFatShotsSpreadFromTheAimAtTheTarget)
         }
     });
 }
+
+TEST(MonsterActions, TheBrainsDeathFillsARowWithExplosions)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        monster::ConstantRandom draws(10);  // z 128 + 20 units, rise 5120, tics less 2
+        MapObject *brain = motion::Spawn(MT_BOSS_BRAIN, 200, 400);
+        Thinker *last = thinker_ring.previous;
+        StandinClearCalls();
+        A_BrainScream(brain, nullptr, nullptr);
+        std::vector<MapObject *> blasts;
+        for (Thinker *th = last->next; th != &thinker_ring; th = th->next)
+            blasts.push_back(reinterpret_cast<MapObject *>(th));
+        // x from 196 units left while below 320 units right, by 8: 65 of them.
+        ASSERT_EQ(blasts.size(), 65u);
+        for (size_t i = 0; i < blasts.size(); ++i)
+        {
+            const MapObject *b = blasts[i];
+            EXPECT_EQ(b->type, MT_ROCKET);
+            EXPECT_EQ(b->x, (200 - 196 + 8 * int32_t(i)) * FRACUNIT);
+            EXPECT_EQ(b->y, 80 * FRACUNIT);
+            EXPECT_EQ(b->z, 128 + 20 * FRACUNIT);
+            EXPECT_EQ(b->momentum_z, 10 * 512);
+            EXPECT_EQ(b->state, &states[S_BRAIN_BLAST1]);
+            EXPECT_EQ(b->tics, states[S_BRAIN_BLAST1].tics - (10 & 7));
+            EXPECT_FALSE(b->flags & MF_TRANSLUCENT);
+        }
+        EXPECT_STREQ(standin_calls, "sound 98\n");
+
+        // One more explosion beside it: spread 0 with equal draws, translucent.
+        last = thinker_ring.previous;
+        A_BrainExplode(brain, nullptr, nullptr);
+        MapObject *b = reinterpret_cast<MapObject *>(last->next);
+        EXPECT_EQ(b->x, 200 * FRACUNIT);
+        EXPECT_EQ(b->y, 400 * FRACUNIT);
+        EXPECT_TRUE(b->flags & MF_TRANSLUCENT);
+    });
+}
+
+TEST(MonsterActions, SpawnCubesTimeTheirFlightToTheSpot)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MapObject *brain = motion::Spawn(MT_BOSS_BRAIN, 64, 20);
+        MapObject *north = motion::Spawn(MT_BOSS_TARGET, 64, 120);
+        MapObject *level = motion::Spawn(MT_BOSS_TARGET, 200, 20);
+        game_skill = 2;
+        R_BrainAwake();
+        ASSERT_EQ(brain_target_count, 2);
+        Thinker *last = thinker_ring.previous;
+        A_BrainSpit(brain, nullptr, nullptr);
+        MapObject *cube = reinterpret_cast<MapObject *>(last->next);
+        ASSERT_EQ(cube->type, MT_SPAWN_CUBE);
+        EXPECT_EQ(cube->target, north);
+        // (100 units / its y momentum) / the tics of its state.
+        ASSERT_NE(cube->momentum_y, 0);
+        EXPECT_EQ(cube->reaction_time, ((100 * FRACUNIT) / cube->momentum_y) / cube->state->tics);
+        EXPECT_GT(cube->reaction_time, 0);
+
+        // A spot level with the brain: the fine sine of angle 0 still gives a
+        // little y momentum, and the flight time comes out 0.
+        last = thinker_ring.previous;
+        A_BrainSpit(brain, nullptr, nullptr);
+        cube = reinterpret_cast<MapObject *>(last->next);
+        ASSERT_EQ(cube->type, MT_SPAWN_CUBE);
+        EXPECT_EQ(cube->target, level);
+        EXPECT_EQ(cube->momentum_y, FixedMul(mobjinfo[MT_SPAWN_CUBE].speed, FineSine[0]));
+        EXPECT_EQ(cube->reaction_time, 0);
+
+        // A patched cube of speed 0 has no momentum to divide by: it spawns at its first chance.
+        mobjinfo[MT_SPAWN_CUBE].speed = 0;
+        last = thinker_ring.previous;
+        A_BrainSpit(brain, nullptr, nullptr);
+        cube = reinterpret_cast<MapObject *>(last->next);
+        ASSERT_EQ(cube->type, MT_SPAWN_CUBE);
+        EXPECT_EQ(cube->momentum_y, 0);
+        EXPECT_EQ(cube->reaction_time, 1);
+
+        // On the easiest skills every second spit is skipped.
+        game_skill = 1;
+        const int32_t cubes = motion::CountThings(MT_SPAWN_CUBE);
+        for (int i = 0; i < 4; ++i)
+            A_BrainSpit(brain, nullptr, nullptr);
+        EXPECT_EQ(motion::CountThings(MT_SPAWN_CUBE) - cubes, 2);
+    });
+}
