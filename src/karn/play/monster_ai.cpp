@@ -25,7 +25,7 @@ static const int32_t diagonal_direction[4] = {DI_NORTHWEST, DI_NORTHEAST, DI_SOU
 
 constexpr fixed_t MELEE_RANGE = 64 * FRACUNIT;
 
-MapObject *sound_flood_target;
+MapObject *sound_target;
 
 // Magnitudes in 64 bits, so the most negative coordinate difference has one.
 static int64_t Magnitude(fixed_t value)
@@ -46,7 +46,7 @@ void P_FloodSound(Sector *sector, int32_t level)
         return;
     sector->valid_count = valid_count;
     sector->sound_traversed = level + 1;
-    sector->sound_target = sound_flood_target;
+    sector->sound_target = sound_target;
 
     for (int32_t i = 0; i < sector->line_count; ++i)
     {

@@ -27,7 +27,7 @@ extern const fixed_t move_step_y[8];
 
 // The map object whose noise is spreading; the firing code sets it (and
 // raises the visit stamp) before P_FloodSound starts at its sector.
-extern MapObject *sound_flood_target;
+extern MapObject *sound_target;
 
 // Level 0 before the noise has crossed a sound-blocking line, 1 after.
 void P_FloodSound(Sector *sector, int32_t level);

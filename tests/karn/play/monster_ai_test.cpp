@@ -41,7 +41,7 @@ struct SectorChain
     void Flood(int from, MapObject *noise)
     {
         ++valid_count;
-        sound_flood_target = noise;
+        sound_target = noise;
         P_FloodSound(&sectors[from], 0);
     }
 };
