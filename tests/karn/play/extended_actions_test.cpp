@@ -198,3 +198,60 @@ TEST(ExtendedActions, SpawnAndMushroom)
             EXPECT_FALSE(shot->flags & MF_NOGRAVITY);
     });
 }
+
+TEST(ExtendedActions, DieStopDetonateAndScratch)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        CombatStandinReset();
+        MapObject *zombie = motion::Spawn(MT_ZOMBIE, 64, 64);
+        zombie->momentum_x = zombie->momentum_y = zombie->momentum_z = 5 * FRACUNIT;
+        A_Stop(zombie, nullptr, nullptr);
+        EXPECT_EQ(zombie->momentum_x, 0);
+        EXPECT_EQ(zombie->momentum_y, 0);
+        EXPECT_EQ(zombie->momentum_z, 0);
+
+        zombie->target = players[0].mo;
+        A_Detonate(zombie, nullptr, nullptr);
+        EXPECT_EQ(blast_calls, 1);
+        EXPECT_EQ(last_blast_spot, zombie);
+        EXPECT_EQ(last_blast_source, players[0].mo);
+        EXPECT_EQ(last_blast_damage, mobjinfo[MT_ZOMBIE].damage);
+
+        A_Die(zombie, nullptr, nullptr);
+        EXPECT_LE(zombie->health, 0);
+        EXPECT_TRUE(zombie->flags & MF_CORPSE);
+
+        // Scratch: misc1 damage and misc2 sound, only in melee range.
+        struct Case
+        {
+            int32_t distance;  // units east of the scratcher
+            int32_t misc1, misc2;
+            int32_t health_after;
+            const char *sounds;
+        };
+        const Case cases[] = {
+            {40, 7, 55, 93, "sound 55\n"},
+            {40, 7, 0, 93, ""},
+            {150, 7, 55, 100, ""},  // out of reach: nothing, no sound
+        };
+        for (const Case &c : cases)
+        {
+            MapObject *imp = motion::Spawn(MT_IMP, 40, 64);
+            MapObject *victim = motion::Spawn(MT_BARREL, 40 + c.distance, 64);
+            victim->health = 100;  // a barrel feels no pain: only the count changes
+            MobjState state = states[imp->info->spawn_state];
+            state.misc1 = c.misc1;
+            state.misc2 = c.misc2;
+            imp->state = &state;
+            imp->target = victim;
+            StandinClearCalls();
+            A_Scratch(imp, nullptr, nullptr);
+            EXPECT_EQ(victim->health, c.health_after) << c.distance << " " << c.misc2;
+            EXPECT_STREQ(standin_calls, c.sounds);
+            imp->state = &states[imp->info->spawn_state];
+            P_RemoveMobj(imp);
+            P_RemoveMobj(victim);
+        }
+    });
+}
