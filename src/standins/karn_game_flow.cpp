@@ -162,6 +162,8 @@ void S_StopObjectSound(void *)
 int32_t player_in_game[4] = {};
 int32_t console_player = 0;
 int32_t spectating = 0;
+SpectatorCamera spectator_camera;
+LocalView local_view;
 int32_t freeze_mode = 0;
 
 void ST_Start()
@@ -369,11 +371,6 @@ MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
 {
     RecordCall("spawn %d at %d %d %d", type, x, y, z);
     return nullptr;
-}
-
-void P_GivePower(Player *, int32_t power)
-{
-    RecordCall("give power %d", power);
 }
 
 

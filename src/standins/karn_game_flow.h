@@ -63,6 +63,25 @@ extern int32_t player_in_game[4];
 extern int32_t console_player;
 // Spectator mode: the view is a free camera.
 extern int32_t spectating;
+// The free camera: where it stands and looks, and its pitch (-880..720) with
+// the value at the start of the tic for drawing between tics.
+struct SpectatorCamera
+{
+    int32_t x, y, z;
+    uint32_t angle;
+    int32_t pitch;
+    int32_t old_pitch;
+};
+extern SpectatorCamera spectator_camera;
+// The console player's local view angle, its value at the start of the tic,
+// and the pending local turn that the player think folds into it.
+struct LocalView
+{
+    uint32_t angle;
+    uint32_t old_angle;
+    int16_t pending_turn;
+};
+extern LocalView local_view;
 // While set only the players' bodies move.
 extern int32_t freeze_mode;
 // The status bar and the HUD start again for the display player (recorded).
@@ -226,7 +245,6 @@ struct Player;
 // The console player's message for 140 tics ("message TEXT").
 void show_message(const char *text);
 MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
-void P_GivePower(Player *player, int32_t power);
 // 1 when the sound table's music row has a lump (all rows have one here
 // unless listed in standin_missing_music).
 int32_t S_MusicLumpExists(int32_t music);

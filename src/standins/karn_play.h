@@ -1,9 +1,6 @@
 // Stand-in for the parts of the first game's play simulation that are not
-// built yet: the weapons' bullet slope, the display-aim mark of the aiming
-// code, the blast callback the thing iteration must leave out, the player
-// think and weapon sprites, item pickups, walk-over line specials, the
-// special updates and the melee range. The recording stand-ins count their
-// calls so tests can see them.
+// built yet: walk-over line specials, the special updates and the melee
+// range. The recording stand-ins count their calls so tests can see them.
 #pragma once
 #include <cstdint>
 
@@ -15,11 +12,6 @@
 
 struct MapObject;
 struct Player;
-
-extern fixed_t bullet_slope;
-extern int32_t display_aim;
-
-bool PIT_BlastThing(MapObject *thing);
 
 // Swirling flats: per kind 1..4 the 256 offset tables of 4096 texel
 // positions, selected by level time AND 255 (null until the animation
@@ -38,20 +30,7 @@ extern int32_t specials_spawned;
 // The deathmatch time limit's level timer.
 extern int32_t level_timer;
 extern int32_t level_time_count;
-// The ammunition limits without a backpack, per ammunition type.
-extern int32_t ammo_max_builtin[4];
-
 // Recorded: counted calls, the last arguments.
-void P_PlayerThink(Player *player);
-extern int32_t player_thinks;
-void P_SetPlayerSprite(Player *player, int32_t sprite, int32_t state);
-extern int32_t player_sprite_sets;
-extern int32_t last_player_sprite_state;
-// The weapon's raise and lower states (of the weapon table to come).
-int32_t P_WeaponRaiseState(int32_t weapon);
-int32_t P_WeaponLowerState(int32_t weapon);
-void P_SpecialThing(MapObject *item, MapObject *toucher);
-extern int32_t special_things_touched;
 void P_CrossLineSpecial(int32_t line, int32_t side, MapObject *thing);
 extern int32_t line_specials_crossed;
 extern int32_t last_line_crossed;

@@ -13,6 +13,7 @@ fixed_t view_cos = FRACUNIT;
 int32_t extra_light;
 const uint32_t *fixed_colormap;
 fixed_t frame_fraction;
+int32_t view_pitch;
 
 void R_InitSprites()
 {

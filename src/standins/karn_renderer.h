@@ -23,6 +23,8 @@ extern fixed_t view_cos;
 extern int32_t extra_light;
 extern const uint32_t *fixed_colormap;
 extern fixed_t frame_fraction;
+// The vertical look the view is drawn with (the player think hands it over).
+extern int32_t view_pitch;
 
 void R_InitSprites();
 // Sprites are not projected yet: the walk's calls are counted, and the

@@ -3,6 +3,7 @@
 // the displayed player with its message.
 #include "net/tic_loop.h"
 #include "karn/play/damage.h"
+#include "karn/play/pickups.h"
 #include "karn/flow/new_game.h"
 #include "karn/flow/cheats.h"
 

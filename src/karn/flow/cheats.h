@@ -45,9 +45,6 @@ void ST_ResetCheats();
 void ST_PrepareCheats();
 
 
-// Cheat bits of Player::cheats beside those of the player record.
-constexpr int32_t CF_NOTARGET = 8;
-
 // Offered every event in a level after chat; true only when a level warp
 // during demo playback took the event.
 bool ST_HandleCheatEvent(const InputEvent *event);

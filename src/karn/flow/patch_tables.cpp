@@ -10,7 +10,7 @@
 #include "karn/play/info.h"
 #include "karn/play/map_object.h"
 #include "karn/play/sound_table.h"
-#include "standins/karn_combat.h"
+#include "karn/play/weapons.h"
 #include "standins/karn_play.h"
 
 StateAction initial_actions[NUMSTATES];
@@ -477,7 +477,7 @@ static void DEH_AmmoParseLine(DehContext *context, char *line, DehSectionTag tag
     if (strcasecmp(key, "Per ammo") == 0)
         clip_ammo[type] = value;
     else if (strcasecmp(key, "Max ammo") == 0)
-        ammo_max_builtin[type] = value;
+        max_ammo_builtin[type] = value;
     else
         DEH_Warning(context, "Field named '%s' not found", key);
 }
@@ -487,7 +487,7 @@ static void DEH_AmmoHash(Sha1Context *sha1)
     for (int type = 0; type < NUMAMMO; ++type)
     {
         SHA1_UpdateInt32(sha1, uint32_t(clip_ammo[type]));
-        SHA1_UpdateInt32(sha1, uint32_t(ammo_max_builtin[type]));
+        SHA1_UpdateInt32(sha1, uint32_t(max_ammo_builtin[type]));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/monster_ai.h"
 #include "karn/play/random.h"
+#include "karn/play/weapons.h"
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"

@@ -9,7 +9,9 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/monster_ai.h"
 #include "karn/play/random.h"
-#include "standins/karn_combat.h"
+#include "karn/play/aiming.h"
+#include "karn/play/weapons.h"
+#include "standins/karn_specials.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 

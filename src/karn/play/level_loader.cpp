@@ -4,6 +4,7 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "karn/play/level_loader.h"
+#include "karn/play/weapons.h"
 
 #include "karn/flow/player_spawn.h"
 
@@ -627,7 +628,7 @@ static void PistolStart()
     p->health = misc_values.initial_health;
     p->ammo[AM_CLIP] = misc_values.initial_bullets;
     for (int i = 0; i < NUMAMMO; ++i)
-        p->max_ammo[i] = ammo_max_builtin[i];
+        p->max_ammo[i] = max_ammo_builtin[i];
     p->ready_weapon = p->pending_weapon = WP_PISTOL;
     p->weapon_owned[WP_FIST] = p->weapon_owned[WP_PISTOL] = 1;
     p->use_down = p->attack_down = 1;

@@ -6,8 +6,11 @@
 #include <cstdlib>
 
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_game_flow.h"
+#include "karn/play/aiming.h"
+#include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
+#include "karn/play/weapons.h"
+#include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "system.h"
 
@@ -26,11 +29,6 @@ static size_t intercepts_room = 0;
 static size_t intercept_count = 0;
 static bool early_out = false;
 
-// Optional fixes apply only in a game no one else replays.
-static bool PrivateSinglePlayer()
-{
-    return !NetGameFlags.netgame && !NetGameFlags.demorecording && !NetGameFlags.demoplayback;
-}
 
 // ----------------------------------------------------------------------
 // Sides and openings
@@ -255,7 +253,7 @@ bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function)
     if (!IterateCellThings(cell, function, column, row, 0, 0))
         return false;
 
-    if (!compat_blockmap_fix || !PrivateSinglePlayer() || function == PIT_BlastThing ||
+    if (!compat_blockmap_fix || !P_PrivateGame() || function == PIT_BlastThing ||
         function == PIT_SectorCrush)
         return true;
 

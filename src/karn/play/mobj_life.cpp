@@ -10,12 +10,14 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"
+#include "karn/play/aiming.h"
 #include "karn/play/damage.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/misc_values.h"
 #include "karn/play/movement.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
+#include "karn/play/weapons.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "standins/karn_game_flow.h"
@@ -684,7 +686,7 @@ static void PlayerReborn(int32_t number)
     p->weapon_owned[WP_PISTOL] = 1;
     p->ammo[AM_CLIP] = misc_values.initial_bullets;
     for (int i = 0; i < NUMAMMO; ++i)
-        p->max_ammo[i] = ammo_max_builtin[i];
+        p->max_ammo[i] = max_ammo_builtin[i];
     if (number == console_player)
         ST_RequestFullRedraw();
 }
@@ -847,6 +849,29 @@ void P_SpawnBulletPuff(fixed_t x, fixed_t y, fixed_t z)
     th->interp_state = -1;
 }
 
+void P_SpawnBulletPuffCosmetic(fixed_t x, fixed_t y, fixed_t z)
+{
+    const int first = M_NextRandom();
+    const int second = M_NextRandom();
+    z += (first - second) << 10;
+    MapObject *th = P_SpawnMobj(x, y, z, MT_PUFF, true);
+    th->momentum_z = FRACUNIT;
+    const int draw = M_NextRandom();
+    th->tics -= draw & 3;
+    if (th->tics < 1)
+        th->tics = 1;
+    if (freeze_mode)
+    {
+        if (th->z < th->floor_z)
+            th->z = th->floor_z;
+        if (th->z > th->ceiling_z)
+            th->z = th->ceiling_z;
+    }
+    if (attack_range == 64 * FRACUNIT)
+        P_SetMobjState(th, P_SettledState(S_PUFF3));
+    th->interp_state = -1;
+}
+
 MapObject *P_SpawnMonsterMissile(MapObject *source, MapObject *target, int32_t type)
 {
     MapObject *th = P_SpawnMobj(source->x, source->y, source->z + 32 * FRACUNIT, type, false);
@@ -880,13 +905,67 @@ MapObject *P_SpawnMonsterMissile(MapObject *source, MapObject *target, int32_t t
         th->momentum_z = (target->z - source->z) / dist;
     }
 
+    P_MissileSpawnCheck(th);
+    return th;
+}
+
+void P_MissileSpawnCheck(MapObject *missile)
+{
     const int draw = P_NextRandom();
-    th->tics -= draw & 3;
-    if (th->tics < 1)
-        th->tics = 1;
-    th->x += th->momentum_x >> 1;
-    th->y += th->momentum_y >> 1;
-    if (!P_AttemptMove(th, th->x, th->y))
-        P_DetonateMissile(th);
+    missile->tics -= draw & 3;
+    if (missile->tics < 1)
+        missile->tics = 1;
+    // Half a tic ahead, so the missile does not start inside its shooter.
+    missile->x += missile->momentum_x >> 1;
+    missile->y += missile->momentum_y >> 1;
+    missile->z += missile->momentum_z >> 1;
+    if (!P_AttemptMove(missile, missile->x, missile->y))
+        P_DetonateMissile(missile);
+}
+
+MapObject *P_FirePlayerMissile(MapObject *source, int32_t type)
+{
+    const Player *player = source->player;
+    const int32_t mode = system_variables.compat_vertical_aiming;
+    const bool free_aim = player != nullptr && P_PrivateGame();
+    uint32_t angle = source->angle;
+    fixed_t slope;
+    if (free_aim && mode == 1)
+    {
+        slope = P_LookAimSlope(player);
+    }
+    else
+    {
+        constexpr fixed_t range = 1024 * FRACUNIT;
+        slope = P_AutoaimSlope(source, angle, range);
+        if (line_target == nullptr)
+        {
+            angle += 1u << 26;
+            slope = P_AutoaimSlope(source, angle, range);
+            if (line_target == nullptr)
+            {
+                angle -= 2u << 26;
+                slope = P_AutoaimSlope(source, angle, range);
+            }
+        }
+        if (line_target == nullptr)
+        {
+            angle = source->angle;
+            slope = free_aim && mode == 2 ? P_LookAimSlope(player) : 0;
+        }
+    }
+
+    MapObject *th = P_SpawnMobj(source->x, source->y, source->z + 32 * FRACUNIT, type, false);
+    if (th->info->see_sound != 0)
+        S_StartObjectSound(th, th->info->see_sound);
+    th->target = source;
+    th->angle = angle;
+    const uint32_t fine = angle >> ANGLETOFINESHIFT;
+    const fixed_t speed = th->info->speed;
+    th->momentum_x = FixedMul(speed, FineCosine[fine]);
+    th->momentum_y = FixedMul(speed, FineSine[fine]);
+    th->momentum_z = FixedMul(speed, slope);
+    th->interp_state = -1;
+    P_MissileSpawnCheck(th);
     return th;
 }

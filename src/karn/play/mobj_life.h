@@ -53,7 +53,16 @@ void P_RemoveMobj(MapObject *mobj);
 void P_SpawnPlayer(const MapThing *thing);
 void P_SpawnMapThing(const MapThing *thing);
 void P_SpawnBulletPuff(fixed_t x, fixed_t y, fixed_t z);
+// The same puff drawn only from the cosmetic random index, for shots whose
+// puff must leave the play random sequence alone.
+void P_SpawnBulletPuffCosmetic(fixed_t x, fixed_t y, fixed_t z);
 MapObject *P_SpawnMonsterMissile(MapObject *source, MapObject *target, int32_t type);
+// The launch of a new missile: tics cut at random, half a tic's move, and
+// an explosion at once when that move fails.
+void P_MissileSpawnCheck(MapObject *missile);
+// A player's missile, autoaimed along the body's facing (or along the look
+// in a private game with free vertical aim).
+MapObject *P_FirePlayerMissile(MapObject *source, int32_t type);
 
 // The torque, floating powerups and free aim act only in a single-player
 // game that neither records nor plays back a demo.

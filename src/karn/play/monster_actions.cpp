@@ -17,7 +17,8 @@
 #include "karn/play/random.h"
 #include "karn/play/sight.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_combat.h"
+#include "karn/play/aiming.h"
+#include "standins/karn_specials.h"
 #include "standins/karn_game_flow.h"
 #include "system.h"
 

@@ -13,6 +13,7 @@
 #include "karn/play/map_utilities.h"
 #include "karn/play/misc_values.h"
 #include "karn/play/mobj_life.h"
+#include "karn/play/pickups.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
 #include "karn/render/renderer_maths.h"

@@ -4,6 +4,7 @@
 #include "config/system_variables.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/play/mobj_life.h"
+#include "karn/play/player_think.h"
 #include "karn/play/random.h"
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"

@@ -54,6 +54,7 @@ constexpr fixed_t VIEWHEIGHT = 41 * FRACUNIT;
 constexpr int32_t CF_NOCLIP = 0x1;
 constexpr int32_t CF_GODMODE = 0x2;
 constexpr int32_t CF_NOMOMENTUM = 0x4;
+constexpr int32_t CF_NOTARGET = 0x8;  // monsters do not target this player
 constexpr int32_t CF_BUDDHA = 0x10;
 
 // Power slots.

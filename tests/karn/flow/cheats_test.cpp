@@ -203,8 +203,9 @@ TEST(Cheats, MusicChangeDigits)
 TEST(Cheats, PowerUpsNoClipPositionAndToggles)
 {
     CheatWorld give;
+    players[0].powers[0] = 0;
     give.Type("qzgarumnv");
-    EXPECT_NE(give.Calls().find("give power 0"), std::string::npos);
+    EXPECT_EQ(players[0].powers[0], 1050);
     EXPECT_NE(give.Calls().find("message Power-up Toggled"), std::string::npos);
 
     CheatWorld invulnerable;
@@ -213,7 +214,6 @@ TEST(Cheats, PowerUpsNoClipPositionAndToggles)
     invulnerable.Type("qzgarumnvqzgarumns");
     EXPECT_EQ(players[0].powers[0], 1);
     EXPECT_EQ(players[0].powers[1], 0);
-    EXPECT_EQ(invulnerable.Calls().find("give power"), std::string::npos);
 
     CheatWorld hint;
     hint.Type("qzgarumn");

@@ -6,8 +6,8 @@
 #include "config/system_variables.h"
 #include "display/neighbour_services.h"
 #include "display/drawing_fixture.h"
-#include "karn/flow/finale.h"
 #include "karn/flow/game_flow_fixture.h"
+#include "karn/flow/finale.h"
 #include "karn/flow/main_loop.h"
 #include "karn/render/view_setup.h"
 
@@ -47,9 +47,8 @@ class MainLoopTest : public testing::Test
         view_size_changed = 0;
         frame_callback = nullptr;
         clean_shot_pending = 0;
-        // The finale tests may leave it in its cast call, whose backdrop
-        // these archives do not have.
-        finale = FinaleState{};
+        // A finale test earlier in the run may leave the cast call on.
+        finale.stage = 0;
     }
     void TearDown() override
     {

@@ -16,7 +16,7 @@
 #include "game_data_search.h"
 #include "patch/patch_strings.h"
 #include "sha1.h"
-#include "standins/karn_combat.h"
+#include "karn/play/weapons.h"
 #include "standins/karn_play.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
@@ -105,7 +105,7 @@ TEST(PatchSections, TheSectionsCasesOneByOne)
              [] { return misc_values.monsters_infight == 0 && misc_values.god_mode_health == 150; }},
             {"Misc\nMax Wealth = 3\n", "warning: Unknown Misc variable 'Max Wealth'", [] { return true; }},
             {"Ammo 1\nPer ammo = 8\nMax ammo = 90\n", nullptr,
-             [] { return clip_ammo[1] == 8 && ammo_max_builtin[1] == 90; }},
+             [] { return clip_ammo[1] == 8 && max_ammo_builtin[1] == 90; }},
             {"Ammo 4\nPer ammo = 8\n", "warning: Invalid ammo number: 4", [] { return true; }},
             {"Weapon 2\nShooting frame = 30\nAmmo type = 5\n", nullptr,
              [] { return weapon_info[2].attack_state == 30 && weapon_info[2].ammo == AM_NOAMMO; }},
@@ -233,7 +233,7 @@ TEST(PatchSections, APatchTouchingEverySectionAppliesExactly)
         EXPECT_EQ(sound_table[14].volume, 4);
         EXPECT_EQ(sound_table[14].usefulness, 7);
         EXPECT_EQ(clip_ammo[3], 2);
-        EXPECT_EQ(ammo_max_builtin[3], 70);
+        EXPECT_EQ(max_ammo_builtin[3], 70);
         EXPECT_EQ(weapon_info[4].flash_state, 64);
         EXPECT_STREQ(cheat_sequences[cheat_power_first + 1].sequence, "qzstrong");
         EXPECT_EQ(misc_values.initial_health, 120);

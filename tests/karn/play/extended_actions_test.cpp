@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "karn/play/monster_fixture.h"
 
 TEST(ExtendedActions, TurnAndFaceTakeDegreesThroughSixtyFourBits)
@@ -62,13 +64,9 @@ TEST(ExtendedActions, RandomJumpDrawsTheCosmeticSequenceAgainstItsChance)
         sprite_state.misc1 = jump_to;
         sprite_state.misc2 = c.chance;
         player.psprites[1].state = &sprite_state;
-        const int32_t sets = player_sprite_sets;
         A_RandomJump(player.mo, &player, &player.psprites[1]);
-        EXPECT_EQ(player_sprite_sets - sets, c.jumps != 0 ? 1 : 0);
-        if (c.jumps != 0)
-        {
-            EXPECT_EQ(last_player_sprite_state, jump_to);
-        }
+        EXPECT_EQ(player.psprites[1].state == &states[jump_to], c.jumps != 0);
+        EXPECT_EQ(player.psprites[0].state, nullptr);
     }
 }
 
@@ -97,7 +95,7 @@ TEST(ExtendedActions, LineEffectUsesMiscOneAsTheSpecialOfACopyOfLineZero)
     numlines = 1;
     for (const Case &c : cases)
     {
-        CombatStandinReset();
+        SpecialsClearCalls();
         use_special_answer = c.use_answer;
         MobjState state{};
         state.misc1 = c.misc1;
@@ -105,13 +103,17 @@ TEST(ExtendedActions, LineEffectUsesMiscOneAsTheSpecialOfACopyOfLineZero)
         MapObject mo{};
         mo.state = &state;
         A_LineEffect(&mo, nullptr, nullptr);
-        EXPECT_EQ(use_special_calls, c.uses) << c.misc1;
-        EXPECT_EQ(cross_special_calls, c.crosses) << c.misc1;
+        std::string expected;
+        if (c.uses != 0)
+            expected += "use -1 0\n";
+        if (c.crosses != 0)
+            expected += "cross -1 0\n";
+        EXPECT_EQ(specials_calls, expected) << c.misc1;
         if (c.uses != 0)
         {
-            EXPECT_EQ(last_used_special, c.special);
-            EXPECT_EQ(last_used_tag, c.tag);
-            EXPECT_EQ(last_user_health, 100) << "a scratch player of health 100 uses it";
+            EXPECT_EQ(last_special_line_special, c.special);
+            EXPECT_EQ(last_special_line_tag, c.tag);
+            EXPECT_EQ(last_special_user_health, 100) << "a scratch player of health 100 uses it";
         }
         EXPECT_EQ(mo.player, nullptr) << "the player link is restored";
         EXPECT_EQ(state.misc1, c.misc1);
@@ -119,7 +121,7 @@ TEST(ExtendedActions, LineEffectUsesMiscOneAsTheSpecialOfACopyOfLineZero)
     }
     lines = saved_lines;
     numlines = saved_count;
-    CombatStandinReset();
+    SpecialsClearCalls();
 }
 
 TEST(ExtendedActions, BetaSkullAttackSparesSkullsAndScalesDamage)
@@ -142,7 +144,6 @@ TEST(ExtendedActions, SpawnAndMushroom)
 {
     fixture::InFreshLevelProcess([&] {
         motion::LoadRooms();
-        CombatStandinReset();
         // Spawn: misc1 is the thing number from 1; 0 and numbers past the table spawn nothing.
         struct Case
         {
@@ -187,8 +188,8 @@ TEST(ExtendedActions, SpawnAndMushroom)
                 shots.push_back(reinterpret_cast<MapObject *>(th));
         EXPECT_EQ(motion::CountThings(MT_MANCUBUS_SHOT) - before, 36);
         ASSERT_EQ(shots.size(), 36u);
-        EXPECT_EQ(blast_calls, 1);
-        EXPECT_EQ(last_blast_damage, 128);
+        EXPECT_EQ(blast_spot, actor);
+        EXPECT_EQ(blast_damage, 128);
         // Corner (-20, -20): aimed (20 + 20 - 10) x 4 = 120 units up over one
         // step of the shot (30 / 20 units), halved: 60 units a tic.
         EXPECT_EQ(shots[0]->momentum_z, 60 * FRACUNIT);
@@ -203,7 +204,6 @@ TEST(ExtendedActions, DieStopDetonateAndScratch)
 {
     fixture::InFreshLevelProcess([&] {
         motion::LoadRooms();
-        CombatStandinReset();
         MapObject *zombie = motion::Spawn(MT_ZOMBIE, 64, 64);
         zombie->momentum_x = zombie->momentum_y = zombie->momentum_z = 5 * FRACUNIT;
         A_Stop(zombie, nullptr, nullptr);
@@ -212,11 +212,16 @@ TEST(ExtendedActions, DieStopDetonateAndScratch)
         EXPECT_EQ(zombie->momentum_z, 0);
 
         zombie->target = players[0].mo;
+        mobjinfo[MT_ZOMBIE].damage = 30;
+        MapObject *near = motion::Spawn(MT_BARREL, 100, 64);
+        near->health = 1000;
         A_Detonate(zombie, nullptr, nullptr);
-        EXPECT_EQ(blast_calls, 1);
-        EXPECT_EQ(last_blast_spot, zombie);
-        EXPECT_EQ(last_blast_source, players[0].mo);
-        EXPECT_EQ(last_blast_damage, mobjinfo[MT_ZOMBIE].damage);
+        EXPECT_EQ(blast_spot, zombie);
+        EXPECT_EQ(blast_source, players[0].mo);
+        EXPECT_EQ(blast_damage, 30);
+        // 36 units off, less the barrel's 10 of radius: 30 - (36 - 10) = 4.
+        EXPECT_EQ(near->health, 1000 - 4);
+        P_RemoveMobj(near);
 
         A_Die(zombie, nullptr, nullptr);
         EXPECT_LE(zombie->health, 0);

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "karn/play/aiming.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/play/map_utilities.h"
+#include "karn/play/weapons.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 

@@ -7,6 +7,26 @@
 #include "karn/play/monster_actions.h"
 #include "karn/play/monster_fixture.h"
 
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The mover calls as "KIND TYPE tag TAG" lines; a boss death makes one at most.
+std::string Movers()
+{
+    std::istringstream in(specials_calls);
+    std::string kind;
+    long line;
+    int type;
+    std::string out;
+    while (in >> kind >> line >> type)
+        out += kind + " " + std::to_string(type) + " tag " + std::to_string(last_special_line_tag) + "\n";
+    return out;
+}
+
+}  // namespace
+
 TEST(MonsterActions, BossDeathByVersionModeEpisodeMapAndType)
 {
     struct Case
@@ -59,9 +79,9 @@ TEST(MonsterActions, BossDeathByVersionModeEpisodeMapAndType)
         players[0].health = 100;
         game_action = ga_nothing;
         secret_exit = 1;
-        CombatStandinReset();
+        SpecialsClearCalls();
         A_BossDeath(dying, nullptr, nullptr);
-        EXPECT_STREQ(mover_calls, c.movers) << c.mode << " v" << c.version << " E" << c.episode << "M" << c.map
+        EXPECT_EQ(Movers(), c.movers) << c.mode << " v" << c.version << " E" << c.episode << "M" << c.map
                                             << " type " << c.type;
         EXPECT_EQ(game_action == ga_completed, c.exits)
             << c.mode << " v" << c.version << " E" << c.episode << "M" << c.map << " type " << c.type;
@@ -88,7 +108,7 @@ TEST(MonsterActions, BossDeathByVersionModeEpisodeMapAndType)
     }
     runex_episode5 = 0;
     game_action = ga_nothing;
-    CombatStandinReset();
+    SpecialsClearCalls();
     game_mode = saved[0];
     game_version = saved[1];
     game_episode = saved[2];
@@ -105,77 +125,63 @@ TEST(MonsterActions, ZoltDieOpensTheDoorsWhenTheLastDies)
         MapObject *dying = world.Add(MT_ZOLT, 0);
         dying->flags = MF_SOLID;
         world.Add(MT_ZOLT, other_alive ? 1 : -5);
-        CombatStandinReset();
+        SpecialsClearCalls();
         A_ZoltDie(dying, nullptr, nullptr);
         EXPECT_FALSE(dying->flags & MF_SOLID);
-        EXPECT_STREQ(mover_calls, other_alive ? "" : "door 3 tag 666\n");
+        EXPECT_EQ(Movers(), other_alive ? "" : "door 3 tag 666\n");
     }
-    CombatStandinReset();
+    SpecialsClearCalls();
 }
 
 TEST(MonsterActions, HitscanAttacksAimFaceAndSpread)
 {
-    // Every draw 3: the spread 3 - 3 is 0, pellet damage (3 mod 5 + 1) x 3 = 12.
-    monster::ConstantRandom draws(3);
-    struct Case
-    {
-        StateAction action;
-        int pellets;
-        int32_t damage;
-        fixed_t range;
-    };
-    const Case cases[] = {
-        {A_PosAttack, 1, 12, 2048 * FRACUNIT},
-        {A_SPosAttack, 3, 12, 2048 * FRACUNIT},
-        {A_CPosAttack, 1, 12, 2048 * FRACUNIT},
-    };
-    for (const Case &c : cases)
-    {
-        CombatStandinReset();
-        autoaim_answer = 777;
-        MapObject target{};
-        target.x = 100 * FRACUNIT;  // due east: angle 0
-        MapObject actor{};
-        actor.angle = 0x12345678u;
-        actor.flags = MF_AMBUSH;
-        actor.target = &target;
-        c.action(&actor, nullptr, nullptr);
-        EXPECT_EQ(actor.angle, 0u);
-        EXPECT_FALSE(actor.flags & MF_AMBUSH);
-        EXPECT_EQ(autoaim_calls, 1);
-        ASSERT_EQ(hitscan_calls, c.pellets);
-        for (int i = 0; i < c.pellets; ++i)
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        // Every draw 3: the spread 3 - 3 is 0, pellet damage (3 mod 5 + 1) x 3 = 12,
+        // the sergeant's (3 mod 10 + 1) x 4 = 16.
+        monster::ConstantRandom draws(3);
+        struct Case
         {
-            EXPECT_EQ(hitscans[i].slope, 777);
-            EXPECT_EQ(hitscans[i].damage, c.damage);
-            EXPECT_EQ(hitscans[i].distance, c.range);
-            EXPECT_EQ(hitscans[i].angle, 0u);
-        }
-        // No target: nothing.
-        CombatStandinReset();
-        actor.target = nullptr;
-        c.action(&actor, nullptr, nullptr);
-        EXPECT_EQ(hitscan_calls, 0);
-    }
-    CombatStandinReset();
-}
+            StateAction action;
+            int32_t version;
+            int32_t distance;  // units east
+            int32_t damage;    // taken by the target
+        };
+        const Case cases[] = {
+            {A_PosAttack, version_1_9, 160, 12},
+            {A_SPosAttack, version_1_9, 160, 36},
+            {A_CPosAttack, version_1_9, 160, 12},
+            {A_SargAttack, version_1_2, 50, 16},   // a hitscan of 64 units in the oldest version
+            {A_SargAttack, version_1_2, 160, 0},   // beyond it
+            {A_SargAttack, version_1_9, 160, 0},   // later: out of melee range
+        };
+        for (const Case &c : cases)
+        {
+            game_version = c.version;
+            MapObject *actor = motion::Spawn(MT_ZOMBIE, 40, 64);
+            MapObject *target = motion::Spawn(MT_ZOMBIE, 40 + c.distance, 64);
+            target->health = 1000;
+            actor->angle = 0x12345678u;
+            actor->flags |= MF_AMBUSH;
+            actor->target = target;
+            c.action(actor, nullptr, nullptr);
+            EXPECT_EQ(actor->angle, 0u);
+            EXPECT_FALSE(actor->flags & MF_AMBUSH);
+            EXPECT_EQ(target->health, 1000 - c.damage) << c.version << " " << c.distance;
 
-TEST(MonsterActions, SargAttackInTheOldestVersionIsAShortHitscan)
-{
-    monster::ConstantRandom draws(3);  // (3 mod 10 + 1) x 4 = 16
-    MapObject target{};
-    target.x = 500 * FRACUNIT;  // far out of melee range
-    MapObject actor{};
-    actor.target = &target;
-    game_version = version_1_2;
-    CombatStandinReset();
-    A_SargAttack(&actor, nullptr, nullptr);
-    ASSERT_EQ(hitscan_calls, 1);
-    EXPECT_EQ(hitscans[0].distance, 64 * FRACUNIT);
-    EXPECT_EQ(hitscans[0].slope, 0);
-    EXPECT_EQ(hitscans[0].damage, 16);
-    game_version = version_1_9;
-    CombatStandinReset();
+            // No target: nothing at all.
+            actor->target = nullptr;
+            actor->angle = 0x12345678u;
+            const int32_t index = play_random_index;
+            c.action(actor, nullptr, nullptr);
+            EXPECT_EQ(actor->angle, 0x12345678u);
+            EXPECT_EQ(play_random_index, index);
+            P_RemoveMobj(actor);
+            P_RemoveMobj(target);
+            P_RunTic();
+        }
+        game_version = version_1_9;
+    });
 }
 
 TEST(MonsterActions, SpawnFlyPicksTheMonsterByTheDraw)
@@ -419,10 +425,10 @@ TEST(MonsterActions, TheResurrectorsAttackThrowsByMass)
             MapObject *victim = motion::Spawn(MT_BARREL, 200, 64);
             victim->health = 1000;
             vile->target = victim;
-            CombatStandinReset();
+            blast_spot = nullptr;
             A_VileAttack(vile, nullptr, nullptr);
             EXPECT_EQ(victim->momentum_z, c.momentum_z) << c.mass;
-            EXPECT_EQ(blast_calls, 0) << "no fire: no blast";
+            EXPECT_EQ(blast_spot, nullptr) << "no fire: no blast";
             P_RemoveMobj(vile);
             P_RemoveMobj(victim);
             P_RunTic();

@@ -9,7 +9,8 @@
 #include "karn/play/motion_fixture.h"
 #include "karn/play/random.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_combat.h"
+#include "karn/play/aiming.h"
+#include "standins/karn_specials.h"
 
 namespace monster {
 
