@@ -1,6 +1,8 @@
 // Things in motion on a generated level of 3,000 lines (750 closed square
-// rooms): 1,000 things all in motion, and a usual population of 300 (60
-// moving monsters, the rest items at rest); reports tics per second.
+// rooms): 1,000 things all in motion, a usual population of 300 (60 moving
+// monsters, the rest items at rest), and monsters chasing the player by
+// their own walking (1,000, and a level's 200); reports tics per
+// second.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/mobj_life.h"
+#include "karn/play/player.h"
 #include "karn/play/play_tic.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
@@ -112,5 +115,45 @@ static void BM_UsualPopulation(benchmark::State &state)
     RunTics(state, 300, 60);
 }
 BENCHMARK(BM_UsualPopulation)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Monsters of four kinds, two a room, each with the player as its target
+// and walking in its see state; they turn at the walls of their rooms and
+// now and then try a shot.
+static void RunChase(benchmark::State &state, int count)
+{
+    LoadGrid();
+    static const int32_t kinds[] = {MT_ZOMBIE, MT_IMP, MT_DEMON, MT_SHOTGUY};
+    for (int i = 0; i < count; ++i)
+    {
+        const int room = (i * 7) % (kRows * kColumns);
+        const int x = (room % kColumns) * 160 + (i % 2 == 0 ? 40 : 88);
+        const int y = (room / kColumns) * 160 + (i % 2 == 0 ? 40 : 88);
+        MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, kinds[i % 4], false);
+        mo->target = players[0].mo;
+        P_SetMobjState(mo, mo->info->see_state);
+    }
+    int64_t tics = 0;
+    for (auto _ : state)
+    {
+        for (int t = 0; t < kTics; ++t)
+            P_RunTic();
+        tics += kTics;
+    }
+    state.counters["tics_per_second"] = benchmark::Counter(double(tics), benchmark::Counter::kIsRate);
+    state.counters["lines"] = numlines;
+    state.counters["monsters"] = count;
+}
+
+static void BM_ThousandMonstersChasing(benchmark::State &state)
+{
+    RunChase(state, 1000);
+}
+BENCHMARK(BM_ThousandMonstersChasing)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_LevelOfMonstersChasing(benchmark::State &state)
+{
+    RunChase(state, 200);
+}
+BENCHMARK(BM_LevelOfMonstersChasing)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

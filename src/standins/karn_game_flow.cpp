@@ -367,15 +367,6 @@ MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
     return nullptr;
 }
 
-void P_LaunchSkull(MapObject *, uint32_t angle)
-{
-    RecordCall("launch skull 0x%x", angle);
-}
-
-void P_ForgetPlayerTargets()
-{
-    RecordCall("forget targets");
-}
 
 int32_t S_MusicLumpExists(int32_t music)
 {

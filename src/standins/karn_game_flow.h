@@ -247,8 +247,6 @@ struct Player;
 // The console player's message for 140 tics ("message TEXT").
 void show_message(const char *text);
 MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
-void P_LaunchSkull(MapObject *actor, uint32_t angle);
-void P_ForgetPlayerTargets();
 // 1 when the sound table's music row has a lump (all rows have one here
 // unless listed in standin_missing_music).
 int32_t S_MusicLumpExists(int32_t music);

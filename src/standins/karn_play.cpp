@@ -16,10 +16,5 @@ const char *P_SaveGameName(int slot)
 
 int32_t ammo_max_builtin[4] = {200, 50, 300, 50};
 
-int32_t melee_range_answer;
-bool P_InMeleeRange(MapObject *)
-{
-    return melee_range_answer != 0;
-}
 const int32_t *swirl_offsets[4] = {};
 fixed_t swirl_flow[2] = {};

@@ -25,5 +25,3 @@ const char *P_SaveGameName(int slot);
 // The ammunition limits without a backpack, per ammunition type.
 extern int32_t ammo_max_builtin[4];
 
-bool P_InMeleeRange(MapObject *actor);
-extern int32_t melee_range_answer;

@@ -97,6 +97,13 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("Patch File for DeHackEd v2.3\r\n# *allow-long-strings*\r\nText 4 6\r\nPA\r\nDAB\r\nCDE\r\n"),
         Text("Text 2147483647 4\nab"),
         Text("[STRINGS]\nA = one\\ntwo \\\n   three\n\nB = x\n"),
+        Text("Patch File for DeHackEd v3.0\nThing 12\nHit points = 61\nBits = FLOAT+NOGRAVITY\nDropped item = 64\n\n"
+             "Frame 300\nSprite number = 3\nNext frame = 4000\nUnknown 1 = 90\n\nPointer 1 (Frame 300)\n"
+             "Codep frame = 174\n\nSound 14\nValue = 50\n\nAmmo 3\nMax ammo = 70\n\nWeapon 4\nAmmo type = 9\n\n"
+             "Cheat\nBerserk = qzstrong\n\nMisc\nMonsters Infight = 221\n\n[PARS]\npar 1 1 45\npar 7 200\n\n"
+             "[CODEPTR]\nFRAME 301 = Turn\n\nINCLUDE missing.deh\n"),
+        Text("Patch File for DeHackEd v3.0\n# *allow-long-cheats*\nCheat\nChainsaw = abcdefghijklmnopqrstuvwxyz\n"),
+        Text("Patch File for DeHackEd v3.0\nSound 1\nZero 1 = 3\n"),
     };
     seeds["patch_strings"] = {
         Text("\x05%i and %s then %d"),

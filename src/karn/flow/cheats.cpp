@@ -18,6 +18,9 @@
 #include "karn/menus/main_pages.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
+#include "karn/play/misc_values.h"
+#include "karn/play/monster_actions.h"
+#include "karn/play/monster_ai.h"
 #include "karn/play/player.h"
 #include "karn/play/thinker.h"
 #include "karn/render/renderer_maths.h"
@@ -40,11 +43,6 @@ static const CheatDefault cheat_defaults[cheat_count] = {
 
 CheatSequence cheat_sequences[cheat_count];
 
-int32_t god_mode_health = 100;
-int32_t ammo_cheat_armor = 200;
-int32_t ammo_cheat_armor_class = 2;
-int32_t full_cheat_armor = 200;
-int32_t full_cheat_armor_class = 2;
 
 // Automap navigation remembers the last thing or sector chosen, per kind,
 // and the level it was chosen in (a new level restarts the walk).
@@ -145,16 +143,16 @@ static void GodMode(Player *player)
             const uint32_t fine = mo->angle >> 19;
             P_SpawnMobj(mo->x + 20 * FineCosine[fine], mo->y + 20 * FineSine[fine], mo->z, 39);
             S_StartObjectSound(nullptr, 35);
-            mo->health = god_mode_health;
+            mo->health = misc_values.god_mode_health;
         }
-        player->health = god_mode_health;
+        player->health = misc_values.god_mode_health;
     }
     player->cheats ^= CF_GODMODE;
     if (player->cheats & CF_GODMODE)
     {
         if (player->mo != nullptr)
             player->mo->health = 100;
-        player->health = god_mode_health;
+        player->health = misc_values.god_mode_health;
         Message("Degreelessness Mode On");
     }
     else
@@ -458,7 +456,7 @@ static bool FirstGroup(Player *player, char key)
     {
         if (SinglePlayerOnly())
         {
-            GiveWeaponsAndAmmo(player, ammo_cheat_armor, ammo_cheat_armor_class);
+            GiveWeaponsAndAmmo(player, misc_values.qzfa_armor, misc_values.qzfa_armor_class);
             Message("Ammo (no keys) Added");
             player->input_hold = 1;
         }
@@ -468,7 +466,7 @@ static bool FirstGroup(Player *player, char key)
     {
         if (SinglePlayerOnly())
         {
-            GiveWeaponsAndAmmo(player, full_cheat_armor, full_cheat_armor_class);
+            GiveWeaponsAndAmmo(player, misc_values.qzkfa_armor, misc_values.qzkfa_armor_class);
             GiveKeys(player);
             Message("Very Happy Ammo Added");
             player->input_hold = 1;
@@ -578,7 +576,7 @@ static void LastGroup(Player *player, char key)
                 break;
             case cheat_notarget:
                 ToggleFlag(player, CF_NOTARGET, "NOTARGET MODE ON", "NOTARGET MODE OFF");
-                P_ForgetPlayerTargets();
+                P_ForgetPlayerTargets(player);
                 break;
             default: ToggleFlag(player, CF_BUDDHA, "BUDDHA MODE ON", "BUDDHA MODE OFF"); break;
             }
@@ -588,10 +586,15 @@ static void LastGroup(Player *player, char key)
     }
 }
 
-bool ST_HandleCheatEvent(const InputEvent *event)
+void ST_PrepareCheats()
 {
     if (!cheats_ready)
         ST_ResetCheats();
+}
+
+bool ST_HandleCheatEvent(const InputEvent *event)
+{
+    ST_PrepareCheats();
     if (event->type != ev_keydown || NetGameFlags.netgame)
         return false;
     const char key = static_cast<char>(event->data2 & 0xff);

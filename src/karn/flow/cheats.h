@@ -41,12 +41,9 @@ enum CheatIndex : int32_t
 extern CheatSequence cheat_sequences[cheat_count];
 // Puts every sequence back to its default text with no progress.
 void ST_ResetCheats();
+// Sets the default texts up once, before a patch file or a key first uses them.
+void ST_PrepareCheats();
 
-// Values a patch file may change: god-mode health and the armour of the two
-// ammunition cheats.
-extern int32_t god_mode_health;
-extern int32_t ammo_cheat_armor, ammo_cheat_armor_class;
-extern int32_t full_cheat_armor, full_cheat_armor_class;
 
 // Offered every event in a level after chat; true only when a level warp
 // during demo playback took the event.

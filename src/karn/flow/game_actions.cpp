@@ -3,6 +3,7 @@
 // title sequence's steps; rebirth; the level exits and their statistics line.
 #include "karn/flow/player_spawn.h"
 #include "karn/flow/game_actions.h"
+#include "karn/flow/patch_sections.h"
 
 #include <cstdio>
 #include <cstring>
@@ -103,6 +104,12 @@ static int32_t Row(const int32_t *table, int32_t count, int32_t index)
 
 int32_t G_ParTime(int32_t episode, int32_t map)
 {
+    // A patch file's par time wins over the built-in one.
+    if (game_mode == mode_commercial && map >= 1 && map <= 32 && commercial_par_overrides[map - 1] != 0)
+        return 35 * commercial_par_overrides[map - 1];
+    if (game_mode != mode_commercial && episode >= 1 && episode <= 6 && map >= 1 && map <= 9 &&
+        episode_par_overrides[episode * 10 + map] != 0)
+        return 35 * episode_par_overrides[episode * 10 + map];
     if (game_mode == mode_commercial)
     {
         if (map == 33)

@@ -1,13 +1,12 @@
 // The first game's patch-file sections in the order that header matching and
 // the patch checksum follow, and the first lines it accepts as signatures.
-#include "patch/patch_loader.h"
+#include "karn/flow/patch_sections.h"
 
-// The game's own sections join this list in their places when its tables are
-// built: Ammo, Cheat, Frame, Misc, Pointer, Sound before Text; Thing, Weapon,
-// [STRINGS], [PARS], [CODEPTR], INCLUDE after it.
 static DehSection *karn_sections[] = {
-    &deh_section_text,
-    nullptr,
+    &deh_section_ammo,    &deh_section_cheat,   &deh_section_frame,   &deh_section_misc,
+    &deh_section_pointer, &deh_section_sound,   &deh_section_text,    &deh_section_thing,
+    &deh_section_weapon,  &deh_section_strings, &deh_section_pars,    &deh_section_codeptr,
+    &deh_section_include, nullptr,
 };
 
 static const char *const karn_signatures[] = {

@@ -4,6 +4,7 @@
 #include "config/system_variables.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/mobj_life.h"
+#include "karn/play/monster_ai.h"
 #include "karn/play/random.h"
 #include "karn/play/weapons.h"
 #include "karn/render/renderer_maths.h"

@@ -27,6 +27,7 @@
 #include "karn/play/map_lumps.h"
 #include "karn/play/map_object.h"
 #include "karn/play/misc_values.h"
+#include "karn/play/monster_actions.h"
 #include "karn/play/null_sector.h"
 #include "karn/play/player.h"
 #include "karn/play/sector_colors.h"
@@ -706,6 +707,7 @@ void G_LoadLevel()
     Z_FreeTags(PU_LEVEL, PU_LEVSPEC);
     R_ClearSectorColors();
     P_InitThinkers();
+    P_ClearBrainTargets();
     W_Reload();
 
     char map_name[9];

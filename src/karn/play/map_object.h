@@ -99,7 +99,7 @@ struct MapObject
     int32_t last_look;
     MapThing spawn_point;
     MapObject *tracer;
-    // 0 new, -1 first tic stores no old values, 1 old values stored.
+    // 0 new, -n the next n tics store no old values, 1 old values stored.
     int32_t interp_state;
     fixed_t old_x, old_y, old_z;
     uint32_t old_angle;

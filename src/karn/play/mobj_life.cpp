@@ -503,9 +503,11 @@ void P_MobjThinker(Thinker *thinker)
 {
     MapObject *mo = reinterpret_cast<MapObject *>(thinker);
 
-    if (mo->interp_state == -1)
+    // Below 0: that many more tics are drawn without interpolation (a
+    // fire moved onto its victim waits out its first frame).
+    if (mo->interp_state < 0)
     {
-        mo->interp_state = 0;
+        ++mo->interp_state;
     }
     else if (!ControlledBody(mo))
     {

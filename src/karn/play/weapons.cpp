@@ -18,7 +18,7 @@
 #include "karn/play/random.h"
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_monsters.h"
+#include "karn/play/monster_ai.h"
 #include "system.h"
 
 WeaponInfo weapon_info[NUMWEAPONS] = {

@@ -239,12 +239,20 @@ TEST(Cheats, PowerUpsNoClipPositionAndToggles)
     EXPECT_NE(position.Calls().find("message ang=0x40000000;x,y=(0x400000,0x200000)"), std::string::npos);
 
     CheatWorld toggles;
+    // Turning no-target on makes the monsters forget the player's body.
+    toggles.monsters[0].target = &toggles.body;
+    toggles.monsters[1].tracer = &toggles.body;
+    const int32_t level_sectors = numsectors;
+    numsectors = 0;
     toggles.Type("stollyhubrinascalmor");
+    numsectors = level_sectors;
+    EXPECT_EQ(toggles.monsters[0].target, nullptr);
+    EXPECT_EQ(toggles.monsters[1].tracer, nullptr);
     EXPECT_EQ(freeze_mode, 1);
     EXPECT_EQ(players[0].cheats, CF_NOTARGET | CF_BUDDHA);
     const std::string calls = toggles.Calls();
     EXPECT_NE(calls.find("message FREEZE MODE ON"), std::string::npos);
-    EXPECT_NE(calls.find("message NOTARGET MODE ON\nforget targets"), std::string::npos);
+    EXPECT_NE(calls.find("message NOTARGET MODE ON"), std::string::npos);
     EXPECT_NE(calls.find("message BUDDHA MODE ON"), std::string::npos);
 
     CheatWorld saw;

@@ -13,7 +13,7 @@
 #include "karn/play/weapons.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
-#include "standins/karn_monsters.h"
+#include "karn/play/monster_ai.h"
 
 namespace combat {
 

@@ -516,7 +516,7 @@ TEST(SectorSpecials, ScriptedRunOfEverySpecialReplaysExactly)
         const uint64_t second = RunEverySpecial(1000);
         EXPECT_EQ(first, second);
         // Pinned: any change of a mover, light, texture, thing or draw
-        // changes it.
-        EXPECT_EQ(first, 16040142667677005219ull);
+        // changes it (the level's imp looks, wakes and chases).
+        EXPECT_EQ(first, 1443363207435875358ull);
     });
 }

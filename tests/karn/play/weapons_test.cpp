@@ -33,8 +33,10 @@ TEST(Weapons, FireSequencesFromScriptedCommands)
             {"pistol held", WP_PISTOL, AM_CLIP, 50, 1, "xxxxxxxxxx", S_PISTOL_FIRE2, 49, 5},
             // The rocket launcher waits for a new press ...
             {"rockets held", WP_MISSILE, AM_MISL, 10, 1, "xxxxxxxxxx", S_LAUNCHER_READY, 10, 0},
-            // ... and fires eight tics after it.
-            {"rockets pressed", WP_MISSILE, AM_MISL, 10, 1, "xxxxxxxxxx.xxxxxxxxx", S_LAUNCHER_FIRE2, 9, 3},
+            // ... and fires eight tics after it; the rocket bursts on the wall
+            // and its blast kills the player, whose weapon goes down: one more
+            // draw for the death.
+            {"rockets pressed", WP_MISSILE, AM_MISL, 10, 1, "xxxxxxxxxx.xxxxxxxxx", S_LAUNCHER_LOWER, 9, 3 + 1},
             // Tics 1 and 5 accurate, the refire at tic 9 spread.
             {"chaingun", WP_CHAINGUN, AM_CLIP, 50, 0, "xxxxxxxxx...", S_CHAINGUN_FIRE1, 47, 5 + 5 + 7},
             {"shotgun", WP_SHOTGUN, AM_SHELL, 10, 0,
@@ -61,6 +63,7 @@ TEST(Weapons, FireSequencesFromScriptedCommands)
             EXPECT_EQ(combat::WeaponState(), c.want_state) << c.name;
             EXPECT_EQ(p.ammo[c.kind], c.want_ammo) << c.name;
             EXPECT_EQ(play_random_index, (before + c.want_draws) & 255) << c.name;
+            EXPECT_EQ(p.health > 0, c.want_state != S_LAUNCHER_LOWER) << c.name;
         }
     });
 }

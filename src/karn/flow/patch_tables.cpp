@@ -1,0 +1,554 @@
+// The patch-file sections that change the world tables: Thing, Frame,
+// Pointer, Sound, Ammo and Weapon. A value that would index a table later
+// (a state, sprite, sound, thing type or ammunition type) is checked here
+// and refused with a warning, so no patched row ever points outside.
+#include <cstdio>
+#include <cstring>
+
+#include "karn/flow/patch_sections.h"
+#include "system.h"
+#include "karn/play/info.h"
+#include "karn/play/map_object.h"
+#include "karn/play/sound_table.h"
+#include "karn/play/weapons.h"
+#include "standins/karn_play.h"
+
+StateAction initial_actions[NUMSTATES];
+
+// Decimal number as the patch reader takes it: white space, a sign, digits;
+// anything else ends it, and no digits give 0. Wraps like the 32-bit value
+// it is stored in.
+static int32_t ParseNumber(const char *text)
+{
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v')
+        ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+')
+        negative = *text++ == '-';
+    uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + uint32_t(*text - '0');
+    return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+static bool SplitOrWarn(DehContext *context, char *line, char **key, char **value)
+{
+    if (DEH_SplitAssignment(line, key, value))
+        return true;
+    DEH_Warning(context, "Failed to parse assignment");
+    return false;
+}
+
+// What a mapped field holds, for the range checks.
+enum FieldKind
+{
+    FIELD_PLAIN,
+    FIELD_STATE,
+    FIELD_SPRITE,
+    FIELD_SOUND,
+    FIELD_THING,
+    FIELD_AMMO,
+};
+
+struct CheckedField
+{
+    const char *name;
+    FieldKind kind;
+};
+
+static bool ValueFits(FieldKind kind, int32_t value)
+{
+    switch (kind)
+    {
+    case FIELD_STATE: return value >= 0 && value < NUMSTATES;
+    case FIELD_SPRITE: return value >= 0 && value < NUMSPRITES;
+    case FIELD_SOUND: return value >= 0 && value < NUMSFX;
+    case FIELD_THING: return value >= -1 && value < NUMMOBJTYPES;
+    case FIELD_AMMO: return (value >= 0 && value < NUMAMMO) || value == AM_NOAMMO;
+    case FIELD_PLAIN: return true;
+    }
+    return true;
+}
+
+// True when the value may be stored; warns otherwise.
+static bool CheckField(DehContext *context, const CheckedField *fields, const char *key, int32_t value)
+{
+    for (const CheckedField *f = fields; f->name != nullptr; ++f)
+    {
+        if (strcasecmp(f->name, key) != 0)
+            continue;
+        if (ValueFits(f->kind, value))
+            return true;
+        DEH_Warning(context, "Invalid value for '%s': %i", f->name, value);
+        return false;
+    }
+    return true;
+}
+
+static void HashMapping(Sha1Context *sha1, const DehMapping *mapping, const void *record)
+{
+    for (int i = 0; i < DEH_MAX_MAPPING_ENTRIES && mapping->entries[i].name != nullptr; ++i)
+    {
+        const DehMappingEntry &e = mapping->entries[i];
+        if (e.location == nullptr)
+            continue;
+        const ptrdiff_t offset =
+            static_cast<const unsigned char *>(e.location) - static_cast<const unsigned char *>(mapping->base);
+        const unsigned char *field = static_cast<const unsigned char *>(record) + offset;
+        switch (e.size)
+        {
+        case 1:
+        {
+            int8_t v;
+            memcpy(&v, field, 1);
+            SHA1_UpdateInt32(sha1, uint32_t(int32_t(v)));
+            break;
+        }
+        case 2:
+        {
+            int16_t v;
+            memcpy(&v, field, 2);
+            SHA1_UpdateInt32(sha1, uint32_t(int32_t(v)));
+            break;
+        }
+        case 4:
+        {
+            int32_t v;
+            memcpy(&v, field, 4);
+            SHA1_UpdateInt32(sha1, uint32_t(v));
+            break;
+        }
+        default: I_Error("Unknown dehacked mapping field type for '%s' (BUG)", e.name);
+        }
+    }
+}
+
+// ----------------------------------------------------------------------
+// Frame
+// ----------------------------------------------------------------------
+
+static MobjState frame_model;
+static const DehMapping frame_mapping = {
+    &frame_model,
+    {
+        {"Sprite number", &frame_model.sprite, 4, 0},
+        {"Sprite subnumber", &frame_model.frame, 4, 0},
+        {"Duration", &frame_model.tics, 4, 0},
+        {"Next frame", &frame_model.next_state, 4, 0},
+        {"Unknown 1", &frame_model.misc1, 4, 0},
+        {"Unknown 2", &frame_model.misc2, 4, 0},
+        {"Codep frame", nullptr, 4, 0},
+        {nullptr, nullptr, 0, 0},
+    },
+};
+static const CheckedField frame_checks[] = {
+    {"Sprite number", FIELD_SPRITE}, {"Next frame", FIELD_STATE}, {nullptr, FIELD_PLAIN}};
+
+static DehSectionTag DEH_FrameStart(DehContext *context, char *line)
+{
+    int number = 0;
+    if (sscanf(line, "Frame %i", &number) != 1)
+    {
+        DEH_Warning(context, "Parse error on section start");
+        return nullptr;
+    }
+    if (number < 0 || number >= NUMSTATES)
+    {
+        DEH_Warning(context, "Invalid frame number: %i", number);
+        return nullptr;
+    }
+    if (number > 965)
+        DEH_Warning(context, "Attempt to modify frame %i: this will cause problems in Vanilla dehacked.", number);
+    return &states[number];
+}
+
+static void DEH_FrameParseLine(DehContext *context, char *line, DehSectionTag tag)
+{
+    if (tag == nullptr)
+        return;
+    char *key;
+    char *value_text;
+    if (!SplitOrWarn(context, line, &key, &value_text))
+        return;
+    const int32_t value = ParseNumber(value_text);
+    if (CheckField(context, frame_checks, key, value))
+        DEH_ApplyFieldMapping(context, &frame_mapping, tag, key, value);
+}
+
+static void DEH_FrameHash(Sha1Context *sha1)
+{
+    for (const MobjState &state : states)
+        HashMapping(sha1, &frame_mapping, &state);
+}
+
+DehSection deh_section_frame = {"Frame", nullptr, DEH_FrameStart, DEH_FrameParseLine, nullptr, DEH_FrameHash};
+
+// ----------------------------------------------------------------------
+// Thing
+// ----------------------------------------------------------------------
+
+static MobjInfo thing_model;
+static const DehMapping thing_mapping = {
+    &thing_model,
+    {
+        {"ID #", &thing_model.editor_number, 4, 0},
+        {"Initial frame", &thing_model.spawn_state, 4, 0},
+        {"Hit points", &thing_model.spawn_health, 4, 0},
+        {"First moving frame", &thing_model.see_state, 4, 0},
+        {"Alert sound", &thing_model.see_sound, 4, 0},
+        {"Reaction time", &thing_model.reaction_time, 4, 0},
+        {"Attack sound", &thing_model.attack_sound, 4, 0},
+        {"Injury frame", &thing_model.pain_state, 4, 0},
+        {"Pain chance", &thing_model.pain_chance, 4, 0},
+        {"Pain sound", &thing_model.pain_sound, 4, 0},
+        {"Close attack frame", &thing_model.melee_state, 4, 0},
+        {"Far attack frame", &thing_model.missile_state, 4, 0},
+        {"Death frame", &thing_model.death_state, 4, 0},
+        {"Exploding frame", &thing_model.extreme_death_state, 4, 0},
+        {"Death sound", &thing_model.death_sound, 4, 0},
+        {"Speed", &thing_model.speed, 4, 0},
+        {"Width", &thing_model.radius, 4, 0},
+        {"Height", &thing_model.height, 4, 0},
+        {"Mass", &thing_model.mass, 4, 0},
+        {"Missile damage", &thing_model.damage, 4, 0},
+        {"Action sound", &thing_model.active_sound, 4, 0},
+        {"Bits", &thing_model.flags, 4, 0},
+        {"Respawn frame", &thing_model.raise_state, 4, 0},
+        {"Gib health", &thing_model.gib_health, 4, 0},
+        {"Dropped item", &thing_model.dropped_item, 4, 0},
+        {"Melee threshold", &thing_model.melee_threshold, 4, 0},
+        {"Max target range", &thing_model.max_target_range, 4, 0},
+        {"Min missile chance", &thing_model.min_missile_chance, 4, 0},
+        {"Missile chance multiplier", &thing_model.missile_chance_multiplier, 4, 0},
+        {nullptr, nullptr, 0, 0},
+    },
+};
+static const CheckedField thing_checks[] = {
+    {"Initial frame", FIELD_STATE},   {"First moving frame", FIELD_STATE}, {"Injury frame", FIELD_STATE},
+    {"Close attack frame", FIELD_STATE}, {"Far attack frame", FIELD_STATE}, {"Death frame", FIELD_STATE},
+    {"Exploding frame", FIELD_STATE}, {"Respawn frame", FIELD_STATE},     {"Alert sound", FIELD_SOUND},
+    {"Attack sound", FIELD_SOUND},    {"Pain sound", FIELD_SOUND},         {"Death sound", FIELD_SOUND},
+    {"Action sound", FIELD_SOUND},    {"Dropped item", FIELD_THING},       {nullptr, FIELD_PLAIN},
+};
+
+static void DEH_ThingInit()
+{
+    for (int row = 0; row < NUMMOBJTYPES; ++row)
+    {
+        MobjInfo &info = mobjinfo[row];
+        info.dropped_item = row == MT_ZOMBIE || row == MT_SS_GUARD ? MT_CLIP
+                            : row == MT_SHOTGUY                    ? MT_SHOTGUN_WEAPON
+                            : row == MT_CHAINGUY                   ? MT_CHAINGUN_WEAPON
+                                                                   : -1;
+        info.melee_threshold = row == MT_REVENANT ? 196 : 0;
+        info.max_target_range = row == MT_VILE ? 896 : 0;
+        info.min_missile_chance = row == MT_CYBERDEMON ? 160 : 200;
+        info.missile_chance_multiplier =
+            row == MT_REVENANT || row == MT_SKULL || row == MT_SPIDER || row == MT_CYBERDEMON ? 0x8000 : 0x10000;
+    }
+}
+
+static DehSectionTag DEH_ThingStart(DehContext *context, char *line)
+{
+    int number = 0;
+    if (sscanf(line, "Thing %i", &number) != 1)
+    {
+        DEH_Warning(context, "Parse error on section start");
+        return nullptr;
+    }
+    // Patches number things from 1.
+    const int row = int(uint32_t(number) - 1u);
+    if (row < 0 || row >= NUMMOBJTYPES)
+    {
+        DEH_Warning(context, "Invalid thing number: %i", row);
+        return nullptr;
+    }
+    return &mobjinfo[row];
+}
+
+static bool IsFlagSeparator(char c)
+{
+    return c == ',' || c == '+' || c == '|' || c == ' ' || c == '\t' || c == '\f' || c == '\r';
+}
+
+static uint32_t ParseFlagNames(char *text)
+{
+    uint32_t flags = 0;
+    char *p = text;
+    while (*p != '\0')
+    {
+        while (*p != '\0' && IsFlagSeparator(*p))
+            ++p;
+        char *word = p;
+        while (*p != '\0' && !IsFlagSeparator(*p))
+            ++p;
+        const char saved = *p;
+        *p = '\0';
+        for (const MobjFlagName &f : mobj_flag_names)
+            if (word[0] != '\0' && strcasecmp(f.name, word) == 0)
+                flags |= f.value;
+        *p = saved;
+    }
+    return flags;
+}
+
+static void DEH_ThingParseLine(DehContext *context, char *line, DehSectionTag tag)
+{
+    if (tag == nullptr)
+        return;
+    char *key;
+    char *value_text;
+    if (!SplitOrWarn(context, line, &key, &value_text))
+        return;
+    int32_t value = ParseNumber(value_text);
+    // A leading number wins: names are read only when the value reads as 0.
+    if (value == 0 && strcasecmp(key, "bits") == 0)
+        value = static_cast<int32_t>(ParseFlagNames(value_text));
+    if (strcasecmp(key, "dropped item") == 0)
+        value = int32_t(uint32_t(value) - 1u);
+    if (CheckField(context, thing_checks, key, value))
+        DEH_ApplyFieldMapping(context, &thing_mapping, tag, key, value);
+}
+
+static void DEH_ThingHash(Sha1Context *sha1)
+{
+    for (const MobjInfo &info : mobjinfo)
+        HashMapping(sha1, &thing_mapping, &info);
+}
+
+DehSection deh_section_thing = {"Thing", DEH_ThingInit, DEH_ThingStart, DEH_ThingParseLine, nullptr, DEH_ThingHash};
+
+// ----------------------------------------------------------------------
+// Pointer
+// ----------------------------------------------------------------------
+
+// The rows past the built-in table (and the Pointer section's range) show
+// nothing and stay where they are.
+static void DEH_PointerInit()
+{
+    for (int s = 0; s < NUMSTATES; ++s)
+    {
+        if (s >= NUM_BUILTIN_STATES)
+            states[s] = {SPR_TNT1, 0, -1, nullptr, s, 0, 0};
+        initial_actions[s] = s <= 1088 ? states[s].action : nullptr;
+    }
+}
+
+static DehSectionTag DEH_PointerStart(DehContext *context, char *line)
+{
+    int number = 0;
+    if (sscanf(line, "Pointer %*i (%*s %i)", &number) != 1)
+    {
+        DEH_Warning(context, "Parse error on section start");
+        return nullptr;
+    }
+    if (number < 0 || number >= NUMSTATES)
+    {
+        DEH_Warning(context, "Invalid frame number: %i", number);
+        return nullptr;
+    }
+    return &states[number];
+}
+
+static void DEH_PointerParseLine(DehContext *context, char *line, DehSectionTag tag)
+{
+    if (tag == nullptr)
+        return;
+    char *key;
+    char *value_text;
+    if (!SplitOrWarn(context, line, &key, &value_text))
+        return;
+    if (strcasecmp(key, "Codep frame") != 0)
+    {
+        DEH_Warning(context, "Unknown variable name '%s'", key);
+        return;
+    }
+    const int32_t value = ParseNumber(value_text);
+    if (value < 0 || value >= NUMSTATES)
+    {
+        DEH_Warning(context, "Invalid state '%i'", value);
+        return;
+    }
+    static_cast<MobjState *>(tag)->action = initial_actions[value];
+}
+
+static void DEH_PointerHash(Sha1Context *sha1)
+{
+    for (const MobjState &state : states)
+    {
+        int32_t found = -1;
+        for (int32_t i = 0; i < NUMSTATES; ++i)
+        {
+            if (initial_actions[i] == state.action)
+            {
+                found = i;
+                break;
+            }
+        }
+        SHA1_UpdateInt32(sha1, uint32_t(found));
+    }
+}
+
+DehSection deh_section_pointer = {"Pointer",          DEH_PointerInit, DEH_PointerStart,
+                                  DEH_PointerParseLine, nullptr,       DEH_PointerHash};
+
+// ----------------------------------------------------------------------
+// Sound
+// ----------------------------------------------------------------------
+
+static SfxInfo sound_model;
+static const DehMapping sound_mapping = {
+    &sound_model,
+    {
+        {"Offset", nullptr, 4, 0},
+        {"Zero/One", nullptr, 4, 0},
+        {"Value", &sound_model.priority, 4, 0},
+        {"Zero 1", &sound_model.link, 8, 0},
+        {"Zero 2", &sound_model.pitch, 4, 0},
+        {"Zero 3", &sound_model.volume, 4, 0},
+        {"Zero 4", nullptr, 4, 0},
+        {"Neg. One 1", &sound_model.usefulness, 4, 0},
+        {"Neg. One 2", &sound_model.lumpnum, 4, 0},
+        {nullptr, nullptr, 0, 0},
+    },
+};
+
+static DehSectionTag DEH_SoundStart(DehContext *context, char *line)
+{
+    int number = 0;
+    if (sscanf(line, "Sound %i", &number) != 1)
+    {
+        DEH_Warning(context, "Parse error on section start");
+        return nullptr;
+    }
+    if (number < 0 || number >= NUMSFX)
+    {
+        DEH_Warning(context, "Invalid sound number: %i", number);
+        return nullptr;
+    }
+    if (number > 106)
+        DEH_Warning(context, "Attempt to modify SFX %i.  This will cause problems in Vanilla dehacked.", number);
+    return &sound_table[number];
+}
+
+static void DEH_SoundParseLine(DehContext *context, char *line, DehSectionTag tag)
+{
+    if (tag == nullptr)
+        return;
+    char *key;
+    char *value_text;
+    if (!SplitOrWarn(context, line, &key, &value_text))
+        return;
+    DEH_ApplyFieldMapping(context, &sound_mapping, tag, key, ParseNumber(value_text));
+}
+
+DehSection deh_section_sound = {"Sound", nullptr, DEH_SoundStart, DEH_SoundParseLine, nullptr, nullptr};
+
+// ----------------------------------------------------------------------
+// Ammo
+// ----------------------------------------------------------------------
+
+static DehSectionTag DEH_AmmoStart(DehContext *context, char *line)
+{
+    int number = 0;
+    if (sscanf(line, "Ammo %i", &number) != 1)
+    {
+        DEH_Warning(context, "Parse error on section start");
+        return nullptr;
+    }
+    if (number < 0 || number >= NUMAMMO)
+    {
+        DEH_Warning(context, "Invalid ammo number: %i", number);
+        return nullptr;
+    }
+    return &clip_ammo[number];
+}
+
+static void DEH_AmmoParseLine(DehContext *context, char *line, DehSectionTag tag)
+{
+    if (tag == nullptr)
+        return;
+    char *key;
+    char *value_text;
+    if (!SplitOrWarn(context, line, &key, &value_text))
+        return;
+    const int32_t type = static_cast<int32_t>(static_cast<int32_t *>(tag) - clip_ammo);
+    const int32_t value = ParseNumber(value_text);
+    if (strcasecmp(key, "Per ammo") == 0)
+        clip_ammo[type] = value;
+    else if (strcasecmp(key, "Max ammo") == 0)
+        max_ammo_builtin[type] = value;
+    else
+        DEH_Warning(context, "Field named '%s' not found", key);
+}
+
+static void DEH_AmmoHash(Sha1Context *sha1)
+{
+    for (int type = 0; type < NUMAMMO; ++type)
+    {
+        SHA1_UpdateInt32(sha1, uint32_t(clip_ammo[type]));
+        SHA1_UpdateInt32(sha1, uint32_t(max_ammo_builtin[type]));
+    }
+}
+
+DehSection deh_section_ammo = {"Ammo", nullptr, DEH_AmmoStart, DEH_AmmoParseLine, nullptr, DEH_AmmoHash};
+
+// ----------------------------------------------------------------------
+// Weapon
+// ----------------------------------------------------------------------
+
+static WeaponInfo weapon_model;
+static const DehMapping weapon_mapping = {
+    &weapon_model,
+    {
+        {"Ammo type", &weapon_model.ammo, 4, 0},
+        {"Deselect frame", &weapon_model.raise_state, 4, 0},
+        {"Select frame", &weapon_model.lower_state, 4, 0},
+        {"Bobbing frame", &weapon_model.ready_state, 4, 0},
+        {"Shooting frame", &weapon_model.attack_state, 4, 0},
+        {"Firing frame", &weapon_model.flash_state, 4, 0},
+        {nullptr, nullptr, 0, 0},
+    },
+};
+static const CheckedField weapon_checks[] = {
+    {"Ammo type", FIELD_AMMO},     {"Deselect frame", FIELD_STATE}, {"Select frame", FIELD_STATE},
+    {"Bobbing frame", FIELD_STATE}, {"Shooting frame", FIELD_STATE}, {"Firing frame", FIELD_STATE},
+    {nullptr, FIELD_PLAIN},
+};
+
+static DehSectionTag DEH_WeaponStart(DehContext *context, char *line)
+{
+    int number = 0;
+    if (sscanf(line, "Weapon %i", &number) != 1)
+    {
+        DEH_Warning(context, "Parse error on section start");
+        return nullptr;
+    }
+    if (number < 0 || number >= NUMWEAPONS)
+    {
+        DEH_Warning(context, "Invalid weapon number: %i", number);
+        return nullptr;
+    }
+    return &weapon_info[number];
+}
+
+static void DEH_WeaponParseLine(DehContext *context, char *line, DehSectionTag tag)
+{
+    if (tag == nullptr)
+        return;
+    char *key;
+    char *value_text;
+    if (!SplitOrWarn(context, line, &key, &value_text))
+        return;
+    const int32_t value = ParseNumber(value_text);
+    if (CheckField(context, weapon_checks, key, value))
+        DEH_ApplyFieldMapping(context, &weapon_mapping, tag, key, value);
+}
+
+static void DEH_WeaponHash(Sha1Context *sha1)
+{
+    for (const WeaponInfo &weapon : weapon_info)
+        HashMapping(sha1, &weapon_mapping, &weapon);
+}
+
+DehSection deh_section_weapon = {"Weapon", nullptr, DEH_WeaponStart, DEH_WeaponParseLine, nullptr, DEH_WeaponHash};

@@ -1,0 +1,410 @@
+// Monster looking, hearing, chasing and facing.
+#include "karn/play/monster_ai.h"
+
+#include <cstdlib>
+
+#include "karn/flow/cheats.h"
+#include "karn/flow/game_identity.h"
+#include "karn/flow/new_game.h"
+#include "karn/play/map_utilities.h"
+#include "karn/play/mobj_life.h"
+#include "karn/play/movement.h"
+#include "karn/play/random.h"
+#include "karn/play/sight.h"
+#include "karn/render/renderer_maths.h"
+#include "karn/play/aiming.h"
+#include "karn/play/doors.h"
+#include "karn/play/floors.h"
+#include "karn/play/line_specials.h"
+#include "karn/play/platforms.h"
+#include "karn/play/sector_specials.h"
+#include "karn/play/switches.h"
+#include "standins/karn_game_flow.h"
+#include "system.h"
+
+// 47000/65536 is a little above 1/sqrt(2): diagonal steps are slightly long.
+const fixed_t move_step_x[8] = {FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000, 0, 47000};
+const fixed_t move_step_y[8] = {0, 47000, FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000};
+static const int32_t opposite_direction[9] = {DI_WEST,      DI_SOUTHWEST, DI_SOUTH,     DI_SOUTHEAST, DI_EAST,
+                                              DI_NORTHEAST, DI_NORTH,     DI_NORTHWEST, DI_NODIR};
+static const int32_t diagonal_direction[4] = {DI_NORTHWEST, DI_NORTHEAST, DI_SOUTHWEST, DI_SOUTHEAST};
+
+constexpr fixed_t MELEE_RANGE = 64 * FRACUNIT;
+
+MapObject *sound_target;
+
+// Magnitudes in 64 bits, so the most negative coordinate difference has one.
+static int64_t Magnitude(fixed_t value)
+{
+    return value < 0 ? -int64_t(value) : int64_t(value);
+}
+
+static fixed_t Distance(fixed_t dx, fixed_t dy)
+{
+    const fixed_t ax = static_cast<fixed_t>(Magnitude(dx));
+    const fixed_t ay = static_cast<fixed_t>(Magnitude(dy));
+    return ax + ay - ((ax < ay ? ax : ay) >> 1);
+}
+
+void P_FloodSound(Sector *sector, int32_t level)
+{
+    if (sector->valid_count == valid_count && sector->sound_traversed <= level + 1)
+        return;
+    sector->valid_count = valid_count;
+    sector->sound_traversed = level + 1;
+    sector->sound_target = sound_target;
+
+    for (int32_t i = 0; i < sector->line_count; ++i)
+    {
+        Line *line = sector->lines[i];
+        if (!(line->flags & ML_TWOSIDED) || line->back_sector == nullptr || line->front_sector == nullptr)
+            continue;
+        P_ComputeOpening(line);
+        if (opening_range <= 0)
+            continue;
+        Sector *other = line->front_sector == sector ? line->back_sector : line->front_sector;
+        if (line->flags & ML_SOUNDBLOCK)
+        {
+            if (level == 0)
+                P_FloodSound(other, 1);
+        }
+        else
+        {
+            P_FloodSound(other, level);
+        }
+    }
+}
+
+void P_ForgetPlayerTargets(Player *player)
+{
+    if (player == nullptr || !(player->cheats & CF_NOTARGET))
+        return;
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+    {
+        if (th->function != P_MobjThinker)
+            continue;
+        MapObject *mo = reinterpret_cast<MapObject *>(th);
+        if (mo->target != nullptr && mo->target->player != nullptr)
+            mo->target = nullptr;
+        if (mo->tracer != nullptr && mo->tracer->player != nullptr)
+            mo->tracer = nullptr;
+    }
+    for (int32_t i = 0; i < numsectors; ++i)
+        sectors[i].sound_target = nullptr;
+}
+
+bool P_InMeleeRange(MapObject *actor)
+{
+    MapObject *target = actor->target;
+    if (target == nullptr)
+        return false;
+    const fixed_t range = game_version >= version_1_5 ? target->radius + 44 * FRACUNIT : MELEE_RANGE;
+    if (Distance(target->x - actor->x, target->y - actor->y) >= range)
+        return false;
+    return P_HasLineOfSight(actor, target);
+}
+
+// One step in the current direction; the new move count is drawn only for
+// the direction search, not for the ordinary step of the chase.
+static bool Step(MapObject *actor, bool draw_count)
+{
+    if (actor->move_dir == DI_NODIR)
+        return false;
+    if (actor->move_dir < 0 || actor->move_dir > DI_NODIR)
+        I_Error("Weird actor->movedir!");
+
+    const fixed_t try_x = actor->x + actor->info->speed * move_step_x[actor->move_dir];
+    const fixed_t try_y = actor->y + actor->info->speed * move_step_y[actor->move_dir];
+    if (P_AttemptMove(actor, try_x, try_y))
+    {
+        actor->flags &= ~MF_INFLOAT;
+        if (!(actor->flags & MF_FLOAT))
+            actor->z = actor->floor_z;
+    }
+    else if ((actor->flags & MF_FLOAT) && collision.float_ok)
+    {
+        if (actor->z < collision.floor_z)
+            actor->z += FLOATSPEED;
+        else
+            actor->z -= FLOATSPEED;
+        actor->flags |= MF_INFLOAT;
+    }
+    else
+    {
+        if (special_line_count <= 0)
+            return false;
+        actor->move_dir = DI_NODIR;
+        bool used = false;
+        // A door or lift the monster walked against opens for it.
+        while (special_line_count-- > 0)
+        {
+            if (P_UseLineSpecial(actor, special_lines[special_line_count], 0))
+                used = true;
+        }
+        if (!used)
+            return false;
+    }
+    if (draw_count)
+    {
+        const int draw = P_NextRandom();
+        actor->move_count = draw & 15;
+    }
+    return true;
+}
+
+bool P_MonsterStep(MapObject *actor)
+{
+    return Step(actor, true);
+}
+
+static bool TryDirection(MapObject *actor, int32_t direction)
+{
+    actor->move_dir = direction;
+    return P_MonsterStep(actor);
+}
+
+void P_NewChaseDir(MapObject *actor)
+{
+    if (actor->target == nullptr)
+        I_Error("P_NewChaseDir: called with no target");
+
+    const int32_t old_direction = actor->move_dir >= 0 && actor->move_dir <= DI_NODIR ? actor->move_dir : DI_NODIR;
+    const int32_t turnaround = opposite_direction[old_direction];
+    const fixed_t dx = actor->target->x - actor->x;
+    const fixed_t dy = actor->target->y - actor->y;
+    int32_t wish[2];
+    wish[0] = dx > 10 * FRACUNIT ? DI_EAST : dx < -10 * FRACUNIT ? DI_WEST : DI_NODIR;
+    wish[1] = dy < -10 * FRACUNIT ? DI_SOUTH : dy > 10 * FRACUNIT ? DI_NORTH : DI_NODIR;
+
+    if (wish[0] != DI_NODIR && wish[1] != DI_NODIR)
+    {
+        actor->move_dir = diagonal_direction[(dy < 0) * 2 + (dx > 0)];
+        if (actor->move_dir != turnaround && P_MonsterStep(actor))
+            return;
+    }
+
+    const int swap_draw = P_NextRandom();
+    if (swap_draw > 200 || Magnitude(dy) > Magnitude(dx))
+    {
+        const int32_t t = wish[0];
+        wish[0] = wish[1];
+        wish[1] = t;
+    }
+    for (int32_t &w : wish)
+        if (w == turnaround)
+            w = DI_NODIR;
+
+    for (int32_t w : wish)
+        if (w != DI_NODIR && TryDirection(actor, w))
+            return;
+
+    if (old_direction != DI_NODIR && TryDirection(actor, old_direction))
+        return;
+
+    const int order_draw = P_NextRandom();
+    if (order_draw & 1)
+    {
+        for (int32_t d = DI_EAST; d <= DI_SOUTHEAST; ++d)
+            if (d != turnaround && TryDirection(actor, d))
+                return;
+    }
+    else
+    {
+        for (int32_t d = DI_SOUTHEAST; d >= DI_EAST; --d)
+            if (d != turnaround && TryDirection(actor, d))
+                return;
+    }
+
+    if (turnaround != DI_NODIR && TryDirection(actor, turnaround))
+        return;
+    actor->move_dir = DI_NODIR;
+}
+
+bool P_SearchPlayers(MapObject *actor, bool all_around)
+{
+    // With no player in the game the walk below would never end.
+    bool anyone = false;
+    for (int32_t i = 0; i < MAXPLAYERS; ++i)
+        anyone = anyone || player_in_game[i];
+    if (!anyone)
+        return false;
+
+    int32_t seen = 0;
+    actor->last_look &= 3;
+    const int32_t stop = (actor->last_look - 1) & 3;
+    for (;; actor->last_look = (actor->last_look + 1) & 3)
+    {
+        if (!player_in_game[actor->last_look])
+            continue;
+        if (seen == 2 || actor->last_look == stop)
+            return false;
+        ++seen;
+        Player *player = &players[actor->last_look];
+        if ((player->cheats & CF_NOTARGET) || player->health <= 0 || player->mo == nullptr)
+            continue;
+        if (!P_HasLineOfSight(actor, player->mo))
+            continue;
+        if (!all_around)
+        {
+            const uint32_t an = R_AngleBetweenPoints(actor->x, actor->y, player->mo->x, player->mo->y) - actor->angle;
+            if (an > ANG90 && an < ANG270 &&
+                Distance(player->mo->x - actor->x, player->mo->y - actor->y) > MELEE_RANGE)
+                continue;
+        }
+        actor->target = player->mo;
+        return true;
+    }
+}
+
+// The see, attack and death sounds of the two biggest bosses are heard
+// everywhere.
+static void BossAwareSound(MapObject *actor, int32_t sound)
+{
+    if (actor->type == MT_SPIDER || actor->type == MT_CYBERDEMON)
+        S_StartObjectSound(nullptr, sound);
+    else
+        S_StartObjectSound(actor, sound);
+}
+
+void A_Look(MapObject *actor, Player *, PlayerSprite *)
+{
+    actor->threshold = 0;
+    MapObject *heard = actor->subsector != nullptr ? actor->subsector->sector->sound_target : nullptr;
+    if (heard != nullptr && heard->player != nullptr && (heard->player->cheats & CF_NOTARGET))
+        return;
+
+    bool seen = false;
+    if (heard != nullptr && (heard->flags & MF_SHOOTABLE))
+    {
+        actor->target = heard;
+        seen = !(actor->flags & MF_AMBUSH) || P_HasLineOfSight(actor, heard);
+    }
+    if (!seen && !P_SearchPlayers(actor, false))
+        return;
+
+    int32_t sound = actor->info->see_sound;
+    if (sound != 0)
+    {
+        if (sound >= 36 && sound <= 38)
+        {
+            const int draw = P_NextRandom();
+            sound = 36 + draw % 3;
+        }
+        else if (sound == 39 || sound == 40)
+        {
+            const int draw = P_NextRandom();
+            sound = 39 + (draw & 1);
+        }
+        BossAwareSound(actor, sound);
+    }
+    P_SetMobjState(actor, actor->info->see_state);
+}
+
+static bool MissileRangeAllows(MapObject *actor)
+{
+    if (!P_HasLineOfSight(actor, actor->target))
+        return false;
+    if (actor->flags & MF_JUSTHIT)
+    {
+        actor->flags &= ~MF_JUSTHIT;
+        return true;
+    }
+    if (actor->reaction_time != 0)
+        return false;
+    const MobjInfo *info = actor->info;
+    fixed_t d = Distance(actor->x - actor->target->x, actor->y - actor->target->y) -
+                (info->melee_state != 0 ? 64 * FRACUNIT : 192 * FRACUNIT);
+    d >>= FRACBITS;
+    if (info->max_target_range > 0 && d > info->max_target_range)
+        return false;
+    if (info->melee_threshold > 0 && d < info->melee_threshold)
+        return false;
+    d = static_cast<fixed_t>((int64_t(d) * info->missile_chance_multiplier) >> 16);
+    const int draw = P_NextRandom();
+    return draw >= (info->min_missile_chance < d ? info->min_missile_chance : d);
+}
+
+void A_Chase(MapObject *actor, Player *, PlayerSprite *)
+{
+    if (actor->reaction_time != 0)
+        --actor->reaction_time;
+
+    if (actor->threshold != 0)
+    {
+        if (game_version >= version_1_5 && (actor->target == nullptr || actor->target->health <= 0))
+            actor->threshold = 0;
+        else
+            --actor->threshold;
+    }
+
+    if (actor->move_dir >= 0 && actor->move_dir < DI_NODIR)
+    {
+        actor->angle &= 0xE0000000u;
+        const int32_t delta = static_cast<int32_t>(actor->angle - (uint32_t(actor->move_dir) << 29));
+        if (delta > 0)
+            actor->angle -= ANG90 / 2;
+        else if (delta < 0)
+            actor->angle += ANG90 / 2;
+    }
+
+    if (actor->target == nullptr || !(actor->target->flags & MF_SHOOTABLE))
+    {
+        if (!P_SearchPlayers(actor, true))
+            P_SetMobjState(actor, actor->info->spawn_state);
+        return;
+    }
+
+    if (actor->flags & MF_JUSTATTACKED)
+    {
+        actor->flags &= ~MF_JUSTATTACKED;
+        if (game_skill != 4 && !fast_monsters)
+            P_NewChaseDir(actor);
+        return;
+    }
+
+    const MobjInfo *info = actor->info;
+    if (info->melee_state != 0 && P_InMeleeRange(actor))
+    {
+        if (info->attack_sound != 0)
+            S_StartObjectSound(actor, info->attack_sound);
+        P_SetMobjState(actor, info->melee_state);
+        return;
+    }
+
+    if (info->missile_state != 0 && (game_skill > 3 || fast_monsters || actor->move_count == 0) &&
+        MissileRangeAllows(actor))
+    {
+        P_SetMobjState(actor, info->missile_state);
+        actor->flags |= MF_JUSTATTACKED;
+        return;
+    }
+
+    if (NetGameFlags.netgame && actor->threshold == 0 && !P_HasLineOfSight(actor, actor->target))
+    {
+        if (P_SearchPlayers(actor, true))
+            return;
+    }
+
+    if (--actor->move_count < 0 || !Step(actor, false))
+        P_NewChaseDir(actor);
+
+    if (info->active_sound != 0)
+    {
+        const int draw = P_NextRandom();
+        if (draw < 3)
+            S_StartObjectSound(actor, info->active_sound);
+    }
+}
+
+void A_FaceTarget(MapObject *actor, Player *, PlayerSprite *)
+{
+    if (actor->target == nullptr)
+        return;
+    actor->flags &= ~MF_AMBUSH;
+    actor->angle = R_AngleBetweenPoints(actor->x, actor->y, actor->target->x, actor->target->y);
+    if (actor->target->flags & MF_SHADOW)
+    {
+        const int spread = P_RandomDifference();
+        actor->angle += static_cast<uint32_t>(spread) << 21;
+    }
+}
