@@ -8,6 +8,7 @@
 #include "display/colour_helpers.h"
 #include "display/events.h"
 #include "display/game_hooks.h"
+#include "display/input.h"
 #include "display/timer.h"
 #include "display/video_options.h"
 #include "display/window.h"
@@ -28,9 +29,6 @@ int32_t CleanScreenshot = 0;
 int32_t EndTextShown = 0;
 
 NetGameFlagsRecord NetGameFlags;
-
-int32_t forward_move_speeds[2] = {25, 50};
-int32_t side_move_speeds[2] = {24, 40};
 
 int32_t main_loop_entered = 0;
 int32_t clean_shot_pending = 0;
@@ -55,14 +53,6 @@ void S_Init(int32_t, int32_t)
     if (snd_pitchshift == -1)
         snd_pitchshift = 0;
     I_AtExit(StandinSoundShutdown, 1);
-}
-
-// The text writers own their glyph caches; the widget writers follow widget_font.
-void CT_Init()
-{
-    M_CacheSmallFont();
-    M_CacheDigitFont();
-    M_SelectWidgetFont(system_variables.widget_font);
 }
 
 void ST_Init()
@@ -90,10 +80,6 @@ void G_StartTimeDemo(const char *)
     game_action = ga_playdemo;
 }
 
-void G_SelectSideMoveSpeeds()
-{
-}
-
 void G_RequestLoadGame(const char *path)
 {
     strncpy(save_name, path, sizeof(save_name) - 1);
@@ -102,15 +88,6 @@ void G_RequestLoadGame(const char *path)
 
 void G_FinishDemo()
 {
-}
-
-void G_BuildTicCommand(TicCommand *, int)
-{
-}
-
-int G_HandleEvent(InputEvent *)
-{
-    return 0;
 }
 
 void D_StatDumpReport()
@@ -242,20 +219,6 @@ int32_t music_override = -1;
 int32_t frozen_tic;
 int32_t automap_was_active;
 
-int32_t game_keys[256];
-int32_t mouse_buttons[9];
-int32_t joy_buttons[21];
-int32_t mouse_x, mouse_y;
-
-void G_ClearInputState()
-{
-    memset(game_keys, 0, sizeof(game_keys));
-    memset(mouse_buttons, 0, sizeof(mouse_buttons));
-    memset(joy_buttons, 0, sizeof(joy_buttons));
-    mouse_x = mouse_y = 0;
-    NetGameFlags.paused = 0;
-}
-
 const char *G_LevelName(int32_t, int32_t, int32_t)
 {
     return "UNKNOWN LEVEL";
@@ -286,7 +249,6 @@ int32_t music_screen = 1;
 int32_t level_music_override = -1;
 int32_t current_song = 58;
 int32_t current_song_loops = 0;
-int32_t speed_key_held = 0;
 int32_t console_player_look = 0;
 
 void S_StopMusic()
@@ -332,11 +294,6 @@ int32_t S_LevelSong(int32_t remastered)
     return remastered ? 100 + game_map : game_map;
 }
 
-int G_SpeedKeyDown()
-{
-    return speed_key_held;
-}
-
 void ST_UpdateLayout()
 {
     RecordCall("status bar layout");
@@ -359,11 +316,6 @@ void AM_Activate()
 
 int32_t standin_missing_music = 0;
 int32_t automap_reveal = 0;
-
-void show_message(const char *text)
-{
-    RecordCall("message %s", text);
-}
 
 MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
 {
@@ -452,11 +404,6 @@ void G_ReenableRewind()
     RecordCall("rewind enabled");
 }
 
-void CT_Ticker(int32_t player)
-{
-    RecordCall("chat step %d", player);
-}
-
 void WI_Start(IntermissionInfo *info)
 {
     RecordCall("intermission %d %d next %d", info->episode, info->last, info->next);
@@ -511,11 +458,6 @@ void S_PauseMusic()
     RecordCall("music paused");
 }
 
-void G_ShowMessage(const char *text)
-{
-    RecordCall("message %s", text);
-}
-
 void G_ReadDemoTicCommand(TicCommand *)
 {
     RecordCall("demo read");
@@ -560,10 +502,6 @@ int wipe_Step()
     return 1;
 }
 
-void G_ApplyMouseMotion()
-{
-}
-
 void G_WriteDemoHeader()
 {
 }
@@ -585,4 +523,27 @@ void S_RestoreForActiveWindow()
 void G_RequestSaveAgain()
 {
     RecordCall("save asked again");
+}
+
+/* ---------------------------------------------------------------------------
+ * Services the game responder calls until the automap and the sound control
+ * land; each records itself in standin_calls.
+ * ------------------------------------------------------------------------- */
+
+int32_t automap_events_eaten = 0;
+
+int AM_HandleEvent(const InputEvent *event)
+{
+    RecordCall("automap event %d %d", event->type, event->data1);
+    return automap_events_eaten;
+}
+
+void AM_ResetToPlayer()
+{
+    RecordCall("automap reset");
+}
+
+void S_UpdateStereoSwing()
+{
+    stereo_swing = system_variables.snd_monosfx ? 0 : system_variables.gp_flip_levels ? -(96 << 16) : 96 << 16;
 }

@@ -8,6 +8,10 @@
 #include "karn/render/view_border.h"
 
 #include "karn/flow/game_actions.h"
+#include "karn/flow/chat.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/tic_command_builder.h"
 
 struct InputEvent;
 struct TicCommand;
@@ -24,28 +28,20 @@ struct NetGameFlagsRecord
 };
 extern NetGameFlagsRecord NetGameFlags;
 
-// Walk and run speeds of the tic-command builder: forward {25, 50}, side {24, 40}.
-extern int32_t forward_move_speeds[2];
-extern int32_t side_move_speeds[2];
-
 // A clean screenshot was requested (the main loop's flag).
 extern int32_t clean_shot_pending;
 // Set when the main loop has started.
 extern int32_t main_loop_entered;
 
 void S_Init(int32_t sfx_volume, int32_t music_volume);
-void CT_Init();
 void ST_Init();
 // The status bar is drawn whole on the next frame (after a view-size change).
 void ST_RequestFullRedraw();
 void G_StartDemoRecording(const char *name);
 void G_RequestPlayDemo(const char *lump_name);
 void G_StartTimeDemo(const char *lump_name);
-void G_SelectSideMoveSpeeds();
 void G_RequestLoadGame(const char *path);
 void G_FinishDemo();
-void G_BuildTicCommand(TicCommand *command, int tic);
-int G_HandleEvent(InputEvent *event);
 void D_StatDumpReport();
 
 /* ---- Services the menus call until the game flow lands. Each call is
@@ -162,12 +158,6 @@ extern int32_t music_override;
 extern int32_t frozen_tic;
 extern int32_t automap_was_active;
 
-// The tic-command builder's input state, cleared at each level load.
-extern int32_t game_keys[256];
-extern int32_t mouse_buttons[9];
-extern int32_t joy_buttons[21];
-extern int32_t mouse_x, mouse_y;
-void G_ClearInputState();
 
 // The level's name from the level-name tables ("UNKNOWN LEVEL" without one).
 const char *G_LevelName(int32_t mission, int32_t episode, int32_t map);
@@ -208,9 +198,6 @@ extern int32_t music_screen;
 extern int32_t level_music_override;
 extern int32_t current_song;
 extern int32_t current_song_loops;
-// A run key is held (steps of 10 on the frame-rate limit).
-extern int32_t speed_key_held;
-int G_SpeedKeyDown();
 void ST_UpdateLayout();
 void AM_SetupLevel(int32_t rescale);
 void AM_Activate();
@@ -223,8 +210,6 @@ extern int32_t console_player_look;
 struct MapObject;
 struct MapThing;
 struct Player;
-// The console player's message for 140 tics ("message TEXT").
-void show_message(const char *text);
 MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
 void P_GivePower(Player *player, int32_t power);
 void P_LaunchSkull(MapObject *actor, uint32_t angle);
@@ -260,7 +245,6 @@ void G_CaptureKeyFrame();
 void G_RewindOneStep();
 void G_FreeKeyFrames();
 void G_ReenableRewind();
-void CT_Ticker(int32_t player);
 // The intermission ends at once (G_IntermissionDone).
 void WI_Start(IntermissionInfo *info);
 void WI_Ticker();
@@ -277,8 +261,6 @@ extern int32_t spot_blocked[4];
 // Spawns the player the start's type names (recorded with the start's x).
 void S_StartTitleMusic(const char *name);
 void S_PauseMusic();
-// A message for the console player by the message convention.
-void G_ShowMessage(const char *text);
 // The status bar's palette of the previous tic.
 extern int32_t last_palette;
 // Demo records of the tic: read back during playback, written while recording.
@@ -296,10 +278,19 @@ void ST_Drawer();
 void wipe_StartScreen();
 void wipe_EndScreen();
 int wipe_Step();
-void G_ApplyMouseMotion();
 void G_WriteDemoHeader();
 void S_UpdateSounds();
 void S_MuteForInactiveWindow();
 void S_RestoreForActiveWindow();
 // The tic-command builder sends the save command again (its send-save flag).
 void G_RequestSaveAgain();
+
+/* ---- Services the game responder calls until the automap and the sound
+ * control land; each records itself in standin_calls. ---- */
+
+// What the automap responder answers (0: not eaten).
+extern int32_t automap_events_eaten;
+int AM_HandleEvent(const InputEvent *event);
+void AM_ResetToPlayer();
+// The stereo direction follows gp_flip_levels and snd_monosfx.
+void S_UpdateStereoSwing();

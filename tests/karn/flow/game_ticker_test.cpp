@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "karn/flow/chat.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/tic_command.h"
 #include "patch/patch_strings.h"
@@ -58,10 +60,10 @@ TEST_F(GameTickerTest, TurboMessageAtThePlayersTurn)
     std::string seen_at;
     for (gametic = 50; gametic <= 130; ++gametic)
     {
-        StandinClearCalls();
+        players[0].message = nullptr;
         G_RunTic(commands, in_game);
         commands[2].forward_move = 0;
-        if (std::string(standin_calls).find("message Brown:  is turbo!") != std::string::npos)
+        if (players[0].message != nullptr && std::string(players[0].message) == "Brown:  is turbo!")
             seen_at += std::to_string(gametic) + " ";
     }
     // 64 is the first multiple of 32 with (tic / 32) mod 4 = 2; the mark is then cleared.
@@ -115,11 +117,18 @@ TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
     game_state = gs_level;
     net_game = 1;
     player_in_game[1] = 1;
+    memset(chat_lines, 0, sizeof(chat_lines));
+    commands[0].chat_char = 'A';
+    commands[1].chat_char = 'B';
     const int32_t before = level_time;
     G_RunTic(commands, in_game);
     // The play simulation's tic runs first (it advances the level time).
     EXPECT_EQ(level_time, before + 1);
-    EXPECT_STREQ(standin_calls, "status bar tic\nautomap tic\nkey frame\nchat step 0\nchat step 1\n");
+    EXPECT_STREQ(standin_calls, "status bar tic\nautomap tic\nkey frame\n");
+    // Then the chat step of every player in the game, from the commands.
+    EXPECT_STREQ(chat_lines[0].text, "A");
+    EXPECT_STREQ(chat_lines[1].text, "B");
+    commands[0].chat_char = commands[1].chat_char = 0;
 }
 
 }  // namespace

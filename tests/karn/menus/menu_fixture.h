@@ -66,7 +66,8 @@ inline void AddMenuData()
 {
     static bool added = false;
     std::vector<Lump> lumps;
-    if (!added)
+    // Tests of other modules may have emptied the lump directory since.
+    if (!added || W_CheckNumForName("STCFN033") < 0)
     {
         for (const MenuPicture &p : MenuPictures())
             lumps.push_back({p.name, SolidPicture(p.width, p.height, uint8_t(p.colour))});
