@@ -1,7 +1,7 @@
 // Stand-in for the first game's game flow beyond its start-up until those
-// modules land: the network and demo flags the play simulation reads, the
-// tic-command builder's move speeds, and the calls the start-up makes into
-// the ticker, demos, messages, status bar, sound control and main loop.
+// modules land: the network and demo flags the play simulation reads, and
+// the calls the start-up, the responder and the ticker make into demos, the
+// status bar, the automap, sound control and the main loop.
 #pragma once
 #include <cstdint>
 

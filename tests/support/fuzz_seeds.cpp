@@ -78,6 +78,13 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("Text 2147483647 4\nab"),
         Text("[STRINGS]\nA = one\\ntwo \\\n   three\n\nB = x\n"),
     };
+    // Console player 1 with players 0 and 1 in the game; a line from 0 to
+    // all, one with a backspace and an abort, one of bytes outside the fonts.
+    seeds["chat_stream"] = {
+        Text(std::string("\x31") + std::string("\0\x05\0H\0I\0\x0d", 8)),
+        Text(std::string("\x31") + std::string("\0\x02\0A\0 \0\x7f\0B\0\x0d\0\x06", 14)),
+        Text(std::string("\x31") + std::string("\0\x05\0\x80\0\xff\0\x60\0\x7e\0\x0d", 12)),
+    };
     seeds["patch_strings"] = {
         Text("\x05%i and %s then %d"),
         Text("\x01%f%%"),
