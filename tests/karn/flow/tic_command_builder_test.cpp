@@ -245,3 +245,50 @@ TEST_F(TicCommandBuilderTest, FrameTurnsCarryTheirFractionIntoTheCommand)
         EXPECT_EQ(view_turn, 0);
     }
 }
+
+TEST_F(TicCommandBuilderTest, VerticalMouseLooksOrMovesForward)
+{
+    // Vertical sensitivity 5: (5 + 5) x motion x 2 / 10 = 2 units a count.
+    struct Frame
+    {
+        int32_t motion;
+        int32_t local_pitch;
+    };
+    struct Case
+    {
+        const char *what;
+        int32_t look, invert, novert, spectator;
+        std::vector<Frame> frames;
+        int32_t command_look;
+        int8_t forward;
+    };
+    const Case cases[] = {
+        // The shown pitch stops at 720; the command carries the whole look.
+        {"look up", 1, 0, 0, 0, {{100, 200}, {100, 400}, {100, 600}, {100, 720}}, 800, 0},
+        {"inverted look down", 1, 1, 0, 0, {{100, -200}, {400, -880}}, -1000, 0},
+        // A spectator's look turns only the shown pitch.
+        {"spectator", 1, 0, 0, 1, {{50, 100}}, 0, 0},
+        // Without mouse look the motion waits for the command and moves.
+        {"forward", 0, 0, 0, 0, {{10, 0}}, 0, 20},
+        {"no vertical motion", 0, 0, 1, 0, {{10, 0}}, 0, 0},
+    };
+    for (const Case &c : cases)
+    {
+        G_ResetTicCommandBuilder();
+        system_variables.mouse_look = c.look;
+        mouse_y_invert = c.invert;
+        mouse_novert = c.novert;
+        spectating = c.spectator;
+        for (const Frame &f : c.frames)
+        {
+            mouse_y = f.motion;
+            G_ApplyMouseMotion();
+            EXPECT_EQ(local_pitch, f.local_pitch) << c.what;
+        }
+        TicCommand cmd = Build();
+        EXPECT_EQ(cmd.look, c.command_look) << c.what;
+        EXPECT_EQ(cmd.forward_move, c.forward) << c.what;
+        EXPECT_EQ(mouse_y, 0) << c.what;
+    }
+    spectating = 0;
+}
