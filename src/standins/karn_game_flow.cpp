@@ -468,11 +468,6 @@ void G_RecordDemoTicCommand(TicCommand *)
     RecordCall("demo write");
 }
 
-void G_SendPauseCommand()
-{
-    RecordCall("send pause");
-}
-
 /* ---------------------------------------------------------------------------
  * Drawing and sound the main loop calls.
  * ------------------------------------------------------------------------- */
@@ -520,10 +515,6 @@ void S_RestoreForActiveWindow()
     RecordCall("sound restored");
 }
 
-void G_RequestSaveAgain()
-{
-    RecordCall("save asked again");
-}
 
 /* ---------------------------------------------------------------------------
  * Services the game responder calls until the automap and the sound control

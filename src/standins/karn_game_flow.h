@@ -266,8 +266,6 @@ extern int32_t last_palette;
 // Demo records of the tic: read back during playback, written while recording.
 void G_ReadDemoTicCommand(TicCommand *command);
 void G_RecordDemoTicCommand(TicCommand *command);
-// The tic-command builder sends a pause command with its next command.
-void G_SendPauseCommand();
 
 /* ---- Drawing and sound the main loop calls (recorded). ---- */
 
@@ -282,8 +280,6 @@ void G_WriteDemoHeader();
 void S_UpdateSounds();
 void S_MuteForInactiveWindow();
 void S_RestoreForActiveWindow();
-// The tic-command builder sends the save command again (its send-save flag).
-void G_RequestSaveAgain();
 
 /* ---- Services the game responder calls until the automap and the sound
  * control land; each records itself in standin_calls. ---- */

@@ -612,6 +612,19 @@ void G_BuildTicCommand(TicCommand *cmd, int tic)
     strafe_pending = strafe_carry;
 }
 
+/* ---- Requests of the ticker and the game actions ---- */
+
+void G_SendPauseCommand()
+{
+    pause_request = 1;
+}
+
+void G_RequestSaveAgain()
+{
+    save_request.slot = save_slot;
+    save_request.flags = 1;
+}
+
 /* ---- Buttons from the responder ---- */
 
 void G_SetMouseButtons(int32_t mask)

@@ -54,6 +54,10 @@ void G_StepGameSpeed(int direction);
 int G_RoundMouseTurn(double amount);
 int G_RoundMouseLook(double amount);
 double G_MouseLookAmount();
+// The next command carries a pause (the ticker's pause of a recorded save).
+void G_SendPauseCommand();
+// The next command carries the save of save_slot again (its picture was not ready).
+void G_RequestSaveAgain();
 void G_SetMouseButtons(int32_t mask);
 void G_SetJoystickButtons(int32_t mask);
 // Clears keys, buttons, latches, motion and axes (at each level load).

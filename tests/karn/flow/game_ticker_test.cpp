@@ -6,6 +6,7 @@
 #include "karn/flow/chat.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/tic_command.h"
+#include "karn/flow/tic_command_builder.h"
 #include "patch/patch_strings.h"
 #include "support/child_process.h"
 #include "support/fresh_process.h"
@@ -94,6 +95,23 @@ TEST_F(GameTickerTest, SaveCommandIsIgnoredDuringDemoPlayback)
             EXPECT_STREQ(save_description, "NET GAME");
         }
     }
+}
+
+TEST_F(GameTickerTest, SaveWhileRecordingPausedSendsThePauseAgain)
+{
+    for (int32_t paused : {0, 1})
+    {
+        fixture::ResetGameFlow();
+        game_state = gs_intermission;
+        G_ResetTicCommandBuilder();
+        NetGameFlags.demorecording = 1;
+        NetGameFlags.paused = paused;
+        commands[0].buttons = uint8_t(BT_SPECIAL | 2 | (3 << 2));
+        G_RunTic(commands, in_game);
+        EXPECT_EQ(pause_request, paused);
+    }
+    commands[0].buttons = 0;
+    G_ResetTicCommandBuilder();
 }
 
 TEST_F(GameTickerTest, PauseCommandTogglesAndAFrozenGameAppliesNoCommand)
