@@ -98,13 +98,6 @@ extern int32_t palette_number;
 // While set, system messages do not replace the console player's message.
 extern int32_t message_lock;
 
-// The console player's two message slots: text (or null) and time in tics.
-struct PlayerMessage
-{
-    const char *text;
-    int32_t tics;
-};
-extern PlayerMessage player_messages[2];
 
 // The next frame redraws the whole status bar.
 extern int32_t st_full_redraw;
