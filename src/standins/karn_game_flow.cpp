@@ -191,7 +191,6 @@ int32_t demo_skip_request = 0;
 int32_t demo_fast_forward = 0;
 int32_t frame_skipping = 0;
 int32_t palette_number = 0;
-int32_t message_lock = 0;
 int32_t st_full_redraw = 0;
 void (*pending_frame_action)() = nullptr;
 

@@ -95,8 +95,6 @@ extern int32_t demo_skip_request;
 extern int32_t demo_fast_forward;
 extern int32_t frame_skipping;
 extern int32_t palette_number;
-// While set, system messages do not replace the console player's message.
-extern int32_t message_lock;
 
 
 // The next frame redraws the whole status bar.

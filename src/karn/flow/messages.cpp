@@ -7,6 +7,8 @@
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 
+int32_t message_lock = 0;
+
 void show_message(const char *text)
 {
     if (!system_variables.msg_show || message_lock)
