@@ -183,7 +183,6 @@ int32_t game_tic = 0;
 int32_t game_skill = 2;
 int32_t game_episode = 1;
 int32_t game_map = 1;
-int32_t chat_active = 0;
 int32_t timing_demo = 0;
 int32_t demo_warp_set = 0;
 int32_t record_start_map = 1;

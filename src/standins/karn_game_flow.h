@@ -87,7 +87,6 @@ extern int32_t game_tic;      // game tic counter
 extern int32_t game_skill;    // 0..4
 extern int32_t game_episode;  // 1..
 extern int32_t game_map;      // 1..
-extern int32_t chat_active;
 extern int32_t timing_demo;
 extern int32_t demo_warp_set;     // the playback was started with a warp target
 extern int32_t record_start_map;  // map on which the demo recording began

@@ -26,6 +26,7 @@
 ChatLine chat_lines[4];
 char chat_composed[4][kChatComposedSize];
 int32_t chat_sound = 87;
+int32_t chat_active;
 int32_t chat_alt_held;
 
 constexpr int32_t kSoundTink = 87;

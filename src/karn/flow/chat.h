@@ -30,6 +30,8 @@ extern ChatLine chat_lines[4];
 extern char chat_composed[4][kChatComposedSize];
 // Sound of a shown chat line: "radio" in commercial mode, else "tink".
 extern int32_t chat_sound;
+// The console player is typing a line (the menus and the display read it).
+extern int32_t chat_active;
 // Alt is held (the macro modifier).
 extern int32_t chat_alt_held;
 
