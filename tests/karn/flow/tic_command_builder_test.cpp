@@ -292,3 +292,32 @@ TEST_F(TicCommandBuilderTest, VerticalMouseLooksOrMovesForward)
     }
     spectating = 0;
 }
+
+TEST_F(TicCommandBuilderTest, SidePairFollowsTheDemoAndNetworkState)
+{
+    struct Case
+    {
+        int32_t sr50, recording, playing, network, solo;
+        int32_t walk, run;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 0, 25, 50}, {1, 0, 0, 1, 0, 24, 40}, {1, 0, 0, 1, 1, 25, 50},
+        {1, 1, 0, 0, 0, 24, 40}, {1, 0, 1, 0, 1, 24, 40}, {1, 0, 1, 1, 1, 25, 50},
+        {1, 1, 0, 1, 0, 24, 40}, {0, 0, 0, 0, 0, 24, 40}, {0, 0, 1, 1, 1, 24, 40},
+    };
+    for (const Case &c : cases)
+    {
+        system_variables.compat_auto_sr50 = c.sr50;
+        NetGameFlags.demorecording = c.recording;
+        NetGameFlags.demoplayback = c.playing;
+        net_game = NetGameFlags.netgame = c.network;
+        solo_net = c.solo;
+        G_SelectSideMoveSpeeds();
+        EXPECT_EQ(side_move_speeds[0], c.walk) << c.sr50 << c.recording << c.playing << c.network << c.solo;
+        EXPECT_EQ(side_move_speeds[1], c.run) << c.sr50 << c.recording << c.playing << c.network << c.solo;
+    }
+    NetGameFlags = NetGameFlagsRecord{};
+    solo_net = 0;
+    system_variables.compat_auto_sr50 = 0;
+    G_SelectSideMoveSpeeds();
+}
