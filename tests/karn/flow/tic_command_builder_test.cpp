@@ -321,3 +321,43 @@ TEST_F(TicCommandBuilderTest, SidePairFollowsTheDemoAndNetworkState)
     system_variables.compat_auto_sr50 = 0;
     G_SelectSideMoveSpeeds();
 }
+
+TEST_F(TicCommandBuilderTest, FlippedLevelsMirrorTurnAndStrafe)
+{
+    system_variables.gp_flip_levels = 1;
+    controls.always_run = 0;
+    game_keys[controls.key_right] = 1;
+    game_keys[controls.key_straferight] = 1;
+    TicCommand cmd = Build();
+    // The slow key turn -320 and the strafe +24, mirrored.
+    EXPECT_EQ(cmd.angle_turn, 320);
+    EXPECT_EQ(cmd.side_move, -24);
+    EXPECT_EQ(pending_view_turn, 320);
+    system_variables.gp_flip_levels = 0;
+}
+
+TEST_F(TicCommandBuilderTest, SpectatorCameraRisesAndSinksWithButtonsFourAndFive)
+{
+    struct Case
+    {
+        int32_t run;
+        int32_t button;
+        int32_t z;  // map units
+    };
+    for (const Case &c : {Case{0, 3, 32}, Case{0, 4, -32}, Case{1, 3, 64}, Case{1, 4, -64}})
+    {
+        G_ResetTicCommandBuilder();
+        spectating = 1;
+        controls.mouseb_nextweapon = c.button;
+        last_run_state = c.run;
+        G_SetMouseButtons(1 << c.button);
+        EXPECT_EQ(spectator_camera.z, c.z << 16) << c.run << " " << c.button;
+        EXPECT_EQ(next_weapon, 0) << "the camera takes the button";
+        G_SetMouseButtons(0);
+    }
+    spectating = 0;
+    G_ResetTicCommandBuilder();
+    controls.mouseb_nextweapon = Controls{}.mouseb_nextweapon;
+    G_SetMouseButtons(1 << controls.mouseb_nextweapon);
+    EXPECT_EQ(next_weapon, 1);
+}
