@@ -249,3 +249,18 @@ TEST_F(GameResponderTest, CastCallKeyStartsTheDeathOnce)
     EXPECT_EQ(Key(ev_keyup, 'w'), 0);
     finale.stage = 0;
 }
+
+TEST_F(GameResponderTest, SoundtrackKeyCyclesWhenTheRemasteredMusicIsThere)
+{
+    controls.key_switch_ost = 'o';
+    remaster_music_available = 1;
+    system_variables.snd_remaster_ost = 0;
+    for (const char *text : {"PREFERRED SOUNDTRACK: REMIX", "PREFERRED SOUNDTRACK: ORIGINAL",
+                             "PREFERRED SOUNDTRACK: OFF", "PREFERRED SOUNDTRACK: REMIX"})
+    {
+        EXPECT_EQ(Key(ev_keydown, 'o'), 1);
+        EXPECT_STREQ(Message(), text);
+    }
+    remaster_music_available = 0;
+    system_variables.snd_remaster_ost = 0;
+}
