@@ -8,6 +8,7 @@
 #include "display/colour_helpers.h"
 #include "display/events.h"
 #include "display/game_hooks.h"
+#include "display/input.h"
 #include "display/timer.h"
 #include "display/video_options.h"
 #include "display/window.h"
@@ -29,9 +30,6 @@ int32_t CleanScreenshot = 0;
 int32_t EndTextShown = 0;
 
 NetGameFlagsRecord NetGameFlags;
-
-int32_t forward_move_speeds[2] = {25, 50};
-int32_t side_move_speeds[2] = {24, 40};
 
 int32_t main_loop_entered = 0;
 int32_t clean_shot_pending = 0;
@@ -56,14 +54,6 @@ void S_Init(int32_t, int32_t)
     if (snd_pitchshift == -1)
         snd_pitchshift = 0;
     I_AtExit(StandinSoundShutdown, 1);
-}
-
-// The text writers own their glyph caches; the widget writers follow widget_font.
-void CT_Init()
-{
-    M_CacheSmallFont();
-    M_CacheDigitFont();
-    M_SelectWidgetFont(system_variables.widget_font);
 }
 
 void ST_Init()
@@ -91,10 +81,6 @@ void G_StartTimeDemo(const char *)
     game_action = ga_playdemo;
 }
 
-void G_SelectSideMoveSpeeds()
-{
-}
-
 void G_RequestLoadGame(const char *path)
 {
     strncpy(save_name, path, sizeof(save_name) - 1);
@@ -103,16 +89,6 @@ void G_RequestLoadGame(const char *path)
 
 void G_FinishDemo()
 {
-}
-
-void G_BuildTicCommand(TicCommand *, int)
-{
-}
-
-// Until the game responder lands, a level offers its events to the automap only.
-int G_HandleEvent(InputEvent *event)
-{
-    return game_state == gs_level ? AM_HandleEvent(event) : 0;
 }
 
 void D_StatDumpReport()
@@ -164,9 +140,6 @@ void S_StopObjectSound(void *)
 int32_t player_in_game[4] = {};
 int32_t console_player = 0;
 int32_t spectating = 0;
-SpectatorCamera spectator_camera = {};
-int32_t local_pitch = 0;
-uint32_t view_turn = 0;
 LocalView local_view;
 int32_t freeze_mode = 0;
 
@@ -212,7 +185,6 @@ int32_t game_tic = 0;
 int32_t game_skill = 2;
 int32_t game_episode = 1;
 int32_t game_map = 1;
-int32_t chat_active = 0;
 int32_t timing_demo = 0;
 int32_t demo_warp_set = 0;
 int32_t record_start_map = 1;
@@ -220,8 +192,6 @@ int32_t demo_skip_request = 0;
 int32_t demo_fast_forward = 0;
 int32_t frame_skipping = 0;
 int32_t palette_number = 0;
-int32_t message_lock = 0;
-PlayerMessage player_messages[2];
 int32_t st_full_redraw = 0;
 void (*pending_frame_action)() = nullptr;
 
@@ -247,20 +217,6 @@ uint8_t *demo_buffer;
 int32_t music_override = -1;
 int32_t frozen_tic;
 int32_t automap_was_active;
-
-int32_t game_keys[256];
-int32_t mouse_buttons[9];
-int32_t joy_buttons[21];
-int32_t mouse_x, mouse_y;
-
-void G_ClearInputState()
-{
-    memset(game_keys, 0, sizeof(game_keys));
-    memset(mouse_buttons, 0, sizeof(mouse_buttons));
-    memset(joy_buttons, 0, sizeof(joy_buttons));
-    mouse_x = mouse_y = 0;
-    NetGameFlags.paused = 0;
-}
 
 const char *G_LevelName(int32_t, int32_t, int32_t)
 {
@@ -292,7 +248,6 @@ int32_t music_screen = 1;
 int32_t level_music_override = -1;
 int32_t current_song = 58;
 int32_t current_song_loops = 0;
-int32_t speed_key_held = 0;
 int32_t console_player_look = 0;
 
 void S_StopMusic()
@@ -338,11 +293,6 @@ int32_t S_LevelSong(int32_t remastered)
     return remastered ? 100 + game_map : game_map;
 }
 
-int G_SpeedKeyDown()
-{
-    return speed_key_held;
-}
-
 void ST_UpdateLayout()
 {
     RecordCall("status bar layout");
@@ -355,11 +305,6 @@ void ST_UpdateLayout()
  * ---------------------------------------------------------------------- */
 
 int32_t standin_missing_music = 0;
-
-void show_message(const char *text)
-{
-    RecordCall("message %s", text);
-}
 
 MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
 {
@@ -421,11 +366,6 @@ void G_ReenableRewind()
     RecordCall("rewind enabled");
 }
 
-void CT_Ticker(int32_t player)
-{
-    RecordCall("chat step %d", player);
-}
-
 void WI_Start(IntermissionInfo *info)
 {
     RecordCall("intermission %d %d next %d", info->episode, info->last, info->next);
@@ -480,11 +420,6 @@ void S_PauseMusic()
     RecordCall("music paused");
 }
 
-void G_ShowMessage(const char *text)
-{
-    RecordCall("message %s", text);
-}
-
 void G_ReadDemoTicCommand(TicCommand *)
 {
     RecordCall("demo read");
@@ -493,11 +428,6 @@ void G_ReadDemoTicCommand(TicCommand *)
 void G_RecordDemoTicCommand(TicCommand *)
 {
     RecordCall("demo write");
-}
-
-void G_SendPauseCommand()
-{
-    RecordCall("send pause");
 }
 
 /* ---------------------------------------------------------------------------
@@ -525,10 +455,6 @@ int wipe_Step()
     return 1;
 }
 
-void G_ApplyMouseMotion()
-{
-}
-
 void G_WriteDemoHeader()
 {
 }
@@ -547,9 +473,14 @@ void S_RestoreForActiveWindow()
     RecordCall("sound restored");
 }
 
-void G_RequestSaveAgain()
+
+/* ---------------------------------------------------------------------------
+ * The sound control's stereo direction, until the sound control lands.
+ * ------------------------------------------------------------------------- */
+
+void S_UpdateStereoSwing()
 {
-    RecordCall("save asked again");
+    stereo_swing = system_variables.snd_monosfx ? 0 : system_variables.gp_flip_levels ? -(96 << 16) : 96 << 16;
 }
 
 /* ---------------------------------------------------------------------------

@@ -1,13 +1,17 @@
 // Stand-in for the first game's game flow beyond its start-up until those
-// modules land: the network and demo flags the play simulation reads, the
-// tic-command builder's move speeds, and the calls the start-up makes into
-// the ticker, demos, messages, status bar, sound control and main loop.
+// modules land: the network and demo flags the play simulation reads, and
+// the calls the start-up, the responder and the ticker make into demos, the
+// status bar, the automap, sound control and the main loop.
 #pragma once
 #include <cstdint>
 
 #include "karn/render/view_border.h"
 
 #include "karn/flow/game_actions.h"
+#include "karn/flow/chat.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/tic_command_builder.h"
 
 struct InputEvent;
 struct TicCommand;
@@ -24,28 +28,20 @@ struct NetGameFlagsRecord
 };
 extern NetGameFlagsRecord NetGameFlags;
 
-// Walk and run speeds of the tic-command builder: forward {25, 50}, side {24, 40}.
-extern int32_t forward_move_speeds[2];
-extern int32_t side_move_speeds[2];
-
 // A clean screenshot was requested (the main loop's flag).
 extern int32_t clean_shot_pending;
 // Set when the main loop has started.
 extern int32_t main_loop_entered;
 
 void S_Init(int32_t sfx_volume, int32_t music_volume);
-void CT_Init();
 void ST_Init();
 // The status bar is drawn whole on the next frame (after a view-size change).
 void ST_RequestFullRedraw();
 void G_StartDemoRecording(const char *name);
 void G_RequestPlayDemo(const char *lump_name);
 void G_StartTimeDemo(const char *lump_name);
-void G_SelectSideMoveSpeeds();
 void G_RequestLoadGame(const char *path);
 void G_FinishDemo();
-void G_BuildTicCommand(TicCommand *command, int tic);
-int G_HandleEvent(InputEvent *event);
 void D_StatDumpReport();
 
 /* ---- Services the menus call until the game flow lands. Each call is
@@ -63,16 +59,6 @@ extern int32_t player_in_game[4];
 extern int32_t console_player;
 // Spectator mode: the view is a free camera.
 extern int32_t spectating;
-// The free camera: where it stands and looks, and its pitch (-880..720) with
-// the value at the start of the tic for drawing between tics.
-struct SpectatorCamera
-{
-    int32_t x, y, z;
-    uint32_t angle;
-    int32_t pitch;
-    int32_t old_pitch;
-};
-extern SpectatorCamera spectator_camera;
 // The console player's local view angle, its value at the start of the tic,
 // and the pending local turn that the player think folds into it.
 struct LocalView
@@ -84,10 +70,6 @@ struct LocalView
 extern LocalView local_view;
 // While set only the players' bodies move.
 extern int32_t freeze_mode;
-// The tic-command builder's view values: the local look pitch (-880..720)
-// and the mouse turn of this frame that no tic command carries yet.
-extern int32_t local_pitch;
-extern uint32_t view_turn;
 // The status bar and the HUD start again for the display player (recorded).
 void ST_Start();
 void HU_Start();
@@ -114,7 +96,6 @@ extern int32_t game_tic;      // game tic counter
 extern int32_t game_skill;    // 0..4
 extern int32_t game_episode;  // 1..
 extern int32_t game_map;      // 1..
-extern int32_t chat_active;
 extern int32_t timing_demo;
 extern int32_t demo_warp_set;     // the playback was started with a warp target
 extern int32_t record_start_map;  // map on which the demo recording began
@@ -122,16 +103,7 @@ extern int32_t demo_skip_request;
 extern int32_t demo_fast_forward;
 extern int32_t frame_skipping;
 extern int32_t palette_number;
-// While set, system messages do not replace the console player's message.
-extern int32_t message_lock;
 
-// The console player's two message slots: text (or null) and time in tics.
-struct PlayerMessage
-{
-    const char *text;
-    int32_t tics;
-};
-extern PlayerMessage player_messages[2];
 
 // The next frame redraws the whole status bar.
 extern int32_t st_full_redraw;
@@ -185,12 +157,6 @@ extern int32_t music_override;
 extern int32_t frozen_tic;
 extern int32_t automap_was_active;
 
-// The tic-command builder's input state, cleared at each level load.
-extern int32_t game_keys[256];
-extern int32_t mouse_buttons[9];
-extern int32_t joy_buttons[21];
-extern int32_t mouse_x, mouse_y;
-void G_ClearInputState();
 
 // The level's name from the level-name tables ("UNKNOWN LEVEL" without one).
 const char *G_LevelName(int32_t mission, int32_t episode, int32_t map);
@@ -231,9 +197,6 @@ extern int32_t music_screen;
 extern int32_t level_music_override;
 extern int32_t current_song;
 extern int32_t current_song_loops;
-// A run key is held (steps of 10 on the frame-rate limit).
-extern int32_t speed_key_held;
-int G_SpeedKeyDown();
 void ST_UpdateLayout();
 // The console player's vertical look.
 extern int32_t console_player_look;
@@ -244,8 +207,6 @@ extern int32_t console_player_look;
 struct MapObject;
 struct MapThing;
 struct Player;
-// The console player's message for 140 tics ("message TEXT").
-void show_message(const char *text);
 MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
 // 1 when the sound table's music row has a lump (all rows have one here
 // unless listed in standin_missing_music).
@@ -274,7 +235,6 @@ void G_CaptureKeyFrame();
 void G_RewindOneStep();
 void G_FreeKeyFrames();
 void G_ReenableRewind();
-void CT_Ticker(int32_t player);
 // The intermission ends at once (G_IntermissionDone).
 void WI_Start(IntermissionInfo *info);
 void WI_Ticker();
@@ -291,15 +251,11 @@ extern int32_t spot_blocked[4];
 // Spawns the player the start's type names (recorded with the start's x).
 void S_StartTitleMusic(const char *name);
 void S_PauseMusic();
-// A message for the console player by the message convention.
-void G_ShowMessage(const char *text);
 // The status bar's palette of the previous tic.
 extern int32_t last_palette;
 // Demo records of the tic: read back during playback, written while recording.
 void G_ReadDemoTicCommand(TicCommand *command);
 void G_RecordDemoTicCommand(TicCommand *command);
-// The tic-command builder sends a pause command with its next command.
-void G_SendPauseCommand();
 
 /* ---- Drawing and sound the main loop calls (recorded). ---- */
 
@@ -308,14 +264,10 @@ void ST_Drawer();
 void wipe_StartScreen();
 void wipe_EndScreen();
 int wipe_Step();
-void G_ApplyMouseMotion();
 void G_WriteDemoHeader();
 void S_UpdateSounds();
 void S_MuteForInactiveWindow();
 void S_RestoreForActiveWindow();
-// The tic-command builder sends the save command again (its send-save flag).
-void G_RequestSaveAgain();
-
 /* ---- The sound control and message colours the specials use. ---- */
 
 // Whether a channel plays the sound from the origin (the channel scan of
@@ -329,3 +281,5 @@ int32_t S_SoundLumpFound(int32_t sound);
 extern int32_t standin_missing_sounds[2];
 // The colour translation of the secret message (none yet).
 extern const uint8_t *secret_message_color;
+// The stereo direction follows gp_flip_levels and snd_monosfx (recorded).
+void S_UpdateStereoSwing();

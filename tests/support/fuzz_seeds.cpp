@@ -105,6 +105,13 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("Patch File for DeHackEd v3.0\n# *allow-long-cheats*\nCheat\nChainsaw = abcdefghijklmnopqrstuvwxyz\n"),
         Text("Patch File for DeHackEd v3.0\nSound 1\nZero 1 = 3\n"),
     };
+    // Console player 1 with players 0 and 1 in the game; a line from 0 to
+    // all, one with a backspace and an abort, one of bytes outside the fonts.
+    seeds["chat_stream"] = {
+        Text(std::string("\x31") + std::string("\0\x05\0H\0I\0\x0d", 8)),
+        Text(std::string("\x31") + std::string("\0\x02\0A\0 \0\x7f\0B\0\x0d\0\x06", 14)),
+        Text(std::string("\x31") + std::string("\0\x05\0\x80\0\xff\0\x60\0\x7e\0\x0d", 12)),
+    };
     seeds["patch_strings"] = {
         Text("\x05%i and %s then %d"),
         Text("\x01%f%%"),

@@ -244,7 +244,18 @@ WadBuilder MinimalMainData()
         .Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}))
         .Add("WALLPAT", SolidPicture(64, 128, 5));
     AddLevel(b, "MAP01", TwoRooms());
+    AddSmallFont(b);
     return b;
+}
+
+void AddSmallFont(WadBuilder &b)
+{
+    for (int c = 33; c <= 95; ++c)
+    {
+        char name[9];
+        snprintf(name, sizeof(name), "STCFN%03d", c);
+        b.Add(name, SolidPicture(SmallFontGlyphWidth(c), 7, uint8_t(c)));
+    }
 }
 
 // The folder lives as long as the test process.

@@ -246,6 +246,10 @@ LevelData OneRoom();
 // texture" wherever the game tests it, so lists begin with a dummy.
 Bytes NamedWallTextures(const std::vector<std::string> &names);
 Bytes PatchNamesLump();
+// The small font's 63 pictures "STCFN033".."STCFN095", 7 high; character c
+// is SmallFontGlyphWidth(c) wide. MinimalMainData carries them.
+constexpr int SmallFontGlyphWidth(int c) { return 3 + c % 5; }
+void AddSmallFont(WadBuilder &b);
 
 // What the renderer's start-up reads before a level loads: the palette and
 // colour map, flats FLOOR1 and F_SKY1, an empty sprite section, and the

@@ -494,7 +494,7 @@ void G_RunGameActions()
             game_action = ga_nothing;
             V_ScreenShot();
             if (dev_mode)
-                G_ShowMessage(DEH_LookupString("screen shot"));
+                show_message(DEH_LookupString("screen shot"));
             break;
         case ga_rewind:
             game_action = ga_nothing;

@@ -75,6 +75,7 @@ void D_ApplyTurbo()
     {
         forward_move_speeds[i] = forward_move_speeds[i] * scale / 100;
         side_move_speeds[i] = side_move_speeds[i] * scale / 100;
+        normal_side_move_speeds[i] = normal_side_move_speeds[i] * scale / 100;
     }
 }
 

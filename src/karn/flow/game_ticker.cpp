@@ -103,7 +103,7 @@ static void ApplyCommands()
         {
             M_snprintf(turbo_message, sizeof(turbo_message), DEH_FormatString("%s is turbo!"),
                        player_prefixes[i]);
-            G_ShowMessage(turbo_message);
+            show_message(turbo_message);
             turbo_marks[i] = 0;
         }
 

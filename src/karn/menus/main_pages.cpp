@@ -22,6 +22,7 @@
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
 #include "karn/menus/save_pages.h"
+#include "karn/play/player.h"
 #include "patch/patch_strings.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_renderer.h"
@@ -236,8 +237,10 @@ void M_DrawSoundVolume()
 
 void M_SetPlayerMessage(const char *text)
 {
-    player_messages[0].text = text;
-    player_messages[0].tics = 140;
+    Player &player = players[console_player];
+    player.message = text;
+    player.message_time = 140;
+    player.message_color = nullptr;
 }
 
 void M_ItemNewGame(int32_t)
@@ -349,11 +352,9 @@ void M_ConfirmEndGame(int32_t key)
     palette_number = 0;
     game_action = 0;
     AM_Stop();
-    for (PlayerMessage &slot : player_messages)
-    {
-        slot.text = nullptr;
-        slot.tics = 1;
-    }
+    Player &player = players[console_player];
+    player.message = player.centre_message = nullptr;
+    player.message_time = player.centre_message_time = 1;
     demo_sequence = -1;
     advance_demo = 1;
 }

@@ -53,6 +53,61 @@ void M_CacheSmallFont()
         fprintf(stderr, "M_CacheSmallFont: %d of the 63 glyphs are missing\n", missing);
 }
 
+#include "karn/menus/builtin_digit_glyphs.inc"
+
+// Colour of the built-in glyphs' pixels: the base the text translations remap.
+constexpr uint8_t kBuiltinGlyphColour = 176;
+constexpr int kBuiltinGlyphWidth = 5;
+constexpr int kBuiltinGlyphHeight = 7;
+// Header, column offsets, and per column at most four runs of 4 + 7 bytes.
+constexpr int kBuiltinGlyphBytes = 8 + 4 * kBuiltinGlyphWidth + kBuiltinGlyphWidth * (4 * 4 + kBuiltinGlyphHeight + 1);
+alignas(8) static uint8_t builtin_digit_pictures[94][kBuiltinGlyphBytes];
+
+static void Put16(uint8_t *p, int32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+// A picture lump of one built-in glyph, one post per run of set pixels.
+static PatchHeader *BuiltinDigitGlyph(int index)
+{
+    uint8_t *out = builtin_digit_pictures[index];
+    Put16(out, kBuiltinGlyphWidth);
+    Put16(out + 2, kBuiltinGlyphHeight);
+    Put16(out + 4, 0);
+    Put16(out + 6, 0);
+    int at = 8 + 4 * kBuiltinGlyphWidth;
+    for (int x = 0; x < kBuiltinGlyphWidth; ++x)
+    {
+        Put16(out + 8 + 4 * x, at);
+        Put16(out + 10 + 4 * x, 0);
+        const int bit = kBuiltinGlyphWidth - 1 - x;
+        int y = 0;
+        while (y < kBuiltinGlyphHeight)
+        {
+            if (!((builtin_digit_glyphs[index][y] >> bit) & 1))
+            {
+                ++y;
+                continue;
+            }
+            int top = y;
+            while (y < kBuiltinGlyphHeight && ((builtin_digit_glyphs[index][y] >> bit) & 1))
+                ++y;
+            out[at++] = uint8_t(top);
+            out[at++] = uint8_t(y - top);
+            out[at++] = kBuiltinGlyphColour;
+            for (int i = top; i < y; ++i)
+                out[at++] = kBuiltinGlyphColour;
+            out[at++] = kBuiltinGlyphColour;
+        }
+        out[at++] = 0xFF;
+    }
+    return reinterpret_cast<PatchHeader *>(out);
+}
+
+// The digit font needs no warning: a glyph the data lacks is drawn from the
+// program's own picture of it.
 void M_CacheDigitFont()
 {
     char name[9];
@@ -61,9 +116,9 @@ void M_CacheDigitFont()
     {
         M_snprintf(name, sizeof(name), "DIG%03d", i + 33);
         digit_font[i] = CacheGlyph(name, &missing);
+        if (digit_font[i] == nullptr)
+            digit_font[i] = BuiltinDigitGlyph(i);
     }
-    if (missing > 0)
-        fprintf(stderr, "M_CacheDigitFont: %d of the 94 glyphs are missing\n", missing);
 }
 
 void M_SelectWidgetFont(int32_t font)

@@ -13,7 +13,8 @@ constexpr int32_t kNoTranslation = -1;
 extern const int32_t glow_opacity[6];
 
 // Glyph caches: the small font's 63 glyphs ("STCFN033" .. "STCFN095") and the
-// digit font's 94 ("DIG033" .. "DIG126"); null where the data has none.
+// digit font's 94 ("DIG033" .. "DIG126"). A small-font glyph the data lacks is
+// null; a digit glyph it lacks is the program's built-in 5x7 picture.
 extern PatchHeader *small_font[63];
 extern PatchHeader *digit_font[94];
 void M_CacheSmallFont();

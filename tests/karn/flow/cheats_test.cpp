@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/system_variables.h"
 #include "display/input.h"
 #include "game_data_search.h"
 #include "karn/flow/game_identity.h"
@@ -69,6 +70,8 @@ struct CheatWorld
             monsters[i].thinker.function = reinterpret_cast<ThinkerFunction>(P_MobjThinker);
             P_AddThinker(&monsters[i].thinker);
         }
+        system_variables.msg_show = 1;
+        message_lock = 0;
         StandinClearCalls();
     }
     ~CheatWorld() { P_InitThinkers(); }
@@ -85,6 +88,8 @@ struct CheatWorld
         return taken;
     }
     std::string Calls() const { return standin_calls; }
+    // The console player's message ("" when none is showing).
+    static std::string Message() { return players[0].message != nullptr ? players[0].message : ""; }
 };
 
 TEST(Cheats, GodModeTogglesAndResurrectsAtTheCorpse)
@@ -96,11 +101,12 @@ TEST(Cheats, GodModeTogglesAndResurrectsAtTheCorpse)
         CheatWorld world;
         world.Type("qzmox");
         EXPECT_TRUE(players[0].cheats & CF_GODMODE);
-        EXPECT_NE(world.Calls().find("message Degreelessness Mode On"), std::string::npos);
+        EXPECT_EQ(world.Message(), "Degreelessness Mode On");
         EXPECT_EQ(players[0].input_hold, 1);
         world.Type("qzmox");
         EXPECT_FALSE(players[0].cheats & CF_GODMODE);
-        EXPECT_NE(world.Calls().find("message Degreelessness Mode Off"), std::string::npos);
+        EXPECT_EQ(world.Message(), "Degreelessness Mode Off");
+
 
         CheatWorld dead;
         players[0].player_state = PST_DEAD;
@@ -127,9 +133,9 @@ TEST(Cheats, AmmoAndKeysByGameMode)
         int32_t keys_given;
         const char *message;
     } cases[] = {
-        {"qzwe", 0, 0, 0, "message Ammo (no keys) Added"},
-        {"qzwe", 1, 1, 0, "message Ammo (no keys) Added"},
-        {"qzurt", 2, 1, 1, "message Very Happy Ammo Added"},
+        {"qzwe", 0, 0, 0, "Ammo (no keys) Added"},
+        {"qzwe", 1, 1, 0, "Ammo (no keys) Added"},
+        {"qzurt", 2, 1, 1, "Very Happy Ammo Added"},
     };
     for (const Case &c : cases)
     {
@@ -154,13 +160,13 @@ TEST(Cheats, AmmoAndKeysByGameMode)
         }
         for (int k = 0; k < NUMCARDS; ++k)
             EXPECT_EQ(p.cards[k], c.keys_given);
-        EXPECT_NE(world.Calls().find(c.message), std::string::npos);
+        EXPECT_EQ(world.Message(), c.message);
     }
     CheatWorld keys;
     keys.Type("qzlo");
     for (int k = 0; k < NUMCARDS; ++k)
         EXPECT_EQ(players[0].cards[k], 1);
-    EXPECT_NE(keys.Calls().find("message KEYS ADDED"), std::string::npos);
+    EXPECT_EQ(keys.Message(), "KEYS ADDED");
 }
 
 TEST(Cheats, MusicChangeDigits)
@@ -184,11 +190,17 @@ TEST(Cheats, MusicChangeDigits)
     {
         CheatWorld world;
         game_mode = c.mode;
-        world.Type(c.keys);
         SCOPED_TRACE(c.keys);
-        EXPECT_NE(world.Calls().find("message Music Change"), std::string::npos);
-        EXPECT_NE(world.Calls().find(c.expected), std::string::npos) << world.Calls();
+        world.Type(c.keys);
         const bool refused = strcmp(c.expected, "IMPOSSIBLE SELECTION") == 0;
+        // "Music Change" shows first; a refusal replaces it.
+        if (refused)
+            EXPECT_EQ(world.Message(), c.expected);
+        else
+        {
+            EXPECT_EQ(world.Message(), "Music Change");
+            EXPECT_NE(world.Calls().find(c.expected), std::string::npos) << world.Calls();
+        }
         EXPECT_EQ(world.Calls().find("song ") == std::string::npos, refused);
         if (!refused)
         {
@@ -200,7 +212,7 @@ TEST(Cheats, MusicChangeDigits)
     standin_missing_music = 2;
     missing.Type("qzhin12");
     standin_missing_music = 0;
-    EXPECT_NE(missing.Calls().find("IMPOSSIBLE SELECTION"), std::string::npos);
+    EXPECT_EQ(missing.Message(), "IMPOSSIBLE SELECTION");
     // While the digits are awaited the keys stay eaten.
     CheatWorld waiting;
     waiting.Type("qzhin");
@@ -213,7 +225,8 @@ TEST(Cheats, PowerUpsNoClipPositionAndToggles)
     players[0].powers[0] = 0;
     give.Type("qzgarumnv");
     EXPECT_EQ(players[0].powers[0], 1050);
-    EXPECT_NE(give.Calls().find("message Power-up Toggled"), std::string::npos);
+    EXPECT_EQ(give.Message(), "Power-up Toggled");
+
 
     CheatWorld invulnerable;
     players[0].powers[0] = 500;
@@ -224,7 +237,7 @@ TEST(Cheats, PowerUpsNoClipPositionAndToggles)
 
     CheatWorld hint;
     hint.Type("qzgarumn");
-    EXPECT_NE(hint.Calls().find("message inVuln, Str, Inviso, Rad, Allmap, or Lite-amp"), std::string::npos);
+    EXPECT_EQ(hint.Message(), "inVuln, Str, Inviso, Rad, Allmap, or Lite-amp");
 
     CheatWorld clip;
     clip.Type("qzvelt");
@@ -232,11 +245,11 @@ TEST(Cheats, PowerUpsNoClipPositionAndToggles)
     EXPECT_TRUE(clip.body.flags & MF_NOCLIP);
     clip.Type("qzbarnotek");
     EXPECT_FALSE(clip.body.flags & MF_NOCLIP);
-    EXPECT_NE(clip.Calls().find("message No Clipping Mode OFF"), std::string::npos);
+    EXPECT_EQ(clip.Message(), "No Clipping Mode OFF");
 
     CheatWorld position;
     position.Type("qztraun");
-    EXPECT_NE(position.Calls().find("message ang=0x40000000;x,y=(0x400000,0x200000)"), std::string::npos);
+    EXPECT_EQ(position.Message(), "ang=0x40000000;x,y=(0x400000,0x200000)");
 
     CheatWorld toggles;
     // Turning no-target on makes the monsters forget the player's body.
@@ -244,16 +257,17 @@ TEST(Cheats, PowerUpsNoClipPositionAndToggles)
     toggles.monsters[1].tracer = &toggles.body;
     const int32_t level_sectors = numsectors;
     numsectors = 0;
-    toggles.Type("stollyhubrinascalmor");
-    numsectors = level_sectors;
+    toggles.Type("stolly");
+    EXPECT_EQ(freeze_mode, 1);
+    EXPECT_EQ(toggles.Message(), "FREEZE MODE ON");
+    toggles.Type("hubrinas");
+    EXPECT_EQ(toggles.Message(), "NOTARGET MODE ON");
     EXPECT_EQ(toggles.monsters[0].target, nullptr);
     EXPECT_EQ(toggles.monsters[1].tracer, nullptr);
-    EXPECT_EQ(freeze_mode, 1);
+    toggles.Type("calmor");
+    EXPECT_EQ(toggles.Message(), "BUDDHA MODE ON");
     EXPECT_EQ(players[0].cheats, CF_NOTARGET | CF_BUDDHA);
-    const std::string calls = toggles.Calls();
-    EXPECT_NE(calls.find("message FREEZE MODE ON"), std::string::npos);
-    EXPECT_NE(calls.find("message NOTARGET MODE ON"), std::string::npos);
-    EXPECT_NE(calls.find("message BUDDHA MODE ON"), std::string::npos);
+    numsectors = level_sectors;
 
     CheatWorld saw;
     saw.Type("qzwentulix");
@@ -265,10 +279,10 @@ TEST(Cheats, KillCountsAndPrefixHold)
 {
     CheatWorld explode;
     explode.Type("wobal");
-    EXPECT_NE(explode.Calls().find("message Monsters killed: 2"), std::string::npos) << explode.Calls();
+    EXPECT_EQ(explode.Message(), "Monsters killed: 2");
     CheatWorld exact;
     exact.Type("gorvus");
-    EXPECT_NE(exact.Calls().find("message Monsters killed: 2"), std::string::npos);
+    EXPECT_EQ(exact.Message(), "Monsters killed: 2");
 
     CheatWorld prefix;
     prefix.Type("qz");
@@ -323,7 +337,7 @@ TEST(Cheats, GatedCheatsAreIdleInDemos)
         EXPECT_EQ(players[0].cards[0], 0);
         world.Type("qzhin11qztraun");
         EXPECT_NE(world.Calls().find("song 1 1"), std::string::npos);
-        EXPECT_NE(world.Calls().find("message ang="), std::string::npos);
+        EXPECT_EQ(world.Message().rfind("ang=", 0), 0u) << world.Message();
     }
     CheatWorld net;
     NetGameFlags.netgame = 1;
@@ -362,15 +376,14 @@ TEST(Cheats, LevelWarpDigitsByVersion)
         game_action = 0;
         EXPECT_FALSE(world.Type(c.keys));
         SCOPED_TRACE(c.keys);
-        const std::string calls = world.Calls();
         if (c.expected.empty())
         {
-            EXPECT_EQ(calls.find("Changing Level"), std::string::npos) << calls;
+            EXPECT_NE(world.Message(), "Changing Level...");
             EXPECT_EQ(game_action, 0);
         }
         else
         {
-            EXPECT_NE(calls.find("message Changing Level...\n"), std::string::npos) << calls;
+            EXPECT_EQ(world.Message(), "Changing Level...");
             EXPECT_EQ(game_action, 2);
             EXPECT_EQ((std::vector<int32_t>{new_game_skill, new_game_episode, new_game_map}), c.expected);
         }

@@ -256,7 +256,7 @@ TEST_F(GameActionsTest, SaveWaitsForAPictureOnlyWhileFramesAreDrawn)
         int32_t wanted;
         const char *calls;
     } cases[] = {
-        {1, 1, "save asked again\n"},
+        {1, 1, ""},  // asked again: the next command carries the save
         {0, 1, "save game 5 blank\n"},
         {1, 0, "save game 5 picture\n"},
     };
@@ -265,13 +265,23 @@ TEST_F(GameActionsTest, SaveWaitsForAPictureOnlyWhileFramesAreDrawn)
         StandinClearCalls();
         ScreenVisible = c.visible;
         save_slot = 5;
+        save_request = SaveRequest{};
         save_preview_wanted = c.wanted;
         save_preview_valid = !c.wanted;
         game_action = ga_savegame;
         G_RunGameActions();
         EXPECT_STREQ(standin_calls, c.calls) << c.visible << " " << c.wanted;
         EXPECT_EQ(game_action, ga_nothing);
+        EXPECT_EQ(save_request.flags, c.calls[0] == '\0' ? 1 : 0);
+        if (save_request.flags)
+        {
+            EXPECT_EQ(save_request.slot, 5);
+            TicCommand command{};
+            G_BuildTicCommand(&command, 0);
+            EXPECT_EQ(command.buttons, 0x96);
+        }
     }
+    save_request = SaveRequest{};
     ScreenVisible = 1;
 }
 

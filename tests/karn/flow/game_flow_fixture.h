@@ -38,6 +38,8 @@ inline void ResetGameFlow(int32_t mode = mode_registered, int32_t version = vers
     menu_open = 0;
     game_action = ga_nothing;
     game_state = gs_level;
+    // A finale left in its cast call would draw the cast screen.
+    finale.stage = 0;
     demo_sequence = -1;
     advance_demo = 0;
     secret_exit = 0;

@@ -140,11 +140,13 @@ WadBuilder SecondEdition()
 }
 
 // First-game data with the given episode markers.
-WadBuilder FirstGame(std::vector<std::string> maps = {"E1M1"})
+WadBuilder FirstGame(std::vector<std::string> maps = {"E1M1"}, bool small_font = true)
 {
     WadBuilder b(true);
     b.Add("PLAYPAL", fixture::PlayPal(1));
     fixture::AddRendererLumps(b);
+    if (small_font)
+        fixture::AddSmallFont(b);
     b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
     b.Add("S_START").Add("TROOA0", fixture::SolidPicture(4, 4, 7)).Add("S_END");
     for (const std::string &map : maps)
@@ -307,6 +309,16 @@ TEST(KarnStartupStages, OptionEdgeCases)
             EXPECT_NE(run.result.err.find(c.err), std::string::npos) << what << run.result.err;
         }
     }
+}
+
+TEST(KarnStartupStages, MessagesSystemNeedsTheSmallFont)
+{
+    KarnRun run = RunKarn(FirstGame(), "karn.wad", {});
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    EXPECT_TRUE(InOrder(run.result.out, {"CT_Init: Setting up messages system.\n", "ST_Init"}));
+    run = RunKarn(FirstGame({"E1M1"}, false), "karn.wad", {});
+    EXPECT_EQ(run.result.exit_code, 255);
+    EXPECT_NE(run.result.err.find("W_GetNumForName: STCFN033 not found!"), std::string::npos) << run.result.err;
 }
 
 // The game speed is kept within 3..10000, and saved as it ran.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/system_variables.h"
 #include "game_data_search.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_options.h"
@@ -29,8 +30,8 @@ TEST(GameOptions, TurboScalesTheMoveSpeeds)
         fixture::SetArgs(c.args);
         forward_move_speeds[0] = 25;
         forward_move_speeds[1] = 50;
-        side_move_speeds[0] = 24;
-        side_move_speeds[1] = 40;
+        side_move_speeds[0] = normal_side_move_speeds[0] = 24;
+        side_move_speeds[1] = normal_side_move_speeds[1] = 40;
         testing::internal::CaptureStdout();
         D_ApplyTurbo();
         testing::internal::GetCapturedStdout();
@@ -38,11 +39,22 @@ TEST(GameOptions, TurboScalesTheMoveSpeeds)
         EXPECT_EQ(forward_move_speeds[1], c.forward[1]);
         EXPECT_EQ(side_move_speeds[0], c.side[0]);
         EXPECT_EQ(side_move_speeds[1], c.side[1]);
+        // Choosing the side pair again keeps the scale: the full pair is the
+        // scaled forward pair, the normal pair the scaled side pair.
+        NetGameFlags = NetGameFlagsRecord{};
+        net_game = 0;
+        for (int32_t full : {1, 0})
+        {
+            system_variables.compat_auto_sr50 = full;
+            G_SelectSideMoveSpeeds();
+            EXPECT_EQ(side_move_speeds[0], full ? c.forward[0] : c.side[0]) << full;
+            EXPECT_EQ(side_move_speeds[1], full ? c.forward[1] : c.side[1]) << full;
+        }
     }
     forward_move_speeds[0] = 25;
     forward_move_speeds[1] = 50;
-    side_move_speeds[0] = 24;
-    side_move_speeds[1] = 40;
+    side_move_speeds[0] = normal_side_move_speeds[0] = 24;
+    side_move_speeds[1] = normal_side_move_speeds[1] = 40;
 }
 
 TEST(GameOptions, StartOptions)

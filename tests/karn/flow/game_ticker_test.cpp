@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "karn/flow/chat.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/tic_command.h"
+#include "karn/flow/tic_command_builder.h"
 #include "patch/patch_strings.h"
 #include "support/child_process.h"
 #include "support/fresh_process.h"
@@ -59,10 +62,10 @@ TEST_F(GameTickerTest, TurboMessageAtThePlayersTurn)
     std::string seen_at;
     for (gametic = 50; gametic <= 130; ++gametic)
     {
-        StandinClearCalls();
+        players[0].message = nullptr;
         G_RunTic(commands, in_game);
         commands[2].forward_move = 0;
-        if (std::string(standin_calls).find("message Brown:  is turbo!") != std::string::npos)
+        if (players[0].message != nullptr && std::string(players[0].message) == "Brown:  is turbo!")
             seen_at += std::to_string(gametic) + " ";
     }
     // 64 is the first multiple of 32 with (tic / 32) mod 4 = 2; the mark is then cleared.
@@ -95,6 +98,23 @@ TEST_F(GameTickerTest, SaveCommandIsIgnoredDuringDemoPlayback)
     }
 }
 
+TEST_F(GameTickerTest, SaveWhileRecordingPausedSendsThePauseAgain)
+{
+    for (int32_t paused : {0, 1})
+    {
+        fixture::ResetGameFlow();
+        game_state = gs_intermission;
+        G_ResetTicCommandBuilder();
+        NetGameFlags.demorecording = 1;
+        NetGameFlags.paused = paused;
+        commands[0].buttons = uint8_t(BT_SPECIAL | 2 | (3 << 2));
+        G_RunTic(commands, in_game);
+        EXPECT_EQ(pause_request, paused);
+    }
+    commands[0].buttons = 0;
+    G_ResetTicCommandBuilder();
+}
+
 TEST_F(GameTickerTest, PauseCommandTogglesAndAFrozenGameAppliesNoCommand)
 {
     commands[0].buttons = uint8_t(BT_SPECIAL | 1);
@@ -116,6 +136,9 @@ TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
     game_state = gs_level;
     net_game = 1;
     player_in_game[1] = 1;
+    memset(chat_lines, 0, sizeof(chat_lines));
+    commands[0].chat_char = 'A';
+    commands[1].chat_char = 'B';
     const int32_t before = level_time;
     // The automap's tic keeps the scale of the tic for its frames.
     automap_active = 1;
@@ -126,7 +149,11 @@ TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
     // The play simulation's tic runs first (it advances the level time).
     EXPECT_EQ(level_time, before + 1);
     EXPECT_EQ(automap.tic_scale, 12345);
-    EXPECT_STREQ(standin_calls, "status bar tic\nkey frame\nchat step 0\nchat step 1\n");
+    EXPECT_STREQ(standin_calls, "status bar tic\nkey frame\n");
+    // Then the chat step of every player in the game, from the commands.
+    EXPECT_STREQ(chat_lines[0].text, "A");
+    EXPECT_STREQ(chat_lines[1].text, "B");
+    commands[0].chat_char = commands[1].chat_char = 0;
 }
 
 }  // namespace

@@ -160,9 +160,9 @@ TEST_F(MenuTest, F11TwiceSetsGammaTwelve)
     Tic({Key(kF11)});
     Tic({Key(kF11)});
     EXPECT_EQ(*static_cast<int32_t *>(M_GetConfigVariable("vid_gamma")->location), 12);
-    ASSERT_NE(player_messages[0].text, nullptr);
-    EXPECT_STREQ(player_messages[0].text, "GAMMA CORRECTION LEVEL 1.2");
-    EXPECT_EQ(player_messages[0].tics, 140);
+    ASSERT_NE(players[0].message, nullptr);
+    EXPECT_STREQ(players[0].message, "GAMMA CORRECTION LEVEL 1.2");
+    EXPECT_EQ(players[0].message_time, 140);
     EXPECT_EQ(Calls(), "sound 22\nsound 22\n");
     EXPECT_EQ(menu_open, 0);
     system_variables.vid_gamma = 40;

@@ -25,6 +25,7 @@
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_text.h"
 #include "karn/menus/save_pages.h"
+#include "karn/play/player.h"
 #include "standins/karn_game_flow.h"
 
 namespace fixture {
@@ -141,7 +142,9 @@ class MenuTest : public testing::Test
         game_episode = 1;
         game_map = 1;
         message_lock = 0;
-        player_messages[0] = player_messages[1] = PlayerMessage{};
+        players[0].message = players[0].centre_message = nullptr;
+        players[0].message_time = players[0].centre_message_time = 0;
+        console_player = 0;
         pointer_mode = 0;
         MenuPointerX = MenuPointerY = 0;
         mouse_event_wait = 0;

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "config/config_file.h"
+#include "config/controls.h"
+#include "karn/flow/tic_command_builder.h"
 #include "config/config_table.h"
 #include "display/gamepad.h"
 #include "display/option_rules.h"
@@ -182,8 +184,8 @@ TEST_F(OptionsTest, RowsSteppedByKeys)
          [] { system_variables.vid_uncapped_fps = 1; system_variables.vid_fpslimit = 35; }, {172},
          [] { EXPECT_EQ(system_variables.vid_fpslimit, 0); }},
         {"run key steps 10, never above 500", &video_menus[0], 5,
-         [] { system_variables.vid_uncapped_fps = 1; system_variables.vid_fpslimit = 495; speed_key_held = 1; },
-         {174, 174}, [] { EXPECT_EQ(system_variables.vid_fpslimit, 500); speed_key_held = 0; }},
+         [] { system_variables.vid_uncapped_fps = 1; system_variables.vid_fpslimit = 495; game_keys[controls.key_speed] = 1; },
+         {174, 174}, [] { EXPECT_EQ(system_variables.vid_fpslimit, 500); game_keys[controls.key_speed] = 0; }},
         {"capped frame rate ignores keys", &video_menus[0], 5,
          [] { system_variables.vid_uncapped_fps = 0; system_variables.vid_fpslimit = 60; }, {174},
          [] { EXPECT_EQ(system_variables.vid_fpslimit, 60); }},
@@ -321,6 +323,9 @@ class SoundRestartTest : public OptionsTest
         config_folder = const_cast<char *>(folder.path().c_str());
         sound_module = nullptr;
         music_module = nullptr;
+        // The title song, whatever song earlier tests of other screens started.
+        current_song = 58;
+        current_song_loops = 0;
         fixture::SetArgs({"prog", "-nosound"});
         // The title song, whatever song an earlier test left playing.
         current_song = 58;

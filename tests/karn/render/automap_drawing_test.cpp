@@ -510,7 +510,7 @@ TEST(AutomapDrawing, InterpolatedZoomAndPanFollowTheFrameFraction)
     } cases[] = {{32768, 0, 66846}, {65535, 0, 68157}, {16384, 1, 66846}, {0, 0, 65536 + 3}};
     for (const auto &c : cases)
     {
-        speed_key_held = c.speed;
+        SetSpeedKeyHeld(c.speed);
         InputEvent in{ev_keydown, '=', 0, 0, 0, 0};
         AM_HandleEvent(&in);
         frame_fraction = c.fraction;
@@ -520,7 +520,7 @@ TEST(AutomapDrawing, InterpolatedZoomAndPanFollowTheFrameFraction)
         InputEvent out{ev_keyup, '=', 0, 0, 0, 0};
         AM_HandleEvent(&out);
     }
-    speed_key_held = 0;
+    SetSpeedKeyHeld(0);
 
     // A quarter of a tic since the last frame pans a quarter of the step.
     {

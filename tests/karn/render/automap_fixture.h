@@ -3,6 +3,8 @@
 // own colour, and the automap, key and player settings at their defaults;
 // everything is put back when the fixture ends.
 #pragma once
+#include "karn/flow/tic_command_builder.h"
+#include "config/controls.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,6 +27,16 @@
 #include "standins/karn_renderer.h"
 
 namespace automap_fixture {
+
+// Holds or lets go the run key (the first speed key, given one if the
+// controls have none), as the tic-command builder reads it.
+inline void SetSpeedKeyHeld(int held)
+{
+    if (controls.key_speed < 0 || controls.key_speed >= 256)
+        controls.key_speed = 0xb6;
+    game_keys[controls.key_speed] = held;
+}
+
 
 // Palette index i is drawn as this colour: every index differs.
 inline uint32_t IndexColour(int i)
@@ -151,7 +163,7 @@ class AutomapWorld
         console_player = 0;
         NetGameFlags = {};
         message_lock = 0;
-        speed_key_held = 0;
+        SetSpeedKeyHeld(0);
         spectating = 0;
         deathmatch_mode = 0;
         game_episode = 1, game_map = 1;

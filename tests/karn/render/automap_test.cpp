@@ -125,7 +125,7 @@ TEST(AutomapInput, ScriptedKeysAndMessages)
     for (const Step &s : steps)
     {
         players[0].message = nullptr;
-        speed_key_held = s.run;
+        SetSpeedKeyHeld(s.run);
         EXPECT_EQ(Press(s.key), s.used) << s.what;
         if (s.message != nullptr)
         {
@@ -256,14 +256,14 @@ TEST(AutomapInput, ZoomKeysWheelAndBigState)
     };
     for (const auto &k : cases)
     {
-        speed_key_held = k.run;
+        SetSpeedKeyHeld(k.run);
         InputEvent e{k.type, k.type == ev_mouse ? k.buttons : k.key, 0, 0, 0, 0};
         EXPECT_EQ(AM_HandleEvent(&e), 1) << k.what;
         EXPECT_EQ(automap.mtof_zoommul, k.mtof) << k.what;
         EXPECT_EQ(automap.ftom_zoommul, k.ftom) << k.what;
         automap.mtof_zoommul = automap.ftom_zoommul = FRACUNIT;
     }
-    speed_key_held = 0;
+    SetSpeedKeyHeld(0);
 
     // One drawn frame applies the key's factor: 983044 x 68157 >> 16.
     InputEvent in = Key(ev_keydown, '=');

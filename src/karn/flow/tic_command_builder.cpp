@@ -1,0 +1,754 @@
+// The first game's tic-command builder: the input state the responder keeps
+// becomes the console player's TicCommand, with fractions of mouse and key
+// turns carried between commands so that no motion is lost to rounding.
+#include "karn/flow/tic_command_builder.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "config/controls.h"
+#include "config/system_variables.h"
+#include "display/game_hooks.h"
+#include "display/gamepad.h"
+#include "display/input.h"
+#include "display/timer.h"
+#include "game_data_search.h"
+#include "game_variables.h"
+#include "karn/flow/chat.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/flow/messages.h"
+#include "karn/play/player.h"
+#include "karn/render/renderer_maths.h"
+#include "net/tic_loop.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "standins/karn_renderer.h"
+#include "string_helpers.h"
+
+int32_t game_keys[256];
+int32_t mouse_buttons[9];
+int32_t mouse_clicks[9];
+int32_t joy_buttons[21];
+int32_t mouse_x, mouse_y;
+int32_t joy_turn, joy_move, joy_strafe;
+int32_t next_weapon;
+int32_t pause_request;
+
+int32_t forward_move_speeds[2] = {25, 50};
+int32_t side_move_speeds[2] = {24, 40};
+int32_t normal_side_move_speeds[2] = {24, 40};
+static const int32_t turn_speeds[3] = {640, 1280, 320};  // walk, run, slow
+constexpr int32_t kMaxMove = 50;                          // forward_move_speeds[1]
+
+int32_t short_tics;
+int32_t view_turn;
+int16_t pending_view_turn;
+int32_t local_pitch;
+TicCommand base_command;
+SpectatorCamera spectator_camera;
+int32_t last_run_state;
+int32_t test_controls_readout;
+
+constexpr int32_t kPitchDown = -880;
+constexpr int32_t kPitchUp = 720;
+constexpr int kPowerStrength = 1;
+constexpr int32_t kSoundSwitchOn = 23;
+constexpr int32_t kGameActionLoadGame = 3;
+
+// Fractions carried into the next command, and the pending copies each
+// rounding writes; the pending copies are committed when a command is built.
+static double turn_carry, look_carry, forward_carry, strafe_carry;
+static double turn_pending, look_pending, forward_pending, strafe_pending;
+static double frame_turn;
+static int32_t turn_held;
+
+struct DoubleClick
+{
+    int32_t state;
+    int32_t time;
+    int32_t count;
+};
+static DoubleClick forward_click, strafe_click;
+
+struct WeaponOrderRow
+{
+    int32_t weapon;
+    int32_t number;
+};
+#include "karn/flow/weapon_order.inc"
+constexpr int kWeaponOrderRows = sizeof(weapon_order) / sizeof(weapon_order[0]);
+
+#include "karn/flow/game_speed_steps.inc"
+constexpr int kGameSpeedSteps = sizeof(game_speed_steps) / sizeof(game_speed_steps[0]);
+
+/* ---- Reading the bindings ---- */
+
+static bool KeyHeld(int32_t key)
+{
+    return key >= 0 && key < 256 && game_keys[key] != 0;
+}
+
+static bool KeyPair(int32_t key, int32_t key2)
+{
+    return KeyHeld(key) || KeyHeld(key2);
+}
+
+static void ClearKeyPair(int32_t key, int32_t key2)
+{
+    if (key >= 0 && key < 256)
+        game_keys[key] = 0;
+    if (key2 >= 0 && key2 < 256)
+        game_keys[key2] = 0;
+}
+
+// Bindings are -1..7: index + 1 is the slot, slot 0 the spare.
+static bool MouseHeld(int32_t button)
+{
+    return button >= -1 && button < 8 && mouse_buttons[button + 1] != 0;
+}
+
+static bool MouseHeldOrClicked(int32_t button)
+{
+    return button >= -1 && button < 8 && (mouse_buttons[button + 1] != 0 || mouse_clicks[button + 1] != 0);
+}
+
+static bool JoyHeld(int32_t button)
+{
+    return button >= -1 && button < 20 && joy_buttons[button + 1] != 0;
+}
+
+static bool StrafeHeld()
+{
+    return KeyPair(controls.key_strafe, controls.key_strafe2) || MouseHeldOrClicked(controls.mouseb_strafe) ||
+           MouseHeldOrClicked(controls.mouseb_strafe2) || JoyHeld(controls.joybtn_strafe);
+}
+
+int G_SpeedKeyDown()
+{
+    return KeyPair(controls.key_speed, controls.key_speed2) || MouseHeldOrClicked(controls.mouseb_speed) ||
+           MouseHeldOrClicked(controls.mouseb_speed2) || JoyHeld(controls.joybtn_speed);
+}
+
+/* ---- Mouse amounts and rounding ---- */
+
+static double RoundHalfAway(double v)
+{
+    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}
+
+static double MouseTurnAmount()
+{
+    if (mouse_sensitivity == 0)
+        return 0;
+    return (mouse_sensitivity + 5) * I_AccelerateMouse(mouse_x) * 8 / 10;
+}
+
+double G_MouseLookAmount()
+{
+    if (mouse_sensitivity_y == 0)
+        return 0;
+    return (mouse_sensitivity_y + 5) * I_AccelerateMouseY(mouse_y) * 2 / 10;
+}
+
+// The turn is the whole turn taken since the last command, so it rounds
+// against the committed carry; the pending fraction replaces the last one.
+int G_RoundMouseTurn(double amount)
+{
+    double v = turn_carry + amount;
+    if (short_tics && std::fabs(v) < 128)
+    {
+        turn_pending = v;
+        return 0;
+    }
+    double r = RoundHalfAway(v);
+    turn_pending = v - r;
+    return static_cast<int>(r);
+}
+
+// Look steps are added frame by frame, so each rounding continues from the
+// fraction the previous frame left.
+int G_RoundMouseLook(double amount)
+{
+    double v = look_pending + amount;
+    double r = RoundHalfAway(v);
+    look_pending = v - r;
+    return static_cast<int>(r);
+}
+
+static int RoundAgainst(double *pending, double amount)
+{
+    double v = *pending + amount;
+    double r = RoundHalfAway(v);
+    *pending = v - r;
+    return static_cast<int>(r);
+}
+
+static int32_t Clamp(int32_t v, int32_t low, int32_t high)
+{
+    return v < low ? low : v > high ? high : v;
+}
+
+// The mouse steps shared by the per-frame call and the builder.
+static void MouseSteps(bool strafe)
+{
+    if (mouse_x != 0 && !strafe)
+    {
+        frame_turn -= MouseTurnAmount();
+        base_command.angle_turn = static_cast<int16_t>(G_RoundMouseTurn(frame_turn));
+        view_turn = static_cast<int32_t>(static_cast<uint32_t>(base_command.angle_turn) << 16);
+        if (system_variables.gp_flip_levels)
+            view_turn = -view_turn;
+        mouse_x = 0;
+    }
+    if (!MenuActive && mouse_y != 0 && system_variables.mouse_look)
+    {
+        double a = G_MouseLookAmount();
+        if (mouse_y_invert)
+            a = -a;
+        int r = G_RoundMouseLook(a);
+        if (!spectating)
+            base_command.look = static_cast<int16_t>(base_command.look + r);
+        local_pitch = Clamp(local_pitch + r, kPitchDown, kPitchUp);
+        mouse_y = 0;
+    }
+}
+
+void G_ApplyMouseMotion()
+{
+    bool strafe = StrafeHeld();
+    if (net_game && MenuActive)
+    {
+        mouse_x = mouse_y = 0;
+        return;
+    }
+    MouseSteps(strafe);
+}
+
+/* ---- Weapon cycling ---- */
+
+static bool WeaponAllowed(const Player *player, int32_t weapon)
+{
+    if (!player->weapon_owned[weapon])
+        return false;
+    if (weapon == WP_SUPERSHOTGUN && !double_barrel_available)
+        return false;
+    if ((weapon == WP_PLASMA || weapon == WP_BFG) && game_mode == 0)
+        return false;
+    if (weapon == WP_FIST && player->weapon_owned[WP_CHAINSAW] && !player->powers[kPowerStrength])
+        return false;
+    return true;
+}
+
+// The number the change-weapon bits carry for the next weapon in the order.
+static int32_t CycleWeapon(const Player *player, int32_t direction)
+{
+    int32_t current = player->pending_weapon != WP_NOCHANGE ? player->pending_weapon : player->ready_weapon;
+    int start = -1;
+    for (int i = 0; i < kWeaponOrderRows; ++i)
+        if (weapon_order[i].weapon == current)
+            start = i;
+    if (start < 0)
+        return current;
+    int i = start;
+    do
+    {
+        i = (i + direction + kWeaponOrderRows) % kWeaponOrderRows;
+    } while (i != start && !WeaponAllowed(player, weapon_order[i].weapon));
+    return weapon_order[i].number;
+}
+
+/* ---- Double clicks ---- */
+
+static bool DoubleClicked(DoubleClick *click, int32_t state)
+{
+    if (state != click->state && click->time > 1)
+    {
+        click->state = state;
+        if (state && ++click->count == 2)
+        {
+            click->count = 0;
+            return true;
+        }
+        click->time = 0;
+        return false;
+    }
+    click->time += ticdup;
+    if (click->time > 20)
+    {
+        click->count = 0;
+        click->state = 0;
+    }
+    return false;
+}
+
+/* ---- The command ---- */
+
+static void ToggleMessage(int32_t *flag, const char *on, const char *off)
+{
+    *flag = !*flag;
+    show_message(*flag ? on : off);
+    S_StartObjectSound(nullptr, kSoundSwitchOn);
+}
+
+void G_BuildTicCommand(TicCommand *cmd, int tic)
+{
+    const Controls &c = controls;
+    Player *player = &players[console_player];
+    const bool netgame_menu = net_game && MenuActive;
+
+    bool strafe = StrafeHeld();
+    if (netgame_menu)
+        mouse_x = mouse_y = 0;
+    else
+        MouseSteps(strafe);
+
+    int32_t camera_turn = 0;
+    if (spectating)
+    {
+        memset(cmd, 0, sizeof(*cmd));
+        camera_turn = base_command.angle_turn;
+        base_command.angle_turn = 0;
+    }
+    else
+    {
+        *cmd = base_command;
+        memset(&base_command, 0, sizeof(base_command));
+    }
+    cmd->consistency = consistency_table[console_player][tic & 127];
+    if (netgame_menu)
+    {
+        // What base_command carried is sent: the frame turn that built it
+        // must not be rounded into the next command again.
+        frame_turn = 0;
+        view_turn = 0;
+        turn_carry = turn_pending;
+        look_carry = look_pending;
+        return;
+    }
+
+    TicCommand scratch = {};
+    const bool special_pending = pause_request || save_request.flags;
+    TicCommand *target = spectating && !special_pending ? &scratch : cmd;
+
+    const int speed = (G_SpeedKeyDown() != 0) ^ (c.always_run != 0);
+    last_run_state = speed;
+
+    const bool turn_keys = KeyPair(c.key_left, c.key_left2) || KeyPair(c.key_right, c.key_right2);
+    int turn_index = 2;
+    if (joy_turn != 0 || turn_keys)
+    {
+        turn_held += ticdup;
+        turn_index = turn_held < 6 ? 2 : speed;
+    }
+    else
+        turn_held = 0;
+
+    int32_t key_turn = 0;
+    if (KeyPair(c.key_180turn, c.key_180turn2))
+    {
+        key_turn = 0x8000;
+        ClearKeyPair(c.key_180turn, c.key_180turn2);
+    }
+    if (KeyPair(c.key_autorun, c.key_autorun2))
+    {
+        ToggleMessage(&controls.always_run, "ALWAYS RUN ON", "ALWAYS RUN OFF");
+        ClearKeyPair(c.key_autorun, c.key_autorun2);
+    }
+    if (KeyPair(c.key_mouse_look, c.key_mouse_look2))
+    {
+        system_variables.mouse_look = !system_variables.mouse_look;
+        if (!system_variables.mouse_look)
+        {
+            player->old_look = local_pitch;
+            local_pitch = 0;
+            player->look = 0;
+            target->look = 0;
+        }
+        R_InitSkyMap();
+        show_message(system_variables.mouse_look ? "MOUSE LOOK ON" : "MOUSE LOOK OFF");
+        S_StartObjectSound(nullptr, kSoundSwitchOn);
+        ClearKeyPair(c.key_mouse_look, c.key_mouse_look2);
+    }
+    if (KeyPair(c.key_novert, c.key_novert2))
+    {
+        ToggleMessage(&mouse_novert, "VERTICAL MOUSE MOVEMENT OFF", "VERTICAL MOUSE MOVEMENT ON");
+        ClearKeyPair(c.key_novert, c.key_novert2);
+    }
+
+    // The axes are scaled into locals: a held axis value is kept between
+    // events and must not be scaled again by every command.
+    int32_t forward = 0;
+    int32_t side = 0;
+    const int32_t side_speed = side_move_speeds[speed];
+    const int32_t forward_speed = forward_move_speeds[speed];
+    if (strafe)
+    {
+        if (target->angle_turn == 0)
+        {
+            if (KeyPair(c.key_right, c.key_right2))
+                side += side_speed;
+            if (KeyPair(c.key_left, c.key_left2))
+                side -= side_speed;
+        }
+        if (use_analog && joy_turn != 0)
+        {
+            int64_t axis = Clamp(int32_t(int64_t(joy_turn) * joystick_move_sensitivity / 10), -65536, 65536);
+            side += int32_t((side_speed * axis) >> 16);
+        }
+        else if (joystick_move_sensitivity != 0)
+        {
+            if (joy_turn > 0)
+                side += side_speed;
+            if (joy_turn < 0)
+                side -= side_speed;
+        }
+    }
+    else
+    {
+        if (KeyPair(c.key_right, c.key_right2))
+            key_turn -= turn_speeds[turn_index];
+        if (KeyPair(c.key_left, c.key_left2))
+            key_turn += turn_speeds[turn_index];
+        if (use_analog && joy_turn != 0)
+        {
+            int64_t axis = joy_turn;
+            axis = ((axis * axis >> 16) * axis >> 16) * joystick_turn_sensitivity / 10;
+            key_turn -= int32_t((axis * 5) >> 8);
+        }
+        else if (joystick_turn_sensitivity != 0)
+        {
+            if (joy_turn > 0)
+                key_turn -= turn_speeds[turn_index];
+            if (joy_turn < 0)
+                key_turn += turn_speeds[turn_index];
+        }
+    }
+
+    if (KeyPair(c.key_up, c.key_up2))
+        forward += forward_speed;
+    if (KeyPair(c.key_down, c.key_down2))
+        forward -= forward_speed;
+    if (use_analog && joy_move != 0)
+    {
+        int64_t axis = Clamp(int32_t(int64_t(joy_move) * joystick_move_sensitivity / 10), -65536, 65536);
+        forward -= int32_t((forward_speed * axis) >> 16);
+    }
+    else if (joystick_move_sensitivity != 0)
+    {
+        if (joy_move < 0)
+            forward += forward_speed;
+        if (joy_move > 0)
+            forward -= forward_speed;
+    }
+
+    if (KeyPair(c.key_strafeleft, c.key_strafeleft2) || MouseHeldOrClicked(c.mouseb_strafeleft) ||
+        MouseHeldOrClicked(c.mouseb_strafeleft2) || JoyHeld(c.joybtn_strafeleft))
+        side -= side_speed;
+    if (KeyPair(c.key_straferight, c.key_straferight2) || MouseHeldOrClicked(c.mouseb_straferight) ||
+        MouseHeldOrClicked(c.mouseb_straferight2) || JoyHeld(c.joybtn_straferight))
+        side += side_speed;
+    if (use_analog && joy_strafe != 0)
+    {
+        int64_t axis = Clamp(int32_t(int64_t(joy_strafe) * joystick_move_sensitivity / 10), -65536, 65536);
+        side += int32_t((side_speed * axis) >> 16);
+    }
+    else if (joystick_move_sensitivity != 0)
+    {
+        if (joy_strafe < 0)
+            side -= side_speed;
+        if (joy_strafe > 0)
+            side += side_speed;
+    }
+
+    target->chat_char = CT_NextChatByte();
+
+    if (KeyPair(c.key_fire, c.key_fire2) || MouseHeldOrClicked(c.mouseb_fire) || MouseHeldOrClicked(c.mouseb_fire2) ||
+        JoyHeld(c.joybtn_fire))
+        target->buttons |= BT_ATTACK;
+    if (KeyPair(c.key_use, c.key_use2) || JoyHeld(c.joybtn_use) || MouseHeldOrClicked(c.mouseb_use) ||
+        MouseHeldOrClicked(c.mouseb_use2))
+    {
+        target->buttons |= BT_USE;
+        forward_click.count = 0;
+    }
+
+    if (game_state == 0 && next_weapon != 0)
+    {
+        int32_t number = CycleWeapon(player, next_weapon);
+        target->buttons |= BT_CHANGE | uint8_t(number << BT_WEAPONSHIFT);
+    }
+    else
+    {
+        const int32_t weapon_keys[8][2] = {
+            {c.key_weapon1, c.key_weapon1_2}, {c.key_weapon2, c.key_weapon2_2}, {c.key_weapon3, c.key_weapon3_2},
+            {c.key_weapon4, c.key_weapon4_2}, {c.key_weapon5, c.key_weapon5_2}, {c.key_weapon6, c.key_weapon6_2},
+            {c.key_weapon7, c.key_weapon7_2}, {c.key_weapon8, c.key_weapon8_2},
+        };
+        for (int i = 0; i < 8; ++i)
+            if (KeyPair(weapon_keys[i][0], weapon_keys[i][1]))
+            {
+                target->buttons |= BT_CHANGE | uint8_t(i << BT_WEAPONSHIFT);
+                break;
+            }
+    }
+    next_weapon = 0;
+
+    if (KeyPair(key_message_refresh, key_message_refresh2))
+        player->message_time = 140;
+
+    if (MouseHeldOrClicked(c.mouseb_forward) || MouseHeldOrClicked(c.mouseb_forward2))
+        forward += forward_speed;
+    if (MouseHeldOrClicked(c.mouseb_backward) || MouseHeldOrClicked(c.mouseb_backward2))
+        forward -= forward_speed;
+
+    if (c.mouse_dclick_use)
+    {
+        int32_t forward_state = MouseHeld(c.mouseb_forward) || MouseHeld(c.mouseb_forward2);
+        if (DoubleClicked(&forward_click, forward_state))
+            target->buttons |= BT_USE;
+        if (DoubleClicked(&strafe_click, strafe))
+            target->buttons |= BT_USE;
+    }
+
+    if ((!system_variables.mouse_look || spectating) && !mouse_novert)
+        forward += RoundAgainst(&forward_pending, G_MouseLookAmount());
+    if (system_variables.mouse_look && !spectating)
+    {
+        double a = G_MouseLookAmount();
+        if (mouse_y_invert)
+            a = -a;
+        target->look += RoundAgainst(&look_pending, a);
+    }
+    if (strafe)
+        side += mouse_x * 2;
+
+    if (target->angle_turn == 0)
+        test_controls_readout = 0;
+
+    const bool had_key_turn = key_turn != 0;
+    if (had_key_turn)
+    {
+        double v = spectating ? key_turn + frame_turn + turn_pending : target->angle_turn + key_turn + turn_pending;
+        double r;
+        if (short_tics && std::fabs(v) < 128)
+        {
+            r = 0;
+            turn_pending = v;
+        }
+        else
+        {
+            r = RoundHalfAway(v);
+            turn_pending = v - r;
+        }
+        int16_t previous = target->angle_turn;
+        int16_t turned = static_cast<int16_t>(static_cast<int32_t>(r));
+        if (spectating)
+            camera_turn = turned;
+        target->angle_turn = turned;
+        int16_t difference = static_cast<int16_t>(turned - previous);
+        pending_view_turn = system_variables.gp_flip_levels ? int16_t(-difference) : difference;
+    }
+
+    mouse_x = mouse_y = 0;
+    forward = Clamp(forward, -kMaxMove, kMaxMove);
+    side = Clamp(side, -kMaxMove, kMaxMove);
+    target->forward_move = static_cast<int8_t>(target->forward_move + forward);
+    target->side_move = static_cast<int8_t>(target->side_move + side);
+
+    frame_turn = 0;
+    view_turn = 0;
+    turn_carry = turn_pending;
+    look_carry = look_pending;
+    forward_carry = forward_pending;
+    strafe_carry = strafe_pending;
+    memset(mouse_clicks, 0, sizeof(mouse_clicks));
+
+    if (pause_request)
+    {
+        pause_request = 0;
+        const bool keep = MenuActive && NetGameFlags.demorecording && NetGameFlags.paused;
+        if (!keep && game_action != kGameActionLoadGame)
+            cmd->buttons = BT_SPECIAL | 1;
+    }
+    if (save_request.flags)
+    {
+        save_request.flags = 0;
+        cmd->buttons = uint8_t(BT_SPECIAL | 2 | (save_request.slot << 2));
+    }
+
+    if (system_variables.gp_flip_levels)
+    {
+        target->angle_turn = static_cast<int16_t>(-target->angle_turn);
+        target->side_move = static_cast<int8_t>(-target->side_move);
+        camera_turn = -camera_turn;
+    }
+
+    if (short_tics)
+    {
+        int16_t old_turn = target->angle_turn;
+        int16_t new_turn = static_cast<int16_t>((old_turn + 128) & 0xFF00);
+        target->angle_turn = new_turn;
+        if (had_key_turn)
+            pending_view_turn = static_cast<int16_t>(pending_view_turn + (new_turn - old_turn));
+        int32_t difference = old_turn - new_turn;
+        turn_carry += system_variables.gp_flip_levels ? -difference : difference;
+    }
+
+    if (spectating && !MenuActive)
+    {
+        spectator_camera.angle += static_cast<uint32_t>(camera_turn) << 16;
+        const int64_t f = int64_t(target->forward_move) << 15;
+        const int64_t s = int64_t(target->side_move) << 15;
+        const uint32_t ahead = spectator_camera.angle >> ANGLETOFINESHIFT;
+        const uint32_t right = (spectator_camera.angle - ANG90) >> ANGLETOFINESHIFT;
+        spectator_camera.x += int32_t((FineCosine[ahead] * f + FineCosine[right] * s) >> 16);
+        spectator_camera.y += int32_t((FineSine[ahead] * f + FineSine[right] * s) >> 16);
+    }
+    // The roundings between now and the next command start from the carries.
+    turn_pending = turn_carry;
+    look_pending = look_carry;
+    forward_pending = forward_carry;
+    strafe_pending = strafe_carry;
+}
+
+/* ---- Requests of the ticker and the game actions ---- */
+
+void G_SendPauseCommand()
+{
+    pause_request = 1;
+}
+
+void G_RequestSaveAgain()
+{
+    save_request.slot = save_slot;
+    save_request.flags = 1;
+}
+
+/* ---- Buttons from the responder ---- */
+
+void G_SetMouseButtons(int32_t mask)
+{
+    const bool camera = spectating && !MenuActive;
+    for (int i = 0; i < 8; ++i)
+    {
+        const int32_t held = (mask >> i) & 1;
+        if (held && !mouse_buttons[i + 1])
+        {
+            mouse_clicks[i + 1] = 1;
+            if (camera)
+            {
+                const int32_t step = (last_run_state ? 64 : 32) << 16;
+                if (i == 3)
+                    spectator_camera.z += step;
+                else if (i == 4)
+                    spectator_camera.z -= step;
+            }
+            else if (i == controls.mouseb_prevweapon || i == controls.mouseb_prevweapon2)
+                next_weapon = -1;
+            else if (i == controls.mouseb_nextweapon || i == controls.mouseb_nextweapon2)
+                next_weapon = 1;
+        }
+        mouse_buttons[i + 1] = held;
+    }
+}
+
+void G_SetJoystickButtons(int32_t mask)
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        const int32_t held = (mask >> i) & 1;
+        if (held && !joy_buttons[i + 1])
+        {
+            if (i == controls.joybtn_prevweapon)
+                next_weapon = -1;
+            else if (i == controls.joybtn_nextweapon)
+                next_weapon = 1;
+        }
+        joy_buttons[i + 1] = held;
+    }
+}
+
+/* ---- Speeds ---- */
+
+void G_SelectSideMoveSpeeds()
+{
+    const bool demo = NetGameFlags.demorecording || NetGameFlags.demoplayback;
+    const bool full = system_variables.compat_auto_sr50 &&
+                      ((!demo && (!net_game || solo_net)) || (demo && net_game && solo_net));
+    // The pairs, not literal values: a turbo scale applied to them holds.
+    const int32_t *pair = full ? forward_move_speeds : normal_side_move_speeds;
+    side_move_speeds[0] = pair[0];
+    side_move_speeds[1] = pair[1];
+}
+
+void G_StepGameSpeed(int direction)
+{
+    if (net_game)
+    {
+        show_message("GAME SPEED NOT AVAILABLE IN MULTIPLAYER");
+        return;
+    }
+    int32_t speed = system_variables.game_speed;
+    int32_t next = 100;
+    if (direction > 0)
+    {
+        next = 10000;
+        for (int i = 0; i < kGameSpeedSteps; ++i)
+            if (game_speed_steps[i] > speed)
+            {
+                next = game_speed_steps[i];
+                break;
+            }
+    }
+    else if (direction < 0)
+    {
+        next = 3;
+        for (int i = kGameSpeedSteps - 1; i >= 0; --i)
+            if (game_speed_steps[i] < speed)
+            {
+                next = game_speed_steps[i];
+                break;
+            }
+    }
+    if (next > 10000)
+        next = 10000;
+    system_variables.game_speed = next;
+    I_SetGameSpeed(next < 3 ? 3 : next);
+    static char text[32];
+    M_snprintf(text, sizeof(text), "GAME SPEED: %d%%", next);
+    show_message(text);
+}
+
+/* ---- Resets ---- */
+
+void G_ClearInputState()
+{
+    memset(game_keys, 0, sizeof(game_keys));
+    memset(mouse_buttons, 0, sizeof(mouse_buttons));
+    memset(mouse_clicks, 0, sizeof(mouse_clicks));
+    memset(joy_buttons, 0, sizeof(joy_buttons));
+    mouse_x = mouse_y = 0;
+    joy_turn = joy_move = joy_strafe = 0;
+    next_weapon = 0;
+    NetGameFlags.paused = 0;
+}
+
+void G_ResetTicCommandBuilder()
+{
+    G_ClearInputState();
+    pause_request = 0;
+    memset(&base_command, 0, sizeof(base_command));
+    turn_carry = look_carry = forward_carry = strafe_carry = 0;
+    turn_pending = look_pending = forward_pending = strafe_pending = 0;
+    frame_turn = 0;
+    view_turn = 0;
+    pending_view_turn = 0;
+    local_pitch = 0;
+    turn_held = 0;
+    forward_click = {};
+    strafe_click = {};
+    last_run_state = 0;
+    test_controls_readout = 0;
+    spectator_camera = {};
+}
