@@ -37,41 +37,12 @@ int32_t clean_shot_pending = 0;
 
 char save_name[256];
 
-// Until the game's sound control lands: its sound table's named rows are
-// precached by the chosen module, and the sound shuts down at exit.
-static SfxInfo standin_sounds[115];
-
-static void StandinSoundShutdown()
-{
-    I_ShutdownSound();
-}
-
-void S_Init(int32_t, int32_t)
-{
-    for (SfxInfo &row : standin_sounds)
-        row.lumpnum = -1;
-    if (sound_module != nullptr && sound_module->CacheSounds != nullptr)
-        sound_module->CacheSounds(standin_sounds, 115);
-    if (snd_pitchshift == -1)
-        snd_pitchshift = 0;
-    I_AtExit(StandinSoundShutdown, 1);
-}
-
 // The text writers own their glyph caches; the widget writers follow widget_font.
 void CT_Init()
 {
     M_CacheSmallFont();
     M_CacheDigitFont();
     M_SelectWidgetFont(system_variables.widget_font);
-}
-
-void ST_Init()
-{
-}
-
-void ST_RequestFullRedraw()
-{
-    st_full_redraw = 1;
 }
 
 void G_StartDemoRecording(const char *)
@@ -145,41 +116,15 @@ void StandinClearCalls()
     standin_calls[0] = '\0';
 }
 
-int32_t sfx_effects_volume = 64;
-
-void S_StartObjectSound(void *, int32_t sound)
-{
-    if (sound < 1 || sound > 699)
-        I_Error("Bad sfx #: %d", sound);
-    RecordCall("sound %d", sound);
-}
-
-void S_StopObjectSound(void *)
-{
-    RecordCall("stop sound");
-}
-
 int32_t player_in_game[4] = {};
 int32_t console_player = 0;
 int32_t spectating = 0;
+SpectatorCamera spectator_camera = {};
 int32_t freeze_mode = 0;
-
-void ST_Start()
-{
-    RecordCall("status bar start");
-}
 
 void HU_Start()
 {
     RecordCall("hud start");
-}
-
-void S_SetMusicVolume(int32_t volume)
-{
-    if (volume < 0 || volume > 127)
-        I_Error("Attempt to set music volume at %d", volume);
-    RecordCall("music volume %d", volume);
-    I_SetMusicVolume(volume);
 }
 
 const char *G_LoadRequestPath()
@@ -216,13 +161,13 @@ int32_t frame_skipping = 0;
 int32_t palette_number = 0;
 int32_t message_lock = 0;
 PlayerMessage player_messages[2];
-int32_t st_full_redraw = 0;
 void (*pending_frame_action)() = nullptr;
 
 char *restore_file_names[2] = {};
 char restore_map_name[16] = {};
 
 int32_t gamepad_event_wait = 0;
+int32_t demo_total_tics = 0;
 // ----------------------------------------------------------------------
 // Game-state values of the level load and new games
 // ----------------------------------------------------------------------
@@ -238,7 +183,6 @@ int32_t fast_forward_no_draw;
 int32_t precache = 1;
 int32_t quiet_reload;
 uint8_t *demo_buffer;
-int32_t music_override = -1;
 int32_t frozen_tic;
 int32_t automap_was_active;
 
@@ -261,18 +205,7 @@ const char *G_LevelName(int32_t, int32_t, int32_t)
     return "UNKNOWN LEVEL";
 }
 
-int32_t level_sounds_started = 0;
-
-void S_StartLevelSounds()
-{
-    ++level_sounds_started;
-}
-
 void G_NextDemoRecording()
-{
-}
-
-void S_ResumeMusic()
 {
 }
 
@@ -280,66 +213,12 @@ void S_ResumeMusic()
  * Services the options pages call: each records itself in standin_calls.
  * ------------------------------------------------------------------------- */
 
-int32_t stereo_swing = 96 << 16;
-int32_t remaster_music_available = 0;
-int32_t music_screen = 1;
-int32_t level_music_override = -1;
-int32_t current_song = 58;
-int32_t current_song_loops = 0;
 int32_t speed_key_held = 0;
 int32_t console_player_look = 0;
-
-void S_StopMusic()
-{
-    RecordCall("stop music");
-}
-
-void S_ForgetSounds()
-{
-    RecordCall("forget sounds");
-    for (SfxInfo &row : standin_sounds)
-        row.lumpnum = -1;
-}
-
-void S_Shutdown()
-{
-    RecordCall("sound shutdown");
-    I_ShutdownSound();
-}
-
-void S_CacheGameSounds()
-{
-    RecordCall("cache sounds");
-    if (sound_module != nullptr && sound_module->CacheSounds != nullptr)
-        sound_module->CacheSounds(standin_sounds, 115);
-}
-
-void S_SetSfxVolume(int32_t volume)
-{
-    RecordCall("sfx volume %d", volume);
-    sfx_effects_volume = volume;
-}
-
-void S_StartSong(int32_t song, int32_t looping)
-{
-    RecordCall("song %d %d", song, looping);
-    current_song = song;
-    current_song_loops = looping;
-}
-
-int32_t S_LevelSong(int32_t remastered)
-{
-    return remastered ? 100 + game_map : game_map;
-}
 
 int G_SpeedKeyDown()
 {
     return speed_key_held;
-}
-
-void ST_UpdateLayout()
-{
-    RecordCall("status bar layout");
 }
 
 void AM_SetupLevel(int32_t rescale)
@@ -357,7 +236,6 @@ void AM_Activate()
  * Services of the cheats, intermission and finale: each records itself.
  * ---------------------------------------------------------------------- */
 
-int32_t standin_missing_music = 0;
 int32_t automap_reveal = 0;
 
 void show_message(const char *text)
@@ -386,18 +264,11 @@ void P_ForgetPlayerTargets()
     RecordCall("forget targets");
 }
 
-int32_t S_MusicLumpExists(int32_t music)
-{
-    return music != standin_missing_music;
-}
-
 void AM_CenterOnPoint(int32_t x, int32_t y)
 {
     RecordCall("centre %d %d", x >> 16, y >> 16);
 }
 
-int32_t music_situation = 0;
-int32_t snd_remaster_ost = 0;
 
 void G_FinishEpisode()
 {
@@ -414,13 +285,6 @@ int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
 /* ---------------------------------------------------------------------------
  * Later subsystems the game ticker and game actions call.
  * ------------------------------------------------------------------------- */
-
-int32_t last_palette = 0;
-
-void ST_Ticker()
-{
-    RecordCall("status bar tic");
-}
 
 void AM_Tick()
 {
@@ -501,16 +365,6 @@ void G_SaveGame()
 
 int32_t spot_blocked[4];
 
-void S_StartTitleMusic(const char *name)
-{
-    RecordCall("title music %s", name);
-}
-
-void S_PauseMusic()
-{
-    RecordCall("music paused");
-}
-
 void G_ShowMessage(const char *text)
 {
     RecordCall("message %s", text);
@@ -532,17 +386,12 @@ void G_SendPauseCommand()
 }
 
 /* ---------------------------------------------------------------------------
- * Drawing and sound the main loop calls.
+ * Drawing the main loop calls.
  * ------------------------------------------------------------------------- */
 
 void AM_DrawFull()
 {
     RecordCall("automap draw");
-}
-
-void ST_Drawer()
-{
-    RecordCall("status bar draw");
 }
 
 
@@ -566,20 +415,6 @@ void G_ApplyMouseMotion()
 
 void G_WriteDemoHeader()
 {
-}
-
-void S_UpdateSounds()
-{
-}
-
-void S_MuteForInactiveWindow()
-{
-    RecordCall("sound muted");
-}
-
-void S_RestoreForActiveWindow()
-{
-    RecordCall("sound restored");
 }
 
 void G_RequestSaveAgain()

@@ -1,9 +1,11 @@
 // Stand-in for the first game's game flow beyond its start-up until those
 // modules land: the network and demo flags the play simulation reads, the
 // tic-command builder's move speeds, and the calls the start-up makes into
-// the ticker, demos, messages, status bar, sound control and main loop.
+// the ticker, demos, messages and main loop.
 #pragma once
 #include <cstdint>
+
+#include "fixed_math.h"
 
 #include "karn/render/view_border.h"
 
@@ -33,11 +35,7 @@ extern int32_t clean_shot_pending;
 // Set when the main loop has started.
 extern int32_t main_loop_entered;
 
-void S_Init(int32_t sfx_volume, int32_t music_volume);
 void CT_Init();
-void ST_Init();
-// The status bar is drawn whole on the next frame (after a view-size change).
-void ST_RequestFullRedraw();
 void G_StartDemoRecording(const char *name);
 void G_RequestPlayDemo(const char *lump_name);
 void G_StartTimeDemo(const char *lump_name);
@@ -51,25 +49,22 @@ void D_StatDumpReport();
 /* ---- Services the menus call until the game flow lands. Each call is
  * recorded so that tests can see what the menus asked for. ---- */
 
-// The sound control: sounds started with no origin, the effects volume
-// (0..127, 8 x sfx_volume) and the music volume.
-// A sound number outside 1..699 is fatal ("Bad sfx #: %d").
-void S_StartObjectSound(void *origin, int32_t sound);
-// Stops the sound playing from the origin (recorded).
-void S_StopObjectSound(void *origin);
 
 // Players in the game and the one this program controls.
 extern int32_t player_in_game[4];
 extern int32_t console_player;
-// Spectator mode: the view is a free camera.
+// Spectator mode: the view is a free camera, placed here.
 extern int32_t spectating;
+struct SpectatorCamera
+{
+    fixed_t x, y, z;
+    uint32_t angle;
+};
+extern SpectatorCamera spectator_camera;
 // While set only the players' bodies move.
 extern int32_t freeze_mode;
-// The status bar and the HUD start again for the display player (recorded).
-void ST_Start();
+// The HUD starts again for the display player (recorded).
 void HU_Start();
-void S_SetMusicVolume(int32_t volume);
-extern int32_t sfx_effects_volume;
 
 // The path of the pending load, and the restart of a recorded demo.
 const char *G_LoadRequestPath();
@@ -110,9 +105,6 @@ struct PlayerMessage
 };
 extern PlayerMessage player_messages[2];
 
-// The next frame redraws the whole status bar.
-extern int32_t st_full_redraw;
-
 // Routine the main loop runs once before its next frame; then cleared.
 extern void (*pending_frame_action)();
 
@@ -125,6 +117,10 @@ void StandinClearCalls();
 // and the map name; M_ConfirmRestore frees and empties them.
 extern char *restore_file_names[2];
 extern char restore_map_name[16];
+
+// The length in tics of the demo being played (its timer counts down from
+// it); 0 until the demo playback lands.
+extern int32_t demo_total_tics;
 
 // The tic loop reads the gamepad only when the time is past this tic.
 extern int32_t gamepad_event_wait;
@@ -157,8 +153,6 @@ extern int32_t precache;
 extern int32_t quiet_reload;
 // The recorded demo, or null when none is kept.
 extern uint8_t *demo_buffer;
-// -1 none.
-extern int32_t music_override;
 extern int32_t frozen_tic;
 extern int32_t automap_was_active;
 
@@ -172,46 +166,18 @@ void G_ClearInputState();
 // The level's name from the level-name tables ("UNKNOWN LEVEL" without one).
 const char *G_LevelName(int32_t mission, int32_t episode, int32_t map);
 
-// Stops all sounds and starts the level's music (counted here).
-void S_StartLevelSounds();
-extern int32_t level_sounds_started;
 
 // The saved game to load (255 characters at most), cleared by a new game.
 extern char save_name[256];
 // Ends the demo being recorded and starts the next one.
 void G_NextDemoRecording();
-void S_ResumeMusic();
 
 /* ---- Services the options pages call until the game flow, renderer and
  * automap land; each records itself in standin_calls. ---- */
 
-// The sound control: stop the music, make every channel forget its sound
-// and mark every effect uncached, shut the modules down as S_Shutdown
-// does, cache the sound table with the new module, the effects volume
-// (0..127), start a song.
-void S_StopMusic();
-void S_ForgetSounds();
-void S_Shutdown();
-void S_CacheGameSounds();
-void S_SetSfxVolume(int32_t volume);
-void S_StartSong(int32_t song, int32_t looping);
-// The song S_StartLevelSounds would choose for the level being played.
-int32_t S_LevelSong(int32_t remastered);
-// 16.16 distance by which stereo effects swing to one side.
-extern int32_t stereo_swing;
-// What the game flow tells the soundtrack choice: the remastered lumps
-// are present; the screen (0 level, 1 title pages, 2 intermission,
-// 3 finale text, 4 final scene); the level music override (-1 none); the
-// current song and whether it loops.
-extern int32_t remaster_music_available;
-extern int32_t music_screen;
-extern int32_t level_music_override;
-extern int32_t current_song;
-extern int32_t current_song_loops;
 // A run key is held (steps of 10 on the frame-rate limit).
 extern int32_t speed_key_held;
 int G_SpeedKeyDown();
-void ST_UpdateLayout();
 void AM_SetupLevel(int32_t rescale);
 void AM_Activate();
 // The console player's vertical look.
@@ -229,20 +195,12 @@ MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
 void P_GivePower(Player *player, int32_t power);
 void P_LaunchSkull(MapObject *actor, uint32_t angle);
 void P_ForgetPlayerTargets();
-// 1 when the sound table's music row has a lump (all rows have one here
-// unless listed in standin_missing_music).
-int32_t S_MusicLumpExists(int32_t music);
-extern int32_t standin_missing_music;
 void AM_CenterOnPoint(int32_t x, int32_t y);
 extern int32_t automap_reveal;
 extern int32_t freeze_mode;
 // The intermission is over: next level, finale or victory ("intermission done").
 // The end-of-episode part of G_IntermissionDone ("episode end").
 void G_FinishEpisode();
-// The music situation of the sound control (2 intermission, 3 finale text,
-// 4 cast call).
-extern int32_t music_situation;
-extern int32_t snd_remaster_ost;
 // The game state the frame display last drew; -1 asks for a wipe.
 // The lump of a sprite frame at rotation 0 and whether it is drawn
 // mirrored; -1 until the sprite definitions land.
@@ -253,7 +211,6 @@ int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
 
 struct IntermissionInfo;
 // The play simulation's tic.
-void ST_Ticker();
 void AM_Tick();
 void AM_ClearMarks();
 void G_CaptureKeyFrame();
@@ -275,31 +232,23 @@ struct MapThing;
 // player number is kept here for tests (all free at first).
 extern int32_t spot_blocked[4];
 // Spawns the player the start's type names (recorded with the start's x).
-void S_StartTitleMusic(const char *name);
-void S_PauseMusic();
 // A message for the console player by the message convention.
 void G_ShowMessage(const char *text);
-// The status bar's palette of the previous tic.
-extern int32_t last_palette;
 // Demo records of the tic: read back during playback, written while recording.
 void G_ReadDemoTicCommand(TicCommand *command);
 void G_RecordDemoTicCommand(TicCommand *command);
 // The tic-command builder sends a pause command with its next command.
 void G_SendPauseCommand();
 
-/* ---- Drawing and sound the main loop calls (recorded). ---- */
+/* ---- Drawing the main loop calls (recorded). ---- */
 
 // The player's view: draws nothing yet.
 void AM_DrawFull();
-void ST_Drawer();
 // The wipes finish at once.
 void wipe_StartScreen();
 void wipe_EndScreen();
 int wipe_Step();
 void G_ApplyMouseMotion();
 void G_WriteDemoHeader();
-void S_UpdateSounds();
-void S_MuteForInactiveWindow();
-void S_RestoreForActiveWindow();
 // The tic-command builder sends the save command again (its send-save flag).
 void G_RequestSaveAgain();

@@ -44,3 +44,5 @@ void AM_Stop()
 
 int32_t automap_active = 0;
 int32_t automap_follow = 1;
+
+RenderCounters render_counters = {};

@@ -43,3 +43,10 @@ void AM_Stop();
 // The automap is open; it follows the player.
 extern int32_t automap_active;
 extern int32_t automap_follow;
+
+// The renderer's counts of the last frame, printed by the HUD.
+struct RenderCounters
+{
+    int32_t sprites, segs, planes, openings;
+};
+extern RenderCounters render_counters;

@@ -1,5 +1,6 @@
 // The typed cheats: each default sequence with its effect and message, the
 // gates of demos, the music and warp digit rules and the demo fast-forward.
+#include "karn/flow/sound_control.h"
 #include "net/tic_loop.h"
 #include "karn/flow/cheats.h"
 #include "karn/flow/new_game.h"
@@ -21,6 +22,7 @@
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "standins/karn_renderer.h"
+#include "karn/flow/sound_fixture.h"
 
 namespace {
 
@@ -67,9 +69,14 @@ struct CheatWorld
             monsters[i].thinker.function = reinterpret_cast<ThinkerFunction>(P_MobjThinker);
             P_AddThinker(&monsters[i].thinker);
         }
+        fixture::UseRecordingSound();
         StandinClearCalls();
     }
-    ~CheatWorld() { P_InitThinkers(); }
+    ~CheatWorld()
+    {
+        fixture::StopRecordingSound();
+        P_InitThinkers();
+    }
 
     // Types the keys; returns whether the last one was taken.
     bool Type(const char *keys)
@@ -179,20 +186,27 @@ TEST(Cheats, MusicChangeDigits)
         game_mode = c.mode;
         world.Type(c.keys);
         SCOPED_TRACE(c.keys);
-        EXPECT_NE(world.Calls().find("message Music Change"), std::string::npos);
-        EXPECT_NE(world.Calls().find(c.expected), std::string::npos) << world.Calls();
+        const std::string calls = world.Calls();
+        EXPECT_NE(calls.find("message Music Change"), std::string::npos);
         const bool refused = strcmp(c.expected, "IMPOSSIBLE SELECTION") == 0;
-        EXPECT_EQ(world.Calls().find("song ") == std::string::npos, refused);
-        if (!refused)
+        if (refused)
         {
-            EXPECT_EQ(music_override, atoi(c.expected + 5));
+            EXPECT_NE(calls.find(c.expected), std::string::npos) << calls;
+            EXPECT_EQ(current_music_number, 0);
+            continue;
         }
+        // The song is started and becomes the level's override; row 112
+        // carries no song name, so it is chosen but plays nothing.
+        const int32_t number = atoi(c.expected + 5);
+        EXPECT_EQ(current_music_number, number);
+        EXPECT_EQ(music_override, number);
+        EXPECT_EQ(calls.find(c.expected) != std::string::npos, music_table[number].name[0] != '\0') << calls;
     }
     // A music row without a lump is refused.
     CheatWorld missing;
-    standin_missing_music = 2;
+    music_table[2].lumpnum = -1;
     missing.Type("qzhin12");
-    standin_missing_music = 0;
+    music_table[2].lumpnum = 0;
     EXPECT_NE(missing.Calls().find("IMPOSSIBLE SELECTION"), std::string::npos);
     // While the digits are awaited the keys stay eaten.
     CheatWorld waiting;

@@ -15,6 +15,7 @@
 #include "net/tic_loop.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
+#include "karn/flow/sound_fixture.h"
 
 namespace fixture {
 
@@ -52,6 +53,7 @@ inline void ResetGameFlow(int32_t mode = mode_registered, int32_t version = vers
     system_variables.msg_local_time = 0;
     G_ResetTicker();
     G_ResetLevelStat();
+    UseRecordingSound();
     StandinClearCalls();
 }
 

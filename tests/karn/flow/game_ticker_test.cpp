@@ -3,6 +3,7 @@
 #include <string>
 
 #include "karn/flow/game_flow_fixture.h"
+#include "karn/flow/status_face.h"
 #include "karn/flow/tic_command.h"
 #include "patch/patch_strings.h"
 #include "support/child_process.h"
@@ -116,10 +117,14 @@ TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
     net_game = 1;
     player_in_game[1] = 1;
     const int32_t before = level_time;
+    ST_Start();
+    players[0].key_blink_tics[2] = 5;
     G_RunTic(commands, in_game);
-    // The play simulation's tic runs first (it advances the level time).
+    // The play simulation's tic runs first (it advances the level time),
+    // then the status-bar ticker (it counts the key blink down).
     EXPECT_EQ(level_time, before + 1);
-    EXPECT_STREQ(standin_calls, "status bar tic\nautomap tic\nkey frame\nchat step 0\nchat step 1\n");
+    EXPECT_EQ(players[0].key_blink_tics[2], 4);
+    EXPECT_STREQ(standin_calls, "automap tic\nkey frame\nchat step 0\nchat step 1\n");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "karn/menus/menu_text.h"
 #include "karn/menus/save_pages.h"
 #include "standins/karn_game_flow.h"
+#include "karn/flow/sound_fixture.h"
 
 namespace fixture {
 
@@ -153,10 +154,12 @@ class MenuTest : public testing::Test
         M_Init();
         for (Menu *page : {&load_menu, &save_menu, &options_menu})
             page->last_item = 0;
+        UseRecordingSound();
         StandinClearCalls();
     }
     void TearDown() override
     {
+        StopRecordingSound();
         menu_open = 0;
         message_shown = 0;
         save_entry_active = 0;

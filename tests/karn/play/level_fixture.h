@@ -53,6 +53,16 @@ inline void PrepareLevel(const WadBuilder &wad, int32_t mode = mode_registered, 
     if (W_AddArchive(path.c_str()) == nullptr)
         throw std::runtime_error("cannot add " + path);
     W_BuildHashTable();
+    // The level start looks for its song.
+    if (W_CheckNumForName("D_E1M1") < 0)
+    {
+        WadBuilder songs(false);
+        AddLevelMusicLumps(songs);
+        const std::string songs_path = songs.WriteTo(dir->File("songs" + std::to_string(serial++) + ".wad"));
+        if (W_AddArchive(songs_path.c_str()) == nullptr)
+            throw std::runtime_error("cannot add " + songs_path);
+        W_BuildHashTable();
+    }
     SetArgs(args);
     R_Init();
     game_mode = mode;
