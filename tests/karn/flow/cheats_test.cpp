@@ -195,8 +195,8 @@ TEST(Cheats, MusicChangeDigits)
             EXPECT_EQ(current_music_number, 0);
             continue;
         }
-        // The song is started and becomes the level's override; row 112
-        // carries no song name, so it is chosen but plays nothing.
+        // The song is started and becomes the level's override; a row that
+        // carries no song name is chosen but plays nothing.
         const int32_t number = atoi(c.expected + 5);
         EXPECT_EQ(current_music_number, number);
         EXPECT_EQ(music_override, number);

@@ -344,8 +344,7 @@ TEST_F(GameActionsTest, TitleSongByModeMissionAndDevice)
         {mode_registered, mission_karn, 1, 0, 3, 58, "song 58 0\n"},
         {mode_commercial, mission_zyber, 0, 0, 8, 95, "song 95 0\n"},
         {mode_commercial, mission_qrn, 1, 0, 8, 95, "song 95 0\n"},
-        // Row 112 carries no song name: chosen, but nothing plays.
-        {mode_commercial, mission_qrn, 1, 1, 8, 112, ""},
+        {mode_commercial, mission_qrn, 1, 1, 8, 112, "song 112 0\n"},
     };
     const int32_t device = snd_musicdevice;
     for (const Case &c : cases)

@@ -359,7 +359,7 @@ TEST(Intermission, MusicOnTheFirstTic)
         music_situation = 0;
         f.Begin();
         WI_Tick();
-        // Row 110 carries no song name: it is chosen but plays nothing.
+        // A row that carries no song name is chosen but plays nothing.
         EXPECT_EQ(current_music_number, c.song);
         EXPECT_EQ(current_music_looping, 1);
         const std::string played = "song " + std::to_string(c.song) + " 1";
