@@ -4,6 +4,7 @@
 // every named song of the music table is in the lump directory.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "karn/flow/game_main.h"
 #include "karn/flow/main_loop.h"
@@ -99,7 +100,12 @@ inline void EnsureSongLumps()
         if (row.name[0] != '\0')
             b.Add(std::string("D_") + row.name, song);
     const std::string path = b.WriteTo(dir->File("songs" + std::to_string(serial++) + ".wad"));
-    W_AddArchive(path.c_str());
+    // A test that empties the directory lets later archives overwrite the
+    // records' slots; the records are kept here so they are never lost.
+    static std::vector<LumpInfo *> *kept = new std::vector<LumpInfo *>();
+    const int32_t first = numlumps;
+    if (W_AddArchive(path.c_str()) != nullptr && numlumps > first)
+        kept->push_back(lumpinfo[first]);
     W_BuildHashTable();
 }
 
