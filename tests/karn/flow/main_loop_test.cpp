@@ -8,6 +8,7 @@
 #include "display/drawing_fixture.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/finale.h"
+#include "karn/flow/intermission.h"
 #include "karn/flow/main_loop.h"
 #include "karn/flow/status_bar.h"
 #include "karn/render/view_setup.h"
@@ -111,7 +112,10 @@ TEST_F(MainLoopTest, ScreenOfEachState)
         {gs_intermission, 5, 1, gs_intermission, "", false},
         {gs_finale, 5, 0, gs_level, "", false},
     };
-    // The finale draws its cast call, whatever stage earlier tests left.
+    // The intermission draws the game's own record, not one an earlier test
+    // left behind; the finale draws its cast call, whatever stage was left.
+    intermission_info.next = 1;
+    WI_BeginIntermission(&intermission_info);
     finale.stage = 2;
     finale.cast_number = 0;
     finale.cast_state = 0;
@@ -130,6 +134,7 @@ TEST_F(MainLoopTest, ScreenOfEachState)
         EXPECT_EQ(screen.At(0, 199) == palette_colors[10], c.status_bar) << c.state << " " << c.tic << " ";
         EXPECT_EQ(wipe_game_state, c.state);
     }
+    WI_ReleasePictures();
 }
 
 }  // namespace
