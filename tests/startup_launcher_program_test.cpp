@@ -69,12 +69,15 @@ TEST(StartupLauncherProgram, ReturnPlaysTheChosenDataAndEscapeQuits)
         .Add("F_START")
         .Add("FLOOR1", fixture::Flat(1))
         .Add("F_SKY1", fixture::Flat(2))
+        .Add("FLOOR7_2", fixture::Flat(4))
         .Add("F_END")
         .Add("S_START")
         .Add("S_END")
         .Add("PNAMES", fixture::PatchNamesLump())
         .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1"}))
         .Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
+    fixture::AddStatusBarLumps(first_game);
+    fixture::AddLevelMusicLumps(first_game);
     fixture::AddLevel(first_game, "E1M1", fixture::TwoRooms());
     fixture::AddSmallFont(first_game);
     first_game.WriteTo(dir.File("karn.wad"));

@@ -36,35 +36,6 @@ int32_t clean_shot_pending = 0;
 
 char save_name[256];
 
-// Until the game's sound control lands: its sound table's named rows are
-// precached by the chosen module, and the sound shuts down at exit.
-static SfxInfo standin_sounds[115];
-
-static void StandinSoundShutdown()
-{
-    I_ShutdownSound();
-}
-
-void S_Init(int32_t, int32_t)
-{
-    for (SfxInfo &row : standin_sounds)
-        row.lumpnum = -1;
-    if (sound_module != nullptr && sound_module->CacheSounds != nullptr)
-        sound_module->CacheSounds(standin_sounds, 115);
-    if (snd_pitchshift == -1)
-        snd_pitchshift = 0;
-    I_AtExit(StandinSoundShutdown, 1);
-}
-
-void ST_Init()
-{
-}
-
-void ST_RequestFullRedraw()
-{
-    st_full_redraw = 1;
-}
-
 void G_StartDemoRecording(const char *)
 {
 }
@@ -123,14 +94,6 @@ void StandinClearCalls()
     standin_calls[0] = '\0';
 }
 
-int32_t sfx_effects_volume = 64;
-
-void S_StartObjectSound(void *, int32_t sound)
-{
-    if (sound < 1 || sound > 699)
-        I_Error("Bad sfx #: %d", sound);
-    RecordCall("sound %d", sound);
-}
 
 void S_StopObjectSound(void *)
 {
@@ -143,22 +106,9 @@ int32_t spectating = 0;
 LocalView local_view;
 int32_t freeze_mode = 0;
 
-void ST_Start()
-{
-    RecordCall("status bar start");
-}
-
 void HU_Start()
 {
     RecordCall("hud start");
-}
-
-void S_SetMusicVolume(int32_t volume)
-{
-    if (volume < 0 || volume > 127)
-        I_Error("Attempt to set music volume at %d", volume);
-    RecordCall("music volume %d", volume);
-    I_SetMusicVolume(volume);
 }
 
 const char *G_LoadRequestPath()
@@ -192,7 +142,7 @@ int32_t demo_skip_request = 0;
 int32_t demo_fast_forward = 0;
 int32_t frame_skipping = 0;
 int32_t palette_number = 0;
-int32_t st_full_redraw = 0;
+int32_t demo_total_tics = 0;
 void (*pending_frame_action)() = nullptr;
 
 char *restore_file_names[2] = {};
@@ -214,7 +164,6 @@ int32_t fast_forward_no_draw;
 int32_t precache = 1;
 int32_t quiet_reload;
 uint8_t *demo_buffer;
-int32_t music_override = -1;
 int32_t frozen_tic;
 int32_t automap_was_active;
 
@@ -225,16 +174,7 @@ const char *G_LevelName(int32_t, int32_t, int32_t)
 
 int32_t level_sounds_started = 0;
 
-void S_StartLevelSounds()
-{
-    ++level_sounds_started;
-}
-
 void G_NextDemoRecording()
-{
-}
-
-void S_ResumeMusic()
 {
 }
 
@@ -242,60 +182,15 @@ void S_ResumeMusic()
  * Services the options pages call: each records itself in standin_calls.
  * ------------------------------------------------------------------------- */
 
-int32_t stereo_swing = 96 << 16;
-int32_t remaster_music_available = 0;
 int32_t music_screen = 1;
 int32_t level_music_override = -1;
 int32_t current_song = 58;
 int32_t current_song_loops = 0;
 int32_t console_player_look = 0;
 
-void S_StopMusic()
-{
-    RecordCall("stop music");
-}
-
-void S_ForgetSounds()
-{
-    RecordCall("forget sounds");
-    for (SfxInfo &row : standin_sounds)
-        row.lumpnum = -1;
-}
-
-void S_Shutdown()
-{
-    RecordCall("sound shutdown");
-    I_ShutdownSound();
-}
-
-void S_CacheGameSounds()
-{
-    RecordCall("cache sounds");
-    if (sound_module != nullptr && sound_module->CacheSounds != nullptr)
-        sound_module->CacheSounds(standin_sounds, 115);
-}
-
-void S_SetSfxVolume(int32_t volume)
-{
-    RecordCall("sfx volume %d", volume);
-    sfx_effects_volume = volume;
-}
-
-void S_StartSong(int32_t song, int32_t looping)
-{
-    RecordCall("song %d %d", song, looping);
-    current_song = song;
-    current_song_loops = looping;
-}
-
 int32_t S_LevelSong(int32_t remastered)
 {
     return remastered ? 100 + game_map : game_map;
-}
-
-void ST_UpdateLayout()
-{
-    RecordCall("status bar layout");
 }
 
 
@@ -313,13 +208,7 @@ MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
 }
 
 
-int32_t S_MusicLumpExists(int32_t music)
-{
-    return music != standin_missing_music;
-}
 
-
-int32_t music_situation = 0;
 int32_t snd_remaster_ost = 0;
 
 void G_FinishEpisode()
@@ -338,7 +227,6 @@ int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
  * Later subsystems the game ticker and game actions call.
  * ------------------------------------------------------------------------- */
 
-int32_t last_palette = 0;
 
 void ST_Ticker()
 {
@@ -415,11 +303,6 @@ void S_StartTitleMusic(const char *name)
     RecordCall("title music %s", name);
 }
 
-void S_PauseMusic()
-{
-    RecordCall("music paused");
-}
-
 void G_ReadDemoTicCommand(TicCommand *)
 {
     RecordCall("demo read");
@@ -477,11 +360,6 @@ void S_RestoreForActiveWindow()
 /* ---------------------------------------------------------------------------
  * The sound control's stereo direction, until the sound control lands.
  * ------------------------------------------------------------------------- */
-
-void S_UpdateStereoSwing()
-{
-    stereo_swing = system_variables.snd_monosfx ? 0 : system_variables.gp_flip_levels ? -(96 << 16) : 96 << 16;
-}
 
 /* ---------------------------------------------------------------------------
  * The sound control and message colours the specials use.

@@ -12,6 +12,11 @@
 #include "karn/flow/game_responder.h"
 #include "karn/flow/messages.h"
 #include "karn/flow/tic_command_builder.h"
+// Real modules that took over declarations callers still reach through here.
+#include "karn/flow/sound_control.h"
+#include "karn/flow/status_bar.h"
+#include "karn/play/sector_specials.h"
+#include "karn/render/automap.h"
 
 struct InputEvent;
 struct TicCommand;
@@ -103,6 +108,8 @@ extern int32_t demo_skip_request;
 extern int32_t demo_fast_forward;
 extern int32_t frame_skipping;
 extern int32_t palette_number;
+// Tics of the demo being played, for the demo timer counting down.
+extern int32_t demo_total_tics;
 
 
 // The next frame redraws the whole status bar.
@@ -192,7 +199,6 @@ extern int32_t stereo_swing;
 // are present; the screen (0 level, 1 title pages, 2 intermission,
 // 3 finale text, 4 final scene); the level music override (-1 none); the
 // current song and whether it loops.
-extern int32_t remaster_music_available;
 extern int32_t music_screen;
 extern int32_t level_music_override;
 extern int32_t current_song;

@@ -229,13 +229,56 @@ Bytes SolidPicture(int width, int height, uint8_t colour, int16_t left_offset, i
     return Picture(cols, left_offset, top_offset);
 }
 
+const std::vector<StatusBarLump> &StatusBarLumps()
+{
+    static const std::vector<StatusBarLump> lumps = [] {
+        std::vector<StatusBarLump> l = {{"STBAR", 320, 32, 10}, {"STARMS", 40, 32, 11}, {"STTPRCNT", 14, 16, 12},
+                                        {"STTMINUS", 14, 16, 13}, {"brdr_b", 8, 8, 14}};
+        int colour = 20;
+        for (int i = 0; i < 4; ++i)
+            l.push_back({"STFB" + std::to_string(i), 32, 31, colour++});
+        for (int k = 0; k < 5; ++k)
+        {
+            for (int j = 0; j < 3; ++j)
+                l.push_back({"STFST" + std::to_string(k) + std::to_string(j), 24, 29, colour++});
+            for (const char *kind : {"STFTR", "STFTL"})
+                l.push_back({kind + std::to_string(k) + "0", 24, 29, colour++});
+            for (const char *kind : {"STFOUCH", "STFEVL", "STFKILL"})
+                l.push_back({kind + std::to_string(k), 24, 29, colour++});
+        }
+        l.push_back({"STFGOD0", 24, 29, colour++});
+        l.push_back({"STFDEAD0", 24, 29, colour++});
+        for (int i = 0; i < 6; ++i)
+            l.push_back({"STKEYS" + std::to_string(i), 7, 5, colour++});
+        for (int i = 0; i < 10; ++i)
+        {
+            l.push_back({"STTNUM" + std::to_string(i), 14, 16, colour++});
+            l.push_back({"STYSNUM" + std::to_string(i), 4, 6, colour++});
+            l.push_back({"STGNUM" + std::to_string(i), 4, 6, colour++});
+        }
+        return l;
+    }();
+    return lumps;
+}
+
+void AddStatusBarLumps(WadBuilder &b, bool with_minus)
+{
+    for (const StatusBarLump &l : StatusBarLumps())
+        if (with_minus || l.name != "STTMINUS")
+            b.Add(l.name, SolidPicture(l.width, l.height, uint8_t(l.colour)));
+}
+
 WadBuilder MinimalMainData()
 {
     WadBuilder b(true);
     b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Colormap());
+    AddStatusBarLumps(b);
+    AddLevelMusicLumps(b);
     b.Add("F_START")
         .Add("FLOOR1", Flat(1))
         .Add("F_SKY1", Flat(2))
+        .Add("GRNROCK", Flat(3))
+        .Add("FLOOR7_2", Flat(4))
         .Add("F_END")
         .Add("S_START")
         .Add("TROOA0", SolidPicture(4, 4, 7))
@@ -678,9 +721,24 @@ Bytes NamedWallTextures(const std::vector<std::string> &names)
     return b;
 }
 
+void AddLevelMusicLumps(WadBuilder &b)
+{
+    // A MUS header with no events: enough for the level start to find and
+    // cache a song; no module plays it in the tests.
+    const Bytes song = {'M', 'U', 'S', 0x1a, 0, 0, 16, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    for (int e = 1; e <= 3; ++e)
+        for (int m = 1; m <= 9; ++m)
+            b.Add("D_E" + std::to_string(e) + "M" + std::to_string(m), song);
+    for (const char *name : {"RUNNIN", "STALKS", "COUNTD", "BETWEE", "THE_DA", "DDTBLU", "IN_CIT", "DEAD", "STLKS2",
+                             "THEDA2", "DDTBL2", "RUNNI2", "DEAD2", "STLKS3", "MESSAG", "COUNT2", "DDTBL3",
+                             "AMPIE", "THEDA3", "MESSG2", "TENSE", "OPENIN", "EVIL", "ULTIMA"})
+        b.Add(std::string("D_") + name, song);
+}
+
 void AddLevelRendererLumps(WadBuilder &b)
 {
     b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Colormap());
+    AddLevelMusicLumps(b);
     b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY1", Flat(2)).Add("F_END");
     b.Add("S_START").Add("S_END");
     b.Add("PNAMES", PatchNamesLump()).Add("WALLPAT", SolidPicture(64, 128, 5));

@@ -101,6 +101,16 @@ Bytes TextureLump(const std::vector<TextureDef> &textures);
 // sprite sections: COLORMAP, PNAMES, TEXTURE1 with WALL1, and its patch.
 class WadBuilder;
 void AddRendererLumps(WadBuilder &b);
+// The first game's status-bar pictures, one solid colour each (StatusBarLumps
+// lists them with their sizes and colours); the border flats GRNROCK and
+// FLOOR7_2 are left to the caller's flat section.
+struct StatusBarLump
+{
+    std::string name;
+    int width, height, colour;
+};
+const std::vector<StatusBarLump> &StatusBarLumps();
+void AddStatusBarLumps(WadBuilder &b, bool with_minus = true);
 
 // The least main data a game program starts with: PLAYPAL, COLORMAP, a flat
 // section with FLOOR1 and F_SKY1, a sprite section with TROOA0, the textures
@@ -251,6 +261,9 @@ Bytes PatchNamesLump();
 constexpr int SmallFontGlyphWidth(int c) { return 3 + c % 5; }
 void AddSmallFont(WadBuilder &b);
 
+// The songs the level start looks for: D_E1M1..D_E3M9 and the second
+// edition's map songs, each an empty MUS song.
+void AddLevelMusicLumps(WadBuilder &b);
 // What the renderer's start-up reads before a level loads: the palette and
 // colour map, flats FLOOR1 and F_SKY1, an empty sprite section, and the
 // textures WALL and SKY1 after a dummy, all of the one patch WALLPAT.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/system_variables.h"
 #include "display/drawing.h"
 #include "display/game_hooks.h"
 #include "display/timer.h"
@@ -16,6 +17,7 @@
 #include "game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/sound_control.h"
 #include "karn/flow/tic_command.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/menus/menu_text.h"
@@ -71,7 +73,7 @@ int32_t TableMission()
 
 bool Remastered()
 {
-    return alt_music_sets && snd_remaster_ost;
+    return alt_music_sets && system_variables.snd_remaster_ost;
 }
 
 void RequestWipe()

@@ -14,6 +14,9 @@
 #include "display/screenshot.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
+#include "karn/flow/sound_control.h"
+#include "karn/flow/status_bar.h"
+#include "karn/flow/status_face.h"
 #include "net/tic_loop.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
@@ -204,14 +207,17 @@ void G_WriteLevelStat()
  * Title sequence
  * ------------------------------------------------------------------------- */
 
+// Music rows "intro" (58), "qrnttl" (112) and the second edition's title
+// song (95); played once.
 static void TitleMusic()
 {
+    music_situation = 1;
     if (game_mode != mode_commercial)
-        S_StartTitleMusic("intro");
+        S_StartSong(58, 0);
     else if (alt_music_sets && system_variables.snd_remaster_ost && game_mission == mission_qrn)
-        S_StartTitleMusic("qrnttl");
+        S_StartSong(112, 0);
     else
-        S_StartTitleMusic("kr2ttl");
+        S_StartSong(95, 0);
 }
 
 static void ShowPage(const char *name, int32_t tics)
@@ -333,7 +339,8 @@ static void PlayerExitReset(int i)
     Player &p = players[i];
     memset(p.powers, 0, sizeof(p.powers));
     memset(p.cards, 0, sizeof(p.cards));
-    memset(p.key_blink, 0, sizeof(p.key_blink));
+    memset(p.key_blink_tics, 0, sizeof(p.key_blink_tics));
+    memset(p.key_blink_card, 0, sizeof(p.key_blink_card));
     p.message_time = 0;
     p.centre_message_time = 0;
     p.damage_count = 0;

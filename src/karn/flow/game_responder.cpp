@@ -166,7 +166,7 @@ static void GameKeys(const InputEvent *event)
     }
     if (KeyDownIs(event, c.key_switch_ost, c.key_switch_ost2))
     {
-        if (!remaster_music_available)
+        if (!alt_music_sets)
             show_message("EXTRAS.WAD NOT LOADED");
         else
         {

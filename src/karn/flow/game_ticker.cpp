@@ -11,6 +11,9 @@
 #include "config/system_variables.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/hud_widgets.h"
+#include "karn/flow/sound_control.h"
+#include "karn/flow/status_face.h"
 #include "karn/flow/tic_command.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/play/map_object.h"
@@ -156,6 +159,15 @@ static void SpecialCommands()
 
 static void HudTexts()
 {
+    if (system_variables.widget_time != 0)
+    {
+        // In deathmatch with a time limit the line counts what is left.
+        const int32_t tics = NetGameFlags.deathmatch && level_timer ? level_time_count : level_time;
+        HU_FormatTime(hud_level_time, sizeof(hud_level_time), tics, system_variables.widget_time);
+    }
+    if (system_variables.widget_totaltime != 0)
+        HU_FormatTime(hud_total_time, sizeof(hud_total_time), finished_levels_time + level_time,
+                      system_variables.widget_totaltime);
     if (system_variables.msg_local_time == 0)
         return;
     time_t now = time(nullptr);
@@ -201,7 +213,7 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
     {
     case gs_level:
         P_RunTic();
-        ST_Ticker();
+        ST_TickStatusBar();
         AM_Tick();
         G_CaptureKeyFrame();
         if (net_game)

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/system_variables.h"
 #include "display/drawing.h"
 #include "game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/sound_control.h"
 #include "karn/flow/tic_command.h"
 #include "karn/play/player.h"
 #include "karn/play/random.h"
@@ -413,10 +415,10 @@ static void StartMusic()
         int32_t mission = game_mission;
         if (mission == 4 || mission == 5)
             mission -= 4;
-        music = alt_music_sets && snd_remaster_ost && mission == 2 ? 110 : 96;
+        music = alt_music_sets && system_variables.snd_remaster_ost && mission == 2 ? 110 : 96;
     }
     else
-        music = alt_music_sets && snd_remaster_ost ? 12 : 57;
+        music = alt_music_sets && system_variables.snd_remaster_ost ? 12 : 57;
     // The Runex songs keep the situation they were started in.
     if (music != 55 && music != 56)
         music_situation = 2;

@@ -5,6 +5,7 @@
 #include "karn/flow/intermission.h"
 #include "karn/flow/main_loop.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +25,11 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
+#include "game_variables.h"
+#include "karn/flow/hud_widgets.h"
+#include "karn/flow/sound_control.h"
+#include "karn/play/player.h"
+#include "karn/flow/status_bar.h"
 #include "karn/render/bsp.h"
 #include "karn/menus/menu_drawing.h"
 #include "karn/render/view_setup.h"
@@ -42,7 +48,7 @@ int32_t drawn_game_state = -1;
 void (*frame_callback)() = nullptr;
 int32_t last_sound_tic = 0;
 
-static int32_t no_draw = 0;
+int32_t no_drawing = 0;
 
 // Names already warned about, so a missing picture warns once, not every frame.
 static char warned_names[16][9];
@@ -66,6 +72,58 @@ PatchHeader *D_ShownPicture(const char *name)
         ++warned_count;
     }
     return nullptr;
+}
+
+// The displayed player's speed in map units per second, measured once per
+// level tic from the body's movement since the tic before.
+static double ShownSpeed(const MapObject *mo)
+{
+    static fixed_t last_x, last_y, last_z;
+    static int32_t measured_at = -1;
+    static double speed = 0;
+    if (level_time != measured_at)
+    {
+        if (measured_at >= 0 && level_time == measured_at + 1)
+        {
+            const double dx = double(mo->x - last_x) / FRACUNIT;
+            const double dy = double(mo->y - last_y) / FRACUNIT;
+            const double dz = double(mo->z - last_z) / FRACUNIT;
+            speed = sqrt(dx * dx + dy * dy + dz * dz) * 35.0;
+        }
+        else
+        {
+            speed = 0;  // a new level or a jump in time: no movement known
+        }
+        last_x = mo->x;
+        last_y = mo->y;
+        last_z = mo->z;
+        measured_at = level_time;
+    }
+    return speed;
+}
+
+// The widgets over the view, then the status bar: in every view size but the
+// full view, and over the full automap whatever the view size.
+static void DrawLevelOverlays()
+{
+    const SystemVariables &sv = system_variables;
+    if (sv.widget_enable)
+    {
+        if (sv.dp_screen_size < 15)
+            HU_DrawWidgets();
+        if (NetGameFlags.demoplayback && (sv.demo_timer == 1 || sv.demo_timer == 3))
+            HU_DrawDemoTimer(sv.demo_timerdir ? demo_total_tics - demo_tic_count : demo_tic_count);
+        else if (NetGameFlags.demorecording && (sv.demo_timer == 2 || sv.demo_timer == 3))
+            HU_DrawDemoTimer(level_time);
+        const Player &shown = players[display_player & 3];
+        if (shown.target_widget_time > 0)
+            HU_DrawTargetHealth(shown.target_name, shown.target_health, shown.target_spawn_health);
+        if (sv.widget_speed && shown.mo != nullptr)
+            HU_DrawSpeed(ShownSpeed(shown.mo));
+    }
+    const bool full_automap = automap_active && !sv.automap_overlay;
+    if (sv.dp_screen_size < 15 || full_automap)
+        ST_DrawStatusBar(full_automap);
 }
 
 // False when the frame is abandoned: the view pumps the network, which can
@@ -96,7 +154,7 @@ static bool DrawScreen()
             AM_DrawMinimap();
         if (automap_active)
             AM_DrawLevelName();
-        ST_Drawer();
+        DrawLevelOverlays();
         break;
     case gs_intermission:
         WI_DrawScreen();
@@ -195,12 +253,20 @@ static void UpdateSound()
     if (system_variables.snd_mute_inactive && FocusChanged)
     {
         if (!WindowFocused)
-            S_MuteForInactiveWindow();
+        {
+            for (int i = 0; i < S_ChannelCount(); ++i)
+                S_StopChannel(i);
+            S_SetMusicVolume(0);
+            S_SetSfxVolume(0);
+        }
         else
-            S_RestoreForActiveWindow();
+        {
+            S_SetMusicVolume(music_volume * 8);
+            S_SetSfxVolume(sfx_volume * 8);
+        }
         FocusChanged = 0;
     }
-    S_UpdateSounds();
+    S_UpdateSounds(players[display_player & 3].mo);
     last_sound_tic = gametic;
 }
 
@@ -213,7 +279,7 @@ void D_EnterMainLoop()
     if (NetGameFlags.demorecording)
         G_WriteDemoHeader();
     main_loop_entered = 1;
-    no_draw = M_OptionPresent("-nodraw");
+    no_drawing = M_OptionPresent("-nodraw");
 
     I_CheckVideoOptions();
     I_SetGrabMouseCallback(D_MouseGrabWanted);
@@ -241,7 +307,7 @@ void D_EnterMainLoop()
 
 int32_t D_FramesDrawn()
 {
-    return ScreenVisible && !no_draw;
+    return ScreenVisible && !no_drawing;
 }
 
 void D_RunLoopPass()

@@ -11,6 +11,8 @@ extern int32_t drawn_game_state;
 // Work that must not run in the middle of a frame; run at the next drawn frame.
 extern void (*frame_callback)();
 extern int32_t last_sound_tic;
+// "-nodraw": frames are not drawn (time demos).
+extern int32_t no_drawing;
 
 // Whether the loop draws frames: the window is visible and "-nodraw" is absent.
 int32_t D_FramesDrawn();

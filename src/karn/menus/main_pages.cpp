@@ -2,6 +2,8 @@
 // episode and skill, help, sound volume, end game and quit, and the level
 // order of the level keys.
 #include "karn/flow/new_game.h"
+#include "karn/flow/sound_control.h"
+#include "karn/flow/status_bar.h"
 #include "karn/menus/main_pages.h"
 
 #include <cstdio>

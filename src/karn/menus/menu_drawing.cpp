@@ -14,6 +14,7 @@
 #include "display/option_rules.h"
 #include "display/timer.h"
 #include "display/window.h"
+#include "karn/flow/status_bar.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"

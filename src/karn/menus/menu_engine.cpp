@@ -13,6 +13,7 @@
 #include "game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/sound_control.h"
 #include "karn/menus/main_pages.h"
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_sounds.h"

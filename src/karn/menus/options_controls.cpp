@@ -8,6 +8,7 @@
 #include "display/gamepad.h"
 #include "display/input.h"
 #include "display/option_rules.h"
+#include "karn/flow/status_bar.h"
 #include "karn/menus/menu_bindings.h"
 #include "karn/menus/menu_drawing.h"
 #include "karn/menus/menu_pages.h"

@@ -2,6 +2,9 @@
 // rows, ring entries, the deferred apply routines) and the OPTIONS, VIDEO
 // OPTIONS, POST-PROCESSING EFFECTS, DISPLAY OPTIONS and VOLUME pages.
 #include "karn/play/null_sector.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/sound_control.h"
+#include "karn/flow/status_bar.h"
 #include "karn/menus/options_pages.h"
 
 #include <SDL.h>
@@ -651,7 +654,9 @@ void M_ItemSfxPlayback(int32_t choice)
     S_CacheGameSounds();
     S_SetSfxVolume(sfx_volume * 8);
     S_SetMusicVolume(music_volume * 8);
-    S_StartSong(current_song, current_song_loops);
+    // Before the first song there is nothing to start again.
+    if (current_music_number != 0)
+        S_StartSong(current_music_number, current_music_looping);
 }
 
 struct MusicChoice
@@ -696,16 +701,15 @@ void M_ItemMusicPlayback(int32_t choice)
     S_Shutdown();
     I_InitSound();
     S_SetMusicVolume(music_volume * 8);
-    S_StartSong(current_song, current_song_loops);
+    // Before the first song there is nothing to start again.
+    if (current_music_number != 0)
+        S_StartSong(current_music_number, current_music_looping);
 }
 
 void M_ItemSoundEffectsMode(int32_t)
 {
     sv.snd_monosfx = V_Toggle(sv.snd_monosfx);
-    if (sv.snd_monosfx)
-        stereo_swing = 0;
-    else
-        stereo_swing = sv.gp_flip_levels ? -(96 << 16) : 96 << 16;
+    S_UpdateStereoSwing();
 }
 
 TOGGLE_ROUTINE(M_ItemPitchShiftedSounds, snd_pitchshift)
@@ -714,7 +718,7 @@ TOGGLE_ROUTINE(M_ItemMuteInactiveWindow, sv.snd_mute_inactive)
 
 void M_CycleRemasterMusic(int32_t choice)
 {
-    if (!remaster_music_available)
+    if (!alt_music_sets)
         return;
     SetWithSound(&sv.snd_remaster_ost, V_StepWrap(sv.snd_remaster_ost, choice, 0, 2));
     S_StopMusic();
@@ -725,13 +729,13 @@ void M_CycleRemasterMusic(int32_t choice)
     else if (mission == 5)
         mission = 1;
     const bool second = game_mode == 2;
-    switch (music_screen)
+    switch (music_situation)
     {
     case 1:
         S_StartSong(!second ? 58 : remastered && mission == 2 ? 112 : 95, 0);
         return;
     case 0:
-        S_StartSong(level_music_override != -1 ? level_music_override : S_LevelSong(remastered), 1);
+        S_StartSong(S_LevelMusicNumber(), 1);
         return;
     default:
         break;
@@ -739,16 +743,16 @@ void M_CycleRemasterMusic(int32_t choice)
     int32_t song;
     if (!second)
     {
-        song = music_screen == 2 ? (remastered ? 12 : 57) : music_screen == 3 ? 60 : music_screen == 4 ? 59 : 58;
+        song = music_situation == 2 ? (remastered ? 12 : 57) : music_situation == 3 ? 60 : music_situation == 4 ? 59 : 58;
     }
-    else if (music_screen == 2)
+    else if (music_situation == 2)
         song = remastered && mission == 2 ? 110 : 96;
-    else if (music_screen == 3)
+    else if (music_situation == 3)
         song = remastered && mission == 2 ? 111 : 94;
-    else if (music_screen == 4)
+    else if (music_situation == 4)
         song = !remastered ? 92 : mission == 2 ? 110 : mission == 3 ? 8 : 92;
     else
-        song = S_LevelSong(remastered);
+        song = S_LevelMusicNumber();
     S_StartSong(song, 1);
 }
 
@@ -782,7 +786,7 @@ static void M_DrawSoundOptions()
                channels == 8 ? kColourOff : channels == 1 || channels == 16 ? kColourGold : kColourOn);
     DrawOnOff(12, sv.snd_mute_inactive, kColourOn, kColourRed);
     M_DrawHeading(13, "REMASTERED MUSIC");
-    if (remaster_music_available)
+    if (alt_music_sets)
     {
         M_DrawTextGlow(48, 144, "PREFERRED SOUNDTRACK", kNoTranslation, 0, RowGlow(14));
         static const ValueChoice tracks[3] = {{"OFF", kColourRed}, {"REMIX", kColourOn}, {"ORIGINAL", kColourGold}};
@@ -799,7 +803,7 @@ static void M_DrawSoundOptions()
         hint = "\"GUS_PATCH_PATH\" VARIABLE IS NOT SET";
     else if (current_item == 8 && snd_musicdevice == 11 && (fsynth_sf_path == nullptr || fsynth_sf_path[0] == '\0'))
         hint = "\"FSYNTH_SF_PATH\" VARIABLE IS NOT SET";
-    else if (current_item == 14 && !remaster_music_available)
+    else if (current_item == 14 && !alt_music_sets)
         hint = "EXTRAS.WAD NOT LOADED";
     if (hint != nullptr)
         M_DrawTextCentered(153, hint, 30);

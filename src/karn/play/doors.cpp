@@ -286,7 +286,7 @@ static bool UserHasKey(Line *line, MapObject *thing, const DoorKeyRow *key)
     if (player->cards[key->card] || player->cards[key->card + 3])
         return true;
     SetUserMessage(player, key->message);
-    player->key_blink[key->card] = KEY_BLINK_TICS;
+    player->key_blink_tics[key->card] = KEY_BLINK_TICS;
     if (P_LineBlocksUser(line, thing))
         S_StartObjectSound(nullptr, SFX_OOF);
     return false;

@@ -10,6 +10,9 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"
+#include "karn/flow/sound_control.h"
+#include "karn/flow/status_bar.h"
+#include "karn/flow/status_face.h"
 #include "karn/play/aiming.h"
 #include "karn/play/damage.h"
 #include "karn/play/map_utilities.h"
@@ -657,7 +660,7 @@ void P_RemoveMobj(MapObject *mobj)
             item_respawn_tail = (item_respawn_tail + 1) & (ITEM_QUEUE_SIZE - 1);
     }
     P_UnlinkThing(mobj);
-    S_StopObjectSound(mobj);
+    S_StopSound(mobj);
     P_RemoveThinker(&mobj->thinker);
 }
 

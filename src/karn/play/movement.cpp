@@ -9,6 +9,7 @@
 #include "arguments.h"
 #include "config/system_variables.h"
 #include "karn/flow/game_identity.h"
+#include "karn/flow/sound_control.h"
 #include "karn/play/damage.h"
 #include "karn/play/line_specials.h"
 #include "karn/play/map_utilities.h"

@@ -2,6 +2,7 @@
 #include "karn/play/play_tic.h"
 
 #include "config/system_variables.h"
+#include "karn/flow/sound_control.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/player_think.h"

@@ -94,7 +94,10 @@ struct Player
     int32_t armor_type;  // 0 none, 1 green, 2 blue
     int32_t powers[NUMPOWERS];
     int32_t cards[NUMCARDS];
-    int32_t key_blink[NUMCARDS];
+    // Three key-blink slots (blue, yellow, red): the timer, and the key to
+    // show while it runs (set when a locked door refuses the player).
+    int32_t key_blink_tics[3];
+    int32_t key_blink_card[3];
     int32_t backpack;
     int32_t frags[MAXPLAYERS];
     int32_t ready_weapon;

@@ -1,5 +1,6 @@
 // The typed cheats: each default sequence with its effect and message, the
 // gates of demos, the music and warp digit rules and the demo fast-forward.
+#include "karn/flow/sound_control.h"
 #include "net/tic_loop.h"
 #include "karn/flow/cheats.h"
 #include "karn/flow/new_game.h"
@@ -24,6 +25,7 @@
 #include "standins/karn_renderer.h"
 #include "karn/render/automap.h"
 #include "support/fresh_process.h"
+#include "karn/flow/sound_fixture.h"
 
 namespace {
 
@@ -72,9 +74,14 @@ struct CheatWorld
         }
         system_variables.msg_show = 1;
         message_lock = 0;
+        fixture::UseRecordingSound();
         StandinClearCalls();
     }
-    ~CheatWorld() { P_InitThinkers(); }
+    ~CheatWorld()
+    {
+        fixture::StopRecordingSound();
+        P_InitThinkers();
+    }
 
     // Types the keys; returns whether the last one was taken.
     bool Type(const char *keys)
@@ -192,26 +199,28 @@ TEST(Cheats, MusicChangeDigits)
         game_mode = c.mode;
         SCOPED_TRACE(c.keys);
         world.Type(c.keys);
+        const std::string calls = world.Calls();
         const bool refused = strcmp(c.expected, "IMPOSSIBLE SELECTION") == 0;
         // "Music Change" shows first; a refusal replaces it.
+        EXPECT_EQ(world.Message(), refused ? c.expected : "Music Change");
         if (refused)
-            EXPECT_EQ(world.Message(), c.expected);
-        else
         {
-            EXPECT_EQ(world.Message(), "Music Change");
-            EXPECT_NE(world.Calls().find(c.expected), std::string::npos) << world.Calls();
+            EXPECT_EQ(calls.find("song "), std::string::npos) << calls;
+            EXPECT_EQ(current_music_number, 0);
+            continue;
         }
-        EXPECT_EQ(world.Calls().find("song ") == std::string::npos, refused);
-        if (!refused)
-        {
-            EXPECT_EQ(music_override, atoi(c.expected + 5));
-        }
+        // The song is started and becomes the level's override; a row that
+        // carries no song name is chosen but plays nothing.
+        const int32_t number = atoi(c.expected + 5);
+        EXPECT_EQ(current_music_number, number);
+        EXPECT_EQ(music_override, number);
+        EXPECT_EQ(calls.find(c.expected) != std::string::npos, music_table[number].name[0] != '\0') << calls;
     }
     // A music row without a lump is refused.
     CheatWorld missing;
-    standin_missing_music = 2;
+    music_table[2].lumpnum = -1;
     missing.Type("qzhin12");
-    standin_missing_music = 0;
+    music_table[2].lumpnum = 0;
     EXPECT_EQ(missing.Message(), "IMPOSSIBLE SELECTION");
     // While the digits are awaited the keys stay eaten.
     CheatWorld waiting;

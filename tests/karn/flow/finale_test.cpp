@@ -21,6 +21,7 @@
 #include "karn/play/player.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
+#include "karn/flow/sound_fixture.h"
 #include "support/lump_directory_reset.h"
 
 namespace {
@@ -59,6 +60,7 @@ struct FinaleFixture
 
 TEST(Finale, TableSearchByMissionEpisodeAndMap)
 {
+    fixture::UseRecordingSound();
     struct Case
     {
         int32_t mode, mission, version, episode, map;
@@ -95,6 +97,7 @@ TEST(Finale, TableSearchByMissionEpisodeAndMap)
 
 TEST(Finale, PressesShowAllThenAdvance)
 {
+    fixture::UseRecordingSound();
     FinaleFixture f("ABCDEFGHIJ");  // 10 characters: done count 55
     F_BeginFinale();
     EXPECT_EQ(finale.text_done, 55u);
@@ -127,6 +130,7 @@ TEST(Finale, PressesShowAllThenAdvance)
 
 TEST(Finale, DemoAdvancesAfterTheTextTime)
 {
+    fixture::UseRecordingSound();
     FinaleFixture f("ABCDEFGHIJ");
     NetGameFlags.demoplayback = 1;
     F_BeginFinale();
@@ -142,6 +146,7 @@ TEST(Finale, DemoAdvancesAfterTheTextTime)
 
 TEST(Finale, SecondEditionEndsInWorldDoneOrTheCastCall)
 {
+    fixture::UseRecordingSound();
     FinaleFixture f;
     game_mode = 2;
     game_mission = 1;
@@ -165,6 +170,7 @@ TEST(Finale, SecondEditionEndsInWorldDoneOrTheCastCall)
 
 TEST(Finale, KrumbEndsItsEpisodeAfterMapFive)
 {
+    fixture::UseRecordingSound();
     FinaleFixture f;
     game_version = version_krumb;
     game_map = 5;
@@ -204,6 +210,7 @@ struct CastFixture
 
 TEST(Finale, CastCallAttacksAtTwelveStopsAtTwentyFourAndWraps)
 {
+    fixture::UseRecordingSound();
     CastFixture c;
     EXPECT_EQ(finale.cast_tics, 2);
     // Twelve walking frames of 2 tics: the attack starts on tic 24.
@@ -252,6 +259,7 @@ struct TextScreen
     {
         fixture::EmptyLumpDirectory();
         fixture::AddGameData({{"FLOOR4_8", fixture::Flat(3)}});
+        fixture::UseRecordingSound();
         glyphs.reserve(63);
         for (int i = 0; i < 63; ++i)
         {
@@ -277,6 +285,7 @@ struct TextScreen
 
 TEST(FinaleDrawing, CharactersShownAfterCountTics)
 {
+    fixture::UseRecordingSound();
     TextScreen t;
     FinaleFixture f("ABCDEFGHIJ");
     F_BeginFinale();
@@ -297,6 +306,7 @@ TEST(FinaleDrawing, CharactersShownAfterCountTics)
 
 TEST(FinaleDrawing, LongLinesBreakAtSpacesAndSpacelessWordsStop)
 {
+    fixture::UseRecordingSound();
     TextScreen t;
     // Glyphs are 8 columns and spaces 4 from x 10: the D's start at 262 and
     // the eighth would end at 326, so the break goes at the space before them.
@@ -320,6 +330,7 @@ TEST(FinaleDrawing, LongLinesBreakAtSpacesAndSpacelessWordsStop)
 
 TEST(FinaleDrawing, OutsideTextStaysInsideTheCopy)
 {
+    fixture::UseRecordingSound();
     TextScreen t;
     std::string hostile;
     for (int i = 0; i < 3000; ++i)

@@ -5,6 +5,7 @@
 
 #include "display/events.h"
 #include "karn/flow/game_flow_fixture.h"
+#include "karn/flow/sound_control.h"
 #include "karn/play/level_data.h"
 #include "support/args.h"
 #include "support/run_program.h"
@@ -213,6 +214,8 @@ TEST_F(GameActionsTest, TitleLoopWithoutDemosShowsOnlyItsPages)
 {
     system_variables.demo_internal = 0;
     game_state = gs_title;
+    const int32_t device = snd_musicdevice;
+    snd_musicdevice = 8;  // not an OPL device: the title song keeps its own row
     D_BeginTitleLoop();
     StandinClearCalls();
     TicCommand commands[8] = {};
@@ -235,7 +238,11 @@ TEST_F(GameActionsTest, TitleLoopWithoutDemosShowsOnlyItsPages)
     EXPECT_EQ(tics_in(4), 201);
     EXPECT_EQ(tics_in(5), 1);
     EXPECT_EQ(std::string(standin_calls).find("demo"), std::string::npos);
-    EXPECT_NE(std::string(standin_calls).find("title music intro"), std::string::npos);
+    // The title song ("intro") plays once and is not started again.
+    EXPECT_EQ(current_music_number, 58);
+    EXPECT_EQ(current_music_looping, 0);
+    EXPECT_EQ(music_situation, 1);
+    snd_musicdevice = device;
 }
 
 TEST_F(GameActionsTest, TitleDemoStepsAskForTheirDemos)
@@ -331,6 +338,51 @@ TEST_F(GameActionsTest, RebirthAloneReloadsTheLevel)
     net_game = 0;
     G_RebornPlayers();
     EXPECT_EQ(game_action, ga_loadlevel);
+}
+
+TEST_F(GameActionsTest, TitleSongByModeMissionAndDevice)
+{
+    struct Case
+    {
+        int32_t mode, mission, alt, remaster, device;
+        int32_t number;       // the music row chosen
+        const char *played;   // what the module was asked to play, "" nothing
+    } cases[] = {
+        {mode_registered, mission_karn, 0, 0, 8, 58, "song 58 0\n"},
+        // The OPL devices play the title song's own OPL row without the alternative sets.
+        {mode_registered, mission_karn, 0, 0, 3, 61, "song 61 0\n"},
+        {mode_registered, mission_karn, 1, 0, 3, 58, "song 58 0\n"},
+        {mode_commercial, mission_zyber, 0, 0, 8, 95, "song 95 0\n"},
+        {mode_commercial, mission_qrn, 1, 0, 8, 95, "song 95 0\n"},
+        {mode_commercial, mission_qrn, 1, 1, 8, 112, "song 112 0\n"},
+    };
+    const int32_t device = snd_musicdevice;
+    for (const Case &c : cases)
+    {
+        fixture::ResetGameFlow(c.mode);
+        game_mission = c.mission;
+        alt_music_sets = c.alt;
+        system_variables.snd_remaster_ost = c.remaster;
+        snd_musicdevice = c.device;
+        system_variables.demo_internal = 0;
+        game_state = gs_title;
+        D_BeginTitleLoop();
+        TicCommand commands[8] = {};
+        int32_t in_game[8] = {1};
+        G_RunTic(commands, in_game);
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(current_music_number, c.number);
+        EXPECT_EQ(music_situation, 1);
+        std::string songs;
+        std::string calls = standin_calls;
+        for (size_t at = calls.find("song "); at != std::string::npos; at = calls.find("song ", at + 1))
+            songs += calls.substr(at, calls.find('\n', at) + 1 - at);
+        EXPECT_EQ(songs, c.played);
+    }
+    alt_music_sets = 0;
+    system_variables.snd_remaster_ost = 0;
+    game_mission = mission_karn;
+    snd_musicdevice = device;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "net/tic_loop.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
+#include "karn/flow/sound_fixture.h"
 
 namespace fixture {
 
@@ -57,6 +58,7 @@ inline void ResetGameFlow(int32_t mode = mode_registered, int32_t version = vers
     G_ResetLevelStat();
     // The finale's text stage: an earlier test may have left the cast call.
     finale.stage = 0;
+    UseRecordingSound();
     StandinClearCalls();
 }
 

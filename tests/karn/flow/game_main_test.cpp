@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "karn/flow/sound_control.h"
+#include "karn/flow/status_bar.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "support/run_program.h"
@@ -147,7 +149,10 @@ WadBuilder FirstGame(std::vector<std::string> maps = {"E1M1"}, bool small_font =
     fixture::AddRendererLumps(b);
     if (small_font)
         fixture::AddSmallFont(b);
-    b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
+    fixture::AddStatusBarLumps(b);
+    fixture::AddLevelMusicLumps(b);
+    b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("FLOOR7_2", fixture::Flat(4));
+    b.Add("F_END");
     b.Add("S_START").Add("TROOA0", fixture::SolidPicture(4, 4, 7)).Add("S_END");
     for (const std::string &map : maps)
         fixture::AddLevel(b, map, fixture::TwoRooms());

@@ -2,6 +2,8 @@
 // refusals, rewind, and the mouse and key state it records.
 #include <gtest/gtest.h>
 
+#include "karn/flow/sound_control.h"
+
 #include <string>
 
 #include "karn/flow/cheats.h"
@@ -52,12 +54,18 @@ TEST_F(GameResponderTest, DemoPlaybackOpensTheMenuExceptForPauseAndDemoSpeed)
 TEST_F(GameResponderTest, PauseDuringPlaybackPausesLocally)
 {
     NetGameFlags.demoplayback = 1;
+    // A song is playing; the pause holds it and the second press lets it go.
+    MusicInfo *const saved_song = playing_song;
+    playing_song = &music_table[1];
+    music_paused = 0;
     EXPECT_EQ(Key(ev_keydown, controls.key_pause), 1);
     EXPECT_EQ(NetGameFlags.paused, 2);
     EXPECT_EQ(pause_request, 0);
-    EXPECT_NE(strstr(standin_calls, "music paused"), nullptr);
+    EXPECT_EQ(music_paused, 1);
     EXPECT_EQ(Key(ev_keydown, controls.key_pause), 1);
     EXPECT_EQ(NetGameFlags.paused, 0);
+    EXPECT_EQ(music_paused, 0);
+    playing_song = saved_song;
     NetGameFlags.demoplayback = 0;
     Key(ev_keydown, controls.key_pause);
     EXPECT_EQ(NetGameFlags.paused, 0);
@@ -202,7 +210,7 @@ TEST_F(GameResponderTest, GameKeysShowTheirMessages)
     EXPECT_EQ(spectating, 1);
     EXPECT_STREQ(Message(), "SPECTATING NOT AVAILABLE IN MULTIPLAYER GAME");
     controls.key_switch_ost = 'o';
-    remaster_music_available = 0;
+    alt_music_sets = 0;
     Key(ev_keydown, 'o');
     EXPECT_STREQ(Message(), "EXTRAS.WAD NOT LOADED");
 }
@@ -253,7 +261,7 @@ TEST_F(GameResponderTest, CastCallKeyStartsTheDeathOnce)
 TEST_F(GameResponderTest, SoundtrackKeyCyclesWhenTheRemasteredMusicIsThere)
 {
     controls.key_switch_ost = 'o';
-    remaster_music_available = 1;
+    alt_music_sets = 1;
     system_variables.snd_remaster_ost = 0;
     for (const char *text : {"PREFERRED SOUNDTRACK: REMIX", "PREFERRED SOUNDTRACK: ORIGINAL",
                              "PREFERRED SOUNDTRACK: OFF", "PREFERRED SOUNDTRACK: REMIX"})
@@ -261,6 +269,6 @@ TEST_F(GameResponderTest, SoundtrackKeyCyclesWhenTheRemasteredMusicIsThere)
         EXPECT_EQ(Key(ev_keydown, 'o'), 1);
         EXPECT_STREQ(Message(), text);
     }
-    remaster_music_available = 0;
+    alt_music_sets = 0;
     system_variables.snd_remaster_ost = 0;
 }

@@ -5,6 +5,7 @@
 
 #include "karn/flow/chat.h"
 #include "karn/flow/game_flow_fixture.h"
+#include "karn/flow/status_face.h"
 #include "karn/flow/tic_command.h"
 #include "karn/flow/tic_command_builder.h"
 #include "patch/patch_strings.h"
@@ -144,12 +145,16 @@ TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
     automap_active = 1;
     automap.scale_mtof = 12345;
     automap.tic_scale = 0;
+    ST_Start();
+    players[0].key_blink_tics[2] = 5;
     G_RunTic(commands, in_game);
     automap_active = 0;
-    // The play simulation's tic runs first (it advances the level time).
+    // The play simulation's tic runs first (it advances the level time),
+    // then the status-bar ticker (it counts the key blink down).
     EXPECT_EQ(level_time, before + 1);
+    EXPECT_EQ(players[0].key_blink_tics[2], 4);
     EXPECT_EQ(automap.tic_scale, 12345);
-    EXPECT_STREQ(standin_calls, "status bar tic\nkey frame\n");
+    EXPECT_STREQ(standin_calls, "key frame\n");
     // Then the chat step of every player in the game, from the commands.
     EXPECT_STREQ(chat_lines[0].text, "A");
     EXPECT_STREQ(chat_lines[1].text, "B");

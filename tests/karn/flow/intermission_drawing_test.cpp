@@ -18,6 +18,7 @@
 #include "karn/play/player.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
+#include "karn/flow/sound_fixture.h"
 #include "support/lump_directory_reset.h"
 #include "zone.h"
 
@@ -52,6 +53,7 @@ struct ScreenFixture
         for (int i = 0; i < 10; ++i)
             lumps.push_back({"WINUM" + std::to_string(i), fixture::SolidPicture(4, 6, uint8_t(20 + i))});
         fixture::AddGameData(lumps);
+        fixture::UseRecordingSound();
         system_variables.msg_text_shadows = 0;
         // A button an earlier test left held is not a press.
         memset(intermission.attack_held, 0, sizeof(intermission.attack_held));
@@ -74,6 +76,7 @@ struct ScreenFixture
     }
     ~ScreenFixture()
     {
+        fixture::StopRecordingSound();
         WI_ReleasePictures();
         fixture::EmptyLumpDirectory();
     }

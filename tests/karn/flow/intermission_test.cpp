@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "config/system_variables.h"
 #include "game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/sound_control.h"
+#include "karn/flow/sound_fixture.h"
 #include "karn/play/player.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
@@ -28,6 +31,7 @@ struct TallyFixture
     explicit TallyFixture(int in_game = 1, bool net = false, bool deathmatch = false)
     {
         fixture::EmptyLumpDirectory();
+        fixture::UseRecordingSound();
         NetGameFlags = {};
         NetGameFlags.netgame = net;
         NetGameFlags.deathmatch = deathmatch;
@@ -58,6 +62,7 @@ struct TallyFixture
     }
     ~TallyFixture()
     {
+        fixture::StopRecordingSound();
         WI_ReleasePictures();
         for (int i = 0; i < 4; ++i)
             player_in_game[i] = i == 0;
@@ -346,10 +351,9 @@ TEST(Intermission, MusicOnTheFirstTic)
     struct Case
     {
         int32_t mode, mission, alt, remaster;
-        const char *song;
+        int32_t song;
     } cases[] = {
-        {1, 0, 0, 0, "song 57 1"}, {1, 0, 1, 1, "song 12 1"}, {2, 1, 0, 0, "song 96 1"},
-        {2, 2, 1, 1, "song 110 1"}, {2, 2, 1, 0, "song 96 1"}, {2, 1, 1, 1, "song 96 1"},
+        {1, 0, 0, 0, 57}, {1, 0, 1, 1, 12}, {2, 1, 0, 0, 96}, {2, 2, 1, 1, 110}, {2, 2, 1, 0, 96}, {2, 1, 1, 1, 96},
     };
     for (const Case &c : cases)
     {
@@ -357,16 +361,20 @@ TEST(Intermission, MusicOnTheFirstTic)
         game_mode = c.mode;
         game_mission = c.mission;
         alt_music_sets = c.alt;
-        snd_remaster_ost = c.remaster;
+        system_variables.snd_remaster_ost = c.remaster;
         music_situation = 0;
         f.Begin();
         WI_Tick();
-        EXPECT_NE(std::string(standin_calls).find(c.song), std::string::npos) << c.song;
+        // A row that carries no song name is chosen but plays nothing.
+        EXPECT_EQ(current_music_number, c.song);
+        EXPECT_EQ(current_music_looping, 1);
+        const std::string played = "song " + std::to_string(c.song) + " 1";
+        EXPECT_EQ(std::string(standin_calls).find(played) != std::string::npos, music_table[c.song].name[0] != '\0');
         EXPECT_EQ(music_situation, 2);
         StandinClearCalls();
         WI_Tick();
         EXPECT_EQ(std::string(standin_calls).find("song"), std::string::npos);
-        alt_music_sets = snd_remaster_ost = 0;
+        alt_music_sets = system_variables.snd_remaster_ost = 0;
         game_mission = 0;
     }
 }

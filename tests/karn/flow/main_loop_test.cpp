@@ -10,9 +10,13 @@
 #include "display/drawing_fixture.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/finale.h"
-#include "karn/flow/main_loop.h"
 #include "karn/flow/finale.h"
+#include "karn/flow/intermission.h"
+#include "karn/flow/main_loop.h"
+#include "karn/flow/status_bar.h"
 #include "karn/render/view_setup.h"
+#include "support/wad_builder.h"
+#include "w_wad/lump_directory.h"
 
 namespace {
 
@@ -31,7 +35,12 @@ void AddTitleData()
     for (int x = 0; x < 320; ++x)
         for (int y = 0; y < 200; ++y)
             columns[size_t(x)][size_t(y)] = PageIndex(x, y);
-    fixture::AddGameData({{"TITLEPIC", fixture::Picture(columns)}, {"FLOOR4_8", fixture::Flat(3)}});
+    std::vector<fixture::Lump> lumps = {{"TITLEPIC", fixture::Picture(columns)}, {"FLOOR4_8", fixture::Flat(3)}};
+    lumps.push_back({"FLOOR7_2", fixture::Flat(4)});
+    lumps.push_back({"BOSSBACK", fixture::SolidPicture(320, 200, 6)});
+    for (const fixture::StatusBarLump &l : fixture::StatusBarLumps())
+        lumps.push_back({l.name, fixture::SolidPicture(l.width, l.height, uint8_t(l.colour))});
+    fixture::AddGameData(lumps);
 }
 
 class MainLoopTest : public testing::Test
@@ -41,6 +50,7 @@ class MainLoopTest : public testing::Test
     {
         AddTitleData();
         fixture::ResetGameFlow();
+        ST_Init();
         system_variables.vid_resolution = 1;
         system_variables.vid_screenwipe = 0;
         system_variables.vid_uncapped_fps = 0;
@@ -99,15 +109,23 @@ TEST_F(MainLoopTest, ScreenOfEachState)
             int32_t wipe_setting;
             int32_t previous;
             const char *calls;
+            bool status_bar;  // the classic bar's background (colour 10) fills the bottom rows
         } cases[] = {
-            {gs_level, 0, 0, gs_level, ""},
-            {gs_level, 5, 0, gs_level, "status bar draw\n"},
-            {gs_level, 5, 0, gs_title, "status bar draw\n"},
-            {gs_level, 5, 1, gs_title, "wipe start\nstatus bar draw\n"},
+            {gs_level, 0, 0, gs_level, "", false},
+            {gs_level, 5, 0, gs_level, "", true},
+            {gs_level, 5, 0, gs_title, "", true},
+            {gs_level, 5, 1, gs_title, "wipe start\n", true},
             // The intermission and finale draw through their own modules.
-            {gs_intermission, 5, 1, gs_intermission, ""},
-            {gs_finale, 5, 0, gs_level, ""},
+            {gs_intermission, 5, 1, gs_intermission, "", false},
+            {gs_finale, 5, 0, gs_level, "", false},
         };
+        // The intermission draws the game's own record, not one an earlier test
+        // left behind; the finale draws its cast call, whatever stage was left.
+        intermission_info.next = 1;
+        WI_BeginIntermission(&intermission_info);
+        finale.stage = 2;
+        finale.cast_number = 0;
+        finale.cast_state = 0;
         for (const auto &c : cases)
         {
             fixture::Screen screen(1);
@@ -116,10 +134,14 @@ TEST_F(MainLoopTest, ScreenOfEachState)
             gametic = c.tic;
             system_variables.vid_screenwipe = c.wipe_setting;
             wipe_game_state = drawn_game_state = c.previous;
+            // Each case's screen is new, as after a level start.
+            ST_RequestFullRedraw();
             D_DrawFrame();
             EXPECT_STREQ(standin_calls, c.calls) << c.state << " " << c.tic << " " << c.previous;
+            EXPECT_EQ(screen.At(0, 199) == palette_colors[10], c.status_bar) << c.state << " " << c.tic << " ";
             EXPECT_EQ(wipe_game_state, c.state);
         }
+        WI_ReleasePictures();
     });
 }
 

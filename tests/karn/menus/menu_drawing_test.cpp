@@ -1,5 +1,6 @@
 // The menu drawn into the drawing fixture's frame, compared with frames
 // composed by hand from the fixture pictures' rectangles.
+#include "karn/flow/status_bar.h"
 #include "karn/menus/menu_fixture.h"
 
 #include "karn/menus/main_pages.h"

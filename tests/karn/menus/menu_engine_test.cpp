@@ -1,5 +1,6 @@
 // Event scripts fed tic by tic: page, item, glow, skull phase and sounds.
 #include "karn/flow/new_game.h"
+#include "karn/flow/sound_control.h"
 #include "karn/menus/menu_fixture.h"
 
 #include "config/config_table.h"

@@ -27,6 +27,7 @@
 #include "karn/menus/save_pages.h"
 #include "karn/play/player.h"
 #include "standins/karn_game_flow.h"
+#include "karn/flow/sound_fixture.h"
 
 namespace fixture {
 
@@ -156,10 +157,12 @@ class MenuTest : public testing::Test
         M_Init();
         for (Menu *page : {&load_menu, &save_menu, &options_menu})
             page->last_item = 0;
+        UseRecordingSound();
         StandinClearCalls();
     }
     void TearDown() override
     {
+        StopRecordingSound();
         menu_open = 0;
         message_shown = 0;
         save_entry_active = 0;

@@ -13,6 +13,7 @@
 #include "display/gamepad.h"
 #include "display/option_rules.h"
 #include "display/window.h"
+#include "karn/flow/sound_control.h"
 #include "karn/menus/options_pages.h"
 #include "sound/sound.h"
 #include "support/args.h"
@@ -372,14 +373,20 @@ TEST_F(SoundRestartTest, MusicDeviceRing)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.device << " '" << c.option << "' " << c.choice);
+        S_StopMusic();
+        snd_musicdevice = 8;
+        S_StartSong(58, 0);
         snd_musicdevice = c.device;
         snd_dmxoption = c.option;
-        Calls();
         M_ItemMusicPlayback(c.choice);
         EXPECT_EQ(snd_musicdevice, c.next_device);
         EXPECT_STREQ(snd_dmxoption, c.next_option);
-        // The music restarts whatever the choice did.
-        EXPECT_EQ(Calls(), "stop music\nsound shutdown\nmusic volume 64\nsong 58 0\n");
+        // The title song starts again, once, whatever the choice did (as its
+        // OPL row on the OPL devices).
+        const int32_t song = c.next_device == 2 || c.next_device == 3 ? 61 : 58;
+        EXPECT_EQ(playing_song, &music_table[song]);
+        EXPECT_EQ(current_music_number, song);
+        EXPECT_EQ(current_music_looping, 0);
     }
 }
 
@@ -401,14 +408,23 @@ TEST_F(SoundRestartTest, SfxDeviceCycleAndRestartOrder)
     {
         SCOPED_TRACE(testing::Message() << c.device << " " << c.choice);
         snd_sfxdevice = c.device;
-        Calls();
+        S_StopMusic();
+        snd_musicdevice = 8;
+        S_StartSong(60, 1);
+        sound_module = &fixture::RecordingSoundModule();
+        S_StartObjectSound(nullptr, 1);
+        ASSERT_EQ(sound_channels[0].sound, &sound_table[1]);
         testing::internal::CaptureStderr();
         M_ItemSfxPlayback(c.choice);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(snd_sfxdevice, c.next);
-        // Each step once, in order; the sound system starts again once.
-        EXPECT_EQ(Calls(), "stop music\nforget sounds\nsound shutdown\ncache sounds\nsfx volume 64\n"
-                           "music volume 64\nsong 58 0\n");
+        // The channels and the rows' lumps are forgotten, the effects volume
+        // set again and the song started again; the sound system starts once.
+        EXPECT_EQ(sound_channels[0].sound, nullptr);
+        EXPECT_EQ(sound_table[1].lumpnum, -1);
+        EXPECT_EQ(sfx_effects_volume, 64);
+        EXPECT_EQ(playing_song, &music_table[60]);
+        EXPECT_EQ(current_music_looping, 1);
         const std::string line = "I_InitSound: SDL audio driver is";
         ASSERT_NE(err.find(line), std::string::npos) << err;
         EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << err;
@@ -416,10 +432,8 @@ TEST_F(SoundRestartTest, SfxDeviceCycleAndRestartOrder)
     // A stored volume above 15 is clamped before the restart, not fatal.
     sfx_volume = 20;
     music_volume = 16;
-    Calls();
     M_ItemSfxPlayback(-1);
-    EXPECT_EQ(Calls(), "stop music\nforget sounds\nsound shutdown\ncache sounds\nsfx volume 120\n"
-                       "music volume 120\nsong 58 0\n");
+    EXPECT_EQ(sfx_effects_volume, 120);
     EXPECT_EQ(sfx_volume, 15);
     EXPECT_EQ(music_volume, 15);
 }

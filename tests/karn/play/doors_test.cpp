@@ -407,10 +407,9 @@ TEST(Doors, LockedDoorsAskForTheirKey)
             LoadDoor(0, c.special);
             Player &p = players[0];
             for (int i = 0; i < 6; ++i)
-            {
                 p.cards[i] = i == c.card_held;
-                p.key_blink[i] = 0;
-            }
+            for (int32_t &tics : p.key_blink_tics)
+                tics = 0;
             p.message = nullptr;
             if (c.manual)
                 EV_VerticalDoor(&lines[0], p.mo);
@@ -431,8 +430,8 @@ TEST(Doors, LockedDoorsAskForTheirKey)
             }
             else
                 EXPECT_EQ(p.message, nullptr) << c.special;
-            for (int i = 0; i < 6; ++i)
-                EXPECT_EQ(p.key_blink[i], i == c.blink ? 56 : 0) << c.special << " slot " << i;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(p.key_blink_tics[i], i == c.blink ? 56 : 0) << c.special << " slot " << i;
         }
     });
 }
@@ -471,7 +470,7 @@ TEST(Doors, RefusalsOfMonstersAndQuietRefusals)
             p.message = nullptr;
             EV_VerticalDoor(&lines[0], p.mo);
             EXPECT_EQ(p.message != nullptr, c.message) << c.door_ceiling << c.msg_show << c.lock;
-            EXPECT_EQ(p.key_blink[0], 56);
+            EXPECT_EQ(p.key_blink_tics[0], 56);
             EXPECT_EQ(movers::Sounds(), c.grunt ? std::vector<int>{SFX_OOF} : std::vector<int>{});
             message_lock = 0;
         }

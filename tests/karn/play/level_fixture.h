@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"
+#include "karn/flow/sound_control.h"
 #include "karn/play/player.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
@@ -41,6 +43,19 @@ inline WadBuilder LevelArchive()
     return b;
 }
 
+// Every sound the world asks for is written into the call list as
+// "sound N", whether or not a channel would play it.
+inline void WatchSounds()
+{
+    sound_start_observer = [](const void *, int32_t sound) {
+        if (sound < 1 || sound >= NUMSFX)
+            return;
+        char line[24];
+        snprintf(line, sizeof(line), "sound %d\n", int(sound));
+        strncat(standin_calls, line, sizeof(standin_calls) - strlen(standin_calls) - 1);
+    };
+}
+
 // Adds the archive and prepares a new single-player game of mode and
 // version at episode and map; does not load.
 inline void PrepareLevel(const WadBuilder &wad, int32_t mode = mode_registered, int32_t episode = 1,
@@ -53,6 +68,16 @@ inline void PrepareLevel(const WadBuilder &wad, int32_t mode = mode_registered, 
     if (W_AddArchive(path.c_str()) == nullptr)
         throw std::runtime_error("cannot add " + path);
     W_BuildHashTable();
+    // The level start looks for its song.
+    if (W_CheckNumForName("D_E1M1") < 0)
+    {
+        WadBuilder songs(false);
+        AddLevelMusicLumps(songs);
+        const std::string songs_path = songs.WriteTo(dir->File("songs" + std::to_string(serial++) + ".wad"));
+        if (W_AddArchive(songs_path.c_str()) == nullptr)
+            throw std::runtime_error("cannot add " + songs_path);
+        W_BuildHashTable();
+    }
     SetArgs(args);
     R_Init();
     game_mode = mode;
@@ -67,6 +92,7 @@ inline void PrepareLevel(const WadBuilder &wad, int32_t mode = mode_registered, 
     console_player = 0;
     precache = 1;
     quiet_reload = 0;
+    WatchSounds();
 }
 
 inline void LoadLevel(const WadBuilder &wad, int32_t mode = mode_registered, int32_t episode = 1, int32_t map = 1,

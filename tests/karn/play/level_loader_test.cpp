@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include "karn/flow/status_bar.h"
 #include "karn/play/level_fixture.h"
 #include "karn/play/null_sector.h"
 #include "karn/play/sector_colors.h"

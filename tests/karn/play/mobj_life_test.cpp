@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "karn/flow/new_game.h"
+#include "karn/flow/sound_control.h"
+#include "karn/flow/sound_fixture.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/motion_fixture.h"
 #include "karn/render/renderer_maths.h"
@@ -139,6 +141,7 @@ TEST(MobjLife, RemovedItemsReturnInAltDeathAfterThirtySeconds)
         for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
             if (reinterpret_cast<MapObject *>(th)->type == MT_STIMPACK)
                 P_RemoveMobj(reinterpret_cast<MapObject *>(th));
+        fixture::UseRecordingSound();
         StandinClearCalls();
         int32_t returned_at = -1;
         while (level_time < 1200 && returned_at < 0)

@@ -431,6 +431,7 @@ TEST(MonsterActions, TheResurrectorsAttackThrowsByMass)
 TEST(MonsterActions, DeathCriesPickAmongTheirVariants)
 {
     monster::ConstantRandom draws(4);  // mod 3 gives 1, & 1 gives 0
+    fixture::WatchSounds();
     struct Case
     {
         int32_t death_sound;

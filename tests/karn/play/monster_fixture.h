@@ -37,7 +37,11 @@ struct ConstantRandom
 struct ThingWorld
 {
     std::vector<MapObject *> things;
-    ThingWorld() { P_InitThinkers(); }
+    ThingWorld()
+    {
+        P_InitThinkers();
+        fixture::WatchSounds();
+    }
     ~ThingWorld()
     {
         P_InitThinkers();

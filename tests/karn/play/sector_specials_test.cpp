@@ -287,7 +287,20 @@ TEST(SectorSpecials, TheExitSector)
 TEST(SectorSpecials, Secrets)
 {
     fixture::InFreshLevelProcess([&] {
-        static SoundModule silent = {};
+        // A module that plays nothing; only its presence matters here.
+        static SoundModule silent = {
+            nullptr,
+            0,
+            [](int32_t) { return true; },
+            [] {},
+            [](SfxInfo *) { return 1; },
+            [] {},
+            [](int, int, int) {},
+            [](SfxInfo *, int, int, int, int) { return 1; },
+            [](int) {},
+            [](int) { return false; },
+            nullptr,
+        };
         struct Case
         {
             const char *what;

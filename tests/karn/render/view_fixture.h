@@ -41,6 +41,7 @@ inline fixture::WadBuilder Archive(const fixture::LevelData &level, const std::v
             columns[size_t(c)][size_t(r)] = Texel(c, r);
     fixture::WadBuilder b(false);
     b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Colormap());
+    fixture::AddLevelMusicLumps(b);
     b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2));
     for (const fixture::Lump &f : flats)
         b.Add(f.name, f.data);
