@@ -74,21 +74,8 @@ void ST_RequestFullRedraw()
     st_full_redraw = 1;
 }
 
-void G_StartDemoRecording(const char *)
-{
-}
 
-void G_RequestPlayDemo(const char *)
-{
-    game_action = ga_playdemo;
-}
 
-void G_StartTimeDemo(const char *)
-{
-    timing_demo = 1;
-    single_tic_mode = 1;
-    game_action = ga_playdemo;
-}
 
 void G_SelectSideMoveSpeeds()
 {
@@ -100,9 +87,6 @@ void G_RequestLoadGame(const char *path)
     game_action = 3;
 }
 
-void G_FinishDemo()
-{
-}
 
 void G_BuildTicCommand(TicCommand *, int)
 {
@@ -113,9 +97,6 @@ int G_HandleEvent(InputEvent *)
     return 0;
 }
 
-void D_StatDumpReport()
-{
-}
 
 /* ---------------------------------------------------------------------------
  * Services the menus call: each records itself in standin_calls.
@@ -187,17 +168,6 @@ const char *G_LoadRequestPath()
     return save_name;
 }
 
-// Every demo ends as one too short to hold a tic does: the single demo
-// quits, a time demo reports its timing, a title demo moves the title on.
-void G_StartDemoPlayback()
-{
-    RecordCall("demo playback");
-    if (timing_demo)
-        I_Error("timed %d gametics in %d realtics (%f fps)", 0, 0, 0.0);
-    if (single_demo)
-        I_Quit();
-    advance_demo = 1;
-}
 
 SaveRequest save_request;
 int32_t load_anyway = 0;
@@ -207,7 +177,6 @@ int32_t game_skill = 2;
 int32_t game_episode = 1;
 int32_t game_map = 1;
 int32_t chat_active = 0;
-int32_t timing_demo = 0;
 int32_t demo_warp_set = 0;
 int32_t record_start_map = 1;
 int32_t demo_skip_request = 0;
@@ -237,7 +206,6 @@ int32_t fast_forward_skip;
 int32_t fast_forward_no_draw;
 int32_t precache = 1;
 int32_t quiet_reload;
-uint8_t *demo_buffer;
 int32_t music_override = -1;
 int32_t frozen_tic;
 int32_t automap_was_active;
@@ -268,9 +236,6 @@ void S_StartLevelSounds()
     ++level_sounds_started;
 }
 
-void G_NextDemoRecording()
-{
-}
 
 void S_ResumeMusic()
 {
@@ -432,20 +397,8 @@ void AM_ClearMarks()
     RecordCall("automap marks cleared");
 }
 
-void G_CaptureKeyFrame()
-{
-    RecordCall("key frame");
-}
 
-void G_RewindOneStep()
-{
-    RecordCall("rewind");
-}
 
-void G_FreeKeyFrames()
-{
-    RecordCall("free key frames");
-}
 
 void G_ReenableRewind()
 {
@@ -484,10 +437,6 @@ void F_Ticker()
     RecordCall("finale tic");
 }
 
-void G_CaptureLevelStats()
-{
-    RecordCall("level stats");
-}
 
 void G_LoadGame()
 {
@@ -516,15 +465,7 @@ void G_ShowMessage(const char *text)
     RecordCall("message %s", text);
 }
 
-void G_ReadDemoTicCommand(TicCommand *)
-{
-    RecordCall("demo read");
-}
 
-void G_RecordDemoTicCommand(TicCommand *)
-{
-    RecordCall("demo write");
-}
 
 void G_SendPauseCommand()
 {
@@ -564,9 +505,6 @@ void G_ApplyMouseMotion()
 {
 }
 
-void G_WriteDemoHeader()
-{
-}
 
 void S_UpdateSounds()
 {

@@ -38,15 +38,10 @@ void CT_Init();
 void ST_Init();
 // The status bar is drawn whole on the next frame (after a view-size change).
 void ST_RequestFullRedraw();
-void G_StartDemoRecording(const char *name);
-void G_RequestPlayDemo(const char *lump_name);
-void G_StartTimeDemo(const char *lump_name);
 void G_SelectSideMoveSpeeds();
 void G_RequestLoadGame(const char *path);
-void G_FinishDemo();
 void G_BuildTicCommand(TicCommand *command, int tic);
 int G_HandleEvent(InputEvent *event);
-void D_StatDumpReport();
 
 /* ---- Services the menus call until the game flow lands. Each call is
  * recorded so that tests can see what the menus asked for. ---- */
@@ -71,9 +66,8 @@ void HU_Start();
 void S_SetMusicVolume(int32_t volume);
 extern int32_t sfx_effects_volume;
 
-// The path of the pending load, and the restart of a recorded demo.
+// The path of the pending load.
 const char *G_LoadRequestPath();
-void G_StartDemoPlayback();
 
 // The save the next tic command carries.
 struct SaveRequest
@@ -92,7 +86,6 @@ extern int32_t game_skill;    // 0..4
 extern int32_t game_episode;  // 1..
 extern int32_t game_map;      // 1..
 extern int32_t chat_active;
-extern int32_t timing_demo;
 extern int32_t demo_warp_set;     // the playback was started with a warp target
 extern int32_t record_start_map;  // map on which the demo recording began
 extern int32_t demo_skip_request;
@@ -155,8 +148,6 @@ extern int32_t fast_forward_no_draw;
 extern int32_t precache;
 // A rewind or demo jump reloads the level without the load report.
 extern int32_t quiet_reload;
-// The recorded demo, or null when none is kept.
-extern uint8_t *demo_buffer;
 // -1 none.
 extern int32_t music_override;
 extern int32_t frozen_tic;
@@ -178,8 +169,6 @@ extern int32_t level_sounds_started;
 
 // The saved game to load (255 characters at most), cleared by a new game.
 extern char save_name[256];
-// Ends the demo being recorded and starts the next one.
-void G_NextDemoRecording();
 void S_ResumeMusic();
 
 /* ---- Services the options pages call until the game flow, renderer and
@@ -256,9 +245,6 @@ struct IntermissionInfo;
 void ST_Ticker();
 void AM_Tick();
 void AM_ClearMarks();
-void G_CaptureKeyFrame();
-void G_RewindOneStep();
-void G_FreeKeyFrames();
 void G_ReenableRewind();
 void CT_Ticker(int32_t player);
 // The intermission ends at once (G_IntermissionDone).
@@ -267,7 +253,6 @@ void WI_Ticker();
 void WI_End();
 void F_StartFinale();
 void F_Ticker();
-void G_CaptureLevelStats();
 void G_LoadGame();
 void G_SaveGame();
 struct MapThing;
@@ -281,9 +266,6 @@ void S_PauseMusic();
 void G_ShowMessage(const char *text);
 // The status bar's palette of the previous tic.
 extern int32_t last_palette;
-// Demo records of the tic: read back during playback, written while recording.
-void G_ReadDemoTicCommand(TicCommand *command);
-void G_RecordDemoTicCommand(TicCommand *command);
 // The tic-command builder sends a pause command with its next command.
 void G_SendPauseCommand();
 
@@ -297,7 +279,6 @@ void wipe_StartScreen();
 void wipe_EndScreen();
 int wipe_Step();
 void G_ApplyMouseMotion();
-void G_WriteDemoHeader();
 void S_UpdateSounds();
 void S_MuteForInactiveWindow();
 void S_RestoreForActiveWindow();

@@ -244,6 +244,8 @@ WadBuilder MinimalMainData()
         .Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}))
         .Add("WALLPAT", SolidPicture(64, 128, 5));
     AddLevel(b, "MAP01", TwoRooms());
+    // Too short for a demo header: playing it quits at the first tic.
+    b.Add(kQuitDemoLump, Bytes());
     return b;
 }
 
@@ -257,7 +259,7 @@ static TempDir &TestDataDir()
 const std::string &TestIwadPath()
 {
     static const std::string path =
-        MinimalMainData().Add(kQuitDemoLump, Bytes()).WriteTo(TestDataDir().File("karn2.wad"));
+        MinimalMainData().WriteTo(TestDataDir().File("karn2.wad"));
     return path;
 }
 

@@ -2,6 +2,7 @@
 // matchers in a fixed order, and a completed sequence applies its effect to
 // the displayed player with its message.
 #include "net/tic_loop.h"
+#include "karn/flow/demos.h"
 #include "karn/play/damage.h"
 #include "karn/flow/new_game.h"
 #include "karn/flow/cheats.h"

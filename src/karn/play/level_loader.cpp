@@ -2,6 +2,7 @@
 // come from lump sizes, and every number that names another record (vertex,
 // side, sector) is checked, stopping with a message naming the lump.
 #include "karn/render/textures.h"
+#include "karn/flow/demos.h"
 #include "karn/render/view_setup.h"
 #include "karn/play/level_loader.h"
 

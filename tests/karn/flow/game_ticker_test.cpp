@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "karn/flow/demos.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/tic_command.h"
 #include "patch/patch_strings.h"
@@ -83,6 +84,11 @@ TEST_F(GameTickerTest, SaveCommandIsIgnoredDuringDemoPlayback)
         game_state = gs_intermission;
         NetGameFlags.demoplayback = c.playback;
         commands[0].buttons = uint8_t(BT_SPECIAL | 2 | (5 << 2));
+        // The played record carries the same save command.
+        uint8_t record[4] = {0, 0, 0, commands[0].buttons};
+        demo_cursor = record;
+        demo_end = record + 4;
+        long_tics = 0;
         G_RunTic(commands, in_game);
         EXPECT_EQ(game_action, c.action) << c.playback;
         EXPECT_EQ(save_preview_wanted, c.wanted);
@@ -119,7 +125,7 @@ TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
     G_RunTic(commands, in_game);
     // The play simulation's tic runs first (it advances the level time).
     EXPECT_EQ(level_time, before + 1);
-    EXPECT_STREQ(standin_calls, "status bar tic\nautomap tic\nkey frame\nchat step 0\nchat step 1\n");
+    EXPECT_STREQ(standin_calls, "status bar tic\nautomap tic\nchat step 0\nchat step 1\n");
 }
 
 }  // namespace
