@@ -129,18 +129,15 @@ void G_StartDemoRecording(const char *name)
         ++demo_record_counter;
     }
 
-    // A size in KiB that would overflow, or no room for a header, is kept
-    // within what a zone block can hold and what a header needs.
+    // A size in KiB is worked out in 64 bits and capped, so that no value
+    // overflows the block size; 0 or less still gets room for a header.
+    constexpr int64_t MAX_DEMO_KIB = 65536;
     int64_t size = DEFAULT_DEMO_SIZE;
     int p = M_CheckParmArgs("-maxdemo", 1);
     if (p > 0)
     {
-        int64_t kib = atoll(argument_vector.values[p + 1]);
-        size = kib <= 0 ? HEADER_SIZE + 16 : kib * 1024;
-        if (kib > (int64_t(1) << 20))
-            size = int64_t(1) << 30;
-        if (size < HEADER_SIZE + 16)
-            size = HEADER_SIZE + 16;
+        const long long kib = strtoll(argument_vector.values[p + 1], nullptr, 10);
+        size = kib <= 0 ? HEADER_SIZE : kib > MAX_DEMO_KIB ? MAX_DEMO_KIB * 1024 : kib * 1024;
     }
     if (demo_buffer != nullptr && !NetGameFlags.demoplayback)
         Z_Free(demo_buffer);
@@ -457,7 +454,8 @@ void G_StartDemoPlayback()
 
     const int32_t record = players * RecordSize();
     demo_total_tics = 0;
-    for (const uint8_t *at = demo_cursor; at < demo_end && *at != DEMO_MARKER; at += record)
+    // Whole records only: playback ends where a record no longer fits.
+    for (const uint8_t *at = demo_cursor; demo_end - at >= record && *at != DEMO_MARKER; at += record)
         ++demo_total_tics;
 }
 
