@@ -76,6 +76,7 @@ TEST(StartupLauncherProgram, ReturnPlaysTheChosenDataAndEscapeQuits)
         .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1"}))
         .Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
     fixture::AddLevel(first_game, "E1M1", fixture::TwoRooms());
+    first_game.Add(fixture::kQuitDemoLump);
     first_game.WriteTo(dir.File("karn.wad"));
 
     // The first and the second entry of the list: each plays with its own file.
