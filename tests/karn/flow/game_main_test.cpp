@@ -334,6 +334,27 @@ TEST(KarnStartupStages, OptionEdgeCases)
     }
 }
 
+// A time demo of N records from game tic 0 reports N game tics, the real
+// tics it took and N x 35 / those tics as the average, and ends as a notice.
+TEST(KarnStartupStages, TimeDemoReportsItsNumbers)
+{
+    for (int tics : {1, 7, 40})
+    {
+        KarnRun run = RunKarn(SecondEdition(), "karn2.wad", {"-timedemo", "t", "-nodraw"}, {}, "",
+                              {{"t.lmp", Map13Demo(tics)}});
+        EXPECT_EQ(run.result.exit_code, 255) << run.result.err;
+        std::smatch m;
+        const std::regex report("Timed ([0-9]+) gametics in ([0-9]+) realtics.\nAverage fps: ([0-9.]+)");
+        ASSERT_TRUE(std::regex_search(run.result.err, m, report)) << run.result.err;
+        EXPECT_EQ(std::stoi(m[1]), tics);
+        const int real = std::stoi(m[2]);
+        EXPECT_GE(real, 1);
+        char fps[64];
+        snprintf(fps, sizeof(fps), "%f", double(tics) * 35.0 / double(real));
+        EXPECT_EQ(m[3].str(), fps);
+    }
+}
+
 // The game speed is kept within 3..10000, and saved as it ran.
 TEST(KarnStartupStages, GameSpeedBelowThreeIsSavedAsThree)
 {
