@@ -12,7 +12,10 @@
 
 #include "karn/flow/demos.h"
 #include "karn/flow/game_flow_fixture.h"
-#include "karn/play/level_fixture.h"
+#include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
 #include "support/args.h"
 #include "system.h"
 #include "w_wad/archive.h"
@@ -39,7 +42,8 @@ size_t FuzzRead(WadFile *, uint32_t offset, void *buffer, size_t length)
     if (offset > input_bytes.size())
         return 0;
     const size_t n = std::min(length, input_bytes.size() - offset);
-    memcpy(buffer, input_bytes.data() + offset, n);
+    if (n > 0)
+        memcpy(buffer, input_bytes.data() + offset, n);
     return n;
 }
 
@@ -53,10 +57,19 @@ void Setup()
 {
     fixture::LevelData level = fixture::TwoRooms();
     level.things = {{64, 64, 0, 1, 7}, {200, 64, 0, 2, 7}, {100, 100, 0, 3, 7}, {150, 100, 0, 4, 7}};
-    fixture::PrepareLevel(fixture::WithLevel("E1M1", level).Add("DEMOFUZZ", fixture::Bytes{0}));
+    Z_Init();
+    fixture::SetArgs({"merid-karn", "-nogui"});
+    static fixture::TempDir dir;
+    fixture::WadBuilder b(true);
+    fixture::AddLevelRendererLumps(b);
+    fixture::AddLevel(b, "E1M1", level);
+    b.Add("DEMOFUZZ", fixture::Bytes{0});
+    const std::string path = b.WriteTo(dir.File("base.wad"));
+    W_AddArchive(path.c_str());
+    W_BuildHashTable();
+    R_Init();
     demo_lump = W_GetNumForName("DEMOFUZZ");
     freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
     I_ErrorHook = Throw;
 }
 
