@@ -80,6 +80,7 @@ TEST(StartupLauncherProgram, ReturnPlaysTheChosenDataAndEscapeQuits)
     fixture::AddLevelMusicLumps(first_game);
     fixture::AddLevel(first_game, "E1M1", fixture::TwoRooms());
     fixture::AddSmallFont(first_game);
+    first_game.Add(fixture::kQuitDemoLump);
     first_game.WriteTo(dir.File("karn.wad"));
 
     // The first and the second entry of the list: each plays with its own file.

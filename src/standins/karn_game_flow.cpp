@@ -36,34 +36,10 @@ int32_t clean_shot_pending = 0;
 
 char save_name[256];
 
-void G_StartDemoRecording(const char *)
-{
-}
-
-void G_RequestPlayDemo(const char *)
-{
-    game_action = ga_playdemo;
-}
-
-void G_StartTimeDemo(const char *)
-{
-    timing_demo = 1;
-    single_tic_mode = 1;
-    game_action = ga_playdemo;
-}
-
 void G_RequestLoadGame(const char *path)
 {
     strncpy(save_name, path, sizeof(save_name) - 1);
     game_action = 3;
-}
-
-void G_FinishDemo()
-{
-}
-
-void D_StatDumpReport()
-{
 }
 
 /* ---------------------------------------------------------------------------
@@ -116,18 +92,6 @@ const char *G_LoadRequestPath()
     return save_name;
 }
 
-// Every demo ends as one too short to hold a tic does: the single demo
-// quits, a time demo reports its timing, a title demo moves the title on.
-void G_StartDemoPlayback()
-{
-    RecordCall("demo playback");
-    if (timing_demo)
-        I_Error("timed %d gametics in %d realtics (%f fps)", 0, 0, 0.0);
-    if (single_demo)
-        I_Quit();
-    advance_demo = 1;
-}
-
 SaveRequest save_request;
 int32_t load_anyway = 0;
 
@@ -135,14 +99,12 @@ int32_t game_tic = 0;
 int32_t game_skill = 2;
 int32_t game_episode = 1;
 int32_t game_map = 1;
-int32_t timing_demo = 0;
 int32_t demo_warp_set = 0;
 int32_t record_start_map = 1;
 int32_t demo_skip_request = 0;
 int32_t demo_fast_forward = 0;
 int32_t frame_skipping = 0;
 int32_t palette_number = 0;
-int32_t demo_total_tics = 0;
 void (*pending_frame_action)() = nullptr;
 
 char *restore_file_names[2] = {};
@@ -163,7 +125,6 @@ int32_t fast_forward_skip;
 int32_t fast_forward_no_draw;
 int32_t precache = 1;
 int32_t quiet_reload;
-uint8_t *demo_buffer;
 int32_t frozen_tic;
 int32_t automap_was_active;
 
@@ -173,10 +134,6 @@ const char *G_LevelName(int32_t, int32_t, int32_t)
 }
 
 int32_t level_sounds_started = 0;
-
-void G_NextDemoRecording()
-{
-}
 
 /* ---------------------------------------------------------------------------
  * Services the options pages call: each records itself in standin_calls.
@@ -234,21 +191,6 @@ void ST_Ticker()
 }
 
 
-void G_CaptureKeyFrame()
-{
-    RecordCall("key frame");
-}
-
-void G_RewindOneStep()
-{
-    RecordCall("rewind");
-}
-
-void G_FreeKeyFrames()
-{
-    RecordCall("free key frames");
-}
-
 void G_ReenableRewind()
 {
     RecordCall("rewind enabled");
@@ -281,11 +223,6 @@ void F_Ticker()
     RecordCall("finale tic");
 }
 
-void G_CaptureLevelStats()
-{
-    RecordCall("level stats");
-}
-
 void G_LoadGame()
 {
     RecordCall("load game %s", save_name);
@@ -301,16 +238,6 @@ int32_t spot_blocked[4];
 void S_StartTitleMusic(const char *name)
 {
     RecordCall("title music %s", name);
-}
-
-void G_ReadDemoTicCommand(TicCommand *)
-{
-    RecordCall("demo read");
-}
-
-void G_RecordDemoTicCommand(TicCommand *)
-{
-    RecordCall("demo write");
 }
 
 /* ---------------------------------------------------------------------------
@@ -336,10 +263,6 @@ void wipe_EndScreen()
 int wipe_Step()
 {
     return 1;
-}
-
-void G_WriteDemoHeader()
-{
 }
 
 void S_UpdateSounds()

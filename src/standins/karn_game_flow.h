@@ -42,12 +42,7 @@ void S_Init(int32_t sfx_volume, int32_t music_volume);
 void ST_Init();
 // The status bar is drawn whole on the next frame (after a view-size change).
 void ST_RequestFullRedraw();
-void G_StartDemoRecording(const char *name);
-void G_RequestPlayDemo(const char *lump_name);
-void G_StartTimeDemo(const char *lump_name);
 void G_RequestLoadGame(const char *path);
-void G_FinishDemo();
-void D_StatDumpReport();
 
 /* ---- Services the menus call until the game flow lands. Each call is
  * recorded so that tests can see what the menus asked for. ---- */
@@ -81,9 +76,8 @@ void HU_Start();
 void S_SetMusicVolume(int32_t volume);
 extern int32_t sfx_effects_volume;
 
-// The path of the pending load, and the restart of a recorded demo.
+// The path of the pending load.
 const char *G_LoadRequestPath();
-void G_StartDemoPlayback();
 
 // The save the next tic command carries.
 struct SaveRequest
@@ -101,15 +95,12 @@ extern int32_t game_tic;      // game tic counter
 extern int32_t game_skill;    // 0..4
 extern int32_t game_episode;  // 1..
 extern int32_t game_map;      // 1..
-extern int32_t timing_demo;
 extern int32_t demo_warp_set;     // the playback was started with a warp target
 extern int32_t record_start_map;  // map on which the demo recording began
 extern int32_t demo_skip_request;
 extern int32_t demo_fast_forward;
 extern int32_t frame_skipping;
 extern int32_t palette_number;
-// Tics of the demo being played, for the demo timer counting down.
-extern int32_t demo_total_tics;
 
 
 // The next frame redraws the whole status bar.
@@ -157,8 +148,6 @@ extern int32_t fast_forward_no_draw;
 extern int32_t precache;
 // A rewind or demo jump reloads the level without the load report.
 extern int32_t quiet_reload;
-// The recorded demo, or null when none is kept.
-extern uint8_t *demo_buffer;
 // -1 none.
 extern int32_t music_override;
 extern int32_t frozen_tic;
@@ -174,8 +163,6 @@ extern int32_t level_sounds_started;
 
 // The saved game to load (255 characters at most), cleared by a new game.
 extern char save_name[256];
-// Ends the demo being recorded and starts the next one.
-void G_NextDemoRecording();
 void S_ResumeMusic();
 
 /* ---- Services the options pages call until the game flow, renderer and
@@ -237,9 +224,6 @@ int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
 struct IntermissionInfo;
 // The play simulation's tic.
 void ST_Ticker();
-void G_CaptureKeyFrame();
-void G_RewindOneStep();
-void G_FreeKeyFrames();
 void G_ReenableRewind();
 // The intermission ends at once (G_IntermissionDone).
 void WI_Start(IntermissionInfo *info);
@@ -247,7 +231,6 @@ void WI_Ticker();
 void WI_End();
 void F_StartFinale();
 void F_Ticker();
-void G_CaptureLevelStats();
 void G_LoadGame();
 void G_SaveGame();
 struct MapThing;
@@ -259,9 +242,6 @@ void S_StartTitleMusic(const char *name);
 void S_PauseMusic();
 // The status bar's palette of the previous tic.
 extern int32_t last_palette;
-// Demo records of the tic: read back during playback, written while recording.
-void G_ReadDemoTicCommand(TicCommand *command);
-void G_RecordDemoTicCommand(TicCommand *command);
 
 /* ---- Drawing and sound the main loop calls (recorded). ---- */
 
@@ -270,7 +250,6 @@ void ST_Drawer();
 void wipe_StartScreen();
 void wipe_EndScreen();
 int wipe_Step();
-void G_WriteDemoHeader();
 void S_UpdateSounds();
 void S_MuteForInactiveWindow();
 void S_RestoreForActiveWindow();

@@ -274,6 +274,26 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         LevelInput(OneRoom(), NodeForm::None, 0, "E1M1 {\n0-3 #FF0000\n}\n1 00FF00\n"),
         LevelInput(TwoRooms(), NodeForm::Plain, 1),
     };
+    // Demo lumps behind an option byte: one player walking, two players, the
+    // old header on version 1.2, a long-tics demo from a WAD, no end marker.
+    auto demo = [](uint8_t options, Bytes header, int tics, int record, bool marker) {
+        Bytes b = header;
+        b.insert(b.begin(), options);
+        for (int t = 0; t < tics; ++t)
+            for (int i = 0; i < record; ++i)
+                b.push_back(uint8_t(i == 0 ? 25 : i == 2 ? 0xFE : i % 4 == 3 ? 2 : 0));
+        if (marker)
+            b.push_back(0x80);
+        return b;
+    };
+    seeds["demo_playback"] = {
+        demo(0, {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0}, 30, 4, true),
+        demo(0, {109, 3, 1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0}, 20, 8, true),
+        demo(4, {2, 1, 1, 1, 0, 0, 0}, 20, 4, true),
+        demo(0, {111, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0}, 10, 5, true),
+        demo(1, {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0}, 12, 4, false),
+        demo(2, {109, 2, 1, 1, 0, 1, 0, 1, 3, 1, 1, 1, 1}, 10, 16, true),
+    };
     return seeds;
 }
 

@@ -288,6 +288,8 @@ WadBuilder MinimalMainData()
         .Add("WALLPAT", SolidPicture(64, 128, 5));
     AddLevel(b, "MAP01", TwoRooms());
     AddSmallFont(b);
+    // Too short for a demo header: playing it quits at the first tic.
+    b.Add(kQuitDemoLump, Bytes());
     return b;
 }
 
@@ -311,7 +313,7 @@ static TempDir &TestDataDir()
 const std::string &TestIwadPath()
 {
     static const std::string path =
-        MinimalMainData().Add(kQuitDemoLump, Bytes()).WriteTo(TestDataDir().File("karn2.wad"));
+        MinimalMainData().WriteTo(TestDataDir().File("karn2.wad"));
     return path;
 }
 

@@ -2,6 +2,7 @@
 // matchers in a fixed order, and a completed sequence applies its effect to
 // the displayed player with its message.
 #include "net/tic_loop.h"
+#include "karn/flow/demos.h"
 #include "karn/flow/sound_control.h"
 #include "karn/play/damage.h"
 #include "karn/play/pickups.h"

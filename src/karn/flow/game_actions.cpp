@@ -2,6 +2,10 @@
 // that every player and every demo replay changes course at the same tic; the
 // title sequence's steps; rebirth; the level exits and their statistics line.
 #include "karn/flow/player_spawn.h"
+#include "karn/flow/demos.h"
+#include "karn/flow/rewind.h"
+#include "karn/flow/stat_dump.h"
+#include "standins/karn_keyframes.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/patch_sections.h"
 
@@ -436,7 +440,7 @@ static void NewGame()
         player_in_game[i] = 0;
     coop_spawns = 0;
     console_player = 0;
-    G_FreeKeyFrames();
+    G_FreeKeyFrames(1);
     G_StartNewGame(new_game_skill, new_game_episode, new_game_map);
     game_action = ga_nothing;
 }

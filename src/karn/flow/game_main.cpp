@@ -3,7 +3,9 @@
 // configuration binder, the event dispatcher, the network-game check, the
 // save folder, the title-loop start and the exit functions.
 #include "karn/render/textures.h"
+#include "karn/flow/demos.h"
 #include "karn/flow/sound_control.h"
+#include "karn/flow/stat_dump.h"
 #include "karn/flow/status_bar.h"
 #include "karn/render/view_setup.h"
 #include "karn/flow/game_main.h"

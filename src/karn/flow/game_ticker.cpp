@@ -3,6 +3,8 @@
 // ticker of the game state. Networked programs stay in step only if all run
 // exactly these steps in this order.
 #include "karn/flow/game_ticker.h"
+#include "karn/flow/demos.h"
+#include "karn/flow/rewind.h"
 
 #include <cstdio>
 #include <cstring>

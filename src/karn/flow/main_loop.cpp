@@ -2,6 +2,7 @@
 // the screen of the game state, the overlays and menus, the wipe between game
 // states, and the sound update once per game tic.
 #include "karn/flow/finale.h"
+#include "karn/flow/demos.h"
 #include "karn/flow/intermission.h"
 #include "karn/flow/main_loop.h"
 
@@ -307,7 +308,7 @@ void D_EnterMainLoop()
 
 int32_t D_FramesDrawn()
 {
-    return ScreenVisible && !no_drawing;
+    return ScreenVisible && !no_drawing && !fast_forward_no_draw;
 }
 
 void D_RunLoopPass()

@@ -2,6 +2,7 @@
 // clamps the level to what the edition and version have, applies or undoes
 // the fast-monster changes exactly once, picks the sky and loads the level.
 #include "karn/render/textures.h"
+#include "karn/flow/demos.h"
 #include "karn/flow/sound_control.h"
 #include "karn/render/view_setup.h"
 #include "karn/flow/new_game.h"

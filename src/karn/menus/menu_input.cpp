@@ -2,6 +2,7 @@
 // typed character, which then go to the first of the consumers that wants
 // them, in a fixed order.
 #include "karn/flow/new_game.h"
+#include "karn/flow/demos.h"
 #include "karn/flow/status_bar.h"
 #include "karn/render/view_setup.h"
 #include "karn/menus/menu_input.h"

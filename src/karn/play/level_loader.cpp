@@ -2,6 +2,7 @@
 // come from lump sizes, and every number that names another record (vertex,
 // side, sector) is checked, stopping with a message naming the lump.
 #include "karn/render/textures.h"
+#include "karn/flow/demos.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_bar.h"
 #include "karn/render/view_setup.h"

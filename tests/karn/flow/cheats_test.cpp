@@ -4,6 +4,8 @@
 #include "net/tic_loop.h"
 #include "karn/flow/cheats.h"
 #include "karn/flow/new_game.h"
+#include "karn/flow/demos.h"
+#include "karn/play/level_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -410,17 +412,25 @@ TEST(Cheats, WarpDuringDemoPlaybackFastForwards)
     } cases[] = {{1, false}, {3, true}, {5, true}};
     for (const Case &c : cases)
     {
-        CheatWorld world;
-        NetGameFlags.demoplayback = 1;
-        game_map = c.current_map;
-        game_action = 0;
-        EXPECT_TRUE(world.Type("qzpont13"));
-        EXPECT_EQ(DemoWarpTarget, 3);
-        EXPECT_EQ(single_tic_mode, 1);
-        EXPECT_EQ(fast_forward_no_draw, 1);
-        // No new game: a warp to a map already passed plays the demo again.
-        EXPECT_NE(game_action, 2);
-        EXPECT_EQ(world.Calls().find("demo playback") != std::string::npos, c.restarts);
+        // A demo of map 1 with no records: a restart plays it from its header.
+        fixture::InFreshLevelProcess([&] {
+            fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0x80};
+            fixture::PrepareLevel(fixture::WithLevel("E1M1", fixture::TwoRooms()).Add("DEMOWARP", demo));
+            G_RequestPlayDemo("DEMOWARP");
+            game_action = 0;
+            CheatWorld world;
+            NetGameFlags.demoplayback = 1;
+            game_map = c.current_map;
+            demo_total_tics = -1;
+            EXPECT_TRUE(world.Type("qzpont13"));
+            EXPECT_EQ(DemoWarpTarget, 3);
+            EXPECT_EQ(single_tic_mode, 1);
+            EXPECT_EQ(fast_forward_no_draw, 1);
+            // No new game: a warp to a map already passed plays the demo again.
+            EXPECT_NE(game_action, 2);
+            EXPECT_EQ(demo_total_tics == 0, c.restarts);
+            EXPECT_EQ(game_map, c.restarts ? 1 : c.current_map);
+        });
     }
 }
 

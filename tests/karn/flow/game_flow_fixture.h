@@ -6,6 +6,7 @@
 #include "config/system_variables.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
+#include "karn/flow/demos.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
@@ -58,6 +59,8 @@ inline void ResetGameFlow(int32_t mode = mode_registered, int32_t version = vers
     G_ResetLevelStat();
     // The finale's text stage: an earlier test may have left the cast call.
     finale.stage = 0;
+    // No recording buffer: an earlier test's was freed with its zone tags.
+    demo_buffer = demo_cursor = demo_end = nullptr;
     UseRecordingSound();
     StandinClearCalls();
 }

@@ -109,9 +109,12 @@ const std::string &KarnCopy()
 // (written from main) in a fresh working folder.
 KarnRun RunKarn(const WadBuilder &main, const std::string &iwad_name, std::vector<std::string> args,
                 const std::vector<std::pair<std::string, WadBuilder>> &files = {},
-                const std::string &config_text = "")
+                const std::string &config_text = "",
+                const std::vector<std::pair<std::string, fixture::Bytes>> &raw_files = {})
 {
     TempDir cwd, home, empty, config;
+    for (const auto &file : raw_files)
+        fixture::WriteTextFile(cwd.File(file.first), std::string(file.second.begin(), file.second.end()));
     if (!config_text.empty())
         fixture::WriteTextFile(config.File("k.ini"), config_text);
     main.WriteTo(cwd.File(iwad_name));
@@ -156,7 +159,19 @@ WadBuilder FirstGame(std::vector<std::string> maps = {"E1M1"}, bool small_font =
     b.Add("S_START").Add("TROOA0", fixture::SolidPicture(4, 4, 7)).Add("S_END");
     for (const std::string &map : maps)
         fixture::AddLevel(b, map, fixture::TwoRooms());
+    b.Add(fixture::kQuitDemoLump);
     return b;
+}
+
+// A one-player demo of the second edition's MAP13 at skill 3: a 13-byte
+// header, tics records of walking forward, the end marker.
+fixture::Bytes Map13Demo(int tics)
+{
+    fixture::Bytes demo = {109, 2, 1, 13, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int i = 0; i < tics; ++i)
+        demo.insert(demo.end(), {25, 0, 0, 0});
+    demo.push_back(0x80);
+    return demo;
 }
 
 // Each text appears in out, in this order.
@@ -262,6 +277,7 @@ TEST(KarnStartupStages, OptionEdgeCases)
         int exit_code;
         std::vector<std::string> out;  // in order on standard output
         const char *err;               // on standard error, or null
+        const char *demo_file = nullptr;  // written from Map13Demo(5) when set
     };
     const Case cases[] = {
         {false, {"-warp", "13"}, 0, {"  episode: 1  level: 3  skill: 3\n"}, nullptr},
@@ -274,10 +290,17 @@ TEST(KarnStartupStages, OptionEdgeCases)
         {true, {"-turbo", "1000"}, 0, {"turbo scale: 400%\n"}, nullptr},
         {true, {"-turbo", "-nomonsters"}, 0, {"turbo scale: 10%\n"}, nullptr},
         {true, {"-devparm"}, 0, {"Development mode ON.\n", "M_LoadDefaults"}, nullptr},
-        {true, {"-playdemo", "abc"}, 0, {"  adding abc.lmp\n", "Playing demo abc.lmp.\n"}, nullptr},
-        {true, {"-playdemo", "abc.lmp"}, 0, {"  adding abc.lmp\n", "Playing demo abc.lmp.\n"}, nullptr},
-        {true, {"-playdemo", "ABC.LMP"}, 0, {"  adding ABC.LMP\n", "Playing demo ABC.LMP.\n"}, nullptr},
-        {true, {"-timedemo", "run"}, 255, {"  adding run.lmp\n", "Playing demo run.lmp.\n"}, "timed 0 gametics"},
+        {true, {"-playdemo", "abc"}, 0, {"  adding abc.lmp\n", "Playing demo abc.lmp.\n"}, nullptr, "abc.lmp"},
+        {true, {"-playdemo", "abc.lmp"}, 0, {"  adding abc.lmp\n", "Playing demo abc.lmp.\n"}, nullptr, "abc.lmp"},
+        {true, {"-playdemo", "ABC.LMP"}, 0, {"  adding ABC.LMP\n", "Playing demo ABC.LMP.\n"}, nullptr, "ABC.LMP"},
+        // No such file: the name is a lump, and there is none.
+        {true, {"-playdemo", "abc"}, 255, {"  adding abc.lmp\n"}, "W_GetNumForName: abc not found!"},
+        {true,
+         {"-timedemo", "run", "-nodraw"},
+         255,
+         {"  adding run.lmp\n", "Playing demo run.lmp.\n"},
+         "Timed 5 gametics in ",
+         "run.lmp"},
         {true, {"-complevel", "ultimate"}, 0, {"Emulating the behavior of the 'Ultimate Karn' executable.\n"}, nullptr},
         {true, {"-complevel", "1.666"}, 0, {"Emulating the behavior of the 'Karn 1.666' executable.\n"}, nullptr},
         {true,
@@ -305,7 +328,10 @@ TEST(KarnStartupStages, OptionEdgeCases)
         std::string what;
         for (const std::string &a : c.args)
             what += a + " ";
-        KarnRun run = c.commercial ? RunKarn(SecondEdition(), "karn2.wad", c.args)
+        std::vector<std::pair<std::string, fixture::Bytes>> raw;
+        if (c.demo_file != nullptr)
+            raw.emplace_back(c.demo_file, Map13Demo(5));
+        KarnRun run = c.commercial ? RunKarn(SecondEdition(), "karn2.wad", c.args, {}, "", raw)
                                    : RunKarn(FirstGame({"E1M1", "E1M3", "E2M1", "E3M1"}), "karn.wad", c.args);
         EXPECT_EQ(run.result.exit_code, c.exit_code) << what << run.result.err;
         EXPECT_TRUE(InOrder(run.result.out, c.out)) << what;
@@ -324,6 +350,27 @@ TEST(KarnStartupStages, MessagesSystemNeedsTheSmallFont)
     run = RunKarn(FirstGame({"E1M1"}, false), "karn.wad", {});
     EXPECT_EQ(run.result.exit_code, 255);
     EXPECT_NE(run.result.err.find("W_GetNumForName: STCFN033 not found!"), std::string::npos) << run.result.err;
+}
+
+// A time demo of N records from game tic 0 reports N game tics, the real
+// tics it took and N x 35 / those tics as the average, and ends as a notice.
+TEST(KarnStartupStages, TimeDemoReportsItsNumbers)
+{
+    for (int tics : {1, 7, 40})
+    {
+        KarnRun run = RunKarn(SecondEdition(), "karn2.wad", {"-timedemo", "t", "-nodraw"}, {}, "",
+                              {{"t.lmp", Map13Demo(tics)}});
+        EXPECT_EQ(run.result.exit_code, 255) << run.result.err;
+        std::smatch m;
+        const std::regex report("Timed ([0-9]+) gametics in ([0-9]+) realtics.\nAverage fps: ([0-9.]+)");
+        ASSERT_TRUE(std::regex_search(run.result.err, m, report)) << run.result.err;
+        EXPECT_EQ(std::stoi(m[1]), tics);
+        const int real = std::stoi(m[2]);
+        EXPECT_GE(real, 1);
+        char fps[64];
+        snprintf(fps, sizeof(fps), "%f", double(tics) * 35.0 / double(real));
+        EXPECT_EQ(m[3].str(), fps);
+    }
 }
 
 // The game speed is kept within 3..10000, and saved as it ran.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "karn/flow/chat.h"
+#include "karn/flow/demos.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/status_face.h"
 #include "karn/flow/tic_command.h"
@@ -88,6 +89,11 @@ TEST_F(GameTickerTest, SaveCommandIsIgnoredDuringDemoPlayback)
         game_state = gs_intermission;
         NetGameFlags.demoplayback = c.playback;
         commands[0].buttons = uint8_t(BT_SPECIAL | 2 | (5 << 2));
+        // The played record carries the same save command.
+        uint8_t record[4] = {0, 0, 0, commands[0].buttons};
+        demo_cursor = record;
+        demo_end = record + 4;
+        long_tics = 0;
         G_RunTic(commands, in_game);
         EXPECT_EQ(game_action, c.action) << c.playback;
         EXPECT_EQ(save_preview_wanted, c.wanted);
@@ -154,7 +160,7 @@ TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
     EXPECT_EQ(level_time, before + 1);
     EXPECT_EQ(players[0].key_blink_tics[2], 4);
     EXPECT_EQ(automap.tic_scale, 12345);
-    EXPECT_STREQ(standin_calls, "key frame\n");
+    EXPECT_STREQ(standin_calls, "");
     // Then the chat step of every player in the game, from the commands.
     EXPECT_STREQ(chat_lines[0].text, "A");
     EXPECT_STREQ(chat_lines[1].text, "B");

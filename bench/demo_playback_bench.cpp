@@ -1,0 +1,141 @@
+// Playing a 10,000-tic one-player demo through the game ticker without
+// drawing, on a generated level of 3,000 lines (750 closed square rooms)
+// with 300 things, 60 of them moving; and reading the same demo's records
+// alone, so that the reading's share of the run can be seen.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "game_data_search.h"
+#include "iwad_table.h"
+#include "karn/flow/demos.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/flow/tic_command.h"
+#include "karn/play/level_data.h"
+#include "karn/play/level_loader.h"
+#include "karn/play/mobj_life.h"
+#include "karn/play/play_tic.h"
+#include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
+#include "net/tic_loop.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_play.h"
+#include "support/args.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+constexpr int kColumns = 30;
+constexpr int kRows = 25;  // 750 rooms, 3,000 lines
+constexpr int kTics = 10000;
+
+// A demo of E1M1 whose player walks, strafes and turns in a fixed pattern.
+static fixture::Bytes TenThousandTicDemo()
+{
+    fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int t = 0; t < kTics; ++t)
+    {
+        demo.push_back(uint8_t(t % 64 < 32 ? 25 : -25));
+        demo.push_back(uint8_t(t % 16 < 8 ? 24 : -24));
+        demo.push_back(uint8_t(t % 40 < 20 ? 2 : -2));
+        demo.push_back(uint8_t(t % 35 == 0 ? BT_USE : 0));
+    }
+    demo.push_back(0x80);
+    return demo;
+}
+
+static void LoadGrid()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    static fixture::TempDir dir;
+    Z_Init();
+    fixture::SetArgs({"merid-karn", "-nodraw"});
+    fixture::WadBuilder b(true);
+    fixture::AddLevelRendererLumps(b);
+    fixture::LevelData level = fixture::GridOfRooms(kColumns, kRows);
+    fixture::AddLevel(b, "E1M1", level, fixture::NodeForm::None);
+    b.Add("DEMOBIG", TenThousandTicDemo());
+    const std::string path = b.WriteTo(dir.File("grid.wad"));
+    W_AddArchive(path.c_str());
+    W_BuildHashTable();
+    R_Init();
+    game_mode = mode_registered;
+    game_version = version_1_9;
+    player_in_game[0] = 1;
+    quiet_reload = 1;
+}
+
+static void Populate()
+{
+    static const int32_t resting[] = {MT_STIMPACK, MT_CLIP, MT_BARREL, MT_MEDIKIT};
+    for (int i = 0; i < 300; ++i)
+    {
+        const int room = (i * 7) % (kRows * kColumns);
+        const int x = (room % kColumns) * 160 + (i % 2 == 0 ? 32 : 96);
+        const int y = (room / kColumns) * 160 + (i % 2 == 0 ? 32 : 96);
+        P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, i < 60 ? MT_ZOMBIE : resting[i % 4], false);
+    }
+}
+
+static void BM_PlayTenThousandTicDemo(benchmark::State &state)
+{
+    LoadGrid();
+    int64_t tics = 0;
+    TicCommand commands[4] = {};
+    int32_t in_game[4] = {1, 0, 0, 0};
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        gametic = 0;
+        G_RequestPlayDemo("DEMOBIG");
+        G_RunTic(commands, in_game);  // starts the playback and loads the level
+        Populate();
+        state.ResumeTiming();
+        int t = 1;
+        while (NetGameFlags.demoplayback)
+        {
+            ++gametic;
+            G_RunTic(commands, in_game);
+            ++t;
+        }
+        advance_demo = 0;
+        game_state = gs_level;
+        tics += t;
+    }
+    state.counters["tics_per_second"] = benchmark::Counter(double(tics), benchmark::Counter::kIsRate);
+    state.counters["lines"] = numlines;
+}
+BENCHMARK(BM_PlayTenThousandTicDemo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The records alone, read as the ticker reads them.
+static void BM_ReadTenThousandTicDemo(benchmark::State &state)
+{
+    const fixture::Bytes demo = TenThousandTicDemo();
+    TicCommand command{};
+    int64_t tics = 0;
+    for (auto _ : state)
+    {
+        demo_buffer = const_cast<uint8_t *>(demo.data());
+        demo_cursor = demo_buffer + 13;
+        demo_end = demo_buffer + demo.size() - 1;  // stops before the marker: nothing ends
+        long_tics = 0;
+        for (int t = 0; t < kTics; ++t)
+            G_ReadDemoTicCommand(&command);
+        benchmark::DoNotOptimize(command);
+        tics += kTics;
+    }
+    demo_buffer = demo_cursor = demo_end = nullptr;
+    state.counters["tics_per_second"] = benchmark::Counter(double(tics), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadTenThousandTicDemo)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,676 @@
+// The first game's demos: the file format (header, records, end marker and
+// the trailing lump directory), recording, playback, time demos, continuing
+// a recording from a playback, and the ends of each.
+#include "karn/flow/demos.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "config/controls.h"
+#include "display/timer.h"
+#include "file_helpers.h"
+#include "game_data_search.h"
+#include "iwad_table.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/tic_command.h"
+#include "net/tic_loop.h"
+#include "standins/karn_game_flow.h"
+#include "standins/karn_keyframes.h"
+#include "string_helpers.h"
+#include "system.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+/* ---------------------------------------------------------------------------
+ * Module state. While recording, demo_buffer is a zone block of
+ * demo_end - demo_buffer bytes and at least 16 of them stay free before
+ * every record is written. While playing, it is the cached lump and
+ * demo_end is one past its last byte: no read goes past demo_end.
+ * ------------------------------------------------------------------------- */
+
+uint8_t *demo_buffer = nullptr;
+uint8_t *demo_cursor = nullptr;
+uint8_t *demo_end = nullptr;
+int32_t timing_demo = 0;
+int32_t long_tics = 0;
+
+int32_t demo_total_tics = 0;
+int32_t demo_record_counter = 0;
+char demo_record_name[300];
+char demo_base_name[300];
+
+static char demo_lump[9];
+static int32_t demo_lump_number = -1;
+static int32_t demo_start_time = 0;
+static TicCommand *last_demo_command = nullptr;
+static int32_t demo_tic = 0;
+
+constexpr uint8_t DEMO_MARKER = 0x80;
+constexpr int32_t DEFAULT_DEMO_SIZE = 131072;
+constexpr int32_t HEADER_SIZE = 13;
+constexpr const char *LONG_TICS_FORMAT = "Karn 1.91 demo format";
+constexpr const char *PORT_NAME = "Meridian Karn 9.1";
+
+int32_t G_VanillaVersionCode()
+{
+    switch (game_version)
+    {
+    case version_1_666:
+        return 106;
+    case version_1_7:
+        return 107;
+    case version_1_8:
+        return 108;
+    default:
+        return 109;
+    }
+}
+
+const char *G_DemoVersionName(int32_t version)
+{
+    static char unknown[16];
+    if (version >= 0 && version <= 4)
+        return "v1.0/v1.1/v1.2";
+    switch (version)
+    {
+    case 104:
+        return "v1.4";
+    case 105:
+        return "v1.5";
+    case 106:
+        return "v1.6/v1.666";
+    case 107:
+        return "v1.7/v1.7a";
+    case 108:
+        return "v1.8";
+    case 109:
+        return "v1.9";
+    case 111:
+        return "v1.91 hack demo?";
+    default:
+        M_snprintf(unknown, sizeof(unknown), "%i.%i (unknown)", version / 100, version % 100);
+        return unknown;
+    }
+}
+
+static bool DemoQuitHeld()
+{
+    for (int32_t key : {controls.key_demo_quit, controls.key_demo_quit2})
+    {
+        if (key > 0 && key < 256 && game_keys[key])
+            return true;
+    }
+    return false;
+}
+
+/* ---------------------------------------------------------------------------
+ * Recording
+ * ------------------------------------------------------------------------- */
+
+void G_StartDemoRecording(const char *name)
+{
+    if (demo_base_name[0] == '\0')
+        M_StringCopy(demo_base_name, name, sizeof(demo_base_name));
+    NetGameFlags.usergame = 0;
+
+    // Names are tested by their status: a FIFO of that name must not block us.
+    M_snprintf(demo_record_name, sizeof(demo_record_name), "%s.lmp", name);
+    while (M_FileExists(demo_record_name) && demo_record_counter <= 99999)
+    {
+        M_snprintf(demo_record_name, sizeof(demo_record_name), "%s-%05d.lmp", name, demo_record_counter);
+        ++demo_record_counter;
+    }
+
+    // A size in KiB is worked out in 64 bits and capped, so that no value
+    // overflows the block size; 0 or less still gets room for a header.
+    constexpr int64_t MAX_DEMO_KIB = 65536;
+    int64_t size = DEFAULT_DEMO_SIZE;
+    int p = M_CheckParmArgs("-maxdemo", 1);
+    if (p > 0)
+    {
+        const long long kib = strtoll(argument_vector.values[p + 1], nullptr, 10);
+        size = kib <= 0 ? HEADER_SIZE : kib > MAX_DEMO_KIB ? MAX_DEMO_KIB * 1024 : kib * 1024;
+    }
+    if (demo_buffer != nullptr && !NetGameFlags.demoplayback)
+        Z_Free(demo_buffer);
+    demo_buffer = static_cast<uint8_t *>(Z_Malloc(int32_t(size), PU_STATIC, nullptr));
+    demo_cursor = demo_buffer;
+    demo_end = demo_buffer + size;
+    NetGameFlags.demorecording = 1;
+}
+
+void G_GrowDemoBuffer()
+{
+    const ptrdiff_t size = demo_end - demo_buffer;
+    const ptrdiff_t at = demo_cursor - demo_buffer;
+    if (size > (INT32_MAX / 2))
+        I_Error("G_GrowDemoBuffer: demo buffer cannot grow past %td bytes", size);
+    auto *grown = static_cast<uint8_t *>(Z_Malloc(int32_t(size * 2), PU_STATIC, nullptr));
+    memcpy(grown, demo_buffer, size_t(size));
+    Z_Free(demo_buffer);
+    demo_buffer = grown;
+    demo_cursor = grown + at;
+    demo_end = grown + size * 2;
+}
+
+static void WriteHeader(int32_t skill, int32_t episode, int32_t map)
+{
+    demo_cursor = demo_buffer;
+    bool version_written = true;
+    if (M_OptionPresent("-longtics") && !D_StrictDemos())
+    {
+        printf("Warning: Recording a demo file with a non-vanilla extension (%s). Use -strictdemos to disable "
+               "this extension.\n",
+               LONG_TICS_FORMAT);
+        long_tics = 1;
+        short_tics = 0;
+        *demo_cursor++ = 111;
+    }
+    else
+    {
+        short_tics = 1;
+        long_tics = 0;
+        if (game_version != version_1_2)
+            *demo_cursor++ = uint8_t(G_VanillaVersionCode());
+        else
+            version_written = false;
+    }
+    *demo_cursor++ = uint8_t(skill);
+    *demo_cursor++ = uint8_t(episode);
+    *demo_cursor++ = uint8_t(map);
+    if (version_written)
+    {
+        *demo_cursor++ = uint8_t(deathmatch_mode);
+        *demo_cursor++ = uint8_t(respawn_option);
+        *demo_cursor++ = uint8_t(fast_option);
+        *demo_cursor++ = uint8_t(no_monsters_option);
+        *demo_cursor++ = uint8_t(console_player);
+    }
+    for (int i = 0; i < 4; ++i)
+        *demo_cursor++ = uint8_t(player_in_game[i]);
+}
+
+void G_WriteDemoHeader()
+{
+    WriteHeader(game_skill, game_episode, game_map);
+}
+
+void G_RecordDemoTicCommand(TicCommand *command)
+{
+    if (DemoQuitHeld())
+        G_FinishDemo();
+    // Recording without a buffer (no recording was started) writes nothing.
+    if (!NetGameFlags.demorecording || demo_buffer == nullptr)
+        return;
+    if (demo_end - demo_cursor < 16)
+        G_GrowDemoBuffer();
+    uint8_t *record = demo_cursor;
+    record[0] = uint8_t(command->forward_move);
+    record[1] = uint8_t(command->side_move);
+    if (long_tics)
+    {
+        record[2] = uint8_t(command->angle_turn & 0xff);
+        record[3] = uint8_t((command->angle_turn >> 8) & 0xff);
+        record[4] = command->buttons;
+    }
+    else
+    {
+        // Only the high byte is kept: the replay turns in whole steps of 256.
+        record[2] = uint8_t(uint16_t(command->angle_turn) >> 8);
+        record[3] = command->buttons;
+    }
+    // Read back so that this tic runs exactly what a replay will run.
+    G_ReadDemoTicCommand(command);
+}
+
+/* ---------------------------------------------------------------------------
+ * Reading records
+ * ------------------------------------------------------------------------- */
+
+static int32_t RecordSize()
+{
+    return long_tics ? 5 : 4;
+}
+
+void G_ReadDemoTicCommand(TicCommand *command)
+{
+    // The end of the data ends a demo as its marker does.
+    if (demo_cursor >= demo_end || *demo_cursor == DEMO_MARKER || demo_end - demo_cursor < RecordSize())
+    {
+        last_demo_command = command;
+        G_FinishDemo();
+        return;
+    }
+    if (NetGameFlags.demoplayback && single_demo && !net_game && DemoQuitHeld())
+    {
+        for (int32_t key : {controls.key_demo_quit, controls.key_demo_quit2})
+        {
+            if (key > 0 && key < 256)
+                game_keys[key] = 0;
+        }
+        // Recording takes over the played bytes from where playback stands.
+        char name[sizeof(demo_lump)];
+        M_StringCopy(name, demo_lump, sizeof(name));
+        uint8_t *played = demo_buffer;
+        uint8_t *cursor = demo_cursor;
+        uint8_t *end = demo_end;
+        G_StartDemoRecording(name);
+        Z_Free(demo_buffer);
+        demo_buffer = played;
+        demo_cursor = cursor;
+        demo_end = end;
+        last_demo_command = command;
+        G_FinishDemo();
+        return;
+    }
+    command->forward_move = int8_t(demo_cursor[0]);
+    command->side_move = int8_t(demo_cursor[1]);
+    if (long_tics)
+    {
+        command->angle_turn = int16_t(demo_cursor[2] | (demo_cursor[3] << 8));
+        command->buttons = demo_cursor[4];
+        demo_cursor += 5;
+    }
+    else
+    {
+        command->angle_turn = int16_t(uint16_t(demo_cursor[2] << 8));
+        command->buttons = demo_cursor[3];
+        demo_cursor += 4;
+    }
+    ++demo_tic;
+}
+
+/* ---------------------------------------------------------------------------
+ * Playback
+ * ------------------------------------------------------------------------- */
+
+void G_RequestPlayDemo(const char *lump_name)
+{
+    M_StringCopy(demo_lump, lump_name, sizeof(demo_lump));
+    game_action = ga_playdemo;
+    if (DemoWarpTarget != 0 || NetGameFlags.demorecording)
+    {
+        fast_forward_no_draw = 1;
+        single_tic_mode = 1;
+    }
+}
+
+void G_StartTimeDemo(const char *lump_name)
+{
+    G_RequestPlayDemo(lump_name);
+    timing_demo = 1;
+    single_tic_mode = 1;
+}
+
+// A demo that cannot be played: fatal for the one demo asked for on the
+// command line, else told on standard error and skipped.
+static void RefuseDemo(const char *message)
+{
+    if (single_demo)
+        I_Error("%s", message);
+    fprintf(stderr, "%s\n", message);
+    NetGameFlags.demoplayback = 1;
+    G_FinishDemo();
+}
+
+static bool FromLooseLmpFile(int32_t lump)
+{
+    const WadFile *file = lumpinfo[lump]->wad_file;
+    if (file == nullptr || file->path == nullptr)
+        return false;
+    size_t length = strlen(file->path);
+    return length >= 4 && strcasecmp(file->path + length - 4, ".lmp") == 0;
+}
+
+void G_StartDemoPlayback()
+{
+    if (demo_buffer != nullptr && NetGameFlags.demorecording && !NetGameFlags.demoplayback)
+    {
+        Z_Free(demo_buffer);
+        demo_buffer = nullptr;
+    }
+    demo_lump_number = W_GetNumForName(demo_lump);
+    demo_buffer = static_cast<uint8_t *>(W_CacheLumpNum(demo_lump_number, PU_STATIC));
+    demo_cursor = demo_buffer;
+    demo_end = demo_buffer + W_LumpLength(demo_lump_number);
+    game_action = ga_nothing;
+    demo_tic = 0;
+
+    if (demo_end - demo_buffer < HEADER_SIZE)
+    {
+        NetGameFlags.demoplayback = 1;
+        G_FinishDemo();
+        return;
+    }
+
+    const int32_t version = *demo_cursor;
+    long_tics = 0;
+    bool old_format = version <= 4;
+    bool accepted_long = false;
+    if (!old_format)
+        ++demo_cursor;
+    if (version == 111 && !D_StrictDemos())
+    {
+        if (FromLooseLmpFile(demo_lump_number))
+        {
+            printf("Warning: Playing back a demo file with a non-vanilla extension (%s). Use -strictdemos to "
+                   "disable this extension.\n",
+                   LONG_TICS_FORMAT);
+            long_tics = 1;
+            accepted_long = true;
+        }
+        else
+            printf("Warning: WAD contains demo with a non-vanilla extension (%s)\n", LONG_TICS_FORMAT);
+    }
+    if (!accepted_long)
+    {
+        const int32_t expected = G_VanillaVersionCode();
+        if (version != expected && !(game_version == version_1_2 && old_format))
+        {
+            char message[600];
+            M_snprintf(message, sizeof(message),
+                       "Demo is from a different game version!\n(read %i, should be %i)\n\n"
+                       "*** You may need to upgrade your version of Karn to v1.9. ***\n"
+                       "    See: https://merid.invalid/patches\n    This appears to be %s.",
+                       version, expected, G_DemoVersionName(version));
+            RefuseDemo(message);
+            return;
+        }
+    }
+
+    const int32_t skill = *demo_cursor++;
+    const int32_t episode = *demo_cursor++;
+    const int32_t map = *demo_cursor++;
+    int32_t options[5] = {};
+    if (!old_format)
+    {
+        for (int32_t &option : options)
+            option = *demo_cursor++;
+    }
+    int32_t present[4];
+    int32_t players = 0;
+    for (int32_t &p : present)
+    {
+        p = *demo_cursor++;
+        players += p != 0;
+    }
+    // With nobody present a record would be 0 bytes long and never end.
+    if (players == 0)
+    {
+        RefuseDemo("G_StartDemoPlayback: demo has no player present");
+        return;
+    }
+    if (options[4] > 3)
+    {
+        char message[80];
+        M_snprintf(message, sizeof(message), "G_StartDemoPlayback: console player %i is not a player",
+                   options[4]);
+        RefuseDemo(message);
+        return;
+    }
+
+    deathmatch_mode = options[0];
+    NetGameFlags.deathmatch = options[0];
+    respawn_option = options[1];
+    fast_option = options[2];
+    no_monsters_option = options[3];
+    console_player = options[4];
+    for (int i = 0; i < 4; ++i)
+        player_in_game[i] = present[i] != 0;
+    if (present[1] || M_OptionPresent("-solo-net") || M_OptionPresent("-netdemo"))
+    {
+        net_game = 1;
+        NetGameFlags.netgame = 1;
+        NetGameFlags.netdemo = 1;
+        solo_net = 1;
+        NetGameFlags.demorecording = 0;
+    }
+
+    G_FreeKeyFrames(1);
+
+    precache = 0;
+    if (load_slot >= 0)
+    {
+        game_action = ga_loadgame;
+        G_LoadGame();
+        game_action = ga_nothing;
+    }
+    else
+        G_StartNewGame(skill, episode, map);
+    precache = 1;
+
+    demo_start_time = I_GetTime();
+    frozen_tic = gametic;  // the ticker's frozen-tic count
+    NetGameFlags.usergame = 0;
+    NetGameFlags.demoplayback = 1;
+    demo_tic_count = 0;
+
+    const int32_t record = players * RecordSize();
+    demo_total_tics = 0;
+    // Whole records only: playback ends where a record no longer fits.
+    for (const uint8_t *at = demo_cursor; demo_end - at >= record && *at != DEMO_MARKER; at += record)
+        ++demo_total_tics;
+}
+
+/* ---------------------------------------------------------------------------
+ * The lump directory after the end marker
+ * ------------------------------------------------------------------------- */
+
+static void PutInt32(uint8_t *at, int32_t value)
+{
+    const auto v = uint32_t(value);
+    at[0] = uint8_t(v);
+    at[1] = uint8_t(v >> 8);
+    at[2] = uint8_t(v >> 16);
+    at[3] = uint8_t(v >> 24);
+}
+
+int32_t G_WriteLumpDirectoryEntry(const char *name, int32_t size, int32_t offset, uint8_t *stream)
+{
+    PutInt32(stream, offset);
+    PutInt32(stream + 4, size);
+    memset(stream + 8, 0, 8);
+    if (name != nullptr)
+        memcpy(stream + 8, name, strnlen(name, 8));
+    return offset + size;
+}
+
+static const char *BaseName(const char *path)
+{
+    const char *base = path;
+    for (const char *c = path; *c != '\0'; ++c)
+    {
+        if (*c == '/' || *c == '\\')
+            base = c + 1;
+    }
+    return base;
+}
+
+static void AppendText(std::string &text, const char *piece)
+{
+    text += piece;
+}
+
+// The file names given after an option, up to the next option.
+static void AppendFiles(std::string &text, const char *option, const char *label)
+{
+    int p = M_CheckParm(option);
+    if (p == 0 || p + 1 >= argument_vector.count || argument_vector.values[p + 1][0] == '-')
+        return;
+    AppendText(text, label);
+    for (int i = p + 1; i < argument_vector.count && argument_vector.values[i][0] != '-'; ++i)
+    {
+        text += " \"";
+        text += BaseName(argument_vector.values[i]);
+        text += "\"";
+    }
+}
+
+static std::string DemoCommandLine()
+{
+    std::string text = "-iwad \"";
+    text += BaseName(iwad_path != nullptr ? iwad_path : "");
+    text += "\"";
+    AppendFiles(text, "-file", " -file");
+    AppendFiles(text, "-deh", " -deh");
+    switch (game_version)
+    {
+    case version_1_2:
+        text += " -complevel 0";
+        break;
+    case version_1_666:
+        text += " -complevel 1";
+        break;
+    case version_1_9:
+        text += " -complevel 2";
+        break;
+    case version_ultimate:
+        text += " -complevel 3";
+        break;
+    case version_final:
+        text += " -complevel 4";
+        break;
+    default:
+        break;
+    }
+    if (M_OptionPresent("-solo-net"))
+        text += " -solo-net";
+    return text;
+}
+
+static std::vector<uint8_t> LumpDirectoryBlock()
+{
+    const std::string command_line = DemoCommandLine();
+    const auto port = int32_t(strlen(PORT_NAME));
+    const auto command = int32_t(command_line.size());
+    const int32_t directory = 12 + port + 1 + command + 1;
+    std::vector<uint8_t> block(size_t(directory + 4 * 16));
+    memcpy(block.data(), "PWAD", 4);
+    PutInt32(block.data() + 4, 4);
+    PutInt32(block.data() + 8, directory);
+    memcpy(block.data() + 12, PORT_NAME, size_t(port));
+    block[size_t(12 + port)] = '\n';
+    memcpy(block.data() + 12 + port + 1, command_line.data(), size_t(command));
+    block[size_t(12 + port + 1 + command)] = '\n';
+    uint8_t *entry = block.data() + directory;
+    int32_t offset = G_WriteLumpDirectoryEntry("PORTNAME", port, 12, entry);
+    offset = G_WriteLumpDirectoryEntry(nullptr, 1, offset, entry + 16);
+    offset = G_WriteLumpDirectoryEntry("CMDLINE", command, offset, entry + 32);
+    G_WriteLumpDirectoryEntry(nullptr, 1, offset, entry + 48);
+    return block;
+}
+
+/* ---------------------------------------------------------------------------
+ * Ends
+ * ------------------------------------------------------------------------- */
+
+static void ContinueRecordingFromPlayback()
+{
+    demo_end = demo_cursor;
+    const ptrdiff_t played = demo_end - demo_buffer;
+    const ptrdiff_t size = played * 2 > 16 ? played * 2 : 16;
+    auto *buffer = static_cast<uint8_t *>(Z_Malloc(int32_t(size), PU_STATIC, nullptr));
+    memcpy(buffer, demo_buffer, size_t(played));
+    demo_buffer = buffer;
+    demo_cursor = buffer + played;
+    demo_end = buffer + size;
+    single_tic_mode = 0;
+    fast_forward_no_draw = 0;
+    if (game_state == gs_level)
+        S_StartLevelSounds();
+    if (last_demo_command != nullptr)
+        last_demo_command->buttons |= 0x40;
+}
+
+bool G_FinishDemo()
+{
+    if (timing_demo)
+    {
+        const int32_t end_time = I_GetTime();
+        int32_t elapsed = end_time - demo_start_time;
+        // A demo of no length must not divide by zero.
+        if (elapsed < 1)
+            elapsed = 1;
+        const double fps = double(gametic) * 35.0 / double(elapsed);
+        timing_demo = 0;
+        NetGameFlags.demoplayback = 0;
+        error_dialog_notice = 1;
+        I_Error("Timed %i gametics in %i realtics.\nAverage fps: %f", gametic, elapsed, fps);
+    }
+
+    if (NetGameFlags.demoplayback)
+    {
+        // The played bytes are copied before the lump is released, which
+        // lets the zone purge it.
+        if (NetGameFlags.demorecording)
+            ContinueRecordingFromPlayback();
+        if (demo_lump_number >= 0)
+            W_ReleaseLumpNum(demo_lump_number);
+        demo_lump_number = -1;
+        NetGameFlags.demoplayback = 0;
+        NetGameFlags.netdemo = 0;
+        NetGameFlags.netgame = 0;
+        net_game = 0;
+        NetGameFlags.deathmatch = 0;
+        deathmatch_mode = 0;
+        for (int i = 1; i < 4; ++i)
+            player_in_game[i] = 0;
+        console_player = 0;
+        if (!NetGameFlags.demorecording)
+        {
+            demo_buffer = nullptr;
+            demo_cursor = demo_end = nullptr;
+            respawn_option = 0;
+            fast_option = 0;
+            no_monsters_option = 0;
+            if (single_demo)
+                I_Quit();
+            advance_demo = 1;
+        }
+        return true;
+    }
+
+    if (NetGameFlags.demorecording)
+    {
+        *demo_cursor++ = DEMO_MARKER;
+        const std::vector<uint8_t> block = LumpDirectoryBlock();
+        while (demo_end - demo_cursor < ptrdiff_t(block.size()))
+            G_GrowDemoBuffer();
+        memcpy(demo_cursor, block.data(), block.size());
+        demo_cursor += block.size();
+        // Opening a FIFO or device for writing could wait for ever.
+        M_StatInfo info;
+        const bool usable = M_Stat(demo_record_name, &info) != 0 || M_IsRegularFile(demo_record_name);
+        const int saved =
+            usable ? M_SaveFile(demo_record_name, demo_buffer, int(demo_cursor - demo_buffer)) : 0;
+        Z_Free(demo_buffer);
+        demo_buffer = demo_cursor = demo_end = nullptr;
+        NetGameFlags.demorecording = 0;
+        const char *format = saved ? "Demo %s recorded%c" : "Failed to record Demo %s%c";
+        if (game_action != ga_newgame)
+        {
+            error_dialog_notice = 1;
+            I_Error(format, demo_record_name, '\0');
+        }
+        fprintf(stderr, format, demo_record_name, '\0');
+        fprintf(stderr, "\n");
+        return false;
+    }
+    return false;
+}
+
+void G_NextDemoRecording()
+{
+    G_FinishDemo();
+    demo_record_name[0] = '\0';
+    G_StartDemoRecording(demo_base_name);
+    WriteHeader(new_game_skill, new_game_episode, new_game_map);
+}
