@@ -94,12 +94,6 @@ void G_SelectSideMoveSpeeds()
 {
 }
 
-void G_RequestLoadGame(const char *path)
-{
-    strncpy(save_name, path, sizeof(save_name) - 1);
-    game_action = 3;
-}
-
 void G_FinishDemo()
 {
 }
@@ -442,9 +436,9 @@ void G_RewindOneStep()
     RecordCall("rewind");
 }
 
-void G_FreeKeyFrames()
+void S_StopAllChannels()
 {
-    RecordCall("free key frames");
+    RecordCall("stop all channels");
 }
 
 void G_ReenableRewind()
@@ -489,15 +483,6 @@ void G_CaptureLevelStats()
     RecordCall("level stats");
 }
 
-void G_LoadGame()
-{
-    RecordCall("load game %s", save_name);
-}
-
-void G_SaveGame()
-{
-    RecordCall("save game %d %s", save_slot, save_preview_valid ? "picture" : "blank");
-}
 
 int32_t spot_blocked[4];
 

@@ -8,6 +8,8 @@
 #include "karn/render/view_border.h"
 
 #include "karn/flow/game_actions.h"
+#include "karn/flow/save_game.h"
+#include "karn/play/key_frames.h"
 
 struct InputEvent;
 struct TicCommand;
@@ -42,7 +44,6 @@ void G_StartDemoRecording(const char *name);
 void G_RequestPlayDemo(const char *lump_name);
 void G_StartTimeDemo(const char *lump_name);
 void G_SelectSideMoveSpeeds();
-void G_RequestLoadGame(const char *path);
 void G_FinishDemo();
 void G_BuildTicCommand(TicCommand *command, int tic);
 int G_HandleEvent(InputEvent *event);
@@ -258,7 +259,8 @@ void AM_Tick();
 void AM_ClearMarks();
 void G_CaptureKeyFrame();
 void G_RewindOneStep();
-void G_FreeKeyFrames();
+// Stops every sound channel (the sound control's channels are not built yet).
+void S_StopAllChannels();
 void G_ReenableRewind();
 void CT_Ticker(int32_t player);
 // The intermission ends at once (G_IntermissionDone).
@@ -268,8 +270,6 @@ void WI_End();
 void F_StartFinale();
 void F_Ticker();
 void G_CaptureLevelStats();
-void G_LoadGame();
-void G_SaveGame();
 struct MapThing;
 // Whether the player may spawn at the start; the start's free flag for each
 // player number is kept here for tests (all free at first).

@@ -44,3 +44,28 @@ void AM_Stop()
 
 int32_t automap_active = 0;
 int32_t automap_follow = 1;
+int64_t automap_window_x = 0;
+int64_t automap_window_y = 0;
+int32_t automap_scale = 0x10000;
+int32_t automap_inverse_scale = 0x10000;
+int64_t automap_window_w = 0;
+int64_t automap_window_h = 0;
+uint32_t automap_angle = 0;
+AutomapMark *automap_marks = nullptr;
+int32_t automap_mark_count = 0;
+int32_t automap_grid = 0;
+
+void AM_RecomputeScale()
+{
+    const int64_t scale = automap_scale;
+    if (scale > 4 || scale < -4)
+        automap_inverse_scale = int32_t((int64_t(1) << 32) / scale);
+    else
+        automap_inverse_scale = scale < 0 ? INT32_MIN : INT32_MAX;
+    if (automap_active)
+    {
+        // The stand-in frame: 320 x 168 screen pixels in map units.
+        automap_window_w = (int64_t(320) * automap_inverse_scale) >> 16;
+        automap_window_h = (int64_t(168) * automap_inverse_scale) >> 16;
+    }
+}

@@ -43,3 +43,23 @@ void AM_Stop();
 // The automap is open; it follows the player.
 extern int32_t automap_active;
 extern int32_t automap_follow;
+// The rest of the automap's saved state: the window's corner in map units
+// (64-bit), the map-to-screen scale (16.16) with its inverse and the
+// window size derived from them, the rotation, the marks and the grid.
+struct AutomapMark
+{
+    int64_t x, y;
+};
+extern int64_t automap_window_x;
+extern int64_t automap_window_y;
+extern int32_t automap_scale;
+extern int32_t automap_inverse_scale;
+extern int64_t automap_window_w;
+extern int64_t automap_window_h;
+extern uint32_t automap_angle;
+extern AutomapMark *automap_marks;
+extern int32_t automap_mark_count;
+extern int32_t automap_grid;
+// The inverse scale (2^32 / scale, or the largest value of the scale's sign
+// when its magnitude is 4 or less) and, when open, the window size.
+void AM_RecomputeScale();

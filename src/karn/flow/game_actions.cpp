@@ -421,7 +421,7 @@ static void NewGame()
         player_in_game[i] = 0;
     coop_spawns = 0;
     console_player = 0;
-    G_FreeKeyFrames();
+    G_FreeKeyFrames(1);
     G_StartNewGame(new_game_skill, new_game_episode, new_game_map);
     game_action = ga_nothing;
 }
