@@ -221,8 +221,12 @@ void G_LoadGame()
     }
     game_action = ga_nothing;
 
-    // Only a regular file is read: a folder, FIFO or device is no save.
-    uint8_t *bytes = nullptr;
+    // Only a regular file is read: a folder, FIFO or device is no save. The
+    // bytes are kept until the next load, so a fatal refusal leaves nothing
+    // unowned.
+    static uint8_t *bytes = nullptr;
+    free(bytes);
+    bytes = nullptr;
     const long length = M_ReadFile(save_name, &bytes);
     if (length < 0)
         return;
@@ -232,7 +236,6 @@ void G_LoadGame()
     if (!P_ReadSaveGameHeader())
     {
         saveg_close();
-        free(bytes);
         return;
     }
     if (!load_anyway)
@@ -242,7 +245,6 @@ void G_LoadGame()
         if (save_wad_name[0] != '\0' && (current == nullptr || strcasecmp(save_wad_name, current) != 0))
         {
             saveg_close();
-            free(bytes);
             if (!from_command_line)
                 AskAboutWad(map_name[0] != '\0' ? map_name : "", current);
             return;
@@ -252,6 +254,7 @@ void G_LoadGame()
     ReadSaveBody();
     saveg_close();
     free(bytes);
+    bytes = nullptr;
 
     if (view_size_changed)
         R_ApplyViewSize();
