@@ -13,6 +13,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/play/save_fixture.h"
+#include "support/fuzz_seeds.h"
 #include "string_helpers.h"
 #include "system.h"
 
@@ -469,5 +470,33 @@ TEST(SaveGame, DamagedSavesAreRefused)
             EXPECT_EQ(message, c.message) << c.name;
         }
         I_ErrorHook = nullptr;
+    });
+}
+
+// The hand-built saves the save-reader fuzz target starts from load whole.
+TEST(SaveGame, FuzzSeedsLoad)
+{
+    fixture::InFreshLevelProcess([] {
+        fixture::TempDir dir;
+        UseSaveFolder(dir);
+        const std::vector<fixture::Bytes> seeds = fixture::FuzzSeeds()["save_reader"];
+        ASSERT_EQ(seeds.size(), 2u);
+        for (size_t i = 0; i < seeds.size(); ++i)
+        {
+            saves::Load(fixture::SaveFuzzLevel());
+            WriteFile(P_SaveGameName(0), std::string(seeds[i].begin(), seeds[i].end()));
+            level_time = 0;
+            LoadFile(P_SaveGameName(0));
+            EXPECT_EQ(level_time, 300) << i;
+            const std::vector<MapObject *> objects = saves::Objects();
+            ASSERT_EQ(objects.size(), i + 1);
+            EXPECT_EQ(players[0].mo, objects[0]);
+            if (i == 1)
+            {
+                EXPECT_EQ(objects[0]->target, objects[1]);
+                EXPECT_EQ(objects[1]->target, objects[0]);
+                EXPECT_NE(sectors[1].special_data, nullptr);
+            }
+        }
     });
 }
