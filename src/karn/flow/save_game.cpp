@@ -220,6 +220,7 @@ void G_LoadGame()
         NetGameFlags.deathmatch = 0;
     }
     game_action = ga_nothing;
+    G_FreeKeyFrames(1);
 
     // Only a regular file is read: a folder, FIFO or device is no save. The
     // bytes are kept until the next load, so a fatal refusal leaves nothing
@@ -230,7 +231,6 @@ void G_LoadGame()
     const long length = M_ReadFile(save_name, &bytes);
     if (length < 0)
         return;
-    G_FreeKeyFrames(1);
     saveg_open_read(bytes, size_t(length));
     saveg_full_values = 0;
     if (!P_ReadSaveGameHeader())

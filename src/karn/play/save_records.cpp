@@ -197,7 +197,10 @@ static void ReadPlayer(Player *p)
     saveg_read32();
     p->attacker = nullptr;
     p->extra_light = saveg_read32();
-    p->fixed_colormap = saveg_read32();
+    // A light-table row: 0 none, 1-31 the dimmer rows, 32 the inverted one.
+    const int32_t fixed = saveg_read32();
+    CheckRange(fixed, 0, 33);
+    p->fixed_colormap = fixed;
     p->colormap = saveg_read32();
     for (PlayerSprite &sprite : p->psprites)
     {

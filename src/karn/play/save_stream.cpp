@@ -376,6 +376,9 @@ int32_t P_ReadSaveGameHeader()
     for (int32_t p : present)
         if (p > 1)
             I_Error("Bad savegame");
+    // The game goes on from the console player's view: it must be there.
+    if (console_player < 0 || console_player > 3 || !present[console_player])
+        I_Error("Bad savegame");
 
     game_skill = skill;
     game_episode = episode;

@@ -154,3 +154,57 @@ TEST(KeyFrames, FreeingTheList)
         EXPECT_EQ(key_frames.count, 0);
     }
 }
+
+// Stopped movers are kept through their tables and come back stopped but
+// restartable by tag; a running ceiling outside the table is kept too and
+// takes the first free slot.
+TEST(KeyFrames, StoppedAndUntrackedMovers)
+{
+    fixture::InFreshLevelProcess([] {
+        saves::Load(saves::World());
+        EV_StartCeiling(movers::Trigger(3), CEILING_CRUSH_AND_RAISE);
+        EV_StartPlat(movers::Trigger(2), PLAT_PERPETUAL_RAISE, 0);
+        movers::Tics(5);
+        P_StopCeilings(movers::Trigger(3));
+        EV_StopPlats(movers::Trigger(2));
+        EV_StartCeiling(movers::Trigger(4), CEILING_LOWER_TO_FLOOR);
+        CeilingMover *untracked = static_cast<CeilingMover *>(sectors[4].special_data);
+        for (CeilingMover *&slot : active_ceilings)
+            if (slot == untracked)
+                slot = nullptr;
+        KeyFrame *frame = G_TakeKeyFrame();
+        ASSERT_NE(frame, nullptr);
+        const std::string b = saves::Bytes(frame->data, size_t(frame->size));
+        std::vector<int> classes;
+        for (const auto &s : saves::Walk(b, 1, true).specials)
+            classes.push_back(s.first);
+        // The four lights of the level start, then crusher, platform and
+        // the lowering ceiling in the order they started.
+        EXPECT_EQ(classes, (std::vector<int>{4, 5, 6, 7, 0, 3, 0}));
+
+        ASSERT_EQ(G_RestoreKeyFrame(frame), 1);
+        const CeilingMover *crusher = static_cast<CeilingMover *>(sectors[3].special_data);
+        const PlatMover *lift = static_cast<PlatMover *>(sectors[2].special_data);
+        const CeilingMover *lowering = static_cast<CeilingMover *>(sectors[4].special_data);
+        ASSERT_NE(crusher, nullptr);
+        ASSERT_NE(lift, nullptr);
+        ASSERT_NE(lowering, nullptr);
+        EXPECT_EQ(crusher->direction, 0);
+        EXPECT_EQ(lift->status, PLAT_IN_STASIS);
+        EXPECT_EQ(crusher->thinker.function, P_CeilingThinker);
+        EXPECT_EQ(lift->thinker.function, P_PlatThinker);
+        EXPECT_EQ(active_ceilings[0], crusher);
+        EXPECT_EQ(active_ceilings[1], lowering);
+        EXPECT_EQ(active_plats[0], lift);
+        const fixed_t ceiling = sectors[3].ceiling_height, floor = sectors[2].floor_height;
+        movers::Tics(20);
+        EXPECT_EQ(sectors[3].ceiling_height, ceiling);
+        EXPECT_EQ(sectors[2].floor_height, floor);
+        P_ReactivateCeilings(movers::Trigger(3));
+        EV_StartPlat(movers::Trigger(2), PLAT_PERPETUAL_RAISE, 0);
+        movers::Tics(2);
+        EXPECT_NE(sectors[3].ceiling_height, ceiling);
+        EXPECT_NE(lift->status, PLAT_IN_STASIS);
+        G_FreeKeyFrame(frame);
+    });
+}
