@@ -1,7 +1,6 @@
-// Writers and readers of the saved-game blocks. Every number a reader will
-// use as an index is checked first: saves come from outside and are shared
-// between players, so a damaged one ends in "Bad savegame", never in a read
-// outside a table.
+// Writers and readers of the saved-game blocks. Saves come from outside:
+// every number a reader uses as an index is checked first, so a damaged
+// save ends in "Bad savegame", never in a read outside a table.
 #include "karn/play/save_records.h"
 
 #include <cstdlib>

@@ -7,6 +7,7 @@
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/play/level_data.h"
 #include "support/args.h"
+#include "support/fresh_process.h"
 #include "support/run_program.h"
 
 namespace {
@@ -250,47 +251,51 @@ TEST_F(GameActionsTest, TitleDemoStepsAskForTheirDemos)
 
 TEST_F(GameActionsTest, SaveWaitsForAPictureOnlyWhileFramesAreDrawn)
 {
-    // The preview bytes lie 3252 bytes before the end of the slot file.
-    struct Case
-    {
-        int32_t visible;
-        int32_t wanted;
-        const char *calls;
-        int preview_byte;  // -1: no file written
-    } cases[] = {
-        {1, 1, "save asked again\n", -1},
-        {0, 1, "message game saved.\n", 0},
-        {1, 0, "message game saved.\n", 7},
-    };
-    fixture::TempDir dir;
-    const std::string folder = dir.path() + "/";
-    char *old_dir = save_dir;
-    save_dir = const_cast<char *>(folder.c_str());
-    save_preview[0] = 7;
-    for (const auto &c : cases)
-    {
-        remove((folder + "karnsav5.sav").c_str());
-        StandinClearCalls();
-        ScreenVisible = c.visible;
-        save_slot = 5;
-        save_preview_wanted = c.wanted;
-        save_preview_valid = !c.wanted;
-        game_action = ga_savegame;
-        G_RunGameActions();
-        EXPECT_STREQ(standin_calls, c.calls) << c.visible << " " << c.wanted;
-        EXPECT_EQ(game_action, ga_nothing);
-        const std::string bytes = fixture::ReadTextFile(folder + "karnsav5.sav");
-        if (c.preview_byte < 0)
+    // Saving walks whatever world the process holds: a copy of its own with
+    // no level loaded.
+    fixture::InFreshProcess([] {
+        // The preview bytes lie 3252 bytes before the end of the slot file.
+        struct Case
         {
-            EXPECT_TRUE(bytes.empty());
-            continue;
+            int32_t visible;
+            int32_t wanted;
+            const char *calls;
+            int preview_byte;  // -1: no file written
+        } cases[] = {
+            {1, 1, "save asked again\n", -1},
+            {0, 1, "message game saved.\n", 0},
+            {1, 0, "message game saved.\n", 7},
+        };
+        fixture::TempDir dir;
+        const std::string folder = dir.path() + "/";
+        char *old_dir = save_dir;
+        save_dir = const_cast<char *>(folder.c_str());
+        save_preview[0] = 7;
+        for (const auto &c : cases)
+        {
+            remove((folder + "karnsav5.sav").c_str());
+            StandinClearCalls();
+            ScreenVisible = c.visible;
+            save_slot = 5;
+            save_preview_wanted = c.wanted;
+            save_preview_valid = !c.wanted;
+            game_action = ga_savegame;
+            G_RunGameActions();
+            EXPECT_STREQ(standin_calls, c.calls) << c.visible << " " << c.wanted;
+            EXPECT_EQ(game_action, ga_nothing);
+            const std::string bytes = fixture::ReadTextFile(folder + "karnsav5.sav");
+            if (c.preview_byte < 0)
+            {
+                EXPECT_TRUE(bytes.empty());
+                continue;
+            }
+            ASSERT_GE(bytes.size(), 3252u) << c.visible << " " << c.wanted;
+            EXPECT_EQ(uint8_t(bytes[bytes.size() - 3252]), c.preview_byte);
         }
-        ASSERT_GE(bytes.size(), 3252u) << c.visible << " " << c.wanted;
-        EXPECT_EQ(uint8_t(bytes[bytes.size() - 3252]), c.preview_byte);
-    }
-    save_dir = old_dir;
-    save_preview[0] = 0;
-    ScreenVisible = 1;
+        save_dir = old_dir;
+        save_preview[0] = 0;
+        ScreenVisible = 1;
+    });
 }
 
 // The start choice in co-op: written against the recording spawn, it needs a

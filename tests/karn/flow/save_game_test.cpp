@@ -1,7 +1,6 @@
-// Saving to slots and loading them back: the same world after the load,
-// object references by place, the exact bytes of the layout, the version
-// and WAD checks, safe replacement of the slot file and refusals of
-// damaged saves.
+// Saving to slots and loading them back: the same world, references by
+// place, the exact layout, the version and WAD checks, safe replacement of
+// the slot file and refusals of damaged saves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
