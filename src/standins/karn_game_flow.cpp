@@ -36,12 +36,6 @@ int32_t clean_shot_pending = 0;
 
 char save_name[256];
 
-void G_RequestLoadGame(const char *path)
-{
-    strncpy(save_name, path, sizeof(save_name) - 1);
-    game_action = 3;
-}
-
 /* ---------------------------------------------------------------------------
  * Services the menus call: each records itself in standin_calls.
  * ------------------------------------------------------------------------- */
@@ -221,16 +215,6 @@ void F_StartFinale()
 void F_Ticker()
 {
     RecordCall("finale tic");
-}
-
-void G_LoadGame()
-{
-    RecordCall("load game %s", save_name);
-}
-
-void G_SaveGame()
-{
-    RecordCall("save game %d %s", save_slot, save_preview_valid ? "picture" : "blank");
 }
 
 int32_t spot_blocked[4];

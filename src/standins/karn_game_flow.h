@@ -17,6 +17,7 @@
 #include "karn/flow/status_bar.h"
 #include "karn/play/sector_specials.h"
 #include "karn/render/automap.h"
+#include "karn/flow/save_game.h"
 
 struct InputEvent;
 struct TicCommand;
@@ -42,7 +43,6 @@ void S_Init(int32_t sfx_volume, int32_t music_volume);
 void ST_Init();
 // The status bar is drawn whole on the next frame (after a view-size change).
 void ST_RequestFullRedraw();
-void G_RequestLoadGame(const char *path);
 
 /* ---- Services the menus call until the game flow lands. Each call is
  * recorded so that tests can see what the menus asked for. ---- */
@@ -231,8 +231,6 @@ void WI_Ticker();
 void WI_End();
 void F_StartFinale();
 void F_Ticker();
-void G_LoadGame();
-void G_SaveGame();
 struct MapThing;
 // Whether the player may spawn at the start; the start's free flag for each
 // player number is kept here for tests (all free at first).

@@ -7,13 +7,6 @@
 #include "karn/play/thinker.h"
 #include "string_helpers.h"
 
-const char *P_SaveGameName(int slot)
-{
-    static char path[512];
-    M_snprintf(path, sizeof(path), "%skarnsav%d.sav", save_dir != nullptr ? save_dir : "", slot + 10 * save_page);
-    return path;
-}
-
 int32_t ammo_max_builtin[4] = {200, 50, 300, 50};
 
 const int32_t *swirl_offsets[4] = {};

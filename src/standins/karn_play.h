@@ -19,8 +19,8 @@ struct Player;
 extern const int32_t *swirl_offsets[4];
 extern fixed_t swirl_flow[2];
 
-// The saved game's path for a slot, in the save folder; a static buffer.
-const char *P_SaveGameName(int slot);
+// The slot file names now come from the save stream.
+#include "karn/play/save_stream.h"
 
 // The ammunition limits without a backpack, per ammunition type.
 extern int32_t ammo_max_builtin[4];

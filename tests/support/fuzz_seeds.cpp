@@ -2,6 +2,7 @@
 #include "support/opl_music_fixture.h"
 
 #include "support/music_builder.h"
+#include "support/room_row.h"
 
 namespace fixture {
 
@@ -63,6 +64,148 @@ static Bytes LevelInput(const LevelData &level, NodeForm form, uint8_t control =
     return out;
 }
 
+// The level the save-reader target loads: the player's room and a room
+// with a fire flicker.
+LevelData SaveFuzzLevel()
+{
+    return RowOfRooms({{}, {0, 128, "FLOOR1", 17, 0}});
+}
+
+static void Pad(Bytes &b)
+{
+    while (b.size() % 4 != 0)
+        b.push_back(0);
+}
+
+static void Fill(Bytes &b, size_t n, uint8_t value = 0)
+{
+    b.insert(b.end(), n, value);
+}
+
+// A saved game of that level: one player and its body; with busy set also
+// a monster that targets the player, a door, the flicker and a button.
+static Bytes SaveInput(bool busy)
+{
+    const LevelData level = SaveFuzzLevel();
+    Bytes b = Text("seed");
+    Fill(b, 20);
+    Bytes version = Text("version 109");
+    Fill(version, 5);
+    b.insert(b.end(), version.begin(), version.end());
+    for (int v : {2, 1, 1, 255, 1, 0, 0, 0, 0, 1, 44})
+        b.push_back(uint8_t(v));
+    for (uint8_t c : Text("PWAD"))
+        b.push_back(c);
+    Fill(b, 260);
+    Fill(b, 3);  // options
+    Pad(b);
+    // Player record: state, command, view z, height, delta, bob, health...
+    PutLE32(b, 0);
+    PutLE32(b, 0);
+    Fill(b, 8);
+    PutLE32(b, 41 << 16);
+    PutLE32(b, 41 << 16);
+    PutLE32(b, 0);
+    PutLE32(b, 0);
+    PutLE32(b, 100);
+    Fill(b, 112 - 36);
+    PutLE32(b, 1);  // ready weapon
+    PutLE32(b, 1);  // pending weapon
+    Fill(b, 288 - 120);
+    for (const LevelSector &sector : level.sectors)
+    {
+        PutLE16(b, uint16_t(sector.floor));
+        PutLE16(b, uint16_t(sector.ceiling));
+        PutLE16(b, 0);
+        PutLE16(b, 0);
+        PutLE16(b, uint16_t(sector.light));
+        PutLE16(b, uint16_t(sector.special));
+        PutLE16(b, uint16_t(sector.tag));
+    }
+    for (const LevelLine &line : level.lines)
+    {
+        PutLE16(b, line.flags);
+        PutLE16(b, uint16_t(line.special));
+        PutLE16(b, uint16_t(line.tag));
+        for (uint16_t side : {line.front, line.back})
+            if (side != 0xFFFF)
+                Fill(b, 10);
+    }
+    auto object = [&](int32_t x, int32_t type, int32_t state, int32_t target, int32_t player) {
+        b.push_back(1);
+        Pad(b);
+        const size_t start = b.size();
+        PutLE32(b, 1);
+        PutLE32(b, 1);
+        PutLE32(b, 1);
+        PutLE32(b, uint32_t(x << 16));
+        PutLE32(b, 64u << 16);
+        PutLE32(b, 0);
+        Fill(b, 32);  // sector links, angle, sprite, frame, block links
+        PutLE32(b, 0);
+        PutLE32(b, 128u << 16);
+        PutLE32(b, 16u << 16);
+        PutLE32(b, 56u << 16);
+        Fill(b, 16);
+        PutLE32(b, uint32_t(type));
+        PutLE32(b, 0);
+        PutLE32(b, 0xFFFFFFFFu);
+        PutLE32(b, uint32_t(state));
+        PutLE32(b, 0);
+        PutLE32(b, 100);
+        PutLE32(b, 8);
+        PutLE32(b, 0);
+        PutLE32(b, uint32_t(target));
+        PutLE32(b, 0);
+        PutLE32(b, 0);
+        PutLE32(b, uint32_t(player));
+        PutLE32(b, 0);
+        Fill(b, 10);
+        PutLE32(b, 0);
+        if (b.size() - start != 154)
+            abort();
+    };
+    object(64, 0, 1, busy ? 2 : 0, 1);
+    if (busy)
+        object(192, 1, 1, 1, 0);
+    b.push_back(0);
+    if (busy)
+    {
+        b.push_back(1);  // a door in sector 1
+        Pad(b);
+        Fill(b, 12, 1);
+        for (int32_t v : {0, 1, 124 << 16, 2 << 16, 1, 150, 0})
+            PutLE32(b, uint32_t(v));
+    }
+    b.push_back(7);
+    Pad(b);
+    for (int32_t v : {1, 4, 160, 144})
+        PutLE32(b, uint32_t(v));
+    if (busy)
+    {
+        b.push_back(8);
+        Pad(b);
+        for (int32_t v : {0, 1, 0, 35})
+            PutLE32(b, uint32_t(v));
+    }
+    b.push_back(9);
+    b.push_back(0x1D);
+    Fill(b, 3);
+    b.push_back(0);   // automap closed
+    PutLE32(b, 1);    // follow
+    Fill(b, 16);      // window
+    PutLE32(b, 0x10000);
+    PutLE32(b, 0);
+    PutLE32(b, 0);    // no marks
+    PutLE32(b, 0);
+    Fill(b, 2 * level.sectors.size());
+    Fill(b, 3240);
+    for (int v : {int('I'), int('S'), int('V'), int('P'), 1, 72, 45, 0})
+        b.push_back(uint8_t(v));
+    PutLE32(b, 3240);
+    return b;
+}
+
 std::map<std::string, std::vector<Bytes>> FuzzSeeds()
 {
     std::map<std::string, std::vector<Bytes>> seeds;
@@ -86,6 +229,7 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         };
         seeds["automap_block"] = {block(1, 983044, 1, 1), block(0, 0, 0, 0), block(1, -5, 0xFFFFFFFFu, 2)};
     }
+    seeds["save_reader"] = {SaveInput(false), SaveInput(true)};
     seeds["response_file"] = {
         Text("-file \"my maps/a.wad\" -warp 1 2\n"),
         Text("-iwad karn2.wad\r\n-deh a.deh @other.rsp\n"),

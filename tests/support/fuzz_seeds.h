@@ -11,4 +11,7 @@ namespace fixture {
 
 std::map<std::string, std::vector<Bytes>> FuzzSeeds();
 
+// The level the saved-game seeds are written for.
+LevelData SaveFuzzLevel();
+
 }  // namespace fixture

@@ -8,6 +8,7 @@
 #include "karn/flow/sound_control.h"
 #include "karn/play/level_data.h"
 #include "support/args.h"
+#include "support/fresh_process.h"
 #include "support/run_program.h"
 
 namespace {
@@ -257,39 +258,57 @@ TEST_F(GameActionsTest, TitleDemoStepsAskForTheirDemos)
 
 TEST_F(GameActionsTest, SaveWaitsForAPictureOnlyWhileFramesAreDrawn)
 {
-    struct Case
-    {
-        int32_t visible;
-        int32_t wanted;
-        const char *calls;
-    } cases[] = {
-        {1, 1, ""},  // asked again: the next command carries the save
-        {0, 1, "save game 5 blank\n"},
-        {1, 0, "save game 5 picture\n"},
-    };
-    for (const auto &c : cases)
-    {
-        StandinClearCalls();
-        ScreenVisible = c.visible;
-        save_slot = 5;
-        save_request = SaveRequest{};
-        save_preview_wanted = c.wanted;
-        save_preview_valid = !c.wanted;
-        game_action = ga_savegame;
-        G_RunGameActions();
-        EXPECT_STREQ(standin_calls, c.calls) << c.visible << " " << c.wanted;
-        EXPECT_EQ(game_action, ga_nothing);
-        EXPECT_EQ(save_request.flags, c.calls[0] == '\0' ? 1 : 0);
-        if (save_request.flags)
+    // Saving walks whatever world the process holds: a copy of its own with
+    // no level loaded.
+    fixture::InFreshProcess([] {
+        // The preview bytes lie 3252 bytes before the end of the slot file.
+        struct Case
         {
-            EXPECT_EQ(save_request.slot, 5);
-            TicCommand command{};
-            G_BuildTicCommand(&command, 0);
-            EXPECT_EQ(command.buttons, 0x96);
+            int32_t visible;
+            int32_t wanted;
+            bool asked_again;  // the next command carries the save instead
+            int preview_byte;  // -1: no file written
+        } cases[] = {
+            {1, 1, true, -1},
+            {0, 1, false, 0},
+            {1, 0, false, 7},
+        };
+        fixture::TempDir dir;
+        const std::string folder = dir.path() + "/";
+        char *old_dir = save_dir;
+        save_dir = const_cast<char *>(folder.c_str());
+        save_preview[0] = 7;
+        system_variables.msg_show = 1;
+        for (const auto &c : cases)
+        {
+            remove((folder + "karnsav5.sav").c_str());
+            players[console_player].message = nullptr;
+            ScreenVisible = c.visible;
+            save_slot = 5;
+            save_request = SaveRequest{};
+            save_preview_wanted = c.wanted;
+            save_preview_valid = !c.wanted;
+            game_action = ga_savegame;
+            G_RunGameActions();
+            EXPECT_EQ(game_action, ga_nothing);
+            EXPECT_EQ(save_request.flags, c.asked_again ? 1 : 0);
+            const char *said = players[console_player].message;
+            EXPECT_STREQ(said != nullptr ? said : "", c.asked_again ? "" : "game saved.");
+            const std::string bytes = fixture::ReadTextFile(folder + "karnsav5.sav");
+            if (c.preview_byte < 0)
+            {
+                EXPECT_TRUE(bytes.empty());
+                EXPECT_EQ(save_request.slot, 5);
+                continue;
+            }
+            ASSERT_GE(bytes.size(), 3252u) << c.visible << " " << c.wanted;
+            EXPECT_EQ(uint8_t(bytes[bytes.size() - 3252]), c.preview_byte);
         }
-    }
-    save_request = SaveRequest{};
-    ScreenVisible = 1;
+        save_request = SaveRequest{};
+        save_dir = old_dir;
+        save_preview[0] = 0;
+        ScreenVisible = 1;
+    });
 }
 
 // The start choice in co-op: written against the recording spawn, it needs a

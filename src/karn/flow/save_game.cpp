@@ -1,0 +1,266 @@
+// Saving to a slot and loading a saved game. A save never destroys the one
+// before it: the game is written to a temporary file, every write and the
+// close are checked, and only a complete file is renamed over the slot.
+#include "karn/flow/save_game.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include "config/system_variables.h"
+#include "file_helpers.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/flow/new_game.h"
+#include "standins/karn_keyframes.h"
+#include "karn/play/play_tic.h"
+#include "karn/play/player.h"
+#include "karn/play/save_records.h"
+#include "karn/menus/menu_engine.h"
+#include "karn/menus/save_pages.h"
+#include "karn/render/view_border.h"
+#include "karn/render/view_setup.h"
+#include "patch/patch_strings.h"
+#include "standins/karn_game_flow.h"
+#include "string_helpers.h"
+#include "system.h"
+
+
+const char *save_done_text = "game saved.";
+const char *save_failed_text = "game not saved.";
+
+void G_RequestLoadGame(const char *path)
+{
+    M_StringCopy(save_name, path, sizeof(save_name));
+    game_action = ga_loadgame;
+}
+
+const char *G_RecoveryPath()
+{
+    static char path[4096];
+    const char *folder = M_getenv("TEMP");
+    if (folder == nullptr || folder[0] == '\0')
+        folder = M_getenv("TMPDIR");
+    if (folder == nullptr || folder[0] == '\0')
+        folder = "/tmp";
+    M_snprintf(path, sizeof(path), "%s/recovery.sav", folder);
+    return path;
+}
+
+static const char *TemporaryPath()
+{
+    static char path[4096];
+    M_snprintf(path, sizeof(path), "%stemp.sav", save_dir != nullptr ? save_dir : "");
+    return path;
+}
+
+// The whole game after the header, in file order.
+static void WriteSaveBody()
+{
+    P_WriteSaveGameHeader(save_description);
+    saveg_write8(fast_option != 0);
+    saveg_write8(respawn_option != 0);
+    saveg_write8(coop_spawns != 0);
+    P_ArchivePlayers();
+    P_ArchiveWorld();
+    P_ArchiveThinkers();
+    P_ArchiveSpecials();
+    saveg_write8(SAVE_END_MARK);
+    P_ArchiveTotalTime();
+    P_ArchiveAutomap();
+    P_ArchiveSectorExtras();
+    static const uint8_t blank[SAVE_PREVIEW_SIZE] = {};
+    saveg_write_data(save_preview_valid ? save_preview : blank, SAVE_PREVIEW_SIZE);
+    saveg_write_data("ISVP", 4);
+    const uint8_t trailer[4] = {1, SAVE_PREVIEW_WIDTH, SAVE_PREVIEW_HEIGHT, 0};
+    saveg_write_data(trailer, sizeof(trailer));
+    saveg_write32(SAVE_PREVIEW_SIZE);
+}
+
+// Writes the file and closes it; 0 with errno kept on any failure.
+static int32_t WriteSaveFile(FILE *file)
+{
+    saveg_open_file_write(file);
+    saveg_full_values = 0;
+    WriteSaveBody();
+    int32_t ok = !saveg_error;
+    int error = ok ? 0 : errno;
+    if (fflush(file) != 0 || ferror(file))
+    {
+        if (ok)
+            error = errno;
+        ok = 0;
+    }
+    saveg_close();
+    if (fclose(file) != 0 && ok)
+    {
+        error = errno;
+        ok = 0;
+    }
+    if (!ok)
+        errno = error != 0 ? error : EIO;
+    return ok;
+}
+
+static void SaveFailed(const char *path, int error)
+{
+    fprintf(stderr, "G_SaveGame: %s: %s\n", path, strerror(error));
+    show_message(DEH_LookupString(save_failed_text));
+}
+
+void G_SaveGame()
+{
+    game_action = ga_nothing;
+    const char *temporary = TemporaryPath();
+    char target[4096];
+    M_StringCopy(target, P_SaveGameName(save_slot), sizeof(target));
+
+    // A FIFO would block the open and a device takes the bytes elsewhere:
+    // only an absent file, a regular one or (through the recovery path) a
+    // folder is opened.
+    M_StatInfo status;
+    if (M_Stat(temporary, &status) == 0 && !S_ISREG(status.mode) && !S_ISDIR(status.mode))
+    {
+        SaveFailed(temporary, EINVAL);
+        return;
+    }
+
+    FILE *file = M_fopen(temporary, "wb");
+    if (file == nullptr)
+    {
+        char recovery[4096];
+        M_StringCopy(recovery, G_RecoveryPath(), sizeof(recovery));
+        FILE *rescue = M_fopen(recovery, "wb");
+        if (rescue == nullptr || !WriteSaveFile(rescue))
+            I_Error("Failed to open either '%s' or '%s' to write savegame.", temporary, recovery);
+        I_Error("Failed to open savegame file '%s' for writing.\nBut your game has been saved to '%s' for recovery.",
+                temporary, recovery);
+    }
+    if (!WriteSaveFile(file))
+    {
+        const int error = errno;
+        M_remove(temporary);
+        SaveFailed(temporary, error);
+        return;
+    }
+    // Rename replaces the slot at once; it is never deleted first.
+    if (M_rename(temporary, target) != 0)
+    {
+        const int error = errno;
+        M_remove(temporary);
+        SaveFailed(target, error);
+        return;
+    }
+    memset(save_description, 0, sizeof(save_description));
+    M_StringCopy(save_name, target, sizeof(save_name));
+    show_message(DEH_LookupString(save_done_text));
+    R_FillBackScreen();
+}
+
+// The WAD-name question: the menus' prompt, with the names it frees.
+static void AskAboutWad(const char *map_name, const char *current)
+{
+    S_StartObjectSound(nullptr, 23);
+    for (char *&name : restore_file_names)
+    {
+        free(name);
+        name = nullptr;
+    }
+    restore_file_names[0] = M_StringDuplicate(save_wad_name);
+    M_StringCopy(restore_map_name, map_name, sizeof(restore_map_name));
+    char *text;
+    if (current != nullptr)
+    {
+        restore_file_names[1] = M_StringDuplicate(current);
+        text = M_StringJoin("this savegame requires the file\n", save_wad_name, "\n", "to restore ", map_name,
+                            ".\n\n", "continue to restore from\n", current, "?\n\n", "press y or n.", nullptr);
+        M_OpenHeapMessageBox(text, M_ConfirmRestore, 1);
+    }
+    else
+    {
+        text = M_StringJoin("this savegame requires the file\n", save_wad_name, "\n", "to restore a map that is\n",
+                            "currently not available!\n\n", "press a key.", nullptr);
+        M_OpenHeapMessageBox(text, M_ConfirmRestore, 0);
+    }
+}
+
+// Reads the game after an accepted header from the open stream.
+static void ReadSaveBody()
+{
+    fast_option = saveg_read8();
+    respawn_option = saveg_read8();
+    coop_spawns = saveg_read8();
+    const int32_t kept_time = level_time;
+    G_StartNewGame(game_skill, game_episode, game_map);
+    level_time = kept_time;
+
+    P_UnarchivePlayers();
+    P_UnarchiveWorld();
+    P_UnarchiveThinkers();
+    P_CheckPlayerBodies();
+    P_UnarchiveSpecials();
+    if (saveg_read8() != SAVE_END_MARK)
+        I_Error("Bad savegame");
+    P_UnarchiveTotalTime();
+    P_RestoreTargets();
+    P_UnarchiveAutomap();
+    P_UnarchiveSectorExtras();
+}
+
+void G_LoadGame()
+{
+    const bool from_command_line = load_slot >= 0;
+    if (!from_command_line)
+    {
+        NetGameFlags.netgame = 0;
+        NetGameFlags.netdemo = 0;
+        NetGameFlags.deathmatch = 0;
+    }
+    game_action = ga_nothing;
+    G_FreeKeyFrames(1);
+
+    // Only a regular file is read: a folder, FIFO or device is no save. The
+    // bytes are kept until the next load, so a fatal refusal leaves nothing
+    // unowned.
+    static uint8_t *bytes = nullptr;
+    free(bytes);
+    bytes = nullptr;
+    const long length = M_ReadFile(save_name, &bytes);
+    if (length < 0)
+        return;
+    saveg_open_read(bytes, size_t(length));
+    saveg_full_values = 0;
+    if (!P_ReadSaveGameHeader())
+    {
+        saveg_close();
+        return;
+    }
+    if (!load_anyway)
+    {
+        char map_name[9];
+        const char *current = P_MapWadName(map_name);
+        if (save_wad_name[0] != '\0' && (current == nullptr || strcasecmp(save_wad_name, current) != 0))
+        {
+            saveg_close();
+            if (!from_command_line)
+                AskAboutWad(map_name[0] != '\0' ? map_name : "", current);
+            return;
+        }
+    }
+    load_anyway = 0;
+    ReadSaveBody();
+    saveg_close();
+    free(bytes);
+    bytes = nullptr;
+
+    if (view_size_changed)
+        R_ApplyViewSize();
+    R_FillBackScreen();
+    if (players[console_player].health < 1)
+        save_name[0] = '\0';
+    if (system_variables.gp_death_use_action == 1 && !NetGameFlags.demoplayback && !NetGameFlags.netgame)
+        players[console_player].use_down = 1;
+}

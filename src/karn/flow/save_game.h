@@ -1,0 +1,24 @@
+// The game ticker's save and load actions of the first game: the slot file
+// written through a temporary file, the recovery file, and loading a saved
+// game with the check of the WAD file that holds its map.
+#pragma once
+#include "karn/render/view_frame.h"  // save_preview, drawn by the view
+#include <cstdint>
+
+#include "karn/play/save_stream.h"
+
+// The preview the save carries: 72 x 45 palette indices, row by row.
+
+// The texts shown after a save ("game not saved." replaces the other when
+// the slot could not be written).
+extern const char *save_done_text;
+extern const char *save_failed_text;
+
+// Copies the path into save_name (255 characters at most) and asks for a load.
+void G_RequestLoadGame(const char *path);
+// The ticker's load-game action.
+void G_LoadGame();
+// The ticker's save-game action.
+void G_SaveGame();
+// Where the recovery file goes: TEMP, else TMPDIR, else /tmp; a static buffer.
+const char *G_RecoveryPath();
