@@ -4,6 +4,8 @@
 // each tic.
 #include <benchmark/benchmark.h>
 
+#include "grid_level.h"
+
 #include <string>
 
 #include "game_data_search.h"
@@ -25,8 +27,8 @@
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
-constexpr int kColumns = 30;
-constexpr int kRows = 25;  // 750 rooms, 3,000 lines
+constexpr int kColumns = bench::kGridColumns;
+constexpr int kRows = bench::kGridRows;
 
 static void LoadGrid()
 {
@@ -35,23 +37,8 @@ static void LoadGrid()
     if (loaded)
         return;
     loaded = true;
-    static fixture::TempDir dir;
-    Z_Init();
-    fixture::SetArgs({"merid-karn"});
-    fixture::WadBuilder b(true);
-    fixture::AddLevelRendererLumps(b);
-    fixture::AddLevel(b, "E1M1", fixture::GridOfRooms(kColumns, kRows), fixture::NodeForm::None);
-    const std::string path = b.WriteTo(dir.File("grid.wad"));
-    W_AddArchive(path.c_str());
-    W_BuildHashTable();
-    R_Init();
-    game_mode = mode_registered;
-    game_version = version_1_9;
-    game_episode = game_map = 1;
-    player_in_game[0] = 1;
+    bench::PrepareGridGame();
     players[0].player_state = PST_REBORN;
-    quiet_reload = 1;
-    precache = 0;
     G_LoadLevel();
     // Two things a room, every fifth a monster: shots and aims meet them.
     for (int i = 0; i < 300; ++i)

@@ -3,6 +3,8 @@
 // mini-map at its largest size.
 #include <benchmark/benchmark.h>
 
+#include "grid_level.h"
+
 #include <string>
 #include <vector>
 
@@ -26,8 +28,8 @@
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
-constexpr int kColumns = 30;
-constexpr int kRows = 25;  // 750 rooms, 3,000 lines
+constexpr int kColumns = bench::kGridColumns;
+constexpr int kRows = bench::kGridRows;
 constexpr int kResolution = 6;
 
 static std::vector<uint32_t> frame;
@@ -38,22 +40,7 @@ static void Setup()
     if (done)
         return;
     done = true;
-    static fixture::TempDir dir;
-    Z_Init();
-    fixture::SetArgs({"merid-karn"});
-    fixture::WadBuilder b(true);
-    fixture::AddLevelRendererLumps(b);
-    fixture::AddLevel(b, "E1M1", fixture::GridOfRooms(kColumns, kRows), fixture::NodeForm::None);
-    const std::string path = b.WriteTo(dir.File("grid.wad"));
-    W_AddArchive(path.c_str());
-    W_BuildHashTable();
-    R_Init();
-    game_mode = mode_registered;
-    game_version = version_1_9;
-    game_episode = game_map = 1;
-    player_in_game[0] = 1;
-    quiet_reload = 1;
-    precache = 0;
+    bench::PrepareGridGame();
     G_LoadLevel();
     for (int32_t i = 0; i < numlines; ++i)
         lines[i].flags |= 0x100;

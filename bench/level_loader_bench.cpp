@@ -2,6 +2,8 @@
 // one subsector, no nodes), and the blockmap build of that level alone.
 #include <benchmark/benchmark.h>
 
+#include "grid_level.h"
+
 #include <string>
 
 #include "karn/render/textures.h"
@@ -23,32 +25,12 @@
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 
-constexpr int kColumns = 30;
-constexpr int kRows = 25;  // 750 rooms, 3,000 lines
+constexpr int kColumns = bench::kGridColumns;
+constexpr int kRows = bench::kGridRows;
 
 static void Setup()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    static fixture::TempDir dir;
-    Z_Init();
-    fixture::SetArgs({"merid-karn"});
-    fixture::WadBuilder b(true);
-    // The renderer's start-up reads the palette, colour map and patches too.
-    fixture::AddLevelRendererLumps(b);
-    fixture::AddLevel(b, "E1M1", fixture::GridOfRooms(kColumns, kRows), fixture::NodeForm::None);
-    const std::string path = b.WriteTo(dir.File("grid.wad"));
-    W_AddArchive(path.c_str());
-    W_BuildHashTable();
-    R_Init();
-    game_mode = mode_registered;
-    game_version = version_1_9;
-    game_episode = game_map = 1;
-    player_in_game[0] = 1;
-    quiet_reload = 1;
-    precache = 0;
+    bench::PrepareGridGame();
 }
 
 static void BM_LoadLevel(benchmark::State &state)

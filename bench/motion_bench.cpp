@@ -5,6 +5,8 @@
 // second.
 #include <benchmark/benchmark.h>
 
+#include "grid_level.h"
+
 #include <string>
 
 #include "game_data_search.h"
@@ -26,33 +28,13 @@
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
-constexpr int kColumns = 30;
-constexpr int kRows = 25;  // 750 rooms, 3,000 lines
+constexpr int kColumns = bench::kGridColumns;
+constexpr int kRows = bench::kGridRows;
 constexpr int kTics = 10000;
 
 static void LoadGrid()
 {
-    static bool added = false;
-    if (!added)
-    {
-        added = true;
-        static fixture::TempDir dir;
-        Z_Init();
-        fixture::SetArgs({"merid-karn"});
-        fixture::WadBuilder b(true);
-        fixture::AddLevelRendererLumps(b);
-        fixture::AddLevel(b, "E1M1", fixture::GridOfRooms(kColumns, kRows), fixture::NodeForm::None);
-        const std::string path = b.WriteTo(dir.File("grid.wad"));
-        W_AddArchive(path.c_str());
-        W_BuildHashTable();
-        R_Init();
-        game_mode = mode_registered;
-        game_version = version_1_9;
-        game_episode = game_map = 1;
-        player_in_game[0] = 1;
-        quiet_reload = 1;
-        precache = 0;
-    }
+    bench::PrepareGridGame();
     G_LoadLevel();
 }
 

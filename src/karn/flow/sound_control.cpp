@@ -533,8 +533,14 @@ static int32_t SongLump(MusicInfo *song)
         char lump_name[9];
         M_snprintf(lump_name, sizeof(lump_name), "d_%s", name);
         song->lumpnum = W_CheckNumForName(lump_name);
-        if (song->lumpnum < 0)
-            I_Error("W_GetNumForName: %s not found!", lump_name);
+        // Data without the song plays nothing for it, with one warning.
+        static bool warned[NUMMUSIC];
+        const size_t row = size_t(song - music_table);
+        if (song->lumpnum < 0 && row < NUMMUSIC && !warned[row])
+        {
+            warned[row] = true;
+            fprintf(stderr, "S_StartSong: %s not found; the song is not played\n", lump_name);
+        }
     }
     return song->lumpnum;
 }
@@ -561,6 +567,8 @@ void S_StartSong(int32_t number, int32_t looping)
         return;
 
     const int32_t lump = SongLump(song);
+    if (lump < 0)
+        return;
     song->data = W_CacheLumpNum(lump, PU_STATIC);
     const int length = W_LumpLength(lump);
 

@@ -543,7 +543,9 @@ TEST(SongStart, LevelSongsPauseAndVolume)
               "resume\nvolume 64\npaused 0\n");
 }
 
-TEST(SongStart, MissingLevelSongIsFatal)
+// Data without the level's song: nothing plays, with one warning, and the
+// game goes on.
+TEST(SongStart, MissingLevelSongIsSkippedWithOneWarning)
 {
     testing::internal::CaptureStderr();
     WithSongs([] {});
@@ -562,11 +564,14 @@ TEST(SongStart, MissingLevelSongIsFatal)
         game_map = 3;
         music_override = -1;
         S_StartLevelSounds();
-        return std::string("returned");
+        S_StartLevelSounds();
+        return std::string(playing_song == nullptr ? "returned" : "played");
     });
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(r.exit_code, 255);
-    EXPECT_NE(err.find("W_GetNumForName: d_e1m3 not found!"), std::string::npos) << err;
+    EXPECT_EQ(r.exit_code, 0) << err;
+    const std::string line = "S_StartSong: d_e1m3 not found; the song is not played\n";
+    ASSERT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << err;
 }
 
 }  // namespace

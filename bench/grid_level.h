@@ -1,0 +1,51 @@
+// The benchmarks' level of real size: a grid of 30 x 25 rooms (750 rooms,
+// 3,000 lines) in a main data file with what the renderer's start-up reads,
+// added once, with a new single-player game of the first game prepared.
+#pragma once
+#include <string>
+
+#include "game_data_search.h"
+#include "iwad_table.h"
+#include "karn/flow/game_identity.h"
+#include "karn/play/level_loader.h"
+#include "karn/play/player.h"
+#include "karn/render/view_setup.h"
+#include "standins/karn_game_flow.h"
+#include "support/args.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+namespace bench {
+
+constexpr int kGridColumns = 30;
+constexpr int kGridRows = 25;
+
+// Adds the grid level and prepares the game; G_LoadLevel is the caller's.
+inline void PrepareGridGame()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    static fixture::TempDir dir;
+    Z_Init();
+    fixture::SetArgs({"merid-karn"});
+    fixture::WadBuilder b(true);
+    fixture::AddLevelRendererLumps(b);
+    fixture::AddLevel(b, "E1M1", fixture::GridOfRooms(kGridColumns, kGridRows), fixture::NodeForm::None);
+    const std::string path = b.WriteTo(dir.File("grid.wad"));
+    W_AddArchive(path.c_str());
+    W_BuildHashTable();
+    R_Init();
+    game_mode = mode_registered;
+    game_version = version_1_9;
+    game_episode = game_map = 1;
+    player_in_game[0] = 1;
+    quiet_reload = 1;
+    precache = 0;
+}
+
+}  // namespace bench
