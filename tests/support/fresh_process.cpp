@@ -1,6 +1,5 @@
 #include "support/fresh_process.h"
 
-#include "zone.h"
 
 namespace fixture {
 
@@ -18,16 +17,6 @@ int PrintFailures(const ::testing::TestPartResultArray &results)
     }
     fflush(stderr);
     return failed;
-}
-
-void EnsureZone()
-{
-    static bool done = false;
-    if (!done)
-    {
-        Z_Init();
-        done = true;
-    }
 }
 
 }  // namespace fixture

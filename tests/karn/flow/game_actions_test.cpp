@@ -7,6 +7,8 @@
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/sound_control.h"
 #include "karn/play/level_data.h"
+#include "karn/play/mobj_life.h"
+#include "karn/play/level_fixture.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
@@ -311,42 +313,52 @@ TEST_F(GameActionsTest, SaveWaitsForAPictureOnlyWhileFramesAreDrawn)
     });
 }
 
-// The start choice in co-op: written against the recording spawn, it needs a
-// loaded level now that the real start check and spawn run; to be rewritten
-// on the level fixture.
-TEST_F(GameActionsTest, DISABLED_RebirthAtTheFirstFreeStart)
+// The start choice in co-op: a dead player is born again at its own start,
+// else at the first free start of another player, else at its own anyway.
+// Barrels block the starts; the old body, fallen, blocks nothing.
+TEST_F(GameActionsTest, RebirthAtTheFirstFreeStart)
 {
-    struct Case
-    {
-        int32_t blocked[4];
-        const char *calls;
-    } cases[] = {
-        {{0, 0, 0, 0}, "spawn player 3 at 300\n"},
-        // Its own start taken: the first free start of another player, under its number.
-        {{1, 0, 1, 0}, "spawn player 3 at 200\n"},
-        {{0, 1, 1, 1}, "spawn player 3 at 100\n"},
-        // None free: its own start anyway.
-        {{1, 1, 1, 1}, "spawn player 3 at 300\n"},
-    };
-    for (const auto &c : cases)
-    {
+    fixture::InFreshLevelProcess([] {
+        fixture::LevelData level = fixture::GridOfRooms(4, 1);
+        level.things.clear();
         for (int i = 0; i < 4; ++i)
+            level.things.push_back({int16_t(64 + 160 * i), 64, 90, int16_t(i + 1), 7});
+        struct Case
         {
-            player_starts[i] = MapThing{int16_t(100 * (i + 1)), 0, 0, int16_t(i + 1), 7};
-            spot_blocked[i] = c.blocked[i];
+            int32_t blocked[4];
+            int32_t room;  // where player 3 is born
+        } cases[] = {
+            {{0, 0, 0, 0}, 2},
+            {{1, 0, 1, 0}, 1},
+            {{0, 1, 1, 1}, 0},
+            {{1, 1, 1, 1}, 2},
+        };
+        for (const auto &c : cases)
+        {
+            for (int i = 0; i < 4; ++i)
+                player_in_game[i] = i == 2;
+            console_player = display_player = 2;
+            fixture::PrepareLevel(fixture::WithLevel("E1M1", level));
+            for (int i = 0; i < 4; ++i)
+                player_in_game[i] = i == 2;
+            console_player = display_player = 2;
+            net_game = 1;
+            NetGameFlags.netgame = 1;
+            G_LoadLevel();
+            ASSERT_NE(players[2].mo, nullptr);
+            players[2].mo->flags &= ~MF_SOLID;
+            for (int i = 0; i < 4; ++i)
+                if (c.blocked[i])
+                    P_SpawnMobj((64 + 160 * i) << FRACBITS, 64 << FRACBITS, ONFLOORZ, MT_BARREL, false);
+            players[2].player_state = PST_REBORN;
+            G_RebornPlayers();
+            ASSERT_NE(players[2].mo, nullptr);
+            EXPECT_EQ(players[2].mo->x >> FRACBITS, 64 + 160 * c.room)
+                << c.blocked[0] << c.blocked[1] << c.blocked[2] << c.blocked[3];
+            EXPECT_EQ(players[2].mo->y >> FRACBITS, 64);
+            EXPECT_EQ(game_action, ga_nothing);
         }
-        StandinClearCalls();
-        net_game = 1;
-        player_in_game[2] = 1;
-        players[2].player_state = 2;
-        G_RebornPlayers();
-        EXPECT_STREQ(standin_calls, c.calls) << c.blocked[0] << c.blocked[1] << c.blocked[2] << c.blocked[3];
-        EXPECT_EQ(player_starts[0].type, 1);
-        EXPECT_EQ(game_action, ga_nothing);
-    }
-    for (int &b : spot_blocked)
-        b = 0;
-
+    });
 }
 
 TEST_F(GameActionsTest, RebirthAloneReloadsTheLevel)
