@@ -190,33 +190,6 @@ void G_ReenableRewind()
     RecordCall("rewind enabled");
 }
 
-void WI_Start(IntermissionInfo *info)
-{
-    RecordCall("intermission %d %d next %d", info->episode, info->last, info->next);
-    G_IntermissionDone();
-}
-
-void WI_Ticker()
-{
-    RecordCall("intermission tic");
-}
-
-void WI_End()
-{
-    RecordCall("intermission end");
-}
-
-void F_StartFinale()
-{
-    RecordCall("finale");
-    game_state = gs_finale;
-}
-
-void F_Ticker()
-{
-    RecordCall("finale tic");
-}
-
 int32_t spot_blocked[4];
 
 void S_StartTitleMusic(const char *name)

@@ -225,12 +225,6 @@ struct IntermissionInfo;
 // The play simulation's tic.
 void ST_Ticker();
 void G_ReenableRewind();
-// The intermission ends at once (G_IntermissionDone).
-void WI_Start(IntermissionInfo *info);
-void WI_Ticker();
-void WI_End();
-void F_StartFinale();
-void F_Ticker();
 struct MapThing;
 // Whether the player may spawn at the start; the start's free flag for each
 // player number is kept here for tests (all free at first).

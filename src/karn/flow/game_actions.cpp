@@ -6,6 +6,8 @@
 #include "karn/flow/rewind.h"
 #include "karn/flow/stat_dump.h"
 #include "standins/karn_keyframes.h"
+#include "karn/flow/intermission.h"
+#include "karn/flow/finale.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/patch_sections.h"
 
@@ -411,7 +413,7 @@ static void LevelCompleted()
     AM_Stop();
     if (game_mode == mode_commercial || game_map != 8)
         G_CaptureLevelStats();
-    WI_Start(&info);
+    WI_BeginIntermission(&info);
 }
 
 static void WorldDone()
@@ -496,7 +498,7 @@ void G_RunGameActions()
             break;
         case ga_victory:
             game_action = ga_nothing;
-            F_StartFinale();
+            F_BeginFinale();
             break;
         case ga_worlddone:
             WorldDone();

@@ -2,6 +2,8 @@
 // commands (live or from a demo), consistency, the special commands, and the
 // ticker of the game state. Networked programs stay in step only if all run
 // exactly these steps in this order.
+#include "karn/flow/intermission.h"
+#include "karn/flow/finale.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/rewind.h"
@@ -204,7 +206,7 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
     }
 
     if (previous_game_state == gs_intermission && game_state != gs_intermission)
-        WI_End();
+        WI_ReleasePictures();
     previous_game_state = game_state;
     play_tic_seen = play_tic_count;
 
@@ -228,10 +230,10 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
         }
         break;
     case gs_intermission:
-        WI_Ticker();
+        WI_Tick();
         break;
     case gs_finale:
-        F_Ticker();
+        F_Tick();
         break;
     case gs_title:
         if (--title_page_tics < 0)

@@ -5,6 +5,7 @@
 
 #include "display/events.h"
 #include "karn/flow/game_flow_fixture.h"
+#include "karn/flow/intermission.h"
 #include "karn/flow/sound_control.h"
 #include "karn/play/level_data.h"
 #include "karn/play/mobj_life.h"
@@ -104,8 +105,8 @@ TEST_F(GameActionsTest, LevelStatFileIsEmptiedOnceThenAppended)
     fixture::WriteTextFile("levelstat.txt", "from an earlier run\n");
     fixture::SetArgs({"merid_tests", "-levelstat"});
 
-    // E1M8 after 350 finished tics, the level taking 2275: the level ends in
-    // victory, so no next level is loaded.
+    // E1M8 after 350 finished tics, the level taking 2275: the intermission
+    // starts (the victory follows at its end, tested below).
     game_episode = 1;
     game_map = 8;
     finished_levels_time = 350;
@@ -118,7 +119,8 @@ TEST_F(GameActionsTest, LevelStatFileIsEmptiedOnceThenAppended)
     EXPECT_EQ(fixture::ReadTextFile("levelstat.txt"), "E1M8 - 1:05.00 (1:15)  K: 2/3  I: 4/4  S: 0/1\n");
     EXPECT_EQ(intermission_info.total_time, 2625);
     EXPECT_EQ(intermission_info.par_time, 30 * 35);
-    EXPECT_EQ(game_state, gs_finale);
+    EXPECT_EQ(game_state, gs_intermission);
+    WI_ReleasePictures();
 
     secret_exit = 1;
     game_map = 3;
