@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fresh_process.h"
+
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -90,12 +92,15 @@ TEST(StateTable, RaiseChainsEndInTheSeeState) {
 }
 
 TEST(StateTable, SlotsAfterTheBuiltInRowsAreFree) {
-  for (int i = NUM_BUILTIN_STATES; i < NUMSTATES; i++) {
-    const MobjState &s = states[i];
-    ASSERT_TRUE(s.sprite == 0 && s.frame == 0 && s.tics == 0 && s.action == nullptr && s.next_state == 0 &&
-                s.misc1 == 0 && s.misc2 == 0)
-        << i;
-  }
+  // In a process no patch-file test has filled free rows in.
+  fixture::InFreshProcess([] {
+    for (int i = NUM_BUILTIN_STATES; i < NUMSTATES; i++) {
+      const MobjState &s = states[i];
+      ASSERT_TRUE(s.sprite == 0 && s.frame == 0 && s.tics == 0 && s.action == nullptr && s.next_state == 0 &&
+                  s.misc1 == 0 && s.misc2 == 0)
+          << i;
+    }
+  });
 }
 
 struct StateCase {
