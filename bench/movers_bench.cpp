@@ -89,7 +89,7 @@ static void BM_FiveHundredMovingSectors(benchmark::State &state)
     {
         for (int t = 0; t < kTics; ++t)
         {
-            ++game_tic;
+            ++gametic;
             P_RunTic();
             // The sound stand-in records every call; it is emptied so that the
             // record never fills and the cost stays that of the movers.

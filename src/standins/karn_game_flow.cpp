@@ -89,7 +89,6 @@ const char *G_LoadRequestPath()
 SaveRequest save_request;
 int32_t load_anyway = 0;
 
-int32_t game_tic = 0;
 int32_t game_skill = 2;
 int32_t game_episode = 1;
 int32_t game_map = 1;

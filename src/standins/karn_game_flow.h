@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "karn/render/view_border.h"
+#include "net/tic_loop.h"
 
 #include "karn/flow/game_actions.h"
 #include "karn/flow/chat.h"
@@ -91,7 +92,6 @@ extern SaveRequest save_request;
 extern int32_t load_anyway;
 
 // The game flow's values the menus read and set.
-extern int32_t game_tic;      // game tic counter
 extern int32_t game_skill;    // 0..4
 extern int32_t game_episode;  // 1..
 extern int32_t game_map;      // 1..

@@ -16,11 +16,11 @@ KeyFrame *G_TakeKeyFrame()
         return nullptr;
     auto *frame = static_cast<KeyFrame *>(calloc(1, sizeof(KeyFrame)));
     auto *image = static_cast<int32_t *>(malloc(sizeof(int32_t)));
-    *image = game_tic;
+    *image = gametic;
     frame->kind = KEYFRAME_FULL;
     frame->data = image;
     frame->size = sizeof(int32_t);
-    frame->tic = game_tic;
+    frame->tic = gametic;
     ++keyframe_record.taken;
     return frame;
 }

@@ -156,7 +156,7 @@ void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
     game_skill = skill > 4 ? 4 : skill;
     game_episode = episode;
     game_map = map;
-    frozen_tic = game_tic;
+    frozen_tic = gametic;
 
     if (game_mode == mode_commercial)
         sky_texture = SkyTexture(map > 20 ? "SKY3" : map >= 12 ? "SKY2" : "SKY1");

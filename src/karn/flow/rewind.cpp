@@ -79,7 +79,7 @@ static KeyFrame *LightFrame()
     frame->kind = KEYFRAME_LIGHT;
     frame->data = commands;
     frame->size = int64_t(sizeof(TicCommand)) * capacity;
-    frame->tic = game_tic;
+    frame->tic = gametic;
     frame->count = capacity;
     return frame;
 }

@@ -377,9 +377,9 @@ static int32_t blink_sound_tic = -1;
 
 static void BlinkSounds(const Player *p)
 {
-    if (!system_variables.st_blinking_keys || blink_sound_tic == game_tic)
+    if (!system_variables.st_blinking_keys || blink_sound_tic == gametic)
         return;
-    blink_sound_tic = game_tic;
+    blink_sound_tic = gametic;
     for (int slot = 0; slot < 3; ++slot)
         if (p->key_blink_tics[slot] != 0 && (p->key_blink_tics[slot] & 15) == 0)
             S_StartObjectSound(nullptr, 32);

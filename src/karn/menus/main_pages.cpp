@@ -396,7 +396,7 @@ void M_ItemQuitGame(int32_t)
     static char text[160];
     const int table = game_mission == mission_karn || game_mission == mission_krumb ? 0 : 1;
     DEH_Snprintf(text, sizeof(text), "%s\n\n(press y to quit to windows.)",
-                 DEH_LookupString(quit_messages[table][TicIndex(game_tic)]));
+                 DEH_LookupString(quit_messages[table][TicIndex(gametic)]));
     M_OpenMessageBox(text, M_ConfirmQuit, 1);
 }
 
@@ -407,7 +407,7 @@ void M_ConfirmQuit(int32_t key)
     if (!net_game && system_variables.aud_exit_sounds)
     {
         const int row = game_mode == mode_commercial ? 1 : 0;
-        M_StartSound(exit_sounds[row][TicIndex(int32_t(uint32_t(game_tic) / 4u))]);
+        M_StartSound(exit_sounds[row][TicIndex(int32_t(uint32_t(gametic) / 4u))]);
         I_WaitBeforeQuit();
     }
     I_Quit();

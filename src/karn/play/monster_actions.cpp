@@ -280,7 +280,7 @@ void A_SkelMissile(MapObject *actor, Player *, PlayerSprite *)
 
 void A_Tracer(MapObject *actor, Player *, PlayerSprite *)
 {
-    if ((game_tic - frozen_tic) & 3)
+    if ((gametic - frozen_tic) & 3)
         return;
 
     P_SpawnBulletPuff(actor->x, actor->y, actor->z);

@@ -19,11 +19,11 @@
 // smoothly between tics; taken even when the plane does not move.
 static void RememberOldHeights(Sector *sector)
 {
-    if (sector->old_tic == game_tic)
+    if (sector->old_tic == gametic)
         return;
     sector->old_floor_height = sector->floor_height;
     sector->old_ceiling_height = sector->ceiling_height;
-    sector->old_tic = game_tic;
+    sector->old_tic = gametic;
 }
 
 static bool Refit(Sector *sector, int32_t crush)

@@ -51,7 +51,7 @@ static fixed_t Between(fixed_t old_value, fixed_t value)
 
 void R_InterpolateSectorHeights(Sector *sector)
 {
-    if (system_variables.vid_uncapped_fps && sector->old_tic + 1 == game_tic && sector->special_data != nullptr)
+    if (system_variables.vid_uncapped_fps && sector->old_tic + 1 == gametic && sector->special_data != nullptr)
     {
         sector->interp_floor_height = Between(sector->old_floor_height, sector->floor_height);
         sector->interp_ceiling_height = Between(sector->old_ceiling_height, sector->ceiling_height);
@@ -306,10 +306,10 @@ static void SegStep(Seg *seg)
     }
     R_InterpolateSectorHeights(back_sector);
     Line *line = seg->line;
-    if (line->class_tic != game_tic)
+    if (line->class_tic != gametic)
     {
         line->class_bits = R_ClassifyLine(line, front_sector, back_sector, seg->side);
-        line->class_tic = game_tic;
+        line->class_tic = gametic;
     }
     if (line->class_bits & kLineInvisible)
         return;

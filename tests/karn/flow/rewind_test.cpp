@@ -23,7 +23,7 @@ void ResetRewind(int32_t interval = 1, int32_t depth = 60, int32_t timeout = 0)
     system_variables.rewind_interval = interval;
     system_variables.rewind_depth = depth;
     system_variables.rewind_timeout = timeout;
-    game_tic = 0;
+    gametic = 0;
     level_time = 0;
     system_variables.msg_show = 1;
     players[console_player].message = nullptr;
@@ -46,7 +46,7 @@ void Capture(int32_t count)
         players[0].command.forward_move = int8_t(level_time % 50);
         G_CaptureKeyFrame();
         ++level_time;
-        ++game_tic;
+        ++gametic;
     }
 }
 

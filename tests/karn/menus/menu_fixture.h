@@ -138,7 +138,7 @@ class MenuTest : public testing::Test
         NetGameFlags = NetGameFlagsRecord{};
         game_state = 3;
         game_action = 0;
-        game_tic = 0;
+        gametic = 0;
         game_skill = 2;
         game_episode = 1;
         game_map = 1;

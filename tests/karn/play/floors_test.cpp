@@ -237,7 +237,7 @@ TEST(Floors, DirectionZeroMoverStaysAndRefreshesOldHeights)
         for (int t = 0; t < 20; ++t)
         {
             movers::Tic();
-            EXPECT_EQ(sectors[1].old_tic, game_tic);
+            EXPECT_EQ(sectors[1].old_tic, gametic);
             EXPECT_EQ(sectors[1].floor_height, 0);
             EXPECT_NE(FloorOf(1), nullptr);
         }

@@ -309,7 +309,7 @@ TEST(MonsterActions, TracerTurnsAtMostATwelfthAndHomesEveryFourthTic)
             MapObject *missile = motion::Spawn(MT_TRACER, 64, 40, 32 * FRACUNIT);
             missile->tracer = dest;
             missile->angle = c.start;
-            game_tic = c.tic;
+            gametic = c.tic;
             frozen_tic = c.frozen;
             const int32_t puffs = motion::CountThings(MT_PUFF);
             const int32_t smoke = motion::CountThings(MT_SMOKE);
@@ -320,7 +320,7 @@ TEST(MonsterActions, TracerTurnsAtMostATwelfthAndHomesEveryFourthTic)
             EXPECT_EQ(motion::CountThings(MT_SMOKE) - smoke, homes ? 1 : 0);
             P_RemoveMobj(missile);
         }
-        game_tic = 0;
+        gametic = 0;
         frozen_tic = 0;
     });
 }

@@ -39,7 +39,7 @@ inline MapObject *Spawn(int32_t type, int32_t x, int32_t y)
 // One game tic of play, as the game ticker runs it.
 inline void Tic()
 {
-    ++game_tic;
+    ++gametic;
     P_RunTic();
 }
 

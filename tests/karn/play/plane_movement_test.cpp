@@ -59,13 +59,13 @@ TEST(PlaneMovement, OldHeightsAreTakenOncePerGameTic)
     fixture::InFreshLevelProcess([] {
         movers::Load(movers::Row({{}, {0, 128}}));
         Sector *s = &sectors[1];
-        game_tic = 40;
+        gametic = 40;
         P_MovePlane(s, U, 64 * U, 0, PLANE_FLOOR, 1);
         P_MovePlane(s, U, 64 * U, 0, PLANE_FLOOR, 1);
         EXPECT_EQ(s->old_floor_height, 0);
         EXPECT_EQ(s->old_tic, 40);
         EXPECT_EQ(s->floor_height, 2 * U);
-        game_tic = 41;
+        gametic = 41;
         P_MovePlane(s, U, 64 * U, 0, PLANE_FLOOR, 0);
         EXPECT_EQ(s->old_floor_height, 2 * U);
         EXPECT_EQ(s->old_ceiling_height, 128 * U);
@@ -169,7 +169,7 @@ struct RunRecord
 static RunRecord RunEveryMover(int tics)
 {
     M_ClearRandom();
-    game_tic = 0;
+    gametic = 0;
     movers::Load(EveryMover());
     MapObject *barrel = movers::Spawn(MT_BARREL, kBarrelRoom * 64 + 32, 64);
     barrel->health = 1000000;

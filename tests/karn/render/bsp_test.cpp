@@ -173,8 +173,8 @@ TEST(BspWalk, SectorHeightInterpolation)
     } cases[] = {
         {1, 1, 1, 16 * FRACUNIT}, {0, 1, 1, 64 * FRACUNIT}, {1, 0, 1, 64 * FRACUNIT}, {1, 1, 0, 64 * FRACUNIT},
     };
-    const int32_t saved_tic = game_tic;
-    game_tic = 100;
+    const int32_t saved_tic = gametic;
+    gametic = 100;
     frame_fraction = 0x4000;
     int mover = 0;
     for (const auto &c : cases)
@@ -191,7 +191,7 @@ TEST(BspWalk, SectorHeightInterpolation)
         EXPECT_EQ(s.interp_ceiling_height, 128 * FRACUNIT) << "unchanged heights are the current ones";
     }
     system_variables.vid_uncapped_fps = 0;
-    game_tic = saved_tic;
+    gametic = saved_tic;
     frame_fraction = 0;
 }
 
@@ -296,17 +296,17 @@ TEST(BspWalk, LineClassesAreKeptForTheTic)
         fixture::LoadLevel(Archive(fixture::TwoRooms()));
         StartMode({1, 0});
         SetView(40, 64, 41, 0);
-        game_tic = 10;
+        gametic = 10;
         R_DrawView();
         EXPECT_EQ(lines[2].class_tic, 10);
         EXPECT_EQ(lines[2].class_bits, kLineInvisible) << "equal rooms, no middle texture";
         sectors[1].ceiling_height = 0;  // the far room closes like a door
         R_DrawView();
         EXPECT_EQ(lines[2].class_bits, kLineInvisible) << "same tic";
-        game_tic = 11;
+        gametic = 11;
         R_DrawView();
         EXPECT_EQ(lines[2].class_tic, 11);
         EXPECT_EQ(lines[2].class_bits, kLineSolid);
-        game_tic = 0;
+        gametic = 0;
     });
 }
