@@ -60,13 +60,13 @@ extern int32_t player_in_game[4];
 extern int32_t console_player;
 // Spectator mode: the view is a free camera.
 extern int32_t spectating;
-// The console player's local view angle, its value at the start of the tic,
-// and the pending local turn that the player think folds into it.
+// The console player's local view angle and its value at the start of the
+// tic; the player think folds the tic-command builder's pending_view_turn
+// into it.
 struct LocalView
 {
     uint32_t angle;
     uint32_t old_angle;
-    int16_t pending_turn;
 };
 extern LocalView local_view;
 // While set only the players' bodies move.

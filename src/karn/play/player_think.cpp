@@ -6,6 +6,7 @@
 #include "config/system_variables.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/tic_command_builder.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/play/aiming.h"
 #include "karn/play/map_object.h"
@@ -60,8 +61,8 @@ void P_ApplyPlayerCommand(Player *player)
     player_on_ground = body->z <= body->floor_z;
     if (IsConsolePlayer(player))
     {
-        local_view.angle += static_cast<uint32_t>(local_view.pending_turn) << 16;
-        local_view.pending_turn = 0;
+        local_view.angle += static_cast<uint32_t>(pending_view_turn) << 16;
+        pending_view_turn = 0;
     }
     if (cmd->forward_move != 0 && player_on_ground)
         Thrust(body, body->angle, cmd->forward_move * 2048);

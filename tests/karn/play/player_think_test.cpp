@@ -3,6 +3,7 @@
 #include <string>
 
 #include "karn/play/combat_fixture.h"
+#include "karn/flow/tic_command_builder.h"
 
 TEST(PlayerThink, WeaponKeys)
 {
@@ -307,5 +308,26 @@ TEST(ScriptedGame, TheSameWorldOnEveryRun)
         const std::string second = PlayScriptedGame();
         EXPECT_EQ(first, second);
         EXPECT_NE(first.find("ammo "), std::string::npos);
+    });
+}
+
+TEST(PlayerThink, TheKeyTurnOfTheCommandReachesTheLocalView)
+{
+    fixture::InFreshLevelProcess([&] {
+        combat::Load();
+        Player &p = combat::P();
+        ASSERT_EQ(&p, &players[console_player]);
+        local_view = {0x01000000u, 0};
+        p.command = {};
+        p.command.angle_turn = 640;
+        pending_view_turn = 640;
+        P_PlayerThink(&p);
+        // The turn is folded in once, as 16.16 of the 32-bit angle, and the
+        // builder's share is used up.
+        EXPECT_EQ(local_view.angle, 0x01000000u + (640u << 16));
+        EXPECT_EQ(pending_view_turn, 0);
+        P_PlayerThink(&p);
+        EXPECT_EQ(local_view.old_angle, 0x01000000u + (640u << 16));
+        EXPECT_EQ(local_view.angle, 0x01000000u + (640u << 16));
     });
 }
