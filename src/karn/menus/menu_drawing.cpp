@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "config/system_variables.h"
@@ -49,15 +50,38 @@ const PatchHeader *M_OptionalMenuPicture(const char *name)
     if (lump < 0)
         return nullptr;
     if (!IsPicture(lump))
-        I_Error("M_DrawMenu: %s is not a picture", lump_name);
+    {
+        // Menus are drawn every frame: the warning is given once per lump
+        // record, as for every refused picture.
+        if (!lumpinfo[lump]->refused_warned)
+        {
+            lumpinfo[lump]->refused_warned = 1;
+            fprintf(stderr, "M_DrawMenu: %.8s is not a usable picture\n", lumpinfo[lump]->name);
+        }
+        return nullptr;
+    }
     return static_cast<const PatchHeader *>(W_CachePictureNum(lump, PU_CACHE));
 }
+
+// Names already reported missing; a handful at most, as menus name few
+// pictures.
+static std::vector<std::string> missing_warned;
 
 const PatchHeader *M_MenuPicture(const char *name)
 {
     const PatchHeader *picture = M_OptionalMenuPicture(name);
-    if (picture == nullptr)
-        I_Error("W_GetNumForName: %s not found!", DEH_LookupString(name));
+    if (picture == nullptr && W_CheckNumForName(DEH_LookupString(name)) < 0)
+    {
+        const std::string lump_name = DEH_LookupString(name);
+        bool warned = false;
+        for (const std::string &w : missing_warned)
+            warned = warned || w == lump_name;
+        if (!warned)
+        {
+            missing_warned.push_back(lump_name);
+            fprintf(stderr, "M_DrawMenu: %s not found; it is not drawn\n", lump_name.c_str());
+        }
+    }
     return picture;
 }
 

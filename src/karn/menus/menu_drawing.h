@@ -16,10 +16,11 @@ void M_DrawFlatBackdrop();
 void M_DrawSlider(int32_t x, int32_t y, int32_t segments, int32_t value, int32_t item);
 void M_SliderClick(int32_t x, int32_t y, int32_t width, int32_t *value, double minimum, double maximum);
 
-// A menu picture by name (after patch-file renaming); a missing one, or a
-// lump that is not a picture, is fatal.
+// A menu picture by name (after patch-file renaming), or null when the data
+// lacks it or the lump is not a usable picture: the picture is then not
+// drawn, with one warning.
 const PatchHeader *M_MenuPicture(const char *name);
-// The same picture, or null when the data lacks it.
+// The same picture, or null (a missing one without a warning).
 const PatchHeader *M_OptionalMenuPicture(const char *name);
 // Draws a named menu picture with the text-shadow drawer or the plain one.
 void M_DrawPictureShadow(int32_t x, int32_t y, const char *name);

@@ -356,8 +356,7 @@ static void WriteOverrunWords(size_t index, const Intercept *in)
 // Gives false when the walk must stop (and the entry is not counted).
 static bool EmulateOverrun(const char *collector, const Intercept *in)
 {
-    if (!(NetGameFlags.demorecording || NetGameFlags.demoplayback || NetGameFlags.netgame ||
-          !compat_intercepts))
+    if (P_PrivateGame() && compat_intercepts)
         return true;
     const size_t n = intercept_count;
     if (n > 128)

@@ -207,4 +207,24 @@ TEST_F(MenuTest, PngMenuPictureAndGlyphAreConverted)
     });
 }
 
+// Menu pictures are only shown: one the data lacks, or a lump that fails the
+// picture check, is left out with one warning, and the page still draws.
+TEST_F(MenuTest, MissingOrBrokenMenuPicturesAreSkippedWithOneWarning)
+{
+    fixture::InFreshProcess([] {
+        // A header that claims a 200-row post in a 12-byte lump.
+        const fixture::Bytes broken = {1, 0, 200, 0, 0, 0, 0, 0, 8, 0, 0, 0};
+        fixture::AddGameData({{"M_BROKEN", broken}});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(M_MenuPicture("M_BROKEN"), nullptr);
+        EXPECT_EQ(M_MenuPicture("M_BROKEN"), nullptr);
+        EXPECT_EQ(M_MenuPicture("M_NOSUCH"), nullptr);
+        M_DrawPicturePlain(10, 10, "M_NOSUCH");
+        M_DrawPictureShadow(10, 10, "M_BROKEN");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "M_DrawMenu: M_BROKEN is not a usable picture\n"
+                  "M_DrawMenu: M_NOSUCH not found; it is not drawn\n");
+    });
+}
+
 }  // namespace
