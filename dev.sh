@@ -105,10 +105,23 @@ case "$cmd" in
       ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
     echo "== fuzz build"
     fuzz_build
+    # The targets run side by side, a quarter of the cores' worth at a time
+    # (each is one process); their reports are printed in name order after.
     failed=0
+    jobs_max=$(( $(nproc) / 4 ))
+    [ "$jobs_max" -ge 1 ] || jobs_max=1
+    names=()
     for t in "$FUZZ_DIR"/*_fuzz; do
       name=$(basename "$t" _fuzz)
-      run_fuzz "$name" "${FUZZ_SECONDS:-20}" || failed=1
+      names+=("$name")
+      ( rc=0; run_fuzz "$name" "${FUZZ_SECONDS:-20}" || rc=1; echo "$rc" > "$FUZZ_DIR/$name.rc" ) \
+        > "$FUZZ_DIR/$name.report" 2>&1 &
+      while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do sleep 1; done
+    done
+    wait
+    for name in "${names[@]}"; do
+      cat "$FUZZ_DIR/$name.report"
+      [ "$(cat "$FUZZ_DIR/$name.rc" 2>/dev/null)" = 0 ] || { echo "== fuzz $name failed"; failed=1; }
     done
     exit $failed
     ;;
