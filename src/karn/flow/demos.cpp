@@ -22,7 +22,7 @@
 #include "karn/flow/tic_command.h"
 #include "net/tic_loop.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_keyframes.h"
+#include "karn/flow/key_frames.h"
 #include "string_helpers.h"
 #include "system.h"
 #include "w_wad/archive.h"

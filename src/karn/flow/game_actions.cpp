@@ -5,7 +5,7 @@
 #include "karn/flow/demos.h"
 #include "karn/flow/rewind.h"
 #include "karn/flow/stat_dump.h"
-#include "standins/karn_keyframes.h"
+#include "karn/flow/key_frames.h"
 #include "karn/flow/intermission.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/game_actions.h"

@@ -10,11 +10,12 @@
 #include "display/timer.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/key_frames.h"
+#include "karn/flow/sound_control.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_keyframes.h"
 
 RewindState rewind_state;
 

@@ -15,7 +15,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/new_game.h"
-#include "standins/karn_keyframes.h"
+#include "karn/flow/key_frames.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/play/save_records.h"

@@ -13,7 +13,7 @@
 #include "karn/play/ceilings.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"
-#include "standins/karn_keyframes.h"
+#include "karn/flow/key_frames.h"
 #include "karn/play/lights.h"
 #include "karn/play/mover_fixture.h"
 #include "karn/play/platforms.h"
