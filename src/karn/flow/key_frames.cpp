@@ -92,6 +92,7 @@ KeyFrame *G_TakeKeyFrame()
     frame->data = image;
     frame->size = int64_t(size);
     frame->tic = gametic;
+    frame->level_tic = level_time;
     return frame;
 }
 

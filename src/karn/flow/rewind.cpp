@@ -81,6 +81,7 @@ static KeyFrame *LightFrame()
     frame->data = commands;
     frame->size = int64_t(sizeof(TicCommand)) * capacity;
     frame->tic = gametic;
+    frame->level_tic = level_time;
     frame->count = capacity;
     return frame;
 }
@@ -157,8 +158,12 @@ void G_CaptureKeyFrame()
 }
 
 // Runs the stored commands of one light frame through the play simulation
-// with the menu and pause out of the way, as the tics ran first.
-static void ReplayLightFrame(const KeyFrame *frame)
+// with the menu and pause out of the way, as the tics ran first. Only the
+// commands of tics after the previous frame are run: the level's first full
+// frame is made before the ring has filled, at a level time that is no
+// multiple of the interval, and the light frame after it repeats commands
+// that frame already holds the effect of.
+static void ReplayLightFrame(const KeyFrame *frame, const KeyFrame *previous)
 {
     const int32_t was_menu_open = menu_open;
     const int32_t was_paused = NetGameFlags.paused;
@@ -168,7 +173,9 @@ static void ReplayLightFrame(const KeyFrame *frame)
     NetGameFlags.paused = 0;
     const TicCommand kept = players[console_player].command;
     const auto *commands = static_cast<const TicCommand *>(frame->data);
-    for (int32_t i = 0; i < frame->count; ++i)
+    const int32_t since = frame->level_tic - previous->level_tic;
+    const int32_t first = since >= 0 && since < frame->count ? frame->count - since : 0;
+    for (int32_t i = first; i < frame->count; ++i)
     {
         players[console_player].command = commands[i];
         P_RunTic();
@@ -205,7 +212,7 @@ void G_RewindOneStep()
             for (KeyFrame *frame = full->newer; frame != nullptr; frame = frame->newer)
             {
                 if (frame->kind == KEYFRAME_LIGHT && frame->count > 0)
-                    ReplayLightFrame(frame);
+                    ReplayLightFrame(frame, frame->older);
             }
             restored = true;
         }

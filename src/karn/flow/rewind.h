@@ -12,6 +12,7 @@ struct KeyFrame
     void *data;    // full: the image (owned by the frame); light: the commands after the record
     int64_t size;  // bytes of data
     int32_t tic;   // game tic when the frame was made
+    int32_t level_tic;  // level time when the frame was made
     int32_t count; // light: number of commands
     KeyFrame *older;
     KeyFrame *newer;

@@ -207,9 +207,12 @@ TEST(Rewind, StepsBackAndTheirMessages)
         EXPECT_EQ(rewind_state.light_run, 3);
 
         // A light frame: the full frame at 1, then the three light frames'
-        // commands replayed, each running one play tic.
+        // commands replayed, each running one play tic. The first light
+        // frame's command of tic 1 is already in the full frame and is not
+        // run again: the world is the one played at 105.
         G_RewindOneStep();
-        EXPECT_EQ(level_time, 1 + 3 * 35);
+        EXPECT_EQ(level_time, 3 * 35);
+        EXPECT_EQ(World(), worlds[3 * 35]);
         EXPECT_EQ(Kinds(), "FLL");
         EXPECT_EQ(rewind_state.replaying, 0);
         EXPECT_EQ(Said(), "RESTORED KEY FRAME");
