@@ -9,6 +9,7 @@
 #include "karn/flow/cheats.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/input_fixture.h"
+#include "karn/flow/sound_fixture.h"
 #include "karn/play/info.h"
 
 using GameResponderTest = InputTest;
@@ -93,6 +94,50 @@ TEST_F(GameResponderTest, SpyKeyInDeathmatchOnlyForSingleDemo)
     display_player = 2;
     Key(ev_keydown, controls.key_spy);
     EXPECT_EQ(display_player, 0) << "slot 3 is skipped, the console player ends the walk";
+}
+
+// The spy key moves the ears with the eyes at once: the channels are
+// updated for the new displayed player's body, not at the next tic.
+TEST_F(GameResponderTest, SpyKeyHearsFromTheNewDisplayedPlayer)
+{
+    static std::string heard;
+    static const SoundModule module = [] {
+        SoundModule m = fixture::RecordingSoundModule();
+        m.UpdateSoundParams = [](int handle, int volume, int) {
+            heard += "params " + std::to_string(handle) + " " + std::to_string(volume) + "\n";
+        };
+        m.StopSound = [](int handle) { heard += "stop " + std::to_string(handle) + "\n"; };
+        return m;
+    }();
+    MapObject near_zero{}, near_one{};
+    near_one.x = 3000 * FRACUNIT;
+    players[0].mo = &near_zero;
+    players[1].mo = &near_one;
+    // A monster beside player 1, far out of player 0's hearing.
+    MapObject monster{};
+    monster.x = 3000 * FRACUNIT;
+    monster.y = 100 * FRACUNIT;
+    const SoundModule *saved = sound_module;
+    const int32_t saved_volume = sfx_effects_volume;
+    sound_module = &module;
+    sfx_effects_volume = 96;
+    heard.clear();
+    sound_channels[0] = SoundChannel{&sound_table[36], &monster, 5, 127};
+
+    Key(ev_keydown, controls.key_spy);
+    EXPECT_EQ(display_player, 1);
+    EXPECT_EQ(heard, "params 5 96\n") << "within 200 units of player 1: full volume";
+    EXPECT_EQ(sound_channels[0].origin, &monster);
+
+    heard.clear();
+    Key(ev_keydown, controls.key_spy);
+    EXPECT_EQ(display_player, 0);
+    EXPECT_EQ(heard, "stop 5\n") << "3000 units from player 0: out of hearing";
+    EXPECT_EQ(sound_channels[0].sound, nullptr);
+
+    S_StopAllChannels();
+    sound_module = saved;
+    sfx_effects_volume = saved_volume;
 }
 
 TEST_F(GameResponderTest, RefusedFreezeWhileRecordingStopsThere)
