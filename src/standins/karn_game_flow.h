@@ -83,7 +83,6 @@ extern int32_t record_start_map;  // map on which the demo recording began
 extern int32_t demo_skip_request;
 extern int32_t demo_fast_forward;
 extern int32_t frame_skipping;
-extern int32_t palette_number;
 
 
 // Routine the main loop runs once before its next frame; then cleared.

@@ -14,6 +14,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/messages.h"
 #include "karn/flow/sound_control.h"
+#include "karn/flow/status_face.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/menus/options_pages.h"
@@ -154,7 +155,7 @@ static void GameKeys(const InputEvent *event)
         }
         spectating = !spectating;
         show_message(spectating ? "SPECTATOR MODE ON" : "SPECTATOR MODE OFF");
-        I_ApplyPalette(spectating ? 0 : palette_number);
+        I_ApplyPalette(spectating ? 0 : ST_CurrentPalette());
     }
     for (int i = 0; i < 4; ++i)
     {

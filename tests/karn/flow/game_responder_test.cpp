@@ -10,6 +10,8 @@
 #include "karn/flow/finale.h"
 #include "karn/flow/input_fixture.h"
 #include "karn/flow/sound_fixture.h"
+#include "karn/flow/status_face.h"
+#include "display/colour_tables.h"
 #include "karn/play/info.h"
 
 using GameResponderTest = InputTest;
@@ -138,6 +140,35 @@ TEST_F(GameResponderTest, SpyKeyHearsFromTheNewDisplayedPlayer)
     S_StopAllChannels();
     sound_module = saved;
     sfx_effects_volume = saved_volume;
+    players[0].mo = players[1].mo = nullptr;  // the bodies live on this stack
+}
+
+// Spectating shows no tint; leaving it shows again the tint the status-bar
+// ticker last chose (none while a restart waits for its first tic).
+TEST_F(GameResponderTest, LeavingSpectatorModeShowsTheCurrentTintAgain)
+{
+    controls.key_spectator = 'c';
+    DemoWarpTarget = 0;
+    system_variables.vis_smooth_palette = 0;
+    struct Case
+    {
+        int32_t last;
+        int32_t alpha_after;
+    };
+    // Damage palettes 1..8 give number x 255 / 9, bonus 9..12 (n x 255 - 2040) / 8.
+    for (const Case &c : {Case{4, 113}, Case{10, 63}, Case{0, 0}, Case{-1, 0}})
+    {
+        last_palette = c.last;
+        spectating = 0;
+        Key(ev_keydown, 'c');
+        ASSERT_EQ(spectating, 1);
+        EXPECT_EQ(CurrentPaneAlpha, 0) << c.last;
+        Key(ev_keydown, 'c');
+        ASSERT_EQ(spectating, 0);
+        EXPECT_EQ(CurrentPaneAlpha, c.alpha_after) << c.last;
+    }
+    last_palette = 0;
+    I_ApplyPalette(0);
 }
 
 TEST_F(GameResponderTest, RefusedFreezeWhileRecordingStopsThere)
