@@ -65,21 +65,11 @@ void StandinClearCalls()
 }
 
 
-void S_StopObjectSound(void *)
-{
-    RecordCall("stop sound");
-}
-
 int32_t player_in_game[4] = {};
 int32_t console_player = 0;
 int32_t spectating = 0;
 LocalView local_view;
 int32_t freeze_mode = 0;
-
-void HU_Start()
-{
-    RecordCall("hud start");
-}
 
 const char *G_LoadRequestPath()
 {
@@ -97,7 +87,6 @@ int32_t record_start_map = 1;
 int32_t demo_skip_request = 0;
 int32_t demo_fast_forward = 0;
 int32_t frame_skipping = 0;
-int32_t palette_number = 0;
 void (*pending_frame_action)() = nullptr;
 
 char *restore_file_names[2] = {};
@@ -126,30 +115,17 @@ const char *G_LevelName(int32_t, int32_t, int32_t)
     return "UNKNOWN LEVEL";
 }
 
-int32_t level_sounds_started = 0;
-
 /* ---------------------------------------------------------------------------
  * Services the options pages call: each records itself in standin_calls.
  * ------------------------------------------------------------------------- */
 
-int32_t music_screen = 1;
-int32_t level_music_override = -1;
-int32_t current_song = 58;
-int32_t current_song_loops = 0;
 int32_t console_player_look = 0;
-
-int32_t S_LevelSong(int32_t remastered)
-{
-    return remastered ? 100 + game_map : game_map;
-}
 
 
 
 /* ----------------------------------------------------------------------
  * Services of the cheats, intermission and finale: each records itself.
  * ---------------------------------------------------------------------- */
-
-int32_t standin_missing_music = 0;
 
 MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
 {
@@ -158,8 +134,6 @@ MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
 }
 
 
-
-int32_t snd_remaster_ost = 0;
 
 void G_FinishEpisode()
 {
@@ -178,11 +152,6 @@ int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
  * ------------------------------------------------------------------------- */
 
 
-void ST_Ticker()
-{
-    RecordCall("status bar tic");
-}
-
 
 void G_ReenableRewind()
 {
@@ -191,20 +160,9 @@ void G_ReenableRewind()
 
 int32_t spot_blocked[4];
 
-void S_StartTitleMusic(const char *name)
-{
-    RecordCall("title music %s", name);
-}
-
 /* ---------------------------------------------------------------------------
- * Drawing and sound the main loop calls.
+ * Drawing the main loop calls.
  * ------------------------------------------------------------------------- */
-
-
-void ST_Drawer()
-{
-    RecordCall("status bar draw");
-}
 
 
 void wipe_StartScreen()
@@ -220,43 +178,3 @@ int wipe_Step()
 {
     return 1;
 }
-
-void S_UpdateSounds()
-{
-}
-
-void S_MuteForInactiveWindow()
-{
-    RecordCall("sound muted");
-}
-
-void S_RestoreForActiveWindow()
-{
-    RecordCall("sound restored");
-}
-
-
-/* ---------------------------------------------------------------------------
- * The sound control's stereo direction, until the sound control lands.
- * ------------------------------------------------------------------------- */
-
-/* ---------------------------------------------------------------------------
- * The sound control and message colours the specials use.
- * ------------------------------------------------------------------------- */
-
-const void *standin_playing_origin = nullptr;
-int32_t standin_playing_sound = 0;
-
-int32_t S_SoundPlayingFrom(const void *origin, int32_t sound)
-{
-    return origin == standin_playing_origin && sound == standin_playing_sound;
-}
-
-int32_t standin_missing_sounds[2] = {};
-
-int32_t S_SoundLumpFound(int32_t sound)
-{
-    return sound != standin_missing_sounds[0] && sound != standin_missing_sounds[1];
-}
-
-const uint8_t *secret_message_color = nullptr;

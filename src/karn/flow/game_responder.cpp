@@ -13,6 +13,8 @@
 #include "karn/flow/finale.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/messages.h"
+#include "karn/flow/sound_control.h"
+#include "karn/flow/status_face.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/menus/options_pages.h"
@@ -54,7 +56,7 @@ static void AdvanceDisplayPlayer()
         display_player = (display_player + 1) & 3;
     } while (!player_in_game[display_player] && display_player != console_player);
     st_full_redraw = 1;
-    S_UpdateSounds();
+    S_UpdateSounds(players[display_player].mo);
     if (automap_active)
         AM_ResetToPlayer();
 }
@@ -153,7 +155,7 @@ static void GameKeys(const InputEvent *event)
         }
         spectating = !spectating;
         show_message(spectating ? "SPECTATOR MODE ON" : "SPECTATOR MODE OFF");
-        I_ApplyPalette(spectating ? 0 : palette_number);
+        I_ApplyPalette(spectating ? 0 : ST_CurrentPalette());
     }
     for (int i = 0; i < 4; ++i)
     {

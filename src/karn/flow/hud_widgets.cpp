@@ -2,11 +2,15 @@
 // each widget line is drawn on at the top or bottom of the view.
 #include "karn/flow/hud_widgets.h"
 
+#include <cmath>
+
 #include "config/system_variables.h"
 #include "display/window.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/status_face.h"
 #include "karn/menus/menu_text.h"
+#include "karn/play/map_object.h"
+#include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_renderer.h"
@@ -335,4 +339,41 @@ void HU_DrawSpeed(double speed)
     M_snprintf(text, sizeof(text), " %.0f", speed);
     widget_draw_text(160 - widget_text_width("SPD:"), 151, "SPD:", HU_WidgetColor(hudcolor_speed_label));
     widget_draw_text(160, 151, text, HU_WidgetColor(hudcolor_speed_value));
+}
+
+/* ---- Speed of the displayed body ---- */
+
+// The position seen at level tic speed_measured_at (-1: none yet) and the
+// speed worked out then; a frame drawn again within that tic shows the same.
+static fixed_t speed_last_x, speed_last_y, speed_last_z;
+static int32_t speed_measured_at = -1;
+static double speed_shown = 0;
+
+double HU_ShownSpeed(const MapObject *mo)
+{
+    if (level_time != speed_measured_at)
+    {
+        if (speed_measured_at >= 0 && level_time == speed_measured_at + 1)
+        {
+            const double dx = double(mo->x - speed_last_x) / FRACUNIT;
+            const double dy = double(mo->y - speed_last_y) / FRACUNIT;
+            const double dz = double(mo->z - speed_last_z) / FRACUNIT;
+            speed_shown = sqrt(dx * dx + dy * dy + dz * dz) * 35.0;
+        }
+        else
+        {
+            speed_shown = 0;  // a new level or a jump in time: no movement known
+        }
+        speed_last_x = mo->x;
+        speed_last_y = mo->y;
+        speed_last_z = mo->z;
+        speed_measured_at = level_time;
+    }
+    return speed_shown;
+}
+
+void HU_Start()
+{
+    speed_measured_at = -1;
+    speed_shown = 0;
 }

@@ -44,3 +44,10 @@ void HU_DrawDemoTimer(int32_t tics);
 void HU_DrawTargetHealth(const char *name, int32_t health, int32_t spawn_health);
 // Speed in map units per second.
 void HU_DrawSpeed(double speed);
+// The body's speed in map units per second, measured once per level tic
+// from its movement since the tic before; 0 until two tics in a row are seen.
+struct MapObject;
+double HU_ShownSpeed(const MapObject *mo);
+// The console player's body was spawned: the HUD forgets the body it
+// measured, so the jump to the start is not shown as speed.
+void HU_Start();

@@ -6,7 +6,6 @@
 #include "karn/flow/intermission.h"
 #include "karn/flow/main_loop.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -75,34 +74,6 @@ PatchHeader *D_ShownPicture(const char *name)
     return nullptr;
 }
 
-// The displayed player's speed in map units per second, measured once per
-// level tic from the body's movement since the tic before.
-static double ShownSpeed(const MapObject *mo)
-{
-    static fixed_t last_x, last_y, last_z;
-    static int32_t measured_at = -1;
-    static double speed = 0;
-    if (level_time != measured_at)
-    {
-        if (measured_at >= 0 && level_time == measured_at + 1)
-        {
-            const double dx = double(mo->x - last_x) / FRACUNIT;
-            const double dy = double(mo->y - last_y) / FRACUNIT;
-            const double dz = double(mo->z - last_z) / FRACUNIT;
-            speed = sqrt(dx * dx + dy * dy + dz * dz) * 35.0;
-        }
-        else
-        {
-            speed = 0;  // a new level or a jump in time: no movement known
-        }
-        last_x = mo->x;
-        last_y = mo->y;
-        last_z = mo->z;
-        measured_at = level_time;
-    }
-    return speed;
-}
-
 // The widgets over the view, then the status bar: in every view size but the
 // full view, and over the full automap whatever the view size.
 static void DrawLevelOverlays()
@@ -120,7 +91,7 @@ static void DrawLevelOverlays()
         if (shown.target_widget_time > 0)
             HU_DrawTargetHealth(shown.target_name, shown.target_health, shown.target_spawn_health);
         if (sv.widget_speed && shown.mo != nullptr)
-            HU_DrawSpeed(ShownSpeed(shown.mo));
+            HU_DrawSpeed(HU_ShownSpeed(shown.mo));
     }
     const bool full_automap = automap_active && !sv.automap_overlay;
     if (sv.dp_screen_size < 15 || full_automap)
@@ -247,7 +218,7 @@ void D_DrawFrame()
     I_PresentFrame();
 }
 
-static void UpdateSound()
+void D_UpdateSound()
 {
     if (gametic <= last_sound_tic)
         return;
@@ -316,7 +287,7 @@ void D_RunLoopPass()
     TryRunTics();
     if (D_FramesDrawn())
         D_DrawFrame();
-    UpdateSound();
+    D_UpdateSound();
 }
 
 void D_MainLoop()

@@ -22,6 +22,11 @@ void D_DrawFrame();
 // The loop entry without the loop: for tests of one pass.
 void D_EnterMainLoop();
 void D_RunLoopPass();
+// The sound step of a pass, at most once per game tic: with
+// snd_mute_inactive a lost focus silences the effects and the music and a
+// regained one gives them their volumes back; then the channels follow the
+// displayed player.
+void D_UpdateSound();
 // A missing shown picture is skipped with one warning: the lump, or null.
 struct PatchHeader;
 PatchHeader *D_ShownPicture(const char *name);

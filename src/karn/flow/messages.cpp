@@ -4,6 +4,7 @@
 
 #include "config/system_variables.h"
 #include "karn/play/player.h"
+#include "karn/render/light_tables.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 
@@ -26,4 +27,9 @@ void show_locked_message(const char *text)
     player->message_time = kMessageTics;
     player->message_color = nullptr;
     message_lock = 1;
+}
+
+const uint8_t *secret_message_color()
+{
+    return text_translations[kSecretMessageTranslation];
 }

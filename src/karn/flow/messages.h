@@ -16,3 +16,8 @@ void show_message(const char *text);
 // The same, regardless of msg_show and of a locked message; the message is
 // locked until its time runs out (chat lines and the like).
 void show_locked_message(const char *text);
+
+// The revealed-secret notice is drawn gold, in the message line and in the
+// centre alike; null until the text translations are built.
+constexpr int32_t kSecretMessageTranslation = 23;
+const uint8_t *secret_message_color();

@@ -269,6 +269,25 @@ void S_StopSound(void *origin)
     }
 }
 
+int32_t S_SoundPlayingFrom(const void *origin, int32_t sound)
+{
+    if (sound < 1 || sound >= NUMSFX)
+        return 0;
+    const SfxInfo *row = &sound_table[sound];
+    const int count = S_ChannelCount();
+    for (int i = 0; i < count; ++i)
+        if (sound_channels[i].sound == row && sound_channels[i].origin == origin)
+            return 1;
+    return 0;
+}
+
+int32_t S_SoundLumpFound(int32_t sound)
+{
+    if (sound_module == nullptr || sound < 1 || sound >= NUMSFX)
+        return 0;
+    return sound_module->GetSfxLumpNum(&sound_table[sound]) >= 0;
+}
+
 // The sound needs positioning: it has an origin that is not the listener's
 // own body or weapon (a spectator hears even those from the camera).
 static bool Positioned(const void *origin, const MapObject *listener)

@@ -54,6 +54,12 @@ extern void (*sound_start_observer)(const void *origin, int32_t sound);
 void S_StopSound(void *origin);
 void S_StopChannel(int channel);
 void S_StopAllChannels();
+// 1 while one of the channels in use plays the sound-table row for the
+// origin (the switch buttons stay quiet rather than click twice).
+int32_t S_SoundPlayingFrom(const void *origin, int32_t sound);
+// 1 when the chosen sound module finds a lump for the row; 0 without a
+// module or for a number outside the table.
+int32_t S_SoundLumpFound(int32_t sound);
 void S_UpdateSounds(MapObject *listener);
 void S_StartLevelSounds();
 // 1 unless the music row carries no song or its lump was looked up and

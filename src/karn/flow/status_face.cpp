@@ -328,6 +328,11 @@ void ST_TickStatusBar()
         Tint(player);
 }
 
+int32_t ST_CurrentPalette()
+{
+    return last_palette < 0 ? 0 : last_palette;
+}
+
 void ST_Start()
 {
     Player *player = &players[console_player & 3];

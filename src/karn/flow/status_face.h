@@ -41,5 +41,9 @@ extern HudStats hud_stats;
 void ST_TickStatusBar();
 // The console player's body was spawned: the bar shows that player again.
 void ST_Start();
+// The palette the screen shows, for those who apply it again (the gamma
+// and colour settings, the end of spectating): the last one applied, or 0
+// while a restart waits for the next tic to choose one.
+int32_t ST_CurrentPalette();
 // The palette the tint rules choose this tic (also sets the smooth strengths).
 int32_t ST_ChooseTint(const Player *player);

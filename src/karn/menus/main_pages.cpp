@@ -4,6 +4,7 @@
 #include "karn/flow/new_game.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_bar.h"
+#include "karn/flow/status_face.h"
 #include "karn/menus/main_pages.h"
 
 #include <cstdio>
@@ -351,7 +352,7 @@ void M_ConfirmEndGame(int32_t key)
     menu_open = 0;
     pointer_mode = 0;
     coop_spawns = 0;
-    palette_number = 0;
+    last_palette = 0;
     game_action = 0;
     AM_Stop();
     Player &player = players[console_player];

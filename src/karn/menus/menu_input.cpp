@@ -4,6 +4,7 @@
 #include "karn/flow/new_game.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/status_bar.h"
+#include "karn/flow/status_face.h"
 #include "karn/render/view_setup.h"
 #include "karn/menus/menu_input.h"
 
@@ -405,7 +406,7 @@ static int GammaKeys(int32_t k)
         M_StartSound(sfx_stnmov);
     system_variables.vid_gamma = gamma;
     SetSystemMessage(gamma_texts[gamma].long_text);
-    I_ApplyPalette(palette_number);
+    I_ApplyPalette(ST_CurrentPalette());
     R_InitColormaps();
     I_InitColorTables();
     R_FillBackScreen();

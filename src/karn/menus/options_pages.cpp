@@ -5,6 +5,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_bar.h"
+#include "karn/flow/status_face.h"
 #include "karn/menus/options_pages.h"
 
 #include <SDL.h>
@@ -494,7 +495,7 @@ void M_ApplyColorSettings()
     AM_Init();
     st_full_redraw = 1;
     I_SetColorPanes(0);
-    I_ApplyPalette(palette_number);
+    I_ApplyPalette(ST_CurrentPalette());
 }
 
 static void M_ItemFieldOfView(int32_t choice)
@@ -517,7 +518,7 @@ void M_ItemGammaCorrection(int32_t choice)
 {
     PauseShading();
     SetWithSound(&sv.vid_gamma, V_StepClamp(sv.vid_gamma, choice, 0, 40));
-    I_ApplyPalette(palette_number);
+    I_ApplyPalette(ST_CurrentPalette());
     R_InitColormaps();
     I_InitColorTables();
     R_FillBackScreen();

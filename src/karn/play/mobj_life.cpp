@@ -9,6 +9,7 @@
 #include "config/system_variables.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/hud_widgets.h"
 #include "karn/flow/new_game.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_bar.h"

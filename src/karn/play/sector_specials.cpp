@@ -10,6 +10,8 @@
 #include "fixed_math.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/sound_control.h"
 #include "karn/play/animations.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/damage.h"
@@ -187,14 +189,14 @@ static void FindSecret(Player *player, Sector *sector)
     {
         player->message = text;
         player->message_time = 140;
-        player->message_color = secret_message_color;
+        player->message_color = secret_message_color();
         message_lock = 1;
     }
     else if (system_variables.gp_revealed_secrets == 2)
     {
         player->centre_message = text;
         player->centre_message_time = 87;
-        player->centre_message_color = secret_message_color;
+        player->centre_message_color = secret_message_color();
     }
     if (sound != 0)
         S_StartObjectSound(nullptr, sound);

@@ -9,6 +9,9 @@
 #include "karn/flow/cheats.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/input_fixture.h"
+#include "karn/flow/sound_fixture.h"
+#include "karn/flow/status_face.h"
+#include "display/colour_tables.h"
 #include "karn/play/info.h"
 
 using GameResponderTest = InputTest;
@@ -93,6 +96,79 @@ TEST_F(GameResponderTest, SpyKeyInDeathmatchOnlyForSingleDemo)
     display_player = 2;
     Key(ev_keydown, controls.key_spy);
     EXPECT_EQ(display_player, 0) << "slot 3 is skipped, the console player ends the walk";
+}
+
+// The spy key moves the ears with the eyes at once: the channels are
+// updated for the new displayed player's body, not at the next tic.
+TEST_F(GameResponderTest, SpyKeyHearsFromTheNewDisplayedPlayer)
+{
+    static std::string heard;
+    static const SoundModule module = [] {
+        SoundModule m = fixture::RecordingSoundModule();
+        m.UpdateSoundParams = [](int handle, int volume, int) {
+            heard += "params " + std::to_string(handle) + " " + std::to_string(volume) + "\n";
+        };
+        m.StopSound = [](int handle) { heard += "stop " + std::to_string(handle) + "\n"; };
+        return m;
+    }();
+    MapObject near_zero{}, near_one{};
+    near_one.x = 3000 * FRACUNIT;
+    players[0].mo = &near_zero;
+    players[1].mo = &near_one;
+    // A monster beside player 1, far out of player 0's hearing.
+    MapObject monster{};
+    monster.x = 3000 * FRACUNIT;
+    monster.y = 100 * FRACUNIT;
+    const SoundModule *saved = sound_module;
+    const int32_t saved_volume = sfx_effects_volume;
+    sound_module = &module;
+    sfx_effects_volume = 96;
+    heard.clear();
+    sound_channels[0] = SoundChannel{&sound_table[36], &monster, 5, 127};
+
+    Key(ev_keydown, controls.key_spy);
+    EXPECT_EQ(display_player, 1);
+    EXPECT_EQ(heard, "params 5 96\n") << "within 200 units of player 1: full volume";
+    EXPECT_EQ(sound_channels[0].origin, &monster);
+
+    heard.clear();
+    Key(ev_keydown, controls.key_spy);
+    EXPECT_EQ(display_player, 0);
+    EXPECT_EQ(heard, "stop 5\n") << "3000 units from player 0: out of hearing";
+    EXPECT_EQ(sound_channels[0].sound, nullptr);
+
+    S_StopAllChannels();
+    sound_module = saved;
+    sfx_effects_volume = saved_volume;
+    players[0].mo = players[1].mo = nullptr;  // the bodies live on this stack
+}
+
+// Spectating shows no tint; leaving it shows again the tint the status-bar
+// ticker last chose (none while a restart waits for its first tic).
+TEST_F(GameResponderTest, LeavingSpectatorModeShowsTheCurrentTintAgain)
+{
+    controls.key_spectator = 'c';
+    DemoWarpTarget = 0;
+    system_variables.vis_smooth_palette = 0;
+    struct Case
+    {
+        int32_t last;
+        int32_t alpha_after;
+    };
+    // Damage palettes 1..8 give number x 255 / 9, bonus 9..12 (n x 255 - 2040) / 8.
+    for (const Case &c : {Case{4, 113}, Case{10, 63}, Case{0, 0}, Case{-1, 0}})
+    {
+        last_palette = c.last;
+        spectating = 0;
+        Key(ev_keydown, 'c');
+        ASSERT_EQ(spectating, 1);
+        EXPECT_EQ(CurrentPaneAlpha, 0) << c.last;
+        Key(ev_keydown, 'c');
+        ASSERT_EQ(spectating, 0);
+        EXPECT_EQ(CurrentPaneAlpha, c.alpha_after) << c.last;
+    }
+    last_palette = 0;
+    I_ApplyPalette(0);
 }
 
 TEST_F(GameResponderTest, RefusedFreezeWhileRecordingStopsThere)

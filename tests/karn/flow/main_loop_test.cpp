@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
+#include "display/events.h"
 #include "display/neighbour_services.h"
 #include "display/drawing_fixture.h"
 #include "karn/flow/game_flow_fixture.h"
@@ -13,8 +14,11 @@
 #include "karn/flow/finale.h"
 #include "karn/flow/intermission.h"
 #include "karn/flow/main_loop.h"
+#include "karn/flow/sound_control.h"
 #include "karn/flow/status_bar.h"
 #include "karn/render/view_setup.h"
+#include "game_variables.h"
+#include "sound/sound.h"
 #include "support/wad_builder.h"
 #include "w_wad/lump_directory.h"
 
@@ -143,6 +147,136 @@ TEST_F(MainLoopTest, ScreenOfEachState)
         }
         WI_ReleasePictures();
     });
+}
+
+/* ---------------------------------------------------------------------------
+ * The sound step: inactive-window muting and the once-per-tic update
+ * ------------------------------------------------------------------------- */
+
+// The music volumes handed to the music module, one line each.
+std::string &MusicVolumes()
+{
+    static std::string log;
+    return log;
+}
+
+const MusicModule &VolumeRecordingMusic()
+{
+    static const MusicModule module = [] {
+        MusicModule m = fixture::RecordingMusicModule();
+        m.SetMusicVolume = [](int volume) { MusicVolumes() += "music volume " + std::to_string(volume) + "\n"; };
+        return m;
+    }();
+    return module;
+}
+
+class MainLoopSound : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        fixture::ResetGameFlow();
+        music_module = &VolumeRecordingMusic();
+        MusicVolumes().clear();
+        sfx_volume = 10;
+        music_volume = 6;
+        sfx_effects_volume = 64;
+        system_variables.snd_channels = 8;
+        WindowFocused = 1;
+        FocusChanged = 0;
+        gametic = 5;
+        last_sound_tic = 4;
+    }
+    void TearDown() override
+    {
+        system_variables.snd_mute_inactive = 0;
+        WindowFocused = 1;
+        FocusChanged = 0;
+        sfx_volume = music_volume = 8;
+        fixture::ResetGameFlow();
+        fixture::StopRecordingSound();
+    }
+};
+
+TEST_F(MainLoopSound, InactiveWindowMutesOncePerTic)
+{
+    struct Case
+    {
+        const char *what;
+        int32_t mute, focused, changed, last_tic;
+        bool channel_kept;
+        int32_t effects;
+        const char *music;
+        int32_t changed_after, last_tic_after;
+    };
+    const Case cases[] = {
+        {"focus lost", 1, 0, 1, 4, false, 0, "music volume 0\n", 0, 5},
+        {"focus regained", 1, 1, 1, 4, true, 80, "music volume 48\n", 0, 5},
+        {"muting off", 0, 0, 1, 4, true, 64, "", 1, 5},
+        {"no focus event", 1, 0, 0, 4, true, 64, "", 0, 5},
+        // The change waits for the next tic, like the channel update.
+        {"no new tic", 1, 0, 1, 5, true, 64, "", 1, 5},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        S_StopAllChannels();
+        sfx_effects_volume = 64;
+        S_StartObjectSound(nullptr, 1);
+        ASSERT_EQ(sound_channels[0].sound, &sound_table[1]);
+        MusicVolumes().clear();
+        system_variables.snd_mute_inactive = c.mute;
+        WindowFocused = c.focused;
+        FocusChanged = c.changed;
+        last_sound_tic = c.last_tic;
+        D_UpdateSound();
+        EXPECT_EQ(sound_channels[0].sound != nullptr, c.channel_kept);
+        EXPECT_EQ(sfx_effects_volume, c.effects);
+        EXPECT_EQ(MusicVolumes(), c.music);
+        EXPECT_EQ(FocusChanged, c.changed_after);
+        EXPECT_EQ(last_sound_tic, c.last_tic_after);
+    }
+}
+
+// While the window is away nothing is heard; back in front, both volumes
+// return and the next sound plays.
+TEST_F(MainLoopSound, MutedWhileAwayAndRestoredOnReturn)
+{
+    system_variables.snd_mute_inactive = 1;
+    S_StartObjectSound(nullptr, 1);
+    WindowFocused = 0;
+    FocusChanged = 1;
+    D_UpdateSound();
+    StandinClearCalls();
+    S_StartObjectSound(nullptr, 2);
+    EXPECT_STREQ(standin_calls, "") << "nothing starts while muted";
+    EXPECT_EQ(sound_channels[0].sound, nullptr);
+
+    WindowFocused = 1;
+    FocusChanged = 1;
+    gametic = 6;
+    D_UpdateSound();
+    EXPECT_EQ(sfx_effects_volume, 80);
+    EXPECT_EQ(MusicVolumes(), "music volume 0\nmusic volume 48\n");
+    S_StartObjectSound(nullptr, 2);
+    EXPECT_STREQ(standin_calls, "sound 2\n");
+}
+
+TEST(MainLoopSoundFatal, RestoredEffectsVolumeAbove127)
+{
+    fixture::UseFreshProcesses();
+    EXPECT_EXIT(
+        {
+            fixture::ResetGameFlow();
+            system_variables.snd_mute_inactive = 1;
+            sfx_volume = 16;
+            WindowFocused = 1;
+            FocusChanged = 1;
+            gametic = 1;
+            last_sound_tic = 0;
+            D_UpdateSound();
+        },
+        testing::ExitedWithCode(255), "Attempt to set sfx volume at 128");
 }
 
 }  // namespace

@@ -344,6 +344,79 @@ TEST_F(SoundControl, NoModuleStillTakesChannels)
     EXPECT_EQ(sound_channels[0].sound, nullptr);
 }
 
+// The switch buttons ask whether a click still plays for their origin: only
+// a channel in use that holds that very row for that very origin counts.
+TEST_F(SoundControl, PlayingFromScansTheChannelsInUse)
+{
+    MapObject button = At(10, 0), other = At(20, 0);
+    S_StartObjectSound(nullptr, 1);
+    S_StartObjectSound(&button, 23);
+    ASSERT_EQ(sound_channels[1].origin, &button);
+    struct Case
+    {
+        const char *what;
+        const void *origin;
+        int32_t sound;
+        int32_t playing;
+    };
+    const Case cases[] = {
+        {"the button's click", &button, 23, 1},
+        {"another origin", &other, 23, 0},
+        {"another sound of the button", &button, 24, 0},
+        {"the sound without origin", nullptr, 1, 1},
+        {"no origin, the button's sound", nullptr, 23, 0},
+        {"row 0", &button, 0, 0},
+        {"past the table", &button, 700, 0},
+        {"a negative number", &button, -1, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(S_SoundPlayingFrom(c.origin, c.sound), c.playing) << c.what;
+
+    // A channel past snd_channels is not in use.
+    system_variables.snd_channels = 1;
+    EXPECT_EQ(S_SoundPlayingFrom(&button, 23), 0);
+    system_variables.snd_channels = 8;
+
+    // Once the click has ended and the update freed its channel, it is over.
+    sounds_playing = false;
+    S_UpdateSounds(&listener);
+    EXPECT_EQ(S_SoundPlayingFrom(&button, 23), 0);
+}
+
+// The secret's sound is chosen by what the sound module finds: a lump number
+// of 0 is a lump, -1 is none; without a module nothing is found.
+TEST_F(SoundControl, LumpFoundAsksTheModule)
+{
+    static std::vector<int> asked;
+    static const SoundModule finder = [] {
+        SoundModule m = kFakeSound;
+        m.GetSfxLumpNum = [](SfxInfo *sfx) {
+            const int row = int(sfx - sound_table);
+            asked.push_back(row);
+            return row == 114 ? -1 : row == 93 ? 0 : 40 + row;
+        };
+        return m;
+    }();
+    struct Case
+    {
+        const SoundModule *module;
+        int32_t sound;
+        int32_t found;
+        bool asks;
+    };
+    const Case cases[] = {
+        {&finder, 114, 0, true}, {&finder, 93, 1, true},  {&finder, 1, 1, true},    {&finder, 0, 0, false},
+        {&finder, 700, 0, false}, {&finder, -5, 0, false}, {nullptr, 93, 0, false},
+    };
+    for (const Case &c : cases)
+    {
+        asked.clear();
+        sound_module = c.module;
+        EXPECT_EQ(S_SoundLumpFound(c.sound), c.found) << c.sound;
+        EXPECT_EQ(asked, c.asks ? std::vector<int>{c.sound} : std::vector<int>{}) << c.sound;
+    }
+}
+
 TEST(SoundControlFatal, BadNumbersAndVolumes)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include "karn/menus/menu_fixture.h"
 
 #include "config/config_table.h"
+#include "karn/flow/status_face.h"
 #include "karn/menus/main_pages.h"
 
 namespace {
@@ -311,6 +312,21 @@ TEST_F(MenuTest, QuitEventOverAnotherQuestion)
     EXPECT_EQ(Calls(), "sound 24\nsound 23\n");
     // The quit text is the format with a message of the first table.
     EXPECT_STREQ(message_text, "are you sure you want to\nquit this great game?\n\n(press y to quit to windows.)");
+}
+
+// Ending the game drops the tint the level showed: the palette number is 0
+// again when the title screens start.
+TEST_F(MenuTest, EndingTheGameReturnsThePaletteToNone)
+{
+    NetGameFlags.usergame = 1;
+    last_palette = 5;
+    M_ItemOptionsEndGame(0);
+    ASSERT_EQ(message_routine, M_ConfirmEndGame);
+    M_ConfirmEndGame(controls.key_menu_confirm);
+    EXPECT_EQ(last_palette, 0);
+    EXPECT_EQ(ST_CurrentPalette(), 0);
+    EXPECT_EQ(advance_demo, 1);
+    message_shown = 0;
 }
 
 }  // namespace

@@ -324,13 +324,7 @@ class SoundRestartTest : public OptionsTest
         config_folder = const_cast<char *>(folder.path().c_str());
         sound_module = nullptr;
         music_module = nullptr;
-        // The title song, whatever song earlier tests of other screens started.
-        current_song = 58;
-        current_song_loops = 0;
         fixture::SetArgs({"prog", "-nosound"});
-        // The title song, whatever song an earlier test left playing.
-        current_song = 58;
-        current_song_loops = 0;
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "karn/flow/hud_widgets.h"
 #include "karn/flow/new_game.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/sound_fixture.h"
@@ -310,6 +311,47 @@ TEST(MobjLife, MissilesHittingTheSkyVanishOrBurstQuietly)
                 EXPECT_FALSE(missile->flags & MF_MISSILE);
                 EXPECT_EQ(missile->momentum_x, 0);
             }
+        }
+    });
+}
+
+// The speed widget measures the displayed body from tic to tic. When the
+// console player's body is spawned anew the HUD starts again, so the jump
+// from the old body to the start is not shown as speed; another player's
+// spawn leaves the measure alone.
+TEST(MobjLife, TheConsolePlayersSpawnRestartsTheHudSpeed)
+{
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            const char *what;
+            int32_t spawned;
+            double speed;  // shown in the tic after the spawn
+        };
+        const Case cases[] = {
+            {"the console player", 0, 0.0},
+            {"another player", 1, 10 * 35.0},
+        };
+        for (const Case &c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            motion::LoadRooms();
+            player_in_game[1] = 1;
+            MapObject *shown = players[0].mo;
+            level_time = 100;
+            EXPECT_EQ(HU_ShownSpeed(shown), 0.0) << "first sight";
+            level_time = 101;
+            shown->x += 10 * FRACUNIT;
+            EXPECT_EQ(HU_ShownSpeed(shown), 10 * 35.0);
+            const MapThing start = {200, 64, 0, int16_t(c.spawned + 1), 7};
+            players[c.spawned].player_state = PST_REBORN;
+            P_SpawnPlayer(&start);
+            level_time = 102;
+            if (c.spawned != 0)
+                shown->x += 10 * FRACUNIT;
+            ASSERT_NE(players[0].mo, nullptr);
+            EXPECT_EQ(HU_ShownSpeed(players[0].mo), c.speed);
+            player_in_game[1] = 0;
         }
     });
 }

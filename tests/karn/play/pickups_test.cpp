@@ -46,11 +46,7 @@ void RunCases(const Case *cases, size_t count)
         else
             EXPECT_STREQ(p.message, c.message) << c.name;
         const std::string sound = "sound " + std::to_string(c.sound) + "\n";
-        // Removing the item stops its sound; only started sounds count here.
-        std::string calls = combat::Calls();
-        for (size_t at; (at = calls.find("stop sound\n")) != std::string::npos;)
-            calls.erase(at, 11);
-        EXPECT_EQ(calls, c.sound != 0 ? sound : "") << c.name;
+        EXPECT_EQ(combat::Calls(), c.sound != 0 ? sound : "") << c.name;
         EXPECT_EQ(P_ThinkerIsRemoved(&item->thinker), c.taken) << c.name;
         if (!P_ThinkerIsRemoved(&item->thinker))
             P_RemoveMobj(item);

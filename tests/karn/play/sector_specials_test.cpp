@@ -6,10 +6,12 @@
 #include "config/system_variables.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
+#include "karn/flow/sound_control.h"
 #include "karn/play/lights.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/specials_fixture.h"
 #include "karn/render/drawers.h"
+#include "karn/render/light_tables.h"
 #include "sound/sound.h"
 
 namespace {
@@ -287,13 +289,18 @@ TEST(SectorSpecials, TheExitSector)
 TEST(SectorSpecials, Secrets)
 {
     fixture::InFreshLevelProcess([&] {
-        // A module that plays nothing; only its presence matters here.
+        // A module that plays nothing and finds a lump for every row but the
+        // two named here; the secret's sound depends on what it finds.
+        static int32_t missing_rows[2];
         static SoundModule silent = {
             nullptr,
             0,
             [](int32_t) { return true; },
             [] {},
-            [](SfxInfo *) { return 1; },
+            [](SfxInfo *sfx) {
+                const int32_t row = int32_t(sfx - sound_table);
+                return row == missing_rows[0] || row == missing_rows[1] ? -1 : 1;
+            },
             [] {},
             [](int, int, int) {},
             [](SfxInfo *, int, int, int, int) { return 1; },
@@ -330,8 +337,8 @@ TEST(SectorSpecials, Secrets)
             sectors[0].special = 9;
             system_variables.gp_revealed_secrets = c.revealed;
             sound_module = c.module;
-            standin_missing_sounds[0] = c.missing[0];
-            standin_missing_sounds[1] = c.missing[1];
+            missing_rows[0] = c.missing[0];
+            missing_rows[1] = c.missing[1];
             const int32_t found = p->secret_count;
             P_PlayerInSpecialSector(p);
             EXPECT_EQ(p->secret_count, found + 1);
@@ -339,19 +346,23 @@ TEST(SectorSpecials, Secrets)
             EXPECT_EQ(sectors[0].prior_special, 9);
             EXPECT_STREQ(p->message, c.message);
             EXPECT_STREQ(p->centre_message, c.centre);
+            // The notice is drawn gold wherever it shows.
+            ASSERT_NE(text_translations[23], nullptr);
             if (c.message != nullptr)
             {
                 EXPECT_EQ(p->message_time, 140);
                 EXPECT_EQ(message_lock, 1);
+                EXPECT_EQ(p->message_color, text_translations[23]);
             }
             if (c.centre != nullptr)
             {
                 EXPECT_EQ(p->centre_message_time, 87);
+                EXPECT_EQ(p->centre_message_color, text_translations[23]);
             }
             EXPECT_EQ(std::string(standin_calls), c.sound);
         }
         sound_module = nullptr;
-        standin_missing_sounds[0] = standin_missing_sounds[1] = 0;
+        S_StopAllChannels();
         system_variables.gp_revealed_secrets = 0;
         message_lock = 0;
     });

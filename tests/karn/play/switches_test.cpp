@@ -3,6 +3,7 @@
 #include <string>
 
 #include "karn/flow/game_actions.h"
+#include "karn/flow/sound_control.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/specials_fixture.h"
 
@@ -266,11 +267,11 @@ TEST(Switches, ButtonsFlipBackAfterASecond)
             FrontSide(line)->mid_texture = SW1GRAY;
             ASSERT_EQ(P_UseLineSpecial(players[0].mo, line, 0), 1);
             ASSERT_EQ(FrontSide(line)->mid_texture, SW2GRAY);
+            // The press's own click has ended; the case may hold the button's
+            // origin on a channel with the click once more.
+            S_StopAllChannels();
             if (c.already_sounding)
-            {
-                standin_playing_origin = &line->sound_origin;
-                standin_playing_sound = 23;
-            }
+                sound_channels[0] = SoundChannel{&sound_table[23], &line->sound_origin, 0, 0};
             for (int t = 1; t < 35; ++t)
                 P_TickSpecials();
             EXPECT_EQ(FrontSide(line)->mid_texture, SW2GRAY) << "still on after 34 tics";
@@ -279,8 +280,7 @@ TEST(Switches, ButtonsFlipBackAfterASecond)
             EXPECT_EQ(FrontSide(line)->mid_texture, SW1GRAY);
             EXPECT_EQ(Count(standin_calls, "sound 23\n"), c.click_sounds);
             EXPECT_EQ(RunningButtons(), 0);
-            standin_playing_origin = nullptr;
-            standin_playing_sound = 0;
+            S_StopAllChannels();
         }
     });
 }
