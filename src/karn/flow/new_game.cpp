@@ -1,6 +1,7 @@
 // New games: the request the ticker acts on, and the start itself, which
 // clamps the level to what the edition and version have, applies or undoes
-// the fast-monster changes exactly once, picks the sky and loads the level.
+// the fast-monster changes exactly once, picks the sky and loads the level;
+// and the level select's game, which hands the player its chosen state.
 #include "karn/render/textures.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/game_actions.h"

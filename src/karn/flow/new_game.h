@@ -1,6 +1,6 @@
 // Requesting and starting new games of the first game: skill, episode and
 // map clamping, fast and respawning monsters, the sky, then the level load;
-// and the start options about monsters.
+// the start options about monsters; and the level select's game.
 #pragma once
 #include <cstdint>
 
