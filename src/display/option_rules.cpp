@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
@@ -16,6 +17,8 @@
 #include "display/neighbour_services.h"
 #include "display/video_options.h"
 #include "display/window.h"
+#include "game_folders.h"
+#include "w_wad/lump_directory.h"
 
 int32_t post_glow_effects_active = 0;
 int32_t post_blur_effects_active = 0;
@@ -150,6 +153,36 @@ void M_RebuildRenderingMode()
     R_InitLightTables();
     R_ApplyViewSize();
     P_SegLengths(1);
+}
+
+/* ---------------------------------------------------------------------------
+ * Rewind, screenshots and folders
+ * ------------------------------------------------------------------------- */
+
+void M_ItemEnableRewind(int32_t)
+{
+    const int32_t was_on = system_variables.rewind_enable != 0;
+    system_variables.rewind_enable = V_Toggle(system_variables.rewind_enable);
+    if (was_on)
+        G_FreeKeyFrames(1);
+}
+
+int32_t V_ScreenshotFormatIsPng()
+{
+    const char *format = system_variables.screenshots_format;
+    return format != nullptr && strcmp(format, "png") == 0;
+}
+
+void M_ItemScreenshotFormat(int32_t)
+{
+    // Fixed texts: the configuration never frees what a variable holds.
+    system_variables.screenshots_format = V_ScreenshotFormatIsPng() ? "jpg" : "png";
+}
+
+void M_ItemOrganizeScreenshots(int32_t)
+{
+    organize_screenshots = V_Toggle(organize_screenshots);
+    M_SetScreenshotDir(W_SaveGameWadName());
 }
 
 int32_t binding_key_capture = 0, binding_key_row = 0;

@@ -32,6 +32,21 @@ void R_ApplyViewSize();
 void P_SegLengths(int32_t contrast_only);
 void M_RebuildRenderingMode();
 
+// The rewind, screenshot and folder rows every game's pages carry. Each
+// program's play code provides G_FreeKeyFrames: the rewind position
+// counters reset and, when free_list is set and no rewind is running, every
+// stored key frame freed.
+void G_FreeKeyFrames(int32_t free_list);
+// Flips rewind_enable; switching it off frees the key frames.
+void M_ItemEnableRewind(int32_t choice);
+// Only the exact text "png" counts as PNG; any other text is JPEG.
+int32_t V_ScreenshotFormatIsPng();
+// "png" becomes "jpg", any other text "png".
+void M_ItemScreenshotFormat(int32_t choice);
+// Flips organize_screenshots and chooses the screenshot folder again, with
+// the sub-folder of the archive the maps load from while it is on.
+void M_ItemOrganizeScreenshots(int32_t choice);
+
 // Binding captures: the flag that the next key, mouse button or gamepad
 // button is taken for a row, and that row's action number.
 extern int32_t binding_key_capture, binding_key_row;

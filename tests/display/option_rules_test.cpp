@@ -147,3 +147,33 @@ TEST(BindingStarters, ActionNumbersChooseTheCapture)
 }
 
 }  // namespace
+
+namespace {
+
+// Only the exact text "png" is PNG; the format switch turns it into "jpg"
+// and every other text (any case, trailing characters, none) into "png".
+TEST(ScreenshotFormat, OnlyExactPngIsPng)
+{
+    struct Case
+    {
+        const char *stored;
+        int32_t png;
+        const char *after_switch;
+    };
+    static const Case cases[] = {
+        {"png", 1, "jpg"}, {"jpg", 0, "png"}, {"PNG", 0, "png"}, {"png ", 0, "png"},
+        {"pn", 0, "png"},  {"", 0, "png"},    {"jpeg", 0, "png"}, {nullptr, 0, "png"},
+    };
+    const char *saved = system_variables.screenshots_format;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.stored != nullptr ? c.stored : "(none)");
+        system_variables.screenshots_format = c.stored;
+        EXPECT_EQ(V_ScreenshotFormatIsPng(), c.png);
+        M_ItemScreenshotFormat(1);
+        EXPECT_STREQ(system_variables.screenshots_format, c.after_switch);
+    }
+    system_variables.screenshots_format = saved;
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 // New games: the request the ticker acts on, and the start itself, which
 // clamps the level to what the edition and version have, applies or undoes
-// the fast-monster changes exactly once, picks the sky and loads the level.
+// the fast-monster changes exactly once, picks the sky and loads the level;
+// and the level select's game, which hands the player its chosen state.
 #include "karn/render/textures.h"
 #include "karn/flow/demos.h"
+#include "karn/flow/game_actions.h"
 #include "karn/flow/sound_control.h"
 #include "karn/render/view_setup.h"
 #include "karn/flow/new_game.h"
@@ -14,13 +16,19 @@
 #include "game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
+#include "karn/menus/level_select_pages.h"
+#include "karn/menus/menu_engine.h"
 #include "karn/play/info.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/player.h"
+#include "karn/play/map_object.h"
 #include "karn/play/random.h"
+#include "net/tic_loop.h"
 #include "patch/patch_strings.h"
+#include "karn/flow/key_frames.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_renderer.h"
+#include "w_wad/lump_directory.h"
 #include "karn/render/automap.h"
 
 int32_t respawn_monsters = 0;
@@ -112,6 +120,39 @@ static const char *EpisodeSky(int32_t episode)
     }
 }
 
+// The level a new game of episode and map loads on this edition and version.
+static void ClampNewGameLevel(int32_t *episode, int32_t *map)
+{
+    if (game_version < version_ultimate)
+    {
+        if (*episode < 1)
+            *episode = 1;
+        if (*episode > 3)
+            *episode = 3;
+    }
+    else if (*episode == 0)
+    {
+        *episode = 4;
+    }
+    if (game_mode == mode_shareware)
+        *episode = 1;
+    if (*map < 1)
+        *map = 1;
+    if (*map > 9 && game_mode != mode_commercial)
+        *map = 9;
+}
+
+int32_t G_NewGameLevelExists(int32_t episode, int32_t map)
+{
+    ClampNewGameLevel(&episode, &map);
+    char name[9];
+    if (game_mode == mode_commercial)
+        DEH_Snprintf(name, sizeof(name), "MAP%02d", map);
+    else
+        DEH_Snprintf(name, sizeof(name), "E%dM%d", episode, map);
+    return W_CheckNumForName(name) >= 0;
+}
+
 void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
 {
     if (NetGameFlags.paused)
@@ -120,23 +161,7 @@ void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
         S_ResumeMusic();
     }
 
-    if (game_version < version_ultimate)
-    {
-        if (episode < 1)
-            episode = 1;
-        if (episode > 3)
-            episode = 3;
-    }
-    else if (episode == 0)
-    {
-        episode = 4;
-    }
-    if (game_mode == mode_shareware)
-        episode = 1;
-    if (map < 1)
-        map = 1;
-    if (map > 9 && game_mode != mode_commercial)
-        map = 9;
+    ClampNewGameLevel(&episode, &map);
 
     M_ClearRandom();
 
@@ -164,4 +189,64 @@ void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
         sky_texture = SkyTexture(EpisodeSky(episode));
 
     G_LoadLevel();
+}
+
+void G_StartLevelSelectGame()
+{
+    const LevelSelectState &s = level_select_state;
+    menu_open = 0;
+    pointer_mode = 0;
+    // As every new game the menus start: no demo, no network game, the
+    // console player alone.
+    music_override = -1;
+    NetGameFlags.demoplayback = 0;
+    NetGameFlags.netdemo = 0;
+    net_game = 0;
+    NetGameFlags.netgame = 0;
+    deathmatch_mode = 0;
+    NetGameFlags.deathmatch = 0;
+    single_tic_mode = 0;
+    for (int i = 1; i < 4; ++i)
+        player_in_game[i] = 0;
+    console_player = 0;
+    G_FreeKeyFrames(1);
+
+    fast_option = s.fast_monsters != 0;
+    respawn_option = s.respawning_monsters != 0;
+    coop_spawns = s.coop_spawns != 0;
+    // A default skill from the configuration may lie outside 0..4.
+    const int32_t skill = s.skill < 0 ? 0 : s.skill > 4 ? 4 : s.skill;
+    const bool single_episode = game_mode == mode_shareware || game_mode == mode_commercial;
+    G_StartNewGame(skill, single_episode ? 1 : s.episode, s.map);
+    game_action = ga_nothing;
+
+    Player &p = players[console_player];
+    p.health = s.health;
+    if (p.mo != nullptr)
+        p.mo->health = s.health;
+    p.armor_points = s.armor;
+    p.armor_type = s.armor_type;
+    p.weapon_owned[WP_CHAINSAW] = s.chainsaw != 0;
+    p.weapon_owned[WP_SHOTGUN] = s.shotgun != 0;
+    p.weapon_owned[WP_CHAINGUN] = s.chaingun != 0;
+    p.weapon_owned[WP_MISSILE] = s.rocket_launcher != 0;
+    if (game_mode == mode_commercial)
+        p.weapon_owned[WP_SUPERSHOTGUN] = s.super_shotgun != 0;
+    if (game_mode != mode_shareware)
+    {
+        p.weapon_owned[WP_PLASMA] = s.plasma_rifle != 0;
+        p.weapon_owned[WP_BFG] = s.bfg != 0;
+    }
+    if (s.backpack && !p.backpack)
+    {
+        p.backpack = 1;
+        for (int i = 0; i < NUMAMMO; ++i)
+            p.max_ammo[i] *= 2;
+    }
+    p.ammo[AM_CLIP] = s.bullets;
+    p.ammo[AM_SHELL] = s.shells;
+    p.ammo[AM_MISL] = s.rockets;
+    p.ammo[AM_CELL] = s.cells;
+    for (int i = 0; i < NUMCARDS; ++i)
+        p.cards[i] = s.keys[i] != 0;
 }

@@ -15,6 +15,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"
 #include "karn/menus/main_pages.h"
+#include "karn/menus/level_select_pages.h"
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/save_pages.h"
@@ -279,7 +280,7 @@ void M_Init()
 
     current_item = main_menu.last_item;
     cursor_timer = 10;
-    level_select_skill = system_variables.gp_default_skill;
+    level_select_state.skill = system_variables.gp_default_skill;
     skill_menu.last_item = int16_t(system_variables.gp_default_skill);
     current_menu = &main_menu;
     menu_open = 0;

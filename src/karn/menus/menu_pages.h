@@ -29,6 +29,3 @@ extern Menu level_select_menus[2];
 
 // The visual and gameplay ring in ring order, read by the options pages.
 extern Menu *const features_ring[3];
-
-// The SKILL LEVEL value of the level-select page; M_Init sets it.
-extern int32_t level_select_skill;

@@ -25,12 +25,14 @@
 #include "display/window.h"
 #include "game_data_search.h"
 #include "game_variables.h"
+#include "karn/menus/level_select_pages.h"
 #include "karn/menus/main_pages.h"
 #include "karn/menus/menu_bindings.h"
 #include "karn/menus/menu_drawing.h"
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
+#include "karn/menus/reset_settings.h"
 #include "karn/render/view_setup.h"
 #include "sound/sound.h"
 #include "standins/karn_game_flow.h"
@@ -152,13 +154,6 @@ static void M_ItemWidgetsSettings(int32_t)
 {
 }
 static void M_ItemAutomapSettings(int32_t)
-{
-}
-static void M_ItemLevelSelect(int32_t)
-{
-    M_SetNextMenu(&level_select_menus[0]);
-}
-static void M_ItemResetSettings(int32_t)
 {
 }
 
@@ -647,6 +642,11 @@ void M_ItemSfxPlayback(int32_t choice)
         snd_sfxdevice = snd_sfxdevice == 0 ? 1 : snd_sfxdevice == 1 ? 3 : 0;
     else if (choice != -1)
         snd_sfxdevice = snd_sfxdevice == 0 ? 3 : snd_sfxdevice == 3 ? 1 : 0;
+    M_RestartSound();
+}
+
+void M_RestartSound()
+{
     ClampVolumes();
     S_StopMusic();
     S_ForgetSounds();

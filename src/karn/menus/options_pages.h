@@ -70,6 +70,10 @@ void M_ItemGammaCorrection(int32_t choice);
 void M_ItemContrast(int32_t choice);
 
 void M_ItemSfxPlayback(int32_t choice);
+// The restart after an SFX PLAYBACK change: music stopped, every channel and
+// effect forgotten, the modules shut down and chosen again, the effects
+// cached, both volumes set again and the current song started anew.
+void M_RestartSound();
 void M_ItemMusicPlayback(int32_t choice);
 void M_ItemSoundEffectsMode(int32_t choice);
 void M_CycleRemasterMusic(int32_t choice);

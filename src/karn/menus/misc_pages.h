@@ -1,0 +1,24 @@
+// The misc ring of the options: the ACCESSIBILITY page and the REWIND page
+// (key frames, screenshot format and level, the start-up launcher), the
+// ring's page turn and the two folder rows that rebuild a folder at once.
+#pragma once
+#include <cstdint>
+
+#include "karn/menus/menu_engine.h"
+
+// The ACCESSIBILITY page's rows and draw routine, which the misc ring's
+// first page is made of.
+extern MenuItem accessibility_items[16];
+void M_DrawAccessibility();
+
+// Rows 8 and 9 of ACCESSIBILITY: flip the setting and choose the save-game
+// or screenshot folder again as the start-up does.
+void M_ItemOrganizeSaveFiles(int32_t choice);
+// M_ItemOrganizeScreenshots is shared by every game (display/option_rules.h).
+
+// Row 15 of both misc pages: the other page, cursor kept on the footer row.
+void M_ItemMiscNextPage(int32_t choice);
+
+void M_DrawRewindSettings();
+// Row 6 of REWIND: PNG compression 0..10 or JPEG quality 1..100, wrapping.
+void M_ItemScreenshotLevel(int32_t choice);

@@ -1,0 +1,84 @@
+// What an options page shows on a row: the page's own draw routine is run
+// into one frame and the expected value text, written right-aligned at
+// 320 - x in its colours, into another; the row's band right of x 160 (where
+// only value texts lie) must match pixel by pixel.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/drawing_fixture.h"
+#include "karn/menus/menu_bindings.h"
+#include "karn/menus/menu_drawing.h"
+#include "karn/menus/menu_engine.h"
+#include "karn/menus/menu_text.h"
+#include "karn/menus/options_pages.h"
+
+namespace fixture {
+
+// Draws the page (every glow 0, so only base colours show) with the given
+// row selected; the frame is at resolution 1.
+inline void DrawPageOnly(Menu *page, int16_t selected)
+{
+    current_menu = page;
+    current_item = selected;
+    for (int i = 0; i < page->item_count; ++i)
+        page->items[i].glow = 0;
+    page->draw_routine();
+}
+
+// The band of row `row` between virtual x `from` and `to`, y row_y .. row_y + 8.
+inline bool SameBand(Screen &a, Screen &b, int y, int from = 160, int to = 320)
+{
+    for (int x = from; x < to; ++x)
+        for (int py = y; py < y + 8 && py < 200; ++py)
+            if (a.At(x, py) != b.At(x, py))
+                return false;
+    return true;
+}
+
+// True when the page shows `text` in `colours` as the value of `row`.
+// `backdrop`: the page fills the frame with FLOOR4_8 first.
+inline ::testing::AssertionResult ShowsValue(Menu *page, int row, const char *text, ValueColours colours,
+                                             bool backdrop = false, int16_t selected = -1)
+{
+    Screen drawn(1);
+    DrawPageOnly(page, selected);
+    Screen want(1);
+    current_menu = page;
+    if (backdrop)
+        M_DrawFlatBackdrop();
+    M_DrawTextGlow(M_ValueTextX(text), page->y + 9 * row, text, colours.base, colours.overlay, 0);
+    if (SameBand(drawn, want, page->y + 9 * row))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << row << " does not show \"" << text << "\" in "
+                                         << colours.base << "/" << colours.overlay;
+}
+
+// True when the page writes `text` in plain colours from (x, y), left of x 160.
+inline ::testing::AssertionResult ShowsCaption(Menu *page, int x, int y, const char *text, int16_t selected = -1)
+{
+    Screen drawn(1);
+    DrawPageOnly(page, selected);
+    Screen want(1);
+    M_DrawTextGlow(x, y, text, kNoTranslation, 0, 0);
+    if (SameBand(drawn, want, y, x, 160))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no caption \"" << text << "\" at " << x << ", " << y;
+}
+
+// True when the band at y holds exactly `text` centred in the translation
+// (or nothing at all for an empty text).
+inline ::testing::AssertionResult ShowsCentred(Menu *page, int y, const char *text, int32_t translation,
+                                               int16_t selected)
+{
+    Screen drawn(1);
+    DrawPageOnly(page, selected);
+    Screen want(1);
+    M_DrawTextCentered(y, text, translation);
+    if (SameBand(drawn, want, y, 0, 320))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no line \"" << text << "\" at y " << y;
+}
+
+}  // namespace fixture
