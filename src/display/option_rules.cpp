@@ -141,7 +141,7 @@ void V_ShadeFrame(int32_t level)
 }
 
 /* ---------------------------------------------------------------------------
- * Rendering mode and binding captures
+ * Rendering mode, the shared settings routines and binding captures
  * ------------------------------------------------------------------------- */
 
 void M_RebuildRenderingMode()
@@ -150,6 +150,24 @@ void M_RebuildRenderingMode()
     R_InitLightTables();
     R_ApplyViewSize();
     P_SegLengths(1);
+}
+
+void M_ItemFakeContrast(int32_t)
+{
+    system_variables.vis_fake_contrast = V_Toggle(system_variables.vis_fake_contrast);
+    P_SegLengths(1);
+}
+
+void M_ItemAutomaticStrafe50(int32_t)
+{
+    system_variables.compat_auto_sr50 = V_Toggle(system_variables.compat_auto_sr50);
+    G_SelectSideMoveSpeeds();
+}
+
+void M_ItemWidgetsFont(int32_t)
+{
+    system_variables.widget_font = V_Toggle(system_variables.widget_font);
+    M_SelectWidgetFont(system_variables.widget_font);
 }
 
 int32_t binding_key_capture = 0, binding_key_row = 0;
