@@ -24,6 +24,7 @@
 #include "display/window.h"
 #include "game_data_search.h"
 #include "game_variables.h"
+#include "karn/menus/features_pages.h"
 #include "karn/menus/main_pages.h"
 #include "karn/menus/menu_bindings.h"
 #include "karn/menus/menu_drawing.h"
@@ -147,12 +148,6 @@ static void M_DrawOptions()
     DrawTitle("OPTIONS");
 }
 
-static void M_ItemWidgetsSettings(int32_t)
-{
-}
-static void M_ItemAutomapSettings(int32_t)
-{
-}
 static void M_ItemLevelSelect(int32_t)
 {
     M_SetNextMenu(&level_select_menus[0]);
