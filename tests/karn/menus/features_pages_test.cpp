@@ -11,6 +11,7 @@
 #include "karn/flow/tic_command_builder.h"
 #include "karn/menus/features_pages.h"
 #include "karn/menus/options_pages.h"
+#include "karn/play/animations.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/render/view_setup.h"
@@ -341,6 +342,19 @@ TEST_F(FeaturesPagesTest, DefaultSkillSetsTheSkillPageRow)
     EXPECT_EQ(skill_menu.last_item, 3);
     M_SetNextMenu(&skill_menu);
     EXPECT_EQ(current_item, 3);
+    menu_open = 0;
+}
+
+// The animation list is built again at once (the fixture data has none of
+// the built-in animations' pictures, so it comes out empty).
+TEST_F(FeaturesPagesTest, LiquidsAnimationRebuildsTheList)
+{
+    sv.vis_swirling_liquids = 0;
+    anim_count = 99;
+    OpenAt(&features_menus[0], 8);
+    Feed(Key(kEnter));
+    EXPECT_EQ(sv.vis_swirling_liquids, 1);
+    EXPECT_EQ(anim_count, 0);
     menu_open = 0;
 }
 
