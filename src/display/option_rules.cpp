@@ -144,7 +144,7 @@ void V_ShadeFrame(int32_t level)
 }
 
 /* ---------------------------------------------------------------------------
- * Rendering mode and binding captures
+ * Rendering mode, the shared settings routines and binding captures
  * ------------------------------------------------------------------------- */
 
 void M_RebuildRenderingMode()
@@ -183,6 +183,24 @@ void M_ItemOrganizeScreenshots(int32_t)
 {
     organize_screenshots = V_Toggle(organize_screenshots);
     M_SetScreenshotDir(W_SaveGameWadName());
+}
+
+void M_ItemFakeContrast(int32_t)
+{
+    system_variables.vis_fake_contrast = V_Toggle(system_variables.vis_fake_contrast);
+    P_SegLengths(1);
+}
+
+void M_ItemAutomaticStrafe50(int32_t)
+{
+    system_variables.compat_auto_sr50 = V_Toggle(system_variables.compat_auto_sr50);
+    G_SelectSideMoveSpeeds();
+}
+
+void M_ItemWidgetsFont(int32_t)
+{
+    system_variables.widget_font = V_Toggle(system_variables.widget_font);
+    M_SelectWidgetFont(system_variables.widget_font);
 }
 
 int32_t binding_key_capture = 0, binding_key_row = 0;

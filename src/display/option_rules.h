@@ -1,6 +1,7 @@
 // Rules every game's options pages share: stepping a setting (wrap, clamp,
 // toggle, float), the frame-rate limit step, the darkening of the frame
-// behind a menu, exclusive full screen and the shimmer block.
+// behind a menu, exclusive full screen, the shimmer block, and the few
+// settings routines the games carry unchanged.
 #pragma once
 #include <cstdint>
 
@@ -46,6 +47,19 @@ void M_ItemScreenshotFormat(int32_t choice);
 // Flips organize_screenshots and chooses the screenshot folder again, with
 // the sub-folder of the archive the maps load from while it is on.
 void M_ItemOrganizeScreenshots(int32_t choice);
+
+// Settings routines every game's pages carry unchanged (their choice is
+// ignored): each flips its setting and applies it at once through the step
+// the program provides below.
+void M_ItemFakeContrast(int32_t choice);        // vis_fake_contrast, then P_SegLengths(1)
+void M_ItemAutomaticStrafe50(int32_t choice);   // compat_auto_sr50, then the side-move pair
+void M_ItemWidgetsFont(int32_t choice);         // widget_font, then the widget text writers
+// Chooses the tic command's side-move pair from compat_auto_sr50 and the
+// demo and network state.
+void G_SelectSideMoveSpeeds();
+// Points the widget text writers at the program's small menu font (0) or
+// its widget digit font (1).
+void M_SelectWidgetFont(int32_t font);
 
 // Binding captures: the flag that the next key, mouse button or gamepad
 // button is taken for a row, and that row's action number.

@@ -26,6 +26,7 @@
 #include "game_data_search.h"
 #include "game_variables.h"
 #include "karn/menus/level_select_pages.h"
+#include "karn/menus/features_pages.h"
 #include "karn/menus/main_pages.h"
 #include "karn/menus/menu_bindings.h"
 #include "karn/menus/menu_drawing.h"
@@ -148,13 +149,6 @@ static void SetFloatWithSound(float *variable, float value)
 static void M_DrawOptions()
 {
     DrawTitle("OPTIONS");
-}
-
-static void M_ItemWidgetsSettings(int32_t)
-{
-}
-static void M_ItemAutomapSettings(int32_t)
-{
 }
 
 static MenuItem options_items[11] = {

@@ -723,18 +723,7 @@ void P_SpawnPlayer(const MapThing *thing)
     p->fixed_colormap = 0;
     p->view_height = VIEWHEIGHT;
 
-    static SoundOrigin player_origins[MAXPLAYERS];
-    if (system_variables.aud_full_sounds)
-    {
-        player_origins[number].x = mobj->x;
-        player_origins[number].y = mobj->y;
-        player_origins[number].z = mobj->z;
-        p->sound_origin = &player_origins[number];
-    }
-    else
-    {
-        p->sound_origin = reinterpret_cast<SoundOrigin *>(mobj);
-    }
+    P_SelectPlayerSoundOrigin(number);
 
     p->landing_squat = 0;
     p->landing_squat_limit = 0;

@@ -142,3 +142,12 @@ struct Player
 };
 
 extern Player players[MAXPLAYERS];
+
+// Each slot's own sound origin, which the slot's weapon sounds start from
+// while aud_full_sounds is on, so that a sound is not cut when the body
+// changes; P_PlayerThink keeps it in step with the body.
+extern SoundOrigin player_sound_origins[MAXPLAYERS];
+// Points the slot's sound origin at its body, or with aud_full_sounds on at
+// the slot's own origin placed where the body stands (the spawn, the saved
+// game reader and the menu option choose alike).
+void P_SelectPlayerSoundOrigin(int32_t slot);

@@ -421,8 +421,6 @@ void P_ArchiveThinkers()
     object_numbers.clear();
 }
 
-static SoundOrigin player_sound_origins[MAXPLAYERS];
-
 static MapObject *ReadMobj()
 {
     MapObject *mo = static_cast<MapObject *>(Z_Malloc(sizeof(MapObject), PU_LEVEL, nullptr));
@@ -486,18 +484,7 @@ static MapObject *ReadMobj()
         Player *p = &players[player - 1];
         mo->player = p;
         p->mo = mo;
-        if (system_variables.aud_full_sounds)
-        {
-            SoundOrigin *origin = &player_sound_origins[player - 1];
-            origin->x = mo->x;
-            origin->y = mo->y;
-            origin->z = mo->z;
-            p->sound_origin = origin;
-        }
-        else
-        {
-            p->sound_origin = reinterpret_cast<SoundOrigin *>(mo);
-        }
+        P_SelectPlayerSoundOrigin(player - 1);
     }
     mo->interp_state = 0;
     mo->old_x = mo->old_y = mo->old_z = 0;
