@@ -162,12 +162,6 @@ MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
 
 int32_t snd_remaster_ost = 0;
 
-void G_FinishEpisode()
-{
-    RecordCall("episode end");
-}
-
-
 int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
 {
     *flipped = 0;
@@ -182,12 +176,6 @@ int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
 void ST_Ticker()
 {
     RecordCall("status bar tic");
-}
-
-
-void G_ReenableRewind()
-{
-    RecordCall("rewind enabled");
 }
 
 int32_t spot_blocked[4];

@@ -206,9 +206,6 @@ MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
 int32_t S_MusicLumpExists(int32_t music);
 extern int32_t standin_missing_music;
 extern int32_t freeze_mode;
-// The intermission is over: next level, finale or victory ("intermission done").
-// The end-of-episode part of G_IntermissionDone ("episode end").
-void G_FinishEpisode();
 // The music situation of the sound control (2 intermission, 3 finale text,
 // 4 cast call).
 extern int32_t music_situation;
@@ -224,7 +221,6 @@ int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
 struct IntermissionInfo;
 // The play simulation's tic.
 void ST_Ticker();
-void G_ReenableRewind();
 struct MapThing;
 // Whether the player may spawn at the start; the start's free flag for each
 // player number is kept here for tests (all free at first).

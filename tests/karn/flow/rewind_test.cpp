@@ -206,4 +206,36 @@ TEST(Rewind, DisablingMessages)
     G_FreeKeyFrames(1);
 }
 
+// A new level of the same game makes frames again: after a failure had
+// switched them off, and at once after a rewind's countdown; the frames kept
+// stay.
+TEST(Rewind, ReenabledForTheNextLevel)
+{
+    ResetRewind();
+    keyframe_record.fail_takes = 1;
+    Capture(1);
+    ASSERT_EQ(rewind_state.disabled, 1);
+    keyframe_record.fail_takes = 0;
+    Capture(35);
+    EXPECT_EQ(keyframe_record.taken, 0);
+    G_ReenableRewind();
+    Capture(1);
+    EXPECT_EQ(keyframe_record.taken, 1);
+    EXPECT_EQ(Kinds(), "F");
+
+    ResetRewind();
+    Capture(2 * 35 + 1);
+    G_RewindOneStep();
+    ASSERT_EQ(rewind_state.countdown, 35);
+    ASSERT_EQ(Kinds(), "FL");
+    G_ReenableRewind();
+    EXPECT_EQ(rewind_state.countdown, 0);
+    EXPECT_EQ(Kinds(), "FL");
+    level_time = 70;
+    Capture(1);
+    EXPECT_EQ(Kinds(), "FLF");
+    fixture::ResetGameFlow();
+    G_FreeKeyFrames(1);
+}
+
 }  // namespace
