@@ -162,12 +162,6 @@ MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
 
 int32_t snd_remaster_ost = 0;
 
-int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
-{
-    *flipped = 0;
-    return -1;
-}
-
 /* ---------------------------------------------------------------------------
  * Later subsystems the game ticker and game actions call.
  * ------------------------------------------------------------------------- */

@@ -210,10 +210,6 @@ extern int32_t freeze_mode;
 // 4 cast call).
 extern int32_t music_situation;
 extern int32_t snd_remaster_ost;
-// The game state the frame display last drew; -1 asks for a wipe.
-// The lump of a sprite frame at rotation 0 and whether it is drawn
-// mirrored; -1 until the sprite definitions land.
-int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
 
 /* ---- Later subsystems the game ticker and game actions call. Each call is
  * recorded in standin_calls. ---- */
