@@ -152,14 +152,6 @@ int32_t S_LevelSong(int32_t remastered)
 
 int32_t standin_missing_music = 0;
 
-MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
-{
-    RecordCall("spawn %d at %d %d %d", type, x, y, z);
-    return nullptr;
-}
-
-
-
 int32_t snd_remaster_ost = 0;
 
 /* ---------------------------------------------------------------------------

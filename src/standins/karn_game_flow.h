@@ -200,7 +200,6 @@ extern int32_t console_player_look;
 struct MapObject;
 struct MapThing;
 struct Player;
-MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
 // 1 when the sound table's music row has a lump (all rows have one here
 // unless listed in standin_missing_music).
 int32_t S_MusicLumpExists(int32_t music);
