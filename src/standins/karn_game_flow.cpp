@@ -181,21 +181,6 @@ void ST_Drawer()
     RecordCall("status bar draw");
 }
 
-
-void wipe_StartScreen()
-{
-    RecordCall("wipe start");
-}
-
-void wipe_EndScreen()
-{
-}
-
-int wipe_Step()
-{
-    return 1;
-}
-
 void S_UpdateSounds()
 {
 }

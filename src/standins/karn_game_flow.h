@@ -229,10 +229,6 @@ extern int32_t last_palette;
 /* ---- Drawing and sound the main loop calls (recorded). ---- */
 
 void ST_Drawer();
-// The wipes finish at once.
-void wipe_StartScreen();
-void wipe_EndScreen();
-int wipe_Step();
 void S_UpdateSounds();
 void S_MuteForInactiveWindow();
 void S_RestoreForActiveWindow();
