@@ -40,24 +40,9 @@ char save_name[256];
  * Services the menus call: each records itself in standin_calls.
  * ------------------------------------------------------------------------- */
 
-#include <cstdarg>
-
 #include "string_helpers.h"
 
 char standin_calls[4096];
-
-static void RecordCall(const char *format, ...) __attribute__((format(printf, 1, 2)));
-static void RecordCall(const char *format, ...)
-{
-    size_t used = strlen(standin_calls);
-    if (used + 1 >= sizeof(standin_calls))
-        return;
-    va_list args;
-    va_start(args, format);
-    M_vsnprintf(standin_calls + used, sizeof(standin_calls) - used, format, args);
-    va_end(args);
-    M_StringConcat(standin_calls, "\n", sizeof(standin_calls));
-}
 
 void StandinClearCalls()
 {
@@ -127,36 +112,12 @@ int32_t console_player_look = 0;
  * Services of the cheats, intermission and finale: each records itself.
  * ---------------------------------------------------------------------- */
 
-MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type)
-{
-    RecordCall("spawn %d at %d %d %d", type, x, y, z);
-    return nullptr;
-}
-
-
-
-void G_FinishEpisode()
-{
-    RecordCall("episode end");
-}
-
-
-int32_t R_SpriteFrameLump(int32_t, int32_t, int32_t *flipped)
-{
-    *flipped = 0;
-    return -1;
-}
 
 /* ---------------------------------------------------------------------------
  * Later subsystems the game ticker and game actions call.
  * ------------------------------------------------------------------------- */
 
 
-
-void G_ReenableRewind()
-{
-    RecordCall("rewind enabled");
-}
 
 int32_t spot_blocked[4];
 
@@ -165,16 +126,3 @@ int32_t spot_blocked[4];
  * ------------------------------------------------------------------------- */
 
 
-void wipe_StartScreen()
-{
-    RecordCall("wipe start");
-}
-
-void wipe_EndScreen()
-{
-}
-
-int wipe_Step()
-{
-    return 1;
-}

@@ -149,21 +149,11 @@ extern int32_t console_player_look;
 struct MapObject;
 struct MapThing;
 struct Player;
-MapObject *P_SpawnMobj(int32_t x, int32_t y, int32_t z, int32_t type);
-extern int32_t freeze_mode;
-// The intermission is over: next level, finale or victory ("intermission done").
-// The end-of-episode part of G_IntermissionDone ("episode end").
-void G_FinishEpisode();
-// The game state the frame display last drew; -1 asks for a wipe.
-// The lump of a sprite frame at rotation 0 and whether it is drawn
-// mirrored; -1 until the sprite definitions land.
-int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
 
 /* ---- Later subsystems the game ticker and game actions call. Each call is
  * recorded in standin_calls. ---- */
 
 struct IntermissionInfo;
-void G_ReenableRewind();
 struct MapThing;
 // Whether the player may spawn at the start; the start's free flag for each
 // player number is kept here for tests (all free at first).
@@ -172,7 +162,3 @@ extern int32_t spot_blocked[4];
 
 /* ---- Drawing the main loop calls (recorded). ---- */
 
-// The wipes finish at once.
-void wipe_StartScreen();
-void wipe_EndScreen();
-int wipe_Step();

@@ -1,7 +1,6 @@
 // Stand-in for the parts of the first game's renderer that are not built
-// yet: sprite precaching and the picture effects. The view and sprite names
-// the other modules still reach through here live in the real modules
-// included below.
+// yet: the picture effects. The view and sprite names the other modules
+// still reach through here live in the real modules included below.
 #pragma once
 #include <cstdint>
 
@@ -9,9 +8,6 @@
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-
-// No sprite frames are cached ahead yet.
-void R_PrecacheSprite(int32_t sprite);
 
 // The picture effects: none is on, and none draws anything.
 extern int32_t view_effects_on;

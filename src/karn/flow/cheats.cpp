@@ -21,6 +21,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/play/misc_values.h"
+#include "karn/play/mobj_life.h"
 #include "karn/play/monster_actions.h"
 #include "karn/play/monster_ai.h"
 #include "karn/play/player.h"
@@ -143,7 +144,7 @@ static void GodMode(Player *player)
         if (mo != nullptr)
         {
             const uint32_t fine = mo->angle >> 19;
-            P_SpawnMobj(mo->x + 20 * FineCosine[fine], mo->y + 20 * FineSine[fine], mo->z, 39);
+            P_SpawnMobj(mo->x + 20 * FineCosine[fine], mo->y + 20 * FineSine[fine], mo->z, MT_TELEPORT_FOG, false);
             S_StartObjectSound(nullptr, 35);
             mo->health = misc_values.god_mode_health;
         }

@@ -23,6 +23,7 @@
 #include "karn/menus/menu_text.h"
 #include "karn/play/info.h"
 #include "karn/play/player.h"
+#include "karn/render/sprites.h"
 #include "patch/patch_strings.h"
 #include "system.h"
 #include "standins/karn_game_flow.h"

@@ -10,6 +10,7 @@
 #include "config/system_variables.h"
 #include "display/drawing.h"
 #include "game_data_search.h"
+#include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"
@@ -455,9 +456,11 @@ static void CheckForAccelerate()
 void WI_StartNextMapScreen()
 {
     IntermissionState &wi = intermission;
+    // The episode map has nothing to point at after the last level: the
+    // game decides at once between the finale and victory.
     if (LastLevelOfEpisode())
     {
-        G_FinishEpisode();
+        G_IntermissionDone();
         return;
     }
     wi.state = 1;

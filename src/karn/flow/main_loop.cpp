@@ -33,6 +33,7 @@
 #include "karn/render/bsp.h"
 #include "karn/menus/menu_drawing.h"
 #include "karn/render/view_setup.h"
+#include "karn/render/wipes.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "standins/karn_game_flow.h"
@@ -157,6 +158,105 @@ static void DrawOverlays()
     M_DrawMenu();
 }
 
+/* ---------------------------------------------------------------------------
+ * The wipe between game states
+ * ------------------------------------------------------------------------- */
+
+int32_t wipe_running = 0;
+
+static size_t ScreenBytes()
+{
+    return ScreenWidth > 0 && ScreenHeight > 0 ? size_t(ScreenWidth) * size_t(ScreenHeight) * 4 : 0;
+}
+
+// The previous frame, still in the frame buffer, is where the wipe starts.
+static void CaptureStartScreen()
+{
+    wipe_ReserveBuffers();
+    if (FrameBuffer != nullptr)
+        memcpy(wipe_start_screen, FrameBuffer, ScreenBytes());
+}
+
+static bool MeltChosen()
+{
+    return system_variables.vid_screenwipe == 1 || system_variables.vid_screenwipe == 2;
+}
+
+static void StartChosenWipe()
+{
+    switch (system_variables.vid_screenwipe)
+    {
+    case 3: wipe_InitCrossfade(); break;
+    case 4: wipe_InitDissolve(); break;
+    default: wipe_InitMelt(); break;
+    }
+}
+
+static int32_t StepChosenWipe(int32_t tics)
+{
+    switch (system_variables.vid_screenwipe)
+    {
+    case 3: return wipe_StepCrossfade();
+    case 4: return wipe_StepDissolve();
+    default: return wipe_StepMelt(tics);
+    }
+}
+
+// The new frame becomes the end screen and the old one goes back on show;
+// then the chosen wipe steps once per tic (a melt with uncapped frames as
+// often as frames are drawn) until it is over. No tic runs meanwhile.
+static void RunWipe()
+{
+    wipe_ReserveBuffers();
+    const size_t bytes = ScreenBytes();
+    if (FrameBuffer == nullptr || bytes == 0)
+    {
+        I_PresentFrame();
+        return;
+    }
+    memcpy(wipe_end_screen, FrameBuffer, bytes);
+    memcpy(FrameBuffer, wipe_start_screen, bytes);
+
+    int32_t last = I_GetTime() - 1;
+    do
+    {
+        int32_t now;
+        int32_t tics;
+        if (system_variables.vid_uncapped_fps && MeltChosen())
+        {
+            now = I_GetTime();
+            tics = now - last;
+            I_UpdateFracTic();
+        }
+        else
+        {
+            for (;;)
+            {
+                now = I_GetTime();
+                tics = now - last;
+                // The tic count wraps after many hours: a jump back would
+                // otherwise be waited out for weeks.
+                if (tics != 0)
+                    break;
+                I_Sleep(1);
+            }
+        }
+        last = now;
+        if (tics < 0)
+            tics = 1;
+        if (!wipe_running)
+        {
+            wipe_running = 1;
+            wipe_destination = FrameBuffer;
+            StartChosenWipe();
+        }
+        if (StepChosenWipe(tics))
+            wipe_running = 0;
+        M_DrawMenu();
+        I_PresentFrame();
+    } while (wipe_running);
+}
+
 void D_DrawFrame()
 {
     // The menus' requests for work between frames join the frame callback.
@@ -184,7 +284,7 @@ void D_DrawFrame()
 
     bool wipe = game_state != wipe_game_state && system_variables.vid_screenwipe != 0;
     if (wipe)
-        wipe_StartScreen();
+        CaptureStartScreen();
     if (clean_shot_pending)
         frame_callback = D_CleanScreenShot;
 
@@ -207,15 +307,7 @@ void D_DrawFrame()
         }
         return;
     }
-    // The wipe runs to its end inside this pass; no tic runs meanwhile.
-    wipe_EndScreen();
-    while (!wipe_Step())
-    {
-        M_DrawMenu();
-        I_PresentFrame();
-    }
-    M_DrawMenu();
-    I_PresentFrame();
+    RunWipe();
 }
 
 void D_UpdateSound()

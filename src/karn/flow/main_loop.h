@@ -8,6 +8,8 @@
 // one the previous frame drew (-1 refills the border).
 extern int32_t wipe_game_state;
 extern int32_t drawn_game_state;
+// Set from the wipe's start until its step reports the end.
+extern int32_t wipe_running;
 // Work that must not run in the middle of a frame; run at the next drawn frame.
 extern void (*frame_callback)();
 extern int32_t last_sound_tic;

@@ -35,6 +35,12 @@ static void DisableRewind(const char *message)
     show_message(message);
 }
 
+void G_ReenableRewind()
+{
+    rewind_state.disabled = 0;
+    rewind_state.countdown = 0;
+}
+
 void G_FreeKeyFrame(KeyFrame *frame)
 {
     if (frame->kind == KEYFRAME_FULL)

@@ -45,5 +45,8 @@ extern RewindState rewind_state;
 
 void G_CaptureKeyFrame();
 void G_RewindOneStep();
+// A new level of the same game: key frames are made again from its first tic
+// (after a failure had disabled them, or a rewind had left a countdown).
+void G_ReenableRewind();
 // Frees one frame (a full frame's image and the record).
 void G_FreeKeyFrame(KeyFrame *frame);

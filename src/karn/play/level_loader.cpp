@@ -35,6 +35,7 @@
 #include "karn/play/player.h"
 #include "karn/play/sector_colors.h"
 #include "karn/render/sector_light_tables.h"
+#include "karn/render/sprites.h"
 #include "karn/play/thinker.h"
 #include "patch/patch_strings.h"
 #include "standins/karn_game_flow.h"

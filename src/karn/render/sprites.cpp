@@ -191,6 +191,46 @@ void R_InitSprites()
     building_name = "";
 }
 
+// A frame's slot as a lump of the directory, or -1. A replacement found by
+// name may lie outside the sprite range, and definitions built from an
+// earlier directory may name lumps it no longer has.
+static int32_t SlotLump(const SpriteFrame &frame, int32_t slot)
+{
+    if (frame.lump[slot] < 0)
+        return -1;
+    const int32_t lump = first_sprite_lump + frame.lump[slot];
+    return lump >= 0 && lump < numlumps ? lump : -1;
+}
+
+int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped)
+{
+    *flipped = 0;
+    if (sprite_defs == nullptr || uint32_t(sprite) >= uint32_t(sprite_def_count))
+        return -1;
+    const SpriteDef &def = sprite_defs[sprite];
+    if (uint32_t(frame) >= uint32_t(def.frame_count) || def.frames == nullptr)
+        return -1;
+    const SpriteFrame &f = def.frames[frame];
+    const int32_t lump = SlotLump(f, 0);
+    if (lump >= 0)
+        *flipped = f.flip[0] != 0;
+    return lump;
+}
+
+void R_PrecacheSprite(int32_t sprite)
+{
+    if (sprite_defs == nullptr || uint32_t(sprite) >= uint32_t(sprite_def_count))
+        return;
+    const SpriteDef &def = sprite_defs[sprite];
+    for (int32_t f = 0; f < def.frame_count && def.frames != nullptr; ++f)
+        for (int32_t r = 0; r < 8; ++r)
+        {
+            const int32_t lump = SlotLump(def.frames[f], r);
+            if (lump >= 0)
+                W_CachePictureNum(lump, PU_CACHE);
+        }
+}
+
 // ----------------------------------------------------------------------
 // Projection
 // ----------------------------------------------------------------------

@@ -20,8 +20,10 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/play/map_object.h"
+#include "karn/play/mobj_life.h"
 #include "karn/play/player.h"
 #include "karn/play/thinker.h"
+#include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "standins/karn_renderer.h"
@@ -103,10 +105,10 @@ struct CheatWorld
 
 TEST(Cheats, GodModeTogglesAndResurrectsAtTheCorpse)
 {
-    // In a fresh process: the new body is linked into the level's block
-    // lists, which an earlier test's level in this process may have left
-    // pointing at freed memory.
-    fixture::InFreshProcess([] {
+    // In a fresh process: the new body and the fog are linked into this
+    // test's level, which later tests in the process do not expect.
+    fixture::InFreshLevelProcess([] {
+        fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::OneRoom()));
         CheatWorld world;
         world.Type("qzmox");
         EXPECT_TRUE(players[0].cheats & CF_GODMODE);
@@ -116,19 +118,36 @@ TEST(Cheats, GodModeTogglesAndResurrectsAtTheCorpse)
         EXPECT_FALSE(players[0].cheats & CF_GODMODE);
         EXPECT_EQ(world.Message(), "Degreelessness Mode Off");
 
-
+        // A corpse at (64, 32) facing north: the player is born again there,
+        // facing north, with the teleport fog 20 units in front of it at its
+        // height.
         CheatWorld dead;
         players[0].player_state = PST_DEAD;
         players[0].health = 0;
         dead.body.health = 0;
         dead.Type("qzmox");
-        // The player is spawned again at the corpse (the spawn itself is the
-        // map-object code's, tested there), with the fog and its sound.
-        EXPECT_NE(dead.Calls().find("spawn 39 at"), std::string::npos);
+        MapObject *reborn = players[0].mo;
+        ASSERT_NE(reborn, nullptr);
+        ASSERT_NE(reborn, &dead.body);
+        EXPECT_EQ(reborn->x, 64 << FRACBITS);
+        EXPECT_EQ(reborn->y, 32 << FRACBITS);
+        EXPECT_EQ(reborn->angle, 0x40000000u);
+        std::vector<MapObject *> fogs;
+        for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+        {
+            MapObject *mo = reinterpret_cast<MapObject *>(th);
+            if (th->function == reinterpret_cast<ThinkerFunction>(P_MobjThinker) && mo->type == MT_TELEPORT_FOG)
+                fogs.push_back(mo);
+        }
+        ASSERT_EQ(fogs.size(), 1u);
+        // North is fine angle 2048.
+        EXPECT_EQ(fogs[0]->x, reborn->x + 20 * FineCosine[2048]);
+        EXPECT_EQ(fogs[0]->y, reborn->y + 20 * FineSine[2048]);
+        EXPECT_EQ(fogs[0]->z, reborn->z);
         EXPECT_NE(dead.Calls().find("sound 35"), std::string::npos);
         EXPECT_TRUE(players[0].cheats & CF_GODMODE);
         EXPECT_EQ(players[0].health, 100);
-        EXPECT_EQ(dead.body.health, 100);
+        EXPECT_EQ(reborn->health, 100);
     });
 }
 

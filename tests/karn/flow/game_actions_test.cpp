@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 #include "display/events.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/intermission.h"
+#include "karn/flow/rewind.h"
 #include "karn/flow/sound_control.h"
+#include "karn/flow/tic_command.h"
 #include "karn/play/level_data.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/level_fixture.h"
@@ -157,6 +160,88 @@ TEST_F(GameActionsTest, IntermissionDoneLeadsToFinaleOrNextLevel)
         EXPECT_EQ(game_action, c.action) << c.mode << " " << c.map;
         EXPECT_EQ(players[0].did_secret, c.secret);
     }
+}
+
+// A level left and its intermission played out with presses: the last level
+// of an episode ends in the finale, others in the next level; a secret exit
+// marks the console player once the intermission is over.
+TEST_F(GameActionsTest, IntermissionPlayedOutLeadsToFinaleOrNextLevel)
+{
+    struct Case
+    {
+        int32_t mode, map, secret;
+        bool finale;
+        int32_t next;  // 0-based map of the next level when there is no finale
+    } cases[] = {
+        {mode_registered, 8, 0, true, 0},
+        {mode_registered, 8, 1, true, 0},
+        {mode_registered, 3, 1, false, 8},
+        {mode_registered, 7, 0, false, 7},
+        {mode_commercial, 15, 1, true, 0},
+        {mode_commercial, 15, 0, false, 15},
+    };
+    for (const auto &c : cases)
+    {
+        fixture::ResetGameFlow(c.mode);
+        game_mission = c.mode == mode_commercial ? 1 : 0;
+        memset(intermission.attack_held, 0, sizeof(intermission.attack_held));
+        memset(intermission.use_held, 0, sizeof(intermission.use_held));
+        game_state = gs_level;
+        game_map = c.map;
+        secret_exit = c.secret;
+        level_totals = {1, 1, 1, 0};
+        game_action = ga_completed;
+        int32_t tic = 0;
+        for (; tic < 2000 && game_action != ga_victory && game_action != ga_worlddone; ++tic)
+        {
+            players[0].command.buttons = tic % 2 ? BT_ATTACK : 0;
+            G_RunGameActions();
+            ASSERT_EQ(game_state, gs_intermission) << c.map;
+            EXPECT_EQ(players[0].did_secret, 0) << "not before the intermission ends";
+            WI_Tick();
+        }
+        ASSERT_LT(tic, 2000) << c.mode << " " << c.map;
+        EXPECT_EQ(players[0].did_secret, c.secret) << c.mode << " " << c.map;
+        if (c.finale)
+        {
+            ASSERT_EQ(game_action, ga_victory) << c.mode << " " << c.map;
+            G_RunGameActions();
+            EXPECT_EQ(game_state, gs_finale);
+            EXPECT_EQ(game_action, ga_nothing);
+            EXPECT_EQ(finale.stage, 0);
+            EXPECT_EQ(music_situation, 3);
+        }
+        else
+        {
+            EXPECT_EQ(game_action, ga_worlddone) << c.mode << " " << c.map;
+            EXPECT_EQ(intermission_info.next, c.next);
+        }
+        WI_ReleasePictures();
+        game_action = ga_nothing;
+    }
+}
+
+// World done loads the next level, and key frames are made again there even
+// when the last level had switched them off.
+TEST_F(GameActionsTest, WorldDoneLoadsTheNextLevelWithRewindOnAgain)
+{
+    fixture::InFreshLevelProcess([] {
+        fixture::PrepareLevel(fixture::WithLevel("E1M2", fixture::OneRoom()));
+        game_state = gs_intermission;
+        intermission_info.next = 1;
+        music_override = 12;
+        rewind_state.disabled = 1;
+        rewind_state.countdown = 9;
+        game_action = ga_worlddone;
+        G_RunGameActions();
+        EXPECT_EQ(game_map, 2);
+        EXPECT_EQ(game_state, gs_level);
+        EXPECT_EQ(game_action, ga_nothing);
+        EXPECT_EQ(music_override, -1);
+        EXPECT_NE(players[0].mo, nullptr);
+        EXPECT_EQ(rewind_state.disabled, 0);
+        EXPECT_EQ(rewind_state.countdown, 0);
+    });
 }
 
 TEST_F(GameActionsTest, SecretExitCountsInTheSecondEditionOnlyWithItsSecretMap)

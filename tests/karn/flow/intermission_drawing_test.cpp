@@ -16,6 +16,8 @@
 #include "karn/flow/intermission.h"
 #include "karn/menus/menu_text.h"
 #include "karn/play/player.h"
+#include "karn/render/sprites.h"
+#include "karn/render/textures.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "karn/flow/sound_fixture.h"
@@ -44,10 +46,10 @@ struct ScreenFixture
     std::vector<uint32_t> expected;
     IntermissionInfo record{};
 
-    ScreenFixture()
+    explicit ScreenFixture(const std::vector<fixture::Lump> &extra = {})
     {
         fixture::EmptyLumpDirectory();
-        std::vector<fixture::Lump> lumps;
+        std::vector<fixture::Lump> lumps = extra;
         for (const Picture &p : fixture_pictures)
             lumps.push_back({p.name, fixture::SolidPicture(p.width, p.height, uint8_t(p.colour))});
         for (int i = 0; i < 10; ++i)
@@ -217,27 +219,90 @@ TEST(IntermissionDrawing, MissingPicturesReleaseWithoutLookup)
         EXPECT_EQ(ScreenFixture::Get("WINUM" + std::to_string(i)) != nullptr, true);
 }
 
+// A sprite section holding the lumps, for the game data.
+std::vector<fixture::Lump> SpriteSection(const std::vector<fixture::Lump> &lumps)
+{
+    std::vector<fixture::Lump> section = {{"S_START", {}}};
+    section.insert(section.end(), lumps.begin(), lumps.end());
+    section.push_back({"S_END", {}});
+    return section;
+}
+
+// Builds the sprite definitions from the sprite section of the game data.
+void BuildSprites()
+{
+    testing::internal::CaptureStdout();  // the sprite scan's progress dots
+    R_InitSpriteLumps();
+    R_InitSprites();
+    testing::internal::GetCapturedStdout();
+}
+
+// Sprite definitions without frames, as from an empty sprite section.
+void ForgetSprites()
+{
+    first_sprite_lump = 0;
+    last_sprite_lump = -1;
+    R_InitSprites();
+}
+
+// The first member (the zombieman, walking: sprite POSS, frame A) stands on
+// the background above its name, its picture's offsets placing it at
+// (160, 170); a frame that reaches rotation 0 through a lump's second,
+// mirrored name is drawn mirrored.
 TEST(IntermissionDrawing, FirstCastMember)
 {
-    ScreenFixture f;
-    std::vector<fixture::Bytes> glyphs;
-    glyphs.reserve(63);
-    for (int i = 0; i < 63; ++i)
+    struct Case
     {
-        glyphs.push_back(fixture::SolidPicture(6, 7, uint8_t(100 + i)));
-        small_font[i] = reinterpret_cast<PatchHeader *>(glyphs.back().data());
+        const char *lump;
+        bool mirrored;
+    } cases[] = {
+        {"POSSA0", false},
+        {"POSSB0A0", true},
+    };
+    // Columns of different colours, so a mirrored picture is not the same.
+    std::vector<std::vector<int>> columns(20, std::vector<int>(30));
+    for (int c = 0; c < 20; ++c)
+        for (int r = 0; r < 30; ++r)
+            columns[size_t(c)][size_t(r)] = 40 + c;
+    const fixture::Bytes walker = fixture::Picture(columns, 10, 30);
+    std::vector<uint32_t> screens[2];
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const Case &c = cases[i];
+        ScreenFixture f(SpriteSection({{c.lump, walker}}));
+        std::vector<fixture::Bytes> glyphs;
+        glyphs.reserve(63);
+        for (int g = 0; g < 63; ++g)
+        {
+            glyphs.push_back(fixture::SolidPicture(6, 7, uint8_t(100 + g)));
+            small_font[g] = reinterpret_cast<PatchHeader *>(glyphs.back().data());
+        }
+        BuildSprites();
+        game_mode = 2;
+        F_BeginCastCall();
+        F_DrawScreen();
+        static bool mirrored;
+        mirrored = c.mirrored;
+        f.Expect([] {
+            V_DrawFullscreenPatch(const_cast<PatchHeader *>(ScreenFixture::Get("BOSSBACK")));
+            M_DrawTextCentered(180, "ZOMBIEMAN", kNoTranslation);
+            const PatchHeader *sprite = ScreenFixture::Get(mirrored ? "POSSB0A0" : "POSSA0");
+            if (mirrored)
+                V_DrawPatchMirrored(160, 170, sprite);
+            else
+                V_DrawPatch(160, 170, sprite);
+        });
+        EXPECT_TRUE(f.drawn.pixels == f.expected) << c.lump;
+        // The sprite is there: at the picture's left column (x 150, y 169)
+        // the first column's colour, or the last one's when mirrored.
+        EXPECT_EQ(f.drawn.At(150, 169), palette_colors[c.mirrored ? 59 : 40]) << c.lump;
+        screens[i] = f.drawn.pixels;
+        ForgetSprites();  // later tests find no sprite frames from this one
+        for (PatchHeader *&g : small_font)
+            g = nullptr;
+        game_mode = 1;
     }
-    game_mode = 2;
-    F_BeginCastCall();
-    F_DrawScreen();
-    f.Expect([] {
-        V_DrawFullscreenPatch(const_cast<PatchHeader *>(ScreenFixture::Get("BOSSBACK")));
-        M_DrawTextCentered(180, "ZOMBIEMAN", kNoTranslation);
-    });
-    EXPECT_TRUE(f.drawn.pixels == f.expected);
-    for (PatchHeader *&g : small_font)
-        g = nullptr;
-    game_mode = 1;
+    EXPECT_FALSE(screens[0] == screens[1]);
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ struct TallyFixture
         game_map = 1;
         secret_exit = 0;
         tendon_loaded = 0;
+        game_action = ga_nothing;
         console_player = 0;
+        players[0].did_secret = 0;
         for (int i = 0; i < 4; ++i)
         {
             player_in_game[i] = i < in_game;
@@ -190,25 +192,31 @@ TEST(Intermission, PressesSkipThenEnd)
     game_action = 0;
 }
 
+// After the tally of an episode's last level the game is asked at once for
+// the victory (no episode map); a secret exit also marks the console player.
 TEST(Intermission, EpisodeEndAndDemoAdvance)
 {
     struct Case
     {
         int32_t mode, version, last;
         bool demo;
+        int32_t secret;
         bool episode_end;
     } cases[] = {
-        {1, version_1_9, 7, false, true},
-        {1, version_1_9, 6, false, false},
-        {1, version_krumb, 4, false, true},
-        {2, version_1_9, 7, false, false},
-        {1, version_1_9, 7, true, true},
+        {1, version_1_9, 7, false, 0, true},
+        {1, version_1_9, 7, false, 1, true},
+        {1, version_1_9, 6, false, 0, false},
+        {1, version_krumb, 4, false, 0, true},
+        {2, version_1_9, 7, false, 0, false},
+        {1, version_1_9, 7, true, 0, true},
     };
     for (const Case &c : cases)
     {
         TallyFixture f;
         game_mode = c.mode;
         game_version = c.version;
+        game_map = c.last + 1;
+        secret_exit = c.secret;
         f.record.last = c.last;
         NetGameFlags.demoplayback = c.demo;
         f.Begin();
@@ -218,8 +226,8 @@ TEST(Intermission, EpisodeEndAndDemoAdvance)
             f.Tic(BT_ATTACK);
         else
             f.Tic(0);  // the demo moves on by itself on the tic after stage 10
-        const std::string calls = standin_calls;
-        EXPECT_EQ(calls.find("episode end") != std::string::npos, c.episode_end) << c.last;
+        EXPECT_EQ(game_action, c.episode_end ? ga_victory : ga_nothing) << c.last;
+        EXPECT_EQ(players[0].did_secret, c.episode_end ? c.secret : 0) << c.last;
         if (c.mode == 2)
         {
             EXPECT_EQ(intermission.state, -1);
@@ -228,6 +236,11 @@ TEST(Intermission, EpisodeEndAndDemoAdvance)
         {
             EXPECT_EQ(intermission.state, 1);
         }
+        else
+        {
+            EXPECT_EQ(intermission.state, 0);
+        }
+        game_action = ga_nothing;
     }
 }
 
@@ -328,9 +341,11 @@ TEST(Intermission, DemoEpisodeEndIsTheSameWithoutDrawing)
     {
         TallyFixture f;
         NetGameFlags.demoplayback = 1;
+        game_map = 8;
         f.record.last = 7;
         f.Begin();
         std::string &digest = runs[draw];
+        int32_t victory_tic = 0;
         for (int tic = 1; tic <= 400; ++tic)
         {
             StandinClearCalls();
@@ -338,10 +353,14 @@ TEST(Intermission, DemoEpisodeEndIsTheSameWithoutDrawing)
             if (draw)
                 for (int frame = 0; frame < 3; ++frame)
                     WI_DrawScreen();
+            if (victory_tic == 0 && game_action == ga_victory)
+                victory_tic = tic;
             digest += std::to_string(intermission.state) + "," + std::to_string(intermission.sp_stage) + "," +
                       std::to_string(intermission.accelerate) + "," + standin_calls + ";";
         }
-        EXPECT_NE(digest.find("episode end"), std::string::npos);
+        EXPECT_NE(victory_tic, 0);
+        digest += std::to_string(victory_tic);
+        game_action = ga_nothing;
     }
     EXPECT_EQ(runs[0], runs[1]);
 }

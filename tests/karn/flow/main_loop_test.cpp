@@ -2,6 +2,7 @@
 
 #include "support/fresh_process.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "display/events.h"
 #include "display/neighbour_services.h"
 #include "display/drawing_fixture.h"
+#include "display/timer.h"
+#include "karn/play/random.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/finale.h"
@@ -45,6 +48,74 @@ void AddTitleData()
     for (const fixture::StatusBarLump &l : fixture::StatusBarLumps())
         lumps.push_back({l.name, fixture::SolidPicture(l.width, l.height, uint8_t(l.colour))});
     fixture::AddGameData(lumps);
+}
+
+// A clock that stands still until the program sleeps: every sleep moves it
+// on by its milliseconds, and the frame on show then is noted, so a wipe's
+// frames can be told apart by the tic at which they were on show.
+struct SleepClock
+{
+    static uint64_t &Ms()
+    {
+        static uint64_t ms = 0;
+        return ms;
+    }
+    // The frame on show at each tic the program waited through.
+    static std::vector<std::vector<uint32_t>> &Frames()
+    {
+        static std::vector<std::vector<uint32_t>> frames;
+        return frames;
+    }
+    static uint64_t Read() { return Ms(); }
+    static uint64_t Frequency() { return 1000; }
+    static void Delay(uint32_t ms)
+    {
+        const uint64_t tic = Ms() * 35 / 1000;
+        Ms() += ms;
+        if (Ms() * 35 / 1000 != tic && FrameBuffer != nullptr)
+            Frames().emplace_back(FrameBuffer, FrameBuffer + ScreenArea);
+    }
+    static int32_t Tic() { return int32_t(Ms() * 35 / 1000); }
+
+    SleepClock()
+    {
+        static const CounterSource source = {Read, Frequency, Read, Delay};
+        Ms() = 0;
+        Frames().clear();
+        I_SetCounterSource(&source);
+    }
+    ~SleepClock()
+    {
+        I_SetCounterSource(nullptr);
+        Frames().clear();
+    }
+};
+
+// Tics until every melt column of the seed's pattern is past the last of the
+// 200 rows, at 8 x speed rows a tic once a column is below row 15.
+int32_t MeltTics(uint32_t seed, int32_t columns, int32_t speed)
+{
+    std::vector<int32_t> y(static_cast<size_t>(columns));
+    seed = seed * 214013u + 2531011u;
+    y[0] = -int32_t((seed >> 17) & 15);
+    for (int32_t i = 1; i < columns; ++i)
+    {
+        seed = seed * 214013u + 2531011u;
+        int32_t v = y[size_t(i) - 1] + int32_t((seed >> 17) % 3) - 1;
+        y[size_t(i)] = v > 0 ? 0 : v == -16 ? -15 : v;
+    }
+    int32_t tics = 0;
+    for (;;)
+    {
+        bool over = true;
+        for (int32_t v : y)
+            over = over && v >= 200;
+        if (over)
+            return tics;
+        for (int32_t &v : y)
+            v = v < 0 ? v + 1 : v >= 200 ? 200 : v <= 15 ? (2 * v < 199 ? 2 * v + 1 : 200) : std::min(v + 8 * speed, 200);
+        ++tics;
+    }
 }
 
 class MainLoopTest : public testing::Test
@@ -97,7 +168,11 @@ TEST_F(MainLoopTest, MissingPageIsSkippedWithOneWarning)
     D_DrawFrame();
     D_DrawFrame();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Warning: picture CREDIT not found; it is not shown.\n");
+    // The warning is given once for the run of the program: a repeated test
+    // finds it given already.
+    static bool warned_before = false;
+    EXPECT_EQ(err, warned_before ? "" : "Warning: picture CREDIT not found; it is not shown.\n");
+    warned_before = true;
     EXPECT_EQ(screen.At(5, 5), 0xFF102030u);
 }
 
@@ -118,7 +193,7 @@ TEST_F(MainLoopTest, ScreenOfEachState)
             {gs_level, 0, 0, gs_level, "", false},
             {gs_level, 5, 0, gs_level, "", true},
             {gs_level, 5, 0, gs_title, "", true},
-            {gs_level, 5, 1, gs_title, "wipe start\n", true},
+            {gs_level, 5, 1, gs_title, "", true},
             // The intermission and finale draw through their own modules.
             {gs_intermission, 5, 1, gs_intermission, "", false},
             {gs_finale, 5, 0, gs_level, "", false},
@@ -130,6 +205,8 @@ TEST_F(MainLoopTest, ScreenOfEachState)
         finale.stage = 2;
         finale.cast_number = 0;
         finale.cast_state = 0;
+        // The wipe waits for tics on a clock that moves only while it sleeps.
+        SleepClock clock;
         for (const auto &c : cases)
         {
             fixture::Screen screen(1);
@@ -277,6 +354,78 @@ TEST(MainLoopSoundFatal, RestoredEffectsVolumeAbove127)
             D_UpdateSound();
         },
         testing::ExitedWithCode(255), "Attempt to set sfx volume at 128");
+}
+
+// A change of game state melts the old frame into the new one over one frame
+// a tic, as many tics as the melt pattern needs, without running a tic; the
+// fast melt needs fewer; the cross-fade and the dissolve take 32 steps, 31
+// tics apart, the cross-fade at tic pace even with uncapped frames; with the
+// wipe off the new screen is shown at once.
+TEST_F(MainLoopTest, StateChangeRunsTheChosenWipeToItsEnd)
+{
+    struct Case
+    {
+        int32_t setting, uncapped;
+        int32_t tics;  // -1: the melt pattern's count
+    } cases[] = {
+        {1, 0, -1}, {2, 0, -1}, {3, 0, 31}, {3, 1, 31}, {4, 0, 31}, {0, 0, 0},
+    };
+    const uint32_t old_colour = 0xFF102030u;
+    for (const Case &c : cases)
+    {
+        SleepClock clock;
+        fixture::Screen screen(1, 0, old_colour);
+        // The cast call's background (colour 6) is the new screen.
+        game_state = gs_finale;
+        finale.stage = 2;
+        finale.cast_number = 0;
+        finale.cast_state = 0;
+        wipe_game_state = drawn_game_state = gs_title;
+        system_variables.vid_screenwipe = c.setting;
+        system_variables.vid_uncapped_fps = c.uncapped;
+        effect_seed = 77;
+        const int32_t tic = gametic;
+        D_DrawFrame();
+        const int32_t expected = c.tics >= 0 ? c.tics : MeltTics(77, 160, c.setting);
+        EXPECT_EQ(SleepClock::Tic(), expected) << c.setting;
+        EXPECT_EQ(int32_t(SleepClock::Frames().size()), expected) << c.setting;
+        EXPECT_EQ(gametic, tic);
+        EXPECT_EQ(wipe_running, 0);
+        EXPECT_EQ(wipe_game_state, gs_finale);
+        const std::vector<std::vector<uint32_t>> &frames = SleepClock::Frames();
+        if (c.setting == 3)
+        {
+            // Every pixel is a blend of both pictures, a different one each
+            // step; the last step leaves a thirty-second of the old picture,
+            // and the next frame draws the new one whole.
+            ASSERT_FALSE(frames.empty());
+            EXPECT_NE(frames.front(), frames.back());
+        }
+        else
+        {
+            // Frame by frame the old picture gives way and never comes back.
+            size_t previous = size_t(ScreenArea);
+            for (const std::vector<uint32_t> &frame : frames)
+            {
+                const size_t old_left = size_t(std::count(frame.begin(), frame.end(), old_colour));
+                EXPECT_LE(old_left, previous) << c.setting;
+                previous = old_left;
+            }
+            if (!frames.empty())
+            {
+                EXPECT_GT(std::count(frames.front().begin(), frames.front().end(), old_colour), ScreenArea / 2)
+                    << c.setting;
+            }
+            EXPECT_EQ(screen.At(0, 0), palette_colors[6]) << c.setting;
+            EXPECT_EQ(screen.At(319, 199), palette_colors[6]) << c.setting;
+            EXPECT_EQ(std::count(screen.pixels.begin(), screen.pixels.end(), old_colour), 0) << c.setting;
+        }
+        system_variables.vid_uncapped_fps = 0;
+    }
+    // The melt of this pattern takes several tics.
+    EXPECT_GT(MeltTics(77, 160, 1), 20);
+    EXPECT_LT(MeltTics(77, 160, 2), MeltTics(77, 160, 1));
+    finale.stage = 0;
 }
 
 }  // namespace

@@ -282,3 +282,38 @@ TEST(Rewind, DisablingMessages)
         G_FreeKeyFrames(1);
     });
 }
+
+// A new level of the same game makes frames again: after a failure had
+// switched them off, and at once after a rewind's countdown; the frames kept
+// stay.
+TEST(Rewind, ReenabledForTheNextLevel)
+{
+    fixture::InFreshLevelProcess([] {
+        ResetRewind();
+        keyframe_failing_allocations = 1000;
+        Capture(1);
+        ASSERT_EQ(rewind_state.disabled, 1);
+        keyframe_failing_allocations = 0;
+        Capture(35);
+        EXPECT_EQ(rewind_state.count, 0);
+        G_ReenableRewind();
+        Capture(1);
+        EXPECT_EQ(Kinds(), "F");
+
+        // Frames at 1 (full), 35 and 70 (light); the rewind goes back to 70
+        // and would make none for the next interval.
+        ResetRewind();
+        Capture(2 * 35 + 1);
+        G_RewindOneStep();
+        ASSERT_EQ(rewind_state.countdown, 35);
+        ASSERT_EQ(Kinds(), "FL");
+        ASSERT_EQ(level_time, 70);
+        G_ReenableRewind();
+        EXPECT_EQ(rewind_state.countdown, 0);
+        EXPECT_EQ(Kinds(), "FL");
+        Capture(35);
+        EXPECT_EQ(Kinds(), "FLF");
+        fixture::ResetGameFlow();
+        G_FreeKeyFrames(1);
+    });
+}

@@ -134,6 +134,9 @@ class ResetSettingsTest : public MenuTest
         fixture::UseRecordingSound();
         pending_frame_action = nullptr;
         reset_step_observer = nullptr;
+        // The level is already on the screen: the frames these tests draw
+        // are no change of state, so no wipe waits on the test's clock.
+        wipe_game_state = game_state;
     }
     // Every row the reset stores, and every row it keeps, away from what
     // the reset would store or the defaults.

@@ -14,6 +14,7 @@
 #include "support/args.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
+#include "zone.h"
 
 namespace {
 
@@ -147,6 +148,59 @@ TEST(SpriteDefinitions, FramesAndRotations)
             EXPECT_EQ(sprite_defs[1].frame_count, 0) << "no lumps of the second name";
         });
     }
+}
+
+// Rotation 0 of a frame, as the cast call asks for it: the lump and its
+// mirror flag, or -1 where the definitions have no picture.
+TEST(SpriteDefinitions, RotationZeroOfAFrame)
+{
+    fixture::InFreshProcess([] {
+        testing::internal::CaptureStderr();  // frame E has no pictures
+        BuildSprites(Solid({"TROOA0", "TROOB1", "TROOB2", "TROOB3", "TROOB4", "TROOB5", "TROOB6", "TROOB7",
+                            "TROOB8", "TROOD0C0", "TROOF0"}));
+        testing::internal::GetCapturedStderr();
+        struct Case
+        {
+            int32_t sprite, frame;
+            const char *lump;  // "-" none
+            int32_t flipped;
+        } cases[] = {
+            {0, 0, "TROOA0", 0},  {0, 1, "TROOB1", 0}, {0, 2, "TROOD0C0", 1}, {0, 3, "TROOD0C0", 0},
+            {0, 4, "-", 0},       {0, 5, "TROOF0", 0}, {0, 6, "-", 0},        {0, -1, "-", 0},
+            {1, 0, "-", 0},       {-1, 0, "-", 0},     {NUMSPRITES, 0, "-", 0},
+        };
+        for (const Case &c : cases)
+        {
+            int32_t flipped = 7;
+            const int32_t lump = R_SpriteFrameLump(c.sprite, c.frame, &flipped);
+            EXPECT_EQ(lump < 0 ? std::string("-") : LumpName(lump - first_sprite_lump), c.lump)
+                << c.sprite << " " << c.frame;
+            EXPECT_EQ(flipped, c.flipped) << c.sprite << " " << c.frame;
+        }
+    });
+}
+
+// Precaching a sprite loads the eight rotations of each of its frames (not
+// the second eight of a sixteen-rotation frame) and nothing of other sprites.
+TEST(SpriteDefinitions, PrecacheLoadsEightRotationsOfEveryFrame)
+{
+    fixture::InFreshProcess([] {
+        std::vector<std::string> names = {"TROOA0", "SHTGA0"};
+        for (const char *r : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F", "G"})
+            names.push_back(std::string("TROOB") + r);
+        BuildSprites(Solid(names));
+        // Everything cached by the set-up goes, as when the zone needs room.
+        Z_FreeTags(PU_CACHE, PU_CACHE);
+        R_PrecacheSprite(0);
+        R_PrecacheSprite(-1);
+        R_PrecacheSprite(NUMSPRITES);
+        for (int32_t l = first_sprite_lump; l <= last_sprite_lump; ++l)
+        {
+            const std::string name = LumpName(l - first_sprite_lump);
+            const bool wanted = name == "TROOA0" || (name.compare(0, 5, "TROOB") == 0 && name[5] >= '1' && name[5] <= '8');
+            EXPECT_EQ(lumpinfo[l]->cache != nullptr, wanted) << name;
+        }
+    });
 }
 
 TEST(SpriteDefinitions, FatalErrorsAndWarnings)
