@@ -121,11 +121,6 @@ int32_t quiet_reload;
 int32_t frozen_tic;
 int32_t automap_was_active;
 
-const char *G_LevelName(int32_t, int32_t, int32_t)
-{
-    return "UNKNOWN LEVEL";
-}
-
 int32_t level_sounds_started = 0;
 
 /* ---------------------------------------------------------------------------

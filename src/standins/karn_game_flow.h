@@ -154,9 +154,6 @@ extern int32_t frozen_tic;
 extern int32_t automap_was_active;
 
 
-// The level's name from the level-name tables ("UNKNOWN LEVEL" without one).
-const char *G_LevelName(int32_t mission, int32_t episode, int32_t map);
-
 // Stops all sounds and starts the level's music (counted here).
 void S_StartLevelSounds();
 extern int32_t level_sounds_started;
