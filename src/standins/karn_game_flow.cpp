@@ -95,11 +95,6 @@ int32_t quiet_reload;
 int32_t frozen_tic;
 int32_t automap_was_active;
 
-const char *G_LevelName(int32_t, int32_t, int32_t)
-{
-    return "UNKNOWN LEVEL";
-}
-
 /* ---------------------------------------------------------------------------
  * Services the options pages call: each records itself in standin_calls.
  * ------------------------------------------------------------------------- */

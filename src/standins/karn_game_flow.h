@@ -131,9 +131,6 @@ extern int32_t frozen_tic;
 extern int32_t automap_was_active;
 
 
-// The level's name from the level-name tables ("UNKNOWN LEVEL" without one).
-const char *G_LevelName(int32_t mission, int32_t episode, int32_t map);
-
 // The saved game to load (255 characters at most), cleared by a new game.
 extern char save_name[256];
 

@@ -25,6 +25,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/play/sector_specials.h"
 #include "karn/flow/game_main.h"
+#include "karn/flow/level_names.h"
 #include "karn/play/blockmap_builder.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_lumps.h"

@@ -10,6 +10,7 @@
 #include "karn/play/level_fixture.h"
 #include "karn/play/null_sector.h"
 #include "karn/play/sector_colors.h"
+#include "patch/patch_loader.h"
 
 using fixture::LevelData;
 using fixture::NodeForm;
@@ -511,3 +512,44 @@ TEST(LevelLoaderDeathTest, PistolStartRefusesDemosAndNetworkGames)
 }
 
 }  // namespace
+
+// The level title is the table's title passed through the string
+// replacement, so a "[STRINGS]" line changes the title the automap shows.
+TEST(LevelLoader, LevelTitleGoesThroughTheStringReplacement)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::EnsureZone();
+        DEH_Init();
+        fixture::TempDir dir;
+        struct Case
+        {
+            const char *patch;  // a "[STRINGS]" line loaded before the level, or null
+            int32_t mode, mission, episode, map;
+            const char *marker;
+            const char *title;
+        };
+        const Case cases[] = {
+            {nullptr, mode_registered, mission_karn, 1, 1, "E1M1", "E1M1: Hangar"},
+            {nullptr, mode_commercial, mission_karn2, 1, 2, "MAP02", "level 2: underhalls"},
+            {"HUSTR_E1M1 = Outer Docks", mode_registered, mission_karn, 1, 1, "E1M1", "Outer Docks"},
+            {"THUSTR_2 = Grill Room", mode_commercial, mission_qrn, 1, 2, "MAP02", "Grill Room"},
+            // QRN's title replaced leaves the second edition's of the same map alone.
+            {nullptr, mode_commercial, mission_karn2, 1, 2, "MAP02", "level 2: underhalls"},
+            {nullptr, mode_commercial, mission_karn2, 1, 31, "MAP31", "UNKNOWN LEVEL"},
+        };
+        int n = 0;
+        for (const Case &c : cases)
+        {
+            if (c.patch != nullptr)
+            {
+                const std::string path = dir.File("title" + std::to_string(n++) + ".deh");
+                fixture::WriteTextFile(path, std::string("Patch File for DeHackEd v3.0\n[STRINGS]\n") + c.patch + "\n");
+                DEH_LoadFile(path.c_str());
+            }
+            fixture::PrepareLevel(fixture::WithLevel(c.marker, fixture::TwoRooms()), c.mode, c.episode, c.map);
+            game_mission = c.mission;
+            G_LoadLevel();
+            EXPECT_STREQ(level_title, c.title) << c.marker << " " << c.mission;
+        }
+    });
+}
