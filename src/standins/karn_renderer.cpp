@@ -1,22 +1,7 @@
 // Stand-in for the parts of the first game's renderer that are not built
-// yet: sprite precaching and the picture effects.
+// yet: sprite precaching.
 #include "standins/karn_renderer.h"
 
 void R_PrecacheSprite(int32_t)
-{
-}
-
-int32_t view_effects_on = 0;
-int32_t screen_effects_on = 0;
-
-void R_HomShimmer(int32_t, int32_t, int32_t, int32_t)
-{
-}
-
-void R_PostSupersample()
-{
-}
-
-void R_PostViewEffects()
 {
 }

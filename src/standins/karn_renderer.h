@@ -1,7 +1,6 @@
-// Stand-in for the parts of the first game's renderer that are not built
-// yet: sprite precaching and the picture effects. The view and sprite names
-// the other modules still reach through here live in the real modules
-// included below.
+// Stand-in for the part of the first game's renderer that is not built yet:
+// sprite precaching. The view and sprite names the other modules still reach
+// through here live in the real modules included below.
 #pragma once
 #include <cstdint>
 
@@ -12,10 +11,3 @@
 
 // No sprite frames are cached ahead yet.
 void R_PrecacheSprite(int32_t sprite);
-
-// The picture effects: none is on, and none draws anything.
-extern int32_t view_effects_on;
-extern int32_t screen_effects_on;
-void R_HomShimmer(int32_t x, int32_t y, int32_t width, int32_t height);
-void R_PostSupersample();
-void R_PostViewEffects();

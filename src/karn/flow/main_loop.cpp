@@ -33,6 +33,7 @@
 #include "karn/flow/status_bar.h"
 #include "karn/render/bsp.h"
 #include "karn/menus/menu_drawing.h"
+#include "karn/render/post_effects.h"
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
@@ -224,6 +225,11 @@ void D_DrawFrame()
     if (!clean_shot_pending)
         DrawOverlays();
     D_PumpNetwork();
+    R_PostScreenEffects();
+    // The effects rewrite the status bar's pixels too: it is drawn whole on
+    // the next frame.
+    if (view_effects_on || screen_effects_on)
+        ST_RequestFullRedraw();
 
     if (!wipe)
     {

@@ -18,6 +18,7 @@
 #include "karn/play/player.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
+#include "karn/render/post_effects.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/segs.h"
 #include "karn/render/sprites.h"

@@ -25,6 +25,7 @@
 #include "karn/render/brightmaps.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
+#include "karn/render/post_effects.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/sprites.h"
 #include "karn/render/textures.h"
