@@ -701,7 +701,8 @@ static void DarkenColumn(uint32_t *column, const uint16_t *factors, int32_t heig
     }
 }
 
-// Part i darkens the columns cx - i and cx + i, which share their factors.
+// Entry i of the job darkens the columns cx - i and cx + i, which share
+// their factors.
 static void VignetteColumns(int32_t begin, int32_t end, int32_t part, void *context)
 {
     const VignetteJob &j = *static_cast<const VignetteJob *>(context);
