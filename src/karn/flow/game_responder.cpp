@@ -26,7 +26,10 @@
 #include "net/tic_loop.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 
 constexpr int32_t kGameActionNothing = 0;
 constexpr int32_t kGameActionRewind = 10;

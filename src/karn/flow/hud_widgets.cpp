@@ -13,7 +13,10 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "string_helpers.h"
 
 char hud_level_time[64];

@@ -32,13 +32,17 @@
 #include "karn/flow/status_bar.h"
 #include "karn/render/bsp.h"
 #include "karn/menus/menu_drawing.h"
+#include "karn/render/post_effects.h"
 #include "karn/render/view_setup.h"
 #include "karn/render/wipes.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
@@ -295,6 +299,11 @@ void D_DrawFrame()
     if (!clean_shot_pending)
         DrawOverlays();
     D_PumpNetwork();
+    R_PostScreenEffects();
+    // The effects rewrite the status bar's pixels too: it is drawn whole on
+    // the next frame.
+    if (view_effects_on || screen_effects_on)
+        ST_RequestFullRedraw();
 
     if (!wipe)
     {

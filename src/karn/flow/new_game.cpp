@@ -27,7 +27,10 @@
 #include "patch/patch_strings.h"
 #include "karn/flow/key_frames.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "w_wad/lump_directory.h"
 #include "karn/render/automap.h"
 

@@ -16,7 +16,10 @@
 #include "karn/menus/menu_text.h"
 #include "karn/menus/options_pages.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "string_helpers.h"
 
 int32_t pad_last_page = 0;

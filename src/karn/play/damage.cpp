@@ -10,7 +10,10 @@
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "karn/render/automap.h"
 
 constexpr int32_t BASE_THRESHOLD = 100;

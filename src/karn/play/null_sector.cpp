@@ -12,7 +12,10 @@
 #include "arguments.h"
 #include "config/system_variables.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 
 // ----------------------------------------------------------------------
 // Memory-value tables

@@ -16,7 +16,10 @@
 #include "karn/play/weapons.h"
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 
 // Shared by all players and set by each think before it is read, as the old
 // game kept them; the air time is 0 on the ground and counts tics above it.

@@ -28,7 +28,10 @@
 #include "karn/play/thinker.h"
 #include "karn/render/textures.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "system.h"
 #include "zone.h"
 

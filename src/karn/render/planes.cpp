@@ -18,7 +18,10 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "standins/karn_play.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
 

@@ -4,7 +4,10 @@
 #include "karn/render/renderer_maths.h"
 
 #include "display/timer.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 
 const fixed_t FineSine[5 * FINEANGLES / 4] = {
 #include "karn/render/fine_sine_table.inc"

@@ -21,7 +21,10 @@
 #include "karn/render/view_setup.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "system.h"
 
 Seg *current_seg;

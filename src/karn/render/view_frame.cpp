@@ -25,6 +25,7 @@
 #include "karn/render/brightmaps.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
+#include "karn/render/post_effects.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/sprites.h"
 #include "karn/render/textures.h"
@@ -32,7 +33,10 @@
 #include "net/tic_loop.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "system.h"
 
 Player *view_player = nullptr;

@@ -20,7 +20,10 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_border.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 

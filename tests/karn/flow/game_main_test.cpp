@@ -19,7 +19,10 @@
 #include "karn/flow/game_main.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "config/system_variables.h"
 #include "karn/render/automap.h"
 

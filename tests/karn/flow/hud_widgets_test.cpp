@@ -9,7 +9,10 @@
 #include "karn/flow/status_face.h"
 #include "karn/menus/menu_text.h"
 #include "standins/karn_play.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 #include "string_helpers.h"
 
 namespace {

@@ -19,9 +19,11 @@
 #include "karn/flow/main_loop.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_bar.h"
+#include "karn/render/post_effects.h"
 #include "karn/render/view_setup.h"
 #include "game_variables.h"
 #include "sound/sound.h"
+#include "display/window.h"
 #include "support/wad_builder.h"
 #include "w_wad/lump_directory.h"
 
@@ -156,6 +158,40 @@ TEST_F(MainLoopTest, TitlePageIsDrawnFullScreen)
             wrong += screen.At(x, y) != palette_colors[PageIndex(x, y)];
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(drawn_game_state, gs_title);
+}
+
+// The screen effects run over the finished frame, before it is shown, and
+// ask for the whole status bar next frame: the title page with the RGB drift
+// takes its red from one column to the left and its blue from one to the
+// right.
+TEST_F(MainLoopTest, ScreenEffectsRunOverTheFinishedFrame)
+{
+    fixture::Screen screen(1);
+    I_CreateFrameSurface();
+    CopySource = FrameBuffer;
+    R_ResetPostEffects();
+    game_state = gs_title;
+    wipe_game_state = gs_title;
+    strcpy(title_page_name, "TITLEPIC");
+    system_variables.post_rgbdrift = 1;
+    st_full_redraw = 0;
+    D_DrawFrame();
+    system_variables.post_rgbdrift = 0;
+    int wrong = 0;
+    for (int x = 1; x < 319; ++x)
+        for (int y = 0; y < 200; ++y)
+        {
+            const uint32_t want = 0xFF000000u | (palette_colors[PageIndex(x - 1, y)] & 0xFF0000) |
+                                  (palette_colors[PageIndex(x, y)] & 0xFF00) |
+                                  (palette_colors[PageIndex(x + 1, y)] & 0xFF);
+            wrong += FrameBuffer[size_t(x) * 200 + size_t(y)] != want;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(screen_effects_on, 1);
+    EXPECT_EQ(st_full_redraw, 1);
+    R_ResetPostEffects();
+    SDL_FreeSurface(FrameSurface);
+    FrameSurface = nullptr;
 }
 
 TEST_F(MainLoopTest, MissingPageIsSkippedWithOneWarning)

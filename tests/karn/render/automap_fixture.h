@@ -24,7 +24,10 @@
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "standins/karn_game_flow.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 
 namespace automap_fixture {
 

@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_renderer.h"
+#include "fixed_math.h"
+#include "karn/render/planes.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_frame.h"
 
 // The derivation the table files give in their headers, recomputed here so a
 // changed entry cannot go unnoticed.

@@ -9,6 +9,7 @@
 #include "karn/play/info.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
+#include "karn/render/post_effects.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 #include "standins/karn_game_flow.h"
@@ -351,5 +352,39 @@ TEST(ViewFrame, WeaponWithoutPicturesIsSkippedWithOneWarning)
         const std::string line = "R_DrawPlayerSprites: sprite PISG has no frames; the weapon is not drawn\n";
         ASSERT_NE(err.find(line), std::string::npos) << err;
         EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << err;
+    });
+}
+
+// With an effect on in the frame before, the view window starts black and
+// the status bar is redrawn whole: what the view leaves undrawn (here all of
+// it, as the automap covers the screen) is never a stale picture.
+TEST(ViewFrame, WithAnEffectOnTheViewStartsBlack)
+{
+    fixture::InFreshLevelProcess([&] {
+        for (int flag = 0; flag < 2; ++flag)
+        {
+            LoadRoom({2, 0});
+            for (int x = 0; x < ScreenWidth; ++x)
+                for (int y = 0; y < ScreenHeight; ++y)
+                    screen->At(x, y) = 0xFF336699u;
+            automap_active = 1;
+            system_variables.automap_overlay = 0;
+            view_effects_on = flag == 0;
+            screen_effects_on = flag == 1;
+            st_full_redraw = 0;
+            R_RenderView();
+            int wrong = 0;
+            for (int x = 0; x < view_width; ++x)
+                for (int y = 0; y < view_height; ++y)
+                    wrong += ViewPixel(x, y) != 0u;
+            EXPECT_EQ(wrong, 0) << flag;
+            EXPECT_EQ(st_full_redraw, 1);
+            if (view_window_x > 0)
+            {
+                EXPECT_EQ(screen->At(view_window_x - 1, view_window_y), 0xFF336699u);
+            }
+            automap_active = 0;
+            view_effects_on = screen_effects_on = 0;
+        }
     });
 }
