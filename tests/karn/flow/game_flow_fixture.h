@@ -12,6 +12,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
+#include "karn/flow/intermission.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/play/player.h"
 #include "net/tic_loop.h"
@@ -47,6 +48,9 @@ inline void ResetGameFlow(int32_t mode = mode_registered, int32_t version = vers
     secret_exit = 0;
     finished_levels_time = 0;
     memset(&intermission_info, 0, sizeof(intermission_info));
+    // An intermission an earlier test began would go on ticking through the
+    // record cleared above (its maxima zero) when a test sets the state.
+    memset(&intermission, 0, sizeof(intermission));
     memset(&level_totals, 0, sizeof(level_totals));
     level_time = 0;
     game_episode = 1;
