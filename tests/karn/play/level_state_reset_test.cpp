@@ -1,12 +1,14 @@
 // Every test starts with no level in place: no geometry, no blockmap, no
-// reject table and no thinkers. Many tests point the level's arrays at
-// storage of their own that is gone when they end; a later test that walks
-// the sectors or thinkers (a cheat, a toggle, a play tic) would otherwise
-// write through those pointers into whatever took the memory, its own stack
-// among them. A test that needs a level builds or loads it itself.
+// reject table, no thinkers and no player bodies. Many tests point the
+// level's arrays and the players' map objects at storage of their own that is
+// gone when they end; a later test that walks the sectors or thinkers (a
+// cheat, a toggle, a play tic) or places a sound by the listener would
+// otherwise go through those pointers into whatever took the memory, its own
+// stack among them. A test that needs a level builds or loads it itself.
 #include <gtest/gtest.h>
 
 #include "karn/play/level_data.h"
+#include "karn/play/player.h"
 #include "karn/play/thinker.h"
 
 namespace {
@@ -30,6 +32,11 @@ class LevelStateReset : public testing::EmptyTestEventListener
         reject_matrix = nullptr;
         totallines = 0;
         P_InitThinkers();
+        for (Player &player : players)
+        {
+            player.mo = nullptr;
+            player.attacker = nullptr;
+        }
     }
 };
 
