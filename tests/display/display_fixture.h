@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "display/colour_tables.h"
 #include "display/events.h"
 #include "display/game_hooks.h"
 #include "display/input.h"
@@ -42,6 +43,9 @@ class DisplayTest : public testing::Test
         mouse_enable = 1;
         NoMouse = 0;
         DemoWarpTarget = 0;  // a fast-forward draws and tints nothing
+        // No colour pane over the frame: the pane an earlier test chose (a
+        // pickup's gold, a wound's red) is kept through the new textures.
+        I_ApplyPalette(0);
     }
     void TearDown() override
     {

@@ -9,6 +9,7 @@
 #include "display/gamepad.h"
 #include "display/input.h"
 #include "karn/flow/chat.h"
+#include "karn/flow/cheats.h"
 #include "karn/flow/game_responder.h"
 #include "karn/flow/messages.h"
 #include "karn/flow/tic_command_builder.h"
@@ -59,6 +60,8 @@ class InputTest : public fixture::MenuTest
         memset(consistency_table, 0, sizeof(consistency_table));
         G_SelectSideMoveSpeeds();
         CT_Init();
+        // A cheat half typed by an earlier test would take this test's keys.
+        ST_ResetCheats();
     }
 
     void TearDown() override

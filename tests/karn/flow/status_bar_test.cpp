@@ -12,6 +12,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/status_bar.h"
 #include "karn/flow/status_face.h"
+#include "karn/menus/menu_text.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "support/child_process.h"
@@ -229,6 +230,10 @@ TEST(StatusBar, FullScreenLayouts)
 {
     EXPECT_EQ(InChild([] {
                   AddBarData(true, true);
+                  // The second layout's labels are in the small font, which
+                  // this data lacks; glyphs an earlier test cached must not
+                  // be drawn.
+                  M_CacheSmallFont();
                   system_variables.vid_resolution = 1;
                   system_variables.dp_screen_size = 11;
                   FixturePlayer();

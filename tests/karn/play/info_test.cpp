@@ -327,10 +327,14 @@ TEST(ThingTable, EditorNumbersAreUnique) {
 }
 
 TEST(ThingTable, SlotsAfterTheBuiltInRowsAreFree) {
-  for (int t = NUM_BUILTIN_MOBJ_TYPES; t < NUMMOBJTYPES; t++) {
-    static const MobjInfo zero{};
-    ASSERT_EQ(std::memcmp(&mobjinfo[t], &zero, sizeof zero), 0) << t;
-  }
+  // In a process where no patch-file set-up has given every row its
+  // defaults (a dropped item of -1, the missile chances).
+  fixture::InFreshProcess([] {
+    for (int t = NUM_BUILTIN_MOBJ_TYPES; t < NUMMOBJTYPES; t++) {
+      static const MobjInfo zero{};
+      ASSERT_EQ(std::memcmp(&mobjinfo[t], &zero, sizeof zero), 0) << t;
+    }
+  });
 }
 
 TEST(ThingTable, RowsNamedByNumber) {

@@ -509,6 +509,17 @@ TEST(LevelData, FindSectorFromLineTag)
     s[1].tag = 7;
     s[3].tag = 7;
     s[4].tag = 2;
+    // The sectors are this test's own: they are gone when it ends.
+    struct Restore
+    {
+        Sector *sectors_before = sectors;
+        int32_t count_before = numsectors;
+        ~Restore()
+        {
+            sectors = sectors_before;
+            numsectors = count_before;
+        }
+    } restore;
     sectors = s;
     numsectors = 5;
     Line line{};
