@@ -430,9 +430,8 @@ static void WorldDone()
     AM_ClearMarks();
 }
 
-static void NewGame()
+void G_ClearForNewGame()
 {
-    G_ReadMonsterOptions();
     music_override = -1;
     NetGameFlags.demoplayback = 0;
     NetGameFlags.netdemo = 0;
@@ -446,6 +445,12 @@ static void NewGame()
     coop_spawns = 0;
     console_player = 0;
     G_FreeKeyFrames(1);
+}
+
+static void NewGame()
+{
+    G_ReadMonsterOptions();
+    G_ClearForNewGame();
     G_StartNewGame(new_game_skill, new_game_episode, new_game_map);
     game_action = ga_nothing;
 }

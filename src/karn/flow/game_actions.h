@@ -45,6 +45,9 @@ extern int32_t secret_exit;
 extern int32_t finished_levels_time;
 
 void G_RunGameActions();
+// What every new game the menus start clears first: the music override, demo,
+// network and deathmatch state, the other players, the key frames.
+void G_ClearForNewGame();
 // The title sequence's next step.
 void D_AdvanceTitleStep();
 // The rebirth of dead players at the start of a tic.

@@ -10,6 +10,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/main_loop.h"
 #include "karn/flow/new_game.h"
+#include "karn/flow/save_game.h"
 #include "karn/flow/sound_control.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/save_records.h"
@@ -45,16 +46,7 @@ static void *Allocate(size_t size)
 // sector extras come before the automap, and there is no preview or trailer.
 static void WriteKeyFrame()
 {
-    P_WriteSaveGameHeader("REWIND");
-    saveg_write8(fast_option != 0);
-    saveg_write8(respawn_option != 0);
-    saveg_write8(coop_spawns != 0);
-    P_ArchivePlayers();
-    P_ArchiveWorld();
-    P_ArchiveThinkers();
-    P_ArchiveSpecials();
-    saveg_write8(SAVE_END_MARK);
-    P_ArchiveTotalTime();
+    G_WriteGameRecords("REWIND");
     P_ArchiveSectorExtras();
     P_ArchiveAutomap();
 }

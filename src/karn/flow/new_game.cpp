@@ -201,18 +201,7 @@ void G_StartLevelSelectGame()
     pointer_mode = 0;
     // As every new game the menus start: no demo, no network game, the
     // console player alone.
-    music_override = -1;
-    NetGameFlags.demoplayback = 0;
-    NetGameFlags.netdemo = 0;
-    net_game = 0;
-    NetGameFlags.netgame = 0;
-    deathmatch_mode = 0;
-    NetGameFlags.deathmatch = 0;
-    single_tic_mode = 0;
-    for (int i = 1; i < 4; ++i)
-        player_in_game[i] = 0;
-    console_player = 0;
-    G_FreeKeyFrames(1);
+    G_ClearForNewGame();
 
     fast_option = s.fast_monsters != 0;
     respawn_option = s.respawning_monsters != 0;

@@ -57,10 +57,9 @@ static const char *TemporaryPath()
     return path;
 }
 
-// The whole game after the header, in file order.
-static void WriteSaveBody()
+void G_WriteGameRecords(const char *description)
 {
-    P_WriteSaveGameHeader(save_description);
+    P_WriteSaveGameHeader(description);
     saveg_write8(fast_option != 0);
     saveg_write8(respawn_option != 0);
     saveg_write8(coop_spawns != 0);
@@ -70,6 +69,12 @@ static void WriteSaveBody()
     P_ArchiveSpecials();
     saveg_write8(SAVE_END_MARK);
     P_ArchiveTotalTime();
+}
+
+// The whole game after the header, in file order.
+static void WriteSaveBody()
+{
+    G_WriteGameRecords(save_description);
     P_ArchiveAutomap();
     P_ArchiveSectorExtras();
     static const uint8_t blank[SAVE_PREVIEW_SIZE] = {};

@@ -20,5 +20,8 @@ void G_RequestLoadGame(const char *path);
 void G_LoadGame();
 // The ticker's save-game action.
 void G_SaveGame();
+// The header and the records every save and key frame hold, up to and
+// including the total time; the blocks after it differ between the two.
+void G_WriteGameRecords(const char *description);
 // Where the recovery file goes: TEMP, else TMPDIR, else /tmp; a static buffer.
 const char *G_RecoveryPath();
