@@ -243,3 +243,36 @@ TEST(MusicPacks, DumpSubstConfigListsEverySongLump)
                                               " = D_RUNNIN.ogg\n" + Digest(Bytes{'M', 'T', 'h', 'd'}) +
                                               " = MUSIC2.ogg\n\n");
 }
+
+// A folder whose line matches a song: the packs start with the sound, and
+// -nomusicpacks leaves them off, so the song plays from its own data.
+TEST(MusicPacks, NoMusicPacksOptionLeavesAMatchingLineUnused)
+{
+    fixture::TempDir dir;
+    const Bytes song = fixture::MusSong({0x10, 60, 0x60});
+    fixture::WriteBytes(dir.File("tone.wav"), ToneWav());
+    fixture::WriteTextFile(dir.File("pack.cfg"), Digest(song) + " = tone.wav\n");
+    const std::string folder = dir.path();
+    for (bool off : {false, true})
+    {
+        fixture::InFreshProcess([&] {
+            fixture::EnsureZone();
+            fixture::UseDiskAudio(dir.File(off ? "off.raw" : "on.raw"));
+            std::vector<std::string> args = {"prog", "-nosfx"};
+            if (off)
+                args.push_back("-nomusicpacks");
+            fixture::SetArgs(args);
+            I_BindSoundSettings();
+            music_pack_path = folder.c_str();
+            snd_musicdevice = 4;
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            I_InitSound();
+            const std::string said = testing::internal::GetCapturedStdout();
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(music_packs_active, !off) << (off ? "with" : "without") << " -nomusicpacks\n" << err;
+            EXPECT_EQ(said.find("Loaded 1 music substitutions") != std::string::npos, !off) << said;
+            I_ShutdownSound();
+        });
+    }
+}
