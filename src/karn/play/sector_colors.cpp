@@ -3,6 +3,7 @@
 #include "karn/play/sector_colors.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "game_data_search.h"
 #include "karn/play/level_data.h"
 #include "system.h"
+#include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 
 SectorColor *sector_colors = nullptr;
@@ -19,7 +21,15 @@ int32_t sector_color_count = 0;
 int32_t sector_color_capacity = 0;
 
 constexpr int32_t WHITE = 0xFFFFFF;
-constexpr int32_t MAX_COLOR_INDEX = 32767;
+// Colours come from any add-on, and each costs a set of light tables
+// (256 KiB in true colour): a level gets this many besides white, and a
+// further new colour stays untinted.
+constexpr int32_t MAX_COLOR_INDEX = 1024;
+
+// The lump being read, named by the one warning a level gets when its
+// colours run out; -1 outside the reader.
+static int32_t reading_lump = -1;
+static bool colours_full_warned = false;
 
 // ----------------------------------------------------------------------
 // Registry
@@ -74,7 +84,15 @@ int32_t R_SectorColorIndex(int32_t color)
         if (sector_colors[i].color == color)
             return i;
     if (sector_color_count > MAX_COLOR_INDEX)
+    {
+        if (!colours_full_warned && reading_lump >= 0)
+        {
+            colours_full_warned = true;
+            fprintf(stderr, "P_LoadSectorColors: %.8s in %s names more than %d colours; the rest stay untinted\n",
+                    lumpinfo[reading_lump]->name, lumpinfo[reading_lump]->wad_file->path, MAX_COLOR_INDEX);
+        }
         return 0;
+    }
     AppendColor(color);
     return sector_color_count - 1;
 }
@@ -491,6 +509,7 @@ void P_LoadSectorColors(const char *map_name)
 {
     if (map_name[0] == '\0')
         return;
+    colours_full_warned = false;
     for (int32_t lump = 0; lump < numlumps; ++lump)
     {
         if (strncasecmp(lumpinfo[lump]->name, "COLLIGHT", 8) != 0)
@@ -502,6 +521,8 @@ void P_LoadSectorColors(const char *map_name)
         // the text ends it there.
         std::vector<char> buffer(size_t(size) + 1, '\0');
         W_ReadLump(lump, buffer.data());
+        reading_lump = lump;
         ApplyLump(buffer.data(), map_name);
+        reading_lump = -1;
     }
 }

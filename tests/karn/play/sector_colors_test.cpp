@@ -136,12 +136,12 @@ TEST(SectorColors, Registry)
     EXPECT_EQ(R_SectorColorIndex(0x123456), 1);
     EXPECT_EQ(R_SectorColorIndex(0x654321), 2);
     EXPECT_EQ(R_SectorColorIndex(0x01123456), 1);
-    // Sector indexes are 16-bit: the 32768th colour does not fit.
-    for (int32_t c = 0; sector_color_count < 32768; ++c)
+    // A level gets 1024 colours besides white; the next new one stays white.
+    for (int32_t c = 0; sector_color_count < 1025; ++c)
         R_SectorColorIndex(c);
-    EXPECT_EQ(sector_color_count, 32768);
+    EXPECT_EQ(sector_color_count, 1025);
     EXPECT_EQ(R_SectorColorIndex(0xABCDEF), 0);
-    EXPECT_EQ(sector_color_count, 32768);
+    EXPECT_EQ(sector_color_count, 1025);
     EXPECT_EQ(R_SectorColorIndex(5), 8) << "known colours are still found";
     R_ClearSectorColors();
 }
@@ -180,3 +180,46 @@ TEST(SectorColors, TextHelpers)
 }
 
 }  // namespace
+
+// An add-on naming more colours than a level gets: the first 1024 tint their
+// sectors, the rest stay white, and one warning names the lump and its file.
+TEST(SectorColors, ColoursBeyondTheLevelsShareStayWhite)
+{
+    fixture::InFreshLevelProcess([] {
+        fixture::EnsureZone();
+        static fixture::TempDir *dir = new fixture::TempDir();
+        W_AddArchive(fixture::WadBuilder(true).Add("PLAYPAL", fixture::PlayPal(1)).WriteTo(dir->File("main.wad")).c_str());
+        std::string text;
+        for (int32_t i = 0; i < 1030; ++i)
+        {
+            char line[32];
+            snprintf(line, sizeof(line), "%d #%06X\n", i % 13, 0x100 + i);
+            text += line;
+        }
+        fixture::WadBuilder wad = fixture::WithLevel("E1M1", Sectors13());
+        wad.Add("COLLIGHT", text);
+        const std::string path = wad.WriteTo(dir->File("level.wad"));
+        W_AddArchive(path.c_str());
+        W_BuildHashTable();
+        fixture::SetArgs({"p"});
+        R_Init();
+        game_mode = mode_registered;
+        game_mission = 0;
+        game_episode = game_map = 1;
+        player_in_game[0] = 1;
+        testing::internal::CaptureStderr();
+        G_LoadLevel();
+        const std::string err = testing::internal::GetCapturedStderr();
+        // Lines 1017 to 1023 are the last to name sectors 3 to 9; lines 1024
+        // on name a 1025th colour and later, for sectors 10 to 12 and 0 to 2.
+        std::vector<int32_t> want(13, W);
+        for (int32_t i = 1017; i <= 1023; ++i)
+            want[size_t(i % 13)] = 0x100 + i;
+        EXPECT_EQ(Colors(), want);
+        EXPECT_EQ(sector_color_count, 1025);
+        const std::string warning =
+            "P_LoadSectorColors: COLLIGHT in " + path + " names more than 1024 colours; the rest stay untinted\n";
+        EXPECT_NE(err.find(warning), std::string::npos) << err;
+        EXPECT_EQ(err.find(warning), err.rfind(warning)) << "warned once";
+    });
+}
