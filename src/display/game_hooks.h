@@ -12,7 +12,7 @@ extern int32_t StartupDone;         // the configuration is loaded
 extern int32_t EndTextShown;        // the exit text screen owns the window
 // The one deferred slot: a routine the main loop runs once before its next
 // frame and then clears, or null; the menus store apply routines in it.
-extern void (*pending_frame_action)();
+extern void (*frame_callback)();
 
 // Menus.
 extern int32_t MenuActive;          // a menu is shown

@@ -90,7 +90,7 @@ void I_ReadScreenPixels(uint8_t **pixels, int32_t *width, int32_t *height)
     }
     else
     {
-        if (pending_frame_action != nullptr)
+        if (frame_callback != nullptr)
         {
             // The window may show an older frame while the main loop holds a
             // deferred action; present the current one first.

@@ -72,7 +72,6 @@ int32_t record_start_map = 1;
 int32_t demo_skip_request = 0;
 int32_t demo_fast_forward = 0;
 int32_t frame_skipping = 0;
-void (*pending_frame_action)() = nullptr;
 
 char *restore_file_names[2] = {};
 char restore_map_name[16] = {};

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "karn/render/view_border.h"
+#include "display/game_hooks.h"
 #include "net/tic_loop.h"
 
 #include "karn/flow/game_actions.h"
@@ -85,8 +86,6 @@ extern int32_t demo_fast_forward;
 extern int32_t frame_skipping;
 
 
-// Routine the main loop runs once before its next frame; then cleared.
-extern void (*pending_frame_action)();
 
 // Every call above, in order, one line each ("sound 23", "new game 2 1 1").
 extern char standin_calls[4096];

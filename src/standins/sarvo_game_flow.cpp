@@ -15,7 +15,7 @@ int32_t CleanScreenshot = 0;
 const char *GameDescription = "";
 int32_t StartupDone = 0;
 int32_t EndTextShown = 0;
-void (*pending_frame_action)() = nullptr;
+void (*frame_callback)() = nullptr;
 
 void D_BindGameVariables()
 {

@@ -263,12 +263,6 @@ static void RunWipe()
 
 void D_DrawFrame()
 {
-    // The menus' requests for work between frames join the frame callback.
-    if (frame_callback == nullptr && pending_frame_action != nullptr)
-    {
-        frame_callback = pending_frame_action;
-        pending_frame_action = nullptr;
-    }
     if (frame_callback != nullptr)
     {
         void (*callback)() = frame_callback;

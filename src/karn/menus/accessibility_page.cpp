@@ -48,7 +48,7 @@ static void M_ItemWeaponBobbing(int32_t choice)
 static void M_ItemColorblindFilter(int32_t choice)
 {
     M_SetWithSound(&sv.a11y_colorblind, V_StepWrap(sv.a11y_colorblind, choice, 0, 8));
-    pending_frame_action = M_ApplyColorSettings;
+    frame_callback = M_ApplyColorSettings;
 }
 
 static void M_ItemAutoloadWad(int32_t choice)

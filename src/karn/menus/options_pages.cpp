@@ -253,7 +253,7 @@ void M_ApplyVsync()
 void M_ItemRenderingMode(int32_t choice)
 {
     SetWithSound(&sv.vid_truecolor, V_StepWrap(sv.vid_truecolor, choice, 0, 2));
-    pending_frame_action = M_ApplyRenderingMode;
+    frame_callback = M_ApplyRenderingMode;
 }
 
 void M_ItemRenderingResolution(int32_t choice)
@@ -271,18 +271,18 @@ void M_ItemRenderingResolution(int32_t choice)
         }
     }
     sv.vid_resolution = value;
-    pending_frame_action = M_ApplyResolution;
+    frame_callback = M_ApplyResolution;
 }
 
 void M_ItemWidescreenMode(int32_t choice)
 {
     SetWithSound(&sv.vid_widescreen, V_StepWrap(sv.vid_widescreen, choice, 0, 5));
-    pending_frame_action = M_ApplyWidescreen;
+    frame_callback = M_ApplyWidescreen;
 }
 
 void M_ItemExclusiveFullscreen(int32_t)
 {
-    pending_frame_action = M_ApplyExclusiveFullscreen;
+    frame_callback = M_ApplyExclusiveFullscreen;
 }
 
 TOGGLE_ROUTINE(M_ItemUncappedFramerate, sv.vid_uncapped_fps)
@@ -299,7 +299,7 @@ void M_ItemEnableVsync(int32_t)
     if (vid_force_software_renderer)
         return;
     sv.vid_vsync = V_Toggle(sv.vid_vsync);
-    pending_frame_action = M_ApplyVsync;
+    frame_callback = M_ApplyVsync;
 }
 
 TOGGLE_ROUTINE(M_ItemShowFps, sv.vid_showfps)
@@ -521,14 +521,14 @@ static void M_ItemSaturation(int32_t choice)
 {
     PauseShading();
     SetWithSound(&sv.vid_saturation, V_StepClamp(sv.vid_saturation, choice, 0, 200));
-    pending_frame_action = M_ApplyColorSettings;
+    frame_callback = M_ApplyColorSettings;
 }
 
 static void StepColourFloat(float *variable, int32_t choice, float low)
 {
     PauseShading();
     SetFloatWithSound(variable, V_StepFloat(*variable, choice, low, 2.0f, 0.025f));
-    pending_frame_action = M_ApplyColorSettings;
+    frame_callback = M_ApplyColorSettings;
 }
 
 void M_ItemContrast(int32_t choice)

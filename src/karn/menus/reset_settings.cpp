@@ -46,7 +46,7 @@ void M_ItemResetSettings(int32_t)
 void M_ResetSettingsAnswer(int32_t key)
 {
     if (key == controls.key_menu_confirm)
-        pending_frame_action = M_ResetSettings;
+        frame_callback = M_ResetSettings;
 }
 
 /* ---------------------------------------------------------------------------

@@ -30,7 +30,7 @@ class AccessibilityTest : public MenuTest
         saved_organize_saves = organize_savefiles;
         saved_organize_shots = organize_screenshots;
         MenuTest::SetUp();
-        pending_frame_action = nullptr;
+        frame_callback = nullptr;
         misc_last_page = 0;
     }
     void TearDown() override
@@ -39,7 +39,7 @@ class AccessibilityTest : public MenuTest
         system_variables = saved;
         organize_savefiles = saved_organize_saves;
         organize_screenshots = saved_organize_shots;
-        pending_frame_action = nullptr;
+        frame_callback = nullptr;
         misc_last_page = 0;
     }
     static void OpenAt(int row)
@@ -122,7 +122,7 @@ TEST_F(AccessibilityTest, ColorblindFilterDefersOneApply)
     Feed(Key(kRight));
     Feed(Key(kRight));
     EXPECT_EQ(sv.a11y_colorblind, 2);
-    EXPECT_EQ(pending_frame_action, &M_ApplyColorSettings);
+    EXPECT_EQ(frame_callback, &M_ApplyColorSettings);
     menu_open = 0;
 }
 

@@ -36,7 +36,7 @@ class MiscPagesTest : public MenuTest
         saved = system_variables;
         Defaults();
         misc_last_page = 0;
-        pending_frame_action = nullptr;
+        frame_callback = nullptr;
         ClearFrames();
     }
     static void Defaults()

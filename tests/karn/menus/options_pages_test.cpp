@@ -45,12 +45,12 @@ class OptionsTest : public MenuTest
     void SetUp() override
     {
         MenuTest::SetUp();
-        pending_frame_action = nullptr;
+        frame_callback = nullptr;
         keys_last_page = 0;
     }
     void TearDown() override
     {
-        pending_frame_action = nullptr;
+        frame_callback = nullptr;
         MenuTest::TearDown();
     }
     // Opens a page through the menus from the closed state by hot keys.
@@ -304,7 +304,7 @@ TEST_F(OptionsTest, TwoResolutionStepsDeferOneApply)
     system_variables.vid_resolution = 2;
     Tic({Key(174), Key(174)});
     EXPECT_EQ(system_variables.vid_resolution, 4);
-    EXPECT_EQ(pending_frame_action, &M_ApplyResolution);
+    EXPECT_EQ(frame_callback, &M_ApplyResolution);
     system_variables.vid_resolution = 1;
 }
 

@@ -132,7 +132,7 @@ class ResetSettingsTest : public MenuTest
         AM_Init();
         D_BindGameVariables();
         fixture::UseRecordingSound();
-        pending_frame_action = nullptr;
+        frame_callback = nullptr;
         reset_step_observer = nullptr;
         // The level is already on the screen: the frames these tests draw
         // are no change of state, so no wipe waits on the test's clock.
@@ -210,7 +210,7 @@ TEST_F(ResetSettingsTest, OnlyYesResetsAndTheFileHoldsTheDefaults)
             Feed(Key(answer));
             EXPECT_EQ(message_shown, 0);
             EXPECT_EQ(menu_open, 1);
-            EXPECT_EQ(pending_frame_action, nullptr);
+            EXPECT_EQ(frame_callback, nullptr);
             D_DrawFrame();
             EXPECT_EQ(Save("after_no.ini"), before);
         }
@@ -218,10 +218,10 @@ TEST_F(ResetSettingsTest, OnlyYesResetsAndTheFileHoldsTheDefaults)
         // Yes: nothing yet, then the reset as the next frame's action.
         Ask();
         Feed(Key(controls.key_menu_confirm));
-        EXPECT_EQ(pending_frame_action, &M_ResetSettings);
+        EXPECT_EQ(frame_callback, &M_ResetSettings);
         EXPECT_EQ(Save("not_yet.ini"), before);
         D_DrawFrame();
-        EXPECT_EQ(pending_frame_action, nullptr);
+        EXPECT_EQ(frame_callback, nullptr);
         const std::string after = Save("after.ini");
         const auto old_rows = Rows(before);
         const auto new_rows = Rows(after);
