@@ -96,6 +96,8 @@ class Screenshots : public DisplayTest
     {
         DisplayTest::SetUp();
         fixture::SetArgs({"prog"});
+        // The folder an earlier test chose is the module's own text.
+        free(screenshot_dir);
         screenshot_dir = M_StringJoin(dir_.path().c_str(), "/", nullptr);
         FillQuadrants();
         I_PresentFrame();

@@ -152,18 +152,27 @@ int RunTestUnderXvfb(const std::string &test_name, const std::string &screen)
 namespace fixture {
 
 // Starts the program, waits for its window, presses the quit key and the
-// confirming "y", and waits for the program to end.
+// confirming "y", and waits for the program to end. The window shows before
+// the program has finished setting up its display, which then drops the
+// events already queued; on a loaded machine the keys can come that early,
+// so they are pressed again while the program runs on.
 static const char *const kQuitDriver = R"(#!/bin/bash
 out=$1; err=$2; shift 2
 "$@" > "$out" 2> "$err" &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -1)
 if [ -z "$wid" ]; then kill $pid; wait $pid; exit 3; fi
-xdotool windowfocus --sync "$wid" 2> /dev/null
-sleep 0.5
-xdotool key --clearmodifiers F10
-sleep 0.5
-xdotool key --clearmodifiers y
+for attempt in 1 2 3 4 5; do
+  xdotool windowfocus --sync "$wid" 2> /dev/null
+  sleep 0.5
+  xdotool key --clearmodifiers F10
+  sleep 0.5
+  xdotool key --clearmodifiers y
+  for wait_step in $(seq 20); do
+    kill -0 $pid 2> /dev/null || break 2
+    sleep 0.25
+  done
+done
 wait $pid
 )";
 
