@@ -41,7 +41,8 @@ static const char *const cd_folders[] = {
 static_assert(sizeof(cd_folders) / sizeof(cd_folders[0]) == 12);
 
 // Markers of store and re-release folders, in the order they are checked, and
-// the edition label each group gives.
+// the edition label each group gives. Folder names that are a store's or a
+// company's own name are not carried: those installations get no label.
 struct EditionMarker
 {
     const char *marker;
@@ -51,13 +52,10 @@ static const EditionMarker edition_markers[] = {
     {"relic edition", "Relic Edition"},
     {"/rerelease", "Relic Edition"},
     {"karn_relic", "Relic Edition"},
-    {"steamapps", "Store Edition"},
-    {"/steam/", "Store Edition"},
     {"store edition", "Store Edition"},
-    {"gog games", "Classic Collection"},
     {"classic collection", "Classic Collection"},
 };
-static_assert(sizeof(edition_markers) / sizeof(edition_markers[0]) == 8);
+static_assert(sizeof(edition_markers) / sizeof(edition_markers[0]) == 5);
 
 struct ValidEpisodeMapRow
 {

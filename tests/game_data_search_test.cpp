@@ -198,10 +198,10 @@ TEST(GameDataSearch, InstalledList)
     TempDir root;
     // The same file in two plain folders is listed once (the first folder's);
     // a store edition found elsewhere is listed beside it with its label.
-    auto r = RunSearch(root, {{"cwd/karn.wad", "prog/karn.wad", "steamapps/x/karn.wad", "cwd/karn2.wad",
+    auto r = RunSearch(root, {{"cwd/karn.wad", "prog/karn.wad", "store edition/x/karn.wad", "cwd/karn2.wad",
                                "cwd/velmora.wad"},
                               "",
-                              "{root}/steamapps/x",
+                              "{root}/store edition/x",
                               {}},
                        [] {
                            std::string text;
@@ -213,7 +213,7 @@ TEST(GameDataSearch, InstalledList)
                            return text;
                        });
     EXPECT_EQ(r.text, "karn.wad " + root.File("cwd/karn.wad") + " - 0\n" + "karn.wad " +
-                          root.File("steamapps/x/karn.wad") + " Store Edition 0\n" + "karn2.wad " +
+                          root.File("store edition/x/karn.wad") + " Store Edition 0\n" + "karn2.wad " +
                           root.File("cwd/karn2.wad") + " - 0\n");
 }
 
@@ -238,7 +238,8 @@ TEST(GameDataSearch, CanonicalPathAndLabel)
     }
     free(cwd);
     EXPECT_STREQ(D_IwadEditionLabel("/games/Relic Edition/base/karn.wad"), "Relic Edition");
-    EXPECT_STREQ(D_IwadEditionLabel("/home/p/.steam/SteamApps/common/karn.wad"), "Store Edition");
+    EXPECT_STREQ(D_IwadEditionLabel("/home/p/Games/Store Edition/karn.wad"), "Store Edition");
+    EXPECT_STREQ(D_IwadEditionLabel("/games/Classic Collection/karn.wad"), "Classic Collection");
     EXPECT_EQ(D_IwadEditionLabel("/home/p/wads/karn.wad"), nullptr);
 }
 
