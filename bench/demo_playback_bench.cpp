@@ -1,9 +1,11 @@
 // Playing a 10,000-tic one-player demo through the game ticker without
 // drawing, on a generated level of 3,000 lines (750 closed square rooms)
 // with 300 things, 60 of them moving; and reading the same demo's records
-// alone, so that the reading's share of the run can be seen.
+// alone. The playback also times that reading beside each run and reports
+// its share of the run, against a target of under 5%.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -86,10 +88,40 @@ static void Populate()
     }
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Nanoseconds to read all the demo's records as the ticker reads them, the
+// best of a few passes.
+static double ReadingNanoseconds(const fixture::Bytes &demo)
+{
+    TicCommand command{};
+    double best = 0;
+    for (int pass = 0; pass < 5; ++pass)
+    {
+        demo_buffer = const_cast<uint8_t *>(demo.data());
+        demo_cursor = demo_buffer + 13;
+        demo_end = demo_buffer + demo.size() - 1;  // stops before the marker: nothing ends
+        long_tics = 0;
+        const auto start = Clock::now();
+        for (int t = 0; t < kTics; ++t)
+        {
+            G_ReadDemoTicCommand(&command);
+            benchmark::DoNotOptimize(command);
+        }
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        if (pass == 0 || ns < best)
+            best = ns;
+    }
+    demo_buffer = demo_cursor = demo_end = nullptr;
+    return best;
+}
+
 static void BM_PlayTenThousandTicDemo(benchmark::State &state)
 {
     LoadGrid();
+    const fixture::Bytes demo = TenThousandTicDemo();
     int64_t tics = 0;
+    double play_ns = 0, read_ns = 0;
     TicCommand commands[4] = {};
     int32_t in_game[4] = {1, 0, 0, 0};
     for (auto _ : state)
@@ -100,6 +132,7 @@ static void BM_PlayTenThousandTicDemo(benchmark::State &state)
         G_RunTic(commands, in_game);  // starts the playback and loads the level
         Populate();
         state.ResumeTiming();
+        const auto start = Clock::now();
         int t = 1;
         while (NetGameFlags.demoplayback)
         {
@@ -107,12 +140,20 @@ static void BM_PlayTenThousandTicDemo(benchmark::State &state)
             G_RunTic(commands, in_game);
             ++t;
         }
+        const auto end = Clock::now();
+        state.PauseTiming();
+        play_ns += std::chrono::duration<double, std::nano>(end - start).count();
+        read_ns += ReadingNanoseconds(demo);
         advance_demo = 0;
         game_state = gs_level;
         tics += t;
+        state.ResumeTiming();
     }
     state.counters["tics_per_second"] = benchmark::Counter(double(tics), benchmark::Counter::kIsRate);
     state.counters["lines"] = numlines;
+    state.counters["read_ns_per_tic"] = tics > 0 ? read_ns / double(tics) : 0;
+    state.counters["read_share_pct"] = play_ns > 0 ? 100.0 * read_ns / play_ns : 0;
+    state.counters["read_share_target_pct"] = 5;
 }
 BENCHMARK(BM_PlayTenThousandTicDemo)->Unit(benchmark::kMillisecond)->Iterations(3);
 

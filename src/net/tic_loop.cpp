@@ -37,6 +37,8 @@ int32_t joystick_wait_time = 0;
 
 static LoopInterface loop_interface;
 static int32_t player_class = 0;
+// This program runs the server (it was started with -server or -privateserver).
+static int32_t hosting = 0;
 static int32_t previous_entry = 0;
 static int32_t next_controller_check = 0;
 
@@ -66,6 +68,8 @@ void D_ResetTicLoop()
     sync_frame = 0;
     memset(sync_skip_history, 0, sizeof(sync_skip_history));
     sync_last_built = 0;
+    hosting = 0;
+    player_class = 0;
 }
 
 void D_RegisterLoopCallbacks(const LoopInterface *callbacks)
@@ -389,12 +393,82 @@ int D_InitNetGame(ConnectData *connect_data)
 {
     I_AtExit(D_LeaveNetGame, 1);
     player_class = connect_data->player_class;
-    // No transport exists yet: every program plays alone.
-    return 0;
+
+    NetAddress *address = nullptr;
+    hosting = M_OptionPresent("-server") || M_OptionPresent("-privateserver");
+    if (hosting)
+    {
+        NET_SV_Init();
+        NET_SV_AddModule(&net_loop_server_module);
+        NET_SV_AddModule(&net_udp_module);
+        if (!M_OptionPresent("-privateserver"))
+            NET_SV_AnnounceToMaster();
+        // The host joins its own server through the loopback pair.
+        NetContext *context = NET_NewContext();
+        NET_AddClientModule(context, &net_loop_client_module);
+        address = NET_ResolveAddress(context, nullptr);
+    }
+    else if (M_OptionPresent("-autojoin"))
+    {
+        address = NET_FindLANServer();
+        if (address == nullptr)
+        {
+            error_dialog_notice = 1;
+            I_Error("No server found on local LAN");
+        }
+    }
+
+    const int p = hosting ? 0 : M_CheckParmArgs("-connect", 1);
+    if (p > 0)
+    {
+        if (address != nullptr)
+            NET_ReleaseAddress(address);
+        const char *text = argument_vector.values[p + 1];
+        NetContext *context = NET_NewContext();
+        NET_AddClientModule(context, &net_udp_module);
+        address = NET_ResolveAddress(context, text);
+        if (address == nullptr)
+            I_Error("Unable to resolve '%s'\n", text);
+    }
+
+    if (address == nullptr)
+        return 0;
+
+    if (M_OptionPresent("-drone"))
+        connect_data->drone = 1;
+
+    if (!NET_CL_Connect(address, connect_data))
+        I_Error("D_InitNetGame: Failed to connect to %s:\n%s\n", NET_AddrToString(address),
+                net_client_reject_reason);
+    printf("D_InitNetGame: Connected to %s\n", NET_AddrToString(address));
+    NET_ReleaseAddress(address);
+    NET_WaitForGameStart();
+    return 1;
 }
 
 void D_LeaveNetGame()
 {
+    if (hosting)
+    {
+        fprintf(stderr, "SV: Shutting down server...\n");
+        NET_SV_DisconnectClients();
+        const uint64_t start = I_GetTimeMS();
+        while (NET_SV_ActiveClients() > 0)
+        {
+            if (I_GetTimeMS() - start > 5000)
+            {
+                fprintf(stderr, "SV: Timed out waiting for clients to disconnect.\n");
+                NET_CL_Run();
+                NET_SV_Run();
+                break;
+            }
+            NET_CL_Run();
+            NET_SV_Run();
+            I_Sleep(1);
+        }
+    }
+    if (net_client_connected)
+        NET_CL_Disconnect();
 }
 
 int D_StrictDemos()

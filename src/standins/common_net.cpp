@@ -1,9 +1,60 @@
-// Stand-in for the network: no network exists, so every game is
-// a one-player game, searches find nothing and a server serves no one.
+// Stand-in for the network: no network exists, so every game is a one-player
+// game, searches find nothing, a server serves no one and a remote server
+// never answers. The program's own server, joined through the loopback
+// pair, takes the connection. Each call is noted for tests.
 #include "standins/common_net.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "string_helpers.h"
 
 int32_t net_client_connected = 0;
 int32_t net_client_drone = 0;
+const char *net_client_reject_reason = "Unknown reason";
+
+NetModule net_loop_client_module = {"loopback client"};
+NetModule net_loop_server_module = {"loopback server"};
+NetModule net_udp_module = {"udp"};
+
+NetStandin net_standin;
+char net_standin_calls[2048];
+
+struct NetContext
+{
+    NetModule *modules[16];
+    int32_t count;
+};
+
+static NetContext contexts[8];
+static int32_t context_count = 0;
+static NetAddress loop_server_address = {&net_loop_client_module, 0, "local server"};
+static NetAddress remote_addresses[4];
+static int32_t remote_next = 0;
+static int32_t server_disconnecting = 0;
+
+static void Note(const char *call, const char *detail = nullptr)
+{
+    char line[192];
+    if (detail != nullptr)
+        snprintf(line, sizeof(line), "%s %s\n", call, detail);
+    else
+        snprintf(line, sizeof(line), "%s\n", call);
+    strncat(net_standin_calls, line, sizeof(net_standin_calls) - strlen(net_standin_calls) - 1);
+}
+
+void NET_StandinReset()
+{
+    net_standin = {};
+    net_standin_calls[0] = '\0';
+    net_client_connected = 0;
+    net_client_drone = 0;
+    net_client_reject_reason = "Unknown reason";
+    context_count = 0;
+    remote_next = 0;
+    server_disconnecting = 0;
+    loop_server_address.references = 0;
+}
 
 void NET_CL_Run()
 {
@@ -13,24 +64,121 @@ void NET_CL_SendTicCommand(const TicCommand *, int)
 {
 }
 
+NetContext *NET_NewContext()
+{
+    // The stand-in's few contexts are reused once all are taken.
+    NetContext *context = &contexts[context_count++ % 8];
+    context->count = 0;
+    return context;
+}
+
+void NET_AddClientModule(NetContext *context, NetModule *module)
+{
+    Note("NET_AddClientModule", module->name);
+    if (context->count < 16)
+        context->modules[context->count++] = module;
+}
+
+NetAddress *NET_ResolveAddress(NetContext *context, const char *text)
+{
+    Note("NET_ResolveAddress", text != nullptr ? text : "(none)");
+    for (int32_t i = 0; i < context->count; ++i)
+    {
+        NetModule *module = context->modules[i];
+        if (module == &net_loop_client_module && text == nullptr)
+        {
+            ++loop_server_address.references;
+            return &loop_server_address;
+        }
+        if (module == &net_udp_module && text != nullptr && !net_standin.resolve_fails)
+        {
+            NetAddress *address = &remote_addresses[remote_next++ % 4];
+            address->module = module;
+            address->references = 1;
+            M_StringCopy(address->text, text, sizeof(address->text));
+            return address;
+        }
+    }
+    return nullptr;
+}
+
+const char *NET_AddrToString(NetAddress *address)
+{
+    return address->text;
+}
+
+void NET_ReleaseAddress(NetAddress *address)
+{
+    Note("NET_ReleaseAddress", address->text);
+    --address->references;
+}
+
+int NET_CL_Connect(NetAddress *address, ConnectData *data)
+{
+    Note(data->drone ? "NET_CL_Connect drone" : "NET_CL_Connect", address->text);
+    if (address->module == &net_loop_client_module || net_standin.remote_answers)
+        return 1;
+    net_client_reject_reason = "No response from server";
+    return 0;
+}
+
+void NET_CL_Disconnect()
+{
+    Note("NET_CL_Disconnect");
+    net_client_connected = 0;
+}
+
+void NET_WaitForGameStart()
+{
+    Note("NET_WaitForGameStart");
+}
+
+NetAddress *NET_FindLANServer()
+{
+    Note("NET_FindLANServer");
+    if (!net_standin.lan_server_found)
+        return nullptr;
+    NetAddress *address = &remote_addresses[remote_next++ % 4];
+    address->module = &net_udp_module;
+    address->references = 1;
+    M_StringCopy(address->text, "192.0.2.1", sizeof(address->text));
+    return address;
+}
+
 void NET_OpenLog()
 {
 }
 
 void NET_SV_Init()
 {
+    Note("NET_SV_Init");
 }
 
-void NET_SV_AddUdpServerModule()
+void NET_SV_AddModule(NetModule *module)
 {
+    Note("NET_SV_AddModule", module->name);
 }
 
 void NET_SV_AnnounceToMaster()
 {
+    Note("NET_SV_AnnounceToMaster");
 }
 
 void NET_SV_Run()
 {
+    if (server_disconnecting && net_standin.clients_answer && net_standin.active_clients > 0)
+        --net_standin.active_clients;
+}
+
+void NET_SV_DisconnectClients()
+{
+    Note("NET_SV_DisconnectClients");
+    server_disconnecting = 1;
+}
+
+int NET_SV_ActiveClients()
+{
+    return net_standin.active_clients;
 }
 
 void NET_InternetSearch()

@@ -50,11 +50,72 @@ extern int32_t net_client_drone;
 void NET_CL_Run();
 void NET_CL_SendTicCommand(const TicCommand *command, int tic);
 
+// Transports and their addresses. Three modules exist: the two ends of the
+// loopback pair and UDP. An address is owned by its module and counts the
+// references to it.
+struct NetModule
+{
+    const char *name;
+};
+struct NetAddress
+{
+    NetModule *module;
+    int32_t references;
+    char text[128];
+};
+struct NetContext;
+extern NetModule net_loop_client_module;
+extern NetModule net_loop_server_module;
+extern NetModule net_udp_module;
+
+// A new context of no modules (lives as long as the program).
+NetContext *NET_NewContext();
+// Opens the module as a client end and adds it to the context.
+void NET_AddClientModule(NetContext *context, NetModule *module);
+// The first address the context's modules make of the text (nullptr: the
+// loopback client end's server address), with one reference; nullptr: none.
+NetAddress *NET_ResolveAddress(NetContext *context, const char *text);
+const char *NET_AddrToString(NetAddress *address);
+void NET_ReleaseAddress(NetAddress *address);
+
+// The client's connection: 1 when connected, 0 with the reason set.
+int NET_CL_Connect(NetAddress *address, ConnectData *data);
+extern const char *net_client_reject_reason;
+void NET_CL_Disconnect();
+// The waiting screen, until the game is launched.
+void NET_WaitForGameStart();
+
+// The local-network search of -autojoin: the first server that answered
+// (one reference), or nullptr.
+NetAddress *NET_FindLANServer();
+
 void NET_OpenLog();
 void NET_SV_Init();
-void NET_SV_AddUdpServerModule();
+// Opens the module as a server end and adds it to the server's context.
+void NET_SV_AddModule(NetModule *module);
 void NET_SV_AnnounceToMaster();
 void NET_SV_Run();
+// Starts the disconnection of every active client; the count still active.
+void NET_SV_DisconnectClients();
+int NET_SV_ActiveClients();
 void NET_InternetSearch();
 void NET_QueryAddress(const char *address);
 void NET_LocalSearch();
+
+// What the stand-in answers, for tests: a remote server answers a
+// connection (the program's own server always does), -autojoin finds a
+// server, names resolve, and the clients still connected to this program's
+// server (each run of the server lets one go when they answer).
+struct NetStandin
+{
+    int32_t remote_answers;
+    int32_t lan_server_found;
+    int32_t resolve_fails;
+    int32_t active_clients;
+    int32_t clients_answer;
+};
+extern NetStandin net_standin;
+// The calls made, one line each ("NET_SV_Init", "NET_CL_Connect local server", ...).
+extern char net_standin_calls[2048];
+// Forgets the calls and puts the answers back to none.
+void NET_StandinReset();

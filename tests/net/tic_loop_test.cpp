@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "config/system_variables.h"
@@ -67,6 +68,7 @@ class TicLoopTest : public testing::Test
         fake_now = 5000 * kHz;
         I_SetCounterSource(&fake_clock);
         D_ResetTicLoop();
+        NET_StandinReset();
         D_RegisterLoopCallbacks(&game);
         built = attempts = 0;
         memset(&next_command, 0, sizeof(next_command));
@@ -269,3 +271,207 @@ TEST_F(TicLoopTest, ReceivedTicsFillEverySlotButTheLocalOne)
 }
 
 }  // namespace
+
+namespace {
+
+// Joins or hosts with these options over the stand-in network; what it
+// returned, printed and called.
+struct InitRun
+{
+    int joined;
+    int32_t drone;
+    std::string out;
+    std::string calls;
+};
+
+InitRun Init(const std::vector<std::string> &options)
+{
+    std::vector<std::string> args = {"merid_tests", "-nogui"};
+    args.insert(args.end(), options.begin(), options.end());
+    fixture::SetArgs(args);
+    ConnectData data = {};
+    data.player_class = 2;
+    testing::internal::CaptureStdout();
+    InitRun run;
+    run.joined = D_InitNetGame(&data);
+    run.out = testing::internal::GetCapturedStdout();
+    run.drone = data.drone;
+    run.calls = net_standin_calls;
+    return run;
+}
+
+const char *const kHostCalls = "NET_SV_Init\n"
+                               "NET_SV_AddModule loopback server\n"
+                               "NET_SV_AddModule udp\n"
+                               "NET_SV_AnnounceToMaster\n"
+                               "NET_AddClientModule loopback client\n"
+                               "NET_ResolveAddress (none)\n"
+                               "NET_CL_Connect local server\n"
+                               "NET_ReleaseAddress local server\n"
+                               "NET_WaitForGameStart\n";
+
+}  // namespace
+
+// The roles taken from the command line, in the order of their steps.
+TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        bool remote_answers, lan_server;
+        int joined;
+        int32_t drone;
+        std::string calls;
+        const char *out;
+    };
+    const std::string connect = "NET_AddClientModule udp\nNET_ResolveAddress 192.0.2.7\n";
+    const std::string joined_remote = "NET_ReleaseAddress 192.0.2.7\nNET_WaitForGameStart\n";
+    const Case cases[] = {
+        // Alone: nothing of the network is touched.
+        {{}, false, false, 0, 0, "", ""},
+        {{"-drone"}, false, false, 0, 0, "", ""},
+        {{"-server"}, false, false, 1, 0, kHostCalls, "D_InitNetGame: Connected to local server\n"},
+        // A host never looks at -connect or -autojoin.
+        {{"-server", "-connect", "192.0.2.7", "-autojoin"}, true, true, 1, 0, kHostCalls,
+         "D_InitNetGame: Connected to local server\n"},
+        {{"-privateserver"},
+         false,
+         false,
+         1,
+         0,
+         "NET_SV_Init\nNET_SV_AddModule loopback server\nNET_SV_AddModule udp\n"
+         "NET_AddClientModule loopback client\nNET_ResolveAddress (none)\nNET_CL_Connect local server\n"
+         "NET_ReleaseAddress local server\nNET_WaitForGameStart\n",
+         "D_InitNetGame: Connected to local server\n"},
+        {{"-autojoin"},
+         true,
+         true,
+         1,
+         0,
+         "NET_FindLANServer\nNET_CL_Connect 192.0.2.1\nNET_ReleaseAddress 192.0.2.1\nNET_WaitForGameStart\n",
+         "D_InitNetGame: Connected to 192.0.2.1\n"},
+        {{"-connect", "192.0.2.7"},
+         true,
+         false,
+         1,
+         0,
+         connect + "NET_CL_Connect 192.0.2.7\n" + joined_remote,
+         "D_InitNetGame: Connected to 192.0.2.7\n"},
+        {{"-connect", "192.0.2.7", "-drone"},
+         true,
+         false,
+         1,
+         1,
+         connect + "NET_CL_Connect drone 192.0.2.7\n" + joined_remote,
+         "D_InitNetGame: Connected to 192.0.2.7\n"},
+        // -connect overrides the server the search found.
+        {{"-autojoin", "-connect", "192.0.2.7"},
+         true,
+         true,
+         1,
+         0,
+         "NET_FindLANServer\nNET_ReleaseAddress 192.0.2.1\n" + connect + "NET_CL_Connect 192.0.2.7\n" + joined_remote,
+         "D_InitNetGame: Connected to 192.0.2.7\n"},
+    };
+    for (const Case &c : cases)
+    {
+        std::string what;
+        for (const std::string &o : c.options)
+            what += o + " ";
+        D_ResetTicLoop();
+        NET_StandinReset();
+        net_standin.remote_answers = c.remote_answers;
+        net_standin.lan_server_found = c.lan_server;
+        const InitRun run = Init(c.options);
+        EXPECT_EQ(run.joined, c.joined) << what;
+        EXPECT_EQ(run.drone, c.drone) << what;
+        EXPECT_EQ(run.calls, c.calls) << what;
+        EXPECT_EQ(run.out, c.out) << what;
+        // The player class of the connect data is the single player's.
+        fixture::SetArgs({"merid_tests"});
+        GameSettings settings = {};
+        D_StartNetGame(&settings);
+        EXPECT_EQ(settings.player_classes[0], 2) << what;
+    }
+    NET_StandinReset();
+}
+
+TEST_F(TicLoopTest, NetworkStartFailuresAreFatal)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        bool resolve_fails;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"-autojoin"}, false, "No server found on local LAN"},
+        {{"-connect", "nowhere.invalid"}, true, "Unable to resolve 'nowhere.invalid'"},
+        {{"-connect", "192.0.2.7"}, false, "D_InitNetGame: Failed to connect to 192.0.2.7:\nNo response from server"},
+    };
+    for (const Case &c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                NET_StandinReset();
+                net_standin.resolve_fails = c.resolve_fails;
+                Init(c.options);
+                _exit(0);
+            },
+            testing::ExitedWithCode(255), c.message)
+            << c.message;
+    }
+    NET_StandinReset();
+}
+
+// Leaving: the host waits for its clients to go, at most 5 seconds; a
+// connected client disconnects; a single player does nothing.
+TEST_F(TicLoopTest, LeavingTheNetworkGame)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        int32_t clients;
+        bool answer, connected;
+        const char *err;
+        const char *last_call;
+        bool timed_out;
+    };
+    const Case cases[] = {
+        {{}, 0, false, false, "", "", false},
+        {{"-connect", "192.0.2.7"}, 0, false, true, "", "NET_CL_Disconnect\n", false},
+        {{"-server"}, 3, true, true, "SV: Shutting down server...\n", "NET_SV_DisconnectClients\nNET_CL_Disconnect\n",
+         false},
+        {{"-server"},
+         3,
+         false,
+         false,
+         "SV: Shutting down server...\nSV: Timed out waiting for clients to disconnect.\n",
+         "NET_SV_DisconnectClients\n",
+         true},
+    };
+    for (const Case &c : cases)
+    {
+        D_ResetTicLoop();
+        NET_StandinReset();
+        net_standin.remote_answers = 1;
+        Init(c.options);
+        net_standin_calls[0] = '\0';
+        net_standin.active_clients = c.clients;
+        net_standin.clients_answer = c.answer;
+        net_client_connected = c.connected;
+        const uint64_t start = fake_now;
+        testing::internal::CaptureStderr();
+        D_LeaveNetGame();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.err;
+        EXPECT_EQ(std::string(net_standin_calls), c.last_call) << c.err;
+        EXPECT_EQ(net_standin.active_clients, c.timed_out ? c.clients : 0) << c.err;
+        EXPECT_EQ(net_client_connected, 0);
+        const uint64_t waited_ms = (fake_now - start) / 1000000;
+        if (c.timed_out)
+            EXPECT_EQ(waited_ms, 5001u);
+        else
+            EXPECT_LT(waited_ms, 10u) << c.err;
+    }
+    NET_StandinReset();
+}

@@ -438,7 +438,7 @@ static void NetworkRoles()
         }
         NET_OpenLog();
         NET_SV_Init();
-        NET_SV_AddUdpServerModule();
+        NET_SV_AddModule(&net_udp_module);
         NET_SV_AnnounceToMaster();
         for (;;)
         {

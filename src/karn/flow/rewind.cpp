@@ -18,6 +18,7 @@
 #include "standins/karn_game_flow.h"
 
 RewindState rewind_state;
+uint64_t (*rewind_clock_us)() = I_GetTimeUS;
 
 static int32_t Clamp(int32_t value, int32_t low, int32_t high)
 {
@@ -103,7 +104,7 @@ void G_CaptureKeyFrame()
         return;
 
     const int32_t interval_tics = interval * 35;
-    const uint64_t start = I_GetTimeUS();
+    const uint64_t start = rewind_clock_us();
 
     if (rewind_state.ring_capacity != interval_tics || rewind_state.ring == nullptr)
     {
@@ -159,7 +160,7 @@ void G_CaptureKeyFrame()
     while (rewind_state.oldest != nullptr && rewind_state.oldest->kind == KEYFRAME_LIGHT)
         RemoveOldest();
 
-    if (timeout >= 1 && frame->kind == KEYFRAME_FULL && I_GetTimeUS() - start > uint64_t(timeout) * 1000)
+    if (timeout >= 1 && frame->kind == KEYFRAME_FULL && rewind_clock_us() - start > uint64_t(timeout) * 1000)
         DisableRewind("SLOW KEY FRAMING: REWIND DISABLED");
 }
 

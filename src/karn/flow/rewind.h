@@ -43,6 +43,10 @@ extern RewindState rewind_state;
 // The settings are system_variables.rewind_enable, rewind_interval (seconds,
 // 1..600), rewind_depth (frames, 10..600) and rewind_timeout (ms, 0..25).
 
+// The microsecond clock that times a full frame's take against
+// rewind_timeout (I_GetTimeUS; tests put a clock of their own here).
+extern uint64_t (*rewind_clock_us)();
+
 void G_CaptureKeyFrame();
 void G_RewindOneStep();
 // A new level of the same game: key frames are made again from its first tic

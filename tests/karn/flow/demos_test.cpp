@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "config/controls.h"
+#include "karn/flow/exit_walk_fixture.h"
 #include "karn/flow/game_flow_fixture.h"
+#include "karn/flow/stat_dump.h"
 #include "karn/flow/new_game.h"
 #include "karn/play/level_fixture.h"
 #include "karn/play/random.h"
@@ -384,6 +386,56 @@ TEST(DemoPlayback, RecordingReplaysTheSameWorld)
         RunTics(1, nullptr);
         EXPECT_EQ(NetGameFlags.demoplayback, 0);
         EXPECT_EQ(advance_demo, 1);
+    });
+}
+
+// A recorded walk that picks up an item and leaves over the exit line, and
+// its playback: the same world at every tic, and the same statistics report.
+TEST(DemoPlayback, RecordingAndPlaybackGiveTheSameStatistics)
+{
+    fixture::InFreshLevelProcess([] {
+        fixture::TempDir dir;
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        fixture::PrepareLevel(fixture::WithLevel("E1M1", exitwalk::Level(40, true)));
+        auto start = [](const char *report) {
+            ResetDemos({"merid-karn", "-statdump", report});
+            captured_stats_count = 0;
+            discovered_layout = 10;
+            gametic = 0;
+        };
+        start("recorded.txt");
+        G_StartDemoRecording("walk");
+        G_StartNewGame(2, 1, 1);
+        G_WriteDemoHeader();
+        std::vector<TicCommand> script;
+        for (int t = 0; t < 80; ++t)
+            script.push_back(t < 40 ? Command(25, int8_t(t % 3 - 1), 0, 0) : Command(0, 0, 0, 0));
+        std::vector<WorldDigest> recorded;
+        RunTics(80, &recorded, script.data());
+        ASSERT_EQ(game_state, gs_intermission) << "the walk reached the exit";
+        ASSERT_EQ(captured_stats_count, 1);
+        D_StatDumpReport();
+        WriteRecording();
+
+        ASSERT_NE(W_AddArchive("walk.lmp"), nullptr);
+        W_BuildHashTable();
+        start("played.txt");
+        G_RequestPlayDemo("WALK");
+        std::vector<WorldDigest> played;
+        RunTics(80, &played);
+        EXPECT_EQ(game_state, gs_intermission);
+        ASSERT_EQ(played.size(), recorded.size());
+        for (size_t t = 0; t < played.size(); ++t)
+            EXPECT_TRUE(played[t] == recorded[t]) << "tic " << t;
+        D_StatDumpReport();
+
+        const std::string report = fixture::ReadTextFile("recorded.txt");
+        // E1M1 and MAP01 share the par time of 30 seconds: the layout stays
+        // unknown and the level is named both ways.
+        EXPECT_NE(report.find("E1M1 / MAP01\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("Items: 1 / 1 (100%)"), std::string::npos) << report;
+        EXPECT_EQ(fixture::ReadTextFile("played.txt"), report);
+        WI_ReleasePictures();
     });
 }
 

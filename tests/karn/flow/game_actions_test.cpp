@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "display/events.h"
+#include "karn/flow/exit_walk_fixture.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/intermission.h"
 #include "karn/flow/rewind.h"
@@ -133,6 +134,48 @@ TEST_F(GameActionsTest, LevelStatFileIsEmptiedOnceThenAppended)
     EXPECT_EQ(fixture::ReadTextFile("levelstat.txt"),
               "E1M8 - 1:05.00 (1:15)  K: 2/3  I: 4/4  S: 0/1\nE1M3s - 0:02.00 (1:17)  K: 2/3  I: 4/4  S: 0/1\n");
     ASSERT_EQ(chdir(old_dir), 0);
+}
+
+// Two levels finished by walking over their exit lines, through the ticker
+// and the play simulation: a level's time counts its play tics, and the
+// run's total the whole seconds of the levels before it.
+TEST_F(GameActionsTest, LevelStatOfLevelsFinishedOnTheirExitLines)
+{
+    fixture::InFreshLevelProcess([] {
+        fixture::TempDir dir;
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        fixture::WriteTextFile("levelstat.txt", "from an earlier run\n");
+        const std::vector<std::string> args = {"merid-karn", "-levelstat"};
+        fixture::PrepareLevel(exitwalk::TwoLevels(), mode_registered, 1, 1, args);
+        fixture::ResetGameFlow();
+        G_StartNewGame(2, 1, 1);
+        ASSERT_EQ(game_state, gs_level);
+
+        // 349 tics standing, then one step of 1.56 units from x = 127 over
+        // the line at 128: the level ends in its 350th tic, and the ticker
+        // completes it at the start of the next.
+        exitwalk::Idle(349);
+        exitwalk::Tic(exitwalk::Walk(50));
+        EXPECT_EQ(game_action, ga_completed);
+        EXPECT_EQ(level_time, 350);
+        EXPECT_EQ(fixture::ReadTextFile("levelstat.txt"), "from an earlier run\n");
+        exitwalk::Idle(1);
+        EXPECT_EQ(game_state, gs_intermission);
+        EXPECT_EQ(fixture::ReadTextFile("levelstat.txt"), "E1M1 - 0:10.00 (0:10)  K: 0/0  I: 0/0  S: 0/0\n");
+
+        ASSERT_TRUE(exitwalk::PassIntermission());
+        EXPECT_EQ(game_map, 2);
+        // The tic that loads the next level runs its first play tic too.
+        EXPECT_EQ(level_time, 1);
+        exitwalk::Idle(2273);
+        exitwalk::Tic(exitwalk::Walk(50));
+        exitwalk::Idle(1);
+        EXPECT_EQ(game_state, gs_intermission);
+        EXPECT_EQ(fixture::ReadTextFile("levelstat.txt"),
+                  "E1M1 - 0:10.00 (0:10)  K: 0/0  I: 0/0  S: 0/0\n"
+                  "E1M2 - 1:05.00 (1:15)  K: 0/0  I: 0/0  S: 0/0\n");
+        WI_ReleasePictures();
+    });
 }
 
 TEST_F(GameActionsTest, IntermissionDoneLeadsToFinaleOrNextLevel)

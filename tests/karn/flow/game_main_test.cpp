@@ -431,6 +431,50 @@ TEST(KarnStartupStages, LevelStarts)
     EXPECT_NE(run.result.err.find("R_TextureNumForName: NOTEX not found\n"), std::string::npos) << run.result.err;
 }
 
+// A recording made by the program ends with it: through the fatal-error
+// path, saying whether the file was written. The recorded file plays back
+// to the same statistics report.
+TEST(KarnStartupStages, RecordingEndsWithTheProgram)
+{
+    if (!fixture::InXvfbChild())
+    {
+        if (!fixture::XvfbAvailable() || access("/usr/bin/xdotool", X_OK) != 0)
+            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        EXPECT_EQ(fixture::RunTestUnderXvfb("KarnStartupStages.RecordingEndsWithTheProgram"), 0);
+        return;
+    }
+    KarnRun missing = RunKarn(FirstGame(), "karn.wad", {"-record", "/nonexistent-folder-of-merid/run"});
+    EXPECT_EQ(missing.result.exit_code, 255) << missing.result.err;
+    EXPECT_NE(missing.result.err.find("Failed to record Demo /nonexistent-folder-of-merid/run.lmp"),
+              std::string::npos)
+        << missing.result.err;
+    EXPECT_EQ(missing.result.err.find(" recorded"), std::string::npos) << missing.result.err;
+
+    TempDir dir;
+    KarnRun recorded = RunKarn(FirstGame(), "karn.wad",
+                               {"-record", dir.File("run"), "-statdump", dir.File("recorded.txt")});
+    EXPECT_EQ(recorded.result.exit_code, 255) << recorded.result.err;
+    EXPECT_NE(recorded.result.err.find("Demo " + dir.File("run.lmp") + " recorded"), std::string::npos)
+        << recorded.result.err;
+    EXPECT_EQ(recorded.result.err.find("Failed to record"), std::string::npos) << recorded.result.err;
+    struct stat info;
+    ASSERT_EQ(stat(dir.File("run.lmp").c_str(), &info), 0);
+    EXPECT_GT(info.st_size, 13);
+
+    // The playback ends by itself, without a window.
+    TempDir cwd, home, config;
+    FirstGame().WriteTo(cwd.File("karn.wad"));
+    fixture::RunResult played = fixture::RunProgram(
+        KarnCopy(),
+        {"-nogui", "-iwad", "karn.wad", "-config", config.File("k.ini"), "-playdemo", dir.File("run.lmp"),
+         "-statdump", dir.File("played.txt")},
+        {{"KARNWADDIR", cwd.path()}, {"KARNWADPATH", cwd.path()}, {"HOME", home.path()}}, cwd.path());
+    EXPECT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_TRUE(InOrder(played.out, {"Statistics captured for 0 level(s)\n"})) << played.out;
+    EXPECT_TRUE(InOrder(recorded.result.out, {"Statistics captured for 0 level(s)\n"})) << recorded.result.out;
+    EXPECT_EQ(fixture::ReadTextFile(dir.File("played.txt")), fixture::ReadTextFile(dir.File("recorded.txt")));
+}
+
 TEST(KarnStartupStages, GameVersionOption)
 {
     // The Zyber version needs the data's own patch lump.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/system_variables.h"
+#include "display/timer.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/key_frames.h"
 #include "karn/play/play_tic.h"
@@ -52,6 +53,7 @@ void ResetRewind(int32_t interval = 1, int32_t depth = 60, int32_t timeout = 0)
     system_variables.rewind_interval = interval;
     system_variables.rewind_depth = depth;
     system_variables.rewind_timeout = timeout;
+    rewind_clock_us = I_GetTimeUS;
     gametic = 0;
     level_time = 0;
     system_variables.msg_show = 1;
@@ -278,6 +280,68 @@ TEST(Rewind, DisablingMessages)
         Capture(36);
         EXPECT_EQ(rewind_state.disabled, 0);
         EXPECT_EQ(rewind_state.count, 2);
+        fixture::ResetGameFlow();
+        G_FreeKeyFrames(1);
+    });
+}
+
+// A clock that moves on by a set step at each reading: a frame's take lasts
+// exactly one step.
+static uint64_t clock_now = 0;
+static uint64_t clock_step = 0;
+static uint64_t SteppingClock()
+{
+    clock_now += clock_step;
+    return clock_now;
+}
+
+// The time-out counts only a full frame's take, and only one that lasts
+// longer than the limit (clamped to 25 ms).
+TEST(Rewind, SlowFullFramesSwitchRewindOff)
+{
+    fixture::InFreshLevelProcess([] {
+        struct Case
+        {
+            int32_t timeout;     // ms
+            uint64_t take;       // us one frame's take lasts
+            bool disabled;
+        };
+        const Case cases[] = {
+            {10, 10001, true},
+            {10, 10000, false},   // exactly the limit is not longer
+            {10, 0, false},
+            {0, 1000000, false},  // 0 is no limit
+            {100, 25001, true},   // clamped to 25
+            {100, 25000, false},
+            {1, 1001, true},
+        };
+        for (const Case &c : cases)
+        {
+            ResetRewind(1, 60, c.timeout);
+            rewind_clock_us = SteppingClock;
+            clock_step = c.take;
+            Capture(1);
+            EXPECT_EQ(rewind_state.disabled, c.disabled ? 1 : 0) << c.timeout << " " << c.take;
+            EXPECT_EQ(Said(), c.disabled ? "SLOW KEY FRAMING: REWIND DISABLED" : "") << c.timeout << " " << c.take;
+            // The frame that took too long is kept; no further frame is made.
+            EXPECT_EQ(rewind_state.count, 1);
+            Capture(35);
+            EXPECT_EQ(rewind_state.count, c.disabled ? 1 : 2) << c.timeout << " " << c.take;
+            EXPECT_EQ(Said(), "") << "said once";
+        }
+
+        // A light frame's copy is never timed.
+        ResetRewind(1, 60, 1);
+        rewind_clock_us = SteppingClock;
+        clock_step = 0;
+        Capture(1);
+        clock_step = 50000;
+        Capture(34);
+        ASSERT_EQ(Kinds(), "FL");
+        EXPECT_EQ(rewind_state.disabled, 0);
+        EXPECT_EQ(Said(), "");
+
+        rewind_clock_us = I_GetTimeUS;
         fixture::ResetGameFlow();
         G_FreeKeyFrames(1);
     });
