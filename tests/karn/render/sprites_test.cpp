@@ -1,6 +1,6 @@
 // Sprite definitions from lump names, projection into screen ranges and
-// slots, the sort, and the drawing of sprites between walls and masked
-// textures.
+// slots, the sort, the drawing of sprites between walls and masked
+// textures, the post column drawer's repeat cache and per-column light.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -82,6 +82,15 @@ MapObject *Thing(double x, double y, double z, int32_t sprite, int32_t frame = 0
     t->health = 100;
     t->subsector = R_SubsectorAtPoint(t->x, t->y);
     return t;
+}
+
+// One room, sprite 0 a 4 x 4 picture, the eye at (16, 64) looking east.
+void LoadRoomWithSmallSprite()
+{
+    fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", fixture::SolidPicture(4, 4, 3, 2, 4)}}));
+    R_InitSprites();
+    StartMode({1, 0});
+    SetView(16, 64, 41, 0);
 }
 
 void ProjectAlone(MapObject *t)
@@ -410,10 +419,7 @@ TEST(SpriteProjection, WhatIsNotDrawn)
 TEST(SpriteProjection, FlippedCorpses)
 {
     fixture::InFreshLevelProcess([&] {
-        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", fixture::SolidPicture(4, 4, 3, 2, 4)}}));
-        R_InitSprites();
-        StartMode({1, 0});
-        SetView(16, 64, 41, 0);
+        LoadRoomWithSmallSprite();
         const struct
         {
             const char *what;
@@ -1132,10 +1138,7 @@ TEST(SpriteDrawing, PerColumnSpriteLight)
 TEST(SpriteProjection, FloatingPowerupsStandAtTheirFloatingHeight)
 {
     fixture::InFreshLevelProcess([&] {
-        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", fixture::SolidPicture(4, 4, 3, 2, 4)}}));
-        R_InitSprites();
-        StartMode({1, 0});
-        SetView(16, 64, 41, 0);
+        LoadRoomWithSmallSprite();
         const struct
         {
             const char *what;

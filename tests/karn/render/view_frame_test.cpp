@@ -1,6 +1,6 @@
 // The player's view frame: interpolation and its gate, the mouse turn, the
-// horizon moved by the look pitch, the weapon sprites' light and the save
-// preview.
+// horizon moved by the look pitch, the weapon sprites' light with the extra
+// level brightness, and the save preview.
 #include <algorithm>
 
 #include "karn/render/view_fixture.h"
