@@ -5,49 +5,18 @@
 // the same run.
 #include <benchmark/benchmark.h>
 
-#include "corridor_level.h"
+#include "corridor_view.h"
 
 #include <chrono>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "config/system_variables.h"
 #include "display/frame_workers.h"
-#include "display/neighbour_services.h"
-#include "display/window.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
-#include "karn/flow/game_identity.h"
 #include "karn/play/level_data.h"
-#include "karn/play/level_loader.h"
 #include "karn/play/map_object.h"
-#include "karn/render/bsp.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/planes.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/render/segs.h"
-#include "karn/render/sprites.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
-#include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
-#include "support/args.h"
-#include "support/run_program.h"
-#include "support/wad_builder.h"
-#include "w_wad/archive.h"
-#include "w_wad/lump_directory.h"
-#include "zone.h"
 
-using bench::Corridor;
 using bench::kRoomHeight;
 using bench::kRoomWidth;
-using bench::kRooms;
 
 static std::vector<uint32_t> frame;
 static MapObject things[64];
@@ -89,49 +58,17 @@ static void Setup(int m)
     if (!loaded)
     {
         loaded = true;
-        static fixture::TempDir dir;
-        Z_Init();
-        fixture::SetArgs({"merid-karn"});
-        fixture::WadBuilder b(true);
+        fixture::WadBuilder b = bench::StartCorridorArchive();
         b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Colormap());
         b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
         b.Add("S_START").Add("TROOA0", ThingPicture()).Add("S_END");
         b.Add("PNAMES", fixture::PatchNamesLump()).Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
         b.Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
-        fixture::AddLevel(b, "E1M1", Corridor());
-        const std::string path = b.WriteTo(dir.File("corridor.wad"));
-        W_AddArchive(path.c_str());
-        W_BuildHashTable();
-        R_Init();
-        R_InitSprites();
-        I_InitColorTables();
-        game_mode = mode_registered;
-        game_version = version_1_9;
-        game_episode = game_map = 1;
-        player_in_game[0] = 1;
-        quiet_reload = 1;
-        precache = 0;
-        G_LoadLevel();
-        sky_texture = 2;
-        R_InitSkyMap();
+        bench::LoadCorridor(b, true);
         PlaceThings();
         system_variables.vis_translucency = 1;
     }
-    system_variables.vid_resolution = m;
-    NonWideWidth = ScreenWidth = 320 * m;
-    ScreenHeight = 200 * m;
-    ScreenArea = ScreenWidth * ScreenHeight;
-    frame.assign(size_t(ScreenArea), 0);
-    FrameBuffer = frame.data();
-    R_InitLightTables();
-    R_SetViewSize(11, 0);
-    R_ApplyViewSize();
-    view_x = 16 * FRACUNIT;
-    view_y = kRoomHeight / 2 * FRACUNIT + 0x1234;
-    view_z = 41 * FRACUNIT;
-    view_angle = 0x01000000u;
-    view_sin = FineSine[view_angle >> ANGLETOFINESHIFT];
-    view_cos = FineCosine[view_angle >> ANGLETOFINESHIFT];
+    bench::SetCorridorView(m, frame);
 }
 
 static void BM_FullFrameWithSprites(benchmark::State &state)

@@ -5,45 +5,14 @@
 // wall-and-plane phase is timed with each number of parts.
 #include <benchmark/benchmark.h>
 
-#include "corridor_level.h"
+#include "corridor_view.h"
 
 #include <chrono>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "config/system_variables.h"
 #include "display/frame_workers.h"
-#include "display/neighbour_services.h"
-#include "display/window.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
-#include "karn/flow/game_identity.h"
-#include "karn/play/level_data.h"
-#include "karn/play/level_loader.h"
-#include "karn/render/bsp.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/planes.h"
-#include "karn/render/renderer_maths.h"
 #include "karn/render/segs.h"
-#include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
-#include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
-#include "support/args.h"
-#include "support/run_program.h"
-#include "support/wad_builder.h"
-#include "w_wad/archive.h"
-#include "w_wad/lump_directory.h"
-#include "zone.h"
-
-using bench::Corridor;
-using bench::kRoomHeight;
-using bench::kRoomWidth;
-using bench::kRooms;
 
 static std::vector<uint32_t> frame;
 
@@ -53,42 +22,11 @@ static void Setup(int m)
     if (!loaded)
     {
         loaded = true;
-        static fixture::TempDir dir;
-        Z_Init();
-        fixture::SetArgs({"merid-karn"});
-        fixture::WadBuilder b(true);
+        fixture::WadBuilder b = bench::StartCorridorArchive();
         fixture::AddLevelRendererLumps(b);
-        fixture::AddLevel(b, "E1M1", Corridor());
-        const std::string path = b.WriteTo(dir.File("corridor.wad"));
-        W_AddArchive(path.c_str());
-        W_BuildHashTable();
-        R_Init();
-        I_InitColorTables();
-        game_mode = mode_registered;
-        game_version = version_1_9;
-        game_episode = game_map = 1;
-        player_in_game[0] = 1;
-        quiet_reload = 1;
-        precache = 0;
-        G_LoadLevel();
-        sky_texture = 2;
-        R_InitSkyMap();
+        bench::LoadCorridor(b, false);
     }
-    system_variables.vid_resolution = m;
-    NonWideWidth = ScreenWidth = 320 * m;
-    ScreenHeight = 200 * m;
-    ScreenArea = ScreenWidth * ScreenHeight;
-    frame.assign(size_t(ScreenArea), 0);
-    FrameBuffer = frame.data();
-    R_InitLightTables();
-    R_SetViewSize(11, 0);
-    R_ApplyViewSize();
-    view_x = 16 * FRACUNIT;
-    view_y = kRoomHeight / 2 * FRACUNIT + 0x1234;
-    view_z = 41 * FRACUNIT;
-    view_angle = 0x01000000u;
-    view_sin = FineSine[view_angle >> ANGLETOFINESHIFT];
-    view_cos = FineCosine[view_angle >> ANGLETOFINESHIFT];
+    bench::SetCorridorView(m, frame);
 }
 
 static void BM_FullView(benchmark::State &state)

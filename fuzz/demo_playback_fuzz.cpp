@@ -3,53 +3,16 @@
 // refused with a message. The first input byte picks options (bit 0
 // "-strictdemos", bit 1 "-netdemo", bit 2 game version 1.2); the rest is the lump.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/game_flow_fixture.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
-#include "support/run_program.h"
-#include "support/wad_builder.h"
-#include "support/args.h"
-#include "system.h"
-#include "w_wad/archive.h"
-#include "w_wad/lump_directory.h"
-#include "zone.h"
 
 namespace {
 
-struct Refusal : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
-void Throw(const char *message)
-{
-    throw Refusal(message);
-}
-
-// The current input's lump bytes, read through a file class of our own.
-std::vector<uint8_t> input_bytes;
-
-size_t FuzzRead(WadFile *, uint32_t offset, void *buffer, size_t length)
-{
-    if (offset > input_bytes.size())
-        return 0;
-    const size_t n = std::min(length, input_bytes.size() - offset);
-    if (n > 0)
-        memcpy(buffer, input_bytes.data() + offset, n);
-    return n;
-}
-
-const WadFileClass fuzz_file_class = {nullptr, nullptr, FuzzRead};
-char fuzz_path[] = "fuzz.wad";
-WadFile fuzz_wad = {&fuzz_file_class, nullptr, 0, fuzz_path};
 int32_t demo_lump = -1;
 constexpr int MAX_TICS = 400;
 
@@ -57,20 +20,11 @@ void Setup()
 {
     fixture::LevelData level = fixture::TwoRooms();
     level.things = {{64, 64, 0, 1, 7}, {200, 64, 0, 2, 7}, {100, 100, 0, 3, 7}, {150, 100, 0, 4, 7}};
-    Z_Init();
-    fixture::SetArgs({"merid-karn", "-nogui"});
-    static fixture::TempDir dir;
-    fixture::WadBuilder b(true);
-    fixture::AddLevelRendererLumps(b);
-    fixture::AddLevel(b, "E1M1", level);
-    b.Add("DEMOFUZZ", fixture::Bytes{0});
-    const std::string path = b.WriteTo(dir.File("base.wad"));
-    W_AddArchive(path.c_str());
-    W_BuildHashTable();
-    R_Init();
+    fuzz::LoadBaseArchive([&](fixture::WadBuilder &b) {
+        fixture::AddLevel(b, "E1M1", level);
+        b.Add("DEMOFUZZ", fixture::Bytes{0});
+    });
     demo_lump = W_GetNumForName("DEMOFUZZ");
-    freopen("/dev/null", "w", stdout);
-    I_ErrorHook = Throw;
 }
 
 }  // namespace
@@ -84,12 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A lump cached by the previous input would be played again.
     if (lumpinfo[demo_lump]->cache != nullptr)
         Z_Free(lumpinfo[demo_lump]->cache);
-    input_bytes.assign(data + 1, data + size);
-    fuzz_wad.length = int32_t(input_bytes.size());
-    LumpInfo *lump = lumpinfo[demo_lump];
-    lump->wad_file = &fuzz_wad;
-    lump->position = 0;
-    lump->size = int32_t(input_bytes.size());
+    fuzz::TakeInput(data + 1, data + size);
+    fuzz::PointLumpAtInput(demo_lump, 0, uint32_t(fuzz::input_bytes.size()));
 
     std::vector<std::string> args{"merid-karn", "-nogui"};
     if (data[0] & 1)
@@ -120,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 abort();  // the cursor left the lump
         }
     }
-    catch (const Refusal &refusal)
+    catch (const fuzz::Refusal &refusal)
     {
         if (refusal.what()[0] == '\0')
             abort();  // a refusal always says why

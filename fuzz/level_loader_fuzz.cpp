@@ -4,16 +4,11 @@
 // map lumps, the lump after them (named BEHAVIOR when control bit 0 is set)
 // and a COLLIGHT lump.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
-#include "arguments.h"
+#include "fuzz_support.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/flow/game_identity.h"
@@ -24,66 +19,21 @@
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
-#include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
-#include "support/args.h"
-#include "zone.h"
-#include "support/run_program.h"
-#include "support/wad_builder.h"
-#include "system.h"
-#include "w_wad/archive.h"
-#include "w_wad/lump_directory.h"
 
 namespace {
 
-struct Refusal : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
-void Throw(const char *message)
-{
-    throw Refusal(message);
-}
-
-// The current input's lump bytes, read through a file class of our own.
-std::vector<uint8_t> input_bytes;
-
-size_t FuzzRead(WadFile *, uint32_t offset, void *buffer, size_t length)
-{
-    if (offset > input_bytes.size())
-        return 0;
-    const size_t n = std::min(length, input_bytes.size() - offset);
-    memcpy(buffer, input_bytes.data() + offset, n);
-    return n;
-}
-
-const WadFileClass fuzz_file_class = {nullptr, nullptr, FuzzRead};
-char fuzz_path[] = "fuzz.wad";
-WadFile fuzz_wad = {&fuzz_file_class, nullptr, 0, fuzz_path};
 int32_t map_lump = -1;
 constexpr int SLOTS = 12;
 
 void Setup()
 {
-    Z_Init();
-    fixture::SetArgs({"merid-karn", "-nogui"});
-    static fixture::TempDir dir;
-    fixture::WadBuilder b(true);
-    fixture::AddLevelRendererLumps(b);
-    b.Add("E1M1");
-    for (const char *name : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS",
-                             "REJECT", "BLOCKMAP", "EXTRA", "COLLIGHT"})
-        b.Add(name);
-    const std::string path = b.WriteTo(dir.File("base.wad"));
-    W_AddArchive(path.c_str());
-    W_BuildHashTable();
-    R_Init();
+    fuzz::LoadBaseArchive([](fixture::WadBuilder &b) {
+        b.Add("E1M1");
+        for (const char *name : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES",
+                                 "SECTORS", "REJECT", "BLOCKMAP", "EXTRA", "COLLIGHT"})
+            b.Add(name);
+    });
     map_lump = W_GetNumForName("E1M1");
-    freopen("/dev/null", "w", stdout);
-    I_ErrorHook = Throw;
 }
 
 }  // namespace
@@ -94,18 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Setup();
     if (size < 1 + 2 * SLOTS)
         return 0;
-    input_bytes.assign(data + 1 + 2 * SLOTS, data + size);
-    fuzz_wad.length = int32_t(input_bytes.size());
+    fuzz::TakeInput(data + 1 + 2 * SLOTS, data + size);
+    const std::vector<uint8_t> &input_bytes = fuzz::input_bytes;
     uint32_t at = 0;
     for (int i = 0; i < SLOTS; ++i)
     {
         uint32_t length = uint32_t(data[1 + 2 * i] | data[2 + 2 * i] << 8);
         if (at + length > input_bytes.size())
             length = uint32_t(input_bytes.size()) - at;
-        LumpInfo *lump = lumpinfo[map_lump + 1 + i];
-        lump->wad_file = &fuzz_wad;
-        lump->position = int32_t(at);
-        lump->size = int32_t(length);
+        fuzz::PointLumpAtInput(map_lump + 1 + i, at, length);
         at += length;
     }
     memcpy(lumpinfo[map_lump + 11]->name, (data[0] & 1) ? "BEHAVIOR" : "EXTRA\0\0\0", 8);
@@ -122,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         G_LoadLevel();
     }
-    catch (const Refusal &refusal)
+    catch (const fuzz::Refusal &refusal)
     {
         if (refusal.what()[0] == '\0')
             abort();  // a refusal always says why
@@ -147,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         {
             P_HasLineOfSight(&a, &b);
         }
-        catch (const Refusal &)
+        catch (const fuzz::Refusal &)
         {
             abort();  // the loader let through a level sight cannot walk
         }

@@ -27,19 +27,6 @@ const ExtendedString extended_strings[] = {
 };
 const int32_t extended_string_count = int32_t(sizeof(extended_strings) / sizeof(extended_strings[0]));
 
-static int32_t ParseNumber(const char *text)
-{
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v')
-        ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+')
-        negative = *text++ == '-';
-    uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = value * 10 + uint32_t(*text - '0');
-    return static_cast<int32_t>(negative ? 0u - value : value);
-}
-
 static DehSectionTag DEH_NullStart(DehContext *, char *)
 {
     return nullptr;
@@ -163,7 +150,7 @@ static void DEH_MiscParseLine(DehContext *context, char *line, DehSectionTag)
         DEH_Warning(context, "Failed to parse assignment");
         return;
     }
-    const int32_t value = ParseNumber(value_text);
+    const int32_t value = DEH_ParseNumber(value_text);
     if (strcasecmp(key, "Monsters Infight") == 0)
     {
         if (value == 202)

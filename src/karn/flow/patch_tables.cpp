@@ -15,10 +15,7 @@
 
 StateAction initial_actions[NUMSTATES];
 
-// Decimal number as the patch reader takes it: white space, a sign, digits;
-// anything else ends it, and no digits give 0. Wraps like the 32-bit value
-// it is stored in.
-static int32_t ParseNumber(const char *text)
+int32_t DEH_ParseNumber(const char *text)
 {
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v')
         ++text;
@@ -31,12 +28,49 @@ static int32_t ParseNumber(const char *text)
     return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
-static bool SplitOrWarn(DehContext *context, char *line, char **key, char **value)
+// The row a section start names, by the start line's pattern (one %i),
+// counted from `first`; warns and gives false when the line does not match
+// or the row is not below `count`.
+static bool SectionRow(DehContext *context, const char *line, const char *pattern, const char *what, int first,
+                       int count, int *row)
 {
-    if (DEH_SplitAssignment(line, key, value))
-        return true;
-    DEH_Warning(context, "Failed to parse assignment");
-    return false;
+    int number = 0;
+    if (sscanf(line, pattern, &number) != 1)
+    {
+        DEH_Warning(context, "Parse error on section start");
+        return false;
+    }
+    // Unsigned: the number is any int a patch gives.
+    *row = int(uint32_t(number) - uint32_t(first));
+    if (*row < 0 || *row >= count)
+    {
+        DEH_Warning(context, "Invalid %s number: %i", what, *row);
+        return false;
+    }
+    return true;
+}
+
+// A "key = value" line of a section that started well, its value read as a
+// number; false (with a warning for a line that is no assignment) when there
+// is nothing to store.
+struct Assignment
+{
+    char *key;
+    char *text;
+    int32_t value;
+};
+
+static bool ReadAssignment(DehContext *context, char *line, DehSectionTag tag, Assignment *a)
+{
+    if (tag == nullptr)
+        return false;
+    if (!DEH_SplitAssignment(line, &a->key, &a->text))
+    {
+        DEH_Warning(context, "Failed to parse assignment");
+        return false;
+    }
+    a->value = DEH_ParseNumber(a->text);
+    return true;
 }
 
 // What a mapped field holds, for the range checks.
@@ -146,17 +180,9 @@ static const CheckedField frame_checks[] = {
 
 static DehSectionTag DEH_FrameStart(DehContext *context, char *line)
 {
-    int number = 0;
-    if (sscanf(line, "Frame %i", &number) != 1)
-    {
-        DEH_Warning(context, "Parse error on section start");
+    int number;
+    if (!SectionRow(context, line, "Frame %i", "frame", 0, NUMSTATES, &number))
         return nullptr;
-    }
-    if (number < 0 || number >= NUMSTATES)
-    {
-        DEH_Warning(context, "Invalid frame number: %i", number);
-        return nullptr;
-    }
     if (number > 965)
         DEH_Warning(context, "Attempt to modify frame %i: this will cause problems in Vanilla dehacked.", number);
     return &states[number];
@@ -164,15 +190,9 @@ static DehSectionTag DEH_FrameStart(DehContext *context, char *line)
 
 static void DEH_FrameParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    if (tag == nullptr)
-        return;
-    char *key;
-    char *value_text;
-    if (!SplitOrWarn(context, line, &key, &value_text))
-        return;
-    const int32_t value = ParseNumber(value_text);
-    if (CheckField(context, frame_checks, key, value))
-        DEH_ApplyFieldMapping(context, &frame_mapping, tag, key, value);
+    Assignment a;
+    if (ReadAssignment(context, line, tag, &a) && CheckField(context, frame_checks, a.key, a.value))
+        DEH_ApplyFieldMapping(context, &frame_mapping, tag, a.key, a.value);
 }
 
 static void DEH_FrameHash(Sha1Context *sha1)
@@ -250,19 +270,10 @@ static void DEH_ThingInit()
 
 static DehSectionTag DEH_ThingStart(DehContext *context, char *line)
 {
-    int number = 0;
-    if (sscanf(line, "Thing %i", &number) != 1)
-    {
-        DEH_Warning(context, "Parse error on section start");
-        return nullptr;
-    }
     // Patches number things from 1.
-    const int row = int(uint32_t(number) - 1u);
-    if (row < 0 || row >= NUMMOBJTYPES)
-    {
-        DEH_Warning(context, "Invalid thing number: %i", row);
+    int row;
+    if (!SectionRow(context, line, "Thing %i", "thing", 1, NUMMOBJTYPES, &row))
         return nullptr;
-    }
     return &mobjinfo[row];
 }
 
@@ -294,20 +305,16 @@ static uint32_t ParseFlagNames(char *text)
 
 static void DEH_ThingParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    if (tag == nullptr)
+    Assignment a;
+    if (!ReadAssignment(context, line, tag, &a))
         return;
-    char *key;
-    char *value_text;
-    if (!SplitOrWarn(context, line, &key, &value_text))
-        return;
-    int32_t value = ParseNumber(value_text);
     // A leading number wins: names are read only when the value reads as 0.
-    if (value == 0 && strcasecmp(key, "bits") == 0)
-        value = static_cast<int32_t>(ParseFlagNames(value_text));
-    if (strcasecmp(key, "dropped item") == 0)
-        value = int32_t(uint32_t(value) - 1u);
-    if (CheckField(context, thing_checks, key, value))
-        DEH_ApplyFieldMapping(context, &thing_mapping, tag, key, value);
+    if (a.value == 0 && strcasecmp(a.key, "bits") == 0)
+        a.value = static_cast<int32_t>(ParseFlagNames(a.text));
+    if (strcasecmp(a.key, "dropped item") == 0)
+        a.value = int32_t(uint32_t(a.value) - 1u);
+    if (CheckField(context, thing_checks, a.key, a.value))
+        DEH_ApplyFieldMapping(context, &thing_mapping, tag, a.key, a.value);
 }
 
 static void DEH_ThingHash(Sha1Context *sha1)
@@ -336,40 +343,28 @@ static void DEH_PointerInit()
 
 static DehSectionTag DEH_PointerStart(DehContext *context, char *line)
 {
-    int number = 0;
-    if (sscanf(line, "Pointer %*i (%*s %i)", &number) != 1)
-    {
-        DEH_Warning(context, "Parse error on section start");
+    int number;
+    if (!SectionRow(context, line, "Pointer %*i (%*s %i)", "frame", 0, NUMSTATES, &number))
         return nullptr;
-    }
-    if (number < 0 || number >= NUMSTATES)
-    {
-        DEH_Warning(context, "Invalid frame number: %i", number);
-        return nullptr;
-    }
     return &states[number];
 }
 
 static void DEH_PointerParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    if (tag == nullptr)
+    Assignment a;
+    if (!ReadAssignment(context, line, tag, &a))
         return;
-    char *key;
-    char *value_text;
-    if (!SplitOrWarn(context, line, &key, &value_text))
-        return;
-    if (strcasecmp(key, "Codep frame") != 0)
+    if (strcasecmp(a.key, "Codep frame") != 0)
     {
-        DEH_Warning(context, "Unknown variable name '%s'", key);
+        DEH_Warning(context, "Unknown variable name '%s'", a.key);
         return;
     }
-    const int32_t value = ParseNumber(value_text);
-    if (value < 0 || value >= NUMSTATES)
+    if (a.value < 0 || a.value >= NUMSTATES)
     {
-        DEH_Warning(context, "Invalid state '%i'", value);
+        DEH_Warning(context, "Invalid state '%i'", a.value);
         return;
     }
-    static_cast<MobjState *>(tag)->action = initial_actions[value];
+    static_cast<MobjState *>(tag)->action = initial_actions[a.value];
 }
 
 static void DEH_PointerHash(Sha1Context *sha1)
@@ -415,17 +410,9 @@ static const DehMapping sound_mapping = {
 
 static DehSectionTag DEH_SoundStart(DehContext *context, char *line)
 {
-    int number = 0;
-    if (sscanf(line, "Sound %i", &number) != 1)
-    {
-        DEH_Warning(context, "Parse error on section start");
+    int number;
+    if (!SectionRow(context, line, "Sound %i", "sound", 0, NUMSFX, &number))
         return nullptr;
-    }
-    if (number < 0 || number >= NUMSFX)
-    {
-        DEH_Warning(context, "Invalid sound number: %i", number);
-        return nullptr;
-    }
     if (number > 106)
         DEH_Warning(context, "Attempt to modify SFX %i.  This will cause problems in Vanilla dehacked.", number);
     return &sound_table[number];
@@ -433,13 +420,9 @@ static DehSectionTag DEH_SoundStart(DehContext *context, char *line)
 
 static void DEH_SoundParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    if (tag == nullptr)
-        return;
-    char *key;
-    char *value_text;
-    if (!SplitOrWarn(context, line, &key, &value_text))
-        return;
-    DEH_ApplyFieldMapping(context, &sound_mapping, tag, key, ParseNumber(value_text));
+    Assignment a;
+    if (ReadAssignment(context, line, tag, &a))
+        DEH_ApplyFieldMapping(context, &sound_mapping, tag, a.key, a.value);
 }
 
 DehSection deh_section_sound = {"Sound", nullptr, DEH_SoundStart, DEH_SoundParseLine, nullptr, nullptr};
@@ -450,36 +433,24 @@ DehSection deh_section_sound = {"Sound", nullptr, DEH_SoundStart, DEH_SoundParse
 
 static DehSectionTag DEH_AmmoStart(DehContext *context, char *line)
 {
-    int number = 0;
-    if (sscanf(line, "Ammo %i", &number) != 1)
-    {
-        DEH_Warning(context, "Parse error on section start");
+    int number;
+    if (!SectionRow(context, line, "Ammo %i", "ammo", 0, NUMAMMO, &number))
         return nullptr;
-    }
-    if (number < 0 || number >= NUMAMMO)
-    {
-        DEH_Warning(context, "Invalid ammo number: %i", number);
-        return nullptr;
-    }
     return &clip_ammo[number];
 }
 
 static void DEH_AmmoParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    if (tag == nullptr)
-        return;
-    char *key;
-    char *value_text;
-    if (!SplitOrWarn(context, line, &key, &value_text))
+    Assignment a;
+    if (!ReadAssignment(context, line, tag, &a))
         return;
     const int32_t type = static_cast<int32_t>(static_cast<int32_t *>(tag) - clip_ammo);
-    const int32_t value = ParseNumber(value_text);
-    if (strcasecmp(key, "Per ammo") == 0)
-        clip_ammo[type] = value;
-    else if (strcasecmp(key, "Max ammo") == 0)
-        max_ammo_builtin[type] = value;
+    if (strcasecmp(a.key, "Per ammo") == 0)
+        clip_ammo[type] = a.value;
+    else if (strcasecmp(a.key, "Max ammo") == 0)
+        max_ammo_builtin[type] = a.value;
     else
-        DEH_Warning(context, "Field named '%s' not found", key);
+        DEH_Warning(context, "Field named '%s' not found", a.key);
 }
 
 static void DEH_AmmoHash(Sha1Context *sha1)
@@ -518,31 +489,17 @@ static const CheckedField weapon_checks[] = {
 
 static DehSectionTag DEH_WeaponStart(DehContext *context, char *line)
 {
-    int number = 0;
-    if (sscanf(line, "Weapon %i", &number) != 1)
-    {
-        DEH_Warning(context, "Parse error on section start");
+    int number;
+    if (!SectionRow(context, line, "Weapon %i", "weapon", 0, NUMWEAPONS, &number))
         return nullptr;
-    }
-    if (number < 0 || number >= NUMWEAPONS)
-    {
-        DEH_Warning(context, "Invalid weapon number: %i", number);
-        return nullptr;
-    }
     return &weapon_info[number];
 }
 
 static void DEH_WeaponParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    if (tag == nullptr)
-        return;
-    char *key;
-    char *value_text;
-    if (!SplitOrWarn(context, line, &key, &value_text))
-        return;
-    const int32_t value = ParseNumber(value_text);
-    if (CheckField(context, weapon_checks, key, value))
-        DEH_ApplyFieldMapping(context, &weapon_mapping, tag, key, value);
+    Assignment a;
+    if (ReadAssignment(context, line, tag, &a) && CheckField(context, weapon_checks, a.key, a.value))
+        DEH_ApplyFieldMapping(context, &weapon_mapping, tag, a.key, a.value);
 }
 
 static void DEH_WeaponHash(Sha1Context *sha1)

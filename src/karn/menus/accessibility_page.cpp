@@ -13,6 +13,8 @@
 #include "karn/menus/features_pages.h"
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_text.h"
+#include "karn/menus/misc_pages.h"
+#include "karn/menus/row_routines.h"
 #include "standins/karn_game_flow.h"
 #include "string_helpers.h"
 
@@ -34,15 +36,8 @@ static void M_ItemPaletteFlash(int32_t choice)
     I_ApplyPalette(ST_CurrentPalette());
 }
 
-static void M_ItemMovementBobbing(int32_t choice)
-{
-    M_SetWithSound(&sv.a11y_move_bob, V_StepClamp(sv.a11y_move_bob, choice, 0, 20));
-}
-
-static void M_ItemWeaponBobbing(int32_t choice)
-{
-    M_SetWithSound(&sv.a11y_weapon_bob, V_StepClamp(sv.a11y_weapon_bob, choice, 0, 20));
-}
+CLAMP_ROUTINE(M_ItemMovementBobbing, sv.a11y_move_bob, 0, 20)
+CLAMP_ROUTINE(M_ItemWeaponBobbing, sv.a11y_weapon_bob, 0, 20)
 
 // Two changes within one frame rebuild the colour tables once.
 static void M_ItemColorblindFilter(int32_t choice)
@@ -51,30 +46,11 @@ static void M_ItemColorblindFilter(int32_t choice)
     frame_callback = M_ApplyColorSettings;
 }
 
-static void M_ItemAutoloadWad(int32_t choice)
-{
-    M_SetWithSound(&sv.autoload_wad, V_StepWrap(sv.autoload_wad, choice, 0, 2));
-}
-
-static void M_ItemAutoloadDeh(int32_t choice)
-{
-    M_SetWithSound(&sv.autoload_deh, V_StepWrap(sv.autoload_deh, choice, 0, 2));
-}
-
-static void M_ItemHighlightingEffect(int32_t choice)
-{
-    M_SetWithSound(&sv.menu_highlight, V_StepWrap(sv.menu_highlight, choice, 0, 2));
-}
-
-static void M_ItemEscKeyBehaviour(int32_t)
-{
-    sv.menu_esc_key = V_Toggle(sv.menu_esc_key);
-}
-
-static void M_ItemCapMenuFramerate(int32_t)
-{
-    sv.menu_cap_fps = V_Toggle(sv.menu_cap_fps);
-}
+WRAP_ROUTINE(M_ItemAutoloadWad, sv.autoload_wad, 0, 2)
+WRAP_ROUTINE(M_ItemAutoloadDeh, sv.autoload_deh, 0, 2)
+WRAP_ROUTINE(M_ItemHighlightingEffect, sv.menu_highlight, 0, 2)
+TOGGLE_ROUTINE(M_ItemEscKeyBehaviour, sv.menu_esc_key)
+TOGGLE_ROUTINE(M_ItemCapMenuFramerate, sv.menu_cap_fps)
 
 /* ---------------------------------------------------------------------------
  * Value texts and hint lines
@@ -108,7 +84,7 @@ ShownValue M_AccessibilityValue(int32_t row, char *buffer, size_t size)
     static const ShownValue highlights[3] = {{"OFF", kColourOff}, {"ANIMATED", kColourOn}, {"STATIC", kColourGold}};
     switch (row)
     {
-    case 0: return {sv.a11y_invul != 0 ? "GRAYSCALE" : "DEFAULT", M_OnOffColours(sv.a11y_invul)};
+    case 0: return M_PairValue(sv.a11y_invul, "GRAYSCALE", "DEFAULT");
     case 1:
     {
         const int32_t f = sv.a11y_pal_flash;
@@ -116,18 +92,18 @@ ShownValue M_AccessibilityValue(int32_t row, char *buffer, size_t size)
     }
     case 2: return BobbingValue(sv.a11y_move_bob, buffer, size);
     case 3: return BobbingValue(sv.a11y_weapon_bob, buffer, size);
-    case 4: return {M_ChoiceText(sv.a11y_colorblind, filters, 9), M_OnOffColours(sv.a11y_colorblind)};
+    case 4: return M_ChoiceValue(sv.a11y_colorblind, filters, 9);
     case 6: return AutoloadValue(sv.autoload_wad);
     case 7: return AutoloadValue(sv.autoload_deh);
-    case 8: return {organize_savefiles != 0 ? "ON" : "OFF", M_OnOffColours(organize_savefiles)};
-    case 9: return {organize_screenshots != 0 ? "ON" : "OFF", M_OnOffColours(organize_screenshots)};
+    case 8: return M_OnOffValue(organize_savefiles);
+    case 9: return M_OnOffValue(organize_screenshots);
     case 11:
     {
         const int32_t h = sv.menu_highlight;
         return h >= 0 && h < 3 ? highlights[h] : ShownValue{"UNKNOWN", kColourOn};
     }
-    case 12: return {sv.menu_esc_key != 0 ? "GO BACK" : "CLOSE MENU", M_OnOffColours(sv.menu_esc_key)};
-    case 13: return {sv.menu_cap_fps != 0 ? "ON" : "OFF", M_OnOffColours(sv.menu_cap_fps)};
+    case 12: return M_PairValue(sv.menu_esc_key, "GO BACK", "CLOSE MENU");
+    case 13: return M_OnOffValue(sv.menu_cap_fps);
     default: return {nullptr, kColourPlain};
     }
 }
@@ -200,15 +176,15 @@ MenuItem accessibility_items[16] = {
     {2, 0, "MOVEMENT BOBBING", M_ItemMovementBobbing, 'm'},
     {2, 0, "WEAPON BOBBING", M_ItemWeaponBobbing, 'w'},
     {3, 0, "COLORBLIND FILTER", M_ItemColorblindFilter, 'c'},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
     {3, 0, "AUTOLOAD WAD FILES", M_ItemAutoloadWad, 'a'},
     {3, 0, "AUTOLOAD DEH FILES", M_ItemAutoloadDeh, 'a'},
     {3, 0, "ORGANIZE SAVE FILES", M_ItemOrganizeSaveFiles, 'o'},
     {3, 0, "ORGANIZE SCREENSHOTS", M_ItemOrganizeScreenshots, 'o'},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
     {3, 0, "HIGHLIGHTING EFFECT", M_ItemHighlightingEffect, 'h'},
     {2, 0, "ESC KEY BEHAVIOUR", M_ItemEscKeyBehaviour, 'e'},
     {2, 0, "CAP FRAMERATE IN THE MENU", M_ItemCapMenuFramerate, 'c'},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
     {3, 0, "", M_ItemMiscNextPage, 's'},
 };

@@ -12,6 +12,7 @@
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
+#include "karn/menus/row_routines.h"
 #include "karn/play/animations.h"
 #include "karn/play/player.h"
 #include "karn/render/view_setup.h"
@@ -20,17 +21,6 @@
 #include "string_helpers.h"
 
 static SystemVariables &sv = system_variables;
-
-#define WRAP_ROUTINE(name, variable, low, high)                             \
-    static void name(int32_t choice)                                        \
-    {                                                                       \
-        M_SetWithSound(&(variable), V_StepWrap(variable, choice, low, high)); \
-    }
-#define TOGGLE_ROUTINE(name, variable) \
-    static void name(int32_t)          \
-    {                                  \
-        variable = V_Toggle(variable); \
-    }
 
 /* ---------------------------------------------------------------------------
  * Shared by the pages of this section
@@ -69,20 +59,6 @@ ShownValue M_ShownValue(const Menu *page, int32_t row, char *buffer, size_t size
     if (page == &misc_menus[0])
         return M_AccessibilityValue(row, buffer, size);
     return {nullptr, kColourPlain};
-}
-
-static ShownValue OnOff(int32_t value)
-{
-    return {value != 0 ? "ON" : "OFF", M_OnOffColours(value)};
-}
-static ShownValue Choice(int32_t value, const char *const *texts, int32_t count)
-{
-    return {M_ChoiceText(value, texts, count), M_OnOffColours(value)};
-}
-// A toggle shown with its own two texts.
-static ShownValue Pair(int32_t value, const char *on, const char *off)
-{
-    return {value != 0 ? on : off, M_OnOffColours(value)};
 }
 
 /* ---------------------------------------------------------------------------
@@ -136,20 +112,20 @@ ShownValue M_VisualValue(int32_t row, char *, size_t)
     static const char *const indication[4] = {"STATIC", "HEALTH", "TARGET HIGHLIGHT", "TARGET HIGHLIGHT+HEALTH"};
     switch (row)
     {
-    case 0: return OnOff(sv.vis_brightmaps);
-    case 1: return Choice(sv.vis_translucency, translucency, 3);
-    case 2: return Pair(sv.vis_fake_contrast, "ORIGINAL", "OFF");
-    case 3: return Pair(sv.vis_sprite_light, "PER-COLUMN", "ORIGINAL");
-    case 4: return OnOff(sv.vis_sprite_shadows);
-    case 5: return Pair(sv.vis_smooth_palette, "SMOOTH", "ORIGINAL");
-    case 6: return Choice(sv.vis_improved_fuzz, fuzz, 5);
-    case 7: return Choice(sv.vis_colored_blood, blood, 3);
-    case 8: return Pair(sv.vis_swirling_liquids, "IMPROVED", "ORIGINAL");
-    case 9: return OnOff(sv.vis_invul_sky);
-    case 10: return Choice(sv.vis_linear_sky, sky, 3);
-    case 11: return OnOff(sv.vis_flip_corpses);
-    case 13: return Choice(sv.xhair_draw, shapes, 8);
-    case 14: return Choice(sv.xhair_color, indication, 4);
+    case 0: return M_OnOffValue(sv.vis_brightmaps);
+    case 1: return M_ChoiceValue(sv.vis_translucency, translucency, 3);
+    case 2: return M_PairValue(sv.vis_fake_contrast, "ORIGINAL", "OFF");
+    case 3: return M_PairValue(sv.vis_sprite_light, "PER-COLUMN", "ORIGINAL");
+    case 4: return M_OnOffValue(sv.vis_sprite_shadows);
+    case 5: return M_PairValue(sv.vis_smooth_palette, "SMOOTH", "ORIGINAL");
+    case 6: return M_ChoiceValue(sv.vis_improved_fuzz, fuzz, 5);
+    case 7: return M_ChoiceValue(sv.vis_colored_blood, blood, 3);
+    case 8: return M_PairValue(sv.vis_swirling_liquids, "IMPROVED", "ORIGINAL");
+    case 9: return M_OnOffValue(sv.vis_invul_sky);
+    case 10: return M_ChoiceValue(sv.vis_linear_sky, sky, 3);
+    case 11: return M_OnOffValue(sv.vis_flip_corpses);
+    case 13: return M_ChoiceValue(sv.xhair_draw, shapes, 8);
+    case 14: return M_ChoiceValue(sv.xhair_color, indication, 4);
     default: return {nullptr, kColourPlain};
     }
 }
@@ -176,7 +152,7 @@ static MenuItem visual_items[16] = {
     {2, 0, "INVULNERABILITY AFFECTS SKY", M_ItemInvulnerabilitySky, 'i'},
     {2, 0, "SKY DRAWING MODE", M_ItemSkyDrawingMode, 's'},
     {2, 0, "RANDOMLY MIRRORED CORPSES", M_ItemMirroredCorpses, 'r'},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
     {3, 0, "SHAPE", M_ItemCrosshairShape, 's'},
     {3, 0, "INDICATION", M_ItemCrosshairIndication, 'i'},
     {3, 0, "", M_ItemGameplayNextPage, 's'},
@@ -217,19 +193,19 @@ ShownValue M_StatusBarValue(int32_t row, char *, size_t)
                                            "IMPROVED", "IMPROVED BOBBING", "IMPROVED CENTERED"};
     switch (row)
     {
-    case 0: return Choice(sv.st_fullscreen_layout, layouts, 3);
-    case 1: return OnOff(sv.st_colored_stbar);
-    case 2: return OnOff(sv.st_negative_health);
-    case 3: return OnOff(sv.st_blinking_keys);
-    case 5: return Pair(sv.aud_z_axis_sfx, "X/Y/Z", "X/Y");
-    case 6: return OnOff(sv.aud_full_sounds);
-    case 7: return OnOff(sv.aud_crushed_corpse);
-    case 9: return OnOff(sv.phys_torque);
-    case 10: return OnOff(sv.phys_ssg_tear_monsters);
-    case 11: return OnOff(sv.phys_toss_drop);
-    case 12: return Choice(sv.phys_floating_powerups, amplitude, 4);
-    case 13: return Choice(sv.phys_weapon_alignment, bobbing, 6);
-    case 14: return OnOff(sv.phys_breathing);
+    case 0: return M_ChoiceValue(sv.st_fullscreen_layout, layouts, 3);
+    case 1: return M_OnOffValue(sv.st_colored_stbar);
+    case 2: return M_OnOffValue(sv.st_negative_health);
+    case 3: return M_OnOffValue(sv.st_blinking_keys);
+    case 5: return M_PairValue(sv.aud_z_axis_sfx, "X/Y/Z", "X/Y");
+    case 6: return M_OnOffValue(sv.aud_full_sounds);
+    case 7: return M_OnOffValue(sv.aud_crushed_corpse);
+    case 9: return M_OnOffValue(sv.phys_torque);
+    case 10: return M_OnOffValue(sv.phys_ssg_tear_monsters);
+    case 11: return M_OnOffValue(sv.phys_toss_drop);
+    case 12: return M_ChoiceValue(sv.phys_floating_powerups, amplitude, 4);
+    case 13: return M_ChoiceValue(sv.phys_weapon_alignment, bobbing, 6);
+    case 14: return M_OnOffValue(sv.phys_breathing);
     default: return {nullptr, kColourPlain};
     }
 }
@@ -249,11 +225,11 @@ static MenuItem status_bar_items[16] = {
     {2, 0, "COLORED ELEMENTS", M_ItemColoredElements, 'c'},
     {2, 0, "SHOW NEGATIVE HEALTH", M_ItemNegativeHealth, 's'},
     {2, 0, "BLINK MISSING KEYS", M_ItemBlinkMissingKeys, 'b'},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
     {2, 0, "SFX ATTENUATION AXISES", M_ItemSfxAttenuationAxises, 's'},
     {2, 0, "PLAY SOUNDS IN FULL LENGTH", M_ItemPlaySoundsInFullLength, 'p'},
     {2, 0, "SOUND OF CRUSHED CORPSE", M_ItemCrushedCorpseSound, 's'},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
     {2, 0, "CORPSES SLIDING FROM LEDGES", M_ItemCorpsesSliding, 'c'},
     {2, 0, "POINT-BLANK SSG TEAR MONSTERS", M_ItemSsgTearMonsters, 'p'},
     {2, 0, "ITEMS ARE TOSSED WHEN DROPPED", M_ItemTossedItems, 'i'},
@@ -317,18 +293,18 @@ ShownValue M_GameplayValue(int32_t row, char *buffer, size_t size)
         DEH_Snprintf(buffer, size, "%s", known ? skills[skill] : "UNKNOWN");
         return {buffer, known ? skill_colours[skill] : kColourRed};
     }
-    case 1: return Choice(sv.gp_revealed_secrets, secrets, 3);
-    case 2: return OnOff(sv.gp_flip_levels);
-    case 3: return Choice(sv.gp_death_use_action, death, 3);
-    case 5: return Choice(sv.demo_timer, timer, 4);
-    case 6: return Pair(sv.demo_timerdir, "BACKWARD", "FORWARD");
-    case 7: return OnOff(sv.demo_bar);
-    case 8: return OnOff(sv.demo_internal);
-    case 10: return OnOff(sv.compat_pistol_start);
-    case 11: return OnOff(sv.compat_blockmap_fix);
-    case 12: return Choice(sv.compat_vertical_aiming, aiming, 3);
-    case 13: return OnOff(sv.compat_auto_sr50);
-    case 14: return Pair(sv.compat_intercepts, "DISABLED", "ENABLED");
+    case 1: return M_ChoiceValue(sv.gp_revealed_secrets, secrets, 3);
+    case 2: return M_OnOffValue(sv.gp_flip_levels);
+    case 3: return M_ChoiceValue(sv.gp_death_use_action, death, 3);
+    case 5: return M_ChoiceValue(sv.demo_timer, timer, 4);
+    case 6: return M_PairValue(sv.demo_timerdir, "BACKWARD", "FORWARD");
+    case 7: return M_OnOffValue(sv.demo_bar);
+    case 8: return M_OnOffValue(sv.demo_internal);
+    case 10: return M_OnOffValue(sv.compat_pistol_start);
+    case 11: return M_OnOffValue(sv.compat_blockmap_fix);
+    case 12: return M_ChoiceValue(sv.compat_vertical_aiming, aiming, 3);
+    case 13: return M_OnOffValue(sv.compat_auto_sr50);
+    case 14: return M_PairValue(sv.compat_intercepts, "DISABLED", "ENABLED");
     default: return {nullptr, kColourPlain};
     }
 }
@@ -348,12 +324,12 @@ static MenuItem gameplay_items[16] = {
     {3, 0, "REPORT REVEALED SECRETS", M_ItemRevealedSecrets, 'r'},
     {2, 0, "FLIP LEVELS HORIZONTALLY", M_ItemFlipLevels, 'f'},
     {3, 0, "ON DEATH ACTION", M_ItemDeathAction, 'o'},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
     {3, 0, "SHOW DEMO TIMER", M_ItemDemoTimer, 's'},
     {2, 0, "TIMER DIRECTION", M_ItemTimerDirection, 't'},
     {2, 0, "SHOW PROGRESS BAR", M_ItemProgressBar, 's'},
     {2, 0, "PLAY INTERNAL DEMOS", M_ItemInternalDemos, 'p'},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
     {2, 0, "PISTOL START GAME MODE", M_ItemPistolStart, 'p'},
     {2, 0, "IMPROVED HIT DETECTION", M_ItemImprovedHitDetection, 'i'},
     {3, 0, "VERTICAL AIMING", M_ItemVerticalAiming, 'v'},
@@ -363,9 +339,9 @@ static MenuItem gameplay_items[16] = {
 };
 
 Menu features_menus[3] = {
-    {16, &options_menu, visual_items, M_DrawVisualFeatures, 32, 18, 0, 1, 0, 1},
-    {16, &options_menu, status_bar_items, M_DrawStatusBarFeatures, 32, 18, 0, 1, 0, 1},
-    {16, &options_menu, gameplay_items, M_DrawGameplayFeatures, 32, 18, 0, 1, 0, 1},
+    M_RingPage(visual_items, M_DrawVisualFeatures),
+    M_RingPage(status_bar_items, M_DrawStatusBarFeatures),
+    M_RingPage(gameplay_items, M_DrawGameplayFeatures),
 };
 
 Menu *const features_ring[3] = {&features_menus[0], &features_menus[1], &features_menus[2]};

@@ -1,11 +1,13 @@
-// The first game's WIDGETS and AUTOMAP pages, the VISUAL, STATUS BAR and
-// GAMEPLAY ring and the ACCESSIBILITY page: their records, the routines other
-// pages reach, and the value text each row shows.
+// The first game's WIDGETS and AUTOMAP pages and the VISUAL, STATUS BAR and
+// GAMEPLAY ring: their records, the routines other pages reach, and the
+// value text each row shows (also of the ACCESSIBILITY page, whose records
+// are the misc ring's, misc_pages.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "karn/menus/menu_engine.h"
+#include "karn/menus/menu_pages.h"
 #include "karn/menus/options_pages.h"
 
 extern Menu widgets_menu;
@@ -13,11 +15,14 @@ extern Menu automap_menu;
 // The ring pages themselves are features_menus and features_ring
 // (menu_pages.h).
 
-// The ACCESSIBILITY page's rows and draw routine. Its record is the first of
-// misc_menus, which lives with the second page of that ring (the rewind page)
-// and is built from these.
-extern MenuItem accessibility_items[16];
-void M_DrawAccessibility();
+// The pages of the features and misc rings: sixteen small-font rows under
+// the OPTIONS page, a row that only spaces the list, and row 15 turning the
+// page.
+constexpr MenuItem kSpacerRow = {-1, 0, "", nullptr, 0};
+constexpr Menu M_RingPage(MenuItem *items, void (*draw)())
+{
+    return {16, &options_menu, items, draw, 32, 18, 0, 1, 0, 1};
+}
 
 // Entries from the OPTIONS page.
 void M_ItemWidgetsSettings(int32_t choice);
@@ -25,16 +30,8 @@ void M_ItemAutomapSettings(int32_t choice);
 
 void M_ItemLineSmoothing(int32_t choice);
 void M_ItemPlaySoundsInFullLength(int32_t choice);
-// Page-turn rows: the features ring (row 15 of VISUAL, STATUS BAR and
-// GAMEPLAY) and the misc ring (row 15 of ACCESSIBILITY and the rewind page).
+// The features ring's page turn (row 15 of VISUAL, STATUS BAR and GAMEPLAY).
 void M_ItemGameplayNextPage(int32_t choice);
-void M_ItemMiscNextPage(int32_t choice);
-
-// The folder rows of ACCESSIBILITY (rows 8 and 9): they flip their variable
-// and rebuild the save-game or screenshot folder; the folder organisation
-// code beside the rewind page provides them.
-void M_ItemOrganizeSaveFiles(int32_t choice);
-void M_ItemOrganizeScreenshots(int32_t choice);
 
 /* ---------------------------------------------------------------------------
  * Value texts
@@ -66,11 +63,25 @@ inline ValueColours M_OnOffColours(int32_t value)
 {
     return value != 0 ? kColourOn : kColourOff;
 }
+// A toggle shown with its own two texts, or as ON and OFF.
+inline ShownValue M_PairValue(int32_t value, const char *on, const char *off)
+{
+    return {value != 0 ? on : off, M_OnOffColours(value)};
+}
+inline ShownValue M_OnOffValue(int32_t value)
+{
+    return M_PairValue(value, "ON", "OFF");
+}
 // The text of a stored value from a table; a stored value outside the table
 // (only the configuration file gives one) shows "UNKNOWN" until it is stepped.
 inline const char *M_ChoiceText(int32_t value, const char *const *texts, int32_t count)
 {
     return value >= 0 && value < count ? texts[value] : "UNKNOWN";
+}
+// That text, coloured as a toggle (D for the first choice, G for others).
+inline ShownValue M_ChoiceValue(int32_t value, const char *const *texts, int32_t count)
+{
+    return {M_ChoiceText(value, texts, count), M_OnOffColours(value)};
 }
 
 // The sound rule of the settings routines: stnmov when the value changes,

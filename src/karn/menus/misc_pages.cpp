@@ -7,10 +7,11 @@
 #include "display/option_rules.h"
 #include "game_variables.h"
 #include "karn/flow/game_main.h"
+#include "karn/menus/features_pages.h"
 #include "karn/menus/menu_pages.h"
-#include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
 #include "karn/menus/options_pages.h"
+#include "karn/menus/row_routines.h"
 #include "string_helpers.h"
 
 static SystemVariables &sv = system_variables;
@@ -38,40 +39,19 @@ void M_ItemMiscNextPage(int32_t)
  * REWIND rows
  * ------------------------------------------------------------------------- */
 
-static void SetWithSound(int32_t *variable, int32_t value)
-{
-    if (value != *variable)
-        M_StartSound(sfx_stnmov);
-    *variable = value;
-}
-
-static void M_ItemRewindInterval(int32_t choice)
-{
-    SetWithSound(&sv.rewind_interval, V_StepWrap(sv.rewind_interval, choice, 1, 600));
-}
-
-static void M_ItemRewindDepth(int32_t choice)
-{
-    SetWithSound(&sv.rewind_depth, V_StepWrap(sv.rewind_depth, choice, 10, 600));
-}
-
-static void M_ItemRewindTimeout(int32_t choice)
-{
-    SetWithSound(&sv.rewind_timeout, V_StepWrap(sv.rewind_timeout, choice, 0, 25));
-}
+WRAP_ROUTINE(M_ItemRewindInterval, sv.rewind_interval, 1, 600)
+WRAP_ROUTINE(M_ItemRewindDepth, sv.rewind_depth, 10, 600)
+WRAP_ROUTINE(M_ItemRewindTimeout, sv.rewind_timeout, 0, 25)
 
 void M_ItemScreenshotLevel(int32_t choice)
 {
     if (V_ScreenshotFormatIsPng())
-        SetWithSound(&sv.screenshots_png_compression, V_StepWrap(sv.screenshots_png_compression, choice, 0, 10));
+        M_SetWithSound(&sv.screenshots_png_compression, V_StepWrap(sv.screenshots_png_compression, choice, 0, 10));
     else
-        SetWithSound(&sv.screenshots_jpg_quality, V_StepWrap(sv.screenshots_jpg_quality, choice, 1, 100));
+        M_SetWithSound(&sv.screenshots_jpg_quality, V_StepWrap(sv.screenshots_jpg_quality, choice, 1, 100));
 }
 
-static void M_ItemShowLauncher(int32_t)
-{
-    sv.show_startup_launcher = V_Toggle(sv.show_startup_launcher);
-}
+TOGGLE_ROUTINE(M_ItemShowLauncher, sv.show_startup_launcher)
 
 /* ---------------------------------------------------------------------------
  * REWIND drawing
@@ -86,7 +66,8 @@ static int32_t RowOpacity(int32_t row)
 
 static void DrawOnOff(int32_t row, int32_t value)
 {
-    M_DrawValue(row, value != 0 ? "ON" : "OFF", value != 0 ? kColourOn : kColourOff);
+    const ShownValue shown = M_OnOffValue(value);
+    M_DrawValue(row, shown.text, shown.colours);
 }
 
 // A rewind number: dark while rewind is off, gold at the top of its range.
@@ -155,21 +136,21 @@ static MenuItem rewind_items[16] = {
     {2, 0, "REWIND INTERWAL (S)", M_ItemRewindInterval, 'r'},
     {2, 0, "REWIND DEPTH (KEY FRAMES)", M_ItemRewindDepth, 'r'},
     {2, 0, "FULL KEY FRAME TIMEOUT (MS)", M_ItemRewindTimeout, 'f'},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
     {2, 0, "SCREENSHOT FORMAT", M_ItemScreenshotFormat, 's'},
     {2, 0, "", M_ItemScreenshotLevel, 's'},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
     {2, 0, "SHOW LAUNCHER AT STARTUP", M_ItemShowLauncher, 's'},
-    {-1, 0, "", nullptr, 0},
-    {-1, 0, "", nullptr, 0},
-    {-1, 0, "", nullptr, 0},
-    {-1, 0, "", nullptr, 0},
-    {-1, 0, "", nullptr, 0},
-    {-1, 0, "", nullptr, 0},
+    kSpacerRow,
+    kSpacerRow,
+    kSpacerRow,
+    kSpacerRow,
+    kSpacerRow,
+    kSpacerRow,
     {3, 0, "", M_ItemMiscNextPage, 's'},
 };
 
 Menu misc_menus[2] = {
-    {16, &options_menu, accessibility_items, M_DrawAccessibility, 32, 18, 0, 1, 0, 1},
-    {16, &options_menu, rewind_items, M_DrawRewindSettings, 32, 18, 0, 1, 0, 1},
+    M_RingPage(accessibility_items, M_DrawAccessibility),
+    M_RingPage(rewind_items, M_DrawRewindSettings),
 };

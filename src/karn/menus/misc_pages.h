@@ -7,7 +7,8 @@
 #include "karn/menus/menu_engine.h"
 
 // The ACCESSIBILITY page's rows and draw routine, which the misc ring's
-// first page is made of.
+// first page is made of (accessibility_page.cpp; its value texts are with the
+// other pages' in features_pages.h).
 extern MenuItem accessibility_items[16];
 void M_DrawAccessibility();
 

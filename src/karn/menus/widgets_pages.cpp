@@ -8,26 +8,12 @@
 #include "karn/menus/features_pages.h"
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_text.h"
+#include "karn/menus/row_routines.h"
 #include "karn/render/automap.h"
 #include "string_helpers.h"
 
 static SystemVariables &sv = system_variables;
 
-#define WRAP_ROUTINE(name, variable, low, high)                             \
-    static void name(int32_t choice)                                        \
-    {                                                                       \
-        M_SetWithSound(&(variable), V_StepWrap(variable, choice, low, high)); \
-    }
-#define CLAMP_ROUTINE(name, variable, low, high)                             \
-    static void name(int32_t choice)                                         \
-    {                                                                        \
-        M_SetWithSound(&(variable), V_StepClamp(variable, choice, low, high)); \
-    }
-#define TOGGLE_ROUTINE(name, variable) \
-    static void name(int32_t)          \
-    {                                  \
-        variable = V_Toggle(variable); \
-    }
 
 void M_ItemWidgetsSettings(int32_t)
 {

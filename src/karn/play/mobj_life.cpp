@@ -820,13 +820,14 @@ void P_SpawnMapThing(const MapThing *thing)
 // Puffs and missiles
 // ----------------------------------------------------------------------
 
-void P_SpawnBulletPuff(fixed_t x, fixed_t y, fixed_t z)
+// What both kinds of puff do once spawned: rise, start a little early by the
+// draw the caller made after the spawn (a spawn draws too, so the order is
+// the caller's), stay inside the sector while the world is frozen, and show
+// the melee state when the attack was a punch (for a cosmetic puff, the
+// state its chain settles in).
+static void P_SettlePuff(MapObject *th, int draw, bool cosmetic)
 {
-    const int spread = P_RandomDifference();
-    z += spread << 10;
-    MapObject *th = P_SpawnMobj(x, y, z, MT_PUFF, false);
     th->momentum_z = FRACUNIT;
-    const int draw = P_NextRandom();
     th->tics -= draw & 3;
     if (th->tics < 1)
         th->tics = 1;
@@ -838,8 +839,16 @@ void P_SpawnBulletPuff(fixed_t x, fixed_t y, fixed_t z)
             th->z = th->ceiling_z;
     }
     if (attack_range == 64 * FRACUNIT)
-        P_SetMobjState(th, 95);
+        P_SetMobjState(th, cosmetic ? P_SettledState(S_PUFF3) : 95);
     th->interp_state = -1;
+}
+
+void P_SpawnBulletPuff(fixed_t x, fixed_t y, fixed_t z)
+{
+    const int spread = P_RandomDifference();
+    z += spread << 10;
+    MapObject *th = P_SpawnMobj(x, y, z, MT_PUFF, false);
+    P_SettlePuff(th, P_NextRandom(), false);
 }
 
 void P_SpawnBulletPuffCosmetic(fixed_t x, fixed_t y, fixed_t z)
@@ -848,21 +857,7 @@ void P_SpawnBulletPuffCosmetic(fixed_t x, fixed_t y, fixed_t z)
     const int second = M_NextRandom();
     z += (first - second) << 10;
     MapObject *th = P_SpawnMobj(x, y, z, MT_PUFF, true);
-    th->momentum_z = FRACUNIT;
-    const int draw = M_NextRandom();
-    th->tics -= draw & 3;
-    if (th->tics < 1)
-        th->tics = 1;
-    if (freeze_mode)
-    {
-        if (th->z < th->floor_z)
-            th->z = th->floor_z;
-        if (th->z > th->ceiling_z)
-            th->z = th->ceiling_z;
-    }
-    if (attack_range == 64 * FRACUNIT)
-        P_SetMobjState(th, P_SettledState(S_PUFF3));
-    th->interp_state = -1;
+    P_SettlePuff(th, M_NextRandom(), true);
 }
 
 MapObject *P_SpawnMonsterMissile(MapObject *source, MapObject *target, int32_t type)

@@ -7,6 +7,7 @@
 #include "display/option_rules.h"
 #include "game_folders.h"
 #include "karn/menus/features_pages.h"
+#include "karn/menus/misc_pages.h"
 #include "karn/menus/options_pages.h"
 
 namespace {

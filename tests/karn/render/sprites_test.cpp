@@ -1,16 +1,20 @@
 // Sprite definitions from lump names, projection into screen ranges and
-// slots, the sort, and the drawing of sprites between walls and masked
-// textures.
+// slots, the sort, the drawing of sprites between walls and masked
+// textures, the post column drawer's repeat cache and per-column light.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "karn/render/view_fixture.h"
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
+#include "karn/flow/game_ticker.h"
 #include "karn/play/info.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
+#include "standins/karn_game_flow.h"
 #include "support/args.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
@@ -78,6 +82,15 @@ MapObject *Thing(double x, double y, double z, int32_t sprite, int32_t frame = 0
     t->health = 100;
     t->subsector = R_SubsectorAtPoint(t->x, t->y);
     return t;
+}
+
+// One room, sprite 0 a 4 x 4 picture, the eye at (16, 64) looking east.
+void LoadRoomWithSmallSprite()
+{
+    fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", fixture::SolidPicture(4, 4, 3, 2, 4)}}));
+    R_InitSprites();
+    StartMode({1, 0});
+    SetView(16, 64, 41, 0);
 }
 
 void ProjectAlone(MapObject *t)
@@ -406,10 +419,7 @@ TEST(SpriteProjection, WhatIsNotDrawn)
 TEST(SpriteProjection, FlippedCorpses)
 {
     fixture::InFreshLevelProcess([&] {
-        fixture::LoadLevel(Archive(fixture::OneRoom(), {}, {}, {{"TROOA0", fixture::SolidPicture(4, 4, 3, 2, 4)}}));
-        R_InitSprites();
-        StartMode({1, 0});
-        SetView(16, 64, 41, 0);
+        LoadRoomWithSmallSprite();
         const struct
         {
             const char *what;
@@ -852,5 +862,321 @@ TEST(SpriteDrawing, WidestPictureIsClippedToTheView)
                     ADD_FAILURE() << "m " << mode.m << " column " << x;
             EXPECT_EQ(wrong, 0);
         }
+    });
+}
+
+// ----------------------------------------------------------------------
+// The post column drawer's repeat cache
+// ----------------------------------------------------------------------
+
+namespace {
+
+// A patch column: posts {top delta, length} with every texel `texel`,
+// ended by 255.
+std::vector<uint8_t> PostColumn(const std::vector<std::pair<int, int>> &posts, uint8_t texel)
+{
+    std::vector<uint8_t> column;
+    for (const auto &[top, length] : posts)
+    {
+        column.insert(column.end(), {uint8_t(top), uint8_t(length), 0});
+        column.insert(column.end(), size_t(length), texel);
+        column.push_back(0);
+    }
+    column.push_back(0xFF);
+    return column;
+}
+
+uint32_t *ColumnPixel(int x, int y)
+{
+    return row_address[size_t(y)] + column_offset[size_t(flip_view_column[x])];
+}
+
+void FillColumn(int x, uint32_t value)
+{
+    for (int y = 0; y < view_height; ++y)
+        *ColumnPixel(x, y) = value;
+}
+
+int32_t cache_floor_clip[kMaxViewColumns];
+int32_t cache_ceiling_clip[kMaxViewColumns];
+
+// Draws one column at scale 2 with texture row 0 at screen row 10: texture
+// rows r cover screen rows 10 + 2r and 11 + 2r.
+void DrawCacheColumn(const std::vector<uint8_t> &column, int x, const uint32_t *map)
+{
+    masked_floor_clip = cache_floor_clip;
+    masked_ceiling_clip = cache_ceiling_clip;
+    column_drawer = base_column_drawer;
+    post_source = 7;
+    post_scale = 2 * FRACUNIT;
+    post_top = 10 * FRACUNIT;
+    column_state.x = x;
+    column_state.texture_mid = (center_y - 10) * (FRACUNIT / 2);
+    column_state.step = FRACUNIT / 2;
+    column_state.colormap0 = map;
+    column_state.colormap1 = map;
+    column_state.brightmap = brightmap_none;
+    column_state.translation = nullptr;
+    R_DrawPostColumn(column.data());
+}
+
+}  // namespace
+
+// The third column with the same key beside the second copies the second's
+// pixels, row range by merged row range between the clips; a change of
+// colour map, of clips or a gap draws the recorded posts instead.
+TEST(SpriteDrawing, RepeatCacheCopiesTheColumnBeside)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom()));
+        StartMode({1, 0});
+        constexpr uint32_t kBackground = 0xFF000001u, kMarker = 0xFF123456u;
+        const uint32_t *lit = light_table + 3 * 256;
+        const uint32_t *other = light_table + 5 * 256;
+        ASSERT_NE(lit[90], other[90]);
+        for (int x = 0; x < view_width; ++x)
+        {
+            cache_floor_clip[x] = 24;
+            cache_ceiling_clip[x] = 11;
+        }
+        // Posts at texture rows 0-2, 3-4 and 6-7: screen rows 10-15, 16-19
+        // and 22-25; the first two touch and merge. Between the clips: rows
+        // 12-19 and 22-23.
+        const std::vector<uint8_t> column = PostColumn({{0, 3}, {3, 2}, {6, 2}}, 90);
+        const std::vector<uint8_t> another = PostColumn({{0, 1}}, 90);
+        auto in_posts = [](int y, int floor_clip) { return (y >= 12 && y <= 19) || (y >= 22 && y < floor_clip); };
+        for (int x = 20; x <= 27; ++x)
+            FillColumn(x, kBackground);
+
+        DrawCacheColumn(another, 20, lit);  // a new key
+        DrawCacheColumn(column, 21, lit);   // seen once: drawn
+        DrawCacheColumn(column, 22, lit);   // seen twice: drawn and recorded
+        for (int x : {21, 22})
+            for (int y = 0; y < view_height; ++y)
+                ASSERT_EQ(*ColumnPixel(x, y), in_posts(y, 24) ? lit[90] : kBackground) << x << " row " << y;
+
+        const struct
+        {
+            const char *what;
+            int x;
+            const uint32_t *map;
+            int floor_clip;
+            bool copied;
+            const uint32_t *drawn;  // the map the recorded posts are drawn with
+        } steps[] = {
+            {"beside, same maps and clips: copied", 23, lit, 24, true, nullptr},
+            {"beside, another colour map: drawn", 24, other, 24, false, other},
+            {"beside, other clips: drawn to the new clips", 25, other, 26, false, other},
+            {"a column left out: drawn", 27, other, 26, false, other},
+        };
+        for (const auto &s : steps)
+        {
+            // The column before holds markers: only a copy brings them over.
+            FillColumn(s.x - 1, kMarker);
+            cache_floor_clip[s.x] = s.floor_clip;
+            DrawCacheColumn(column, s.x, s.map);
+            int wrong = 0;
+            for (int y = 0; y < view_height; ++y)
+            {
+                const uint32_t want = !in_posts(y, s.floor_clip) ? kBackground : s.copied ? kMarker : s.drawn[90];
+                if (*ColumnPixel(s.x, y) != want && ++wrong < 4)
+                    ADD_FAILURE() << s.what << ": row " << y;
+            }
+            EXPECT_EQ(wrong, 0) << s.what;
+        }
+    });
+}
+
+// A column of 256 posts is recorded and copied; one of 257 is drawn again
+// at every column (the recording stops for that key).
+TEST(SpriteDrawing, RepeatCacheRecordsAtMost256Posts)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom()));
+        StartMode({1, 0});
+        constexpr uint32_t kBackground = 0xFF000001u, kMarker = 0xFF123456u;
+        const uint32_t *lit = light_table + 3 * 256;
+        for (int x = 0; x < view_width; ++x)
+        {
+            cache_floor_clip[x] = view_height;
+            cache_ceiling_clip[x] = -1;
+        }
+        for (int posts : {256, 257})
+        {
+            // Every post is texture row 0 (a delta of 0 after the first adds
+            // to the last top): screen rows 10 and 11.
+            const std::vector<uint8_t> column = PostColumn(std::vector<std::pair<int, int>>(size_t(posts), {0, 1}), 90);
+            const std::vector<uint8_t> another = PostColumn({{0, 1}}, 90);
+            for (int x = 30; x <= 34; ++x)
+                FillColumn(x, kBackground);
+            DrawCacheColumn(another, 30, lit);
+            DrawCacheColumn(column, 31, lit);
+            DrawCacheColumn(column, 32, lit);
+            for (int x : {33, 34})
+            {
+                FillColumn(x - 1, kMarker);
+                DrawCacheColumn(column, x, lit);
+                const uint32_t want = posts == 256 ? kMarker : lit[90];
+                for (int y = 0; y < view_height; ++y)
+                    ASSERT_EQ(*ColumnPixel(x, y), (y == 10 || y == 11) ? want : kBackground)
+                        << posts << " posts, column " << x << " row " << y;
+            }
+        }
+    });
+}
+
+// ----------------------------------------------------------------------
+// Per-column sprite light
+// ----------------------------------------------------------------------
+
+namespace {
+
+// The light row of view column x for a sprite of the given scale, seen from
+// the eye of the test looking north along the line x = 128 between the two
+// rooms (room 0 west of it, room 1 east).
+const uint32_t *ColumnLightRow(fixed_t scale, int x, const int32_t light[2])
+{
+    const fixed_t a = scale >> detail_shift;
+    const fixed_t b = FixedDiv(FRACUNIT, a);
+    const fixed_t depth = FixedMul(b, projection_scale);
+    const fixed_t lateral = FixedMul(b, x * FRACUNIT - center_x_frac);
+    const fixed_t px = view_x + FixedMul(view_cos, depth) + FixedMul(view_sin, lateral);
+    const int room = px < 128 * FRACUNIT ? 0 : 1;
+    int level = (light[room] >> light_seg_shift) + extra_light * light_bright;
+    level = std::clamp(level, 0, light_levels - 1);
+    const int m = system_variables.vid_resolution;
+    const int index = std::min((a / m) >> (light_scale_shift - detail_shift), light_scale_steps - 1);
+    return light_by_scale[size_t(level)][size_t(index)];
+}
+
+}  // namespace
+
+// With sprite lighting each column takes the light of the sector its point
+// on the sprite's plane lies in; a sprite without a thing, a fuzz sprite,
+// a fixed colour map and a full-bright frame keep the map they have.
+TEST(SpriteDrawing, PerColumnSpriteLight)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::TwoRooms(), {}, {}, {{"TROOA0", fixture::SolidPicture(16, 64, 90, 8, 64)}}));
+        R_InitSprites();
+        const int32_t light[2] = {160, 96};
+        sectors[1].light_level = int16_t(light[1]);
+        for (const Mode &mode : kModes)
+        {
+            StartMode(mode);
+            SetView(120, 16, 41, ANG90);
+            extra_light = 1;
+            MapObject *t = Thing(127, 80, 0, 0);
+            t->sector_next = nullptr;
+
+            // Every column of a sprite 64 units ahead.
+            VisSprite v{};
+            v.thing = t;
+            v.scale = fixed_t(uint32_t(FixedDiv(projection_scale, 64 * FRACUNIT)) << detail_shift);
+            const uint32_t *given = light_table + 7 * 256;
+            int west = 0, east = 0;
+            for (int x = 0; x < view_width; ++x)
+            {
+                const uint32_t *want = ColumnLightRow(v.scale, x, light);
+                ASSERT_EQ(R_SpriteColumnLight(&v, given, x), want) << "m " << mode.m << " column " << x;
+                (want == ColumnLightRow(v.scale, 0, light) ? west : east) += 1;
+            }
+            EXPECT_GT(west, 0);
+            EXPECT_GT(east, 0) << "the columns reach both rooms";
+
+            VisSprite no_thing = v;
+            no_thing.thing = nullptr;
+            VisSprite bright = v;
+            bright.full_bright = 1;
+            VisSprite flat = v;
+            flat.scale = 0;
+            EXPECT_EQ(R_SpriteColumnLight(&no_thing, given, 0), given);
+            EXPECT_EQ(R_SpriteColumnLight(&bright, given, 0), given);
+            EXPECT_EQ(R_SpriteColumnLight(&flat, given, 0), given);
+            EXPECT_EQ(R_SpriteColumnLight(&v, nullptr, 0), nullptr);
+            fixed_colormap = light_table + 32 * 256;
+            EXPECT_EQ(R_SpriteColumnLight(&v, given, 0), given);
+            fixed_colormap = nullptr;
+
+            // Drawn: a sprite standing on the line between the rooms, with
+            // and without sprite lighting.
+            sectors[0].thing_list = t;
+            for (int on = 0; on < 2; ++on)
+            {
+                system_variables.vis_sprite_light = on;
+                SetView(120, 16, 41, ANG90);
+                R_DrawView();
+                ASSERT_EQ(vis_sprite_count, 1);
+                const VisSprite &drawn = vis_sprites[0];
+                int wrong = 0, lit_east = 0;
+                for (int x = drawn.x1; x <= drawn.x2; ++x)
+                {
+                    const uint32_t *row = on ? ColumnLightRow(drawn.scale, x, light) : drawn.colormap0;
+                    lit_east += row != drawn.colormap0;
+                    if (ViewPixel(x, center_y) != row[90] && ++wrong < 4)
+                        ADD_FAILURE() << "m " << mode.m << " lighting " << on << " column " << x;
+                }
+                EXPECT_EQ(wrong, 0);
+                if (on)
+                {
+                    EXPECT_GT(lit_east, 0) << "m " << mode.m << ": some columns take the east room's light";
+                }
+            }
+            sectors[0].thing_list = nullptr;
+            system_variables.vis_sprite_light = 0;
+        }
+    });
+}
+
+// ----------------------------------------------------------------------
+// Floating power-ups
+// ----------------------------------------------------------------------
+
+// With floating power-ups on, the four floating types stand at their
+// floating height, interpolated while frames are uncapped and the world
+// moves, but not in the frozen world.
+TEST(SpriteProjection, FloatingPowerupsStandAtTheirFloatingHeight)
+{
+    fixture::InFreshLevelProcess([&] {
+        LoadRoomWithSmallSprite();
+        const struct
+        {
+            const char *what;
+            int32_t type;
+            int option, uncapped, moving, frozen;
+            double gz;
+        } cases[] = {
+            {"type 55, still world", 55, 1, 1, 0, 0, 6},
+            {"type 56, moving: a quarter of the way", 56, 2, 1, 1, 0, 3},
+            {"type 58, moving, frozen world", 58, 3, 1, 1, 1, 6},
+            {"type 62, moving", 62, 1, 1, 1, 0, 3},
+            {"type 62, capped frames", 62, 1, 0, 1, 0, 6},
+            {"option off", 62, 0, 1, 1, 0, 1},
+            {"another type", 57, 1, 1, 1, 0, 1},
+        };
+        frame_fraction = 0x4000;
+        play_tic_count = 5;
+        for (const auto &c : cases)
+        {
+            system_variables.phys_floating_powerups = c.option;
+            system_variables.vid_uncapped_fps = c.uncapped;
+            play_tic_seen = c.moving ? 4 : 5;
+            freeze_mode = c.frozen;
+            MapObject *t = Thing(80, 64, 1, 0);
+            t->type = c.type;
+            t->old_x = t->x;
+            t->old_y = t->y;
+            t->old_z = t->z;
+            t->interp_state = 1;
+            t->floating_z = 6 * FRACUNIT;
+            t->old_floating_z = 2 * FRACUNIT;
+            ProjectAlone(t);
+            ASSERT_EQ(vis_sprite_count, 1) << c.what;
+            EXPECT_EQ(vis_sprites[0].gz, fixed_t(c.gz * FRACUNIT)) << c.what;
+            EXPECT_EQ(vis_sprites[0].gzt, fixed_t(c.gz * FRACUNIT) + 4 * FRACUNIT) << c.what;
+        }
+        system_variables.phys_floating_powerups = 0;
+        system_variables.vid_uncapped_fps = 0;
+        freeze_mode = 0;
     });
 }

@@ -1,6 +1,8 @@
 // The player's view frame: interpolation and its gate, the mouse turn, the
-// horizon moved by the look pitch, the weapon sprites' light and the save
-// preview.
+// horizon moved by the look pitch, the weapon sprites' light with the extra
+// level brightness, and the save preview.
+#include <algorithm>
+
 #include "karn/render/view_fixture.h"
 
 #include "config/system_variables.h"
@@ -30,6 +32,19 @@ void LoadRoom(const Mode &mode)
         psp.state = nullptr;
     display_player = console_player = 0;
     level_time = 10;
+}
+
+// The weapon shows the test picture through a state of its own (state 1),
+// at (1, 32).
+MobjState &ShowTestWeapon(Player &p)
+{
+    MobjState &state = states[1];
+    state.sprite = 0;
+    p.psprites[0].state = &state;
+    p.psprites[1].state = nullptr;
+    p.psprites[0].drawn_x = p.psprites[0].old_drawn_x = FRACUNIT;
+    p.psprites[0].drawn_y = p.psprites[0].old_drawn_y = 32 * FRACUNIT;
+    return state;
 }
 
 std::vector<uint32_t> ViewPixels()
@@ -173,13 +188,7 @@ TEST(ViewFrame, WeaponSpriteLight)
             LoadRoom(mode);
             sectors[0].light_level = 0;
             Player &p = players[0];
-            // A state of its own shows the test picture.
-            MobjState &state = states[1];
-            state.sprite = 0;
-            p.psprites[0].state = &state;
-            p.psprites[1].state = nullptr;
-            p.psprites[0].drawn_x = p.psprites[0].old_drawn_x = FRACUNIT;
-            p.psprites[0].drawn_y = p.psprites[0].old_drawn_y = 32 * FRACUNIT;
+            MobjState &state = ShowTestWeapon(p);
             const int m = mode.m;
             const int x = center_x + m, y = center_y + 58 * m;
             const uint32_t *lit = light_by_scale[0].back();
@@ -212,6 +221,43 @@ TEST(ViewFrame, WeaponSpriteLight)
             p.psprites[0].state = nullptr;
             p.fixed_colormap = 0;
             p.powers[PW_INVISIBILITY] = 0;
+        }
+    });
+}
+
+// The extra level brightness adds to the weapon flash's light: the view's
+// extra light is their sum, and the weapon is lit that many steps of
+// light_bright above its sector, up to the brightest level.
+TEST(ViewFrame, LevelBrightnessAddsToTheFlashLight)
+{
+    fixture::InFreshLevelProcess([&] {
+        for (const Mode &mode : {Mode{1, 0}, Mode{2, 0}})
+        {
+            LoadRoom(mode);
+            Player &p = players[0];
+            ShowTestWeapon(p).frame = 0;
+            const int m = mode.m;
+            const int x = center_x + m, y = center_y + 58 * m;
+            const struct
+            {
+                int light, flash, brightness, extra;
+            } cases[] = {
+                {160, 0, 0, 0}, {160, 0, 3, 3}, {160, 2, 3, 5}, {0, 1, 8, 9}, {0, 0, 1, 1}, {255, 2, 8, 10},
+            };
+            for (const auto &c : cases)
+            {
+                sectors[0].light_level = int16_t(c.light);
+                p.extra_light = c.flash;
+                system_variables.dp_level_brightness = c.brightness;
+                R_RenderView();
+                EXPECT_EQ(extra_light, c.extra) << c.flash << " + " << c.brightness;
+                const int level = std::clamp((c.light >> light_seg_shift) + c.extra * light_bright, 0, light_levels - 1);
+                EXPECT_EQ(ViewPixel(x, y), light_by_scale[size_t(level)].back()[40])
+                    << "light " << c.light << ", extra " << c.extra << ", m " << m;
+            }
+            p.psprites[0].state = nullptr;
+            p.extra_light = 0;
+            system_variables.dp_level_brightness = 0;
         }
     });
 }

@@ -1,0 +1,87 @@
+// What the fuzz targets that play on a fixture archive share: a refusal
+// thrown in place of the program's fatal exit, lumps read from the current
+// input through a file class of their own, and the set-up of the base
+// archive with the renderer's lumps.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
+#include "support/args.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "system.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+namespace fuzz {
+
+// A fatal error of the program, which always says why.
+struct Refusal : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+inline void ThrowRefusal(const char *message)
+{
+    throw Refusal(message);
+}
+
+// The current input's lump bytes.
+inline std::vector<uint8_t> input_bytes;
+
+inline size_t ReadInput(WadFile *, uint32_t offset, void *buffer, size_t length)
+{
+    if (offset > input_bytes.size())
+        return 0;
+    const size_t n = std::min(length, input_bytes.size() - offset);
+    if (n > 0)
+        memcpy(buffer, input_bytes.data() + offset, n);
+    return n;
+}
+
+inline const WadFileClass input_file_class = {nullptr, nullptr, ReadInput};
+inline char input_path[] = "fuzz.wad";
+inline WadFile input_wad = {&input_file_class, nullptr, 0, input_path};
+
+// Takes the input's bytes from `first`; the lumps pointed at them read them.
+inline void TakeInput(const uint8_t *first, const uint8_t *end)
+{
+    input_bytes.assign(first, end);
+    input_wad.length = int32_t(input_bytes.size());
+}
+
+inline void PointLumpAtInput(int32_t lump, uint32_t position, uint32_t length)
+{
+    LumpInfo *info = lumpinfo[lump];
+    info->wad_file = &input_wad;
+    info->position = int32_t(position);
+    info->size = int32_t(length);
+}
+
+// Loads a base archive of the renderer's lumps and those `add_lumps` adds,
+// silences the standard output and makes fatal errors throw a Refusal.
+template <typename AddLumps> void LoadBaseArchive(AddLumps add_lumps)
+{
+    Z_Init();
+    fixture::SetArgs({"merid-karn", "-nogui"});
+    static fixture::TempDir dir;
+    fixture::WadBuilder b(true);
+    fixture::AddLevelRendererLumps(b);
+    add_lumps(b);
+    const std::string path = b.WriteTo(dir.File("base.wad"));
+    W_AddArchive(path.c_str());
+    W_BuildHashTable();
+    R_Init();
+    freopen("/dev/null", "w", stdout);
+    I_ErrorHook = ThrowRefusal;
+}
+
+}  // namespace fuzz
