@@ -118,7 +118,11 @@ TEST(PatchStrings, TableStartsAtSixteenAndDoublesPastSevenTenths)
 {
     fixture::EnsureZone();
     bool was_empty = deh_replacement_table_size == -1;
-    DEH_AddStringReplacement("growth-first", "x");
+    // Keys new to this process on every run, so a repeated run still adds
+    // entries (the table has no reset: replacements live for the program).
+    static int run = 0;
+    const std::string prefix = "growth-" + std::to_string(run++) + "-";
+    DEH_AddStringReplacement((prefix + "first").c_str(), "x");
     if (was_empty)
     {
         EXPECT_EQ(deh_replacement_table_size, 16);
@@ -129,7 +133,7 @@ TEST(PatchStrings, TableStartsAtSixteenAndDoublesPastSevenTenths)
         int32_t size = deh_replacement_table_size;
         int32_t count = deh_replacement_count;
         int32_t expected = count * 10 / size > 6 ? size * 2 : size;
-        std::string from = "growth-" + std::to_string(i);
+        std::string from = prefix + std::to_string(i);
         DEH_AddStringReplacement(from.c_str(), ("to-" + std::to_string(i)).c_str());
         ASSERT_EQ(deh_replacement_table_size, expected) << i;
         ASSERT_EQ(deh_replacement_count, count + 1);
@@ -140,7 +144,7 @@ TEST(PatchStrings, TableStartsAtSixteenAndDoublesPastSevenTenths)
     }
     for (int i = 0; i < 200; ++i)
     {
-        std::string from = "growth-" + std::to_string(i);
+        std::string from = prefix + std::to_string(i);
         EXPECT_EQ(std::string(DEH_LookupString(from.c_str())), "to-" + std::to_string(i));
     }
 }
