@@ -127,23 +127,110 @@ struct PatchDraw
     bool zero_left_offset;
 };
 
+// One translucent post's pixels down a column. Scaling up repeats each
+// source pixel over a run of rows, so the colour is found once per run; the
+// rows where the source position reaches the next pixel end it.
 template <Blend kBlend>
-static void DrawPost(uint32_t *dest, const uint8_t *source, int32_t count, int32_t position, int32_t step,
-                     const uint8_t *translation, const uint32_t *palette, uint32_t alpha, bool truecolor)
+static void DrawBlendedPost(uint32_t *dest, const uint8_t *source, int32_t count, int32_t position, int32_t step,
+                            const uint8_t *translation, const uint32_t *palette, uint32_t alpha, bool truecolor)
 {
-    for (int32_t i = 0; i < count; ++i, position += step)
+    int32_t i = 0;
+    while (i < count)
     {
-        uint8_t index = source[position >> 16];
+        const int32_t pixel = position >> 16;
+        uint8_t index = source[pixel];
         if (translation != nullptr)
             index = translation[index];
         const uint32_t c = palette[index];
-        if constexpr (kBlend == Blend::Opaque)
-            dest[i] = c | 0xFF000000u;
-        else if constexpr (kBlend == Blend::Half)
-            dest[i] = Average(dest[i], c, truecolor);
-        else
-            dest[i] = AlphaBlend(dest[i], c, alpha, truecolor);
+        const int32_t next = (pixel + 1) << 16;
+        do
+        {
+            if constexpr (kBlend == Blend::Half)
+                dest[i] = Average(dest[i], c, truecolor);
+            else
+                dest[i] = AlphaBlend(dest[i], c, alpha, truecolor);
+            ++i;
+            position += step;
+        } while (i < count && position < next);
     }
+}
+
+// The first row of a post that shows its source pixel j, at a row step:
+// the least r with r x step >= j << 16. Kept for the step last used, for
+// every pixel a post can hold.
+constexpr int32_t kRunStarts = 258;
+static int32_t run_starts_step = 0;
+static int32_t run_starts[kRunStarts];
+
+static inline int32_t RunStart(int32_t j, int32_t step)
+{
+    return int32_t(((int64_t(j) << 16) + step - 1) / step);
+}
+
+static const int32_t *RunStarts(int32_t step)
+{
+    if (step != run_starts_step)
+    {
+        for (int32_t j = 0; j < kRunStarts; ++j)
+            run_starts[j] = RunStart(j, step);
+        run_starts_step = step;
+    }
+    return run_starts;
+}
+
+// Four pixels, written with one store.
+typedef uint32_t Quad __attribute__((vector_size(16)));
+
+// One opaque post's rows, from row `skipped` of the post on (those above
+// are off the screen): each source pixel's run is filled at once. Where
+// eight rows remain, eight are written, and the runs after it overwrite
+// those past its end.
+static void DrawOpaquePost(uint32_t *dest, const uint8_t *source, int32_t count, int32_t skipped, int32_t step,
+                           const uint8_t *translation, const uint32_t *palette)
+{
+    const int32_t *const starts = RunStarts(step);
+    int32_t j = int32_t((int64_t(skipped) * step) >> 16);
+    int32_t i = 0;
+    while (i < count)
+    {
+        int32_t end = (j + 1 < kRunStarts ? starts[j + 1] : RunStart(j + 1, step)) - skipped;
+        if (end > count)
+            end = count;
+        uint8_t index = source[j];
+        if (translation != nullptr)
+            index = translation[index];
+        const uint32_t c = palette[index] | 0xFF000000u;
+        if (end - i <= 8 && count - i >= 8)
+        {
+            const Quad four = {c, c, c, c};
+            memcpy(dest + i, &four, sizeof(four));
+            memcpy(dest + i + 4, &four, sizeof(four));
+        }
+        else
+            for (int32_t k = i; k < end; ++k)
+                dest[k] = c;
+        i = end;
+        ++j;
+    }
+}
+
+// One screen column of rows for the drawers to build in before copying.
+static uint32_t *ScratchColumn(int32_t rows)
+{
+    static std::vector<uint32_t> column;
+    if (column.size() < size_t(rows))
+        column.resize(size_t(rows));
+    return column.data();
+}
+
+static void DarkenRun(uint32_t *s, int64_t count, uint32_t k, bool truecolor)
+{
+    if (truecolor)
+        for (int64_t i = 0; i < count; ++i)
+            s[i] = Darken(s[i], k, true);
+    else
+        for (int64_t i = 0; i < count; ++i)
+            s[i] = Darken(s[i], k, false);
 }
 
 static void DrawPatchColumns(int32_t x, int32_t y, const PatchHeader *patch, const PatchDraw &how)
@@ -172,11 +259,21 @@ static void DrawPatchColumns(int32_t x, int32_t y, const PatchHeader *patch, con
     }
     const int64_t source_end = int64_t(width) << 16;
 
+    // Opaque posts are drawn into a column of scratch rows and copied from
+    // there into every screen column showing the same picture column: the
+    // frame buffer then receives only whole-run copies, and each picture
+    // column's pixels are found once.
+    const bool copies = how.blend == Blend::Opaque;
+    uint32_t *const scratch = copies ? ScratchColumn(screen_h) : nullptr;
+    int32_t previous_c = -1;
+
     for (; source_column < source_end && column < screen_w; ++column, source_column += dxi)
     {
         int32_t c = int32_t(source_column >> 16);
         if (how.mirrored)
             c = width - 1 - c;
+        const bool repeat = copies && c == previous_c;
+        previous_c = c;
         const uint8_t *post = bytes + PatchColumnOffset(patch, c);
         uint32_t *const dest_column = target + column * screen_h;
         int32_t running_top = -1;
@@ -201,15 +298,16 @@ static void DrawPatchColumns(int32_t x, int32_t y, const PatchHeader *patch, con
                     break;
                 continue;
             }
-            int32_t position = 0;
+            int32_t skipped = 0;
             if (top < 0)
             {
                 if (-top >= count)
                     continue;
                 count -= -top;
-                position = int32_t(-top) * dyi;
+                skipped = int32_t(-top);
                 top = 0;
             }
+            const int32_t position = skipped * dyi;
 
             if (how.shadow)
             {
@@ -220,11 +318,7 @@ static void DrawPatchColumns(int32_t x, int32_t y, const PatchHeader *patch, con
                 if (top + shadow_count > screen_h - n)
                     shadow_count = screen_h - n - top;
                 if (shadow_column < screen_w && shadow_count > 0)
-                {
-                    uint32_t *s = target + shadow_column * screen_h + top + n;
-                    for (int64_t i = 0; i < shadow_count; ++i)
-                        s[i] = Darken(s[i], how.shadow_k, truecolor);
-                }
+                    DarkenRun(target + shadow_column * screen_h + top + n, shadow_count, how.shadow_k, truecolor);
             }
 
             uint32_t *dest = dest_column + top;
@@ -232,15 +326,18 @@ static void DrawPatchColumns(int32_t x, int32_t y, const PatchHeader *patch, con
             switch (how.blend)
             {
             case Blend::Opaque:
-                DrawPost<Blend::Opaque>(dest, source, int32_t(count), position, dyi, how.translation, palette, 0,
-                                        truecolor);
+                // A later post over the same rows is copied after this one,
+                // so every screen column ends with the same pixels.
+                if (!repeat)
+                    DrawOpaquePost(scratch + top, source, int32_t(count), skipped, dyi, how.translation, palette);
+                memcpy(dest, scratch + top, size_t(count) * 4);
                 break;
             case Blend::Half:
-                DrawPost<Blend::Half>(dest, source, int32_t(count), position, dyi, how.translation, palette, 0,
+                DrawBlendedPost<Blend::Half>(dest, source, int32_t(count), position, dyi, how.translation, palette, 0,
                                       truecolor);
                 break;
             case Blend::Alpha:
-                DrawPost<Blend::Alpha>(dest, source, int32_t(count), position, dyi, how.translation, palette,
+                DrawBlendedPost<Blend::Alpha>(dest, source, int32_t(count), position, dyi, how.translation, palette,
                                        uint32_t(how.alpha), truecolor);
                 break;
             }
@@ -401,6 +498,11 @@ void V_DrawHorizontalLine(int32_t x, int32_t y, int32_t width, uint32_t colour)
         FrameBuffer[size_t(x + i) * ScreenHeight + y] = colour;
 }
 
+// Each flat pixel covers N x N screen pixels, so a screen column's rows
+// repeat every 64 x N rows, and screen column c shows the same rows as
+// c - 1 (within one flat column) and c - 64 x N. Each of the flat's 64
+// columns is built once, from one look-up per flat pixel, and copied whole
+// into its screen columns.
 void V_FillFlat(int32_t first_row, int32_t end_row, const uint8_t *flat, uint32_t *destination)
 {
     if (ScreenWidth < 1 || end_row <= first_row || flat == nullptr || destination == nullptr ||
@@ -408,24 +510,35 @@ void V_FillFlat(int32_t first_row, int32_t end_row, const uint8_t *flat, uint32_
         return;
     const int32_t n = Multiplier();
     const int32_t rows = end_row - first_row;
+    const int32_t period = 64 * n;
+    const int32_t looked_up = rows < period ? rows : period;
     const int32_t start_phase = (first_row / n) % 64;
     const int32_t start_used = first_row % n;
+    static std::vector<uint32_t> columns;
+    if (columns.size() < size_t(rows) * 64)
+        columns.resize(size_t(rows) * 64);
     int32_t column_phase = 0;
     int32_t column_used = 0;
     for (int32_t c = 0; c < ScreenWidth; ++c)
     {
-        uint32_t *dest = destination + size_t(c) * ScreenHeight;
-        int32_t row_phase = start_phase;
-        int32_t row_used = start_used;
-        for (int32_t r = 0; r < rows; ++r)
+        uint32_t *const column = columns.data() + size_t(column_phase) * size_t(rows);
+        if (column_used == 0 && c < period)
         {
-            dest[r] = palette_colors[flat[row_phase * 64 + column_phase]] | 0xFF000000u;
-            if (++row_used == n)
+            const uint8_t *const source = flat + column_phase;
+            int32_t row_phase = start_phase;
+            int32_t r = 0;
+            for (int32_t run = n - start_used; r < looked_up; run = n)
             {
-                row_used = 0;
+                const uint32_t colour = palette_colors[source[row_phase * 64]] | 0xFF000000u;
+                const int32_t end = r + run < looked_up ? r + run : looked_up;
+                for (; r < end; ++r)
+                    column[r] = colour;
                 row_phase = (row_phase + 1) & 63;
             }
+            for (r = looked_up; r < rows; r += period)
+                memcpy(column + r, column + r - period, size_t(rows - r < period ? rows - r : period) * 4);
         }
+        memcpy(destination + size_t(c) * size_t(ScreenHeight), column, size_t(rows) * 4);
         if (++column_used == n)
         {
             column_used = 0;

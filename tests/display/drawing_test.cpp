@@ -514,3 +514,338 @@ TEST_F(Drawing, UnclippedBlendsInTrueColourAlways)
         EXPECT_EQ(s.At(1, 0), kBackground);
     }
 }
+
+// ------------------------------------------------------------------------
+// The drawers against plain per-pixel drawings
+// ------------------------------------------------------------------------
+
+namespace {
+
+// Screen geometry of any size, a background that differs from pixel to
+// pixel (so a pixel copied from the wrong place, or blended twice, shows),
+// and the default drawing state.
+struct OddScreen
+{
+    OddScreen(int non_wide_width, int height, int widescreen_delta)
+    {
+        NonWideWidth = non_wide_width;
+        ScreenHeight = height;
+        const int n = std::max(1, height / 200);
+        ScreenWidth = non_wide_width + 2 * widescreen_delta * n;
+        ScreenArea = ScreenWidth * ScreenHeight;
+        WidescreenDelta = widescreen_delta;
+        pixels.resize(size_t(ScreenArea));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        FrameBuffer = DrawTarget = CopySource = pixels.data();
+        DrawTranslation = nullptr;
+        DrawTranslucent = 0;
+        V_UpdateScaleFactors();
+    }
+    ~OddScreen()
+    {
+        FrameBuffer = DrawTarget = CopySource = nullptr;
+        DrawTranslation = nullptr;
+        DrawTranslucent = 0;
+        WidescreenDelta = 0;
+    }
+    std::vector<uint32_t> pixels;
+};
+
+enum class RefBlend
+{
+    Opaque,
+    Half,
+    Alpha
+};
+
+struct RefDraw
+{
+    RefBlend blend = RefBlend::Opaque;
+    uint32_t alpha = 0;
+    const uint8_t *translation = nullptr;
+    bool mirrored = false;
+    bool shadow = false;
+    uint32_t shadow_k = 0;
+    bool stop_column_on_empty = false;
+    bool zero_left_offset = false;
+};
+
+uint32_t RefChannels(uint32_t r, uint32_t g, uint32_t b)
+{
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+// True-colour blends, one channel at a time.
+uint32_t RefPixel(uint32_t d, uint32_t c, const RefDraw &how)
+{
+    auto ch = [](uint32_t v, int shift) { return (v >> shift) & 0xFF; };
+    switch (how.blend)
+    {
+    case RefBlend::Opaque: return c | 0xFF000000u;
+    case RefBlend::Half:
+        return RefChannels((ch(d, 16) + ch(c, 16)) >> 1, (ch(d, 8) + ch(c, 8)) >> 1, (ch(d, 0) + ch(c, 0)) >> 1);
+    case RefBlend::Alpha:
+    {
+        const uint32_t a = how.alpha, ia = 255 - a;
+        return RefChannels((ch(d, 16) * ia + ch(c, 16) * a) >> 8, (ch(d, 8) * ia + ch(c, 8) * a) >> 8,
+                           (ch(d, 0) * ia + ch(c, 0) * a) >> 8);
+    }
+    }
+    return 0;
+}
+
+uint32_t RefDarken(uint32_t d, uint32_t k)
+{
+    return RefChannels(((d >> 16) & 0xFF) * k >> 8, ((d >> 8) & 0xFF) * k >> 8, (d & 0xFF) * k >> 8);
+}
+
+// Every screen pixel on its own: screen column by column, post by post, row
+// by row, with each pixel's source found from the 16.16 steps.
+void ReferenceDraw(std::vector<uint32_t> &px, int x, int y, const Bytes &picture, const RefDraw &how)
+{
+    const PatchHeader *patch = AsPatch(picture);
+    const int64_t w = ScreenWidth, h = ScreenHeight;
+    const int64_t n = std::max(1, ScreenHeight / 200);
+    const int64_t xv = int64_t(x) + WidescreenDelta - (how.zero_left_offset ? 0 : PatchLeftOffset(patch));
+    const int64_t yv = int64_t(y) - PatchTopOffset(patch);
+    const int32_t width = PatchWidth(patch);
+    int64_t column = (int64_t(ScaleDX) * xv) >> 16;
+    int64_t source_column = 0;
+    if (xv < 0)
+    {
+        source_column = int64_t(ScaleDXI) * ((-(int64_t(ScaleDX) * xv)) >> 16);
+        column = 0;
+    }
+    for (; source_column < (int64_t(width) << 16) && column < w; ++column, source_column += ScaleDXI)
+    {
+        int32_t c = int32_t(source_column >> 16);
+        if (how.mirrored)
+            c = width - 1 - c;
+        const uint8_t *post = picture.data() + PatchColumnOffset(patch, c);
+        int32_t running_top = -1;
+        for (; post[0] != 0xFF; post += post[1] + 4)
+        {
+            const int32_t row = post[0] > running_top ? post[0] : running_top + post[0];
+            running_top = row;
+            const int64_t top = (int64_t(ScaleDY) * (yv + row)) >> 16;
+            const int64_t count = (int64_t(ScaleDY) * post[1]) >> 16;
+            if (count < 1 || top + count <= 0 || top >= h)
+            {
+                if (how.stop_column_on_empty && top >= h)
+                    break;
+                continue;
+            }
+            for (int64_t i = 0; i < count; ++i)
+            {
+                const int64_t r = top + i;
+                if (r < 0 || r >= h)
+                    continue;
+                if (how.shadow && column + n < w && r + n < h)
+                {
+                    uint32_t &s = px[size_t((column + n) * h + r + n)];
+                    s = RefDarken(s, how.shadow_k);
+                }
+                uint8_t index = post[3 + ((i * ScaleDYI) >> 16)];
+                if (how.translation != nullptr)
+                    index = how.translation[index];
+                uint32_t &d = px[size_t(column * h + r)];
+                d = RefPixel(d, palette_colors[index], how);
+            }
+        }
+    }
+}
+
+// A picture of many posts: holes in a pattern, a colour per pixel.
+Bytes PostsPicture(int width, int height, int16_t left, int16_t top)
+{
+    std::vector<std::vector<int>> cols(static_cast<size_t>(width), std::vector<int>(static_cast<size_t>(height)));
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            cols[size_t(x)][size_t(y)] = (x * 7 + y * 3) % 11 == 0 || (y > 5 && x % 5 == 3 && y % 4 < 2)
+                                             ? -1
+                                             : (x * 29 + y * 13 + 1) & 255;
+    return fixture::Picture(cols, left, top);
+}
+
+// A picture 300 rows tall: posts at 0, 200 and 200 + 90 (the top delta of
+// a post at or below the previous row counts from that row), an empty post
+// between them.
+Bytes TallPicture()
+{
+    std::vector<std::vector<Post>> columns;
+    for (int x = 0; x < 9; ++x)
+    {
+        auto run = [x](int length, int seed) {
+            std::vector<uint8_t> p;
+            for (int i = 0; i < length; ++i)
+                p.push_back(uint8_t((x * 31 + i * 5 + seed) & 255));
+            return p;
+        };
+        columns.push_back({{0, run(120, 1)}, {200, run(40, 2)}, {0, {}}, {90, run(10 + x, 3)}});
+    }
+    return fixture::PictureFromPosts(9, 300, columns);
+}
+
+struct Geometry
+{
+    int non_wide_width, height, delta;
+};
+
+// Even and odd whole scales, a widescreen delta, screens whose scale is not
+// a whole number (runs of rows and columns of two lengths), and one whose
+// rows are scaled more than its columns, with runs longer than eight rows.
+const Geometry kGeometries[] = {
+    {320, 200, 0},  {960, 600, 0}, {1600, 1000, 0}, {1920, 1200, 0},
+    {640, 400, 53}, {1000, 750, 0}, {700, 430, 0},   {320, 1900, 0},
+};
+
+}  // namespace
+
+TEST_F(Drawing, PicturesMatchAPlainPerPixelDrawing)
+{
+    ShadowFactor = 96;
+    uint8_t translation[256];
+    for (int i = 0; i < 256; ++i)
+        translation[i] = uint8_t(i ^ 0x5A);
+    const Bytes pictures[] = {PostsPicture(23, 37, 0, 0), PostsPicture(17, 12, 4, -3), TallPicture(),
+                              fixture::SolidPicture(320, 200, 77)};
+    struct Place
+    {
+        int x, y;
+    };
+    // Inside, past each edge, and past two corners.
+    const Place places[] = {{40, 30}, {-9, 50}, {310, 60}, {100, -20}, {150, 190}, {-5, -7}, {305, 185}};
+    enum Drawer
+    {
+        kPlain,
+        kTranslated,
+        kHalf,
+        kMirrored,
+        kShadow,
+        kShadowHalf,
+        kTranslucent,
+        kFullscreen,
+        kDrawers
+    };
+    for (const Geometry &g : kGeometries)
+    {
+        OddScreen fast(g.non_wide_width, g.height, g.delta);
+        const std::vector<uint32_t> background = fast.pixels;
+        for (size_t p = 0; p < std::size(pictures); ++p)
+            for (const Place &at : places)
+                for (int drawer = 0; drawer < kDrawers; ++drawer)
+                {
+                    // The full-screen drawer has a place of its own, and
+                    // clears the sides of a wide screen first.
+                    if (drawer == kFullscreen && (at.x != 40 || g.delta != 0))
+                        continue;
+                    fast.pixels = background;
+                    DrawTarget = FrameBuffer = fast.pixels.data();
+                    DrawTranslation = nullptr;
+                    DrawTranslucent = 0;
+                    std::vector<uint32_t> want = background;
+                    const Bytes &picture = pictures[p];
+                    RefDraw how;
+                    how.stop_column_on_empty = true;
+                    system_variables.msg_text_shadows = drawer == kShadow || drawer == kShadowHalf || drawer == kTranslucent;
+                    switch (drawer)
+                    {
+                    case kPlain: V_DrawPatch(at.x, at.y, AsPatch(picture)); break;
+                    case kTranslated:
+                        DrawTranslation = translation;
+                        how.translation = translation;
+                        V_DrawPatch(at.x, at.y, AsPatch(picture));
+                        break;
+                    case kHalf:
+                        DrawTranslucent = 1;
+                        how.blend = RefBlend::Half;
+                        V_DrawPatch(at.x, at.y, AsPatch(picture));
+                        break;
+                    case kMirrored:
+                        how.mirrored = true;
+                        V_DrawPatchMirrored(at.x, at.y, AsPatch(picture));
+                        break;
+                    case kShadow:
+                    case kShadowHalf:
+                        how.stop_column_on_empty = false;
+                        how.shadow = true;
+                        how.shadow_k = ShadowFactor;
+                        if (drawer == kShadowHalf)
+                        {
+                            DrawTranslucent = 1;
+                            how.blend = RefBlend::Half;
+                        }
+                        V_DrawPatchTextShadow(at.x, at.y, AsPatch(picture));
+                        break;
+                    case kTranslucent:
+                        how.stop_column_on_empty = false;
+                        how.blend = RefBlend::Alpha;
+                        how.alpha = 100;
+                        how.shadow = true;
+                        how.shadow_k = 255 - (255 - ShadowFactor) * 100 / 255;
+                        V_DrawPatchTranslucent(at.x, at.y, AsPatch(picture), 100);
+                        break;
+                    case kFullscreen:
+                        how.zero_left_offset = true;
+                        V_DrawFullscreenPatch(const_cast<PatchHeader *>(AsPatch(picture)));
+                        break;
+                    }
+                    if (drawer == kFullscreen)
+                    {
+                        const int32_t width = PatchWidth(AsPatch(picture));
+                        ReferenceDraw(want, width <= 320 ? (321 - width) / 2 : (319 - width) / 2, 0, picture, how);
+                    }
+                    else
+                        ReferenceDraw(want, at.x, at.y, picture, how);
+                    // Only the differing pixel's place is reported: a whole
+                    // frame would bury it.
+                    size_t first = 0;
+                    while (first < want.size() && want[first] == fast.pixels[first])
+                        ++first;
+                    ASSERT_EQ(first, want.size())
+                        << g.non_wide_width << "x" << g.height << "+" << g.delta << " picture " << p << " at " << at.x
+                        << "," << at.y << " drawer " << drawer << ": pixel " << first / size_t(ScreenHeight) << ","
+                        << first % size_t(ScreenHeight);
+                }
+    }
+}
+
+// Every row and column of a flat fill from its own flat pixel, for screens
+// of any scale, whole or partial fills, starting rows inside a flat pixel.
+TEST_F(Drawing, FlatFillMatchesAPlainPerPixelFill)
+{
+    Bytes flat(4096);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            flat[size_t(y * 64 + x)] = uint8_t((x * 37 + y * 101 + x * y) & 255);
+    struct Rows
+    {
+        int first, end;  // end -1: the screen height
+    };
+    const Rows row_cases[] = {{0, -1}, {3, -1}, {37, 100}, {1, 2}, {130, -1}};
+    for (const Geometry &g : kGeometries)
+        for (const Rows &rows : row_cases)
+        {
+            OddScreen fast(g.non_wide_width, g.height, g.delta);
+            const int end = rows.end < 0 ? ScreenHeight : rows.end;
+            if (end > ScreenHeight)
+                continue;
+            std::vector<uint32_t> want = fast.pixels;
+            V_FillFlat(rows.first, end, flat.data(), fast.pixels.data() + rows.first);
+            const int n = std::max(1, ScreenHeight / 200);
+            for (int x = 0; x < ScreenWidth; ++x)
+                for (int y = rows.first; y < end; ++y)
+                {
+                    const int fy = (rows.first / n + (rows.first % n + (y - rows.first)) / n) % 64;
+                    want[size_t(x) * size_t(ScreenHeight) + size_t(y)] =
+                        palette_colors[flat[size_t(fy * 64 + (x / n) % 64)]] | 0xFF000000u;
+                }
+            size_t first = 0;
+            while (first < want.size() && want[first] == fast.pixels[first])
+                ++first;
+            ASSERT_EQ(first, want.size()) << g.non_wide_width << "x" << g.height << " rows " << rows.first << ".."
+                                          << end << ": pixel " << first / size_t(ScreenHeight) << ","
+                                          << first % size_t(ScreenHeight);
+        }
+}
