@@ -63,7 +63,7 @@ TEST(WallSegments, BrightmapIndexesOfADarkRoomAtRowZero)
         uint8_t defined[256] = {}, builtin[256] = {};
         for (int i = 1; i <= 100; ++i)
             defined[i] = 1;
-        for (const auto [a, b] : {std::pair{4, 4}, {9, 63}, {112, 125}, {152, 255}})
+        for (const auto &[a, b] : {std::pair{4, 4}, {9, 63}, {112, 125}, {152, 255}})
             for (int i = a; i <= b; ++i)
                 builtin[i] = 1;
         const uint8_t *floor_flat = R_FlatData(R_FlatNumForName("CONS1_1"));
