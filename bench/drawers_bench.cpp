@@ -1,8 +1,10 @@
 // The column drawer filling a 1920 x 1200 view column by column, the span
 // drawer filling it row by row, and both in low detail, which computes half
-// the columns. Reported per screen pixel.
+// the columns. Reported per screen pixel, and the low/high ratio with both
+// details timed in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "config/system_variables.h"
@@ -38,40 +40,88 @@ void SetUpView(int detail)
     R_ApplyViewSize();
 }
 
-void Columns(benchmark::State &state)
+void DrawColumns()
+{
+    for (int x = 0; x < view_width; ++x)
+    {
+        column_state = {x, 0, view_height - 1, 0, FRACUNIT / 3, texels.data(), 128,
+                        colours.data(), colours.data(), brightmap_none, nullptr};
+        column_drawer();
+    }
+    benchmark::ClobberMemory();
+}
+
+void DrawSpans()
+{
+    for (int y = 0; y < view_height; ++y)
+    {
+        span_state = {y, 0, view_width - 1, 0, y * FRACUNIT, FRACUNIT / 2, FRACUNIT / 5,
+                      flat.data(), brightmap_none, colours.data(), colours.data()};
+        span_drawer();
+    }
+    benchmark::ClobberMemory();
+}
+
+// Times each frame of `draw` and reports nanoseconds per screen pixel.
+void PerPixel(benchmark::State &state, void (*draw)())
 {
     SetUpView(int(state.range(0)));
+    double seconds = 0;
     for (auto _ : state)
     {
-        for (int x = 0; x < view_width; ++x)
-        {
-            column_state = {x, 0, view_height - 1, 0, FRACUNIT / 3, texels.data(), 128,
-                            colours.data(), colours.data(), brightmap_none, nullptr};
-            column_drawer();
-        }
-        benchmark::ClobberMemory();
+        const auto t0 = std::chrono::steady_clock::now();
+        draw();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(ScreenArea));
+    state.counters["ns_per_px"] = 1e9 * seconds / (double(state.iterations()) * double(ScreenArea));
+}
+
+void Columns(benchmark::State &state)
+{
+    PerPixel(state, DrawColumns);
 }
 
 void Spans(benchmark::State &state)
 {
-    SetUpView(int(state.range(0)));
+    PerPixel(state, DrawSpans);
+}
+
+// Both details in the same run, one frame each per iteration (the view set
+// up outside the timing): the low/high ratio of their times.
+void LowAgainstHigh(benchmark::State &state, void (*draw)())
+{
+    double seconds[2] = {0, 0};
     for (auto _ : state)
-    {
-        for (int y = 0; y < view_height; ++y)
+        for (int detail = 0; detail < 2; ++detail)
         {
-            span_state = {y, 0, view_width - 1, 0, y * FRACUNIT, FRACUNIT / 2, FRACUNIT / 5,
-                          flat.data(), brightmap_none, colours.data(), colours.data()};
-            span_drawer();
+            state.PauseTiming();
+            SetUpView(detail);
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            draw();
+            seconds[detail] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(ScreenArea));
+    const double frames = double(state.iterations());
+    state.counters["high_ms"] = 1000 * seconds[0] / frames;
+    state.counters["low_ms"] = 1000 * seconds[1] / frames;
+    state.counters["low_over_high"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+}
+
+void ColumnsLowAgainstHigh(benchmark::State &state)
+{
+    LowAgainstHigh(state, DrawColumns);
+}
+
+void SpansLowAgainstHigh(benchmark::State &state)
+{
+    LowAgainstHigh(state, DrawSpans);
 }
 
 }  // namespace
 
 BENCHMARK(Columns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Spans)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColumnsLowAgainstHigh)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpansLowAgainstHigh)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

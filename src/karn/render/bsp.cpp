@@ -380,14 +380,6 @@ static void DrawSubsector(uint32_t number)
     }
 }
 
-static void MapName(char *out, size_t size)
-{
-    if (game_mode == mode_commercial)
-        snprintf(out, size, "MAP%02d", game_map);
-    else
-        snprintf(out, size, "E%dM%d", game_episode, game_map);
-}
-
 struct WalkFrame
 {
     uint32_t node;
@@ -409,7 +401,7 @@ void R_WalkBspNode(int32_t start)
             if (number >= uint32_t(numnodes) || ++visits > numnodes)
             {
                 char name[16];
-                MapName(name, sizeof(name));
+                R_CurrentMapName(name, sizeof(name));
                 I_Error("R_WalkBspNode: broken node tree in %s", name);
             }
             const Node *node = &nodes[number];

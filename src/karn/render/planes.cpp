@@ -12,6 +12,7 @@
 #include "display/frame_workers.h"
 #include "display/window.h"
 #include "karn/play/level_data.h"
+#include "karn/render/brightmaps.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/renderer_maths.h"
@@ -320,10 +321,12 @@ static void PrepareFlat(PreparedPlane &pp)
     const int32_t picture = pl->picture < flat_count ? pl->picture : 0;
     const int32_t t = flat_translation[size_t(picture)];
     const int32_t kind = t >= -4 && t <= -1 ? -t : 0;
-    pp.brightmap = brightmap_none;
+    // The map of the flat drawn, so each frame of an animation has its own.
+    const int32_t drawn = kind != 0 ? picture : t;
+    pp.brightmap = system_variables.vis_brightmaps ? R_FlatBrightmap(drawn) : brightmap_none;
     pp.x_flow = pp.y_flow = 0;
     if (kind == 0 || swirl_offsets[kind - 1] == nullptr)
-        pp.flat = R_FlatData(kind != 0 ? picture : t);
+        pp.flat = R_FlatData(drawn);
     else
     {
         pp.flat = SwirledFlat(kind, picture);

@@ -3,7 +3,12 @@
 // depend on every entry.
 #include "karn/render/renderer_maths.h"
 
+#include <cstdio>
+
 #include "display/timer.h"
+#include "game_data_search.h"
+#include "standins/karn_game_flow.h"
+#include "system.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -112,17 +117,28 @@ int R_PointOnSide(fixed_t x, fixed_t y, const Node *node)
     return right >= left ? 1 : 0;
 }
 
+void R_CurrentMapName(char *out, size_t size)
+{
+    if (game_mode == mode_commercial)
+        snprintf(out, size, "MAP%02d", game_map);
+    else
+        snprintf(out, size, "E%dM%d", game_episode, game_map);
+}
+
 Subsector *R_SubsectorAtPoint(fixed_t x, fixed_t y)
 {
     if (numnodes <= 0)
         return subsectors;
     uint32_t number = static_cast<uint32_t>(numnodes - 1);
-    // A well-formed tree is walked in at most numnodes steps; a child that
-    // names a missing node or a cycle in a broken one ends at subsector 0.
+    // A well-formed tree is walked in at most numnodes steps.
     for (int32_t steps = 0; !(number & NF_SUBSECTOR); ++steps)
     {
         if (number >= static_cast<uint32_t>(numnodes) || steps >= numnodes)
-            return subsectors;
+        {
+            char name[16];
+            R_CurrentMapName(name, sizeof(name));
+            I_Error("R_SubsectorAtPoint: broken node tree in %s", name);
+        }
         const Node *node = &nodes[number];
         number = node->children[R_PointOnSide(x, y, node)];
     }

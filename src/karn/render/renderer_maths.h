@@ -2,6 +2,7 @@
 // trigonometric tables, the point-to-angle functions and the lookup of the
 // subsector that holds a point.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "fixed_math.h"
@@ -35,8 +36,12 @@ uint32_t R_ViewAngleToPoint(fixed_t x, fixed_t y);
 uint32_t R_ViewAngleToPointSafe(fixed_t x, fixed_t y);
 // From point 1 to point 2; leaves the view origin at point 1.
 uint32_t R_AngleBetweenPoints(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2);
-// The subsector that contains the point (subsector 0 without nodes).
+// The subsector that contains the point (subsector 0 without nodes). A
+// path through more nodes than the level has, or to a node it lacks, can
+// only be broken node data: fatal, naming the map.
 Subsector *R_SubsectorAtPoint(fixed_t x, fixed_t y);
+// The current map's lump name (E1M1 or MAP01) for messages.
+void R_CurrentMapName(char *out, size_t size);
 // The angle at the current frame fraction between two tics' angles.
 uint32_t R_LerpAngle(uint32_t old_angle, uint32_t new_angle);
 // The same at a given 16.16 fraction.

@@ -210,7 +210,7 @@ static Texture *ReadTexture(const TextureLumpEntry &e, int32_t record, const std
     LumpName(e.lump, lump_name);
     const uint32_t offset = uint32_t(Read32(e.data + 4 + 4 * record));
     if (offset > uint32_t(e.size))
-        I_Error("R_InitTextures: bad texture directory");
+        I_Error("R_InitTextures: bad texture directory in %s", lump_name);
     if (int64_t(offset) + 22 > e.size)
         I_Error("R_InitTextures: texture record beyond the end of %s", lump_name);
     const uint8_t *r = e.data + offset;

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
+#include "display/frame_workers.h"
 #include "display/timer.h"
 #include "display/window.h"
 #include "karn/play/random.h"
@@ -110,19 +112,32 @@ static int32_t NextHeight(int32_t y)
     return next < kMeltRows ? next : kMeltRows;
 }
 
+// The height each screen column is drawn with this step.
+static std::vector<int32_t> melt_column_heights;
+
+// Each pixel is written once: rows above the melting start screen's top come
+// from the end screen, the rest from the start screen moved down.
 static void DrawMeltColumn(int32_t x, int32_t h)
 {
     const int32_t H = ScreenHeight;
     uint32_t *dest = wipe_destination + size_t(x) * H;
     const uint32_t *start = wipe_start_screen + size_t(x) * H;
+    const uint32_t *end = wipe_end_screen + size_t(x) * H;
+    int32_t s = H;  // rows of the end screen shown
     if (h < 0)
-        memcpy(dest, start, size_t(H) * 4);
+        s = 0;
     else if (h < kMeltRows)
-    {
-        const int32_t s = (H * 100 / kMeltRows) * h / 100;
-        if (s < H)
-            memcpy(dest + s, start, size_t(H - s) * 4);
-    }
+        s = (H * 100 / kMeltRows) * h / 100;
+    if (s > H)
+        s = H;
+    memcpy(dest, end, size_t(s) * 4);
+    memcpy(dest + s, start, size_t(H - s) * 4);
+}
+
+static void DrawMeltColumns(int32_t begin, int32_t end, int32_t, void *)
+{
+    for (int32_t x = begin; x < end; ++x)
+        DrawMeltColumn(x, melt_column_heights[size_t(x)]);
 }
 
 int32_t wipe_StepMelt(int32_t tics)
@@ -151,9 +166,9 @@ int32_t wipe_StepMelt(int32_t tics)
         return 1;
     }
 
-    memcpy(wipe_destination, wipe_end_screen, Area() * 4);
     const int64_t c = int64_t(ScreenWidth) * 100 / n;
     const bool interpolate = system_variables.vid_uncapped_fps != 0;
+    melt_column_heights.resize(size_t(ScreenWidth > 0 ? ScreenWidth : 0));
     int32_t h = 0;
     for (int32_t i = 0; i < n; ++i)
     {
@@ -163,10 +178,12 @@ int32_t wipe_StepMelt(int32_t tics)
         const int32_t first = int32_t(c * i / 100);
         const int32_t end = int32_t(c * (i + 1) / 100);
         for (int32_t x = first; x < end && x < ScreenWidth; ++x)
-            DrawMeltColumn(x, h);
+            melt_column_heights[size_t(x)] = h;
     }
     for (int32_t x = int32_t(c * n / 100); x < ScreenWidth; ++x)
-        DrawMeltColumn(x, h);
+        melt_column_heights[size_t(x)] = h;
+    // Columns are independent, so the parts draw the same picture.
+    I_RunInParts(ScreenWidth, 64, DrawMeltColumns, nullptr);
     return 0;
 }
 

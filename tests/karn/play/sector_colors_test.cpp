@@ -46,6 +46,7 @@ struct ColorCase
     int32_t mode;                    // of the game (mission follows)
     std::vector<int32_t> expected;
     bool level_in_main = false;      // the level's archive holds lump 0
+    int32_t mission = -1;            // -1: the mode's own
 };
 
 const ColorCase color_cases[] = {
@@ -79,6 +80,12 @@ const ColorCase color_cases[] = {
         {"PWAD of its name", {"KARN PWAD LEVEL.WAD E1M1 {\n3 FF0000\n}\n"}, mode_registered, With({{3, R}})},
         {"byte-order mark", {"\xEF\xBB\xBF  3 FF0000\n"}, mode_registered, With({{3, R}})},
         {"items skipped", {"E1M1 {\n1x, 2, 3-, 4 FF0000\n}\n"}, mode_registered, With({{2, R}, {4, R}})},
+        {"KARN at mission 4", {"KARN E1M1 6 0x0000FF\nKARN2 E1M1 7 FF0000\n"}, mode_registered, With({{6, B}}),
+         false, 4},
+        {"KARN block at mission 4", {"KARN E1M1 {\n3 FF0000\n}\n"}, mode_registered, With({{3, R}}), false, 4},
+        {"KARN2 at mission 5", {"KARN2 MAP01 7 FF0000\nKARN MAP01 6 FF0000\n"}, mode_commercial, With({{7, R}}),
+         false, 5},
+        {"VELMORA block never", {"VELMORA E1M1 {\n3 FF0000\n}\n"}, mode_registered, With({})},
         {"zero ends the text", {std::string("3 FF0000\n\0" "4 FF0000\n", 19)}, mode_registered, With({{3, R}})},
 };
 
@@ -109,7 +116,7 @@ TEST_P(SectorColorLumps, Apply)
         fixture::SetArgs({"p"});
         R_Init();
         game_mode = c.mode;
-        game_mission = c.mode == mode_commercial ? 1 : 0;
+        game_mission = c.mission >= 0 ? c.mission : c.mode == mode_commercial ? 1 : 0;
         game_episode = game_map = 1;
         player_in_game[0] = 1;
         G_LoadLevel();

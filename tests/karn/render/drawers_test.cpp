@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
 #include "display/drawing_fixture.h"
+#include "karn/play/random.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/view_setup.h"
@@ -304,6 +307,156 @@ TEST_F(Drawers, FuzzStaysInTheViewAndGreyFuzzDrawsBlocks)
     R_DrawFuzzColumn();
     EXPECT_EQ(screen->pixels, model);
     EXPECT_EQ(fuzz_position, pos);
+}
+
+namespace {
+
+// The fuzz offsets as the drawers' rules list them.
+const int kFuzzOffsets[50] = {1,  -1, 1,  -1, 1, 1,  -1, 1,  1,  -1, 1, 1,  1,  -1, 1,  1,  1,
+                              -1, -1, -1, -1, 1, -1, -1, 1,  1,  1,  1, -1, 1,  -1, 1,  1,  -1,
+                              -1, 1,  1,  -1, -1, -1, -1, 1, 1,  1,  1, -1, 1,  1,  -1, 1};
+
+// The fuzz drawers' rules applied to a copy of the frame: per-pixel at
+// m = 1 or in mode 4, else m x m blocks from the columns that are multiples
+// of m; mode 1 restarts at a random position while the level time advances
+// (not in grey fuzz); the bottom row of the view copies itself or the row
+// above. The view is the whole screen, not flipped.
+struct FuzzModel
+{
+    std::vector<uint32_t> frame;
+    int mode, m, per;
+    bool grey, advancing, truecolor;
+    const uint8_t *table;
+    int position, random_index;
+
+    uint32_t Darken(uint32_t c) const
+    {
+        if (!grey)
+            return R_DarkenPixel(c, fuzz_darkness, truecolor, 0);
+        const uint32_t f = uint32_t(fuzz_darkness), r = Ch(c, 16), g = Ch(c, 8), b = Ch(c, 0);
+        if (truecolor)
+            return 0xFF000000u + (f * (r + g + b)) / 768 * 0x010101u;
+        const uint32_t l = (f * 29 >> 8) & 31, gw = (f * 75 >> 7) & 255, rw = (f * 77 >> 8) & 127;
+        const uint32_t k = ((rw * r + gw * g + l * b) & 0xFFFF) / 2048;
+        return palette_colors[palette_tables.rgb555[k * 1057]];
+    }
+    void Advance()
+    {
+        if (position < 49)
+            ++position;
+        else if (mode == 1 && advancing && !grey)
+        {
+            random_index = (random_index + 1) & 255;
+            position = table[random_index] % 49;
+        }
+        else
+            position = 0;
+    }
+    size_t At(int screen_column, int y) const { return size_t(screen_column) * size_t(ScreenHeight) + size_t(y); }
+    void Fill(int x, int columns, int y0, int y1, uint32_t c)
+    {
+        for (int k = 0; k < per * columns; ++k)
+            for (int y = y0; y <= y1; ++y)
+                frame[At(per * x + k, y)] = c;
+    }
+    void Column(int x, int first, int last)
+    {
+        const bool block = m >= 2 && mode <= 3;
+        if (block && x % m != 0)
+            return;
+        const int columns = block ? std::min(m, view_width - x) : 1;
+        const bool bottom = last == view_height - 1;
+        const int stop = bottom ? view_height - 2 : last;
+        for (int y = first; y <= stop;)
+        {
+            const int end = block ? std::min((y / m + 1) * m - 1, stop) : y;
+            const ptrdiff_t here = ptrdiff_t(At(per * x, y));
+            ptrdiff_t n = here + kFuzzOffsets[position];
+            if (n < 0)
+                n = here + ScreenHeight - 1;
+            if (n < ptrdiff_t(ScreenArea))
+                Fill(x, columns, y, end, Darken(frame[size_t(n)]));
+            Advance();
+            y = end + 1;
+        }
+        if (bottom && first <= view_height - 1)
+        {
+            const size_t here = At(per * x, view_height - 1);
+            Fill(x, columns, view_height - 1, view_height - 1,
+                 Darken(frame[here + size_t(ptrdiff_t((kFuzzOffsets[position] - 1) / 2))]));
+        }
+    }
+};
+
+}  // namespace
+
+// Every fuzz mode at m = 1 and 2, both details and both colour modes, with
+// the level time standing or advancing: the columns are the whole height
+// from the top-left corner (its neighbour above lies before the frame), an
+// odd column, one starting on an odd row and one at the right edge.
+TEST_F(Drawers, FuzzModesMatchTheirRules)
+{
+    ASSERT_EQ(std::vector<int>(fuzz_offsets, fuzz_offsets + 50), std::vector<int>(kFuzzOffsets, kFuzzOffsets + 50));
+    uint8_t table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = uint8_t((i * 37 + 11) & 255);
+    struct RestoreRandom
+    {
+        const uint8_t *table = random_table;
+        int index = cosmetic_random_index;
+        ~RestoreRandom()
+        {
+            random_table = table;
+            cosmetic_random_index = index;
+            level_time_advancing = 0;
+        }
+    } restore;
+    random_table = table;
+    fixed_colormap_active = 0;
+    for (int m : {1, 2})
+        for (int lo : {0, 1})
+            for (int tc : {0, 2})
+            {
+                Start({m, lo, 0, tc});
+                for (int mode = 0; mode <= 4; ++mode)
+                    for (bool grey : {false, true})
+                        for (bool advancing : {false, true})
+                        {
+                            screen->pixels = before;
+                            system_variables.vis_improved_fuzz = mode;
+                            level_time_advancing = advancing;
+                            fuzz_position = 46;
+                            cosmetic_random_index = 17;
+                            FuzzModel model{before, mode, m, lo ? 2 : 1, grey, advancing, tc != 0, table, 46, 17};
+                            const struct
+                            {
+                                int x, first, last;
+                            } columns[] = {{0, 0, view_height - 1},
+                                           {3, 2, 9},
+                                           {4, 5, 17},
+                                           {view_width - 2, view_height - 6, view_height - 1}};
+                            for (const auto &c : columns)
+                            {
+                                model.Column(c.x, c.first, c.last);
+                                column_state = {c.x, c.first, c.last, 0, FRACUNIT, nullptr, 0,
+                                                light_table, light_table, brightmap_none, translation};
+                                (grey ? (lo ? R_DrawGrayFuzzColumnLow : R_DrawGrayFuzzColumn)
+                                      : (lo ? R_DrawFuzzColumnLow : R_DrawFuzzColumn))();
+                            }
+                            const std::string at = "m " + std::to_string(m) + " low " + std::to_string(lo) +
+                                                   " tc " + std::to_string(tc) + " mode " + std::to_string(mode) +
+                                                   (grey ? " grey" : "") + (advancing ? " advancing" : "");
+                            EXPECT_EQ(fuzz_position, model.position) << at;
+                            EXPECT_EQ(cosmetic_random_index, model.random_index) << at;
+                            size_t wrong = 0;
+                            for (size_t i = 0; i < model.frame.size(); ++i)
+                                if (screen->pixels[i] != model.frame[i] && ++wrong <= 3)
+                                    ADD_FAILURE() << at << " pixel " << i / size_t(ScreenHeight) << ","
+                                                  << i % size_t(ScreenHeight) << std::hex << " is "
+                                                  << screen->pixels[i] << " want " << model.frame[i];
+                            EXPECT_EQ(wrong, 0u) << at;
+                        }
+            }
 }
 
 TEST(DarkenPixel, EachRule)

@@ -3,7 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include <unistd.h>
+
+#include "game_data_search.h"
 #include "karn/render/renderer_maths.h"
+#include "standins/karn_game_flow.h"
+#include "support/args.h"
+#include "support/fresh_process.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -160,30 +166,69 @@ TEST(SubsectorAtPoint, SlopedPartition)
     EXPECT_EQ(R_PointOnSide(1 * FRACUNIT, -1 * FRACUNIT, &node), 0);
 }
 
-TEST(SubsectorAtPoint, MissingChildrenAndBrokenTreesGiveSubsectorZero)
+// Root: the line y = 0 running east; south (front) is a missing child,
+// north (back) names node 0, whose children both name `back`.
+static void BrokenTree(Subsector (&ss)[2], Node (&tree)[2], uint32_t back)
 {
-    Subsector ss[2] = {};
-    Node tree[2] = {};
-    // Root: the line y = 0 running east; south (front) is a missing child,
-    // north (back) names node 0, whose children point back at the root.
+    tree[1] = {};
+    tree[0] = {};
     tree[1].dx = 50 * FRACUNIT;
     tree[1].children[0] = 0xFFFFFFFFu;
     tree[1].children[1] = 0;
-    tree[0].x = 0;
     tree[0].dy = 50 * FRACUNIT;
-    tree[0].children[0] = 1;
-    tree[0].children[1] = 1;
+    tree[0].children[0] = back;
+    tree[0].children[1] = back;
     subsectors = ss;
     numsubsectors = 2;
     nodes = tree;
     numnodes = 2;
+}
+
+TEST(SubsectorAtPoint, MissingChildAndSubsectorBeyondTheLevelGiveSubsectorZero)
+{
+    Subsector ss[2] = {};
+    Node tree[2] = {};
+    BrokenTree(ss, tree, NF_SUBSECTOR | 1);
     EXPECT_EQ(R_SubsectorAtPoint(0, -10 * FRACUNIT), &ss[0]) << "missing child";
-    EXPECT_EQ(R_SubsectorAtPoint(0, 10 * FRACUNIT), &ss[0]) << "cycle";
-    tree[1].children[1] = NF_SUBSECTOR | 7;
+    EXPECT_EQ(R_SubsectorAtPoint(0, 10 * FRACUNIT), &ss[1]);
+    tree[0].children[0] = tree[0].children[1] = NF_SUBSECTOR | 7;
     EXPECT_EQ(R_SubsectorAtPoint(0, 10 * FRACUNIT), &ss[0]) << "subsector out of range";
-    tree[1].children[1] = 9;
-    EXPECT_EQ(R_SubsectorAtPoint(0, 10 * FRACUNIT), &ss[0]) << "node out of range";
     numnodes = 0;
+}
+
+// A cycle, or a child naming a node the level lacks, stops like the BSP
+// walk does, naming the map.
+TEST(SubsectorAtPointDeathTest, BrokenNodeTreeNamesTheMap)
+{
+    struct Case
+    {
+        const char *what;
+        uint32_t back;
+        int32_t mode, episode, map;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"cycle", 1, mode_registered, 2, 3, "R_SubsectorAtPoint: broken node tree in E2M3"},
+        {"node out of range", 9, mode_commercial, 1, 5, "R_SubsectorAtPoint: broken node tree in MAP05"},
+    };
+    for (const Case &c : cases)
+    {
+        fixture::UseFreshProcesses();
+        EXPECT_EXIT(
+            {
+                fixture::SetArgs({"prog", "-nogui"});
+                Subsector ss[2] = {};
+                Node tree[2] = {};
+                BrokenTree(ss, tree, c.back);
+                game_mode = c.mode;
+                game_episode = c.episode;
+                game_map = c.map;
+                R_SubsectorAtPoint(0, 10 * FRACUNIT);
+                _exit(0);
+            },
+            testing::ExitedWithCode(255), c.message)
+            << c.what;
+    }
 }
 
 TEST(LerpAngle, TakesTheDirectWayUnlessThreeQuartersOrMore)

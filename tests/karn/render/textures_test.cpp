@@ -275,6 +275,7 @@ TEST(TexturesDeathTest, BrokenLumps)
         bool wipcnt;
         int exit_code;
         const char *message;
+        Bytes texture2 = {};  // none when empty
     };
     const Case cases[] = {
         {"negative count", negative_count, pnames, fixture::SolidPicture(2, 2, 1), true, 255,
@@ -282,7 +283,9 @@ TEST(TexturesDeathTest, BrokenLumps)
         {"offset table", short_table, pnames, fixture::SolidPicture(2, 2, 1), true, 255,
          "R_InitTextures: texture offsets beyond the end of TEXTURE1"},
         {"directory", bad_offset, pnames, fixture::SolidPicture(2, 2, 1), true, 255,
-         "R_InitTextures: bad texture directory"},
+         "R_InitTextures: bad texture directory in TEXTURE1"},
+        {"directory of the second lump", texture1({{"A", 2, 2, {}}}), pnames, fixture::SolidPicture(2, 2, 1), true,
+         255, "R_InitTextures: bad texture directory in TEXTURE2", bad_offset},
         {"record", cut_record, pnames, fixture::SolidPicture(2, 2, 1), true, 255,
          "R_InitTextures: patches of texture A beyond the end of TEXTURE1"},
         {"names", texture1({{"A", 2, 2, {}}}), long_pnames, fixture::SolidPicture(2, 2, 1), true, 255,
@@ -310,6 +313,8 @@ TEST(TexturesDeathTest, BrokenLumps)
                 fixture::TempDir dir;
                 WadBuilder wad(true);
                 wad.Add("TEXTURE1", c.texture1).Add("PNAMES", c.pnames).Add("P", c.patch);
+                if (!c.texture2.empty())
+                    wad.Add("TEXTURE2", c.texture2);
                 if (c.wipcnt)
                     wad.Add("WIPCNT", fixture::SolidPicture(2, 2, 9));
                 W_AddArchive(wad.WriteTo(dir.File("b.wad")).c_str());

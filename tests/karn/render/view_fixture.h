@@ -156,19 +156,24 @@ inline std::vector<WallRows> ExpectedWall(int first, int end, fixed_t distance, 
     return out;
 }
 
-inline uint32_t WallColour(const WallRows &w, int y, fixed_t mid, int32_t contrast)
+// A texel that `bright` marks comes from light row 0 instead of its lit row.
+inline uint32_t WallColour(const WallRows &w, int y, fixed_t mid, int32_t contrast, int32_t light = 160,
+                           const uint8_t *bright = nullptr)
 {
     const uint32_t step = 0xFFFFFFFFu / uint32_t(w.scale);
     const fixed_t frac = mid + (y - center_y) * fixed_t(step);
     const int m = system_variables.vid_resolution;
     const int index = std::min((w.scale / m) >> light_scale_shift, light_scale_steps - 1);
-    return light_by_scale[size_t(Level(160, contrast))][size_t(index)][Texel(w.column, (frac >> 16) & 127)];
+    const int t = Texel(w.column, (frac >> 16) & 127);
+    if (bright != nullptr && bright[t])
+        return light_table[t];
+    return light_by_scale[size_t(Level(light, contrast))][size_t(index)][t];
 }
 
 // A flat pixel of a plane at height h by the span rules; texel i of the
 // flat is flat[offsets[i]] when offsets are given.
 inline uint32_t FlatColour(int x, int y, fixed_t h, const uint8_t *flat, const int32_t *offsets = nullptr,
-                    fixed_t x_flow = 0, fixed_t y_flow = 0)
+                    fixed_t x_flow = 0, fixed_t y_flow = 0, int32_t light = 160, const uint8_t *bright = nullptr)
 {
     const int64_t ph64 = std::llabs(int64_t(h) - view_z);
     const fixed_t ph = fixed_t(ph64);
@@ -180,8 +185,10 @@ inline uint32_t FlatColour(int x, int y, fixed_t h, const uint8_t *flat, const i
     const fixed_t yp = ys * (x - center_x) + y_flow - FixedMul(view_sin, distance) - view_y;
     const int index = (((yp >> 16) << 6) & 0xFC0) | ((xp >> 16) & 63);
     const uint8_t t = flat[offsets != nullptr ? offsets[index] : index];
+    if (bright != nullptr && bright[t])
+        return light_table[t];
     const int32_t row = std::min(distance >> light_z_shift, light_z_steps - 1);
-    return light_by_distance[size_t(Level(160))][size_t(row)][t];
+    return light_by_distance[size_t(Level(light))][size_t(row)][t];
 }
 
 inline const Mode kModes[] = {{1, 0}, {2, 0}, {2, 53}};

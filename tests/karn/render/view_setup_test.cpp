@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "config/system_variables.h"
 #include "display/window.h"
@@ -23,14 +24,16 @@ class ViewSetup : public testing::Test
         system_variables.gp_flip_levels = 0;
         system_variables.dp_screen_size = 10;
     }
-    static void Apply(int m, int size, int detail, int flip = 0)
+    // `width` 0 is the plain 320·m frame; a wider one turns widescreen on.
+    static void Apply(int m, int size, int detail, int flip = 0, int width = 0)
     {
         fixture::EnsureZone();  // the border's back screen lives in the zone
         system_variables.vid_resolution = m;
-        system_variables.vid_widescreen = 0;
+        system_variables.vid_widescreen = width != 0;
         system_variables.vid_fov = 90;
         system_variables.gp_flip_levels = flip;
-        NonWideWidth = ScreenWidth = 320 * m;
+        NonWideWidth = 320 * m;
+        ScreenWidth = width != 0 ? width : NonWideWidth;
         ScreenHeight = 200 * m;
         ScreenArea = ScreenWidth * ScreenHeight;
         R_SetViewSize(size, detail);
@@ -70,6 +73,65 @@ TEST_F(ViewSetup, WindowBySizeDetailAndMultiplier)
         EXPECT_EQ(center_x, c.drawn / 2);
         EXPECT_EQ(center_y, c.height / 2);
         EXPECT_EQ(int(full_height_clip.size()), c.drawn);
+    }
+}
+
+// Widescreen frames of 852 columns at m = 2 and 428 at m = 1 (16:9), and a
+// 4:3 frame with widescreen on. A reduced window keeps the shape of the full
+// view above the status bar: view_height·W/(H − 32·m), down to a multiple of
+// 8·m. The field of view widens by atan(W·tan(0.82·45°)/(1.2·H))·2 − 90
+// degrees (16.23 at 852 × 400, 16.49 at 428 × 200, 0.06 at 640 × 400).
+TEST_F(ViewSetup, WidescreenWindowAndProjection)
+{
+    struct Case
+    {
+        int m, width, size, detail;
+        int scaled, nonwide, height, x, y, drawn;
+        int tangent_index, cull_ratio;
+        fixed_t weapon, weapon_inverse;
+        int32_t sky_step;
+    };
+    const Case cases[] = {
+        {2, 852, 11, 0, 852, 640, 400, 0, 0, 852, 3256, 4, 131072, 32768, 1677696},
+        {2, 852, 10, 0, 852, 640, 336, 0, 0, 852, 3256, 4, 131072, 32768, 1677696},
+        {2, 852, 9, 0, 720, 576, 288, 66, 24, 720, 3256, 4, 117964, 36408, 1966050},
+        {2, 852, 9, 1, 720, 576, 288, 66, 24, 360, 3256, 4, 58982, 72817, 3958314},
+        {2, 852, 3, 0, 240, 192, 96, 306, 120, 240, 3256, 4, 39321, 109226, 5950578},
+        {1, 428, 11, 0, 428, 320, 200, 0, 0, 428, 3259, 4, 65536, 65536, 3355392},
+        {1, 428, 9, 0, 360, 288, 144, 34, 12, 360, 3259, 4, 58982, 72817, 3984528},
+        // A 4:3 frame: the reduced window is narrower than without widescreen.
+        {2, 640, 9, 0, 544, 576, 288, 48, 24, 544, 3072, 3, 117964, 36408, 1966050},
+        {2, 640, 11, 0, 640, 640, 400, 0, 0, 640, 3072, 3, 131072, 32768, 1677696},
+    };
+    for (const Case &c : cases)
+    {
+        Apply(c.m, c.size, c.detail, 0, c.width);
+        const std::string at = std::to_string(c.width) + " size " + std::to_string(c.size) + " detail " +
+                               std::to_string(c.detail);
+        EXPECT_EQ(scaled_view_width, c.scaled) << at;
+        EXPECT_EQ(scaled_view_width_nonwide, c.nonwide) << at;
+        EXPECT_EQ(view_height, c.height) << at;
+        EXPECT_EQ(view_window_x, c.x) << at;
+        EXPECT_EQ(view_window_y, c.y) << at;
+        EXPECT_EQ(view_width, c.drawn) << at;
+        EXPECT_EQ(view_width_nonwide, c.nonwide >> c.detail) << at;
+        EXPECT_EQ(center_x, c.drawn / 2) << at;
+        EXPECT_EQ(center_x_frac_nonwide, (c.nonwide >> c.detail) / 2 * FRACUNIT) << at;
+        EXPECT_EQ(fov_tangent, FineTangent[c.tangent_index]) << at;
+        EXPECT_EQ(projection_scale, FixedDiv(center_x_frac, fov_tangent)) << at;
+        EXPECT_EQ(sprite_cull_ratio, c.cull_ratio) << at;
+        EXPECT_EQ(weapon_scale, c.weapon) << at;
+        EXPECT_EQ(weapon_inverse_scale, c.weapon_inverse) << at;
+        ASSERT_EQ(int(linear_sky_angle.size()), c.drawn + 1) << at;
+        EXPECT_EQ(linear_sky_angle[0], uint32_t(c.sky_step * (c.drawn / 2))) << at;
+        EXPECT_EQ(linear_sky_angle[size_t(c.drawn / 2)], 0u) << at;
+        ASSERT_EQ(int(column_offset.size()), c.scaled) << at;
+        for (int i = 0; i < c.scaled; ++i)
+            ASSERT_EQ(column_offset[size_t(i)], ScreenHeight * (c.x + i)) << at;
+        // Angles beyond the widened half angle go to the window's edges.
+        EXPECT_EQ(angle_to_column[c.tangent_index + 1], 0) << at;
+        EXPECT_EQ(angle_to_column[4094 - c.tangent_index], c.drawn) << at;
+        EXPECT_GT(angle_to_column[c.tangent_index - 8], 0) << at;
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "config/system_variables.h"
+#include "display/frame_workers.h"
 #include "display/timer.h"
 #include "display/window.h"
 #include "karn/play/random.h"
@@ -153,6 +155,38 @@ TEST_F(WipeTest, MeltEndsOnTheEndScreen)
     while (wipe_StepMelt(1) == 0)
         ASSERT_LT(++steps, 100);
     EXPECT_EQ(frame_, std::vector<uint32_t>(wipe_end_screen, wipe_end_screen + frame_.size()));
+}
+
+// The whole frame of a melt step half-way through, worked out column by
+// column (melt column i covers screen columns c·i/100 .. c·(i + 1)/100 − 1
+// with c = 640·100/160; a delay shows the start screen, a height h the end
+// screen's first 2h rows over the start screen moved down), in one part and
+// in four.
+TEST_F(WipeTest, MeltStepFrameInAnyNumberOfParts)
+{
+    for (const int parts : {1, 4})
+    {
+        effect_seed = 99;
+        wipe_InitMelt();
+        ASSERT_EQ(wipe_StepMelt(6), 0);
+        I_LimitFrameParts(parts);
+        std::fill(frame_.begin(), frame_.end(), 0u);
+        ASSERT_EQ(wipe_StepMelt(0), 0);
+        I_LimitFrameParts(0);
+        const int c = 640 * 100 / 160;
+        int wrong = 0, shifted = 0;
+        for (int x = 0; x < 640; ++x)
+        {
+            const int h = wipe_melt_heights[x * 100 / c];
+            const int s = h < 0 ? 0 : h >= 200 ? 400 : (400 * 100 / 200) * h / 100;
+            shifted += s > 0 && s < 400;
+            for (int y = 0; y < 400; ++y)
+                if (Pixel(x, y) != (y < s ? End(x, y) : Start(x, y - s)) && ++wrong < 4)
+                    ADD_FAILURE() << parts << " parts, pixel " << x << "," << y;
+        }
+        EXPECT_EQ(wrong, 0) << parts;
+        EXPECT_GT(shifted, 0) << "some columns hang half-way";
+    }
 }
 
 TEST_F(WipeTest, CrossfadeOfEqualScreensEndsAtOnce)
