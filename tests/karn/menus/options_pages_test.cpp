@@ -6,6 +6,8 @@
 #include "karn/menus/menu_fixture.h"
 #include "karn/menus/page_value_fixture.h"
 
+#include <SDL.h>
+
 #include <climits>
 #include <cstring>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "karn/flow/tic_command_builder.h"
 #include "config/config_table.h"
 #include "display/gamepad.h"
+#include "display/input.h"
 #include "display/option_rules.h"
 #include "display/window.h"
 #include "karn/flow/sound_control.h"
@@ -659,6 +662,41 @@ TEST_F(OptionsTest, DetectedControllerLines)
         }
     memcpy(ControllerName, saved_name, sizeof(saved_name));
     gamepad_enable = saved_enable;
+}
+
+// With a controller open (a virtual one) its name is drawn in green (12),
+// and cut at the screen edge all the same.
+TEST_F(OptionsTest, OpenControllerNameIsGreen)
+{
+    char saved_name[sizeof(ControllerName)];
+    memcpy(saved_name, ControllerName, sizeof(saved_name));
+    const int32_t saved_enable = gamepad_enable, saved_index = joystick_index;
+    const char *saved_guid = joystick_guid;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    gamepad_enable = 1;
+    joystick_guid = "";
+    joystick_index = -1;
+    testing::internal::CaptureStdout();
+    I_InitJoystick();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(I_ControllerOpen(), 1);
+    const std::string name = ControllerName;
+    EXPECT_NE(name, "NOT CONNECTED");
+    EXPECT_TRUE(fixture::ShowsCentred(&gamepad_menus[1], 157, name.c_str(), 12, -1, true));
+    M_StringCopy(ControllerName, std::string(100, 'W').c_str(), sizeof(ControllerName));
+    EXPECT_TRUE(fixture::ShowsCentred(&gamepad_menus[1], 157, std::string(64, 'W').c_str(), 12, -1, true));
+    gamepad_enable = 0;
+    EXPECT_TRUE(fixture::ShowsCentred(&gamepad_menus[1], 157, "GAMEPAD DISABLED", 11, -1, true));
+    I_CloseGamepad();
+    I_CloseJoystick();
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    memcpy(ControllerName, saved_name, sizeof(saved_name));
+    gamepad_enable = saved_enable;
+    joystick_index = saved_index;
+    joystick_guid = saved_guid;
 }
 
 TEST_F(OptionsTest, AxisNamesAndFrameLimitSteps)
