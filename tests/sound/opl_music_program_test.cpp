@@ -21,12 +21,12 @@ using fixture::Bytes;
 using fixture::TempDir;
 
 // A copy of the program in a folder of its own, so the music-pack folder it
-// makes beside itself lands there.
+// makes beside itself lands there; the folder goes when the tests end.
 const std::string &KarnCopy()
 {
-    static TempDir *dir = new TempDir();
+    static TempDir dir;
     static const std::string copy = [] {
-        std::string path = dir->File("merid-karn");
+        std::string path = dir.File("merid-karn");
         std::filesystem::copy_file(fixture::ProgramPath("merid-karn"), path);
         return path;
     }();
