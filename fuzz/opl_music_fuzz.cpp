@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SetUpOnce();
     if (size < GENMIDI_LUMP_SIZE || size > GENMIDI_LUMP_SIZE + 8192)
         return 0;
-    I_OPL_SetDriverVersion(data[0] % 3);
+    OplDriverVersion = data[0] % 3;
     memcpy(bank, data, GENMIDI_LUMP_SIZE);
     const uint8_t *song = data + GENMIDI_LUMP_SIZE;
     int length = static_cast<int>(size - GENMIDI_LUMP_SIZE);

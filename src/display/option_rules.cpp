@@ -27,7 +27,11 @@ int32_t V_StepCandidate(int32_t value, int32_t choice)
 {
     if (choice == -1)
         return value;
-    return choice == 0 ? value - 1 : value + 1;
+    // A stored value at the end of the integer range stays there: it lies
+    // outside every range the steps bring it into anyway.
+    if (choice == 0)
+        return value == INT32_MIN ? value : value - 1;
+    return value == INT32_MAX ? value : value + 1;
 }
 
 int32_t V_StepWrap(int32_t value, int32_t choice, int32_t low, int32_t high)
@@ -62,17 +66,19 @@ int32_t V_StepFrameLimit(int32_t limit, int32_t choice, int32_t step)
 {
     if (choice == -1)
         return limit;
+    // Worked out in 64 bits: a stored limit may be any number.
+    int64_t next = limit;
     if (choice == 0)
     {
         if (limit == 0)
             return 0;
-        limit -= step;
-        return limit < 35 ? 0 : limit;
+        next -= step;
+        return next < 35 ? 0 : int32_t(next);
     }
     if (limit > 500)
         return limit;
-    limit += step;
-    return limit < 35 ? 35 : limit > 500 ? 500 : limit;
+    next += step;
+    return next < 35 ? 35 : next > 500 ? 500 : int32_t(next);
 }
 
 /* ---------------------------------------------------------------------------

@@ -64,7 +64,7 @@ struct OplVoice
     int priority;
 };
 
-struct TrackIterator
+struct MidiTrackIterator
 {
     const MidiTrack *track;
     uint32_t position;
@@ -79,7 +79,7 @@ static const int kCarrierOffsets[9] = {3, 4, 5, 11, 12, 13, 19, 20, 21};
 // Invariant: every voice is either in the allocated list (allocation order)
 // or in the free list, never both; a voice has a channel while allocated.
 static bool music_initialized;
-static int opl_driver_version = 2;
+int32_t OplDriverVersion = 2;
 static bool opl3_mode;
 static int num_opl_voices = 9;
 static bool opl_stereo_swap;
@@ -97,7 +97,7 @@ static int voice_alloced_num;
 static OplChannel channels[16];
 
 static MidiFile *playing_file;
-static TrackIterator *tracks;
+static MidiTrackIterator *tracks;
 static unsigned num_tracks;
 static unsigned running_tracks;
 static bool song_looping;
@@ -106,11 +106,6 @@ static unsigned us_per_beat;
 
 static int current_music_volume;
 static int start_music_volume;
-
-void I_OPL_SetDriverVersion(int version)
-{
-    opl_driver_version = version;
-}
 
 static void Lock()
 {
@@ -213,7 +208,7 @@ static void SetVoiceVolume(OplVoice *voice, int volume)
     }
 }
 
-static void UpdateVoiceFrequency(OplVoice *voice)
+static void I_OPL_UpdateVoiceFrequency(OplVoice *voice)
 {
     const GenmidiInstrument *instrument = voice->current_instr;
     const GenmidiVoice *data = &instrument->voices[voice->current_instr_voice];
@@ -284,7 +279,7 @@ static OplVoice *GetFreeVoice()
 
 // Releases allocated voice number i. A number past the list does nothing:
 // it can only come from a second voice already gone.
-static void ReleaseVoice(int i)
+static void I_OPL_ReleaseVoices(int i)
 {
     if (i < 0 || i >= voice_alloced_num)
         return;
@@ -297,8 +292,8 @@ static void ReleaseVoice(int i)
     std::memmove(voice_alloced_list + i, voice_alloced_list + i + 1,
                  (voice_alloced_num - i) * sizeof voice_alloced_list[0]);
     voice_free_list[voice_free_num++] = v;
-    if (second_voice && opl_driver_version < 2)
-        ReleaseVoice(i);
+    if (second_voice && OplDriverVersion < 2)
+        I_OPL_ReleaseVoices(i);
 }
 
 static int ChannelNumber(const OplChannel *channel)
@@ -306,10 +301,10 @@ static int ChannelNumber(const OplChannel *channel)
     return static_cast<int>(channel - channels);
 }
 
-static void VoiceKeyOn(OplChannel *channel, const GenmidiInstrument *instrument, int instrument_voice, int note,
+static void I_OPL_NoteOn(OplChannel *channel, const GenmidiInstrument *instrument, int instrument_voice, int note,
                        int key, int volume)
 {
-    if (opl_driver_version == 0 && !opl3_mode)
+    if (OplDriverVersion == 0 && !opl3_mode)
         instrument_voice = 0;
     OplVoice *voice = GetFreeVoice();
     if (!voice)
@@ -322,10 +317,10 @@ static void VoiceKeyOn(OplChannel *channel, const GenmidiInstrument *instrument,
         SetVoiceInstrument(voice, instrument, instrument_voice);
     SetVoiceVolume(voice, volume);
     voice->freq = 0;
-    UpdateVoiceFrequency(voice);
+    I_OPL_UpdateVoiceFrequency(voice);
 }
 
-static void StealVoice(const OplChannel *channel)
+static void I_OPL_StealVoice(const OplChannel *channel)
 {
     int result = -1;
     int best_priority = 0x8000;
@@ -338,7 +333,7 @@ static void StealVoice(const OplChannel *channel)
             result = i;
         }
     }
-    ReleaseVoice(result < 0 ? 0 : result);
+    I_OPL_ReleaseVoices(result < 0 ? 0 : result);
 }
 
 static void ReleaseHighestChannelVoice()
@@ -347,7 +342,7 @@ static void ReleaseHighestChannelVoice()
     for (int i = 1; i < voice_alloced_num; i++)
         if (ChannelNumber(voice_alloced_list[i]->channel) > ChannelNumber(voice_alloced_list[result]->channel))
             result = i;
-    ReleaseVoice(result);
+    I_OPL_ReleaseVoices(result);
 }
 
 // ---------------------------------------------------------------------------
@@ -371,10 +366,22 @@ static void ReleaseChannelVoices(const OplChannel *channel, bool any_key, int ke
     {
         const OplVoice *v = voice_alloced_list[i];
         if (v->channel == channel && (any_key || v->key == key))
-            ReleaseVoice(i);  // the next voice moved into position i
+            I_OPL_ReleaseVoices(i);  // the next voice moved into position i
         else
             i++;
     }
+}
+
+// Every voice of the channel playing the key.
+static void I_OPL_NoteOff(const OplChannel *channel, int key)
+{
+    ReleaseChannelVoices(channel, false, key);
+}
+
+// Every voice of the channel.
+static void I_OPL_AllNotesOff(const OplChannel *channel)
+{
+    ReleaseChannelVoices(channel, true, 0);
 }
 
 static void NoteOnEvent(const MidiEvent *event)
@@ -385,7 +392,7 @@ static void NoteOnEvent(const MidiEvent *event)
     OplChannel *channel = ChannelRecord(midi_channel);
     if (volume == 0)
     {
-        ReleaseChannelVoices(channel, false, key);
+        I_OPL_NoteOff(channel, key);
         return;
     }
     const GenmidiInstrument *instrument;
@@ -404,7 +411,7 @@ static void NoteOnEvent(const MidiEvent *event)
     }
     const bool double_voice = (instrument->flags & GENMIDI_FLAG_2VOICE) != 0;
 
-    switch (opl_driver_version)
+    switch (OplDriverVersion)
     {
     case 0:
     {
@@ -412,20 +419,20 @@ static void NoteOnEvent(const MidiEvent *event)
         while (voice_alloced_num > num_opl_voices - needed && voice_alloced_num > 0)
             ReleaseHighestChannelVoice();
         if (double_voice)
-            VoiceKeyOn(channel, instrument, 1, note, key, volume);
-        VoiceKeyOn(channel, instrument, 0, note, key, volume);
+            I_OPL_NoteOn(channel, instrument, 1, note, key, volume);
+        I_OPL_NoteOn(channel, instrument, 0, note, key, volume);
         break;
     }
     case 1:
         if (voice_free_num == 0)
-            StealVoice(channel);
+            I_OPL_StealVoice(channel);
         if (double_voice)
         {
             if (voice_free_num == 1)
-                StealVoice(channel);
-            VoiceKeyOn(channel, instrument, 1, note, key, volume);
+                I_OPL_StealVoice(channel);
+            I_OPL_NoteOn(channel, instrument, 1, note, key, volume);
         }
-        VoiceKeyOn(channel, instrument, 0, note, key, volume);
+        I_OPL_NoteOn(channel, instrument, 0, note, key, volume);
         break;
     default:
         if (voice_free_num == 0)
@@ -438,16 +445,16 @@ static void NoteOnEvent(const MidiEvent *event)
                     ChannelNumber(v->channel) >= ChannelNumber(voice_alloced_list[result]->channel))
                     result = i;
             }
-            ReleaseVoice(result);
+            I_OPL_ReleaseVoices(result);
         }
-        VoiceKeyOn(channel, instrument, 0, note, key, volume);
+        I_OPL_NoteOn(channel, instrument, 0, note, key, volume);
         if (double_voice)
-            VoiceKeyOn(channel, instrument, 1, note, key, volume);
+            I_OPL_NoteOn(channel, instrument, 1, note, key, volume);
         break;
     }
 }
 
-static void SetChannelVolume(OplChannel *channel, int volume)
+static void I_OPL_SetChannelVolume(OplChannel *channel, int volume)
 {
     channel->volume_base = volume;
     channel->volume = std::min({volume, current_music_volume, start_music_volume});
@@ -484,13 +491,13 @@ static void ControllerEvent(const MidiEvent *event)
     switch (event->data.channel.param1 & 0x7F)
     {
     case 7:
-        SetChannelVolume(channel, value);
+        I_OPL_SetChannelVolume(channel, value);
         break;
     case 10:
         SetChannelPan(channel, value);
         break;
     case 123:
-        ReleaseChannelVoices(channel, true, 0);
+        I_OPL_AllNotesOff(channel);
         break;
     default:
         break;
@@ -508,7 +515,7 @@ static void PitchBendEvent(const MidiEvent *event)
         OplVoice *v = voice_alloced_list[i];
         if (v->channel == channel)
         {
-            UpdateVoiceFrequency(v);
+            I_OPL_UpdateVoiceFrequency(v);
             mine[num_mine++] = v;
         }
         else
@@ -531,15 +538,15 @@ static void ResetChannels()
     }
 }
 
-static void RestartSong(void *);
-static void TrackTimerCallback(void *data);
+static void I_OPL_RestartSong(void *);
+static void I_OPL_TrackTimerCallback(void *data);
 
-static void ScheduleTrack(TrackIterator *iterator)
+static void I_OPL_ScheduleTrack(MidiTrackIterator *iterator)
 {
     const MidiTrack *track = iterator->track;
     uint64_t ticks = iterator->position < track->num_events ? track->events[iterator->position].delta_time : 0;
     uint64_t us = ticks * us_per_beat / ticks_per_beat;
-    SetCallback(us, TrackTimerCallback, iterator);
+    SetCallback(us, I_OPL_TrackTimerCallback, iterator);
 }
 
 // Returns false for the end of the track.
@@ -548,8 +555,7 @@ static bool ProcessEvent(const MidiEvent *event)
     switch (event->event_type)
     {
     case MIDI_EVENT_NOTE_OFF:
-        ReleaseChannelVoices(ChannelRecord(event->data.channel.channel), false,
-                             event->data.channel.param1 & 0x7F);
+        I_OPL_NoteOff(ChannelRecord(event->data.channel.channel), event->data.channel.param1 & 0x7F);
         break;
     case MIDI_EVENT_NOTE_ON:
         NoteOnEvent(event);
@@ -578,7 +584,7 @@ static bool ProcessEvent(const MidiEvent *event)
         {
             running_tracks--;
             if (running_tracks == 0 && song_looping)
-                SetCallback(5000, RestartSong, nullptr);
+                SetCallback(5000, I_OPL_RestartSong, nullptr);
             return false;
         }
         break;
@@ -588,25 +594,25 @@ static bool ProcessEvent(const MidiEvent *event)
     return true;
 }
 
-static void TrackTimerCallback(void *data)
+static void I_OPL_TrackTimerCallback(void *data)
 {
-    TrackIterator *iterator = static_cast<TrackIterator *>(data);
+    MidiTrackIterator *iterator = static_cast<MidiTrackIterator *>(data);
     const MidiTrack *track = iterator->track;
     if (iterator->position >= track->num_events)
         return;
     const MidiEvent *event = &track->events[iterator->position++];
     if (ProcessEvent(event))
-        ScheduleTrack(iterator);
+        I_OPL_ScheduleTrack(iterator);
 }
 
-static void RestartSong(void *)
+static void I_OPL_RestartSong(void *)
 {
     running_tracks = num_tracks;
     start_music_volume = current_music_volume;
     for (unsigned i = 0; i < num_tracks; i++)
     {
         tracks[i].position = 0;
-        ScheduleTrack(&tracks[i]);
+        I_OPL_ScheduleTrack(&tracks[i]);
     }
     ResetChannels();
 }
@@ -667,7 +673,7 @@ static void StopSongLocked()
     if (opl_driver)
         opl_driver->ClearCallbacks();
     for (int c = 0; c < 16; c++)
-        ReleaseChannelVoices(&channels[c], true, 0);
+        I_OPL_AllNotesOff(&channels[c]);
     free(tracks);
     tracks = nullptr;
     num_tracks = 0;
@@ -805,7 +811,7 @@ void I_OPL_PlaySong(void *handle, bool looping)
     num_tracks = file->num_tracks;
     running_tracks = num_tracks;
     song_looping = looping;
-    tracks = static_cast<TrackIterator *>(calloc(num_tracks ? num_tracks : 1, sizeof(TrackIterator)));
+    tracks = static_cast<MidiTrackIterator *>(calloc(num_tracks ? num_tracks : 1, sizeof(MidiTrackIterator)));
     ticks_per_beat = TicksPerBeat(file);
     us_per_beat = 500000;
     start_music_volume = current_music_volume;
@@ -813,7 +819,7 @@ void I_OPL_PlaySong(void *handle, bool looping)
     {
         tracks[i].track = &file->tracks[i];
         tracks[i].position = 0;
-        ScheduleTrack(&tracks[i]);
+        I_OPL_ScheduleTrack(&tracks[i]);
     }
     ResetChannels();
     if (opl_driver)

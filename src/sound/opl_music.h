@@ -66,4 +66,4 @@ bool I_OPL_MusicIsPlaying();
 
 // The voice-allocation behaviour, 0, 1 or 2 (the default); each game's
 // sound start-up sets it before music starts.
-void I_OPL_SetDriverVersion(int version);
+extern int32_t OplDriverVersion;

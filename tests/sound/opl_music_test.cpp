@@ -38,7 +38,7 @@ void StartModule(const char *options, int version = 2, bool with_chip = false,
     W_BuildHashTable();
     setenv("DMXOPTION", options, 1);
     fixture::OplRecorderInstall(with_chip);
-    I_OPL_SetDriverVersion(version);
+    OplDriverVersion = version;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(I_OPL_InitMusic());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "OPL_Init: Using driver 'recording'.\n");

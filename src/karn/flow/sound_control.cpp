@@ -87,9 +87,9 @@ void S_Init(int32_t sfx_volume_value, int32_t music_volume_value)
     music_override = -1;
 
     if (game_version == version_1_666)
-        I_OPL_SetDriverVersion(game_mission == mission_karn || game_mission == mission_krumb ? 0 : 1);
+        OplDriverVersion = game_mission == mission_karn || game_mission == mission_krumb ? 0 : 1;
     else
-        I_OPL_SetDriverVersion(2);
+        OplDriverVersion = 2;
 
     if (sound_module != nullptr && sound_module->CacheSounds != nullptr)
         sound_module->CacheSounds(sound_table, NUM_GAME_SOUNDS);

@@ -400,11 +400,10 @@ static int GammaKeys(int32_t k)
         step = 1;
     if (step == 0)
         return 0;
-    int32_t gamma = system_variables.vid_gamma + step;
-    if (gamma < 0)
-        gamma = 40;
-    if (gamma > 40)
-        gamma = 0;
+    // In 64 bits: the stored value may be any number; one outside 0..40
+    // wraps into the table like a step past its ends.
+    const int64_t next = int64_t(system_variables.vid_gamma) + step;
+    const int32_t gamma = next < 0 ? 40 : next > 40 ? 0 : int32_t(next);
     if (gamma != system_variables.vid_gamma)
         M_StartSound(sfx_stnmov);
     system_variables.vid_gamma = gamma;

@@ -578,8 +578,9 @@ static void M_DrawDisplayOptions()
     else
         DrawNumber(2, "%d", sv.dp_level_brightness, sv.dp_level_brightness == 8 ? kColourGold : kColourOn);
 
-    // A stored gamma outside the table shows its first entry until a step.
-    const int32_t gamma = sv.vid_gamma >= 0 && sv.vid_gamma <= 40 ? sv.vid_gamma : 0;
+    // A stored gamma outside the table shows "OFF" until a step: the colour
+    // tables apply no correction for such a value either.
+    const int32_t gamma = sv.vid_gamma >= 0 && sv.vid_gamma <= 40 ? sv.vid_gamma : 10;
     M_DrawValue(4, gamma_texts[gamma].short_text, kColourPlain);
     char saturation[6];
     M_snprintf(saturation, sizeof(saturation), "%d%%", sv.vid_saturation);

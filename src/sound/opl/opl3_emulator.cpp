@@ -87,7 +87,7 @@ static void RefreshLevel(Opl3Operator *op)
     op->level = 4 * op->total_level + (op->key_scale_attenuation >> kKeyScaleShift[op->key_scale_level]);
 }
 
-static void RefreshEnvelopeRates(Opl3Operator *op)
+static void OPL3_RefreshEnvelopeRates(Opl3Operator *op)
 {
     uint8_t ks = op->channel->key_scale_value;
     if (!op->key_scale_rate)
@@ -109,7 +109,7 @@ static uint32_t PhaseStep(uint32_t f, uint8_t block, uint8_t multiplier)
     return (((f << block) >> 1) * kMultiplier[multiplier]) >> 1;
 }
 
-static void RefreshPhaseSteps(const Opl3Emulator *chip, Opl3Operator *op)
+static void OPL3_RefreshPhaseSteps(const Opl3Emulator *chip, Opl3Operator *op)
 {
     const Opl3Channel *ch = op->channel;
     uint32_t f = ch->frequency;
@@ -130,15 +130,15 @@ static void RefreshPhaseSteps(const Opl3Emulator *chip, Opl3Operator *op)
 static void RefreshOperator(const Opl3Emulator *chip, Opl3Operator *op)
 {
     RefreshLevel(op);
-    RefreshEnvelopeRates(op);
-    RefreshPhaseSteps(chip, op);
+    OPL3_RefreshEnvelopeRates(op);
+    OPL3_RefreshPhaseSteps(chip, op);
 }
 
 // ---------------------------------------------------------------------------
 // Envelope, phase and output of one operator
 // ---------------------------------------------------------------------------
 
-static void EnvelopeTick(const Opl3Emulator *chip, Opl3Operator *op)
+static void OPL3_EnvelopeTick(const Opl3Emulator *chip, Opl3Operator *op)
 {
     op->output_attenuation = op->attenuation + op->level + *op->tremolo;
 
@@ -211,7 +211,7 @@ static void EnvelopeTick(const Opl3Emulator *chip, Opl3Operator *op)
         op->phase = OPL3_PHASE_RELEASE;
 }
 
-static void PhaseTick(Opl3Emulator *chip, Opl3Operator *op)
+static void OPL3_PhaseTick(Opl3Emulator *chip, Opl3Operator *op)
 {
     uint32_t step = op->vibrato_on ? op->step_vibrato[chip->vibrato_position] : op->step_plain;
     op->phase_out = static_cast<uint16_t>((op->accumulator >> 9) & 0x3FF);
@@ -255,7 +255,8 @@ static void PhaseTick(Opl3Emulator *chip, Opl3Operator *op)
     }
 }
 
-static void OperatorTick(Opl3Emulator *chip, Opl3Operator *op, const Opl3Tables &t)
+// The feedback value from the last two outputs, before this frame's.
+static void OPL3_FeedbackTick(Opl3Operator *op)
 {
     uint8_t feedback = op->channel->feedback;
     if (feedback)
@@ -263,8 +264,13 @@ static void OperatorTick(Opl3Emulator *chip, Opl3Operator *op, const Opl3Tables 
     else
         op->feedback_value = 0;
     op->previous_output = op->output;
-    EnvelopeTick(chip, op);
-    PhaseTick(chip, op);
+}
+
+static void OPL3_OperatorTick(Opl3Emulator *chip, Opl3Operator *op, const Opl3Tables &t)
+{
+    OPL3_FeedbackTick(op);
+    OPL3_EnvelopeTick(chip, op);
+    OPL3_PhaseTick(chip, op);
 
     uint16_t w = t.wave[op->waveform][(op->phase_out + *op->modulation) & 0x3FF];
     int32_t level = (w & 0x7FFF) + 8 * op->output_attenuation;
@@ -323,7 +329,7 @@ static void FeedOwn(Opl3Operator *op)
     op->modulator = nullptr;
 }
 
-static void ConnectOperators(Opl3Emulator *chip, Opl3Channel *ch)
+static void OPL3_ConnectOperators(Opl3Emulator *chip, Opl3Channel *ch)
 {
     Opl3Operator *op1 = ch->op1, *op2 = ch->op2;
     if (ch->kind == OPL3_KIND_DRUM)
@@ -388,13 +394,13 @@ static void ConnectOperators(Opl3Emulator *chip, Opl3Channel *ch)
     }
 }
 
-static void SetConnection(Opl3Emulator *chip, Opl3Channel *ch)
+static void OPL3_SetConnection(Opl3Emulator *chip, Opl3Channel *ch)
 {
     chip->lists_stale = 1;
     if (ch->kind == OPL3_KIND_DRUM)
     {
         ch->connection_value = ch->connection_bit;
-        ConnectOperators(chip, ch);
+        OPL3_ConnectOperators(chip, ch);
         return;
     }
     if (chip->new_mode && ch->kind == OPL3_KIND_4OP_FIRST)
@@ -403,23 +409,23 @@ static void SetConnection(Opl3Emulator *chip, Opl3Channel *ch)
         second->connection_value =
             static_cast<uint8_t>(4 | (ch->connection_bit << 1) | second->connection_bit);
         ch->connection_value = 8;
-        ConnectOperators(chip, second);
+        OPL3_ConnectOperators(chip, second);
     }
     else if (chip->new_mode && ch->kind == OPL3_KIND_4OP_SECOND)
     {
         Opl3Channel *first = ch->pair;
         ch->connection_value = static_cast<uint8_t>(4 | (first->connection_bit << 1) | ch->connection_bit);
         first->connection_value = 8;
-        ConnectOperators(chip, ch);
+        OPL3_ConnectOperators(chip, ch);
     }
     else
     {
         ch->connection_value = ch->connection_bit;
-        ConnectOperators(chip, ch);
+        OPL3_ConnectOperators(chip, ch);
     }
 }
 
-static void SetRhythmMode(Opl3Emulator *chip)
+static void OPL3_SetRhythmMode(Opl3Emulator *chip)
 {
     Opl3Channel *bass = &chip->channels[6], *hat = &chip->channels[7], *top = &chip->channels[8];
     chip->lists_stale = 1;
@@ -431,7 +437,7 @@ static void SetRhythmMode(Opl3Emulator *chip)
         SetSources(hat, hat->op1, hat->op1, hat->op2, hat->op2);
         SetSources(top, top->op1, top->op1, top->op2, top->op2);
         for (int c = 6; c <= 8; c++)
-            SetConnection(chip, &chip->channels[c]);
+            OPL3_SetConnection(chip, &chip->channels[c]);
         struct DrumKey
         {
             Opl3Operator *op;
@@ -453,7 +459,7 @@ static void SetRhythmMode(Opl3Emulator *chip)
         {
             Opl3Channel *ch = &chip->channels[c];
             ch->kind = OPL3_KIND_2OP;
-            SetConnection(chip, ch);
+            OPL3_SetConnection(chip, ch);
             ch->op1->key &= ~2;
             ch->op2->key &= ~2;
         }
@@ -500,6 +506,23 @@ static void SetKey(Opl3Emulator *chip, Opl3Channel *ch, bool on)
     }
 }
 
+// Row 0xA0: the low 8 bits of the frequency number.
+static void OPL3_SetFrequencyLow(Opl3Emulator *chip, Opl3Channel *ch, uint8_t value)
+{
+    ch->frequency = static_cast<uint16_t>((ch->frequency & 0x300) | value);
+    RefreshChannelOperators(chip, ch);
+}
+
+// Row 0xB0: the top 2 bits of the frequency number and the block, then the
+// key.
+static void OPL3_SetFrequencyHigh(Opl3Emulator *chip, Opl3Channel *ch, uint8_t value)
+{
+    ch->frequency = static_cast<uint16_t>((ch->frequency & 0xFF) | ((value & 3) << 8));
+    ch->block = (value >> 2) & 7;
+    RefreshChannelOperators(chip, ch);
+    SetKey(chip, ch, (value & 0x20) != 0);
+}
+
 static void WriteOperator(Opl3Emulator *chip, uint8_t row, Opl3Operator *op, uint8_t v)
 {
     switch (row)
@@ -511,8 +534,8 @@ static void WriteOperator(Opl3Emulator *chip, uint8_t row, Opl3Operator *op, uin
         op->sustained = (v >> 5) & 1;
         op->key_scale_rate = (v >> 4) & 1;
         op->multiplier = v & 0x0F;
-        RefreshEnvelopeRates(op);
-        RefreshPhaseSteps(chip, op);
+        OPL3_RefreshEnvelopeRates(op);
+        OPL3_RefreshPhaseSteps(chip, op);
         break;
     case 0x40:
         op->key_scale_level = (v >> 6) & 3;
@@ -522,14 +545,14 @@ static void WriteOperator(Opl3Emulator *chip, uint8_t row, Opl3Operator *op, uin
     case 0x60:
         op->attack_rate = (v >> 4) & 0x0F;
         op->decay_rate = v & 0x0F;
-        RefreshEnvelopeRates(op);
+        OPL3_RefreshEnvelopeRates(op);
         break;
     case 0x80:
         op->sustain_level = (v >> 4) & 0x0F;
         if (op->sustain_level == 15)
             op->sustain_level = 31;  // decay then runs on to silence
         op->release_rate = v & 0x0F;
-        RefreshEnvelopeRates(op);
+        OPL3_RefreshEnvelopeRates(op);
         break;
     default:  // 0xE0
         op->waveform = chip->new_mode ? (v & 7) : (v & 3);
@@ -559,14 +582,14 @@ void OPL3_WriteRegister(Opl3Emulator *chip, uint16_t reg, uint8_t value)
                 {
                     first->kind = OPL3_KIND_4OP_FIRST;
                     second->kind = OPL3_KIND_4OP_SECOND;
-                    SetConnection(chip, first);
+                    OPL3_SetConnection(chip, first);
                 }
                 else
                 {
                     first->kind = OPL3_KIND_2OP;
                     second->kind = OPL3_KIND_2OP;
-                    SetConnection(chip, first);
-                    SetConnection(chip, second);
+                    OPL3_SetConnection(chip, first);
+                    OPL3_SetConnection(chip, second);
                 }
             }
         }
@@ -605,10 +628,10 @@ void OPL3_WriteRegister(Opl3Emulator *chip, uint16_t reg, uint8_t value)
             {
                 chip->vibrato_shift = vibrato_shift;
                 for (Opl3Operator &op : chip->operators)
-                    RefreshPhaseSteps(chip, &op);
+                    OPL3_RefreshPhaseSteps(chip, &op);
             }
             chip->rhythm = value & 0x3F;
-            SetRhythmMode(chip);
+            OPL3_SetRhythmMode(chip);
             break;
         }
         if ((r & 0x0F) > 8)
@@ -617,17 +640,9 @@ void OPL3_WriteRegister(Opl3Emulator *chip, uint16_t reg, uint8_t value)
         if (chip->new_mode && ch->kind == OPL3_KIND_4OP_SECOND)
             break;
         if ((r & 0xF0) == 0xA0)
-        {
-            ch->frequency = static_cast<uint16_t>((ch->frequency & 0x300) | value);
-            RefreshChannelOperators(chip, ch);
-        }
+            OPL3_SetFrequencyLow(chip, ch, value);
         else
-        {
-            ch->frequency = static_cast<uint16_t>((ch->frequency & 0xFF) | ((value & 3) << 8));
-            ch->block = (value >> 2) & 7;
-            RefreshChannelOperators(chip, ch);
-            SetKey(chip, ch, (value & 0x20) != 0);
-        }
+            OPL3_SetFrequencyHigh(chip, ch, value);
         break;
     }
     case 0xC0:
@@ -637,7 +652,7 @@ void OPL3_WriteRegister(Opl3Emulator *chip, uint16_t reg, uint8_t value)
         Opl3Channel *ch = &chip->channels[(r & 0x0F) + 9 * bank];
         ch->feedback = (value >> 1) & 7;
         ch->connection_bit = value & 1;
-        SetConnection(chip, ch);
+        OPL3_SetConnection(chip, ch);
         if (chip->new_mode)
         {
             ch->mask_a = (value & 0x10) ? -1 : 0;
@@ -753,7 +768,7 @@ void OPL3_RenderFrame(Opl3Emulator *chip, int16_t out[4])
         {
             if (quick && op->at_rest)
                 continue;
-            OperatorTick(chip, op, t);
+            OPL3_OperatorTick(chip, op, t);
             if (quick)
             {
                 op->at_rest = AtRest(chip, op, op->modulator);
@@ -901,7 +916,7 @@ void OPL3_Reset(Opl3Emulator *chip, uint32_t frequency)
     chip->tremolo_shift = 4;
     chip->vibrato_shift = 1;
     for (Opl3Channel &ch : chip->channels)
-        SetConnection(chip, &ch);
+        OPL3_SetConnection(chip, &ch);
     for (Opl3Operator &op : chip->operators)
         RefreshOperator(chip, &op);
     chip->ratio = static_cast<int32_t>((static_cast<uint64_t>(frequency) * 1024) / OPL3_NATIVE_RATE);

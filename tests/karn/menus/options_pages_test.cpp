@@ -1,9 +1,15 @@
 // The options pages driven through the menu's event handler: the binding
 // round trip through the configuration file, a table of rows stepped by
-// keys with their value texts, the video page's resolution line and the
+// keys with the value texts the pages then draw, stored values out of
+// range, the controller lines, the video page's resolution line and the
 // deferred apply slot.
 #include "karn/menus/menu_fixture.h"
+#include "karn/menus/page_value_fixture.h"
 
+#include <SDL.h>
+
+#include <climits>
+#include <cstring>
 #include <sstream>
 
 #include "config/config_file.h"
@@ -11,6 +17,7 @@
 #include "karn/flow/tic_command_builder.h"
 #include "config/config_table.h"
 #include "display/gamepad.h"
+#include "display/input.h"
 #include "display/option_rules.h"
 #include "display/window.h"
 #include "karn/flow/sound_control.h"
@@ -19,6 +26,7 @@
 #include "support/args.h"
 #include "support/config_table_reset.h"
 #include "support/run_program.h"
+#include "string_helpers.h"
 
 namespace {
 
@@ -72,6 +80,8 @@ TEST_F(OptionsTest, BindingRoundTripThroughTheConfigurationFile)
     Tic({Key('e')});
     EXPECT_EQ(controls.key_up, 119);
     EXPECT_EQ(controls.key_up2, 'e');
+    EXPECT_TRUE(fixture::ShowsValue(&key_binding_menus[0], 0, "W OR E", kColourOn, true));
+    current_item = 0;
 
     fixture::TempDir dir;
     const std::string path = dir.File("options.ini");
@@ -93,6 +103,7 @@ TEST_F(OptionsTest, BindingRoundTripThroughTheConfigurationFile)
     config_collection.file_name = nullptr;
     EXPECT_TRUE(HoldsRow(cleared, "key_up", "0")) << cleared;
     EXPECT_TRUE(HoldsRow(cleared, "key_up2", "0")) << cleared;
+    EXPECT_TRUE(fixture::ShowsValue(&key_binding_menus[0], 0, "---", kColourRed, true));
     fixture::ResetConfigTable();
 }
 
@@ -108,6 +119,8 @@ TEST_F(OptionsTest, ResetAndConflicts)
     EXPECT_EQ(controls.key_map_zoomin, 61);
     EXPECT_EQ(controls.key_map_zoomin2, 'w');
     EXPECT_EQ(controls.key_up, 'w');
+    EXPECT_TRUE(fixture::ShowsValue(&key_binding_menus[3], 2, "= OR W", kColourOn, true));
+    EXPECT_TRUE(fixture::ShowsValue(&key_binding_menus[0], 0, "W", kColourOn, true));
     // The reset question on SHORTCUT KEYS brings back both zoom keys.
     M_SetNextMenu(&key_binding_menus[5]);
     current_item = 13;
@@ -118,6 +131,7 @@ TEST_F(OptionsTest, ResetAndConflicts)
     EXPECT_EQ(controls.key_map_zoomin, 61);
     EXPECT_EQ(controls.key_map_zoomin2, 251);
     EXPECT_EQ(controls.key_up, 119);
+    EXPECT_TRUE(fixture::ShowsValue(&key_binding_menus[3], 2, "= OR NUM+", kColourOn, true));
 }
 
 // A mouse row that takes the right button (1) clears it from STRAFE ON,
@@ -143,6 +157,8 @@ TEST_F(OptionsTest, MouseRowTakesTheRightButton)
     EXPECT_EQ(controls.mouseb_forward, 2);
     EXPECT_EQ(controls.mouseb_forward2, 1);
     EXPECT_EQ(controls.mouseb_strafe, -1);
+    EXPECT_TRUE(fixture::ShowsValue(&mouse_binding_menu, 1, "MIDDLE OR RIGHT", kColourOn, true));
+    EXPECT_TRUE(fixture::ShowsValue(&mouse_binding_menu, 5, "---", kColourRed, true));
     controls.mouseb_strafe = saved_strafe;
     controls.mouseb_forward2 = saved_forward2;
     LastMouseButton = saved_last;
@@ -161,6 +177,8 @@ TEST_F(OptionsTest, SectionEntriesReopenTheLastPage)
     pad_last_page = 0;
 }
 
+// A row stepped by keys, then what the page draws on that row: the text and
+// its colours.
 struct StepCase
 {
     const char *what;
@@ -169,41 +187,72 @@ struct StepCase
     void (*prepare)();
     std::vector<int32_t> keys;
     void (*check)();
+    const char *shown;
+    ValueColours colours;
 };
 
 TEST_F(OptionsTest, RowsSteppedByKeys)
 {
+    auto &v = system_variables;
     static const StepCase cases[] = {
         {"resolution wraps down from 1X", &video_menus[0], 1, [] { system_variables.vid_resolution = 1; },
-         {172}, [] { EXPECT_EQ(system_variables.vid_resolution, 6); }},
+         {172}, [] { EXPECT_EQ(system_variables.vid_resolution, 6); }, "6X (1200P)", kColourOrange},
+        {"a stored 7 shows CUSTOM", &video_menus[0], 1, [] { system_variables.vid_resolution = 7; }, {}, [] {},
+         "CUSTOM", kColourOrange},
+        {"a stored 0 shows CUSTOM", &video_menus[0], 1, [] { system_variables.vid_resolution = 0; }, {}, [] {},
+         "CUSTOM", kColourOrange},
         {"custom resolution steps up to 1", &video_menus[0], 1, [] { system_variables.vid_resolution = 7; },
-         {174}, [] { EXPECT_EQ(system_variables.vid_resolution, 1); }},
+         {174}, [] { EXPECT_EQ(system_variables.vid_resolution, 1); }, "1X (200P)", kColourOff},
+        {"3X is green", &video_menus[0], 1, [] { system_variables.vid_resolution = 2; }, {174},
+         [] { EXPECT_EQ(system_variables.vid_resolution, 3); }, "3X (600P)", kColourOn},
+        {"4X is gold", &video_menus[0], 1, [] { system_variables.vid_resolution = 3; }, {174},
+         [] { EXPECT_EQ(system_variables.vid_resolution, 4); }, "4X (800P)", kColourGold},
+        {"frame limit NONE", &video_menus[0], 5,
+         [] { system_variables.vid_uncapped_fps = 1; system_variables.vid_fpslimit = 0; }, {}, [] {}, "NONE",
+         kColourRed},
         {"frame limit from none", &video_menus[0], 5,
          [] { system_variables.vid_uncapped_fps = 1; system_variables.vid_fpslimit = 0; }, {174},
-         [] { EXPECT_EQ(system_variables.vid_fpslimit, 35); }},
+         [] { EXPECT_EQ(system_variables.vid_fpslimit, 35); }, "35", kColourOn},
         {"frame limit back to none", &video_menus[0], 5,
          [] { system_variables.vid_uncapped_fps = 1; system_variables.vid_fpslimit = 35; }, {172},
-         [] { EXPECT_EQ(system_variables.vid_fpslimit, 0); }},
+         [] { EXPECT_EQ(system_variables.vid_fpslimit, 0); }, "NONE", kColourRed},
         {"run key steps 10, never above 500", &video_menus[0], 5,
          [] { system_variables.vid_uncapped_fps = 1; system_variables.vid_fpslimit = 495; game_keys[controls.key_speed] = 1; },
-         {174, 174}, [] { EXPECT_EQ(system_variables.vid_fpslimit, 500); game_keys[controls.key_speed] = 0; }},
+         {174, 174}, [] { EXPECT_EQ(system_variables.vid_fpslimit, 500); game_keys[controls.key_speed] = 0; },
+         "500", kColourGold},
+        {"run key steps 10 from 35", &video_menus[0], 5,
+         [] { system_variables.vid_uncapped_fps = 1; system_variables.vid_fpslimit = 35; game_keys[controls.key_speed] = 1; },
+         {174}, [] { EXPECT_EQ(system_variables.vid_fpslimit, 45); game_keys[controls.key_speed] = 0; },
+         "45", kColourOn},
         {"capped frame rate ignores keys", &video_menus[0], 5,
          [] { system_variables.vid_uncapped_fps = 0; system_variables.vid_fpslimit = 60; }, {174},
-         [] { EXPECT_EQ(system_variables.vid_fpslimit, 60); }},
+         [] { EXPECT_EQ(system_variables.vid_fpslimit, 60); }, "35", kColourOff},
         {"contrast down", &display_options_menu, 6, [] { system_variables.vid_contrast = 0.1234f; }, {172},
-         [] { EXPECT_FLOAT_EQ(system_variables.vid_contrast, 0.1f); }},
+         [] { EXPECT_FLOAT_EQ(system_variables.vid_contrast, 0.1f); }, "0.100", kColourGold},
         {"contrast up", &display_options_menu, 6, [] { system_variables.vid_contrast = 0.1234f; }, {174},
-         [] { EXPECT_FLOAT_EQ(system_variables.vid_contrast, 0.148f); }},
+         [] { EXPECT_FLOAT_EQ(system_variables.vid_contrast, 0.148f); }, "0.148", kColourGold},
+        {"red intensity", &display_options_menu, 7, [] { system_variables.vid_r_intensity = 1.0f; }, {172},
+         [] { EXPECT_FLOAT_EQ(system_variables.vid_r_intensity, 0.975f); }, "0.975", kColourRed},
+        {"blue intensity", &display_options_menu, 9, [] { system_variables.vid_b_intensity = 2.0f; }, {174},
+         [] { EXPECT_FLOAT_EQ(system_variables.vid_b_intensity, 2.0f); }, "2.000", kColourBlue},
+        {"saturation", &display_options_menu, 5, [] { system_variables.vid_saturation = 100; }, {174},
+         [] { EXPECT_EQ(system_variables.vid_saturation, 101); }, "101%", kColourGrey},
+        {"gamma 10 shows OFF", &display_options_menu, 4, [] { system_variables.vid_gamma = 11; }, {172},
+         [] { EXPECT_EQ(system_variables.vid_gamma, 10); }, "OFF", kColourPlain},
         {"turn axis down from LEFT X", &gamepad_menus[1], 4, [] { joystick_x_axis = 0; }, {172, 172},
-         [] { EXPECT_EQ(joystick_x_axis, -1); }},
+         [] { EXPECT_EQ(joystick_x_axis, -1); }, "OFF", kColourRed},
+        {"turn axis up from R TRIGGER", &gamepad_menus[1], 4, [] { joystick_x_axis = 5; }, {174},
+         [] { EXPECT_EQ(joystick_x_axis, 6); }, "6", kColourOn},
         {"turn axis stops at 7", &gamepad_menus[1], 4, [] { joystick_x_axis = 5; }, {174, 174, 174},
-         [] { EXPECT_EQ(joystick_x_axis, 7); }},
+         [] { EXPECT_EQ(joystick_x_axis, 7); }, "7", kColourOn},
         {"dead zone stops at 100", &gamepad_menus[2], 4, [] { joystick_x_dead_zone = 99; }, {174, 174},
-         [] { EXPECT_EQ(joystick_x_dead_zone, 100); }},
+         [] { EXPECT_EQ(joystick_x_dead_zone, 100); }, "100", kColourOn},
         {"field of view stops at 135", &display_options_menu, 0, [] { system_variables.vid_fov = 135; }, {174},
-         [] { EXPECT_EQ(system_variables.vid_fov, 135); }},
+         [] { EXPECT_EQ(system_variables.vid_fov, 135); }, "135", kColourGold},
+        {"field of view 90 is dark red", &display_options_menu, 0, [] { system_variables.vid_fov = 91; }, {172},
+         [] { EXPECT_EQ(system_variables.vid_fov, 90); }, "90", kColourOff},
         {"stored -1 pitch shift toggles off", &sound_options_menu, 10, [] { snd_pitchshift = -1; }, {174},
-         [] { EXPECT_EQ(snd_pitchshift, 0); }},
+         [] { EXPECT_EQ(snd_pitchshift, 0); }, "OFF", kColourRed},
     };
     for (const StepCase &c : cases)
     {
@@ -215,14 +264,103 @@ TEST_F(OptionsTest, RowsSteppedByKeys)
         for (int32_t k : c.keys)
             Tic({Key(k)});
         c.check();
+        // The gamepad pages draw over the whole frame with the flat.
+        const bool backdrop = c.page == &gamepad_menus[1] || c.page == &gamepad_menus[2];
+        EXPECT_TRUE(fixture::ShowsValue(c.page, c.row, c.shown, c.colours, backdrop));
         menu_open = 0;
     }
-    system_variables.vid_resolution = 1;
-    system_variables.vid_contrast = 1.0f;
-    system_variables.vid_fov = 90;
+    v.vid_resolution = 1;
+    v.vid_uncapped_fps = 0;
+    v.vid_fpslimit = 0;
+    v.vid_contrast = v.vid_r_intensity = v.vid_b_intensity = 1.0f;
+    v.vid_saturation = 100;
+    v.vid_gamma = 10;
+    v.vid_fov = 90;
     joystick_x_axis = 2;
     joystick_x_dead_zone = 33;
     snd_pitchshift = 0;
+}
+
+// The value check tells the colour pairs apart: the same text in any other
+// pair of the options pages is not what the row shows.
+TEST_F(OptionsTest, ValueCheckTellsEveryColourPairApart)
+{
+    static const ValueColours pairs[] = {kColourOff,   kColourOn,   kColourGold, kColourOrange,
+                                         kColourRed,   kColourPlain, kColourBlue, kColourGrey};
+    system_variables.vid_fov = 91;
+    for (const ValueColours &drawn : {kColourOn})
+        for (const ValueColours &other : pairs)
+        {
+            const bool same = other.base == drawn.base && other.overlay == drawn.overlay;
+            EXPECT_EQ(bool(fixture::ShowsValue(&display_options_menu, 0, "91", other)), same)
+                << other.base << "/" << other.overlay;
+        }
+    // And the text itself.
+    EXPECT_FALSE(fixture::ShowsValue(&display_options_menu, 0, "92", kColourOn));
+    system_variables.vid_fov = 90;
+}
+
+// Stored values the tables do not hold: the gamma text shows the table's
+// "OFF" row, which is also the correction the colour tables apply to such a
+// value; a shading level outside 1..12 is shown as stored and darkens
+// nothing. The first step brings each into range.
+TEST_F(OptionsTest, StoredValuesOutOfRange)
+{
+    auto &v = system_variables;
+    struct Case
+    {
+        int row;
+        int32_t *variable;
+        int32_t stored;
+        const char *shown;
+        ValueColours colours;
+        int32_t key;
+        int32_t stepped;
+    };
+    const Case cases[] = {
+        {4, &v.vid_gamma, 41, "OFF", kColourPlain, 174, 40},
+        {4, &v.vid_gamma, -1, "OFF", kColourPlain, 174, 0},
+        {4, &v.vid_gamma, 1000000, "OFF", kColourPlain, 172, 40},
+        {4, &v.vid_gamma, INT32_MIN, "OFF", kColourPlain, 172, 0},
+        {4, &v.vid_gamma, INT32_MAX, "OFF", kColourPlain, 174, 40},
+        {1, &v.dp_menu_shading, 13, "13", kColourOn, 172, 12},
+        {1, &v.dp_menu_shading, -1, "-1", kColourOn, 174, 0},
+        {1, &v.dp_menu_shading, 99, "99", kColourOn, 174, 12},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " stored " << c.stored);
+        *c.variable = c.stored;
+        EXPECT_TRUE(fixture::ShowsValue(&display_options_menu, c.row, c.shown, c.colours));
+        // The menu over a frame: no darkening at such a level.
+        if (c.variable == &v.dp_menu_shading)
+        {
+            EXPECT_EQ(V_ShadeFactor(c.stored), 256u);
+            fixture::Screen screen(1);
+            const std::vector<uint32_t> before = screen.pixels;
+            V_ShadeFrame(c.stored);
+            EXPECT_EQ(screen.pixels, before);
+        }
+        menu_open = 1;
+        M_SetNextMenu(&display_options_menu);
+        current_item = int16_t(c.row);
+        Tic({Key(c.key)});
+        EXPECT_EQ(*c.variable, c.stepped);
+        menu_open = 0;
+    }
+    // The gamma keys of the menu's event handler step a stored value into
+    // range as well, with the long text of the row they reach.
+    controls.key_menu_gamma = 215;
+    for (int32_t stored : {41, 1000000, -7, INT32_MAX, INT32_MIN})
+    {
+        SCOPED_TRACE(stored);
+        v.vid_gamma = stored;
+        Feed(Key(215));
+        EXPECT_GE(v.vid_gamma, 0);
+        EXPECT_LE(v.vid_gamma, 40);
+    }
+    v.vid_gamma = 10;
+    v.dp_menu_shading = 0;
 }
 
 // VIDEO OPTIONS at 2X drawn into the fixture frame: the resolution line is
@@ -351,18 +489,21 @@ TEST_F(SoundRestartTest, MusicDeviceRing)
         int32_t choice;
         int32_t next_device;
         const char *next_option;
+        const char *shown;  // what MUSIC PLAYBACK then shows
+        ValueColours colours;
     };
     static const Case cases[] = {
-        {3, "", 1, 3, "-opl3"},       // OPL2 SYNTH right: OPL3 SYNTH
-        {3, "-opl3", 1, 8, "-opl3"},  // OPL3 SYNTH right: NATIVE MIDI
-        {3, "", 0, 0, ""},            // OPL2 SYNTH left: DISABLED
-        {0, "-opl3", 0, 5, "-opl3"},  // DISABLED left: GUS (EMULATED)
-        {0, "-opl3", 1, 3, ""},       // DISABLED right: OPL2 SYNTH
-        {5, "", 1, 0, ""},            // GUS (EMULATED) right wraps to DISABLED
-        {11, "", 0, 8, ""},           // FLUIDSYNTH left: NATIVE MIDI
-        {3, "-x", 1, 3, "-x"},        // UNKNOWN OPL option: no change
-        {7, "", 0, 7, ""},            // outside the ring: no change
-        {8, "", -1, 8, ""},           // Enter without a direction: no change
+        {3, "", 1, 3, "-opl3", "OPL3 SYNTH", kColourOn},
+        {3, "-opl3", 1, 8, "-opl3", "NATIVE MIDI", kColourOn},
+        {3, "", 0, 0, "", "DISABLED", kColourRed},
+        {0, "-opl3", 0, 5, "-opl3", "GUS (EMULATED)", kColourOn},
+        {0, "-opl3", 1, 3, "", "OPL2 SYNTH", kColourOn},
+        {5, "", 1, 0, "", "DISABLED", kColourRed},  // wraps
+        {11, "", 0, 8, "", "NATIVE MIDI", kColourOn},
+        {8, "", 1, 11, "", "FLUIDSYNTH", kColourOn},
+        {3, "-x", 1, 3, "-x", "UNKNOWN", kColourOn},  // an unknown OPL option: no change
+        {7, "", 0, 7, "", "UNKNOWN", kColourOn},      // outside the ring: no change
+        {8, "", -1, 8, "", "NATIVE MIDI", kColourOn}, // Enter without a direction: no change
     };
     for (const Case &c : cases)
     {
@@ -381,6 +522,7 @@ TEST_F(SoundRestartTest, MusicDeviceRing)
         EXPECT_EQ(playing_song, &music_table[song]);
         EXPECT_EQ(current_music_number, song);
         EXPECT_EQ(current_music_looping, 0);
+        EXPECT_TRUE(fixture::ShowsValue(&sound_options_menu, 8, c.shown, c.colours));
     }
 }
 
@@ -391,12 +533,16 @@ TEST_F(SoundRestartTest, SfxDeviceCycleAndRestartOrder)
         int32_t device;
         int32_t choice;
         int32_t next;
+        const char *shown;  // what SFX PLAYBACK then shows
+        ValueColours colours;
     };
     static const Case cases[] = {
-        {0, 1, 3},   // Enter from DISABLED: DIGITAL SFX
-        {0, 0, 1},   // left from DISABLED: PC SPEAKER
-        {1, 0, 3}, {3, 0, 0}, {3, 1, 1}, {1, 1, 0}, {2, 1, 0}, {2, 0, 0},
-        {3, -1, 3},  // no direction: unchanged, still restarted
+        {0, 1, 3, "DIGITAL SFX", kColourOn},  // Enter from DISABLED
+        {0, 0, 1, "PC SPEAKER", kColourOn},   // left from DISABLED
+        {1, 0, 3, "DIGITAL SFX", kColourOn}, {3, 0, 0, "DISABLED", kColourRed},
+        {3, 1, 1, "PC SPEAKER", kColourOn},  {1, 1, 0, "DISABLED", kColourRed},
+        {2, 1, 0, "DISABLED", kColourRed},   {2, 0, 0, "DISABLED", kColourRed},
+        {3, -1, 3, "DIGITAL SFX", kColourOn},  // no direction: unchanged, still restarted
     };
     for (const Case &c : cases)
     {
@@ -422,7 +568,11 @@ TEST_F(SoundRestartTest, SfxDeviceCycleAndRestartOrder)
         const std::string line = "I_InitSound: SDL audio driver is";
         ASSERT_NE(err.find(line), std::string::npos) << err;
         EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << err;
+        EXPECT_TRUE(fixture::ShowsValue(&sound_options_menu, 7, c.shown, c.colours));
     }
+    // A device number the cycle does not know shows "UNKNOWN" in green.
+    snd_sfxdevice = 2;
+    EXPECT_TRUE(fixture::ShowsValue(&sound_options_menu, 7, "UNKNOWN", kColourOn));
     // A stored volume above 15 is clamped before the restart, not fatal.
     sfx_volume = 20;
     music_volume = 16;
@@ -430,6 +580,123 @@ TEST_F(SoundRestartTest, SfxDeviceCycleAndRestartOrder)
     EXPECT_EQ(sfx_effects_volume, 120);
     EXPECT_EQ(sfx_volume, 15);
     EXPECT_EQ(music_volume, 15);
+}
+
+// Volumes above the sliders' 15 (or below 0) come only from the
+// configuration file. Both restarts hold them to 0..15 first, so neither
+// stops the program on a volume of 16 or more (16 x 8 is above 127).
+TEST_F(SoundRestartTest, StoredVolumesOutOfRangeAreHeldBeforeARestart)
+{
+    struct Case
+    {
+        bool sfx_row;  // SFX PLAYBACK, else MUSIC PLAYBACK
+        int32_t sfx, music;
+        int32_t held_sfx, held_music;
+    };
+    const Case cases[] = {
+        {true, 20, 16, 15, 15},   {true, -3, 99, 0, 15},  {true, 15, 0, 15, 0},
+        {false, 16, 20, 15, 15},  {false, 99, -1, 15, 0}, {false, 7, 15, 7, 15},
+        {true, INT32_MAX, INT32_MIN, 15, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sfx_row << " " << c.sfx << " " << c.music);
+        sfx_volume = c.sfx;
+        music_volume = c.music;
+        sfx_effects_volume = 64;
+        testing::internal::CaptureStderr();
+        if (c.sfx_row)
+            M_ItemSfxPlayback(-1);
+        else
+            M_ItemMusicPlayback(-1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sfx_volume, c.held_sfx);
+        EXPECT_EQ(music_volume, c.held_music);
+        // Only the effects restart sets the effects volume again.
+        EXPECT_EQ(sfx_effects_volume, c.sfx_row ? c.held_sfx * 8 : 64);
+    }
+    sfx_volume = music_volume = 8;
+    sfx_effects_volume = 64;
+}
+
+// "DETECTED CONTROLLER:" and the line below it on all three gamepad pages;
+// a name from the device is cut where it would leave the 320-unit screen
+// (fixture glyphs are 5 wide, a space 4). No controller is open in the
+// tests, so a name is drawn in translation 11.
+TEST_F(OptionsTest, DetectedControllerLines)
+{
+    char saved_name[sizeof(ControllerName)];
+    memcpy(saved_name, ControllerName, sizeof(saved_name));
+    const int32_t saved_enable = gamepad_enable;
+    ASSERT_EQ(I_ControllerOpen(), 0);
+    struct Case
+    {
+        int32_t enable;
+        std::string name;   // ControllerName
+        std::string shown;  // the line at y 157
+        int32_t translation;
+    };
+    const Case cases[] = {
+        {0, "NOT CONNECTED", "GAMEPAD DISABLED", 11},
+        {0, std::string(100, 'W'), "GAMEPAD DISABLED", 11},
+        {1, "NOT CONNECTED", "NOT CONNECTED", 11},
+        {1, "", "NOT CONNECTED", 11},
+        {1, "Pad X", "Pad X", 11},
+        // 64 glyphs fill the screen exactly; the 65th is cut.
+        {1, std::string(64, 'W'), std::string(64, 'W'), 11},
+        {1, std::string(65, 'W'), std::string(64, 'W'), 11},
+        {1, std::string(127, 'W'), std::string(64, 'W'), 11},
+        // "PAD " is 19 units: 60 more glyphs fit (319), the 61st would not.
+        {1, "pad " + std::string(90, 'x'), "pad " + std::string(60, 'x'), 11},
+    };
+    for (Menu &page : gamepad_menus)
+        for (const Case &c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << &page - gamepad_menus << " " << c.enable << " " << c.name);
+            gamepad_enable = c.enable;
+            M_StringCopy(ControllerName, c.name.c_str(), sizeof(ControllerName));
+            EXPECT_TRUE(fixture::ShowsCentred(&page, 148, "DETECTED CONTROLLER:", 23, -1, true));
+            EXPECT_TRUE(fixture::ShowsCentred(&page, 157, c.shown.c_str(), c.translation, -1, true));
+            // The device's name itself is left as it came.
+            EXPECT_EQ(std::string(ControllerName), c.name.substr(0, sizeof(ControllerName) - 1));
+        }
+    memcpy(ControllerName, saved_name, sizeof(saved_name));
+    gamepad_enable = saved_enable;
+}
+
+// With a controller open (a virtual one) its name is drawn in green (12),
+// and cut at the screen edge all the same.
+TEST_F(OptionsTest, OpenControllerNameIsGreen)
+{
+    char saved_name[sizeof(ControllerName)];
+    memcpy(saved_name, ControllerName, sizeof(saved_name));
+    const int32_t saved_enable = gamepad_enable, saved_index = joystick_index;
+    const char *saved_guid = joystick_guid;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    gamepad_enable = 1;
+    joystick_guid = "";
+    joystick_index = -1;
+    testing::internal::CaptureStdout();
+    I_InitJoystick();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(I_ControllerOpen(), 1);
+    const std::string name = ControllerName;
+    EXPECT_NE(name, "NOT CONNECTED");
+    EXPECT_TRUE(fixture::ShowsCentred(&gamepad_menus[1], 157, name.c_str(), 12, -1, true));
+    M_StringCopy(ControllerName, std::string(100, 'W').c_str(), sizeof(ControllerName));
+    EXPECT_TRUE(fixture::ShowsCentred(&gamepad_menus[1], 157, std::string(64, 'W').c_str(), 12, -1, true));
+    gamepad_enable = 0;
+    EXPECT_TRUE(fixture::ShowsCentred(&gamepad_menus[1], 157, "GAMEPAD DISABLED", 11, -1, true));
+    I_CloseGamepad();
+    I_CloseJoystick();
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    memcpy(ControllerName, saved_name, sizeof(saved_name));
+    gamepad_enable = saved_enable;
+    joystick_index = saved_index;
+    joystick_guid = saved_guid;
 }
 
 TEST_F(OptionsTest, AxisNamesAndFrameLimitSteps)
@@ -442,6 +709,16 @@ TEST_F(OptionsTest, AxisNamesAndFrameLimitSteps)
     EXPECT_EQ(V_StepFrameLimit(40, 0, 10), 0);
     EXPECT_EQ(V_ShadeFactor(7), 112u);
     EXPECT_EQ(V_ShadeFactor(12), 32u);
+    // Stored values at the ends of the integer range step without overflow.
+    EXPECT_EQ(V_StepWrap(INT32_MIN, 0, 1, 6), 6);
+    EXPECT_EQ(V_StepWrap(INT32_MAX, 1, 1, 6), 1);
+    EXPECT_EQ(V_StepClamp(INT32_MIN, 0, 0, 40), 0);
+    EXPECT_EQ(V_StepClamp(INT32_MAX, 1, 0, 40), 40);
+    EXPECT_EQ(V_StepClamp(INT32_MAX, 0, 0, 40), 40);
+    EXPECT_EQ(V_StepFrameLimit(INT32_MIN, 0, 10), 0);
+    EXPECT_EQ(V_StepFrameLimit(INT32_MIN, 1, 10), 35);
+    EXPECT_EQ(V_StepFrameLimit(INT32_MAX, 1, 10), INT32_MAX);
+    EXPECT_EQ(V_StepFrameLimit(INT32_MAX, 0, 10), INT32_MAX - 10);
 }
 
 }  // namespace
