@@ -31,8 +31,6 @@
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
-constexpr int kColumns = bench::kGridColumns;
-constexpr int kRows = bench::kGridRows;
 constexpr int kResolution = 6;
 
 static std::vector<uint32_t> frame;

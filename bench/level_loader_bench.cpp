@@ -28,8 +28,6 @@
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 
-constexpr int kColumns = bench::kGridColumns;
-constexpr int kRows = bench::kGridRows;
 
 static void Setup()
 {

@@ -246,9 +246,9 @@ TEST_F(GameResponderTest, MouseMotionNeverChangesTheButtons)
 TEST_F(GameResponderTest, KeysAndGamepadBecomeState)
 {
     EXPECT_EQ(Key(ev_keydown, 'w'), 1);
-    EXPECT_EQ(game_keys['w'], 1);
+    EXPECT_EQ(game_keys[int('w')], 1);
     EXPECT_EQ(Key(ev_keyup, 'w'), 0);
-    EXPECT_EQ(game_keys['w'], 0);
+    EXPECT_EQ(game_keys[int('w')], 0);
     EXPECT_EQ(Key(ev_keydown, 300), 1);  // never stored
     InputEvent pad = {ev_joystick, 1 << controls.joybtn_nextweapon, -100, 200, 300, 0};
     EXPECT_EQ(G_HandleEvent(&pad), 1);
@@ -263,12 +263,12 @@ TEST_F(GameResponderTest, CheatHoldEatsKeysUntilMenuOrMouse)
 {
     players[0].input_hold = 3;
     EXPECT_EQ(Key(ev_keydown, 'w'), 1);
-    EXPECT_EQ(game_keys['w'], 0);
+    EXPECT_EQ(game_keys[int('w')], 0);
     InputEvent mouse = {ev_mouse, 0, 1, 0, 0, 0};
     G_HandleEvent(&mouse);
     EXPECT_EQ(players[0].input_hold, 0);
     Key(ev_keydown, 'w');
-    EXPECT_EQ(game_keys['w'], 1);
+    EXPECT_EQ(game_keys[int('w')], 1);
 }
 
 TEST_F(GameResponderTest, GameKeysShowTheirMessages)
@@ -304,7 +304,7 @@ TEST_F(GameResponderTest, LevelEventsGoToTheCheatsAfterChat)
     EXPECT_EQ(players[0].input_hold, 1) << "the hold then eats the next key";
     game_state = 1;
     EXPECT_EQ(Key(ev_keydown, 'w'), 1);
-    EXPECT_EQ(game_keys['w'], 1) << "outside a level the hold does not apply";
+    EXPECT_EQ(game_keys[int('w')], 1) << "outside a level the hold does not apply";
 }
 
 TEST_F(GameResponderTest, CastCallKeyStartsTheDeathOnce)
@@ -329,7 +329,7 @@ TEST_F(GameResponderTest, CastCallKeyStartsTheDeathOnce)
     EXPECT_EQ(Key(ev_keydown, 'w'), 1);
     EXPECT_EQ(finale.cast_tics, 1);
     EXPECT_STREQ(standin_calls, "");
-    EXPECT_EQ(game_keys['w'], 0);
+    EXPECT_EQ(game_keys[int('w')], 0);
     EXPECT_EQ(Key(ev_keyup, 'w'), 0);
     finale.stage = 0;
 }

@@ -61,7 +61,7 @@ TEST_F(TicCommandBuilderTest, ShortTicsCarryMouseTurnsUnderHalfAStep)
 TEST_F(TicCommandBuilderTest, HalfTurnFiresOncePerPress)
 {
     controls.key_180turn = 'q';
-    game_keys['q'] = 1;
+    game_keys[int('q')] = 1;
     EXPECT_EQ(Build().angle_turn, -32768);
     EXPECT_EQ(Build().angle_turn, 0);
 }
@@ -224,7 +224,7 @@ TEST_F(TicCommandBuilderTest, ToggleKeysShowTheirMessages)
     EXPECT_EQ(game_keys[controls.key_autorun], 0);
     EXPECT_NE(strstr(standin_calls, "sound 23"), nullptr);
     controls.key_novert = 'v';
-    game_keys['v'] = 1;
+    game_keys[int('v')] = 1;
     mouse_novert = 1;
     Build();
     EXPECT_STREQ(Message(), "VERTICAL MOUSE MOVEMENT ON");

@@ -253,7 +253,7 @@ TEST_F(LevelSelectTest, PageTurnKeepsTheFooterRow)
 // its lump directory).
 TEST_F(LevelSelectTest, StartGameGivesTheRecordOrRefuses)
 {
-    fixture::InFreshLevelProcess([this] {
+    fixture::InFreshLevelProcess([] {
         fixture::WadBuilder wad = fixture::LevelArchive();
         fixture::AddLevel(wad, "E1M1", fixture::TwoRooms());
         fixture::PrepareLevel(wad, mode_shareware);

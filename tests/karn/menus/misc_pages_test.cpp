@@ -246,7 +246,7 @@ TEST_F(MiscPagesTest, PageTurnKeepsTheFooterRow)
 // into (or out of) the PWAD's sub-folder; savegames_path is kept.
 TEST_F(MiscPagesTest, OrganizeRowsRebuildTheFolders)
 {
-    fixture::InFreshProcess([this] {
+    fixture::InFreshProcess([] {
         fixture::TempDir dir;
         const std::string saves = dir.File("s");
         const std::string shots = dir.File("shots");
