@@ -114,6 +114,10 @@ WadBuilder ScreenTestMainData(bool top_border)
             title[size_t(x)][size_t(y)] = ScreenTestTitlePixel(x, y);
     b.Add("TITLEPIC", Picture(title));
     AddLevelMusicLumps(b);
+    // Too short to play: the title loop passes them, and shows the title
+    // page again.
+    for (const char *demo : {"DEMO1", "DEMO2", "DEMO3"})
+        b.Add(demo, Bytes());
     b.Add("F_START")
         .Add("FLOOR1", Flat(1))
         .Add("CEIL1", Flat(90))

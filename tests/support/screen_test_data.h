@@ -71,8 +71,9 @@ LevelData ScreenTestLevel();
 // What the first game's program starts with, as "karn.wad" (the first
 // edition): palette, colour map, the transparent status-bar pictures, small
 // font and pistol frames, the border flat and pieces (without "brdr_t" when
-// `top_border` is false), the title picture, flats, textures, the column's
-// sprite and the level.
+// `top_border` is false), the title picture and empty title demos (no other
+// page: the title stays on show), flats, textures, the column's sprite and
+// the level.
 WadBuilder ScreenTestMainData(bool top_border = true);
 
 // The configuration of a windowed run: a 640 x 400 window showing the frame

@@ -41,6 +41,11 @@ inline WindowStep PressKey(const std::string &name) { return {WindowStep::kKey, 
 inline WindowStep TakeShot() { return {WindowStep::kShot, ""}; }
 inline WindowStep Pause(const std::string &seconds) { return {WindowStep::kPause, seconds}; }
 
+// Two screenshots: the first shows that the program takes keys, but can be
+// taken at its first tic, before any frame is shown (a black picture); the
+// second, half a second later, is of a frame on show.
+inline std::vector<WindowStep> ShotsOfAShownFrame() { return {TakeShot(), Pause("0.5"), TakeShot()}; }
+
 struct WindowRun
 {
     RunResult result;  // exit code 3: no window; 4: a screenshot never came

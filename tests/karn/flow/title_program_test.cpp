@@ -1,5 +1,5 @@
 // End to end on a virtual display: the first game's program started in a
-// window shows the title page first, and a screenshot of it is the title
+// window shows the title page, and a screenshot of it is the title
 // picture this test draws from the data's lumps, as the window scales it.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 // A 640 x 400 window shows each pixel of the 320 x 200 page as a 2 x 2
 // block, whether the frame is 320 x 200 (scaled by the window) or 640 x 400
 // (drawn at twice the size).
-TEST(TitleProgram, WindowShowsTheTitlePageFirst)
+TEST(TitleProgram, WindowShowsTheTitlePage)
 {
     MERID_RUN_TEST_UNDER_XVFB();
     const fixture::WadBuilder data = fixture::ScreenTestMainData();
@@ -31,14 +31,21 @@ TEST(TitleProgram, WindowShowsTheTitlePageFirst)
     for (int resolution : {1, 2})
     {
         SCOPED_TRACE("vid_resolution " + std::to_string(resolution));
-        // The first screenshot the program takes: the title page is shown
-        // for 170 tics, far longer than the first key press takes to come.
+        // The title page is the first thing shown, for 170 tics, and comes
+        // back after the other steps of the title loop, which this data
+        // lacks: every frame shown is the title page.
         const fixture::WindowRun run = fixture::RunScreenTest(data, fixture::ScreenTestConfig(resolution, 10),
-                                                              {"-window"}, {fixture::TakeShot()});
+                                                              {"-window"}, fixture::ShotsOfAShownFrame());
         ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
-        ASSERT_EQ(run.shots.size(), 1u) << run.result.err;
-        const fixture::ImageDifference d = fixture::CompareImages(fixture::ReadPng(run.shots[0]), want);
+        ASSERT_EQ(run.shots.size(), 2u) << run.result.err;
+        const fixture::ImageDifference d = fixture::CompareImages(fixture::ReadPng(run.shots[1]), want);
         EXPECT_EQ(d.count, 0) << d.first;
+        // The first shot may come before the first frame: then it is black.
+        const fixture::Image first = fixture::ReadPng(run.shots[0]);
+        if (fixture::CompareImages(first, fixture::BlankImage(640, 400)).count != 0)
+        {
+            EXPECT_EQ(fixture::CompareImages(first, want).count, 0);
+        }
     }
 }
 

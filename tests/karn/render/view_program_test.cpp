@@ -24,11 +24,15 @@
 
 namespace {
 
-// The program's first screenshot of E1M1 at that resolution and screen size.
-fixture::WindowRun ShotOfTheLevel(const fixture::WadBuilder &data, int resolution, int screen_size)
+// The program's screenshot of E1M1 at that resolution and screen size.
+std::string ShotOfTheLevel(const fixture::WadBuilder &data, int resolution, int screen_size, std::string *err)
 {
-    return fixture::RunScreenTest(data, fixture::ScreenTestConfig(resolution, screen_size), {"-warp", "1", "1"},
-                                  {fixture::TakeShot()});
+    const fixture::WindowRun run = fixture::RunScreenTest(data, fixture::ScreenTestConfig(resolution, screen_size),
+                                                          {"-warp", "1", "1"}, fixture::ShotsOfAShownFrame());
+    *err = run.result.err;
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    EXPECT_EQ(run.shots.size(), 2u) << run.result.err;
+    return run.result.exit_code == 0 && run.shots.size() == 2 ? run.shots[1] : "";
 }
 
 // Starts E1M1 of the data in this process as the program's "-warp 1 1"
@@ -77,10 +81,10 @@ TEST(ViewProgram, FullViewIsTheRenderersFrame)
     std::vector<fixture::Image> shots;
     for (int m : resolutions)
     {
-        const fixture::WindowRun run = ShotOfTheLevel(data, m, 11);
-        ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
-        ASSERT_EQ(run.shots.size(), 1u) << run.result.err;
-        shots.push_back(fixture::ReadPng(run.shots[0]));
+        std::string err;
+        const std::string shot = ShotOfTheLevel(data, m, 11, &err);
+        ASSERT_FALSE(shot.empty());
+        shots.push_back(fixture::ReadPng(shot));
     }
     StartTheLevel(data, fixture::ScreenTestConfig(1, 11));
     ASSERT_FALSE(HasFatalFailure());
@@ -121,15 +125,14 @@ TEST_P(ViewBorderProgram, BorderIsTheTiledFlatAndPieces)
     MERID_RUN_TEST_UNDER_XVFB();
     const BorderCase &c = GetParam();
     const fixture::WadBuilder data = fixture::ScreenTestMainData(c.top_border);
-    const fixture::WindowRun run = ShotOfTheLevel(data, 2, 9);
-    ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
-    ASSERT_EQ(run.shots.size(), 1u) << run.result.err;
+    std::string err;
+    const std::string shot = ShotOfTheLevel(data, 2, 9, &err);
+    ASSERT_FALSE(shot.empty());
     const std::string warning = "R_FillBackScreen: brdr_t not found, left out of the border\n";
     size_t warnings = 0;
-    for (size_t at = run.result.err.find(warning); at != std::string::npos;
-         at = run.result.err.find(warning, at + 1))
+    for (size_t at = err.find(warning); at != std::string::npos; at = err.find(warning, at + 1))
         ++warnings;
-    EXPECT_EQ(warnings, c.top_border ? 0u : 1u) << run.result.err;
+    EXPECT_EQ(warnings, c.top_border ? 0u : 1u) << err;
 
     // Size 9 at m = 2: a 576 x 288 window at (32, 24), in the 320 x 200
     // units of the pieces 288 x 144 at (16, 12).
@@ -183,7 +186,7 @@ TEST_P(ViewBorderProgram, BorderIsTheTiledFlatAndPieces)
             want.Set(x, y,
                      in_view ? screen->At(x, y) & 0xFFFFFFu : fixture::ShownColour(fixture::PaletteColour(playpal, i)));
         }
-    const fixture::ImageDifference d = fixture::CompareImages(fixture::ReadPng(run.shots[0]), want);
+    const fixture::ImageDifference d = fixture::CompareImages(fixture::ReadPng(shot), want);
     EXPECT_EQ(d.count, 0) << d.first;
 }
 
