@@ -173,13 +173,17 @@ if [ -z "$wid" ]; then kill $pid; wait $pid; exit 3; fi
 xdotool windowfocus --sync "$wid" 2> /dev/null
 pictures() { ls "$shots" 2> /dev/null | grep '\.png$' | sort; }
 shot() {
-  local before=$(pictures | wc -l)
+  local before=$(pictures | wc -l) count
   for attempt in $(seq 10); do
     xdotool key --clearmodifiers Print
     for wait_step in $(seq 30); do
       sleep 0.1
-      if [ "$(pictures | wc -l)" -gt "$before" ]; then
-        pictures | sed -n "$((before + 1))p" >> "$log"
+      count=$(pictures | wc -l)
+      if [ "$count" -gt "$before" ]; then
+        # Presses queued while the program started come out together: the
+        # step's picture is the last of them, once no more come.
+        while sleep 0.5; [ "$(pictures | wc -l)" -gt "$count" ]; do count=$(pictures | wc -l); done
+        pictures | tail -1 >> "$log"
         return 0
       fi
       kill -0 $pid 2> /dev/null || return 1

@@ -60,7 +60,8 @@ struct WindowRun
 // `shot_folder` (its "-shotdir"). A key pressed before the program has set
 // up its display is dropped, so a kShot step presses the screenshot key
 // again until a picture comes (a first kShot step thus also waits until the
-// program takes keys); at most 30 seconds.
+// program takes keys); at most 30 seconds. Presses queued meanwhile can
+// come out together: the step's picture is the last of them.
 WindowRun RunInWindow(const std::string &program, const std::vector<std::string> &args,
                       const std::vector<WindowStep> &steps, const std::string &shot_folder,
                       const std::map<std::string, std::string> &env = {}, const std::string &cwd = "");
