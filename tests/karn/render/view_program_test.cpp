@@ -157,7 +157,8 @@ TEST_P(ViewBorderProgram, BorderIsTheTiledFlatAndPieces)
         for (size_t cx = 0; cx < p.columns.size(); ++cx)
             for (size_t cy = 0; cy < p.columns[cx].size(); ++cy)
                 if (p.columns[cx][cy] >= 0)
-                    index[size_t(x + int(cx)) * 200 + size_t(y + int(cy))] = p.columns[cx][cy];
+                    index[size_t(x - p.left_offset + int(cx)) * 200 + size_t(y - p.top_offset + int(cy))] =
+                        p.columns[cx][cy];
     };
     int tops = 0, lefts = 0;
     for (int o = 0; o < w; o += 8, ++tops)
