@@ -7,8 +7,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include <spng.h>
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -24,50 +22,17 @@
 #include "file_helpers.h"
 #include "game_folders.h"
 #include "string_helpers.h"
-#include "support/child_process.h"
 #include "support/args.h"
 #include "support/child_process.h"
+#include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "config/system_variables.h"
 
 namespace {
 
-struct Image
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;  // three bytes a pixel
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t *p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-Image ReadPng(const std::string &path)
-{
-    Image out;
-    fixture::Bytes data;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return out;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        data.push_back(uint8_t(c));
-    fclose(f);
-    spng_ctx *ctx = spng_ctx_new(0);
-    spng_set_png_buffer(ctx, data.data(), data.size());
-    spng_ihdr ihdr;
-    size_t size = 0;
-    if (spng_get_ihdr(ctx, &ihdr) == 0 && spng_decoded_image_size(ctx, SPNG_FMT_RGB8, &size) == 0)
-    {
-        out.rgb.resize(size);
-        if (spng_decode_image(ctx, out.rgb.data(), size, SPNG_FMT_RGB8, 0) == 0)
-            out.width = int(ihdr.width), out.height = int(ihdr.height);
-    }
-    spng_ctx_free(ctx);
-    return out;
-}
+using fixture::Image;
+using fixture::ReadPng;
 
 Image ReadJpeg(const std::string &path)
 {

@@ -1,6 +1,9 @@
-// Reading a saved configuration file in tests.
+// Configuration text in tests: a saved file read back, and the variables of
+// a configuration set in this process.
 #pragma once
 #include <string>
+
+#include "config/config_file.h"
 
 namespace fixture {
 
@@ -20,6 +23,29 @@ inline std::string ConfigValue(const std::string &text, const std::string &name)
         pos = end + 1;
     }
     return "(missing)";
+}
+
+// Sets the variables of a configuration text ("name value" lines, string
+// values in double quotes) in this process, as reading the file would; the
+// game binds its variables first.
+inline void ApplyConfigText(const std::string &text)
+{
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t space = line.find(' ');
+        if (space == std::string::npos)
+            continue;
+        std::string value = line.substr(space + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        M_SetConfigVariableText(line.substr(0, space).c_str(), value.c_str());
+    }
 }
 
 }  // namespace fixture

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,17 +152,48 @@ int RunTestUnderXvfb(const std::string &test_name, const std::string &screen)
 
 namespace fixture {
 
-// Starts the program, waits for its window, presses the quit key and the
-// confirming "y", and waits for the program to end. The window shows before
-// the program has finished setting up its display, which then drops the
-// events already queued; on a loaded machine the keys can come that early,
-// so they are pressed again while the program runs on.
-static const char *const kQuitDriver = R"(#!/bin/bash
-out=$1; err=$2; shift 2
+bool XdotoolAvailable()
+{
+    return access("/usr/bin/xdotool", X_OK) == 0 || access("/usr/local/bin/xdotool", X_OK) == 0;
+}
+
+// Starts the program, waits for its window, takes the steps (written after
+// the functions below), then presses the quit key and the confirming "y" and
+// waits for the program to end. The window shows before the program has
+// finished setting up its display, which then drops the events already
+// queued; on a loaded machine the keys can come that early, so the
+// screenshot and quit keys are pressed again while nothing has come of them.
+// Each screenshot step appends the name of the picture it got to the log.
+static const char *const kDriverStart = R"SH(#!/bin/bash
+out=$1; err=$2; shots=$3; log=$4; shift 4
 "$@" > "$out" 2> "$err" &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -1)
 if [ -z "$wid" ]; then kill $pid; wait $pid; exit 3; fi
+xdotool windowfocus --sync "$wid" 2> /dev/null
+pictures() { ls "$shots" 2> /dev/null | grep '\.png$' | sort; }
+shot() {
+  local before=$(pictures | wc -l) count
+  for attempt in $(seq 10); do
+    xdotool key --clearmodifiers Print
+    for wait_step in $(seq 30); do
+      sleep 0.1
+      count=$(pictures | wc -l)
+      if [ "$count" -gt "$before" ]; then
+        # Presses queued while the program started come out together: the
+        # step's picture is the last of them, once no more come.
+        while sleep 0.5; [ "$(pictures | wc -l)" -gt "$count" ]; do count=$(pictures | wc -l); done
+        pictures | tail -1 >> "$log"
+        return 0
+      fi
+      kill -0 $pid 2> /dev/null || return 1
+    done
+  done
+  return 1
+}
+)SH";
+
+static const char *const kDriverEnd = R"(
 for attempt in 1 2 3 4 5; do
   xdotool windowfocus --sync "$wid" 2> /dev/null
   sleep 0.5
@@ -176,20 +208,68 @@ done
 wait $pid
 )";
 
-RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::string> &args,
-                             const std::map<std::string, std::string> &env, const std::string &cwd)
+// Key names and pauses go into the script: only the characters they need.
+static std::string ScriptWord(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        if (isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '+')
+            out += c;
+    return out;
+}
+
+WindowRun RunInWindow(const std::string &program, const std::vector<std::string> &args,
+                      const std::vector<WindowStep> &steps, const std::string &shot_folder,
+                      const std::map<std::string, std::string> &env, const std::string &cwd)
 {
     TempDir dir;
-    WriteTextFile(dir.File("quit.sh"), kQuitDriver);
-    std::vector<std::string> all = {dir.File("quit.sh"), dir.File("out.txt"), dir.File("err.txt"),
+    std::string script = kDriverStart;
+    for (const WindowStep &step : steps)
+    {
+        switch (step.kind)
+        {
+        case WindowStep::kKey:
+            script += "xdotool key --clearmodifiers " + ScriptWord(step.text) + "\n";
+            break;
+        case WindowStep::kShot:
+            script += "shot || { kill $pid 2> /dev/null; wait $pid; exit 4; }\n";
+            break;
+        case WindowStep::kPause:
+            script += "sleep " + ScriptWord(step.text) + "\n";
+            break;
+        }
+    }
+    script += kDriverEnd;
+    WriteTextFile(dir.File("drive.sh"), script);
+    WriteTextFile(dir.File("shots.txt"), "");
+    std::vector<std::string> all = {dir.File("drive.sh"), dir.File("out.txt"), dir.File("err.txt"),
+                                    shot_folder.empty() ? dir.File("none") : shot_folder, dir.File("shots.txt"),
                                     ProgramPath(program)};
     all.insert(all.end(), args.begin(), args.end());
     std::map<std::string, std::string> vars = env;
     vars["SDL_VIDEODRIVER"] = "x11";
-    RunResult r = RunProgram("/bin/bash", all, vars, cwd, 60);
-    r.out = ReadTextFile(dir.File("out.txt"));
-    r.err = ReadTextFile(dir.File("err.txt")) + r.err;
-    return r;
+    WindowRun run;
+    run.result = RunProgram("/bin/bash", all, vars, cwd, 60);
+    run.result.out = ReadTextFile(dir.File("out.txt"));
+    run.result.err = ReadTextFile(dir.File("err.txt")) + run.result.err;
+    const std::string log = ReadTextFile(dir.File("shots.txt"));
+    size_t start = 0;
+    while (start < log.size())
+    {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        if (end > start)
+            run.shots.push_back(shot_folder + "/" + log.substr(start, end - start));
+        start = end + 1;
+    }
+    return run;
+}
+
+RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::string> &args,
+                             const std::map<std::string, std::string> &env, const std::string &cwd)
+{
+    return RunInWindow(program, args, {}, "", env, cwd).result;
 }
 
 }  // namespace fixture

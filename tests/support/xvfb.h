@@ -23,11 +23,69 @@ int RunTestUnderXvfb(const std::string &test_name, const std::string &screen = "
 
 namespace fixture {
 
+// True when xdotool, which the window drivers press keys with, is installed.
+bool XdotoolAvailable();
+
+// What a window driver does once the program's window shows, in order.
+struct WindowStep
+{
+    enum Kind
+    {
+        kKey,    // press the key named (an X key name, e.g. "Tab")
+        kShot,   // press the screenshot key until a new picture is written
+        kPause,  // wait `text` seconds
+    } kind;
+    std::string text;
+};
+inline WindowStep PressKey(const std::string &name) { return {WindowStep::kKey, name}; }
+inline WindowStep TakeShot() { return {WindowStep::kShot, ""}; }
+inline WindowStep Pause(const std::string &seconds) { return {WindowStep::kPause, seconds}; }
+
+// Two screenshots: the first shows that the program takes keys, but can be
+// taken at its first tic, before any frame is shown (a black picture); the
+// second, half a second later, is of a frame on show.
+inline std::vector<WindowStep> ShotsOfAShownFrame() { return {TakeShot(), Pause("0.5"), TakeShot()}; }
+
+struct WindowRun
+{
+    RunResult result;  // exit code 3: no window; 4: a screenshot never came
+    // The picture each kShot step got, in step order.
+    std::vector<std::string> shots;
+};
+
 // In the xvfb child: runs a game program in a window, waits for the window,
-// then quits through the menus (the quit key, then "y"), so that a run that
-// starts a level (which never ends by itself) ends normally. The program's
-// output is returned as RunProgram returns it.
+// takes the steps, then quits through the menus (the quit key, then "y"),
+// so that a run that starts a level (which never ends by itself) ends
+// normally. The program must write its screenshots as PNG files into
+// `shot_folder` (its "-shotdir"). A key pressed before the program has set
+// up its display is dropped, so a kShot step presses the screenshot key
+// again until a picture comes (a first kShot step thus also waits until the
+// program takes keys); at most 30 seconds. Presses queued meanwhile can
+// come out together: the step's picture is the last of them.
+WindowRun RunInWindow(const std::string &program, const std::vector<std::string> &args,
+                      const std::vector<WindowStep> &steps, const std::string &shot_folder,
+                      const std::map<std::string, std::string> &env = {}, const std::string &cwd = "");
+
+// RunInWindow without steps.
 RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::string> &args,
                              const std::map<std::string, std::string> &env = {}, const std::string &cwd = "");
 
 }  // namespace fixture
+
+// The opening of a test that runs its body on a virtual display: outside the
+// xvfb child it skips without xvfb-run or xdotool, else runs this same test
+// in the child and expects it to pass there.
+#define MERID_RUN_TEST_UNDER_XVFB()                                                                        \
+    do                                                                                                      \
+    {                                                                                                       \
+        if (!fixture::InXvfbChild())                                                                        \
+        {                                                                                                   \
+            if (!fixture::XvfbAvailable() || !fixture::XdotoolAvailable())                                  \
+                GTEST_SKIP() << "xvfb-run or xdotool is not installed";                                     \
+            const ::testing::TestInfo *merid_test = ::testing::UnitTest::GetInstance()->current_test_info(); \
+            EXPECT_EQ(fixture::RunTestUnderXvfb(std::string(merid_test->test_suite_name()) + "." +           \
+                                                merid_test->name()),                                        \
+                      0);                                                                                   \
+            return;                                                                                         \
+        }                                                                                                   \
+    } while (0)

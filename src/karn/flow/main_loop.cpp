@@ -42,6 +42,7 @@
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
+#include "karn/render/view_border.h"
 #include "karn/render/view_frame.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
@@ -103,6 +104,30 @@ static void DrawLevelOverlays()
         ST_DrawStatusBar(full_automap);
 }
 
+// A reduced view's border, from the back screen: the strips above and below
+// the view and the two beside it. Everything else the view or the status
+// bar draws over each frame. The strip below ends at the status bar: the
+// back screen holds nothing there, and the bar restores only its changing
+// parts each frame, so a row copied over it would stay black.
+static void CopyBorderStrips()
+{
+    if (scaled_view_width == ScreenWidth || back_screen == nullptr)
+        return;
+    const int32_t above_bar = ScreenHeight - 32 * system_variables.vid_resolution;
+    const int32_t top = (above_bar - view_height) / 2;
+    const int32_t side = (ScreenWidth - scaled_view_width) / 2;
+    if (top > 0)
+    {
+        R_CopyBackScreen(0, 0, ScreenWidth, top);
+        R_CopyBackScreen(0, top + view_height, ScreenWidth, above_bar - top - view_height);
+    }
+    if (side > 0)
+    {
+        R_CopyBackScreen(0, top, side, view_height + 1);
+        R_CopyBackScreen(ScreenWidth - side, top, side, view_height + 1);
+    }
+}
+
 // False when the frame is abandoned: the view pumps the network, which can
 // run the menus, and a callback they set must run before anything is shown.
 static bool DrawScreen()
@@ -123,6 +148,7 @@ static bool DrawScreen()
             return false;
         if (drawn_game_state != gs_level)
             R_FillBackScreen();
+        CopyBorderStrips();
         if (clean_shot_pending)
             break;
         if (automap_active)

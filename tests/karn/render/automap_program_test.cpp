@@ -3,9 +3,6 @@
 // of the picture is the picture this test draws from the level's lines.
 #include <gtest/gtest.h>
 
-#include <spng.h>
-
-#include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -14,69 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
+#include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "support/xvfb.h"
 
 namespace {
-
-struct Image
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const
-    {
-        const uint8_t *p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-Image ReadPng(const std::string &path)
-{
-    Image out;
-    std::vector<uint8_t> data;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return out;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        data.push_back(uint8_t(c));
-    fclose(f);
-    spng_ctx *ctx = spng_ctx_new(0);
-    spng_set_png_buffer(ctx, data.data(), data.size());
-    spng_ihdr ihdr;
-    size_t size = 0;
-    if (spng_get_ihdr(ctx, &ihdr) == 0 && spng_decoded_image_size(ctx, SPNG_FMT_RGB8, &size) == 0)
-    {
-        out.rgb.resize(size);
-        if (spng_decode_image(ctx, out.rgb.data(), size, SPNG_FMT_RGB8, 0) == 0)
-            out.width = int(ihdr.width), out.height = int(ihdr.height);
-    }
-    spng_ctx_free(ctx);
-    return out;
-}
-
-// Starts the program, waits for its window, opens the map, takes the
-// screenshot, and quits through the menus.
-const char *const kMapDriver = R"(#!/bin/bash
-out=$1; err=$2; shift 2
-"$@" > "$out" 2> "$err" &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -1)
-if [ -z "$wid" ]; then kill $pid; wait $pid; exit 3; fi
-xdotool windowfocus --sync "$wid" 2> /dev/null
-sleep 1
-xdotool key --clearmodifiers Tab
-sleep 1
-xdotool key --clearmodifiers Print
-sleep 1
-xdotool key --clearmodifiers F10
-sleep 0.5
-xdotool key --clearmodifiers y
-wait $pid
-)";
 
 // The fixture palette's colour of index i: (i, 255 - i, 7i mod 256).
 uint32_t FixtureColour(int i)
@@ -99,13 +39,7 @@ bool Near(uint32_t a, uint32_t b)
 
 TEST(AutomapProgram, OpenMapMatchesTheLevelsLines)
 {
-    if (!fixture::InXvfbChild())
-    {
-        if (!fixture::XvfbAvailable() || access("/usr/bin/xdotool", X_OK) != 0)
-            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-        EXPECT_EQ(fixture::RunTestUnderXvfb("AutomapProgram.OpenMapMatchesTheLevelsLines"), 0);
-        return;
-    }
+    MERID_RUN_TEST_UNDER_XVFB();
     // MAP02: the two rooms with every line already on the map, the right
     // room's floor 16 units up, the player at (64, 100).
     fixture::LevelData level = fixture::TwoRooms();
@@ -117,24 +51,24 @@ TEST(AutomapProgram, OpenMapMatchesTheLevelsLines)
     fixture::AddLevel(data, "MAP02", level);
     fixture::TempDir cwd, home, empty, config, shots;
     data.WriteTo(cwd.File("karn2.wad"));
+    // No messages: the first screenshot's "screen shot" line would lie over
+    // the map.
     fixture::WriteTextFile(config.File("k.ini"), "vid_aspect_ratio_correct 0\nvid_resolution 2\nvid_diskicon 0\nvid_fullscreen 0\n"
                                                  "vid_window_width 640\nvid_window_height 400\n"
-                                                 "screenshots_format \"png\"\nvid_screenwipe 0\n");
-    fixture::WriteTextFile(cwd.File("map.sh"), kMapDriver);
-    const std::vector<std::string> args = {cwd.File("map.sh"), cwd.File("out.txt"), cwd.File("err.txt"),
-                                           fixture::ProgramPath("merid-karn"), "-nogui", "-iwad", "karn2.wad",
-                                           "-config", config.File("k.ini"), "-warp", "2", "-nosound",
-                                           "-shotdir", shots.path()};
+                                                 "screenshots_format \"png\"\nvid_screenwipe 0\nmsg_show 0\n");
+    const std::vector<std::string> args = {"-nogui", "-iwad", "karn2.wad", "-config", config.File("k.ini"),
+                                           "-warp", "2", "-nosound", "-shotdir", shots.path()};
     const std::map<std::string, std::string> env{{"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()},
-                                                 {"HOME", home.path()}, {"SDL_VIDEODRIVER", "x11"}};
-    fixture::RunResult run = fixture::RunProgram("/bin/bash", args, env, cwd.path(), 60);
-    const std::string err = fixture::ReadTextFile(cwd.File("err.txt"));
-    ASSERT_EQ(run.exit_code, 0) << err;
-    std::string shot;
-    for (const auto &entry : std::filesystem::directory_iterator(shots.path()))
-        shot = entry.path().string();
-    ASSERT_FALSE(shot.empty()) << err;
-    const Image image = ReadPng(shot);
+                                                 {"HOME", home.path()}};
+    // A first screenshot shows that the program takes keys; then the map
+    // opens and the second one is of the map.
+    const fixture::WindowRun run =
+        fixture::RunInWindow("merid-karn", args,
+                             {fixture::TakeShot(), fixture::PressKey("Tab"), fixture::Pause("1"), fixture::TakeShot()},
+                             shots.path(), env, cwd.path());
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+    ASSERT_EQ(run.shots.size(), 2u) << run.result.err;
+    const fixture::Image image = fixture::ReadPng(run.shots[1]);
     ASSERT_EQ(image.width, 640) << image.height;
     ASSERT_EQ(image.height, 400);
 
