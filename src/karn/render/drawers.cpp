@@ -449,16 +449,17 @@ void R_DrawSpanLow() { Span<true>(); }
 // Span lists
 // ----------------------------------------------------------------------
 
-// Drawn columns of a tile: its frame-buffer columns stay in the first-level
+// Drawn columns of a tile: its frame-buffer lines stay in the first-level
 // cache and its pages in the TLB while every span of the band is written.
-constexpr int32_t kSpanTileColumns = 32;
+constexpr int32_t kSpanTileColumns = 64;
 // The tallest view (1200 rows) in bands.
 constexpr int32_t kMaxSpanBands = (1200 + kSpanBandRows - 1) / kSpanBandRows;
 
 // The pixels a..b of span s into frame-buffer columns `offset` (two per
 // drawn column in low detail), or, when they are evenly spaced, from the
-// first by `stride`.
-template <bool Low, bool Even>
+// first by `stride`. Without brightmap texels (or with one colour map for
+// both) each texel's colour comes from the lit row alone.
+template <bool Low, bool Even, bool Bright>
 static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, const int32_t *offset, int32_t stride,
                       const uint8_t *flat, const uint8_t *bright)
 {
@@ -470,10 +471,11 @@ static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, const int32_t *
     const uint32_t *cm0 = s.colormap0, *cm1 = s.colormap1;
     uint32_t *row = row_address[size_t(s.y)];
     uint32_t *d = row + offset[0];
+#pragma GCC unroll 4
     for (int32_t x = a; x <= b; ++x)
     {
         const uint8_t t = flat[(((yp >> FRACBITS) << 6) & 0xFC0) | ((xp >> FRACBITS) & 63)];
-        const uint32_t c = (bright[t] ? cm1 : cm0)[t];
+        const uint32_t c = Bright ? (bright[t] ? cm1 : cm0)[t] : cm0[t];
         if (Even)
         {
             d[0] = c;
@@ -496,7 +498,8 @@ static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, const int32_t *
 // The spans of one band in their list order, tile by tile. Spans of one
 // row may overlap; each pixel is still written by them in list order.
 template <bool Low>
-static void SpanBand(const SpanRecord *spans, int32_t count, const uint8_t *flat, const uint8_t *bright)
+static void SpanBand(const SpanRecord *spans, int32_t count, const uint8_t *flat, const uint8_t *bright,
+                     bool any_bright)
 {
     int32_t lo = spans[0].x1, hi = spans[0].x2;
     for (int32_t k = 1; k < count; ++k)
@@ -528,10 +531,13 @@ static void SpanBand(const SpanRecord *spans, int32_t count, const uint8_t *flat
             if (a > b)
                 continue;
             const int32_t *o = offset + per * (a - tx);
-            if (even)
-                SpanPiece<Low, true>(s, a, b, o, stride, flat, bright);
+            const bool two_maps = any_bright && s.colormap0 != s.colormap1;
+            if (even && !two_maps)
+                SpanPiece<Low, true, false>(s, a, b, o, stride, flat, bright);
+            else if (even)
+                SpanPiece<Low, true, true>(s, a, b, o, stride, flat, bright);
             else
-                SpanPiece<Low, false>(s, a, b, o, stride, flat, bright);
+                SpanPiece<Low, false, true>(s, a, b, o, stride, flat, bright);
         }
     }
 }
@@ -540,30 +546,38 @@ void R_DrawSpanList(const SpanRecord *spans, int32_t count, SpanRecord *scratch,
                     const uint8_t *brightmap, int32_t low)
 {
     // Empty spans and rows outside the view draw nothing; the rest go to
-    // their bands in list order.
+    // their bands in list order. Bands begin where a cache line of the
+    // view's first column does.
     const int32_t rows = view_height < kMaxSpanBands * kSpanBandRows ? view_height : kMaxSpanBands * kSpanBandRows;
+    if (count < 1 || rows < 1)
+        return;
+    const int32_t phase = int32_t((uintptr_t(row_address[0] + column_offset[0]) / sizeof(uint32_t)) % kSpanBandRows);
     auto drawn = [&](const SpanRecord &s) { return s.x1 <= s.x2 && s.y >= 0 && s.y < rows; };
-    const int32_t bands = (rows + kSpanBandRows - 1) / kSpanBandRows;
-    int32_t start[kMaxSpanBands + 1] = {};
+    auto band = [&](const SpanRecord &s) { return (s.y + phase) / kSpanBandRows; };
+    const int32_t bands = (rows + phase + kSpanBandRows - 1) / kSpanBandRows;
+    int32_t start[kMaxSpanBands + 2] = {};
     for (int32_t k = 0; k < count; ++k)
         if (drawn(spans[k]))
-            ++start[spans[k].y / kSpanBandRows + 1];
+            ++start[band(spans[k]) + 1];
     for (int32_t b = 0; b < bands; ++b)
         start[b + 1] += start[b];
-    int32_t fill[kMaxSpanBands];
+    int32_t fill[kMaxSpanBands + 1];
     for (int32_t b = 0; b < bands; ++b)
         fill[b] = start[b];
     for (int32_t k = 0; k < count; ++k)
         if (drawn(spans[k]))
-            scratch[fill[spans[k].y / kSpanBandRows]++] = spans[k];
+            scratch[fill[band(spans[k])]++] = spans[k];
+    bool any_bright = false;
+    for (int32_t t = 0; t < 256; ++t)
+        any_bright = any_bright || brightmap[t] != 0;
     for (int32_t b = 0; b < bands; ++b)
     {
         const int32_t n = start[b + 1] - start[b];
         if (n == 0)
             continue;
         if (low)
-            SpanBand<true>(scratch + start[b], n, flat, brightmap);
+            SpanBand<true>(scratch + start[b], n, flat, brightmap, any_bright);
         else
-            SpanBand<false>(scratch + start[b], n, flat, brightmap);
+            SpanBand<false>(scratch + start[b], n, flat, brightmap, any_bright);
     }
 }

@@ -474,7 +474,8 @@ TEST(DarkenPixel, EachRule)
 // spans of odd lengths, single pixels, empty ones, both view edges, the
 // first and last rows, overlapping spans of one row, positions that wrap,
 // negative and long steps, and another light row from span to span. Rows
-// outside the view draw nothing.
+// outside the view draw nothing; unevenly spaced frame-buffer columns of a
+// flipped view are still each span's own.
 TEST_F(Drawers, SpanListDrawsAsItsSpansOneByOne)
 {
     const std::vector<uint8_t> flat = fixture::Flat(4);
@@ -487,10 +488,17 @@ TEST_F(Drawers, SpanListDrawsAsItsSpansOneByOne)
         for (int lo : {0, 1})
             for (int flip : {0, 1})
                 for (int tc : {0, 2})
-                    for (int bm = 0; bm < 2; ++bm)
+                    for (int variant = 0; variant < 4; ++variant)
                     {
+                        const int bm = variant & 1, uneven = variant >> 1;
+                        // Only the flipped drawing takes each column's place from the table.
+                        if (uneven && !flip)
+                            continue;
                         const Mode mode{m, lo, flip, tc};
                         Start(mode);
+                        // Frame-buffer columns out of their even spacing.
+                        if (uneven)
+                            std::swap(column_offset[size_t(ScreenWidth / 3)], column_offset[size_t(ScreenWidth / 3 + 1)]);
                         const uint8_t *brightmap = bm ? bright : brightmap_none;
                         std::vector<SpanRecord> spans;
                         const int32_t W = view_width, H = view_height;
@@ -539,8 +547,9 @@ TEST_F(Drawers, SpanListDrawsAsItsSpansOneByOne)
                             for (int y = 0; y < ScreenHeight; ++y)
                                 if (screen->At(x, y) != want[size_t(x) * size_t(ScreenHeight) + size_t(y)] &&
                                     ++wrong < 4)
-                                    ADD_FAILURE() << m << lo << flip << tc << bm << " column " << x << " row " << y;
-                        EXPECT_EQ(wrong, 0) << m << lo << flip << tc << bm;
+                                    ADD_FAILURE() << m << lo << flip << tc << bm << uneven << " column " << x
+                                                  << " row " << y;
+                        EXPECT_EQ(wrong, 0) << m << lo << flip << tc << bm << uneven;
                         R_DrawSpanList(spans.data(), 0, scratch.data(), flat.data(), brightmap, lo);
                         EXPECT_EQ(screen->pixels, want);
                     }
