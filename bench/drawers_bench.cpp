@@ -1,5 +1,6 @@
 // The column drawer filling a 1920 x 1200 view column by column, the span
-// drawer filling it row by row, and both in low detail, which computes half
+// drawer filling it row by row (one span at a time, and as one span list
+// drawn in bands), and each in low detail, which computes half
 // the columns. Reported per screen pixel, and the low/high ratio with both
 // details timed in the same run.
 #include <benchmark/benchmark.h>
@@ -62,6 +63,20 @@ void DrawSpans()
     benchmark::ClobberMemory();
 }
 
+// The same rows as one span list, as a plane hands them over.
+std::vector<SpanRecord> span_list, span_scratch;
+
+void DrawSpanList()
+{
+    span_list.resize(size_t(view_height));
+    span_scratch.resize(size_t(view_height));
+    for (int y = 0; y < view_height; ++y)
+        span_list[size_t(y)] = {y, 0, view_width - 1, 0, y * FRACUNIT, FRACUNIT / 2, FRACUNIT / 5,
+                                colours.data(), colours.data()};
+    R_DrawSpanList(span_list.data(), view_height, span_scratch.data(), flat.data(), brightmap_none, detail_shift);
+    benchmark::ClobberMemory();
+}
+
 // Times each frame of `draw` and reports nanoseconds per screen pixel.
 void PerPixel(benchmark::State &state, void (*draw)())
 {
@@ -118,10 +133,22 @@ void SpansLowAgainstHigh(benchmark::State &state)
     LowAgainstHigh(state, DrawSpans);
 }
 
+void SpanList(benchmark::State &state)
+{
+    PerPixel(state, DrawSpanList);
+}
+
+void SpanListLowAgainstHigh(benchmark::State &state)
+{
+    LowAgainstHigh(state, DrawSpanList);
+}
+
 }  // namespace
 
 BENCHMARK(Columns)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Spans)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColumnsLowAgainstHigh)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpansLowAgainstHigh)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpanList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpanListLowAgainstHigh)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -444,3 +444,140 @@ static void Span()
 
 void R_DrawSpan() { Span<false>(); }
 void R_DrawSpanLow() { Span<true>(); }
+
+// ----------------------------------------------------------------------
+// Span lists
+// ----------------------------------------------------------------------
+
+// Drawn columns of a tile: its frame-buffer lines stay in the first-level
+// cache and its pages in the TLB while every span of the band is written.
+constexpr int32_t kSpanTileColumns = 64;
+// The tallest view (1200 rows) in bands.
+constexpr int32_t kMaxSpanBands = (1200 + kSpanBandRows - 1) / kSpanBandRows;
+
+// The pixels a..b of span s into frame-buffer columns `offset` (two per
+// drawn column in low detail), or, when they are evenly spaced, from the
+// first by `stride`. Without brightmap texels (or with one colour map for
+// both) each texel's colour comes from the lit row alone.
+template <bool Low, bool Even, bool Bright>
+static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, const int32_t *offset, int32_t stride,
+                      const uint8_t *flat, const uint8_t *bright)
+{
+    // i steps from the span's start in wrapping arithmetic are i additions.
+    const uint32_t skip = uint32_t(a - s.x1);
+    uint32_t xp = uint32_t(s.x_position) + skip * uint32_t(s.x_step);
+    uint32_t yp = uint32_t(s.y_position) + skip * uint32_t(s.y_step);
+    const uint32_t xs = uint32_t(s.x_step), ys = uint32_t(s.y_step);
+    const uint32_t *cm0 = s.colormap0, *cm1 = s.colormap1;
+    uint32_t *row = row_address[size_t(s.y)];
+    uint32_t *d = row + offset[0];
+#pragma GCC unroll 4
+    for (int32_t x = a; x <= b; ++x)
+    {
+        const uint8_t t = flat[(((yp >> FRACBITS) << 6) & 0xFC0) | ((xp >> FRACBITS) & 63)];
+        const uint32_t c = Bright ? (bright[t] ? cm1 : cm0)[t] : cm0[t];
+        if (Even)
+        {
+            d[0] = c;
+            if (Low)
+                d[stride] = c;
+            d += Low ? 2 * stride : stride;
+        }
+        else
+        {
+            row[offset[0]] = c;
+            if (Low)
+                row[offset[1]] = c;
+            offset += Low ? 2 : 1;
+        }
+        xp += xs;
+        yp += ys;
+    }
+}
+
+// The spans of one band in their list order, tile by tile. Spans of one
+// row may overlap; each pixel is still written by them in list order.
+template <bool Low>
+static void SpanBand(const SpanRecord *spans, int32_t count, const uint8_t *flat, const uint8_t *bright,
+                     bool any_bright)
+{
+    int32_t lo = spans[0].x1, hi = spans[0].x2;
+    for (int32_t k = 1; k < count; ++k)
+    {
+        lo = spans[k].x1 < lo ? spans[k].x1 : lo;
+        hi = spans[k].x2 > hi ? spans[k].x2 : hi;
+    }
+    const bool flip = system_variables.gp_flip_levels != 0;
+    constexpr int32_t per = Low ? 2 : 1;
+    int32_t offset[kSpanTileColumns * per];
+    for (int32_t tx = lo; tx <= hi; tx += kSpanTileColumns)
+    {
+        const int32_t tend = tx + kSpanTileColumns - 1 < hi ? tx + kSpanTileColumns - 1 : hi;
+        const int32_t n = (tend - tx + 1) * per;
+        for (int32_t c = 0; c < n; ++c)
+        {
+            const int32_t screen = per * tx + c;
+            offset[c] = column_offset[size_t(flip ? flip_view_column[screen] : screen)];
+        }
+        const int32_t stride = n > 1 ? offset[1] - offset[0] : 0;
+        bool even = true;
+        for (int32_t c = 1; c < n; ++c)
+            even = even && offset[c] - offset[c - 1] == stride;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const SpanRecord &s = spans[k];
+            const int32_t a = s.x1 > tx ? s.x1 : tx;
+            const int32_t b = s.x2 < tend ? s.x2 : tend;
+            if (a > b)
+                continue;
+            const int32_t *o = offset + per * (a - tx);
+            const bool two_maps = any_bright && s.colormap0 != s.colormap1;
+            if (even && !two_maps)
+                SpanPiece<Low, true, false>(s, a, b, o, stride, flat, bright);
+            else if (even)
+                SpanPiece<Low, true, true>(s, a, b, o, stride, flat, bright);
+            else
+                SpanPiece<Low, false, true>(s, a, b, o, stride, flat, bright);
+        }
+    }
+}
+
+void R_DrawSpanList(const SpanRecord *spans, int32_t count, SpanRecord *scratch, const uint8_t *flat,
+                    const uint8_t *brightmap, int32_t low)
+{
+    // Empty spans and rows outside the view draw nothing; the rest go to
+    // their bands in list order. Bands begin where a cache line of the
+    // view's first column does.
+    const int32_t rows = view_height < kMaxSpanBands * kSpanBandRows ? view_height : kMaxSpanBands * kSpanBandRows;
+    if (count < 1 || rows < 1)
+        return;
+    const int32_t phase = int32_t((uintptr_t(row_address[0] + column_offset[0]) / sizeof(uint32_t)) % kSpanBandRows);
+    auto drawn = [&](const SpanRecord &s) { return s.x1 <= s.x2 && s.y >= 0 && s.y < rows; };
+    auto band = [&](const SpanRecord &s) { return (s.y + phase) / kSpanBandRows; };
+    const int32_t bands = (rows + phase + kSpanBandRows - 1) / kSpanBandRows;
+    int32_t start[kMaxSpanBands + 2] = {};
+    for (int32_t k = 0; k < count; ++k)
+        if (drawn(spans[k]))
+            ++start[band(spans[k]) + 1];
+    for (int32_t b = 0; b < bands; ++b)
+        start[b + 1] += start[b];
+    int32_t fill[kMaxSpanBands + 1];
+    for (int32_t b = 0; b < bands; ++b)
+        fill[b] = start[b];
+    for (int32_t k = 0; k < count; ++k)
+        if (drawn(spans[k]))
+            scratch[fill[band(spans[k])]++] = spans[k];
+    bool any_bright = false;
+    for (int32_t t = 0; t < 256; ++t)
+        any_bright = any_bright || brightmap[t] != 0;
+    for (int32_t b = 0; b < bands; ++b)
+    {
+        const int32_t n = start[b + 1] - start[b];
+        if (n == 0)
+            continue;
+        if (low)
+            SpanBand<true>(scratch + start[b], n, flat, brightmap, any_bright);
+        else
+            SpanBand<false>(scratch + start[b], n, flat, brightmap, any_bright);
+    }
+}

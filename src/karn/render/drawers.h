@@ -33,6 +33,21 @@ struct SpanDrawState
     const uint32_t *colormap1;
 };
 
+// A span of a list drawn together: the span state without its flat.
+struct SpanRecord
+{
+    int32_t y;
+    int32_t x1, x2;  // drawn columns, inclusive
+    fixed_t x_position, y_position;
+    fixed_t x_step, y_step;
+    const uint32_t *colormap0;
+    const uint32_t *colormap1;
+};
+
+// Rows of a band of a span list: one frame-buffer column of a band is a few
+// cache lines written together.
+constexpr int32_t kSpanBandRows = 16;
+
 // One per thread (plain TLS, no wrapper calls): the frame's drawing phase
 // runs in parts on several threads.
 extern __thread ColumnDrawState column_state;
@@ -63,6 +78,12 @@ void R_DrawTranslatedColumn();
 void R_DrawTranslatedColumnLow();
 void R_DrawSpan();
 void R_DrawSpanLow();
+// Draws `count` spans of one flat, pixel for pixel as R_DrawSpan (low: as
+// R_DrawSpanLow) on each in turn would, but band by band of rows and a few
+// columns at a time across the band, since a row of the column-major frame
+// buffer has one pixel per cache line. `scratch` holds `count` records.
+void R_DrawSpanList(const SpanRecord *spans, int32_t count, SpanRecord *scratch, const uint8_t *flat,
+                    const uint8_t *brightmap, int32_t low);
 void R_DrawTranslucentColumn();
 void R_DrawTranslucentColumnLow();
 void R_DrawAdditiveColumn();

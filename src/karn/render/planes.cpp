@@ -82,6 +82,9 @@ struct RowCache
     fixed_t x_step[kMaxViewRows];
     fixed_t y_step[kMaxViewRows];
     int32_t span_start[kMaxViewRows];
+    // The spans of the plane being drawn, then drawn together in bands.
+    std::vector<SpanRecord> spans;
+    std::vector<SpanRecord> band_order;
 };
 static RowCache row_caches[kMaxFrameParts];
 
@@ -399,7 +402,7 @@ static void DrawSkyColumns(const PreparedPlane &pp, int32_t lo, int32_t hi)
 
 static void MapPlane(const PreparedPlane &pp, RowCache &cache, int32_t y, int32_t x1, int32_t x2)
 {
-    if (x2 < x1 || x1 < 0 || x2 >= view_width || y > view_height)
+    if (x2 < x1 || x1 < 0 || x2 >= view_width || y < 0 || y >= view_height)
         I_Error("R_MapPlane: %i, %i at %i", x1, x2, y);
     // The horizon row is at infinite distance.
     if (y == center_y)
@@ -414,7 +417,7 @@ static void MapPlane(const PreparedPlane &pp, RowCache &cache, int32_t y, int32_
     }
     const fixed_t distance = cache.distance[y];
     const fixed_t xs = cache.x_step[y], ys = cache.y_step[y];
-    SpanDrawState &s = span_state;
+    SpanRecord s;
     s.x_position = pp.x_flow + xs * (x1 - center_x) + FixedMul(view_cos, distance) + view_x;
     s.y_position = ys * (x1 - center_x) + pp.y_flow - FixedMul(view_sin, distance) - view_y;
     s.x_step = xs;
@@ -434,7 +437,38 @@ static void MapPlane(const PreparedPlane &pp, RowCache &cache, int32_t y, int32_
     s.y = y;
     s.x1 = x1;
     s.x2 = x2;
-    span_drawer();
+    cache.spans.push_back(s);
+}
+
+// The span drawers draw a plane's spans as one list; any other drawer gets
+// them one by one.
+static void DrawPlaneSpans(const PreparedPlane &pp, RowCache &cache)
+{
+    const int32_t count = int32_t(cache.spans.size());
+    if (span_drawer == R_DrawSpan || span_drawer == R_DrawSpanLow)
+    {
+        if (cache.band_order.size() < cache.spans.size())
+            cache.band_order.resize(cache.spans.size());
+        R_DrawSpanList(cache.spans.data(), count, cache.band_order.data(), pp.flat, pp.brightmap,
+                       span_drawer == R_DrawSpanLow);
+        return;
+    }
+    SpanDrawState &d = span_state;
+    d.flat = pp.flat;
+    d.brightmap = pp.brightmap;
+    for (const SpanRecord &s : cache.spans)
+    {
+        d.y = s.y;
+        d.x1 = s.x1;
+        d.x2 = s.x2;
+        d.x_position = s.x_position;
+        d.y_position = s.y_position;
+        d.x_step = s.x_step;
+        d.y_step = s.y_step;
+        d.colormap0 = s.colormap0;
+        d.colormap1 = s.colormap1;
+        span_drawer();
+    }
 }
 
 static void DrawFlatSpans(const PreparedPlane &pp, RowCache &cache, int32_t lo, int32_t hi)
@@ -442,8 +476,7 @@ static void DrawFlatSpans(const PreparedPlane &pp, RowCache &cache, int32_t lo, 
     const Visplane *pl = pp.plane;
     const uint16_t *top = pl->top_rows + 1;
     const uint16_t *bottom = pl->bottom_rows + 1;
-    span_state.flat = pp.flat;
-    span_state.brightmap = pp.brightmap;
+    cache.spans.clear();
     int32_t *span_start = cache.span_start;
     // Columns outside lo..hi count as empty: each part sees the guards the
     // whole plane would have at its edges.
@@ -473,6 +506,7 @@ static void DrawFlatSpans(const PreparedPlane &pp, RowCache &cache, int32_t lo, 
             --b2;
         }
     }
+    DrawPlaneSpans(pp, cache);
 }
 
 void R_DrawPreparedPlanes(int32_t begin, int32_t end, int32_t part)

@@ -469,3 +469,88 @@ TEST(DarkenPixel, EachRule)
     // Otherwise row 6 of the colour map of the pixel's palette index.
     EXPECT_EQ(R_DarkenPixel(palette_colors[200], 128, 0, 0), palette_colors[colormap_copy[6 * 256 + 200]]);
 }
+
+// A span list draws what its spans drawn one by one in list order draw:
+// spans of odd lengths, single pixels, empty ones, both view edges, the
+// first and last rows, overlapping spans of one row, positions that wrap,
+// negative and long steps, and another light row from span to span. Rows
+// outside the view draw nothing; unevenly spaced frame-buffer columns of a
+// flipped view are still each span's own.
+TEST_F(Drawers, SpanListDrawsAsItsSpansOneByOne)
+{
+    const std::vector<uint8_t> flat = fixture::Flat(4);
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int m : {1, 2})
+        for (int lo : {0, 1})
+            for (int flip : {0, 1})
+                for (int tc : {0, 2})
+                    for (int variant = 0; variant < 4; ++variant)
+                    {
+                        const int bm = variant & 1, uneven = variant >> 1;
+                        // Only the flipped drawing takes each column's place from the table.
+                        if (uneven && !flip)
+                            continue;
+                        const Mode mode{m, lo, flip, tc};
+                        Start(mode);
+                        // Frame-buffer columns out of their even spacing.
+                        if (uneven)
+                            std::swap(column_offset[size_t(ScreenWidth / 3)], column_offset[size_t(ScreenWidth / 3 + 1)]);
+                        const uint8_t *brightmap = bm ? bright : brightmap_none;
+                        std::vector<SpanRecord> spans;
+                        const int32_t W = view_width, H = view_height;
+                        auto add = [&](int32_t y, int32_t x1, int32_t x2) {
+                            const uint32_t *cm0 = light_table + 256 * next(32);
+                            const uint32_t *cm1 = next(4) == 0 ? cm0 : light_table;
+                            const fixed_t steps[] = {FRACUNIT, -FRACUNIT / 3, 7 * FRACUNIT + 12345, -70 * FRACUNIT,
+                                                     fixed_t(next(1u << 20)) - (1 << 19)};
+                            spans.push_back({y, x1, x2, fixed_t(0x7FFF0000u + next(1u << 24)),
+                                             fixed_t(0x80000000u - next(1u << 22)), steps[next(5)], steps[next(5)],
+                                             cm0, cm1});
+                        };
+                        // Whole rows, the edges, single pixels and an empty span.
+                        add(0, 0, W - 1);
+                        add(H - 1, 0, W - 1);
+                        add(5, 0, 0);
+                        add(6, W - 1, W - 1);
+                        add(7, 9, 8);
+                        // Two spans of one row, the second over part of the first.
+                        add(8, 3, 40);
+                        add(8, 17, 60);
+                        for (int k = 0; k < 300; ++k)
+                        {
+                            const int32_t y = int32_t(next(uint32_t(H)));
+                            const int32_t x1 = int32_t(next(uint32_t(W)));
+                            const int32_t length = 2 * int32_t(next(40)) + 1;
+                            add(y, x1, x1 + length - 1 < W ? x1 + length - 1 : W - 1);
+                        }
+                        const std::vector<SpanRecord> in_view = spans;
+                        add(-1, 0, W - 1);
+                        add(H, 0, W - 1);
+                        for (const SpanRecord &s : in_view)
+                        {
+                            span_state = {s.y, s.x1, s.x2, s.x_position, s.y_position, s.x_step, s.y_step,
+                                          flat.data(), brightmap, s.colormap0, s.colormap1};
+                            (lo ? R_DrawSpanLow : R_DrawSpan)();
+                        }
+                        const std::vector<uint32_t> want = screen->pixels;
+                        ASSERT_NE(want, before);
+                        screen->pixels = before;
+                        std::vector<SpanRecord> scratch(spans.size());
+                        R_DrawSpanList(spans.data(), int32_t(spans.size()), scratch.data(), flat.data(), brightmap,
+                                       lo);
+                        int wrong = 0;
+                        for (int x = 0; x < ScreenWidth; ++x)
+                            for (int y = 0; y < ScreenHeight; ++y)
+                                if (screen->At(x, y) != want[size_t(x) * size_t(ScreenHeight) + size_t(y)] &&
+                                    ++wrong < 4)
+                                    ADD_FAILURE() << m << lo << flip << tc << bm << uneven << " column " << x
+                                                  << " row " << y;
+                        EXPECT_EQ(wrong, 0) << m << lo << flip << tc << bm << uneven;
+                        R_DrawSpanList(spans.data(), 0, scratch.data(), flat.data(), brightmap, lo);
+                        EXPECT_EQ(screen->pixels, want);
+                    }
+}

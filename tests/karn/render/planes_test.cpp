@@ -204,3 +204,55 @@ TEST(Visplanes, ReplacementSkyFlats)
             EXPECT_EQ(wrong, 0) << (all_three ? "sky" : "flat");
         });
 }
+
+namespace {
+
+void SpanOneByOne() { R_DrawSpan(); }
+void SpanLowOneByOne() { R_DrawSpanLow(); }
+
+}  // namespace
+
+// A plane's spans drawn as a list give the picture of the same spans drawn
+// one by one, in both details, under a flipped level and a fixed colour map,
+// from views that cut the floor and ceiling into many spans.
+TEST(Visplanes, SpanListPictureIsTheOneByOnePicture)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom()));
+        const struct
+        {
+            double x, y, z;
+            uint32_t angle;
+        } views[] = {{32, 64, 41, 0}, {20, 30, 20, 0x30000000u}, {50, 90, 50, 0xC8000000u}};
+        for (const Mode &mode : kModes)
+            for (int detail : {0, 1})
+                for (int flip : {0, 1})
+                    for (int fixed : {0, 1})
+                        for (const auto &v : views)
+                        {
+                            system_variables.gp_flip_levels = flip;
+                            StartMode(mode);
+                            R_SetViewSize(11, detail);
+                            R_ApplyViewSize();
+                            std::vector<uint32_t> pictures[2];
+                            for (int one_by_one : {0, 1})
+                            {
+                                SetView(v.x, v.y, v.z, v.angle);
+                                if (fixed)
+                                    fixed_colormap = light_table + 256 * 5;
+                                screen->pixels.assign(screen->pixels.size(), 0xFF000001u);
+                                span_drawer = !one_by_one ? span_drawer
+                                              : detail   ? SpanLowOneByOne
+                                                         : SpanOneByOne;
+                                R_DrawView();
+                                pictures[one_by_one] = screen->pixels;
+                            }
+                            EXPECT_NE(pictures[0], std::vector<uint32_t>(pictures[0].size(), 0xFF000001u));
+                            EXPECT_TRUE(pictures[0] == pictures[1])
+                                << "m " << mode.m << " wide " << mode.wide << " detail " << detail << " flip "
+                                << flip << " fixed " << fixed << " angle " << v.angle;
+                        }
+        system_variables.gp_flip_levels = 0;
+        fixed_colormap = nullptr;
+    });
+}
