@@ -366,6 +366,22 @@ void D_StartNetGame(GameSettings *settings)
     int32_t dup = 1;
     NumberAfter("-dup", &dup);
     settings->ticdup = dup;
+
+    if (net_client_connected)
+    {
+        NET_CL_ClearLastSentCommand();
+        NET_CL_StartGame(settings);
+        // Every program waits here for the server's game start, whose
+        // settings replace the ones asked for.
+        while (!NET_CL_GetSettings(settings))
+        {
+            NET_CL_Run();
+            NET_SV_Run();
+            if (!net_client_connected)
+                I_Error("Lost connection to server");
+            I_Sleep(100);
+        }
+    }
     extratics = settings->extratics;
 
     if (net_client_drone)

@@ -33,6 +33,10 @@ static NetAddress remote_addresses[4];
 static int32_t remote_next = 0;
 static int32_t server_disconnecting = 0;
 
+static int32_t client_in_game = 0;
+static int32_t client_runs = 0;
+static GameSettings received_settings;
+
 static void Note(const char *call, const char *detail = nullptr)
 {
     char line[192];
@@ -52,12 +56,45 @@ void NET_StandinReset()
     net_client_reject_reason = "Unknown reason";
     context_count = 0;
     remote_next = 0;
+    client_in_game = 0;
+    client_runs = 0;
     server_disconnecting = 0;
     loop_server_address.references = 0;
 }
 
 void NET_CL_Run()
 {
+    if (!net_client_connected)
+        return;
+    ++client_runs;
+    if (net_standin.drop_after_runs > 0 && client_runs >= net_standin.drop_after_runs)
+    {
+        net_client_connected = 0;
+        return;
+    }
+    if (client_runs >= net_standin.start_after_runs)
+        client_in_game = 1;
+}
+
+void NET_CL_ClearLastSentCommand()
+{
+    Note("NET_CL_ClearLastSentCommand");
+}
+
+void NET_CL_StartGame(const GameSettings *settings)
+{
+    Note("NET_CL_StartGame");
+    received_settings = net_standin.use_sent_settings ? net_standin.sent_settings : *settings;
+    client_in_game = 0;
+    client_runs = 0;
+}
+
+int NET_CL_GetSettings(GameSettings *settings)
+{
+    if (!client_in_game)
+        return 0;
+    *settings = received_settings;
+    return 1;
 }
 
 void NET_CL_SendTicCommand(const TicCommand *, int)

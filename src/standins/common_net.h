@@ -84,6 +84,13 @@ extern const char *net_client_reject_reason;
 void NET_CL_Disconnect();
 // The waiting screen, until the game is launched.
 void NET_WaitForGameStart();
+// The game start: the client forgets the last command it sent, asks the
+// server to start the game with these settings, and, once the server's
+// game-start answer has put it in its game state, gives the settings the
+// server sent (1) or, before that, nothing (0).
+void NET_CL_ClearLastSentCommand();
+void NET_CL_StartGame(const GameSettings *settings);
+int NET_CL_GetSettings(GameSettings *settings);
 
 // The local-network search of -autojoin: the first server that answered
 // (one reference), or nullptr.
@@ -113,6 +120,14 @@ struct NetStandin
     int32_t resolve_fails;
     int32_t active_clients;
     int32_t clients_answer;
+    // The game start: client runs before the server's answer arrives, and
+    // after how many runs the connection drops (0: never). With
+    // use_sent_settings the server answers with sent_settings, else with
+    // the settings it was asked to start.
+    int32_t start_after_runs;
+    int32_t drop_after_runs;
+    int32_t use_sent_settings;
+    GameSettings sent_settings;
 };
 extern NetStandin net_standin;
 // The calls made, one line each ("NET_SV_Init", "NET_CL_Connect local server", ...).

@@ -424,6 +424,58 @@ TEST_F(TicLoopTest, NetworkStartFailuresAreFatal)
     NET_StandinReset();
 }
 
+// A connected client's game start: the client forgets its last command,
+// asks the server to start, waits for the server's answer and plays with the
+// settings the server sent; a connection that drops while it waits is fatal.
+TEST_F(TicLoopTest, ConnectedClientPlaysWithTheSettingsTheServerSent)
+{
+    fixture::SetArgs({"merid_tests", "-dup", "1", "-extratics", "3"});
+    net_client_connected = 1;
+    net_standin.start_after_runs = 3;
+    net_standin.use_sent_settings = 1;
+    net_standin.sent_settings.num_players = 3;
+    net_standin.sent_settings.consoleplayer = 2;
+    net_standin.sent_settings.ticdup = 2;
+    net_standin.sent_settings.extratics = 0;
+    net_standin.sent_settings.new_sync = 0;
+    net_standin.sent_settings.map = 7;
+    GameSettings settings = {};
+    D_StartNetGame(&settings);
+    EXPECT_STREQ(net_standin_calls, "NET_CL_ClearLastSentCommand\nNET_CL_StartGame\n");
+    EXPECT_EQ(settings.num_players, 3);
+    EXPECT_EQ(settings.consoleplayer, 2);
+    EXPECT_EQ(settings.map, 7);
+    EXPECT_EQ(local_player, 2);
+    EXPECT_EQ(local_in_game[2], 1);
+    EXPECT_EQ(local_in_game[3], 0);
+    EXPECT_EQ(ticdup, 2);
+    EXPECT_EQ(extratics, 0);
+    EXPECT_EQ(new_sync, 0);
+
+    // Without settings of its own the server starts the game as asked.
+    NET_StandinReset();
+    net_client_connected = 1;
+    settings = {};
+    D_StartNetGame(&settings);
+    EXPECT_EQ(settings.extratics, 3);
+    EXPECT_EQ(settings.num_players, 1);
+    EXPECT_EQ(extratics, 3);
+
+    EXPECT_EXIT(
+        {
+            fixture::SetArgs({"merid_tests", "-nogui"});
+            NET_StandinReset();
+            net_client_connected = 1;
+            net_standin.start_after_runs = 5;
+            net_standin.drop_after_runs = 2;
+            GameSettings lost = {};
+            D_StartNetGame(&lost);
+            _exit(0);
+        },
+        testing::ExitedWithCode(255), "Lost connection to server");
+    NET_StandinReset();
+}
+
 // Leaving: the host waits for its clients to go, at most 5 seconds; a
 // connected client disconnects; a single player does nothing.
 TEST_F(TicLoopTest, LeavingTheNetworkGame)
