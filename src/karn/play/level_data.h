@@ -111,9 +111,11 @@ struct Line
     uint16_t side_num[2];
     fixed_t bbox[4];
     int32_t slope_type;
+    // With the box and the vertices in the record's first 64 bytes: a
+    // position check reads this one cache line of each line it skips.
+    int32_t valid_count;
     Sector *front_sector;
     Sector *back_sector;
-    int32_t valid_count;
     SoundOrigin sound_origin;
     // The renderer's class of the line (solid, invisible or neither) and the
     // game tic it was worked out in.

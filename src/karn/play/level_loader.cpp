@@ -78,6 +78,17 @@ void *P_AllocLevelArray(int64_t count, size_t record, const char *what)
     return block;
 }
 
+void *P_AllocLevelArrayAligned(int64_t count, size_t record, const char *what)
+{
+    const int64_t bytes = count * int64_t(record);
+    if (count < 0 || bytes > INT32_MAX - 64)
+        I_Error("%s: %lld records do not fit in memory", what, (long long)count);
+    auto *block = static_cast<uint8_t *>(Z_Malloc(int32_t(bytes + 63), PU_LEVEL, nullptr));
+    uint8_t *start = block + ((64 - reinterpret_cast<uintptr_t>(block) % 64) % 64);
+    memset(start, 0, size_t(bytes));
+    return start;
+}
+
 // ----------------------------------------------------------------------
 // Vertices, sectors, sides
 // ----------------------------------------------------------------------
@@ -229,7 +240,7 @@ void P_LoadLineDefs(int32_t lump)
 {
     const LumpBytes data = P_ReadMapLump(lump);
     numlines = int32_t(data.size() / 14);
-    lines = static_cast<Line *>(P_AllocLevelArray(numlines, sizeof(Line), "P_LoadLineDefs"));
+    lines = static_cast<Line *>(P_AllocLevelArrayAligned(numlines, sizeof(Line), "P_LoadLineDefs"));
     int32_t unknown = 0, untagged = 0;
     for (int32_t i = 0; i < numlines; ++i)
     {
@@ -268,7 +279,7 @@ void P_LoadLineDefsSarvo(int32_t lump)
 {
     const LumpBytes data = P_ReadMapLump(lump);
     numlines = int32_t(data.size() / 16);
-    lines = static_cast<Line *>(P_AllocLevelArray(numlines, sizeof(Line), "P_LoadLineDefs"));
+    lines = static_cast<Line *>(P_AllocLevelArrayAligned(numlines, sizeof(Line), "P_LoadLineDefs"));
     int32_t unknown = 0;
     for (int32_t i = 0; i < numlines; ++i)
     {

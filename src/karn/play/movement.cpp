@@ -209,7 +209,7 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     int32_t top = (box[BOXTOP] - bmap_origin_y + MAXRADIUS) >> MAPBLOCKSHIFT;
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
-            if (!P_IterateBlockThings(bx, by, PIT_ThingCollision))
+            if (!P_IterateBlockThingsWith(bx, by, [](MapObject *thing) { return PIT_ThingCollision(thing); }, true))
                 return false;
 
     left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;
@@ -218,7 +218,7 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     top = (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT;
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
-            if (!P_IterateBlockLines(bx, by, PIT_CheckLine))
+            if (!P_IterateBlockLinesWith(bx, by, [](Line *line) { return PIT_CheckLine(line); }))
                 return false;
     return true;
 }
