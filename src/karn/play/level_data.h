@@ -148,11 +148,13 @@ struct Subsector
 // A child with this bit set names a subsector in its low 31 bits.
 constexpr uint32_t NF_SUBSECTOR = 0x80000000u;
 
+// The children follow the partition: a point lookup reads only these 24
+// bytes of each node on its way down.
 struct Node
 {
     fixed_t x, y, dx, dy;
-    fixed_t bbox[2][4];
     uint32_t children[2];
+    fixed_t bbox[2][4];
 };
 
 // The level's thing record: the spawn point of a map object.
