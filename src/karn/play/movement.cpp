@@ -178,6 +178,29 @@ bool PIT_CheckLine(Line *line)
     return true;
 }
 
+// A refit checks each thing under a moving plane once for every sector whose
+// cells it touches, each time at the same point; within one play tic the
+// subsector of a point is remembered.
+struct PointMemo
+{
+    fixed_t x, y;
+    uint32_t serial;
+    const Subsector *subsector;
+};
+static PointMemo point_memo[64];
+
+static const Subsector *SubsectorAt(fixed_t x, fixed_t y)
+{
+    // A tree of a few nodes is walked faster than the memo is read.
+    if (!(play_tic_serial & 1) || numnodes < 4)
+        return R_SubsectorAtPoint(x, y);
+    const uint32_t key = (uint32_t(x) ^ (uint32_t(y) * 0x9E3779B1u)) >> 16;
+    PointMemo &memo = point_memo[(key ^ (key >> 6)) & 63];
+    if (memo.serial != play_tic_serial || memo.x != x || memo.y != y)
+        memo = {x, y, play_tic_serial, R_SubsectorAtPoint(x, y)};
+    return memo.subsector;
+}
+
 static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
 {
     collision.thing = thing;
@@ -188,7 +211,7 @@ static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
     collision.box[BOXBOTTOM] = y - thing->radius;
     collision.box[BOXRIGHT] = x + thing->radius;
     collision.box[BOXLEFT] = x - thing->radius;
-    const Subsector *ss = R_SubsectorAtPoint(x, y);
+    const Subsector *ss = SubsectorAt(x, y);
     collision.ceiling_line = nullptr;
     collision.floor_z = collision.drop_off_z = ss->sector->floor_height;
     collision.ceiling_z = ss->sector->ceiling_height;
