@@ -187,15 +187,16 @@ struct PointMemo
     uint32_t serial;
     const Subsector *subsector;
 };
-static PointMemo point_memo[64];
+static PointMemo point_memo[256];
 
 static const Subsector *SubsectorAt(fixed_t x, fixed_t y)
 {
     // A tree of a few nodes is walked faster than the memo is read.
     if (!(play_tic_serial & 1) || numnodes < 4)
         return R_SubsectorAtPoint(x, y);
-    const uint32_t key = (uint32_t(x) ^ (uint32_t(y) * 0x9E3779B1u)) >> 16;
-    PointMemo &memo = point_memo[(key ^ (key >> 6)) & 63];
+    // The top bits of a multiplicative hash of both coordinates.
+    const uint32_t key = (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u);
+    PointMemo &memo = point_memo[(key * 0xC2B2AE3Du) >> 24];
     if (memo.serial != play_tic_serial || memo.x != x || memo.y != y)
         memo = {x, y, play_tic_serial, R_SubsectorAtPoint(x, y)};
     return memo.subsector;
