@@ -7,6 +7,7 @@
 #include "karn/flow/status_bar.h"
 #include "karn/render/view_setup.h"
 #include "karn/play/level_loader.h"
+#include "karn/play/play_tic.h"
 #include "karn/play/weapons.h"
 
 #include "karn/flow/player_spawn.h"
@@ -741,6 +742,9 @@ void G_LoadLevel()
     level_time = 0;
     interp_level_time = 0;
     interp_frame_tic = 0;
+    // A play tic left by a fatal error is over: the point lookups of the
+    // new level are not remembered until its first tic starts.
+    play_tic_serial &= ~1u;
 
     level_sarvo_format = map + ML_BEHAVIOR < numlumps &&
                          strncasecmp(lumpinfo[map + ML_BEHAVIOR]->name, "BEHAVIOR", 8) == 0;

@@ -86,7 +86,9 @@ void P_RunTic()
     if (!NetGameFlags.netgame && menu_open && !NetGameFlags.demoplayback && own.view_z != 1)
         return;
 
-    ++play_tic_serial;
+    // A new odd value: what earlier tics remembered is never taken for this
+    // one's.
+    play_tic_serial = (play_tic_serial | 1u) + 2u;
     for (int i = 0; i < MAXPLAYERS; ++i)
         if (player_in_game[i])
             P_PlayerThink(&players[i]);
@@ -125,6 +127,6 @@ void P_RunTic()
         RespawnOneItem();
         ++level_time;
     }
-    ++play_tic_serial;
+    play_tic_serial &= ~1u;
     ++interp_level_time;
 }
