@@ -1,8 +1,8 @@
 // Things in motion on a generated level of 3,000 lines (750 closed square
 // rooms): 1,000 things all in motion, a usual population of 300 (60 moving
 // monsters, the rest items at rest), and monsters chasing the player by
-// their own walking (1,000, and a level's 200); reports tics per
-// second.
+// their own walking (1,000, and a level's few hundred: 300); reports tics
+// per second.
 #include <benchmark/benchmark.h>
 
 #include "grid_level.h"
@@ -134,7 +134,7 @@ BENCHMARK(BM_ThousandMonstersChasing)->Unit(benchmark::kMillisecond)->Iterations
 
 static void BM_LevelOfMonstersChasing(benchmark::State &state)
 {
-    RunChase(state, 200);
+    RunChase(state, 300);
 }
 BENCHMARK(BM_LevelOfMonstersChasing)->Unit(benchmark::kMillisecond)->Iterations(1);
 

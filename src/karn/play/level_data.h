@@ -111,9 +111,11 @@ struct Line
     uint16_t side_num[2];
     fixed_t bbox[4];
     int32_t slope_type;
+    // With the box and the vertices in the record's first 64 bytes: a
+    // position check reads this one cache line of each line it skips.
+    int32_t valid_count;
     Sector *front_sector;
     Sector *back_sector;
-    int32_t valid_count;
     SoundOrigin sound_origin;
     // The renderer's class of the line (solid, invisible or neither) and the
     // game tic it was worked out in.
@@ -146,11 +148,13 @@ struct Subsector
 // A child with this bit set names a subsector in its low 31 bits.
 constexpr uint32_t NF_SUBSECTOR = 0x80000000u;
 
+// The children follow the partition: a point lookup reads only these 24
+// bytes of each node on its way down.
 struct Node
 {
     fixed_t x, y, dx, dy;
-    fixed_t bbox[2][4];
     uint32_t children[2];
+    fixed_t bbox[2][4];
 };
 
 // The level's thing record: the spawn point of a map object.

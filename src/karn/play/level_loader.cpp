@@ -7,6 +7,7 @@
 #include "karn/flow/status_bar.h"
 #include "karn/render/view_setup.h"
 #include "karn/play/level_loader.h"
+#include "karn/play/play_tic.h"
 #include "karn/play/weapons.h"
 
 #include "karn/flow/player_spawn.h"
@@ -76,6 +77,17 @@ void *P_AllocLevelArray(int64_t count, size_t record, const char *what)
     void *block = Z_Malloc(int32_t(bytes), PU_LEVEL, nullptr);
     memset(block, 0, size_t(bytes));
     return block;
+}
+
+void *P_AllocLevelArrayAligned(int64_t count, size_t record, const char *what)
+{
+    const int64_t bytes = count * int64_t(record);
+    if (count < 0 || bytes > INT32_MAX - 64)
+        I_Error("%s: %lld records do not fit in memory", what, (long long)count);
+    auto *block = static_cast<uint8_t *>(Z_Malloc(int32_t(bytes + 63), PU_LEVEL, nullptr));
+    uint8_t *start = block + ((64 - reinterpret_cast<uintptr_t>(block) % 64) % 64);
+    memset(start, 0, size_t(bytes));
+    return start;
 }
 
 // ----------------------------------------------------------------------
@@ -229,7 +241,7 @@ void P_LoadLineDefs(int32_t lump)
 {
     const LumpBytes data = P_ReadMapLump(lump);
     numlines = int32_t(data.size() / 14);
-    lines = static_cast<Line *>(P_AllocLevelArray(numlines, sizeof(Line), "P_LoadLineDefs"));
+    lines = static_cast<Line *>(P_AllocLevelArrayAligned(numlines, sizeof(Line), "P_LoadLineDefs"));
     int32_t unknown = 0, untagged = 0;
     for (int32_t i = 0; i < numlines; ++i)
     {
@@ -268,7 +280,7 @@ void P_LoadLineDefsSarvo(int32_t lump)
 {
     const LumpBytes data = P_ReadMapLump(lump);
     numlines = int32_t(data.size() / 16);
-    lines = static_cast<Line *>(P_AllocLevelArray(numlines, sizeof(Line), "P_LoadLineDefs"));
+    lines = static_cast<Line *>(P_AllocLevelArrayAligned(numlines, sizeof(Line), "P_LoadLineDefs"));
     int32_t unknown = 0;
     for (int32_t i = 0; i < numlines; ++i)
     {
@@ -730,6 +742,9 @@ void G_LoadLevel()
     level_time = 0;
     interp_level_time = 0;
     interp_frame_tic = 0;
+    // A play tic left by a fatal error is over: the point lookups of the
+    // new level are not remembered until its first tic starts.
+    play_tic_serial &= ~1u;
 
     level_sarvo_format = map + ML_BEHAVIOR < numlumps &&
                          strncasecmp(lumpinfo[map + ML_BEHAVIOR]->name, "BEHAVIOR", 8) == 0;

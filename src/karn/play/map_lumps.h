@@ -43,3 +43,6 @@ inline int32_t LumpS32(const uint8_t *p)
 // A zeroed level array (zone tag 5) of count records; a size the zone cannot
 // hold is fatal rather than wrapped.
 void *P_AllocLevelArray(int64_t count, size_t record, const char *what);
+// The same on a 64-byte boundary, for records read a cache line at a time;
+// freed only with the level's other blocks.
+void *P_AllocLevelArrayAligned(int64_t count, size_t record, const char *what);

@@ -104,30 +104,6 @@ void P_ComputeOpening(const Line *line)
 // Blockmap cells and links
 // ----------------------------------------------------------------------
 
-// The cell's index when it lies inside the blockmap as the level now
-// describes it and inside what the loader holds (the overflow emulation can
-// rewrite the width, height and origin; lookups must still stay in the data).
-static bool CellIndex(int32_t column, int32_t row, int32_t *index)
-{
-    if (column < 0 || row < 0 || column >= bmap_width || row >= bmap_height)
-        return false;
-    const int64_t cell = static_cast<int64_t>(row) * bmap_width + column;
-    if (cell >= blockmap_cells)
-        return false;
-    *index = static_cast<int32_t>(cell);
-    return true;
-}
-
-static int32_t BlockColumn(fixed_t x)
-{
-    return (x - bmap_origin_x) >> MAPBLOCKSHIFT;
-}
-
-static int32_t BlockRow(fixed_t y)
-{
-    return (y - bmap_origin_y) >> MAPBLOCKSHIFT;
-}
-
 void P_UnlinkThing(MapObject *thing)
 {
     if (!(thing->flags & MF_NOSECTOR))
@@ -150,7 +126,7 @@ void P_UnlinkThing(MapObject *thing)
         else
         {
             int32_t cell;
-            if (CellIndex(BlockColumn(thing->x), BlockRow(thing->y), &cell))
+            if (P_BlockCellIndex(P_BlockColumn(thing->x), P_BlockRow(thing->y), &cell))
                 block_links[cell] = thing->block_next;
         }
     }
@@ -172,7 +148,7 @@ void P_LinkThing(MapObject *thing)
     if (!(thing->flags & MF_NOBLOCKMAP))
     {
         int32_t cell;
-        if (CellIndex(BlockColumn(thing->x), BlockRow(thing->y), &cell))
+        if (P_BlockCellIndex(P_BlockColumn(thing->x), P_BlockRow(thing->y), &cell))
         {
             MapObject **link = &block_links[cell];
             thing->block_previous = nullptr;
@@ -195,81 +171,13 @@ void P_LinkThing(MapObject *thing)
 
 bool P_IterateBlockLines(int32_t column, int32_t row, LineFunction function)
 {
-    int32_t cell;
-    if (!CellIndex(column, row, &cell))
-        return true;
-    // The list starts at the word the cell names and runs to -1; a list that
-    // leaves the lump or a line number outside the level is bad data and is
-    // cut or skipped rather than read past.
-    const int32_t header_words = static_cast<int32_t>(blockmap - blockmap_lump);
-    if (cell >= blockmap_lump_words - header_words)
-        return true;
-    int32_t offset = blockmap[cell];
-    for (; offset >= 0 && offset < blockmap_lump_words; ++offset)
-    {
-        const int32_t number = blockmap_lump[offset];
-        if (number == -1)
-            break;
-        if (number < 0 || number >= numlines)
-            continue;
-        Line *line = &lines[number];
-        if (line->valid_count == valid_count)
-            continue;
-        line->valid_count = valid_count;
-        if (!function(line))
-            return false;
-    }
-    return true;
-}
-
-static bool IterateCellThings(int32_t cell, ThingFunction function, int32_t column, int32_t row,
-                              int dx, int dy)
-{
-    for (MapObject *thing = block_links[cell]; thing != nullptr; thing = thing->block_next)
-    {
-        if (dx != 0 || dy != 0)
-        {
-            // A neighbour's thing counts only when its box reaches this cell.
-            if (dx < 0 && BlockColumn(thing->x + thing->radius) != column)
-                continue;
-            if (dx > 0 && BlockColumn(thing->x - thing->radius) != column)
-                continue;
-            if (dy < 0 && BlockRow(thing->y + thing->radius) != row)
-                continue;
-            if (dy > 0 && BlockRow(thing->y - thing->radius) != row)
-                continue;
-        }
-        if (!function(thing))
-            return false;
-    }
-    return true;
+    return P_IterateBlockLinesWith(column, row, function);
 }
 
 bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function)
 {
-    int32_t cell;
-    if (!CellIndex(column, row, &cell))
-        return true;
-    if (!IterateCellThings(cell, function, column, row, 0, 0))
-        return false;
-
-    if (!compat_blockmap_fix || !P_PrivateGame() || function == PIT_BlastThing ||
-        function == PIT_SectorCrush)
-        return true;
-
-    // Things centred in a neighbouring cell whose box reaches into this one.
-    static const int neighbours[8][2] = {
-        {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
-    };
-    for (const auto &n : neighbours)
-    {
-        int32_t neighbour;
-        if (!CellIndex(column + n[0], row + n[1], &neighbour))
-            continue;
-        if (!IterateCellThings(neighbour, function, column, row, n[0], n[1]))
-            return false;
-    }
-    return true;
+    return P_IterateBlockThingsWith(column, row, function,
+                                    function != PIT_BlastThing && function != PIT_SectorCrush);
 }
 
 // ----------------------------------------------------------------------

@@ -75,6 +75,14 @@ void P_LinkThing(MapObject *thing);
 bool P_IterateBlockLines(int32_t column, int32_t row, LineFunction function);
 bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function);
 
+// The two walks above with the visit known where they are used: the
+// position check, run for every step of every monster, has its visits
+// inlined. Same cells, same order, same stamps.
+template <class Visit>
+inline bool P_IterateBlockLinesWith(int32_t column, int32_t row, Visit visit);
+template <class Visit>
+inline bool P_IterateBlockThingsWith(int32_t column, int32_t row, Visit visit, bool neighbours_allowed);
+
 bool PIT_AddLineIntercepts(Line *line);
 bool PIT_AddThingIntercepts(MapObject *thing);
 bool PIT_AddSightLineIntercepts(Line *line);
@@ -82,3 +90,114 @@ void P_WriteInterceptOverrun(int32_t location, uint32_t value);
 
 bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags,
                     InterceptFunction function);
+
+// ----------------------------------------------------------------------
+// Block iteration
+// ----------------------------------------------------------------------
+
+bool P_PrivateGame();  // mobj_life.h
+
+// The cell's index when it lies inside the blockmap as the level now
+// describes it and inside what the loader holds (the overflow emulation can
+// rewrite the width, height and origin; lookups must still stay in the data).
+inline bool P_BlockCellIndex(int32_t column, int32_t row, int32_t *index)
+{
+    if (column < 0 || row < 0 || column >= bmap_width || row >= bmap_height)
+        return false;
+    const int64_t cell = static_cast<int64_t>(row) * bmap_width + column;
+    if (cell >= blockmap_cells)
+        return false;
+    *index = static_cast<int32_t>(cell);
+    return true;
+}
+
+template <class Visit>
+inline bool P_IterateBlockLinesWith(int32_t column, int32_t row, Visit visit)
+{
+    int32_t cell;
+    if (!P_BlockCellIndex(column, row, &cell))
+        return true;
+    // The list starts at the word the cell names and runs to -1; a list that
+    // leaves the lump or a line number outside the level is bad data and is
+    // cut or skipped rather than read past.
+    const int32_t header_words = static_cast<int32_t>(blockmap - blockmap_lump);
+    if (cell >= blockmap_lump_words - header_words)
+        return true;
+    for (int32_t offset = blockmap[cell]; offset >= 0 && offset < blockmap_lump_words; ++offset)
+    {
+        const int32_t number = blockmap_lump[offset];
+        if (number == -1)
+            break;
+        if (number < 0 || number >= numlines)
+            continue;
+        Line *line = &lines[number];
+        if (line->valid_count == valid_count)
+            continue;
+        line->valid_count = valid_count;
+        if (!visit(line))
+            return false;
+    }
+    return true;
+}
+
+inline int32_t P_BlockColumn(fixed_t x)
+{
+    return (x - bmap_origin_x) >> MAPBLOCKSHIFT;
+}
+
+inline int32_t P_BlockRow(fixed_t y)
+{
+    return (y - bmap_origin_y) >> MAPBLOCKSHIFT;
+}
+
+template <class Visit>
+inline bool P_IterateCellThingsWith(int32_t cell, Visit visit, int32_t column, int32_t row, int dx, int dy)
+{
+    for (MapObject *thing = block_links[cell]; thing != nullptr; thing = thing->block_next)
+    {
+        if (dx != 0 || dy != 0)
+        {
+            // A neighbour's thing counts only when its box reaches this cell.
+            if (dx < 0 && P_BlockColumn(thing->x + thing->radius) != column)
+                continue;
+            if (dx > 0 && P_BlockColumn(thing->x - thing->radius) != column)
+                continue;
+            if (dy < 0 && P_BlockRow(thing->y + thing->radius) != row)
+                continue;
+            if (dy > 0 && P_BlockRow(thing->y - thing->radius) != row)
+                continue;
+        }
+        if (!visit(thing))
+            return false;
+    }
+    return true;
+}
+
+// neighbours_allowed: false for the visits that never take things of the
+// neighbouring cells (the blast and the sector refit).
+template <class Visit>
+inline bool P_IterateBlockThingsWith(int32_t column, int32_t row, Visit visit, bool neighbours_allowed)
+{
+    int32_t cell;
+    if (!P_BlockCellIndex(column, row, &cell))
+        return true;
+    if (!P_IterateCellThingsWith(cell, visit, column, row, 0, 0))
+        return false;
+
+    if (!compat_blockmap_fix || !neighbours_allowed || !P_PrivateGame())
+        return true;
+
+    // Things centred in a neighbouring cell whose box reaches into this one.
+    static const int neighbours[8][2] = {
+        {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
+    };
+    for (const auto &n : neighbours)
+    {
+        int32_t neighbour;
+        if (!P_BlockCellIndex(column + n[0], row + n[1], &neighbour))
+            continue;
+        if (!P_IterateCellThingsWith(neighbour, visit, column, row, n[0], n[1]))
+            return false;
+    }
+    return true;
+}

@@ -178,6 +178,30 @@ bool PIT_CheckLine(Line *line)
     return true;
 }
 
+// A refit checks each thing under a moving plane once for every sector whose
+// cells it touches, each time at the same point; within one play tic the
+// subsector of a point is remembered.
+struct PointMemo
+{
+    fixed_t x, y;
+    uint32_t serial;
+    const Subsector *subsector;
+};
+static PointMemo point_memo[256];
+
+static const Subsector *SubsectorAt(fixed_t x, fixed_t y)
+{
+    // A tree of a few nodes is walked faster than the memo is read.
+    if (!(play_tic_serial & 1) || numnodes < 4)
+        return R_SubsectorAtPoint(x, y);
+    // The top bits of a multiplicative hash of both coordinates.
+    const uint32_t key = (uint32_t(x) * 0x9E3779B1u) ^ (uint32_t(y) * 0x85EBCA77u);
+    PointMemo &memo = point_memo[(key * 0xC2B2AE3Du) >> 24];
+    if (memo.serial != play_tic_serial || memo.x != x || memo.y != y)
+        memo = {x, y, play_tic_serial, R_SubsectorAtPoint(x, y)};
+    return memo.subsector;
+}
+
 static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
 {
     collision.thing = thing;
@@ -188,7 +212,7 @@ static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
     collision.box[BOXBOTTOM] = y - thing->radius;
     collision.box[BOXRIGHT] = x + thing->radius;
     collision.box[BOXLEFT] = x - thing->radius;
-    const Subsector *ss = R_SubsectorAtPoint(x, y);
+    const Subsector *ss = SubsectorAt(x, y);
     collision.ceiling_line = nullptr;
     collision.floor_z = collision.drop_off_z = ss->sector->floor_height;
     collision.ceiling_z = ss->sector->ceiling_height;
@@ -209,7 +233,7 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     int32_t top = (box[BOXTOP] - bmap_origin_y + MAXRADIUS) >> MAPBLOCKSHIFT;
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
-            if (!P_IterateBlockThings(bx, by, PIT_ThingCollision))
+            if (!P_IterateBlockThingsWith(bx, by, [](MapObject *thing) { return PIT_ThingCollision(thing); }, true))
                 return false;
 
     left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;
@@ -218,7 +242,7 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     top = (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT;
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
-            if (!P_IterateBlockLines(bx, by, PIT_CheckLine))
+            if (!P_IterateBlockLinesWith(bx, by, [](Line *line) { return PIT_CheckLine(line); }))
                 return false;
     return true;
 }

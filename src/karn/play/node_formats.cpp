@@ -191,7 +191,7 @@ static void LoadNodesPlain(int32_t lump, bool deep)
         return;
     }
     numnodes = count;
-    nodes = static_cast<Node *>(P_AllocLevelArray(count, sizeof(Node), "P_LoadNodes"));
+    nodes = static_cast<Node *>(P_AllocLevelArrayAligned(count, sizeof(Node), "P_LoadNodes"));
     for (int32_t i = 0; i < count; ++i)
     {
         const uint8_t *p = data.data() + skip + size_t(i) * record;
@@ -391,7 +391,7 @@ static void LoadExtended(int32_t lump, bool compressed)
     const uint32_t node_count = r.U32();
     r.Need(node_count, 32, "node");
     numnodes = int32_t(node_count);
-    nodes = node_count == 0 ? nullptr : static_cast<Node *>(P_AllocLevelArray(node_count, sizeof(Node), "P_LoadNodes"));
+    nodes = node_count == 0 ? nullptr : static_cast<Node *>(P_AllocLevelArrayAligned(node_count, sizeof(Node), "P_LoadNodes"));
     for (uint32_t i = 0; i < node_count; ++i)
     {
         const uint8_t *p = r.data + r.at;

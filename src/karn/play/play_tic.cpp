@@ -16,6 +16,7 @@
 int32_t level_time;
 int32_t interp_level_time;
 int32_t interp_frame_tic;
+uint32_t play_tic_serial;
 
 // Counts 0-3 once per tic; not reset by a level start.
 static int32_t four_tic_phase;
@@ -85,6 +86,9 @@ void P_RunTic()
     if (!NetGameFlags.netgame && menu_open && !NetGameFlags.demoplayback && own.view_z != 1)
         return;
 
+    // A new odd value: what earlier tics remembered is never taken for this
+    // one's.
+    play_tic_serial = (play_tic_serial | 1u) + 2u;
     for (int i = 0; i < MAXPLAYERS; ++i)
         if (player_in_game[i])
             P_PlayerThink(&players[i]);
@@ -123,5 +127,6 @@ void P_RunTic()
         RespawnOneItem();
         ++level_time;
     }
+    play_tic_serial &= ~1u;
     ++interp_level_time;
 }

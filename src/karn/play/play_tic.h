@@ -10,6 +10,10 @@ extern int32_t level_time;
 // renderer compares it with its last drawn count.
 extern int32_t interp_level_time;
 extern int32_t interp_frame_tic;
+// Odd while the thinkers of a play tic run, during which the node tree
+// cannot change; point lookups may then be remembered. Each tic takes a new
+// value; it turns even when the tic ends or a level loads.
+extern uint32_t play_tic_serial;
 
 // Deathmatch items return this many tics after they were taken.
 constexpr int32_t ITEM_RESPAWN_DELAY = 1050;

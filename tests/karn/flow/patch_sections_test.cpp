@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "iwad_table.h"
 #include "karn/flow/cheats.h"
@@ -365,5 +367,116 @@ TEST(PatchSections, TheSoundLinkFieldIsAFatalError)
         EXPECT_EQ(sound_table[1].link, link);
         EXPECT_EQ(sound_table[1].priority, 64) << "the load stopped at the error";
         I_ErrorHook = nullptr;
+    });
+}
+
+// The checksum worked out from the section rules alone: the hashed sections
+// in list order (Ammo, Frame, Misc, Pointer, Thing, Weapon), each value as
+// four big-endian bytes.
+TEST(PatchSections, TheChecksumOfASmallPatchFollowsTheSectionOrder)
+{
+    fixture::InFreshProcess([] {
+        fixture::EnsureZone();
+        TempDir dir;
+        DEH_Init();
+        // The initial-action copy as the rules define it: the actions of
+        // states 0-1088, none beyond.
+        std::vector<StateAction> copy(NUMSTATES, nullptr);
+        for (int i = 0; i <= 1088; ++i)
+            copy[size_t(i)] = states[i].action;
+        const std::string text = kSignature +
+                                 "Ammo 1\nMax ammo = 77\n\n"
+                                 "Frame 8\nDuration = 9\nUnknown 1 = 3\n\n"
+                                 "Misc\nInitial Health = 123\nBFG Cells/Shot = 30\n\n"
+                                 "Pointer 12 (Frame 20)\nCodep frame = 5\n\n"
+                                 "Thing 1\nHit points = 55\n\n"
+                                 "Weapon 2\nAmmo type = 3\n\n"
+                                 "[CODEPTR]\nFRAME 30 = Turn\n";
+        const std::string out = Load(dir, "small.deh", text);
+        ASSERT_EQ(out.find("warning"), std::string::npos) << out;
+
+        std::string bytes;
+        auto put = [&bytes](int32_t v) {
+            const uint32_t u = uint32_t(v);
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes += char((u >> shift) & 0xFF);
+        };
+        // Ammo: per type the clip, then the maximum.
+        for (int i = 0; i < 4; ++i)
+        {
+            put(clip_ammo[i]);
+            put(max_ammo_builtin[i]);
+        }
+        // Frame: the six mapped fields of every state.
+        for (int i = 0; i < NUMSTATES; ++i)
+        {
+            const MobjState &s = states[i];
+            for (int32_t v : {s.sprite, s.frame, s.tics, s.next_state, s.misc1, s.misc2})
+                put(v);
+        }
+        // Misc: the 15 variables, not the infighting flag.
+        const MiscValues &m = misc_values;
+        for (int32_t v : {m.initial_health, m.initial_bullets, m.max_health, m.max_armor, m.green_armor_class,
+                          m.blue_armor_class, m.max_soulsphere, m.soulsphere_health, m.megasphere_health,
+                          m.god_mode_health, m.qzfa_armor, m.qzfa_armor_class, m.qzkfa_armor, m.qzkfa_armor_class,
+                          m.bfg_cells_per_shot})
+            put(v);
+        // Pointer: the first copy index holding the state's action, else -1.
+        std::vector<int32_t> pointer(NUMSTATES, -1);
+        for (int i = 0; i < NUMSTATES; ++i)
+        {
+            for (int j = 0; j < NUMSTATES; ++j)
+                if (copy[size_t(j)] == states[i].action)
+                {
+                    pointer[size_t(i)] = j;
+                    break;
+                }
+            put(pointer[size_t(i)]);
+        }
+        // Thing: the 29 keys from "ID #" to "Missile chance multiplier".
+        for (int i = 0; i < NUMMOBJTYPES; ++i)
+        {
+            const MobjInfo &t = mobjinfo[i];
+            for (int32_t v : {t.editor_number, t.spawn_state, t.spawn_health, t.see_state, t.see_sound,
+                              t.reaction_time, t.attack_sound, t.pain_state, t.pain_chance, t.pain_sound,
+                              t.melee_state, t.missile_state, t.death_state, t.extreme_death_state, t.death_sound,
+                              t.speed, t.radius, t.height, t.mass, t.damage, t.active_sound, t.flags,
+                              t.raise_state, t.gib_health, t.dropped_item, t.melee_threshold, t.max_target_range,
+                              t.min_missile_chance, t.missile_chance_multiplier})
+                put(v);
+        }
+        // Weapon: ammunition type, then the raise, lower, ready, attack and
+        // flash states.
+        for (int i = 0; i < NUMWEAPONS; ++i)
+        {
+            const WeaponInfo &w = weapon_info[i];
+            for (int32_t v : {w.ammo, w.raise_state, w.lower_state, w.ready_state, w.attack_state, w.flash_state})
+                put(v);
+        }
+        // 4 x 2 + 4000 x 6 + 15 + 4000 + 250 x 29 + 9 x 6 values.
+        ASSERT_EQ(bytes.size(), size_t(4 * (8 + 24000 + 15 + 4000 + 7250 + 54)));
+
+        // What the patch put where the hash reads it.
+        EXPECT_EQ(max_ammo_builtin[1], 77);
+        EXPECT_EQ(states[8].tics, 9);
+        EXPECT_EQ(states[8].misc1, 3);
+        EXPECT_EQ(misc_values.initial_health, 123);
+        EXPECT_EQ(misc_values.bfg_cells_per_shot, 30);
+        EXPECT_EQ(mobjinfo[0].spawn_health, 55);
+        EXPECT_EQ(weapon_info[2].ammo, 3);
+        EXPECT_EQ(states[20].action, copy[5]);
+        EXPECT_LE(pointer[20], 5);
+        // No state of the copy holds the turning action: its entry is -1;
+        // a plain state beyond the copy finds the copy's first empty slot.
+        EXPECT_EQ(pointer[30], -1);
+        EXPECT_EQ(states[3999].action, nullptr);
+        EXPECT_EQ(pointer[3999], int32_t(std::find(copy.begin(), copy.end(), nullptr) - copy.begin()));
+
+        Sha1Context context;
+        SHA1_Init(&context);
+        SHA1_Update(&context, bytes.data(), bytes.size());
+        Sha1Digest expected;
+        SHA1_Final(expected, &context);
+        EXPECT_EQ(Digest(), std::string(reinterpret_cast<const char *>(expected), sizeof(Sha1Digest)));
     });
 }

@@ -89,5 +89,9 @@ TEST(MonsterWorld, TheSameWorldTicByTicOnEveryRun)
         EXPECT_EQ(awake, 5) << "every monster found the player";
         // Pinned: a change in the order or number of play draws shows here.
         EXPECT_EQ(index, 113);
+        uint64_t all = 0;
+        for (uint64_t d : first)
+            all = all * 1099511628211ull + d;
+        EXPECT_EQ(all, 0x8ea5693e99717395ull) << "the world tic by tic as first recorded";
     });
 }
