@@ -29,10 +29,11 @@ static void Setup(int m)
     bench::SetCorridorView(m, frame);
 }
 
+// Arguments: the resolution and the parts cap (0: the default parts).
 static void BM_FullView(benchmark::State &state)
 {
     Setup(int(state.range(0)));
-    I_LimitFrameParts(0);
+    I_LimitFrameParts(int32_t(state.range(1)));
     for (auto _ : state)
     {
         R_DrawView();
@@ -42,7 +43,7 @@ static void BM_FullView(benchmark::State &state)
     state.counters["planes"] = plane_counter;
     state.counters["parts"] = I_FrameParts();
 }
-BENCHMARK(BM_FullView)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullView)->Args({1, 0})->Args({1, 1})->Args({1, 2})->Args({6, 0})->Unit(benchmark::kMicrosecond);
 
 // The full view and a copy of the same frame, timed in the same run.
 static void BM_FullViewAgainstFrameCopy(benchmark::State &state)
