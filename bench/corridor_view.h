@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_archive.h"
 #include "corridor_level.h"
 
 #include "config/system_variables.h"
@@ -52,17 +53,12 @@ inline void LoadCorridor(fixture::WadBuilder &b, bool sprites)
     static fixture::TempDir dir;
     fixture::AddLevel(b, "E1M1", Corridor());
     const std::string path = b.WriteTo(dir.File("corridor.wad"));
-    W_AddArchive(path.c_str());
-    W_BuildHashTable();
-    R_Init();
+    bench::OpenArchive(path);
     if (sprites)
         R_InitSprites();
     I_InitColorTables();
-    game_mode = mode_registered;
-    game_version = version_1_9;
+    bench::PrepareFirstGame();
     game_episode = game_map = 1;
-    player_in_game[0] = 1;
-    quiet_reload = 1;
     precache = 0;
     G_LoadLevel();
     sky_texture = 2;

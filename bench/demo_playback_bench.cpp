@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_archive.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/flow/demos.h"
@@ -27,6 +28,7 @@
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "support/args.h"
+#include "support/grid_crowd.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
@@ -67,25 +69,14 @@ static void LoadGrid()
     fixture::AddLevel(b, "E1M1", level, fixture::NodeForm::None);
     b.Add("DEMOBIG", TenThousandTicDemo());
     const std::string path = b.WriteTo(dir.File("grid.wad"));
-    W_AddArchive(path.c_str());
-    W_BuildHashTable();
-    R_Init();
-    game_mode = mode_registered;
-    game_version = version_1_9;
-    player_in_game[0] = 1;
-    quiet_reload = 1;
+    bench::OpenArchive(path);
+    bench::PrepareFirstGame();
 }
 
+// Sixty zombies and items and barrels at rest, 300 things in all.
 static void Populate()
 {
-    static const int32_t resting[] = {MT_STIMPACK, MT_CLIP, MT_BARREL, MT_MEDIKIT};
-    for (int i = 0; i < 300; ++i)
-    {
-        const int room = (i * 7) % (kRows * kColumns);
-        const int x = (room % kColumns) * 160 + (i % 2 == 0 ? 32 : 96);
-        const int y = (room / kColumns) * 160 + (i % 2 == 0 ? 32 : 96);
-        P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, i < 60 ? MT_ZOMBIE : resting[i % 4], false);
-    }
+    fixture::SpreadThingsInMotion(kColumns, kRows, 300, 60);
 }
 
 using Clock = std::chrono::steady_clock;

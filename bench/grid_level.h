@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "bench_archive.h"
+
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/flow/game_identity.h"
@@ -37,14 +39,9 @@ inline void PrepareGridGame()
     fixture::AddLevelRendererLumps(b);
     fixture::AddLevel(b, "E1M1", fixture::GridOfRooms(kGridColumns, kGridRows), fixture::NodeForm::None);
     const std::string path = b.WriteTo(dir.File("grid.wad"));
-    W_AddArchive(path.c_str());
-    W_BuildHashTable();
-    R_Init();
-    game_mode = mode_registered;
-    game_version = version_1_9;
+    bench::OpenArchive(path);
+    bench::PrepareFirstGame();
     game_episode = game_map = 1;
-    player_in_game[0] = 1;
-    quiet_reload = 1;
     precache = 0;
 }
 

@@ -22,6 +22,7 @@
 #include "standins/karn_game_flow.h"
 #include "standins/karn_play.h"
 #include "support/args.h"
+#include "support/grid_crowd.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
@@ -38,44 +39,16 @@ static void LoadGrid()
     G_LoadLevel();
 }
 
-// Spreads count things over the rooms, at most two a room: the first
-// moving ones are zombies (returned), the rest items and barrels at rest.
-static std::vector<MapObject *> Populate(int count, int moving)
-{
-    static const int32_t resting[] = {MT_STIMPACK, MT_CLIP, MT_BARREL, MT_MEDIKIT};
-    std::vector<MapObject *> things;
-    for (int i = 0; i < count; ++i)
-    {
-        const int room = (i * 7) % (kRows * kColumns);
-        const int x = (room % kColumns) * 160 + (i % 2 == 0 ? 32 : 96);
-        const int y = (room / kColumns) * 160 + (i % 2 == 0 ? 32 : 96);
-        const int32_t type = i < moving ? MT_ZOMBIE : resting[i % 4];
-        MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, type, false);
-        if (i < moving)
-            things.push_back(mo);
-    }
-    return things;
-}
-
 static void RunTics(benchmark::State &state, int count, int moving)
 {
     LoadGrid();
-    std::vector<MapObject *> things = Populate(count, moving);
+    std::vector<MapObject *> things = fixture::SpreadThingsInMotion(kColumns, kRows, count, moving);
     int64_t tics = 0;
     for (auto _ : state)
     {
         for (int t = 0; t < kTics; ++t)
         {
-            // Pushed to and fro every 8 tics, so each stays inside its room
-            // and keeps moving (and now and then meets a wall).
-            if (t % 8 == 0)
-                for (size_t i = 0; i < things.size(); ++i)
-                {
-                    const fixed_t sign = (t / 8 + int(i / 2)) % 2 == 0 ? 1 : -1;
-                    const fixed_t side = i % 2 == 0 ? 1 : -1;
-                    things[i]->momentum_x = side * sign * static_cast<fixed_t>(3 + i % 4) * FRACUNIT;
-                    things[i]->momentum_y = side * sign * static_cast<fixed_t>(2 + i % 3) * FRACUNIT;
-                }
+            fixture::PushToAndFro(things, t);
             P_RunTic();
         }
         tics += kTics;
@@ -104,16 +77,7 @@ BENCHMARK(BM_UsualPopulation)->Unit(benchmark::kMillisecond)->Iterations(1);
 static void RunChase(benchmark::State &state, int count)
 {
     LoadGrid();
-    static const int32_t kinds[] = {MT_ZOMBIE, MT_IMP, MT_DEMON, MT_SHOTGUY};
-    for (int i = 0; i < count; ++i)
-    {
-        const int room = (i * 7) % (kRows * kColumns);
-        const int x = (room % kColumns) * 160 + (i % 2 == 0 ? 40 : 88);
-        const int y = (room / kColumns) * 160 + (i % 2 == 0 ? 40 : 88);
-        MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, kinds[i % 4], false);
-        mo->target = players[0].mo;
-        P_SetMobjState(mo, mo->info->see_state);
-    }
+    fixture::SpreadChasingMonsters(kColumns, kRows, count);
     int64_t tics = 0;
     for (auto _ : state)
     {

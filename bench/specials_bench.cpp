@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench_archive.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/flow/game_identity.h"
@@ -48,14 +49,9 @@ static void LoadLevel()
     fixture::AddLevelRendererLumps(b);
     fixture::AddLevel(b, "E1M1", level, fixture::NodeForm::None);
     const std::string path = b.WriteTo(dir.File("specials.wad"));
-    W_AddArchive(path.c_str());
-    W_BuildHashTable();
-    R_Init();
-    game_mode = mode_registered;
-    game_version = version_1_9;
+    bench::OpenArchive(path);
+    bench::PrepareFirstGame();
     game_episode = game_map = 1;
-    player_in_game[0] = 1;
-    quiet_reload = 1;
     precache = 0;
     P_InitSwitchList();
     G_LoadLevel();

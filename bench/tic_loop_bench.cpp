@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench_archive.h"
 #include "config/system_variables.h"
 #include "display/timer.h"
 #include "game_data_search.h"
@@ -85,13 +86,8 @@ void LoadEmptyLevel()
         level.things = {{64, 64, 0, 1, 7}};
         fixture::AddLevel(b, "E1M1", level);
         const std::string path = b.WriteTo(dir.File("rooms.wad"));
-        W_AddArchive(path.c_str());
-        W_BuildHashTable();
-        R_Init();
-        game_mode = mode_registered;
-        game_version = version_1_9;
-        player_in_game[0] = 1;
-        quiet_reload = 1;
+        bench::OpenArchive(path);
+        bench::PrepareFirstGame();
     }
     G_StartNewGame(2, 1, 1);
     game_action = ga_nothing;

@@ -14,6 +14,7 @@
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
 #include "karn/menus/options_pages.h"
+#include "karn/menus/row_routines.h"
 #include "standins/karn_game_flow.h"
 #include "string_helpers.h"
 
@@ -32,24 +33,6 @@ void M_ItemLevelSelect(int32_t)
 {
     M_SetNextMenu(&level_select_menus[0]);
 }
-
-static void SetWithSound(int32_t *field, int32_t value)
-{
-    if (value != *field)
-        M_StartSound(sfx_stnmov);
-    *field = value;
-}
-
-#define WRAP_ROUTINE(name, field, low, high)                          \
-    static void name(int32_t choice)                                  \
-    {                                                                 \
-        SetWithSound(&(field), V_StepWrap(field, choice, low, high)); \
-    }
-#define TOGGLE_ROUTINE(name, field) \
-    static void name(int32_t)       \
-    {                               \
-        field = V_Toggle(field);    \
-    }
 
 WRAP_ROUTINE(M_ItemLevelSkill, ls.skill, 0, 4)
 WRAP_ROUTINE(M_ItemHealth, ls.health, 1, 200)
@@ -79,12 +62,12 @@ void M_ItemEpisode(int32_t choice)
         return;
     const int32_t top = runex_episode5 ? 5 : game_mode == mode_retail ? 4 : 3;
     const int32_t candidate = V_StepCandidate(ls.episode, choice);
-    SetWithSound(&ls.episode, candidate <= 0 ? top : candidate > top ? 1 : candidate);
+    M_SetWithSound(&ls.episode, candidate <= 0 ? top : candidate > top ? 1 : candidate);
 }
 
 static void M_ItemMap(int32_t choice)
 {
-    SetWithSound(&ls.map, V_StepWrap(ls.map, choice, 1, game_mode == mode_commercial ? 32 : 9));
+    M_SetWithSound(&ls.map, V_StepWrap(ls.map, choice, 1, game_mode == mode_commercial ? 32 : 9));
 }
 
 static void M_ItemSuperShotgun(int32_t)
@@ -100,7 +83,7 @@ static void StepAmmo(int32_t *field, int32_t base, int32_t choice)
 {
     const int32_t top = ls.backpack ? 2 * base : base;
     const int32_t candidate = V_StepCandidate(*field, choice);
-    SetWithSound(field, candidate < 0 ? top : candidate > top ? 0 : candidate);
+    M_SetWithSound(field, candidate < 0 ? top : candidate > top ? 0 : candidate);
 }
 
 void M_ItemBullets(int32_t choice)

@@ -34,6 +34,7 @@
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
 #include "karn/menus/reset_settings.h"
+#include "karn/menus/row_routines.h"
 #include "karn/render/view_setup.h"
 #include "sound/sound.h"
 #include "standins/karn_game_flow.h"
@@ -114,36 +115,13 @@ static void DrawNumber(int32_t row, const char *format, int32_t value, ValueColo
     M_DrawValue(row, text, colours);
 }
 
-// The sound rule: stnmov when the value changes, then the store.
-static void SetWithSound(int32_t *variable, int32_t value)
-{
-    if (value != *variable)
-        M_StartSound(sfx_stnmov);
-    *variable = value;
-}
-
+// The sound rule of M_SetWithSound for a setting held as a float.
 static void SetFloatWithSound(float *variable, float value)
 {
     if (value != *variable)
         M_StartSound(sfx_stnmov);
     *variable = value;
 }
-
-#define WRAP_ROUTINE(name, variable, low, high)                       \
-    static void name(int32_t choice)                                  \
-    {                                                                 \
-        SetWithSound(&(variable), V_StepWrap(variable, choice, low, high)); \
-    }
-#define CLAMP_ROUTINE(name, variable, low, high)                       \
-    static void name(int32_t choice)                                   \
-    {                                                                  \
-        SetWithSound(&(variable), V_StepClamp(variable, choice, low, high)); \
-    }
-#define TOGGLE_ROUTINE(name, variable) \
-    static void name(int32_t)          \
-    {                                  \
-        variable = V_Toggle(variable); \
-    }
 
 /* ---------------------------------------------------------------------------
  * OPTIONS page and section entries
@@ -252,7 +230,7 @@ void M_ApplyVsync()
 
 void M_ItemRenderingMode(int32_t choice)
 {
-    SetWithSound(&sv.vid_truecolor, V_StepWrap(sv.vid_truecolor, choice, 0, 2));
+    M_SetWithSound(&sv.vid_truecolor, V_StepWrap(sv.vid_truecolor, choice, 0, 2));
     frame_callback = M_ApplyRenderingMode;
 }
 
@@ -276,7 +254,7 @@ void M_ItemRenderingResolution(int32_t choice)
 
 void M_ItemWidescreenMode(int32_t choice)
 {
-    SetWithSound(&sv.vid_widescreen, V_StepWrap(sv.vid_widescreen, choice, 0, 5));
+    M_SetWithSound(&sv.vid_widescreen, V_StepWrap(sv.vid_widescreen, choice, 0, 5));
     frame_callback = M_ApplyWidescreen;
 }
 
@@ -315,7 +293,7 @@ WRAP_ROUTINE(M_ItemScreenWipe, sv.vid_screenwipe, 0, 4)
 
 static void M_ItemDiskIcon(int32_t choice)
 {
-    SetWithSound(&sv.vid_diskicon, V_StepWrap(sv.vid_diskicon, choice, 0, 2));
+    M_SetWithSound(&sv.vid_diskicon, V_StepWrap(sv.vid_diskicon, choice, 0, 2));
     V_InitDiskIcon();
 }
 
@@ -492,7 +470,7 @@ void M_ApplyColorSettings()
 
 static void M_ItemFieldOfView(int32_t choice)
 {
-    SetWithSound(&sv.vid_fov, V_StepClamp(sv.vid_fov, choice, 45, 135));
+    M_SetWithSound(&sv.vid_fov, V_StepClamp(sv.vid_fov, choice, 45, 135));
     R_InitLightTables();
     R_ApplyViewSize();
 }
@@ -509,7 +487,7 @@ static void PauseShading()
 void M_ItemGammaCorrection(int32_t choice)
 {
     PauseShading();
-    SetWithSound(&sv.vid_gamma, V_StepClamp(sv.vid_gamma, choice, 0, 40));
+    M_SetWithSound(&sv.vid_gamma, V_StepClamp(sv.vid_gamma, choice, 0, 40));
     I_ApplyPalette(ST_CurrentPalette());
     R_InitColormaps();
     I_InitColorTables();
@@ -520,7 +498,7 @@ void M_ItemGammaCorrection(int32_t choice)
 static void M_ItemSaturation(int32_t choice)
 {
     PauseShading();
-    SetWithSound(&sv.vid_saturation, V_StepClamp(sv.vid_saturation, choice, 0, 200));
+    M_SetWithSound(&sv.vid_saturation, V_StepClamp(sv.vid_saturation, choice, 0, 200));
     frame_callback = M_ApplyColorSettings;
 }
 
@@ -719,7 +697,7 @@ void M_CycleRemasterMusic(int32_t choice)
 {
     if (!alt_music_sets)
         return;
-    SetWithSound(&sv.snd_remaster_ost, V_StepWrap(sv.snd_remaster_ost, choice, 0, 2));
+    M_SetWithSound(&sv.snd_remaster_ost, V_StepWrap(sv.snd_remaster_ost, choice, 0, 2));
     S_StopMusic();
     const int32_t remastered = sv.snd_remaster_ost != 0;
     int32_t mission = game_mission;

@@ -67,20 +67,32 @@ inline bool SameBand(Screen &a, Screen &b, int y, int from = 160, int to = 320)
     return true;
 }
 
+// Draws the page into one frame and into another, over the backdrop when
+// asked, what `expected` draws; true when the band at y from x `from` to
+// `to` is the same in both.
+inline bool PageBandMatches(Menu *page, int16_t selected, bool backdrop, const std::function<void()> &expected, int y,
+                            int from, int to)
+{
+    Screen drawn(1);
+    DrawPageOnly(page, selected);
+    Screen want(1);
+    current_menu = page;
+    if (backdrop)
+        M_DrawFlatBackdrop();
+    expected();
+    return SameBand(drawn, want, y, from, to);
+}
+
 // True when the page shows `text` in `colours` as the value of `row`.
 // `backdrop`: the page fills the frame with FLOOR4_8 first.
 inline ::testing::AssertionResult ShowsValue(Menu *page, int row, const char *text, ValueColours colours,
                                              bool backdrop = false, int16_t selected = -1)
 {
     auto same = [&] {
-        Screen drawn(1);
-        DrawPageOnly(page, selected);
-        Screen want(1);
-        current_menu = page;
-        if (backdrop)
-            M_DrawFlatBackdrop();
-        M_DrawTextGlow(M_ValueTextX(text), page->y + 9 * row, text, colours.base, colours.overlay, 0);
-        return SameBand(drawn, want, page->y + 9 * row);
+        return PageBandMatches(
+            page, selected, backdrop,
+            [&] { M_DrawTextGlow(M_ValueTextX(text), page->y + 9 * row, text, colours.base, colours.overlay, 0); },
+            page->y + 9 * row, 160, 320);
     };
     bool colours_differ = false;
     if (SameBothWays(same, &colours_differ))
@@ -94,11 +106,8 @@ inline ::testing::AssertionResult ShowsValue(Menu *page, int row, const char *te
 inline ::testing::AssertionResult ShowsCaption(Menu *page, int x, int y, const char *text, int16_t selected = -1)
 {
     auto same = [&] {
-        Screen drawn(1);
-        DrawPageOnly(page, selected);
-        Screen want(1);
-        M_DrawTextGlow(x, y, text, kNoTranslation, 0, 0);
-        return SameBand(drawn, want, y, x, 160);
+        return PageBandMatches(
+            page, selected, false, [&] { M_DrawTextGlow(x, y, text, kNoTranslation, 0, 0); }, y, x, 160);
     };
     bool colours_differ = false;
     if (SameBothWays(same, &colours_differ))
@@ -112,14 +121,8 @@ inline ::testing::AssertionResult ShowsCentred(Menu *page, int y, const char *te
                                                int16_t selected, bool backdrop = false)
 {
     auto same = [&] {
-        Screen drawn(1);
-        DrawPageOnly(page, selected);
-        Screen want(1);
-        current_menu = page;
-        if (backdrop)
-            M_DrawFlatBackdrop();
-        M_DrawTextCentered(y, text, translation);
-        return SameBand(drawn, want, y, 0, 320);
+        return PageBandMatches(
+            page, selected, backdrop, [&] { M_DrawTextCentered(y, text, translation); }, y, 0, 320);
     };
     bool colours_differ = false;
     if (SameBothWays(same, &colours_differ))

@@ -11,6 +11,7 @@
 #include "karn/play/ceilings.h"
 #include "karn/play/mover_fixture.h"
 #include "karn/play/platforms.h"
+#include "support/grid_crowd.h"
 #include "support/room_row.h"
 
 namespace {
@@ -118,16 +119,7 @@ void LoadGrid()
 Outcome GridOfChasingMonsters(int count, int tics)
 {
     LoadGrid();
-    static const int32_t kinds[] = {MT_ZOMBIE, MT_IMP, MT_DEMON, MT_SHOTGUY};
-    for (int i = 0; i < count; ++i)
-    {
-        const int room = (i * 7) % (kRows * kColumns);
-        const int x = (room % kColumns) * 160 + (i % 2 == 0 ? 40 : 88);
-        const int y = (room / kColumns) * 160 + (i % 2 == 0 ? 40 : 88);
-        MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, kinds[i % 4], false);
-        mo->target = players[0].mo;
-        P_SetMobjState(mo, mo->info->see_state);
-    }
+    fixture::SpreadChasingMonsters(kColumns, kRows, count);
     return Run(tics);
 }
 
@@ -136,29 +128,11 @@ Outcome GridOfChasingMonsters(int count, int tics)
 Outcome GridOfThingsInMotion(int count, int moving, int tics)
 {
     LoadGrid();
-    static const int32_t resting[] = {MT_STIMPACK, MT_CLIP, MT_BARREL, MT_MEDIKIT};
-    std::vector<MapObject *> things;
-    for (int i = 0; i < count; ++i)
-    {
-        const int room = (i * 7) % (kRows * kColumns);
-        const int x = (room % kColumns) * 160 + (i % 2 == 0 ? 32 : 96);
-        const int y = (room / kColumns) * 160 + (i % 2 == 0 ? 32 : 96);
-        MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, i < moving ? MT_ZOMBIE : resting[i % 4],
-                                    false);
-        if (i < moving)
-            things.push_back(mo);
-    }
+    const std::vector<MapObject *> things = fixture::SpreadThingsInMotion(kColumns, kRows, count, moving);
     Digest d;
     for (int t = 0; t < tics; ++t)
     {
-        if (t % 8 == 0)
-            for (size_t i = 0; i < things.size(); ++i)
-            {
-                const fixed_t sign = (t / 8 + int(i / 2)) % 2 == 0 ? 1 : -1;
-                const fixed_t side = i % 2 == 0 ? 1 : -1;
-                things[i]->momentum_x = side * sign * static_cast<fixed_t>(3 + i % 4) * FRACUNIT;
-                things[i]->momentum_y = side * sign * static_cast<fixed_t>(2 + i % 3) * FRACUNIT;
-            }
+        fixture::PushToAndFro(things, t);
         ++gametic;
         P_RunTic();
         MixWorld(d);
