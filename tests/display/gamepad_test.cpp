@@ -16,6 +16,19 @@ class GamepadTest : public testing::Test
   protected:
     void SetUp() override
     {
+        // The game opens the controller subsystem once per device search and
+        // never closes it, so an earlier test in this process can leave it
+        // (and its joystick and event subsystems) open several times over,
+        // with whatever device events it queued. Each test starts from none.
+        I_CloseGamepad();
+        I_CloseJoystick();
+        while (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        while (SDL_WasInit(SDL_INIT_JOYSTICK) != 0)
+            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+            while (SDL_WasInit(SDL_INIT_EVENTS) != 0)
+                SDL_QuitSubSystem(SDL_INIT_EVENTS);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0);
         gamepad_enable = 1;
         joystick_guid = "";
