@@ -47,6 +47,63 @@ static uint32_t PlaneBucket(fixed_t height, int32_t picture, int32_t light, uint
     return (uint32_t(height) * 7u + uint32_t(color) * 11u + uint32_t(picture) * 3u + uint32_t(light)) & 127u;
 }
 
+// The bucket hash above keeps the chains' order, which fixes the order the
+// planes are drawn in; but whole-unit heights all fall in one bucket, so a
+// level of many floor heights walks long chains of large records. This
+// index finds the newest record of a key (the one the chain walk finds
+// first) by all its bits, with the key kept beside the pointer.
+struct PlaneKeySlot
+{
+    fixed_t height;
+    int32_t picture;
+    int32_t light;
+    uint16_t color;
+    Visplane *plane;  // null: an empty slot
+};
+static std::vector<PlaneKeySlot> key_slots(1024);
+static size_t key_count = 0;
+static int key_shift = 64 - 10;  // 64 less log2 of the slot count
+
+static size_t KeySlotStart(fixed_t height, int32_t picture, int32_t light, uint16_t color)
+{
+    // Heights are mostly whole units with their low bits clear: fold the
+    // key, then take the top bits of a multiply, which every key bit reaches.
+    uint64_t k = (uint64_t(uint32_t(height)) << 32 | uint32_t(picture)) ^
+                 (uint64_t(uint32_t(light)) << 16 | uint64_t(color)) * 0xC2B2AE3D27D4EB4Full;
+    k ^= k >> 31;
+    k *= 0x9E3779B97F4A7C15ull;
+    return size_t(k >> key_shift);
+}
+
+static PlaneKeySlot *FindKeySlot(fixed_t height, int32_t picture, int32_t light, uint16_t color)
+{
+    const size_t mask = key_slots.size() - 1;
+    for (size_t i = KeySlotStart(height, picture, light, color);; i = (i + 1) & mask)
+    {
+        PlaneKeySlot &s = key_slots[i];
+        if (s.plane == nullptr ||
+            (s.height == height && s.picture == picture && s.light == light && s.color == color))
+            return &s;
+    }
+}
+
+static void IndexPlane(Visplane *p)
+{
+    if ((key_count + 1) * 2 > key_slots.size())
+    {
+        std::vector<PlaneKeySlot> old(key_slots.size() * 2);
+        old.swap(key_slots);
+        --key_shift;
+        for (const PlaneKeySlot &s : old)
+            if (s.plane != nullptr)
+                *FindKeySlot(s.height, s.picture, s.light, s.color) = s;
+    }
+    PlaneKeySlot *s = FindKeySlot(p->height, p->picture, p->light_level, p->color);
+    if (s->plane == nullptr)
+        ++key_count;
+    *s = {p->height, p->picture, p->light_level, p->color, p};
+}
+
 static Visplane *NewPlane(fixed_t height, int32_t picture, int32_t light, uint16_t color)
 {
     Visplane *p = free_head;
@@ -65,6 +122,7 @@ static Visplane *NewPlane(fixed_t height, int32_t picture, int32_t light, uint16
     const uint32_t bucket = PlaneBucket(height, picture, light, color);
     p->next = plane_hash[bucket];
     plane_hash[bucket] = p;
+    IndexPlane(p);
     uint16_t *top = p->Top();
     for (int32_t x = 0; x < view_width; ++x)
         top[x] = kNoRows;
@@ -106,6 +164,12 @@ void R_ClearPlanes()
         free_tail = &last->next;
         chain = nullptr;
     }
+    if (key_count > 0)
+    {
+        for (PlaneKeySlot &s : key_slots)
+            s.plane = nullptr;
+        key_count = 0;
+    }
     for (RowCache &cache : row_caches)
         for (fixed_t &h : cache.height)
             h = 0;
@@ -113,9 +177,8 @@ void R_ClearPlanes()
 
 Visplane *R_FindPlane(fixed_t height, int32_t picture, int32_t light_level, uint16_t color)
 {
-    for (Visplane *p = plane_hash[PlaneBucket(height, picture, light_level, color)]; p != nullptr; p = p->next)
-        if (p->height == height && p->picture == picture && p->light_level == light_level && p->color == color)
-            return p;
+    if (Visplane *found = FindKeySlot(height, picture, light_level, color)->plane)
+        return found;
     Visplane *p = NewPlane(height, picture, light_level, color);
     p->min_x = ScreenWidth;
     p->max_x = -1;

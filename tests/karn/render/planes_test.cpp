@@ -1,5 +1,7 @@
 #include "karn/render/view_fixture.h"
 
+#include <vector>
+
 namespace {
 
 struct SkyCase
@@ -126,6 +128,39 @@ TEST(Visplanes, PlaneRecordsAndTheHorizonRow)
                     << "column " << x << " row " << y;
             }
         EXPECT_EQ(plane_counter, 3);
+    });
+}
+
+// Many keys in one frame, most of them whole-unit heights of one flat:
+// each finds its own record again after the look-up has grown, a split
+// record is the one found for its keys, and the next frame starts empty.
+TEST(Visplanes, ManyPlaneKeysInOneFrame)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(Archive(fixture::OneRoom()));
+        StartMode({2, 0});
+        SetView(32, 64, 41, 0);
+        R_ClearPlanes();
+        const int32_t floor1 = R_FlatNumForName("FLOOR1");
+        constexpr int kKeys = 1500;
+        std::vector<Visplane *> made;
+        for (int i = 0; i < kKeys; ++i)
+            made.push_back(R_FindPlane(i * FRACUNIT, floor1, 160 + (i % 3) * 8, uint16_t(i % 2)));
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_EQ(R_FindPlane(i * FRACUNIT, floor1, 160 + (i % 3) * 8, uint16_t(i % 2)), made[size_t(i)]) << i;
+        Visplane *p = made[700];
+        EXPECT_EQ(R_CheckPlane(p, 0, 9), p);
+        p->Top()[4] = uint16_t(center_y);
+        Visplane *second = R_CheckPlane(p, 4, 12);
+        EXPECT_NE(second, p);
+        EXPECT_EQ(R_FindPlane(700 * FRACUNIT, floor1, 160 + (700 % 3) * 8, 0), second);
+        R_ClearPlanes();
+        Visplane *fresh = R_FindPlane(700 * FRACUNIT, floor1, 160 + (700 % 3) * 8, 0);
+        EXPECT_EQ(fresh->min_x, ScreenWidth);
+        EXPECT_EQ(fresh->max_x, -1);
+        plane_counter = 0;
+        R_PreparePlanes();
+        EXPECT_EQ(plane_counter, 1);
     });
 }
 
