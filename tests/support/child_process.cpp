@@ -1,4 +1,5 @@
 #include "support/child_process.h"
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ ChildResult RunInChild(const std::function<std::string()> &body, int timeout_sec
         close(fds[1]);
         fflush(stdout);
         fflush(stderr);
+        RemoveFoldersOfThisProcess();
         _exit(0);
     }
     close(fds[1]);

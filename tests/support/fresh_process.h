@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "support/run_program.h"
+
 namespace fixture {
 
 // Makes the death tests of the current test start a new copy of the program
@@ -38,7 +40,9 @@ void InFreshProcess(Body body)
                 body();
             }
             fflush(stdout);
-            _exit(PrintFailures(results) > 0 ? 1 : 0);
+            const int failures = PrintFailures(results);
+            RemoveFoldersOfThisProcess();
+            _exit(failures > 0 ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -113,6 +114,34 @@ RunResult RunProgram(const std::string &name, const std::vector<std::string> &ar
     return result;
 }
 
+// The folders alive in this process, with their makers. A death test's
+// child makes its own folders and then ends through exit() (I_Error) without
+// unwinding the test body, so their destructors never run; at exit, each
+// process removes the folders it made that are still alive.
+namespace {
+struct LiveFolder
+{
+    std::string path;
+    int owner;
+};
+std::vector<LiveFolder> &LiveFolders()
+{
+    static std::vector<LiveFolder> *folders = new std::vector<LiveFolder>;
+    return *folders;
+}
+}  // namespace
+
+void RemoveFoldersOfThisProcess()
+{
+    const int self = int(getpid());
+    for (const LiveFolder &f : LiveFolders())
+        if (f.owner == self)
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(f.path, ec);
+        }
+}
+
 TempDir::TempDir()
 {
     char tmpl[] = "/tmp/merid-test-XXXXXX";
@@ -121,10 +150,24 @@ TempDir::TempDir()
         throw std::runtime_error("mkdtemp failed");
     path_ = p;
     owner_ = int(getpid());
+    static bool registered = false;
+    if (!registered)
+    {
+        registered = true;
+        atexit(RemoveFoldersOfThisProcess);
+    }
+    LiveFolders().push_back({path_, owner_});
 }
 
 TempDir::~TempDir()
 {
+    std::vector<LiveFolder> &live = LiveFolders();
+    for (size_t i = live.size(); i-- > 0;)
+        if (live[i].path == path_)
+        {
+            live.erase(live.begin() + long(i));
+            break;
+        }
     // A forked child that ends through exit() (a death test, I_Error) runs
     // the destructors of static folders too: only their maker removes them.
     if (int(getpid()) != owner_)

@@ -45,6 +45,10 @@ class TempDir
     int owner_ = 0;  // the process that made the folder
 };
 
+// Removes the folders this process made that are still alive. It runs at
+// exit; a child that ends through _exit calls it first.
+void RemoveFoldersOfThisProcess();
+
 std::string ReadTextFile(const std::string &path);
 void WriteTextFile(const std::string &path, const std::string &text);
 
