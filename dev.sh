@@ -6,6 +6,9 @@
 #       UndefinedBehaviorSanitizer) and a bounded run of every fuzz target
 #   MERID_QUICK=1 ./dev.sh test                         the ordinary build's tests only
 #   ./dev.sh fuzz TARGET [SECONDS]                      one fuzz target, for longer
+#   ./dev.sh bench [NAME [BENCHMARK ARGS...]]           the benchmarks (or one, e.g.
+#       motion_bench), on an optimised build: Release with link-time
+#       optimisation, in build-bench/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -125,6 +128,24 @@ case "$cmd" in
     done
     exit $failed
     ;;
+  bench)
+    shift
+    install_missing
+    BENCH_DIR=${BENCH_DIR:-build-bench}
+    configure_and_build "$BENCH_DIR" merid_bench_all \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    if [ $# -ge 1 ]; then
+      name=$1
+      shift
+      [ -x "$BENCH_DIR/$name" ] || { echo "no benchmark $name in $BENCH_DIR"; exit 2; }
+      exec "$BENCH_DIR/$name" "$@"
+    fi
+    for b in "$BENCH_DIR"/*_bench; do
+      echo "== $(basename "$b")"
+      "$b"
+    done
+    ;;
   fuzz)
     shift
     [ $# -ge 1 ] || { echo "usage: ./dev.sh fuzz TARGET [SECONDS]"; exit 2; }
@@ -133,7 +154,7 @@ case "$cmd" in
     run_fuzz "$1" "${2:-600}"
     ;;
   *)
-    echo "usage: ./dev.sh run karn|velmora|sarvo|netgame [ARGS...] | ./dev.sh test | ./dev.sh fuzz TARGET [SECONDS]"
+    echo "usage: ./dev.sh run karn|velmora|sarvo|netgame [ARGS...] | ./dev.sh test | ./dev.sh fuzz TARGET [SECONDS] | ./dev.sh bench [NAME [ARGS...]]"
     exit 2
     ;;
 esac

@@ -52,13 +52,16 @@ static uint8_t *new_kinds = nullptr;  // num_new_lumps entries, C heap
 
 // One sprite frame: the lump chosen for each of the eight rotations (slot 0
 // holds rotation 1). Kept in a zone block (tag 1) that doubles when full; it
-// is emptied at the start of each full merge and reused.
+// is emptied at the start of each full merge and reused. The renderer has a
+// record of the same name, so this one stays private to the file.
+namespace {
 struct SpriteFrame
 {
     char sprname[4];
     int32_t frame;
     LumpInfo *angle_lumps[8];
 };
+}  // namespace
 
 static SpriteFrame *sprite_frames = nullptr;
 static int32_t num_sprite_frames = 0;
