@@ -144,17 +144,7 @@ static uint32_t TexelColour(const ColumnDrawState &s, uint8_t t)
 // Low detail draws the first of its two screen columns as high detail does
 // and then copies it whole to the second: the texel work is done once and
 // the second column's writes are a few wide stores from lines still in the
-// first-level cache, not a second stream of single stores. The second
-// column's lines are asked for before the first is drawn, so they arrive
-// while it is.
-static void PrefetchPair(const uint32_t *to, int32_t rows)
-{
-    constexpr int32_t kLine = 64 / sizeof(uint32_t);
-    for (int32_t i = 0; i < rows; i += kLine)
-        __builtin_prefetch(to + i, 1, 3);
-    __builtin_prefetch(to + rows - 1, 1, 3);
-}
-
+// first-level cache, not a second stream of single stores.
 static void CopyToPair(uint32_t *to, const uint32_t *from, int32_t rows)
 {
     int32_t i = 0;
@@ -185,8 +175,6 @@ static void PlainColumn()
     const fixed_t step = s.step;
     const int32_t h = s.texture_height;
     const int32_t rows = count + 1;
-    if (Low)
-        (void)PrefetchPair;
     TexelCursor cursor(s, true);
     fixed_t f = cursor.f;
     if (cursor.height16)
