@@ -626,3 +626,59 @@ TEST_F(Drawers, SpanListDrawsDenseAreasAsItsSpansOneByOne)
                             EXPECT_EQ(wrong, 0) << shape << m << lo << flip << tc << bm;
                         }
 }
+
+// A low-detail column is the high-detail drawing of its first screen
+// column, copied to the second (a blend reads only the first column's
+// pixels), for any run of rows: short runs, runs not a multiple of the
+// copy's width, the whole view, and both wrapping rules.
+TEST_F(Drawers, LowColumnIsItsFirstScreenColumnTwiceForAnyRows)
+{
+    std::vector<uint8_t> texels(128);
+    for (int i = 0; i < 128; ++i)
+        texels[size_t(i)] = uint8_t(i * 11 + 1);
+    const ColumnDrawer high[] = {R_DrawColumn, R_DrawTranslatedColumn, R_DrawTranslucentColumn, R_DrawAdditiveColumn,
+                                 R_DrawGhostColumn, R_DrawGhostTranslatedColumn, R_DrawShadowColumn};
+    const ColumnDrawer low[] = {R_DrawColumnLow, R_DrawTranslatedColumnLow, R_DrawTranslucentColumnLow,
+                                R_DrawAdditiveColumnLow, R_DrawGhostColumnLow, R_DrawGhostTranslatedColumnLow,
+                                R_DrawShadowColumnLow};
+    struct Rows
+    {
+        int first, count;  // count < 0: to the view's last row
+    };
+    const Rows runs[] = {{0, 1}, {5, 2}, {5, 3}, {0, 7}, {1, 8}, {2, 9}, {3, 16}, {4, 17}, {6, 33}, {0, -1}, {9, -1}};
+    for (int m : {1, 2})
+        for (int flip : {0, 1})
+            for (int tc : {0, 2})
+            {
+                Start(Mode{m, 1, flip, tc});
+                for (int height : {128, 72})
+                    for (int kind = 0; kind < 7; ++kind)
+                        for (const Rows &run : runs)
+                        {
+                            screen->pixels = before;
+                            const int32_t first = run.first;
+                            const int32_t last = run.count < 0 ? view_height - 1 : first + run.count - 1;
+                            const int32_t x = view_width / 2 + 1;
+                            const fixed_t step = 5 * FRACUNIT / 7;
+                            column_state = {x,       first,  last,          -3 * FRACUNIT, step, texels.data(), height,
+                                            light_table + 256 * 5, light_table, bright, translation};
+                            // The translated kinds do not wrap: their rows stay in the texture.
+                            if (kind == 1 || kind == 5)
+                                column_state.texture_mid = (center_y - first) * step;
+                            const ColumnDrawState state = column_state;
+                            column_state.x = 2 * x;
+                            high[kind]();
+                            std::vector<uint32_t> want = screen->pixels;
+                            const size_t H = size_t(ScreenHeight);
+                            const size_t c0 = size_t(ScreenColumn(2 * x)), c1 = size_t(ScreenColumn(2 * x + 1));
+                            for (int32_t y = first; y <= last; ++y)
+                                want[c1 * H + size_t(y)] = want[c0 * H + size_t(y)];
+                            ASSERT_NE(want, before);
+                            screen->pixels = before;
+                            column_state = state;
+                            low[kind]();
+                            EXPECT_TRUE(screen->pixels == want) << m << flip << tc << height << " kind " << kind
+                                                                << " rows " << first << ".." << last;
+                        }
+            }
+}
