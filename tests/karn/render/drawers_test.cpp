@@ -659,12 +659,12 @@ TEST_F(Drawers, LowColumnIsItsFirstScreenColumnTwiceForAnyRows)
                             const int32_t first = run.first;
                             const int32_t last = run.count < 0 ? view_height - 1 : first + run.count - 1;
                             const int32_t x = view_width / 2 + 1;
-                            const fixed_t step = 5 * FRACUNIT / 7;
-                            column_state = {x,       first,  last,          -3 * FRACUNIT, step, texels.data(), height,
-                                            light_table + 256 * 5, light_table, bright, translation};
                             // The translated kinds do not wrap: their rows stay in the texture.
-                            if (kind == 1 || kind == 5)
-                                column_state.texture_mid = (center_y - first) * step;
+                            const bool in_texture = kind == 1 || kind == 5;
+                            const fixed_t step = in_texture ? FRACUNIT / 4 : 5 * FRACUNIT / 7;
+                            const fixed_t mid = in_texture ? (center_y - first) * step : -3 * FRACUNIT;
+                            column_state = {x,     first,          last,  mid, step, texels.data(), height,
+                                            light_table + 256 * 5, light_table, bright, translation};
                             const ColumnDrawState state = column_state;
                             column_state.x = 2 * x;
                             high[kind]();
