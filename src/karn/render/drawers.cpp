@@ -159,6 +159,30 @@ static void CopyToPair(uint32_t *to, const uint32_t *from, int32_t rows)
         to[i] = from[i];
 }
 
+// The rows of a low-detail column: `texel` gives each row's colour in row
+// order. Blocks of rows go to the first column as they are computed and to
+// the second a little later, by wide copies from lines still in the
+// first-level cache, so the second column's lines are fetched while the
+// first's texels are still being computed.
+template <class Texel>
+static void LowColumnRows(uint32_t *first, uint32_t *second, int32_t rows, Texel texel)
+{
+    constexpr int32_t kBlock = 16, kLag = 2 * kBlock;
+    int32_t i = 0;
+    for (; i + kBlock <= rows; i += kBlock)
+    {
+#pragma GCC unroll 16
+        for (int32_t k = 0; k < kBlock; ++k)
+            first[i + k] = texel();
+        if (i >= kLag)
+            CopyToPair(second + i - kLag, first + i - kLag, kBlock);
+    }
+    for (; i < rows; ++i)
+        first[i] = texel();
+    const int32_t copied = rows / kBlock > 2 ? (rows / kBlock - 2) * kBlock : 0;
+    CopyToPair(second + copied, first + copied, rows - copied);
+}
+
 template <bool Low>
 static void PlainColumn()
 {
@@ -166,9 +190,7 @@ static void PlainColumn()
     int32_t count = s.last_row - s.first_row;
     if (count < 0)
         return;
-    uint32_t *const first = Pixel(Low ? 2 * s.x : s.x, s.first_row);
-    uint32_t *const second = Low ? Pixel(2 * s.x + 1, s.first_row) : nullptr;
-    uint32_t *d0 = first;
+    uint32_t *d0 = Pixel(Low ? 2 * s.x : s.x, s.first_row);
     const uint8_t *texels = s.texels;
     const uint8_t *bright = s.brightmap;
     const uint32_t *cm0 = s.colormap0, *cm1 = s.colormap1;
@@ -180,27 +202,33 @@ static void PlainColumn()
     if (cursor.height16)
     {
         const fixed_t height16 = cursor.height16;
-        do
-        {
+        auto texel = [&] {
             const uint8_t t = texels[f >> FRACBITS];
-            *d0++ = (bright[t] ? cm1 : cm0)[t];
             f += step;
             while (f >= height16)
                 f -= height16;
-        } while (count--);
+            return (bright[t] ? cm1 : cm0)[t];
+        };
+        if (Low)
+            LowColumnRows(d0, Pixel(2 * s.x + 1, s.first_row), rows, texel);
+        else
+            do
+                *d0++ = texel();
+            while (count--);
+        return;
     }
-    else
-    {
-        const int32_t mask = h - 1;
-        do
-        {
-            const uint8_t t = texels[(f >> FRACBITS) & mask];
-            *d0++ = (bright[t] ? cm1 : cm0)[t];
-            f += step;
-        } while (count--);
-    }
+    const int32_t mask = h - 1;
+    auto texel = [&] {
+        const uint8_t t = texels[(f >> FRACBITS) & mask];
+        f += step;
+        return (bright[t] ? cm1 : cm0)[t];
+    };
     if (Low)
-        CopyToPair(second, first, rows);
+        LowColumnRows(d0, Pixel(2 * s.x + 1, s.first_row), rows, texel);
+    else
+        do
+            *d0++ = texel();
+        while (count--);
 }
 
 template <bool Low>
