@@ -519,7 +519,7 @@ static_assert(kSpanTileColumnsLow <= 32, "a coverage mask holds a tile's columns
 // `offset`, or, when they are evenly spaced, from `d` by `stride`. Without
 // brightmap texels (or with one colour map for both) each texel's colour
 // comes from the lit row alone.
-template <bool Low, bool Even, bool Bright>
+template <bool Even, bool Bright>
 static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, uint32_t *d, const int32_t *offset,
                       int32_t stride, const uint8_t *flat, const uint8_t *bright)
 {
@@ -541,12 +541,7 @@ static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, uint32_t *d, co
             d += stride;
         }
         else
-        {
-            row[offset[0]] = c;
-            if (Low)
-                row[offset[1]] = c;
-            offset += Low ? 2 : 1;
-        }
+            row[*offset++] = c;
         xp += xs;
         yp += ys;
     }
@@ -586,11 +581,11 @@ static void SpanBand(const SpanRecord *spans, int32_t count, const uint8_t *flat
             uint32_t *d = row_address[size_t(s.y)] + o[0];
             const bool two_maps = any_bright && s.colormap0 != s.colormap1;
             if (even && !two_maps)
-                SpanPiece<false, true, false>(s, a, b, d, o, stride, flat, bright);
+                SpanPiece<true, false>(s, a, b, d, o, stride, flat, bright);
             else if (even)
-                SpanPiece<false, true, true>(s, a, b, d, o, stride, flat, bright);
+                SpanPiece<true, true>(s, a, b, d, o, stride, flat, bright);
             else
-                SpanPiece<false, false, true>(s, a, b, d, o, stride, flat, bright);
+                SpanPiece<false, true>(s, a, b, d, o, stride, flat, bright);
         }
     }
 }
@@ -610,7 +605,7 @@ static void StoreRun(const uint32_t *from, uint32_t *to0, uint32_t *to1, int32_t
         to0[r] = to1[r] = from[r];
 }
 
-// A low-detail band (rows first_row .. first_row + 63): each tile's spans
+// A low-detail band (kSpanBandRowsLow rows from first_row): each tile's spans
 // are drawn into `local` in list order, then the pixels they covered go to
 // both screen columns of each drawn column. A drawn column covered in every
 // row from the band's first covered row to its last is stored as one run;
@@ -651,9 +646,9 @@ static void SpanBandLow(const SpanRecord *spans, int32_t count, int32_t first_ro
             const int32_t r = s.y - first_row;
             uint32_t *d = local + (a - tx) * kSpanBandRowsLow + r;
             if (any_bright && s.colormap0 != s.colormap1)
-                SpanPiece<true, true, true>(s, a, b, d, nullptr, kSpanBandRowsLow, flat, bright);
+                SpanPiece<true, true>(s, a, b, d, nullptr, kSpanBandRowsLow, flat, bright);
             else
-                SpanPiece<true, true, false>(s, a, b, d, nullptr, kSpanBandRowsLow, flat, bright);
+                SpanPiece<true, false>(s, a, b, d, nullptr, kSpanBandRowsLow, flat, bright);
             covered[r] |= (~uint32_t(0) >> (31 - (b - a))) << (a - tx);
             // While the tile is computed, the frame-buffer lines it will be
             // stored to are fetched: row r asks for the line holding it in
