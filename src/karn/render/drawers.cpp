@@ -3,6 +3,10 @@
 // every blended colour is mapped back to a palette colour.
 #include "karn/render/drawers.h"
 
+#include <cstring>
+
+#include <emmintrin.h>
+
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
 #include "display/drawing.h"
@@ -137,6 +141,48 @@ static uint32_t TexelColour(const ColumnDrawState &s, uint8_t t)
 // Plain and translated columns
 // ----------------------------------------------------------------------
 
+// Low detail draws the first of its two screen columns as high detail does
+// and then copies it whole to the second: the texel work is done once and
+// the second column's writes are a few wide stores from lines still in the
+// first-level cache, not a second stream of single stores.
+static void CopyToPair(uint32_t *to, const uint32_t *from, int32_t rows)
+{
+    int32_t i = 0;
+    for (; i + 8 <= rows; i += 8)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i + 4), b);
+    }
+    for (; i < rows; ++i)
+        to[i] = from[i];
+}
+
+// The rows of a low-detail column: `texel` gives each row's colour in row
+// order. Blocks of rows go to the first column as they are computed and to
+// the second a little later, by wide copies from lines still in the
+// first-level cache, so the second column's lines are fetched while the
+// first's texels are still being computed.
+template <class Texel>
+static void LowColumnRows(uint32_t *first, uint32_t *second, int32_t rows, Texel texel)
+{
+    constexpr int32_t kBlock = 16, kLag = 2 * kBlock;
+    int32_t i = 0;
+    for (; i + kBlock <= rows; i += kBlock)
+    {
+#pragma GCC unroll 16
+        for (int32_t k = 0; k < kBlock; ++k)
+            first[i + k] = texel();
+        if (i >= kLag)
+            CopyToPair(second + i - kLag, first + i - kLag, kBlock);
+    }
+    for (; i < rows; ++i)
+        first[i] = texel();
+    const int32_t copied = rows / kBlock > 2 ? (rows / kBlock - 2) * kBlock : 0;
+    CopyToPair(second + copied, first + copied, rows - copied);
+}
+
 template <bool Low>
 static void PlainColumn()
 {
@@ -145,40 +191,44 @@ static void PlainColumn()
     if (count < 0)
         return;
     uint32_t *d0 = Pixel(Low ? 2 * s.x : s.x, s.first_row);
-    uint32_t *d1 = Low ? Pixel(2 * s.x + 1, s.first_row) : nullptr;
     const uint8_t *texels = s.texels;
     const uint8_t *bright = s.brightmap;
     const uint32_t *cm0 = s.colormap0, *cm1 = s.colormap1;
     const fixed_t step = s.step;
     const int32_t h = s.texture_height;
+    const int32_t rows = count + 1;
     TexelCursor cursor(s, true);
     fixed_t f = cursor.f;
     if (cursor.height16)
     {
         const fixed_t height16 = cursor.height16;
-        do
-        {
+        auto texel = [&] {
             const uint8_t t = texels[f >> FRACBITS];
-            const uint32_t c = (bright[t] ? cm1 : cm0)[t];
-            *d0++ = c;
-            if (Low)
-                *d1++ = c;
             f += step;
             while (f >= height16)
                 f -= height16;
-        } while (count--);
+            return (bright[t] ? cm1 : cm0)[t];
+        };
+        if (Low)
+            LowColumnRows(d0, Pixel(2 * s.x + 1, s.first_row), rows, texel);
+        else
+            do
+                *d0++ = texel();
+            while (count--);
         return;
     }
     const int32_t mask = h - 1;
-    do
-    {
+    auto texel = [&] {
         const uint8_t t = texels[(f >> FRACBITS) & mask];
-        const uint32_t c = (bright[t] ? cm1 : cm0)[t];
-        *d0++ = c;
-        if (Low)
-            *d1++ = c;
         f += step;
-    } while (count--);
+        return (bright[t] ? cm1 : cm0)[t];
+    };
+    if (Low)
+        LowColumnRows(d0, Pixel(2 * s.x + 1, s.first_row), rows, texel);
+    else
+        do
+            *d0++ = texel();
+        while (count--);
 }
 
 template <bool Low>
@@ -188,18 +238,18 @@ static void TranslatedColumn()
     int32_t count = s.last_row - s.first_row;
     if (count < 0)
         return;
-    uint32_t *d0 = Pixel(Low ? 2 * s.x : s.x, s.first_row);
-    uint32_t *d1 = Low ? Pixel(2 * s.x + 1, s.first_row) : nullptr;
+    uint32_t *const first = Pixel(Low ? 2 * s.x : s.x, s.first_row);
+    uint32_t *d0 = first;
+    const int32_t rows = count + 1;
     fixed_t f = s.texture_mid + (s.first_row - center_y) * s.step;
     do
     {
         const uint8_t t = s.texels[f >> FRACBITS];
-        const uint32_t c = (s.brightmap[t] ? s.colormap1 : s.colormap0)[s.translation[t]];
-        *d0++ = c;
-        if (Low)
-            *d1++ = c;
+        *d0++ = (s.brightmap[t] ? s.colormap1 : s.colormap0)[s.translation[t]];
         f += s.step;
     } while (count--);
+    if (Low)
+        CopyToPair(Pixel(2 * s.x + 1, s.first_row), first, rows);
 }
 
 void R_DrawColumn() { PlainColumn<false>(); }
@@ -271,7 +321,6 @@ static void BlendColumn()
     const bool truecolor = TrueColour();
     const bool pairs = system_variables.vid_resolution > 1;
     uint32_t *d0 = Pixel(Low ? 2 * s.x : s.x, s.first_row);
-    uint32_t *d1 = Low ? Pixel(2 * s.x + 1, s.first_row) : nullptr;
     TexelCursor cursor(s, true);
     const int32_t rows = s.last_row - s.first_row + 1;
     const int32_t per = pairs ? 2 : 1;
@@ -280,13 +329,13 @@ static void BlendColumn()
         const uint32_t c = Mix<B>(SourceColour<B>(s, cursor), d0[i], truecolor);
         const int32_t n = i + per <= rows ? per : rows - i;
         for (int32_t k = 0; k < n; ++k)
-        {
             d0[i + k] = c;
-            if (Low)
-                d1[i + k] = c;
-        }
         cursor.Advance(per * s.step);
     }
+    // The blend reads only the first column of a pair; the second takes the
+    // same result.
+    if (Low)
+        CopyToPair(Pixel(2 * s.x + 1, s.first_row), d0, rows);
 }
 
 void R_DrawTranslucentColumn() { BlendColumn<Blend::translucent, false>(); }
@@ -455,13 +504,24 @@ constexpr int32_t kSpanTileColumns = 64;
 // The tallest view (1200 rows) in bands.
 constexpr int32_t kMaxSpanBands = (1200 + kSpanBandRows - 1) / kSpanBandRows;
 
-// The pixels a..b of span s into frame-buffer columns `offset` (two per
-// drawn column in low detail), or, when they are evenly spaced, from the
-// first by `stride`. Without brightmap texels (or with one colour map for
-// both) each texel's colour comes from the lit row alone.
-template <bool Low, bool Even, bool Bright>
-static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, const int32_t *offset, int32_t stride,
-                      const uint8_t *flat, const uint8_t *bright)
+// Low detail draws a band's tile into a small column-major buffer first and
+// then stores each drawn column's run of rows to both its screen columns
+// with wide stores: the frame-buffer lines are written a whole run at a
+// time instead of one pixel per line per row, twice over. Its bands are
+// taller, so a run is several lines, and its tiles narrower, so the buffer
+// stays in the first-level cache.
+constexpr int32_t kSpanBandRowsLow = 128;
+constexpr int32_t kSpanTileColumnsLow = 32;
+static_assert(kSpanBandRowsLow % kSpanBandRows == 0, "low bands still begin at a cache line");
+static_assert(kSpanTileColumnsLow <= 32, "a coverage mask holds a tile's columns");
+
+// The pixels a..b of span s, one drawn column each: to frame-buffer columns
+// `offset`, or, when they are evenly spaced, from `d` by `stride`. Without
+// brightmap texels (or with one colour map for both) each texel's colour
+// comes from the lit row alone.
+template <bool Even, bool Bright>
+static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, uint32_t *d, const int32_t *offset,
+                      int32_t stride, const uint8_t *flat, const uint8_t *bright)
 {
     // i steps from the span's start in wrapping arithmetic are i additions.
     const uint32_t skip = uint32_t(a - s.x1);
@@ -469,8 +529,7 @@ static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, const int32_t *
     uint32_t yp = uint32_t(s.y_position) + skip * uint32_t(s.y_step);
     const uint32_t xs = uint32_t(s.x_step), ys = uint32_t(s.y_step);
     const uint32_t *cm0 = s.colormap0, *cm1 = s.colormap1;
-    uint32_t *row = row_address[size_t(s.y)];
-    uint32_t *d = row + offset[0];
+    uint32_t *row = Even ? nullptr : row_address[size_t(s.y)];
 #pragma GCC unroll 4
     for (int32_t x = a; x <= b; ++x)
     {
@@ -479,17 +538,10 @@ static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, const int32_t *
         if (Even)
         {
             d[0] = c;
-            if (Low)
-                d[stride] = c;
-            d += Low ? 2 * stride : stride;
+            d += stride;
         }
         else
-        {
-            row[offset[0]] = c;
-            if (Low)
-                row[offset[1]] = c;
-            offset += Low ? 2 : 1;
-        }
+            row[*offset++] = c;
         xp += xs;
         yp += ys;
     }
@@ -497,7 +549,6 @@ static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, const int32_t *
 
 // The spans of one band in their list order, tile by tile. Spans of one
 // row may overlap; each pixel is still written by them in list order.
-template <bool Low>
 static void SpanBand(const SpanRecord *spans, int32_t count, const uint8_t *flat, const uint8_t *bright,
                      bool any_bright)
 {
@@ -508,17 +559,13 @@ static void SpanBand(const SpanRecord *spans, int32_t count, const uint8_t *flat
         hi = spans[k].x2 > hi ? spans[k].x2 : hi;
     }
     const bool flip = system_variables.gp_flip_levels != 0;
-    constexpr int32_t per = Low ? 2 : 1;
-    int32_t offset[kSpanTileColumns * per];
+    int32_t offset[kSpanTileColumns];
     for (int32_t tx = lo; tx <= hi; tx += kSpanTileColumns)
     {
         const int32_t tend = tx + kSpanTileColumns - 1 < hi ? tx + kSpanTileColumns - 1 : hi;
-        const int32_t n = (tend - tx + 1) * per;
+        const int32_t n = tend - tx + 1;
         for (int32_t c = 0; c < n; ++c)
-        {
-            const int32_t screen = per * tx + c;
-            offset[c] = column_offset[size_t(flip ? flip_view_column[screen] : screen)];
-        }
+            offset[c] = column_offset[size_t(flip ? flip_view_column[tx + c] : tx + c)];
         const int32_t stride = n > 1 ? offset[1] - offset[0] : 0;
         bool even = true;
         for (int32_t c = 1; c < n; ++c)
@@ -530,14 +577,118 @@ static void SpanBand(const SpanRecord *spans, int32_t count, const uint8_t *flat
             const int32_t b = s.x2 < tend ? s.x2 : tend;
             if (a > b)
                 continue;
-            const int32_t *o = offset + per * (a - tx);
+            const int32_t *o = offset + (a - tx);
+            uint32_t *d = row_address[size_t(s.y)] + o[0];
             const bool two_maps = any_bright && s.colormap0 != s.colormap1;
             if (even && !two_maps)
-                SpanPiece<Low, true, false>(s, a, b, o, stride, flat, bright);
+                SpanPiece<true, false>(s, a, b, d, o, stride, flat, bright);
             else if (even)
-                SpanPiece<Low, true, true>(s, a, b, o, stride, flat, bright);
+                SpanPiece<true, true>(s, a, b, d, o, stride, flat, bright);
             else
-                SpanPiece<Low, false, true>(s, a, b, o, stride, flat, bright);
+                SpanPiece<false, true>(s, a, b, d, o, stride, flat, bright);
+        }
+    }
+}
+
+// Stores rows r0..r1 of one buffered drawn column to both its frame-buffer
+// columns.
+static void StoreRun(const uint32_t *from, uint32_t *to0, uint32_t *to1, int32_t r0, int32_t r1)
+{
+    int32_t r = r0;
+    for (; r + 4 <= r1 + 1; r += 4)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + r));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to0 + r), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to1 + r), v);
+    }
+    for (; r <= r1; ++r)
+        to0[r] = to1[r] = from[r];
+}
+
+// A low-detail band (kSpanBandRowsLow rows from first_row): each tile's spans
+// are drawn into `local` in list order, then the pixels they covered go to
+// both screen columns of each drawn column. A drawn column covered in every
+// row from the band's first covered row to its last is stored as one run;
+// the others pixel by pixel.
+static void SpanBandLow(const SpanRecord *spans, int32_t count, int32_t first_row, const uint8_t *flat,
+                        const uint8_t *bright, bool any_bright)
+{
+    int32_t lo = spans[0].x1, hi = spans[0].x2;
+    for (int32_t k = 1; k < count; ++k)
+    {
+        lo = spans[k].x1 < lo ? spans[k].x1 : lo;
+        hi = spans[k].x2 > hi ? spans[k].x2 : hi;
+    }
+    const bool flip = system_variables.gp_flip_levels != 0;
+    auto place = [&](int32_t screen) { return column_offset[size_t(flip ? flip_view_column[screen] : screen)]; };
+    alignas(16) uint32_t local[kSpanTileColumnsLow * kSpanBandRowsLow];
+    uint32_t covered[kSpanBandRowsLow];  // per row of the band: the tile's drawn columns its spans cover
+    int32_t first[kSpanTileColumnsLow], second[kSpanTileColumnsLow];
+    for (int32_t tx = lo; tx <= hi; tx += kSpanTileColumnsLow)
+    {
+        const int32_t tend = tx + kSpanTileColumnsLow - 1 < hi ? tx + kSpanTileColumnsLow - 1 : hi;
+        const int32_t n = tend - tx + 1;
+        for (int32_t r = 0; r < kSpanBandRowsLow; ++r)
+            covered[r] = 0;
+        for (int32_t c = 0; c < n; ++c)
+        {
+            first[c] = place(2 * (tx + c));
+            second[c] = place(2 * (tx + c) + 1);
+        }
+        int32_t r0 = kSpanBandRowsLow, r1 = -1;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const SpanRecord &s = spans[k];
+            const int32_t a = s.x1 > tx ? s.x1 : tx;
+            const int32_t b = s.x2 < tend ? s.x2 : tend;
+            if (a > b)
+                continue;
+            const int32_t r = s.y - first_row;
+            uint32_t *d = local + (a - tx) * kSpanBandRowsLow + r;
+            if (any_bright && s.colormap0 != s.colormap1)
+                SpanPiece<true, true>(s, a, b, d, nullptr, kSpanBandRowsLow, flat, bright);
+            else
+                SpanPiece<true, false>(s, a, b, d, nullptr, kSpanBandRowsLow, flat, bright);
+            covered[r] |= (~uint32_t(0) >> (31 - (b - a))) << (a - tx);
+            // While the tile is computed, the frame-buffer lines it will be
+            // stored to are fetched: row r asks for the line holding it in
+            // two of the tile's drawn columns, so sixteen rows ask for all.
+            {
+                const int32_t g = 2 * (r % kSpanBandRows);
+                uint32_t *line = row_address[size_t(s.y)];
+                if (g < n)
+                {
+                    __builtin_prefetch(line + first[g], 1, 2);
+                    __builtin_prefetch(line + second[g], 1, 2);
+                }
+                if (g + 1 < n)
+                {
+                    __builtin_prefetch(line + first[g + 1], 1, 2);
+                    __builtin_prefetch(line + second[g + 1], 1, 2);
+                }
+            }
+            r0 = r < r0 ? r : r0;
+            r1 = r > r1 ? r : r1;
+        }
+        if (r1 < 0)
+            continue;
+        uint32_t whole = ~uint32_t(0);
+        for (int32_t r = r0; r <= r1; ++r)
+            whole &= covered[r];
+        uint32_t *const top = row_address[size_t(first_row + r0)] - r0;  // row 0 of the band
+        for (uint32_t w = whole; w != 0; w &= w - 1)
+        {
+            const int32_t c = __builtin_ctz(w);
+            StoreRun(local + c * kSpanBandRowsLow, top + first[c], top + second[c], r0, r1);
+        }
+        for (int32_t r = r0; r <= r1; ++r)
+        {
+            uint32_t *row = top + r;
+            for (uint32_t rest = covered[r] & ~whole; rest != 0; rest &= rest - 1)
+            {
+                const int32_t c = __builtin_ctz(rest);
+                row[first[c]] = row[second[c]] = local[c * kSpanBandRowsLow + r];
+            }
         }
     }
 }
@@ -551,10 +702,11 @@ void R_DrawSpanList(const SpanRecord *spans, int32_t count, SpanRecord *scratch,
     const int32_t rows = view_height < kMaxSpanBands * kSpanBandRows ? view_height : kMaxSpanBands * kSpanBandRows;
     if (count < 1 || rows < 1)
         return;
+    const int32_t band_rows = low ? kSpanBandRowsLow : kSpanBandRows;
     const int32_t phase = int32_t((uintptr_t(row_address[0] + column_offset[0]) / sizeof(uint32_t)) % kSpanBandRows);
     auto drawn = [&](const SpanRecord &s) { return s.x1 <= s.x2 && s.y >= 0 && s.y < rows; };
-    auto band = [&](const SpanRecord &s) { return (s.y + phase) / kSpanBandRows; };
-    const int32_t bands = (rows + phase + kSpanBandRows - 1) / kSpanBandRows;
+    auto band = [&](const SpanRecord &s) { return (s.y + phase) / band_rows; };
+    const int32_t bands = (rows + phase + band_rows - 1) / band_rows;
     int32_t start[kMaxSpanBands + 2] = {};
     for (int32_t k = 0; k < count; ++k)
         if (drawn(spans[k]))
@@ -576,8 +728,8 @@ void R_DrawSpanList(const SpanRecord *spans, int32_t count, SpanRecord *scratch,
         if (n == 0)
             continue;
         if (low)
-            SpanBand<true>(scratch + start[b], n, flat, brightmap, any_bright);
+            SpanBandLow(scratch + start[b], n, b * band_rows - phase, flat, brightmap, any_bright);
         else
-            SpanBand<false>(scratch + start[b], n, flat, brightmap, any_bright);
+            SpanBand(scratch + start[b], n, flat, brightmap, any_bright);
     }
 }

@@ -554,3 +554,131 @@ TEST_F(Drawers, SpanListDrawsAsItsSpansOneByOne)
                         EXPECT_EQ(screen->pixels, want);
                     }
 }
+
+// Areas a plane covers, as its spans: whole bands, ragged edges, rows with
+// gaps, rows listed bottom to top and two areas over each other. Low
+// detail stores the rows of a column covered by one run at once and the
+// rest pixel by pixel; either way the list draws as its spans one by one.
+TEST_F(Drawers, SpanListDrawsDenseAreasAsItsSpansOneByOne)
+{
+    const std::vector<uint8_t> flat = fixture::Flat(4);
+    enum Shape { whole, ragged, inset, gaps, upward, layered };
+    for (int shape : {whole, ragged, inset, gaps, upward, layered})
+        for (int m : {1, 2})
+            for (int lo : {0, 1})
+                for (int flip : {0, 1})
+                    for (int tc : {0, 2})
+                        for (int bm : {0, 1})
+                        {
+                            Start(Mode{m, lo, flip, tc});
+                            if (flip && bm)  // frame-buffer columns out of their even spacing
+                                std::swap(column_offset[size_t(ScreenWidth / 3)],
+                                          column_offset[size_t(ScreenWidth / 3 + 1)]);
+                            const uint8_t *brightmap = bm ? bright : brightmap_none;
+                            const int32_t W = view_width, H = view_height;
+                            std::vector<SpanRecord> spans;
+                            auto add = [&](int32_t y, int32_t x1, int32_t x2, int32_t light) {
+                                const uint32_t *cm0 = light_table + 256 * light;
+                                const uint32_t *cm1 = y % 3 == 0 ? cm0 : light_table;
+                                spans.push_back({y, x1, x2, fixed_t(y * 40503) << 4, fixed_t(-y) << 15,
+                                                 FRACUNIT / 3 + y * 17, -FRACUNIT / 7 - y * 5, cm0, cm1});
+                            };
+                            for (int32_t k = 0; k < H; ++k)
+                            {
+                                const int32_t y = shape == upward ? H - 1 - k : k;
+                                switch (shape)
+                                {
+                                case whole: add(y, 0, W - 1, y % 32); break;
+                                case ragged: add(y, (y * 7) % 13, W - 1 - (y * 5) % 11, 3); break;
+                                case inset:
+                                    if (y >= 3 && y < H - 3)
+                                        add(y, 10, W - 20, 9);
+                                    break;
+                                case gaps:
+                                    if (y % 5 != 2)
+                                        add(y, 1, W - 2, 12);
+                                    break;
+                                case upward: add(y, y % 2, W - 1 - y % 3, 20); break;
+                                default:
+                                    add(y, 0, W / 2, 1);
+                                    if (y > H / 4 && y < 3 * H / 4)
+                                        add(y, W / 3, W - 1, 30);
+                                }
+                            }
+                            for (const SpanRecord &s : spans)
+                            {
+                                span_state = {s.y, s.x1, s.x2, s.x_position, s.y_position, s.x_step, s.y_step,
+                                              flat.data(), brightmap, s.colormap0, s.colormap1};
+                                (lo ? R_DrawSpanLow : R_DrawSpan)();
+                            }
+                            const std::vector<uint32_t> want = screen->pixels;
+                            screen->pixels = before;
+                            std::vector<SpanRecord> scratch(spans.size());
+                            R_DrawSpanList(spans.data(), int32_t(spans.size()), scratch.data(), flat.data(),
+                                           brightmap, lo);
+                            int wrong = 0;
+                            for (int x = 0; x < ScreenWidth; ++x)
+                                for (int y = 0; y < ScreenHeight; ++y)
+                                    if (screen->At(x, y) != want[size_t(x) * size_t(ScreenHeight) + size_t(y)] &&
+                                        ++wrong < 4)
+                                        ADD_FAILURE() << shape << m << lo << flip << tc << bm << " column " << x
+                                                      << " row " << y;
+                            EXPECT_EQ(wrong, 0) << shape << m << lo << flip << tc << bm;
+                        }
+}
+
+// A low-detail column is the high-detail drawing of its first screen
+// column, copied to the second (a blend reads only the first column's
+// pixels), for any run of rows: short runs, runs not a multiple of the
+// copy's width, the whole view, and both wrapping rules.
+TEST_F(Drawers, LowColumnIsItsFirstScreenColumnTwiceForAnyRows)
+{
+    std::vector<uint8_t> texels(128);
+    for (int i = 0; i < 128; ++i)
+        texels[size_t(i)] = uint8_t(i * 11 + 1);
+    const ColumnDrawer high[] = {R_DrawColumn, R_DrawTranslatedColumn, R_DrawTranslucentColumn, R_DrawAdditiveColumn,
+                                 R_DrawGhostColumn, R_DrawGhostTranslatedColumn, R_DrawShadowColumn};
+    const ColumnDrawer low[] = {R_DrawColumnLow, R_DrawTranslatedColumnLow, R_DrawTranslucentColumnLow,
+                                R_DrawAdditiveColumnLow, R_DrawGhostColumnLow, R_DrawGhostTranslatedColumnLow,
+                                R_DrawShadowColumnLow};
+    struct Rows
+    {
+        int first, count;  // count < 0: to the view's last row
+    };
+    const Rows runs[] = {{0, 1}, {5, 2}, {5, 3}, {0, 7}, {1, 8}, {2, 9}, {3, 16}, {4, 17}, {6, 33}, {0, -1}, {9, -1}};
+    for (int m : {1, 2})
+        for (int flip : {0, 1})
+            for (int tc : {0, 2})
+            {
+                Start(Mode{m, 1, flip, tc});
+                for (int height : {128, 72})
+                    for (int kind = 0; kind < 7; ++kind)
+                        for (const Rows &run : runs)
+                        {
+                            screen->pixels = before;
+                            const int32_t first = run.first;
+                            const int32_t last = run.count < 0 ? view_height - 1 : first + run.count - 1;
+                            const int32_t x = view_width / 2 + 1;
+                            // The translated kinds do not wrap: their rows stay in the texture.
+                            const bool in_texture = kind == 1 || kind == 5;
+                            const fixed_t step = in_texture ? FRACUNIT / 4 : 5 * FRACUNIT / 7;
+                            const fixed_t mid = in_texture ? (center_y - first) * step : -3 * FRACUNIT;
+                            column_state = {x,     first,          last,  mid, step, texels.data(), height,
+                                            light_table + 256 * 5, light_table, bright, translation};
+                            const ColumnDrawState state = column_state;
+                            column_state.x = 2 * x;
+                            high[kind]();
+                            std::vector<uint32_t> want = screen->pixels;
+                            const size_t H = size_t(ScreenHeight);
+                            const size_t c0 = size_t(ScreenColumn(2 * x)), c1 = size_t(ScreenColumn(2 * x + 1));
+                            for (int32_t y = first; y <= last; ++y)
+                                want[c1 * H + size_t(y)] = want[c0 * H + size_t(y)];
+                            ASSERT_NE(want, before);
+                            screen->pixels = before;
+                            column_state = state;
+                            low[kind]();
+                            EXPECT_TRUE(screen->pixels == want) << m << flip << tc << height << " kind " << kind
+                                                                << " rows " << first << ".." << last;
+                        }
+            }
+}
