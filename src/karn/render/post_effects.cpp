@@ -336,6 +336,37 @@ static void SupersampleBlockColumns(int32_t begin, int32_t end, int32_t part, vo
             row_sums[y] = sum;
         }
         int32_t y0 = 0;
+#ifdef __SSE2__
+        // Blocks of 2 and 4 fill groups of four rows: their sums divide by
+        // 4 and 16 with a shift, two blocks or one a time.
+        if constexpr (kB == 2 || kB == 4)
+        {
+            if (whole)
+            {
+                const __m128i alpha = _mm_set1_epi32(int32_t(kOpaque));
+                for (; y0 + 4 <= j.rows; y0 += 4)
+                {
+                    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_sums + y0));
+                    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_sums + y0 + 2));
+                    __m128i out;
+                    if constexpr (kB == 2)
+                    {
+                        const __m128i first_block = _mm_add_epi16(lo, _mm_srli_si128(lo, 8));
+                        const __m128i second_block = _mm_add_epi16(hi, _mm_srli_si128(hi, 8));
+                        const __m128i v = _mm_srli_epi16(_mm_unpacklo_epi64(first_block, second_block), 2);
+                        out = _mm_shuffle_epi32(_mm_packus_epi16(v, v), _MM_SHUFFLE(1, 1, 0, 0));
+                    }
+                    else
+                    {
+                        const __m128i both = _mm_add_epi16(lo, hi);
+                        const __m128i v = _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 4);
+                        out = _mm_shuffle_epi32(_mm_packus_epi16(v, v), _MM_SHUFFLE(0, 0, 0, 0));
+                    }
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(averages + y0), _mm_or_si128(out, alpha));
+                }
+            }
+        }
+#endif
         if (whole)
         {
             for (; y0 + kB <= j.rows; y0 += kB)
