@@ -1,5 +1,9 @@
-// The workers wait on a condition variable for a job's generation number,
-// take their range and report back. The pool is made on first use and never
+// The workers take each job by its generation number and report back. A
+// worker that has just finished watches for the next job for a short while
+// before it sleeps on a condition variable: a frame runs several jobs in a
+// row, and waking a sleeping thread costs tens of microseconds, a tenth of a
+// job at the top resolution. The caller likewise watches the count of
+// unfinished parts before it sleeps. The pool is made on first use and never
 // torn down: the threads sleep through exit, and its state lives on the heap
 // so no destructor runs under a sleeping worker. A forked child has none of
 // its parent's threads, so a pool made by another process is abandoned and
@@ -8,19 +12,35 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// How long a thread watches for the next job, or for its parts to finish,
+// before it sleeps.
+constexpr std::chrono::microseconds kWatchTime{200};
 
 struct Pool
 {
+    // The job's fields, `sleepers` and the waits on the condition variables
+    // are under `lock`; a new generation is stored under it too, so a thread
+    // that checks the generation under the lock before it sleeps cannot
+    // miss one.
     std::mutex lock;
     std::condition_variable start;
     std::condition_variable finished;
-    uint64_t generation = 0;
-    int32_t pending = 0;
+    std::atomic<uint64_t> generation{0};
+    std::atomic<int32_t> pending{0};
+    int32_t sleepers = 0;
+    bool caller_sleeps = false;
     // The job of the current generation.
     void (*job)(int32_t, int32_t, int32_t, void *) = nullptr;
     void *context = nullptr;
@@ -43,15 +63,46 @@ static void RangeOf(int32_t count, int32_t parts, int32_t part, int32_t *begin, 
     *end = int32_t(int64_t(count) * (part + 1) / parts);
 }
 
+static inline void Pause()
+{
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+// Watches `done` for kWatchTime; false if it did not come true.
+template <typename Done>
+static bool Watch(Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + kWatchTime;
+    for (;;)
+    {
+        for (int i = 0; i < 64; ++i)
+        {
+            if (done())
+                return true;
+            Pause();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+}
+
 // A worker starts at the generation current when it was made: the job that
 // generation names is finished and not its to do.
 static void WorkerLoop(Pool *p, int32_t part, uint64_t seen)
 {
     for (;;)
     {
+        Watch([&] { return p->generation.load(std::memory_order_acquire) != seen; });
         std::unique_lock<std::mutex> hold(p->lock);
-        p->start.wait(hold, [&] { return p->generation != seen; });
-        seen = p->generation;
+        if (p->generation.load(std::memory_order_relaxed) == seen)
+        {
+            ++p->sleepers;
+            p->start.wait(hold, [&] { return p->generation.load(std::memory_order_relaxed) != seen; });
+            --p->sleepers;
+        }
+        seen = p->generation.load(std::memory_order_relaxed);
         if (part >= p->parts)
             continue;
         auto *job = p->job;
@@ -60,9 +111,14 @@ static void WorkerLoop(Pool *p, int32_t part, uint64_t seen)
         RangeOf(p->count, p->parts, part, &begin, &end);
         hold.unlock();
         job(begin, end, part, context);
-        hold.lock();
-        if (--p->pending == 0)
-            p->finished.notify_one();
+        if (p->pending.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        {
+            hold.lock();
+            const bool wake = p->caller_sleeps;
+            hold.unlock();
+            if (wake)
+                p->finished.notify_one();
+        }
     }
 }
 
@@ -104,7 +160,7 @@ static Pool *PoolWithWorkers(int32_t workers)
     {
         try
         {
-            std::thread(WorkerLoop, pool, pool->workers + 1, pool->generation).detach();
+            std::thread(WorkerLoop, pool, pool->workers + 1, pool->generation.load()).detach();
         }
         catch (const std::system_error &)
         {
@@ -138,19 +194,27 @@ void I_RunInParts(int32_t count, int32_t min_per_part,
     }
 
     Pool *p = pool;
+    bool wake;
     {
         std::lock_guard<std::mutex> hold(p->lock);
         p->job = job;
         p->context = context;
         p->count = count;
         p->parts = parts;
-        p->pending = parts - 1;
-        ++p->generation;
+        p->pending.store(parts - 1, std::memory_order_relaxed);
+        p->generation.fetch_add(1, std::memory_order_release);
+        wake = p->sleepers > 0;
     }
-    p->start.notify_all();
+    if (wake)
+        p->start.notify_all();
     int32_t begin, end;
     RangeOf(count, parts, 0, &begin, &end);
     job(begin, end, 0, context);
+    const auto done = [p] { return p->pending.load(std::memory_order_acquire) == 0; };
+    if (Watch(done))
+        return;
     std::unique_lock<std::mutex> hold(p->lock);
-    p->finished.wait(hold, [&] { return p->pending == 0; });
+    p->caller_sleeps = true;
+    p->finished.wait(hold, done);
+    p->caller_sleeps = false;
 }

@@ -62,10 +62,13 @@ static int32_t *drift_right = nullptr;
 static int32_t drift_width = -1;
 static int32_t drift_shift = -1;
 
-// Scratch of one 64-bit value per screen row for each part: the smoothing's
-// row sums, the vignette's factors of one column.
+// Scratch of each part: one 64-bit and one 32-bit value per screen row (the
+// smoothing's row sums and each row's block average, the vignette's factors
+// of one column), every part's on cache lines of its own so that no two
+// workers write one line.
 static uint64_t *row_scratch = nullptr;
 static int32_t scratch_rows = 0;
+static size_t scratch_stride = 0;  // 64-bit values from one part's scratch to the next
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 
@@ -109,9 +112,15 @@ static bool EnsureRowScratch()
     if (scratch_rows == ScreenHeight && row_scratch != nullptr)
         return true;
     free(row_scratch);
-    row_scratch = static_cast<uint64_t *>(malloc(size_t(kMaxFrameParts) * size_t(ScreenHeight) * 8));
+    scratch_stride = (size_t(ScreenHeight) * 12 + 63) / 64 * 8;
+    row_scratch = static_cast<uint64_t *>(aligned_alloc(64, size_t(kMaxFrameParts) * scratch_stride * 8));
     scratch_rows = row_scratch != nullptr ? ScreenHeight : 0;
     return row_scratch != nullptr;
+}
+
+static uint64_t *PartScratch(int32_t part)
+{
+    return row_scratch + size_t(part) * scratch_stride;
 }
 
 static void RunOverPixels(void (*job)(int32_t, int32_t, int32_t, void *), void *context)
@@ -284,15 +293,18 @@ static inline uint32_t BlockAverage(uint64_t sum, uint64_t inverse)
 
 // Per block column: first the sums of each row over the block's columns,
 // channels in 16-bit lanes (alpha too, unused), four rows at a time; then
-// each block adds its rows' sums and writes the average to all its pixels.
-// The block size is a constant of each instance, so whole blocks run
-// without loop counters; the edge blocks take the general loops.
+// each row's block average, from the sums of the block's rows; then the
+// averages copied down each of the block's columns, one column after the
+// other, so that the frame is written in long runs. The block size is a
+// constant of each instance, so whole blocks run without loop counters; the
+// edge blocks take the general loops.
 template <int32_t kB>
 static void SupersampleBlockColumns(int32_t begin, int32_t end, int32_t part, void *context)
 {
     const SupersampleJob &j = *static_cast<const SupersampleJob *>(context);
     const size_t h = size_t(j.height);
-    uint64_t *row_sums = row_scratch + size_t(part) * h;
+    uint64_t *row_sums = PartScratch(part);
+    uint32_t *averages = reinterpret_cast<uint32_t *>(row_sums + h);
     for (int32_t bx = begin; bx < end; ++bx)
     {
         const int32_t x0 = bx * kB, x1 = x0 + kB < j.width ? x0 + kB : j.width;
@@ -324,6 +336,37 @@ static void SupersampleBlockColumns(int32_t begin, int32_t end, int32_t part, vo
             row_sums[y] = sum;
         }
         int32_t y0 = 0;
+#ifdef __SSE2__
+        // Blocks of 2 and 4 fill groups of four rows: their sums divide by
+        // 4 and 16 with a shift, two blocks or one a time.
+        if constexpr (kB == 2 || kB == 4)
+        {
+            if (whole)
+            {
+                const __m128i alpha = _mm_set1_epi32(int32_t(kOpaque));
+                for (; y0 + 4 <= j.rows; y0 += 4)
+                {
+                    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_sums + y0));
+                    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_sums + y0 + 2));
+                    __m128i out;
+                    if constexpr (kB == 2)
+                    {
+                        const __m128i first_block = _mm_add_epi16(lo, _mm_srli_si128(lo, 8));
+                        const __m128i second_block = _mm_add_epi16(hi, _mm_srli_si128(hi, 8));
+                        const __m128i v = _mm_srli_epi16(_mm_unpacklo_epi64(first_block, second_block), 2);
+                        out = _mm_shuffle_epi32(_mm_packus_epi16(v, v), _MM_SHUFFLE(1, 1, 0, 0));
+                    }
+                    else
+                    {
+                        const __m128i both = _mm_add_epi16(lo, hi);
+                        const __m128i v = _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 4);
+                        out = _mm_shuffle_epi32(_mm_packus_epi16(v, v), _MM_SHUFFLE(0, 0, 0, 0));
+                    }
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(averages + y0), _mm_or_si128(out, alpha));
+                }
+            }
+        }
+#endif
         if (whole)
         {
             for (; y0 + kB <= j.rows; y0 += kB)
@@ -332,9 +375,8 @@ static void SupersampleBlockColumns(int32_t begin, int32_t end, int32_t part, vo
                 for (int32_t i = 0; i < kB; ++i)
                     sum += row_sums[y0 + i];
                 const uint32_t average = BlockAverage(sum, kInverse.values[kB * kB]);
-                for (int32_t x = 0; x < kB; ++x)
-                    for (int32_t i = 0; i < kB; ++i)
-                        first[size_t(x) * h + size_t(y0 + i)] = average;
+                for (int32_t i = 0; i < kB; ++i)
+                    averages[y0 + i] = average;
             }
         }
         for (; y0 < j.rows; y0 += kB)
@@ -344,11 +386,11 @@ static void SupersampleBlockColumns(int32_t begin, int32_t end, int32_t part, vo
             for (int32_t yy = y0; yy < y1; ++yy)
                 sum += row_sums[yy];
             const uint32_t average = BlockAverage(sum, kInverse.values[(x1 - x0) * (y1 - y0)]);
-            uint32_t *column = first;
-            for (int32_t x = x0; x < x1; ++x, column += h)
-                for (int32_t yy = y0; yy < y1; ++yy)
-                    column[yy] = average;
+            for (int32_t yy = y0; yy < y1; ++yy)
+                averages[yy] = average;
         }
+        for (int32_t x = x0; x < x1; ++x)
+            memcpy(j.frame + size_t(x) * h, averages, size_t(j.rows) * 4);
     }
 }
 
@@ -706,7 +748,7 @@ static void DarkenColumn(uint32_t *column, const uint16_t *factors, int32_t heig
 static void VignetteColumns(int32_t begin, int32_t end, int32_t part, void *context)
 {
     const VignetteJob &j = *static_cast<const VignetteJob *>(context);
-    uint16_t *factors = reinterpret_cast<uint16_t *>(row_scratch + size_t(part) * size_t(j.height));
+    uint16_t *factors = reinterpret_cast<uint16_t *>(PartScratch(part));
     for (int32_t i = begin; i < end; ++i)
     {
         ColumnFactors(j, int64_t(i) * i, factors);

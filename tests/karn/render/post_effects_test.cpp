@@ -446,37 +446,64 @@ TEST_F(PostEffectsTest, SupersampleBlockAverages)
     }
 }
 
-// Every block of odd-sized frames against the block rule itself.
+// The smoothing's rule written out: blocks of b x b from the top left
+// corner over the first `rows` rows, the edge blocks smaller, each pixel the
+// truncated channel averages of its block; the rows below stay as they are.
+std::vector<uint32_t> SmoothedByTheRule(const std::vector<uint32_t> &before, int w, int h, int rows, int b)
+{
+    std::vector<uint32_t> after = before;
+    for (int x0 = 0; x0 < w; x0 += b)
+        for (int y0 = 0; y0 < rows; y0 += b)
+        {
+            const int x1 = std::min(x0 + b, w), y1 = std::min(y0 + b, rows);
+            uint32_t r = 0, g = 0, bl = 0, n = 0;
+            for (int x = x0; x < x1; ++x)
+                for (int y = y0; y < y1; ++y)
+                {
+                    const uint32_t c = before[size_t(x) * size_t(h) + size_t(y)];
+                    r += (c >> 16) & 0xFF, g += (c >> 8) & 0xFF, bl += c & 0xFF, ++n;
+                }
+            const uint32_t want = 0xFF000000u | (r / n) << 16 | (g / n) << 8 | (bl / n);
+            for (int x = x0; x < x1; ++x)
+                for (int y = y0; y < y1; ++y)
+                    after[size_t(x) * size_t(h) + size_t(y)] = want;
+        }
+    return after;
+}
+
+// Every block size on frames whose width and height leave edge blocks (and
+// rows past the last group of four), with and without the status bar, in one
+// to four parts: 967 x 601 is shared among four parts at every block size,
+// 320 x 200 and 13 x 11 stay in one.
 TEST_F(PostEffectsTest, SupersampleEveryBlockFollowsTheRule)
 {
-    const int sizes[][2] = {{320, 200}, {13, 11}};
-    for (const auto &size : sizes)
+    struct Case
+    {
+        int w, h, screen_size;
+    } cases[] = {{320, 200, 11}, {13, 11, 11}, {967, 601, 11}, {967, 601, 10}};
+    for (const Case &c : cases)
         for (int level = 1; level <= 6; ++level)
         {
-            MakeFrame(size[0], size[1], 0);
+            MakeFrame(c.w, c.h, 0);
+            system_variables.dp_screen_size = c.screen_size;
+            system_variables.post_supersample = level;
+            const int rows = c.screen_size < 11 ? c.h - 32 * system_variables.vid_resolution : c.h;
             RandomFrame(unsigned(level));
             const auto before = Frame();
-            system_variables.post_supersample = level;
-            R_PostSupersample();
-            const int b = level + 1, w = size[0], h = size[1];
-            int wrong = 0;
-            for (int x0 = 0; x0 < w; x0 += b)
-                for (int y0 = 0; y0 < h; y0 += b)
-                {
-                    uint32_t r = 0, g = 0, bl = 0, n = 0;
-                    for (int x = x0; x < std::min(x0 + b, w); ++x)
-                        for (int y = y0; y < std::min(y0 + b, h); ++y)
-                        {
-                            const uint32_t c = before[size_t(x) * size_t(h) + size_t(y)];
-                            r += Channel(c, 16), g += Channel(c, 8), bl += Channel(c, 0), ++n;
-                        }
-                    const uint32_t want = 0xFF000000u | (r / n) << 16 | (g / n) << 8 | (bl / n);
-                    for (int x = x0; x < std::min(x0 + b, w); ++x)
-                        for (int y = y0; y < std::min(y0 + b, h); ++y)
-                            if (At(x, y) != want && ++wrong < 4)
-                                ADD_FAILURE() << w << "x" << h << " b " << b << " at " << x << ", " << y;
-                }
-            EXPECT_EQ(wrong, 0);
+            const auto want = SmoothedByTheRule(before, c.w, c.h, rows, level + 1);
+            for (int parts = 1; parts <= kMaxFrameParts; ++parts)
+            {
+                I_LimitFrameParts(parts);
+                SetFrame(before);
+                R_PostSupersample();
+                int wrong = 0;
+                for (int x = 0; x < c.w; ++x)
+                    for (int y = 0; y < c.h; ++y)
+                        if (At(x, y) != want[size_t(x) * size_t(c.h) + size_t(y)] && ++wrong < 4)
+                            ADD_FAILURE() << c.w << "x" << c.h << " rows " << rows << " b " << level + 1 << " parts "
+                                          << parts << " at " << x << ", " << y;
+                EXPECT_EQ(wrong, 0);
+            }
         }
 }
 
