@@ -1,6 +1,7 @@
 // The blockmap build: every line is walked through the 128-unit cells it
 // crosses, and the per-cell lists are packed into one word array with a
-// shared empty list, each list in reverse order of the walk.
+// shared empty list, each list in reverse order of the walk; and the line
+// boxes kept beside the blockmap words.
 #include "karn/play/blockmap_builder.h"
 
 #include <climits>
@@ -12,6 +13,7 @@
 
 void P_CreateBlockMap()
 {
+    P_ForgetBlockLineBoxes();
     int32_t min_x = INT32_MAX, min_y = INT32_MAX, max_x = INT32_MIN, max_y = INT32_MIN;
     for (int32_t i = 0; i < numvertexes; ++i)
     {
@@ -120,4 +122,38 @@ void P_CreateBlockMap()
         blockmap_lump[fill[size_t(visit.first)]--] = visit.second;
 
     blockmap = blockmap_lump + 4;
+}
+
+// ----------------------------------------------------------------------
+// Line boxes beside the blockmap
+// ----------------------------------------------------------------------
+
+void P_ForgetBlockLineBoxes()
+{
+    block_line_boxes = {};
+}
+
+void P_BuildBlockLineBoxes()
+{
+    P_ForgetBlockLineBoxes();
+    if (blockmap_lump == nullptr || blockmap_lump_words <= 0)
+        return;
+    // The list end stops a walk; a word that names no line is passed over,
+    // as the walk over the lump passes it.
+    const BlockLineBox end = {{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN}};
+    const BlockLineBox none = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}};
+    auto *boxes = static_cast<BlockLineBox *>(
+        P_AllocLevelArrayAligned(int64_t(blockmap_lump_words) + 1, sizeof(BlockLineBox), "P_LoadBlockMap"));
+    for (int32_t i = 0; i < blockmap_lump_words; ++i)
+    {
+        const int32_t number = blockmap_lump[i];
+        if (number == -1)
+            boxes[i] = end;
+        else if (number < 0 || number >= numlines)
+            boxes[i] = none;
+        else
+            memcpy(boxes[i].box, lines[number].bbox, sizeof(boxes[i].box));
+    }
+    boxes[blockmap_lump_words] = end;
+    block_line_boxes = {boxes, blockmap_lump, blockmap_lump_words, lines, numlines};
 }

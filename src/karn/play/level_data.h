@@ -203,6 +203,34 @@ extern MapObject **block_links;
 extern int32_t blockmap_lump_words;
 extern int32_t blockmap_cells;
 
+// Beside each word of blockmap_lump, the box of the line the word names, so
+// a position check rejects the lines its box misses without reading their
+// records. A word naming no line gets a box nothing meets; the list end (-1)
+// and the extra entry past the lump have their bottom above their top, which
+// no line box has. Valid only for the lump and lines it was built from: a
+// walk over other arrays (a blockmap built by hand) reads the lump alone.
+struct BlockLineBox
+{
+    fixed_t box[4];
+};
+struct BlockLineBoxes
+{
+    BlockLineBox *boxes;  // lump_words + 1 entries
+    const int32_t *lump;
+    int32_t lump_words;
+    const Line *lines;
+    int32_t line_count;
+};
+extern BlockLineBoxes block_line_boxes;
+
+// True when block_line_boxes describes the level's blockmap and lines.
+inline bool P_BlockLineBoxesValid()
+{
+    return block_line_boxes.boxes != nullptr && block_line_boxes.lump == blockmap_lump &&
+           block_line_boxes.lump_words == blockmap_lump_words && block_line_boxes.lines == lines &&
+           block_line_boxes.line_count == numlines;
+}
+
 // numsectors × numsectors bits; a set bit means no sight from s1 to s2.
 extern uint8_t *reject_matrix;
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "arguments.h"
 #include "config/system_variables.h"
@@ -220,6 +221,91 @@ static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
     special_line_count = 0;
 }
 
+// The first word of the cell's line list, or -1 when the cell has none the
+// walk may read (the same bounds P_IterateBlockLinesWith keeps).
+static int32_t FirstListWord(int32_t column, int32_t row)
+{
+    int32_t cell;
+    if (!P_BlockCellIndex(column, row, &cell))
+        return -1;
+    const int32_t header_words = static_cast<int32_t>(blockmap - blockmap_lump);
+    if (cell >= blockmap_lump_words - header_words)
+        return -1;
+    const int32_t first = blockmap[cell];
+    return first >= 0 && first < blockmap_lump_words ? first : -1;
+}
+
+// What the walk over the lump leaves after visiting every line listed from
+// the first cell up to the given word of the given cell: each one stamped.
+static void StampWalkedLines(int32_t left, int32_t bottom, int32_t top, int32_t stop_column, int32_t stop_row,
+                             int32_t stop_word)
+{
+    for (int32_t bx = left; bx <= stop_column; ++bx)
+    {
+        for (int32_t by = bottom; by <= top; ++by)
+        {
+            const bool last = bx == stop_column && by == stop_row;
+            const int32_t first = FirstListWord(bx, by);
+            for (int32_t word = first; word >= 0 && word < blockmap_lump_words; ++word)
+            {
+                const int32_t number = blockmap_lump[word];
+                if (number == -1 || (last && word > stop_word))
+                    break;
+                if (number >= 0 && number < numlines)
+                    lines[number].valid_count = valid_count;
+            }
+            if (last)
+                return;
+        }
+    }
+}
+
+// The line walk of a position check over the boxes beside the blockmap. A
+// line whose box the mover's box misses is neither read nor stamped, and
+// that changes nothing: PIT_CheckLine would pass it without an effect, and
+// when a later cell lists it again the same box misses it again, so the
+// lines visited, their order and their first visits are those of the walk
+// over the lump. Only the spechit overrun rewrites the box during a walk;
+// then every line walked so far gets the stamp that walk would have given.
+static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t top)
+{
+    const BlockLineBox *boxes = block_line_boxes.boxes;
+    fixed_t box[4];
+    memcpy(box, collision.box, sizeof(box));
+    for (int32_t bx = left; bx <= right; ++bx)
+    {
+        for (int32_t by = bottom; by <= top; ++by)
+        {
+            const int32_t first = FirstListWord(bx, by);
+            if (first < 0)
+                continue;
+            for (int32_t word = first;; ++word)
+            {
+                const fixed_t *line_box = boxes[word].box;
+                if (box[BOXRIGHT] <= line_box[BOXLEFT] || box[BOXLEFT] >= line_box[BOXRIGHT] ||
+                    box[BOXTOP] <= line_box[BOXBOTTOM] || box[BOXBOTTOM] >= line_box[BOXTOP])
+                {
+                    if (line_box[BOXBOTTOM] > line_box[BOXTOP])
+                        break;
+                    continue;
+                }
+                Line *line = &lines[blockmap_lump[word]];
+                if (line->valid_count == valid_count)
+                    continue;
+                line->valid_count = valid_count;
+                if (!PIT_CheckLine(line))
+                    return false;
+                if (memcmp(box, collision.box, sizeof(box)) != 0)
+                {
+                    StampWalkedLines(left, bottom, top, bx, by, word);
+                    memcpy(box, collision.box, sizeof(box));
+                }
+            }
+        }
+    }
+    return true;
+}
+
 bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
 {
     BeginCheck(thing, x, y);
@@ -240,6 +326,8 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     right = (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT;
     bottom = (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT;
     top = (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT;
+    if (P_BlockLineBoxesValid())
+        return CheckLinesByBox(left, right, bottom, top);
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
             if (!P_IterateBlockLinesWith(bx, by, [](Line *line) { return PIT_CheckLine(line); }))
