@@ -136,24 +136,41 @@ void P_ForgetBlockLineBoxes()
 void P_BuildBlockLineBoxes()
 {
     P_ForgetBlockLineBoxes();
-    if (blockmap_lump == nullptr || blockmap_lump_words <= 0)
+    if (blockmap_lump == nullptr || blockmap == nullptr || blockmap_lump_words <= 0 || blockmap_cells < 0)
         return;
-    // The list end stops a walk; a word that names no line is passed over,
-    // as the walk over the lump passes it.
-    const BlockLineBox end = {{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN}};
-    const BlockLineBox none = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}};
-    auto *boxes = static_cast<BlockLineBox *>(
-        P_AllocLevelArrayAligned(int64_t(blockmap_lump_words) + 1, sizeof(BlockLineBox), "P_LoadBlockMap"));
-    for (int32_t i = 0; i < blockmap_lump_words; ++i)
+    const int32_t words = blockmap_lump_words;
+    auto *boxes = static_cast<BlockLineBox *>(P_AllocLevelArrayAligned(words, sizeof(BlockLineBox), "P_LoadBlockMap"));
+    auto *cells = static_cast<BlockCellList *>(
+        P_AllocLevelArray(blockmap_cells > 0 ? blockmap_cells : 1, sizeof(BlockCellList), "P_LoadBlockMap"));
+    // run[w]: the words from w up to the list end (-1) or the lump's end.
+    std::vector<int32_t> run(size_t(words) + 1, 0);
+    for (int32_t i = words - 1; i >= 0; --i)
     {
         const int32_t number = blockmap_lump[i];
-        if (number == -1)
-            boxes[i] = end;
-        else if (number < 0 || number >= numlines)
-            boxes[i] = none;
-        else
-            memcpy(boxes[i].box, lines[number].bbox, sizeof(boxes[i].box));
+        run[size_t(i)] = number == -1 ? 0 : run[size_t(i) + 1] + 1;
+        BlockLineBox &entry = boxes[i];
+        if (number < 0 || number >= numlines)
+        {
+            entry.box[BOXTOP] = INT16_MIN;
+            entry.box[BOXBOTTOM] = INT16_MAX;
+            entry.box[BOXLEFT] = INT16_MAX;
+            entry.box[BOXRIGHT] = INT16_MIN;
+            continue;
+        }
+        for (int side = 0; side < 4; ++side)
+            entry.box[side] = int16_t(lines[number].bbox[side] >> FRACBITS);
     }
-    boxes[blockmap_lump_words] = end;
-    block_line_boxes = {boxes, blockmap_lump, blockmap_lump_words, lines, numlines};
+    // The bounds the walk over the lump keeps: the cell's offset word must
+    // lie in the lump, and so must the word it names.
+    const int32_t header_words = int32_t(blockmap - blockmap_lump);
+    for (int32_t c = 0; c < blockmap_cells; ++c)
+    {
+        cells[c] = {0, 0};
+        if (c >= words - header_words)
+            continue;
+        const int32_t first = blockmap[c];
+        if (first >= 0 && first < words)
+            cells[c] = {first, run[size_t(first)]};
+    }
+    block_line_boxes = {boxes, cells, blockmap_cells, blockmap_lump, words, lines, numlines};
 }

@@ -203,19 +203,28 @@ extern MapObject **block_links;
 extern int32_t blockmap_lump_words;
 extern int32_t blockmap_cells;
 
-// Beside each word of blockmap_lump, the box of the line the word names, so
-// a position check rejects the lines its box misses without reading their
-// records. A word naming no line gets a box nothing meets; the list end (-1)
-// and the extra entry past the lump have their bottom above their top, which
-// no line box has. Valid only for the lump and lines it was built from: a
-// walk over other arrays (a blockmap built by hand) reads the lump alone.
+// Beside each word of blockmap_lump, the box of the line the word names in
+// whole units (each edge rounded down), so a position check rejects the
+// lines its box surely misses without reading their records; and for each
+// cell where its list starts and how many words it has before its end. A
+// word naming no line gets a box that all but a box spanning the whole map
+// misses. Valid only for the lump and lines it was built from: a walk over
+// other arrays (a blockmap built by hand) reads the lump alone.
 struct BlockLineBox
 {
-    fixed_t box[4];
+    int16_t box[4];
+};
+static_assert(sizeof(BlockLineBox) == 8, "eight line boxes share a cache line");
+struct BlockCellList
+{
+    int32_t first;
+    int32_t count;
 };
 struct BlockLineBoxes
 {
-    BlockLineBox *boxes;  // lump_words + 1 entries
+    BlockLineBox *boxes;  // lump_words entries
+    BlockCellList *cells;  // cell_count entries
+    int32_t cell_count;
     const int32_t *lump;
     int32_t lump_words;
     const Line *lines;
@@ -227,8 +236,8 @@ extern BlockLineBoxes block_line_boxes;
 inline bool P_BlockLineBoxesValid()
 {
     return block_line_boxes.boxes != nullptr && block_line_boxes.lump == blockmap_lump &&
-           block_line_boxes.lump_words == blockmap_lump_words && block_line_boxes.lines == lines &&
-           block_line_boxes.line_count == numlines;
+           block_line_boxes.lump_words == blockmap_lump_words && block_line_boxes.cell_count == blockmap_cells &&
+           block_line_boxes.lines == lines && block_line_boxes.line_count == numlines;
 }
 
 // numsectors × numsectors bits; a set bit means no sight from s1 to s2.

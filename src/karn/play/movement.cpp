@@ -221,20 +221,6 @@ static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
     special_line_count = 0;
 }
 
-// The first word of the cell's line list, or -1 when the cell has none the
-// walk may read (the same bounds P_IterateBlockLinesWith keeps).
-static int32_t FirstListWord(int32_t column, int32_t row)
-{
-    int32_t cell;
-    if (!P_BlockCellIndex(column, row, &cell))
-        return -1;
-    const int32_t header_words = static_cast<int32_t>(blockmap - blockmap_lump);
-    if (cell >= blockmap_lump_words - header_words)
-        return -1;
-    const int32_t first = blockmap[cell];
-    return first >= 0 && first < blockmap_lump_words ? first : -1;
-}
-
 // What the walk over the lump leaves after visiting every line listed from
 // the first cell up to the given word of the given cell: each one stamped.
 static void StampWalkedLines(int32_t left, int32_t bottom, int32_t top, int32_t stop_column, int32_t stop_row,
@@ -245,14 +231,18 @@ static void StampWalkedLines(int32_t left, int32_t bottom, int32_t top, int32_t 
         for (int32_t by = bottom; by <= top; ++by)
         {
             const bool last = bx == stop_column && by == stop_row;
-            const int32_t first = FirstListWord(bx, by);
-            for (int32_t word = first; word >= 0 && word < blockmap_lump_words; ++word)
+            int32_t cell;
+            if (P_BlockCellIndex(bx, by, &cell))
             {
-                const int32_t number = blockmap_lump[word];
-                if (number == -1 || (last && word > stop_word))
-                    break;
-                if (number >= 0 && number < numlines)
-                    lines[number].valid_count = valid_count;
+                const BlockCellList list = block_line_boxes.cells[cell];
+                for (int32_t word = list.first; word < list.first + list.count; ++word)
+                {
+                    if (last && word > stop_word)
+                        break;
+                    const int32_t number = blockmap_lump[word];
+                    if (number >= 0 && number < numlines)
+                        lines[number].valid_count = valid_count;
+                }
             }
             if (last)
                 return;
@@ -260,36 +250,55 @@ static void StampWalkedLines(int32_t left, int32_t bottom, int32_t top, int32_t 
     }
 }
 
+// The mover's box in the whole units of the kept line boxes: a kept edge
+// that these pass is surely passed by the exact box (see CheckLinesByBox).
+struct CoarseBox
+{
+    int32_t right_less, left, top_less, bottom;
+};
+
+static CoarseBox CoarseBoxOf(const fixed_t *box)
+{
+    return {int32_t((int64_t(box[BOXRIGHT]) - 1) >> FRACBITS), box[BOXLEFT] >> FRACBITS,
+            int32_t((int64_t(box[BOXTOP]) - 1) >> FRACBITS), box[BOXBOTTOM] >> FRACBITS};
+}
+
 // The line walk of a position check over the boxes beside the blockmap. A
-// line whose box the mover's box misses is neither read nor stamped, and
-// that changes nothing: PIT_CheckLine would pass it without an effect, and
-// when a later cell lists it again the same box misses it again, so the
-// lines visited, their order and their first visits are those of the walk
-// over the lump. Only the spechit overrun rewrites the box during a walk;
-// then every line walked so far gets the stamp that walk would have given.
+// line whose kept box the mover's box surely misses is neither read nor
+// stamped, and that changes nothing: PIT_CheckLine would pass it without an
+// effect, and when a later cell lists it again the same box misses it
+// again, so the lines visited, their order and their first visits are those
+// of the walk over the lump. A kept edge is the exact one rounded down, so
+// with R the mover's right edge and L a line's left one, floor((R-1)/unit) <
+// floor(L/unit) gives R <= L, and floor(left/unit) > floor(right/unit) gives
+// left > right; the same holds for the vertical edges. Only the spechit
+// overrun rewrites the box during a walk; then every line walked so far gets
+// the stamp that walk would have given.
 static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t top)
 {
     const BlockLineBox *boxes = block_line_boxes.boxes;
+    const BlockCellList *cells = block_line_boxes.cells;
     fixed_t box[4];
     memcpy(box, collision.box, sizeof(box));
+    CoarseBox coarse = CoarseBoxOf(box);
     for (int32_t bx = left; bx <= right; ++bx)
     {
         for (int32_t by = bottom; by <= top; ++by)
         {
-            const int32_t first = FirstListWord(bx, by);
-            if (first < 0)
+            int32_t cell;
+            if (!P_BlockCellIndex(bx, by, &cell))
                 continue;
-            for (int32_t word = first;; ++word)
+            const BlockCellList list = cells[cell];
+            for (int32_t word = list.first, end = list.first + list.count; word < end; ++word)
             {
-                const fixed_t *line_box = boxes[word].box;
-                if (box[BOXRIGHT] <= line_box[BOXLEFT] || box[BOXLEFT] >= line_box[BOXRIGHT] ||
-                    box[BOXTOP] <= line_box[BOXBOTTOM] || box[BOXBOTTOM] >= line_box[BOXTOP])
-                {
-                    if (line_box[BOXBOTTOM] > line_box[BOXTOP])
-                        break;
+                const int16_t *line_box = boxes[word].box;
+                if (coarse.right_less < line_box[BOXLEFT] || coarse.left > line_box[BOXRIGHT] ||
+                    coarse.top_less < line_box[BOXBOTTOM] || coarse.bottom > line_box[BOXTOP])
                     continue;
-                }
-                Line *line = &lines[blockmap_lump[word]];
+                const int32_t number = blockmap_lump[word];
+                if (number < 0 || number >= numlines)
+                    continue;
+                Line *line = &lines[number];
                 if (line->valid_count == valid_count)
                     continue;
                 line->valid_count = valid_count;
@@ -299,11 +308,32 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
                 {
                     StampWalkedLines(left, bottom, top, bx, by, word);
                     memcpy(box, collision.box, sizeof(box));
+                    coarse = CoarseBoxOf(box);
                 }
             }
         }
     }
     return true;
+}
+
+// Asks for the kept boxes of the cells the line walk will read, so they
+// arrive while the thing walk runs.
+static void PrefetchLineBoxes(int32_t left, int32_t right, int32_t bottom, int32_t top)
+{
+    for (int32_t bx = left; bx <= right; ++bx)
+    {
+        for (int32_t by = bottom; by <= top; ++by)
+        {
+            int32_t cell;
+            if (!P_BlockCellIndex(bx, by, &cell))
+                continue;
+            const BlockCellList list = block_line_boxes.cells[cell];
+            if (list.count <= 0)
+                continue;
+            __builtin_prefetch(&block_line_boxes.boxes[list.first]);
+            __builtin_prefetch(&block_line_boxes.boxes[list.first + list.count - 1]);
+        }
+    }
 }
 
 bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
@@ -313,6 +343,10 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
         return true;
 
     const fixed_t *box = collision.box;
+    const bool by_box = P_BlockLineBoxesValid();
+    if (by_box)
+        PrefetchLineBoxes((box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT, (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT,
+                          (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT, (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT);
     int32_t left = (box[BOXLEFT] - bmap_origin_x - MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t right = (box[BOXRIGHT] - bmap_origin_x + MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - MAXRADIUS) >> MAPBLOCKSHIFT;
@@ -326,7 +360,7 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     right = (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT;
     bottom = (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT;
     top = (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT;
-    if (P_BlockLineBoxesValid())
+    if (by_box)
         return CheckLinesByBox(left, right, bottom, top);
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
