@@ -140,8 +140,12 @@ void P_BuildBlockLineBoxes()
         return;
     const int32_t words = blockmap_lump_words;
     auto *boxes = static_cast<BlockLineBox *>(P_AllocLevelArrayAligned(words, sizeof(BlockLineBox), "P_LoadBlockMap"));
-    auto *cells = static_cast<BlockCellList *>(
-        P_AllocLevelArray(blockmap_cells > 0 ? blockmap_cells : 1, sizeof(BlockCellList), "P_LoadBlockMap"));
+    // One cache line a cell: beyond this many cells (8 MiB) the walk over
+    // the lump is kept rather than taking that much of the zone.
+    if (blockmap_cells > 131072)
+        return;
+    auto *cells = static_cast<BlockCell *>(
+        P_AllocLevelArrayAligned(blockmap_cells > 0 ? blockmap_cells : 1, sizeof(BlockCell), "P_LoadBlockMap"));
     // run[w]: the words from w up to the list end (-1) or the lump's end.
     std::vector<int32_t> run(size_t(words) + 1, 0);
     for (int32_t i = words - 1; i >= 0; --i)
@@ -165,12 +169,17 @@ void P_BuildBlockLineBoxes()
     const int32_t header_words = int32_t(blockmap - blockmap_lump);
     for (int32_t c = 0; c < blockmap_cells; ++c)
     {
-        cells[c] = {0, 0};
+        BlockCell &cell = cells[c];
+        cell.first = cell.count = 0;
         if (c >= words - header_words)
             continue;
         const int32_t first = blockmap[c];
-        if (first >= 0 && first < words)
-            cells[c] = {first, run[size_t(first)]};
+        if (first < 0 || first >= words)
+            continue;
+        cell.first = first;
+        cell.count = run[size_t(first)];
+        for (int32_t i = 0; i < cell.count && i < BLOCK_CELL_BOXES; ++i)
+            cell.boxes[i] = boxes[first + i];
     }
     block_line_boxes = {boxes, cells, blockmap_cells, blockmap_lump, words, lines, numlines};
 }

@@ -206,24 +206,28 @@ extern int32_t blockmap_cells;
 // Beside each word of blockmap_lump, the box of the line the word names in
 // whole units (each edge rounded down), so a position check rejects the
 // lines its box surely misses without reading their records; and for each
-// cell where its list starts and how many words it has before its end. A
-// word naming no line gets a box that all but a box spanning the whole map
-// misses. Valid only for the lump and lines it was built from: a walk over
-// other arrays (a blockmap built by hand) reads the lump alone.
+// cell one cache line with where its list starts, how many words it has
+// before its end, and the boxes of its first words. A word naming no line
+// gets a box that all but a box spanning the whole map misses. Valid only
+// for the lump and lines it was built from: a walk over other arrays (a
+// blockmap built by hand) reads the lump alone.
 struct BlockLineBox
 {
     int16_t box[4];
 };
 static_assert(sizeof(BlockLineBox) == 8, "eight line boxes share a cache line");
-struct BlockCellList
+constexpr int BLOCK_CELL_BOXES = 7;
+struct BlockCell
 {
     int32_t first;
     int32_t count;
+    BlockLineBox boxes[BLOCK_CELL_BOXES];  // of the list's first words
 };
+static_assert(sizeof(BlockCell) == 64, "a cell's record is one cache line");
 struct BlockLineBoxes
 {
     BlockLineBox *boxes;  // lump_words entries
-    BlockCellList *cells;  // cell_count entries
+    BlockCell *cells;     // cell_count entries
     int32_t cell_count;
     const int32_t *lump;
     int32_t lump_words;

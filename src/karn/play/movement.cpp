@@ -234,7 +234,7 @@ static void StampWalkedLines(int32_t left, int32_t bottom, int32_t top, int32_t 
             int32_t cell;
             if (P_BlockCellIndex(bx, by, &cell))
             {
-                const BlockCellList list = block_line_boxes.cells[cell];
+                const BlockCell &list = block_line_boxes.cells[cell];
                 for (int32_t word = list.first; word < list.first + list.count; ++word)
                 {
                     if (last && word > stop_word)
@@ -277,10 +277,32 @@ static CoarseBox CoarseBoxOf(const fixed_t *box)
 static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t top)
 {
     const BlockLineBox *boxes = block_line_boxes.boxes;
-    const BlockCellList *cells = block_line_boxes.cells;
     fixed_t box[4];
     memcpy(box, collision.box, sizeof(box));
     CoarseBox coarse = CoarseBoxOf(box);
+    const auto misses = [&coarse](const BlockLineBox &entry) {
+        return coarse.right_less < entry.box[BOXLEFT] || coarse.left > entry.box[BOXRIGHT] ||
+               coarse.top_less < entry.box[BOXBOTTOM] || coarse.bottom > entry.box[BOXTOP];
+    };
+    // False when the line blocks the move.
+    const auto visit = [&](int32_t word, int32_t bx, int32_t by) {
+        const int32_t number = blockmap_lump[word];
+        if (number < 0 || number >= numlines)
+            return true;
+        Line *line = &lines[number];
+        if (line->valid_count == valid_count)
+            return true;
+        line->valid_count = valid_count;
+        if (!PIT_CheckLine(line))
+            return false;
+        if (memcmp(box, collision.box, sizeof(box)) != 0)
+        {
+            StampWalkedLines(left, bottom, top, bx, by, word);
+            memcpy(box, collision.box, sizeof(box));
+            coarse = CoarseBoxOf(box);
+        }
+        return true;
+    };
     for (int32_t bx = left; bx <= right; ++bx)
     {
         for (int32_t by = bottom; by <= top; ++by)
@@ -288,36 +310,21 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
             int32_t cell;
             if (!P_BlockCellIndex(bx, by, &cell))
                 continue;
-            const BlockCellList list = cells[cell];
-            for (int32_t word = list.first, end = list.first + list.count; word < end; ++word)
-            {
-                const int16_t *line_box = boxes[word].box;
-                if (coarse.right_less < line_box[BOXLEFT] || coarse.left > line_box[BOXRIGHT] ||
-                    coarse.top_less < line_box[BOXBOTTOM] || coarse.bottom > line_box[BOXTOP])
-                    continue;
-                const int32_t number = blockmap_lump[word];
-                if (number < 0 || number >= numlines)
-                    continue;
-                Line *line = &lines[number];
-                if (line->valid_count == valid_count)
-                    continue;
-                line->valid_count = valid_count;
-                if (!PIT_CheckLine(line))
+            const BlockCell &list = block_line_boxes.cells[cell];
+            const int32_t kept = list.count < BLOCK_CELL_BOXES ? list.count : BLOCK_CELL_BOXES;
+            for (int32_t i = 0; i < kept; ++i)
+                if (!misses(list.boxes[i]) && !visit(list.first + i, bx, by))
                     return false;
-                if (memcmp(box, collision.box, sizeof(box)) != 0)
-                {
-                    StampWalkedLines(left, bottom, top, bx, by, word);
-                    memcpy(box, collision.box, sizeof(box));
-                    coarse = CoarseBoxOf(box);
-                }
-            }
+            for (int32_t word = list.first + kept; word < list.first + list.count; ++word)
+                if (!misses(boxes[word]) && !visit(word, bx, by))
+                    return false;
         }
     }
     return true;
 }
 
-// Asks for the kept boxes of the cells the line walk will read, so they
-// arrive while the thing walk runs.
+// Asks for the cell records the line walk will read, so they arrive while
+// the thing walk runs.
 static void PrefetchLineBoxes(int32_t left, int32_t right, int32_t bottom, int32_t top)
 {
     for (int32_t bx = left; bx <= right; ++bx)
@@ -325,13 +332,8 @@ static void PrefetchLineBoxes(int32_t left, int32_t right, int32_t bottom, int32
         for (int32_t by = bottom; by <= top; ++by)
         {
             int32_t cell;
-            if (!P_BlockCellIndex(bx, by, &cell))
-                continue;
-            const BlockCellList list = block_line_boxes.cells[cell];
-            if (list.count <= 0)
-                continue;
-            __builtin_prefetch(&block_line_boxes.boxes[list.first]);
-            __builtin_prefetch(&block_line_boxes.boxes[list.first + list.count - 1]);
+            if (P_BlockCellIndex(bx, by, &cell))
+                __builtin_prefetch(&block_line_boxes.cells[cell]);
         }
     }
 }
