@@ -165,7 +165,9 @@ TEST(BlockmapBuild, KeptLineBoxesFollowTheLumpWordByWord)
             {
                 EXPECT_EQ(Kept(block_line_boxes.boxes[cell.first + i]), cases[c].boxes[size_t(i)]) << c << ' ' << i;
                 if (i < BLOCK_CELL_BOXES)
+                {
                     EXPECT_EQ(Kept(cell.boxes[i]), cases[c].boxes[size_t(i)]) << c << ' ' << i;
+                }
             }
         }
         EXPECT_EQ(Kept(block_line_boxes.boxes[12]), none) << "the list end names no line";
