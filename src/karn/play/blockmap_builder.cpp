@@ -138,12 +138,12 @@ void P_BuildBlockLineBoxes()
     P_ForgetBlockLineBoxes();
     if (blockmap_lump == nullptr || blockmap == nullptr || blockmap_lump_words <= 0 || blockmap_cells < 0)
         return;
+    // One cache line a cell: beyond this many cells (4 MiB) the walk over
+    // the lump is kept rather than taking that much of the zone.
+    if (blockmap_cells > 65536)
+        return;
     const int32_t words = blockmap_lump_words;
     auto *boxes = static_cast<BlockLineBox *>(P_AllocLevelArrayAligned(words, sizeof(BlockLineBox), "P_LoadBlockMap"));
-    // One cache line a cell: beyond this many cells (8 MiB) the walk over
-    // the lump is kept rather than taking that much of the zone.
-    if (blockmap_cells > 131072)
-        return;
     auto *cells = static_cast<BlockCell *>(
         P_AllocLevelArrayAligned(blockmap_cells > 0 ? blockmap_cells : 1, sizeof(BlockCell), "P_LoadBlockMap"));
     // run[w]: the words from w up to the list end (-1) or the lump's end.

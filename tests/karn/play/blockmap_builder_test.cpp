@@ -4,6 +4,8 @@
 
 #include "karn/play/blockmap_builder.h"
 #include "karn/play/level_fixture.h"
+#include "karn/play/mobj_life.h"
+#include "karn/play/movement.h"
 
 namespace {
 
@@ -189,5 +191,25 @@ TEST(BlockmapBuild, KeptLineBoxesFollowTheLumpWordByWord)
         EXPECT_FALSE(P_BlockLineBoxesValid());
         blockmap_lump = loaded;
         EXPECT_TRUE(P_BlockLineBoxesValid());
+    });
+}
+
+// Past 65,536 cells no boxes are kept (they would take a cache line a
+// cell); the position check walks the lump and still meets the walls (the
+// player at 64, 64 stays out of the zombie's way).
+TEST(BlockmapBuild, HugeBlockmapsKeepNoLineBoxes)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::OneRoom();
+        level.vertices.push_back({-20000, -20000});
+        level.vertices.push_back({20000, 20000});
+        fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None));
+        ASSERT_EQ(blockmap_cells, 313 * 313);
+        EXPECT_FALSE(P_BlockLineBoxesValid());
+        MapObject *mo = P_SpawnMobj(100 * FRACUNIT, 30 * FRACUNIT, ONFLOORZ, MT_ZOMBIE, false);
+        mo->flags &= ~MF_SOLID;
+        EXPECT_TRUE(P_CheckPosition(mo, 100 * FRACUNIT, 30 * FRACUNIT));
+        EXPECT_FALSE(P_CheckPosition(mo, 10 * FRACUNIT, 30 * FRACUNIT));
+        EXPECT_FALSE(P_CheckPosition(mo, 100 * FRACUNIT, 120 * FRACUNIT));
     });
 }
