@@ -353,9 +353,13 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     int32_t right = (box[BOXRIGHT] - bmap_origin_x + MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t top = (box[BOXTOP] - bmap_origin_y + MAXRADIUS) >> MAPBLOCKSHIFT;
+    // The mover itself, most often the only thing near it, passes
+    // PIT_ThingCollision with no effect, so it is passed over here.
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
-            if (!P_IterateBlockThingsWith(bx, by, [](MapObject *thing) { return PIT_ThingCollision(thing); }, true))
+            if (!P_IterateBlockThingsWith(
+                    bx, by, [](MapObject *thing) { return thing == collision.thing || PIT_ThingCollision(thing); },
+                    true))
                 return false;
 
     left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;
