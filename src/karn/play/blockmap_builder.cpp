@@ -5,6 +5,7 @@
 #include "karn/play/blockmap_builder.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -128,9 +129,27 @@ void P_CreateBlockMap()
 // Line boxes beside the blockmap
 // ----------------------------------------------------------------------
 
+// The kept boxes live on the C heap, not in the level zone: they only speed
+// the walk, so a level that fits a small zone (-mb) must still fit with
+// them, and when the heap refuses them the walk over the lump serves.
+static void *kept_boxes = nullptr;
+static void *kept_cells = nullptr;
+
+static void *AlignedBlock(size_t count, size_t record)
+{
+    const size_t bytes = (count * record + 63) / 64 * 64;
+    void *block = aligned_alloc(64, bytes);
+    if (block != nullptr)
+        memset(block, 0, bytes);
+    return block;
+}
+
 void P_ForgetBlockLineBoxes()
 {
     block_line_boxes = {};
+    free(kept_boxes);
+    free(kept_cells);
+    kept_boxes = kept_cells = nullptr;
 }
 
 void P_BuildBlockLineBoxes()
@@ -139,13 +158,19 @@ void P_BuildBlockLineBoxes()
     if (blockmap_lump == nullptr || blockmap == nullptr || blockmap_lump_words <= 0 || blockmap_cells < 0)
         return;
     // One cache line a cell: beyond this many cells (4 MiB) the walk over
-    // the lump is kept rather than taking that much of the zone.
+    // the lump is kept rather than taking that much memory.
     if (blockmap_cells > 65536)
         return;
     const int32_t words = blockmap_lump_words;
-    auto *boxes = static_cast<BlockLineBox *>(P_AllocLevelArrayAligned(words, sizeof(BlockLineBox), "P_LoadBlockMap"));
-    auto *cells = static_cast<BlockCell *>(
-        P_AllocLevelArrayAligned(blockmap_cells > 0 ? blockmap_cells : 1, sizeof(BlockCell), "P_LoadBlockMap"));
+    kept_boxes = AlignedBlock(size_t(words), sizeof(BlockLineBox));
+    kept_cells = AlignedBlock(size_t(blockmap_cells > 0 ? blockmap_cells : 1), sizeof(BlockCell));
+    if (kept_boxes == nullptr || kept_cells == nullptr)
+    {
+        P_ForgetBlockLineBoxes();
+        return;
+    }
+    auto *boxes = static_cast<BlockLineBox *>(kept_boxes);
+    auto *cells = static_cast<BlockCell *>(kept_cells);
     // run[w]: the words from w up to the list end (-1) or the lump's end.
     std::vector<int32_t> run(size_t(words) + 1, 0);
     for (int32_t i = words - 1; i >= 0; --i)

@@ -210,7 +210,8 @@ extern int32_t blockmap_cells;
 // before its end, and the boxes of its first words. A word naming no line
 // gets a box that all but a box spanning the whole map misses. Valid only
 // for the lump and lines it was built from: a walk over other arrays (a
-// blockmap built by hand) reads the lump alone.
+// blockmap built by hand) reads the lump alone. Unlike the level's other
+// arrays these are on the C heap, so they take nothing from the zone.
 struct BlockLineBox
 {
     int16_t box[4];
