@@ -1,9 +1,11 @@
 // The blockmap build: every line is walked through the 128-unit cells it
 // crosses, and the per-cell lists are packed into one word array with a
-// shared empty list, each list in reverse order of the walk.
+// shared empty list, each list in reverse order of the walk; and the line
+// boxes kept beside the blockmap words.
 #include "karn/play/blockmap_builder.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 void P_CreateBlockMap()
 {
+    P_ForgetBlockLineBoxes();
     int32_t min_x = INT32_MAX, min_y = INT32_MAX, max_x = INT32_MIN, max_y = INT32_MIN;
     for (int32_t i = 0; i < numvertexes; ++i)
     {
@@ -120,4 +123,88 @@ void P_CreateBlockMap()
         blockmap_lump[fill[size_t(visit.first)]--] = visit.second;
 
     blockmap = blockmap_lump + 4;
+}
+
+// ----------------------------------------------------------------------
+// Line boxes beside the blockmap
+// ----------------------------------------------------------------------
+
+// The kept boxes live on the C heap, not in the level zone: they only speed
+// the walk, so a level that fits a small zone (-mb) must still fit with
+// them, and when the heap refuses them the walk over the lump serves.
+static void *kept_boxes = nullptr;
+static void *kept_cells = nullptr;
+
+static void *AlignedBlock(size_t count, size_t record)
+{
+    const size_t bytes = (count * record + 63) / 64 * 64;
+    void *block = aligned_alloc(64, bytes);
+    if (block != nullptr)
+        memset(block, 0, bytes);
+    return block;
+}
+
+void P_ForgetBlockLineBoxes()
+{
+    block_line_boxes = {};
+    free(kept_boxes);
+    free(kept_cells);
+    kept_boxes = kept_cells = nullptr;
+}
+
+void P_BuildBlockLineBoxes()
+{
+    P_ForgetBlockLineBoxes();
+    if (blockmap_lump == nullptr || blockmap == nullptr || blockmap_lump_words <= 0 || blockmap_cells < 0)
+        return;
+    // One cache line a cell: beyond this many cells (4 MiB) the walk over
+    // the lump is kept rather than taking that much memory.
+    if (blockmap_cells > 65536)
+        return;
+    const int32_t words = blockmap_lump_words;
+    kept_boxes = AlignedBlock(size_t(words), sizeof(BlockLineBox));
+    kept_cells = AlignedBlock(size_t(blockmap_cells > 0 ? blockmap_cells : 1), sizeof(BlockCell));
+    if (kept_boxes == nullptr || kept_cells == nullptr)
+    {
+        P_ForgetBlockLineBoxes();
+        return;
+    }
+    auto *boxes = static_cast<BlockLineBox *>(kept_boxes);
+    auto *cells = static_cast<BlockCell *>(kept_cells);
+    // run[w]: the words from w up to the list end (-1) or the lump's end.
+    std::vector<int32_t> run(size_t(words) + 1, 0);
+    for (int32_t i = words - 1; i >= 0; --i)
+    {
+        const int32_t number = blockmap_lump[i];
+        run[size_t(i)] = number == -1 ? 0 : run[size_t(i) + 1] + 1;
+        BlockLineBox &entry = boxes[i];
+        if (number < 0 || number >= numlines)
+        {
+            entry.box[BOXTOP] = INT16_MIN;
+            entry.box[BOXBOTTOM] = INT16_MAX;
+            entry.box[BOXLEFT] = INT16_MAX;
+            entry.box[BOXRIGHT] = INT16_MIN;
+            continue;
+        }
+        for (int side = 0; side < 4; ++side)
+            entry.box[side] = int16_t(lines[number].bbox[side] >> FRACBITS);
+    }
+    // The bounds the walk over the lump keeps: the cell's offset word must
+    // lie in the lump, and so must the word it names.
+    const int32_t header_words = int32_t(blockmap - blockmap_lump);
+    for (int32_t c = 0; c < blockmap_cells; ++c)
+    {
+        BlockCell &cell = cells[c];
+        cell.first = cell.count = 0;
+        if (c >= words - header_words)
+            continue;
+        const int32_t first = blockmap[c];
+        if (first < 0 || first >= words)
+            continue;
+        cell.first = first;
+        cell.count = run[size_t(first)];
+        for (int32_t i = 0; i < cell.count && i < BLOCK_CELL_BOXES; ++i)
+            cell.boxes[i] = boxes[first + i];
+    }
+    block_line_boxes = {boxes, cells, blockmap_cells, blockmap_lump, words, lines, numlines};
 }

@@ -29,6 +29,7 @@ int32_t bmap_height;
 MapObject **block_links;
 int32_t blockmap_lump_words;
 int32_t blockmap_cells;
+BlockLineBoxes block_line_boxes;
 
 uint8_t *reject_matrix;
 int32_t totallines;

@@ -203,6 +203,48 @@ extern MapObject **block_links;
 extern int32_t blockmap_lump_words;
 extern int32_t blockmap_cells;
 
+// Beside each word of blockmap_lump, the box of the line the word names in
+// whole units (each edge rounded down), so a position check rejects the
+// lines its box surely misses without reading their records; and for each
+// cell one cache line with where its list starts, how many words it has
+// before its end, and the boxes of its first words. A word naming no line
+// gets a box that all but a box spanning the whole map misses. Valid only
+// for the lump and lines it was built from: a walk over other arrays (a
+// blockmap built by hand) reads the lump alone. Unlike the level's other
+// arrays these are on the C heap, so they take nothing from the zone.
+struct BlockLineBox
+{
+    int16_t box[4];
+};
+static_assert(sizeof(BlockLineBox) == 8, "eight line boxes share a cache line");
+constexpr int BLOCK_CELL_BOXES = 7;
+struct BlockCell
+{
+    int32_t first;
+    int32_t count;
+    BlockLineBox boxes[BLOCK_CELL_BOXES];  // of the list's first words
+};
+static_assert(sizeof(BlockCell) == 64, "a cell's record is one cache line");
+struct BlockLineBoxes
+{
+    BlockLineBox *boxes;  // lump_words entries
+    BlockCell *cells;     // cell_count entries
+    int32_t cell_count;
+    const int32_t *lump;
+    int32_t lump_words;
+    const Line *lines;
+    int32_t line_count;
+};
+extern BlockLineBoxes block_line_boxes;
+
+// True when block_line_boxes describes the level's blockmap and lines.
+inline bool P_BlockLineBoxesValid()
+{
+    return block_line_boxes.boxes != nullptr && block_line_boxes.lump == blockmap_lump &&
+           block_line_boxes.lump_words == blockmap_lump_words && block_line_boxes.cell_count == blockmap_cells &&
+           block_line_boxes.lines == lines && block_line_boxes.line_count == numlines;
+}
+
 // numsectors × numsectors bits; a set bit means no sight from s1 to s2.
 extern uint8_t *reject_matrix;
 

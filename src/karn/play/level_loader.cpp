@@ -309,6 +309,7 @@ void P_LoadLineDefsSarvo(int32_t lump)
 // Loads the map's blockmap; false when it must be built instead.
 static bool LoadBlockMap(int32_t lump)
 {
+    P_ForgetBlockLineBoxes();
     const int32_t size = W_LumpLength(lump);
     if (M_CheckParm("-blockmap") > 0 || size < 8 || size >= 131072)
         return false;
@@ -772,6 +773,7 @@ void G_LoadLevel()
         P_CreateBlockMap();
         AllocateBlockLinks();
     }
+    P_BuildBlockLineBoxes();
     P_LoadNodeData(map, level_node_format);
     P_GroupLines();
     P_LoadReject(map + ML_REJECT);

@@ -65,50 +65,57 @@ extern const MobjFlagName mobj_flag_names[NUM_MOBJ_FLAG_NAMES];
 // The map object
 // ----------------------------------------------------------------------
 
+// The fields are grouped by use: what every play tic's walk and think read
+// and write come first (two cache lines' worth), then what a move and the
+// position checks read, then what the monster logic reads, then the rest.
 struct MapObject
 {
     Thinker thinker;  // function P_MobjThinker
     fixed_t x, y, z;
-    MapObject *sector_next;
-    MapObject *sector_previous;
     uint32_t angle;
-    int32_t sprite;
-    int32_t frame;  // bits 0-14 frame, 0x8000 full bright
+    // 0 new, -n the next n tics store no old values, 1 old values stored.
+    int32_t interp_state;
+    int32_t interp_tic;
+    fixed_t old_x, old_y, old_z;
+    uint32_t old_angle;
+    fixed_t momentum_x, momentum_y, momentum_z;
+    fixed_t floor_z, ceiling_z;
+    fixed_t floating_z;
+    fixed_t old_floating_z;
+    uint32_t flags;
+    int32_t tics;  // -1: stays forever
+    MobjState *state;
+    Player *player;
+    int32_t flicker_level;
+    int32_t flicker_phase;
+
+    fixed_t radius, height;
     MapObject *block_next;
     MapObject *block_previous;
     Subsector *subsector;
-    fixed_t floor_z, ceiling_z;
-    fixed_t radius, height;
-    fixed_t momentum_x, momentum_y, momentum_z;
-    int32_t valid_count;
+    MapObject *sector_next;
+    MapObject *sector_previous;
     int32_t type;
-    MobjInfo *info;
-    int32_t tics;  // -1: stays forever
-    MobjState *state;
-    uint32_t flags;
-    int32_t internal_flags;
     int32_t health;
+    MobjInfo *info;
+
+    MapObject *target;
     int32_t move_dir;    // 0-7, 8 none
     int32_t move_count;  // also the respawn counter of dead monsters
-    MapObject *target;
     int32_t reaction_time;
     int32_t threshold;
+    int32_t sprite;
+    int32_t frame;  // bits 0-14 frame, 0x8000 full bright
+    int32_t valid_count;
+    int32_t internal_flags;
+    MapObject *tracer;
+    int32_t last_look;
     int16_t gear;
     int32_t gear_tics;
-    Player *player;
-    int32_t last_look;
     MapThing spawn_point;
-    MapObject *tracer;
-    // 0 new, -n the next n tics store no old values, 1 old values stored.
-    int32_t interp_state;
-    fixed_t old_x, old_y, old_z;
-    uint32_t old_angle;
-    int32_t interp_tic;
     int32_t bob_phase;
-    fixed_t floating_z;
-    fixed_t old_floating_z;
-    int32_t flicker_level;
-    int32_t flicker_phase;
+    // The record keeps its size in each game.
+    uint8_t unused[16];
 };
 static_assert(sizeof(MapObject) == 288, "map objects are 288 bytes in each game");
 static_assert(offsetof(MapObject, x) == offsetof(SoundOrigin, x), "a SoundOrigin mirrors the head");

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "arguments.h"
 #include "config/system_variables.h"
@@ -220,6 +221,123 @@ static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
     special_line_count = 0;
 }
 
+// What the walk over the lump leaves after visiting every line listed from
+// the first cell up to the given word of the given cell: each one stamped.
+static void StampWalkedLines(int32_t left, int32_t bottom, int32_t top, int32_t stop_column, int32_t stop_row,
+                             int32_t stop_word)
+{
+    for (int32_t bx = left; bx <= stop_column; ++bx)
+    {
+        for (int32_t by = bottom; by <= top; ++by)
+        {
+            const bool last = bx == stop_column && by == stop_row;
+            int32_t cell;
+            if (P_BlockCellIndex(bx, by, &cell))
+            {
+                const BlockCell &list = block_line_boxes.cells[cell];
+                for (int32_t word = list.first; word < list.first + list.count; ++word)
+                {
+                    if (last && word > stop_word)
+                        break;
+                    const int32_t number = blockmap_lump[word];
+                    if (number >= 0 && number < numlines)
+                        lines[number].valid_count = valid_count;
+                }
+            }
+            if (last)
+                return;
+        }
+    }
+}
+
+// The mover's box in the whole units of the kept line boxes: a kept edge
+// that these pass is surely passed by the exact box (see CheckLinesByBox).
+struct CoarseBox
+{
+    int32_t right_less, left, top_less, bottom;
+};
+
+static CoarseBox CoarseBoxOf(const fixed_t *box)
+{
+    return {int32_t((int64_t(box[BOXRIGHT]) - 1) >> FRACBITS), box[BOXLEFT] >> FRACBITS,
+            int32_t((int64_t(box[BOXTOP]) - 1) >> FRACBITS), box[BOXBOTTOM] >> FRACBITS};
+}
+
+// The line walk of a position check over the boxes beside the blockmap. A
+// line whose kept box the mover's box surely misses is neither read nor
+// stamped, and that changes nothing: PIT_CheckLine would pass it without an
+// effect, and when a later cell lists it again the same box misses it
+// again, so the lines visited, their order and their first visits are those
+// of the walk over the lump. A kept edge is the exact one rounded down, so
+// with R the mover's right edge and L a line's left one, floor((R-1)/unit) <
+// floor(L/unit) gives R <= L, and floor(left/unit) > floor(right/unit) gives
+// left > right; the same holds for the vertical edges. Only the spechit
+// overrun rewrites the box during a walk; then every line walked so far gets
+// the stamp that walk would have given.
+static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t top)
+{
+    const BlockLineBox *boxes = block_line_boxes.boxes;
+    fixed_t box[4];
+    memcpy(box, collision.box, sizeof(box));
+    CoarseBox coarse = CoarseBoxOf(box);
+    const auto misses = [&coarse](const BlockLineBox &entry) {
+        return coarse.right_less < entry.box[BOXLEFT] || coarse.left > entry.box[BOXRIGHT] ||
+               coarse.top_less < entry.box[BOXBOTTOM] || coarse.bottom > entry.box[BOXTOP];
+    };
+    // False when the line blocks the move.
+    const auto visit = [&](int32_t word, int32_t bx, int32_t by) {
+        const int32_t number = blockmap_lump[word];
+        if (number < 0 || number >= numlines)
+            return true;
+        Line *line = &lines[number];
+        if (line->valid_count == valid_count)
+            return true;
+        line->valid_count = valid_count;
+        if (!PIT_CheckLine(line))
+            return false;
+        if (memcmp(box, collision.box, sizeof(box)) != 0)
+        {
+            StampWalkedLines(left, bottom, top, bx, by, word);
+            memcpy(box, collision.box, sizeof(box));
+            coarse = CoarseBoxOf(box);
+        }
+        return true;
+    };
+    for (int32_t bx = left; bx <= right; ++bx)
+    {
+        for (int32_t by = bottom; by <= top; ++by)
+        {
+            int32_t cell;
+            if (!P_BlockCellIndex(bx, by, &cell))
+                continue;
+            const BlockCell &list = block_line_boxes.cells[cell];
+            const int32_t kept = list.count < BLOCK_CELL_BOXES ? list.count : BLOCK_CELL_BOXES;
+            for (int32_t i = 0; i < kept; ++i)
+                if (!misses(list.boxes[i]) && !visit(list.first + i, bx, by))
+                    return false;
+            for (int32_t word = list.first + kept; word < list.first + list.count; ++word)
+                if (!misses(boxes[word]) && !visit(word, bx, by))
+                    return false;
+        }
+    }
+    return true;
+}
+
+// Asks for the cell records the line walk will read, so they arrive while
+// the thing walk runs.
+static void PrefetchLineBoxes(int32_t left, int32_t right, int32_t bottom, int32_t top)
+{
+    for (int32_t bx = left; bx <= right; ++bx)
+    {
+        for (int32_t by = bottom; by <= top; ++by)
+        {
+            int32_t cell;
+            if (P_BlockCellIndex(bx, by, &cell))
+                __builtin_prefetch(&block_line_boxes.cells[cell]);
+        }
+    }
+}
+
 bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
 {
     BeginCheck(thing, x, y);
@@ -227,19 +345,38 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
         return true;
 
     const fixed_t *box = collision.box;
+    const bool by_box = P_BlockLineBoxesValid();
+    if (by_box)
+        PrefetchLineBoxes((box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT, (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT,
+                          (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT, (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT);
     int32_t left = (box[BOXLEFT] - bmap_origin_x - MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t right = (box[BOXRIGHT] - bmap_origin_x + MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t top = (box[BOXTOP] - bmap_origin_y + MAXRADIUS) >> MAPBLOCKSHIFT;
+    // The mover itself (most often the only thing near it), a thing that
+    // neither blocks nor can be touched, and a thing too far away all pass
+    // PIT_ThingCollision with no effect; they are passed over here with the
+    // same tests, and the call is left for the rest.
+    const auto visit = [](MapObject *thing) {
+        const MapObject *mover = collision.thing;
+        if (thing == mover || !(thing->flags & (MF_SOLID | MF_SPECIAL | MF_SHOOTABLE)))
+            return true;
+        const fixed_t block_distance = thing->radius + mover->radius;
+        if (std::abs(thing->x - collision.x) >= block_distance || std::abs(thing->y - collision.y) >= block_distance)
+            return true;
+        return PIT_ThingCollision(thing);
+    };
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
-            if (!P_IterateBlockThingsWith(bx, by, [](MapObject *thing) { return PIT_ThingCollision(thing); }, true))
+            if (!P_IterateBlockThingsWith(bx, by, visit, true))
                 return false;
 
     left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;
     right = (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT;
     bottom = (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT;
     top = (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT;
+    if (by_box)
+        return CheckLinesByBox(left, right, bottom, top);
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
             if (!P_IterateBlockLinesWith(bx, by, [](Line *line) { return PIT_CheckLine(line); }))

@@ -97,6 +97,13 @@ void P_RunTic()
     Thinker *th = thinker_ring.next;
     while (th != &thinker_ring)
     {
+        // The next record's first lines (a map object's per-tic fields) are
+        // asked for while this one thinks; only a hint, so a next that this
+        // thinker removes or replaces does no harm.
+        const char *ahead = reinterpret_cast<const char *>(th->next);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 127);
         const bool is_mobj = th->function == mobj_thinker;
         if (freeze_mode && !(is_mobj && reinterpret_cast<MapObject *>(th)->type == MT_PLAYER))
         {

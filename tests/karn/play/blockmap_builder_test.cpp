@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "karn/play/blockmap_builder.h"
 #include "karn/play/level_fixture.h"
+#include "karn/play/mobj_life.h"
+#include "karn/play/movement.h"
 
 namespace {
 
@@ -104,3 +107,109 @@ TEST(BlockmapBuild, WhenTheMapsBlockmapIsUsed)
 }
 
 }  // namespace
+
+namespace {
+
+// Four cells over the one-room level: a list with a line number the level
+// lacks, a list of nine words, an offset past the lump, and a list the
+// lump's end cuts before its -1.
+fixture::Bytes FourCellBlockmap()
+{
+    const uint16_t words[] = {0, 0, 4, 1, 8, 13, 500, 23,  //
+                              0, 1, 9, 2, 0xFFFF,          //
+                              0, 1, 2, 3, 0, 1, 2, 3, 3, 0xFFFF,
+                              2, 0};
+    fixture::Bytes b;
+    for (uint16_t w : words)
+        fixture::PutLE16(b, w);
+    return b;
+}
+
+using KeptBox = std::vector<int16_t>;
+
+KeptBox Kept(const BlockLineBox &entry)
+{
+    return KeptBox(entry.box, entry.box + 4);
+}
+
+}  // namespace
+
+// The one-room lines' boxes (top, bottom, left, right): 0 the west wall, 1
+// the north, 2 the east, 3 the south.
+TEST(BlockmapBuild, KeptLineBoxesFollowTheLumpWordByWord)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::OneRoom();
+        level.blockmap = FourCellBlockmap();
+        fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None));
+        ASSERT_EQ(level_blockmap_loaded, 1);
+        ASSERT_TRUE(P_BlockLineBoxesValid());
+        const KeptBox wall[4] = {{128, 0, 0, 0}, {128, 128, 0, 128}, {128, 0, 128, 128}, {0, 0, 0, 128}};
+        const KeptBox none = {INT16_MIN, INT16_MAX, INT16_MAX, INT16_MIN};
+        struct Case
+        {
+            int32_t first, count;
+            std::vector<KeptBox> boxes;  // of every word of the list
+        };
+        const Case cases[] = {
+            {8, 4, {wall[0], wall[1], none, wall[2]}},
+            {13, 9, {wall[0], wall[1], wall[2], wall[3], wall[0], wall[1], wall[2], wall[3], wall[3]}},
+            {0, 0, {}},
+            {23, 2, {wall[2], wall[0]}},
+        };
+        ASSERT_EQ(block_line_boxes.cell_count, 4);
+        for (int32_t c = 0; c < 4; ++c)
+        {
+            const BlockCell &cell = block_line_boxes.cells[c];
+            EXPECT_EQ(cell.first, cases[c].first) << c;
+            ASSERT_EQ(cell.count, cases[c].count) << c;
+            for (int32_t i = 0; i < cell.count; ++i)
+            {
+                EXPECT_EQ(Kept(block_line_boxes.boxes[cell.first + i]), cases[c].boxes[size_t(i)]) << c << ' ' << i;
+                if (i < BLOCK_CELL_BOXES)
+                {
+                    EXPECT_EQ(Kept(cell.boxes[i]), cases[c].boxes[size_t(i)]) << c << ' ' << i;
+                }
+            }
+        }
+        EXPECT_EQ(Kept(block_line_boxes.boxes[12]), none) << "the list end names no line";
+        EXPECT_EQ(Kept(block_line_boxes.boxes[0]), wall[0]) << "a header word of 0 reads as line 0";
+
+        // Edges off the unit are rounded down, the negative ones too.
+        lines[0].bbox[BOXTOP] = 5 * FRACUNIT + 0x8000;
+        lines[0].bbox[BOXBOTTOM] = -0x8000;
+        lines[0].bbox[BOXLEFT] = -FRACUNIT - 1;
+        lines[0].bbox[BOXRIGHT] = INT32_MAX;
+        P_BuildBlockLineBoxes();
+        ASSERT_TRUE(P_BlockLineBoxesValid());
+        EXPECT_EQ(Kept(block_line_boxes.cells[0].boxes[0]), (KeptBox{5, -1, -2, 32767}));
+
+        // Other arrays than the ones the boxes were built for: not valid.
+        int32_t other_lump[8] = {0, 0, 1, 1, 5, 0, -1, 0};
+        int32_t *const loaded = blockmap_lump;
+        blockmap_lump = other_lump;
+        EXPECT_FALSE(P_BlockLineBoxesValid());
+        blockmap_lump = loaded;
+        EXPECT_TRUE(P_BlockLineBoxesValid());
+    });
+}
+
+// Past 65,536 cells no boxes are kept (they would take a cache line a
+// cell); the position check walks the lump and still meets the walls (the
+// player at 64, 64 stays out of the zombie's way).
+TEST(BlockmapBuild, HugeBlockmapsKeepNoLineBoxes)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::OneRoom();
+        level.vertices.push_back({-20000, -20000});
+        level.vertices.push_back({20000, 20000});
+        fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None));
+        ASSERT_EQ(blockmap_cells, 313 * 313);
+        EXPECT_FALSE(P_BlockLineBoxesValid());
+        MapObject *mo = P_SpawnMobj(100 * FRACUNIT, 30 * FRACUNIT, ONFLOORZ, MT_ZOMBIE, false);
+        mo->flags &= ~MF_SOLID;
+        EXPECT_TRUE(P_CheckPosition(mo, 100 * FRACUNIT, 30 * FRACUNIT));
+        EXPECT_FALSE(P_CheckPosition(mo, 10 * FRACUNIT, 30 * FRACUNIT));
+        EXPECT_FALSE(P_CheckPosition(mo, 100 * FRACUNIT, 120 * FRACUNIT));
+    });
+}

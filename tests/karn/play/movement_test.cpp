@@ -206,3 +206,114 @@ TEST(Movement, TeleportMovesTelefragOnlyForPlayersOrOnTheBossLevel)
         game_map = 1;
     });
 }
+
+// Line 0, one-sided and far above the mover, heads every cell's list; nine
+// two-sided special lines in the first cell cross the mover's box, so the
+// ninth makes the overrun raise the box's top past line 0. Line 0 was met
+// (and missed) in the first cell; in the second cell it is already stamped
+// and does not block.
+TEST(Movement, SpecialLineOverflowKeepsTheLinesAlreadyMet)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level;
+        level.vertices = {{0, 200}, {300, 200}};
+        level.lines = {{0, 1, 1, 0, 0, 0, 0xFFFF}};
+        level.sides = {{0, 0, "-", "-", "WALL", 0}};
+        level.segs = {{0, 1, 0, 0}};
+        for (int k = 0; k < 9; ++k)
+        {
+            const uint16_t v = uint16_t(level.vertices.size());
+            level.vertices.push_back({int16_t(104 + 2 * k), 0});
+            level.vertices.push_back({int16_t(104 + 2 * k), 64});
+            const uint16_t side = uint16_t(level.sides.size());
+            level.sides.push_back({0, 0, "-", "-", "-", 0});
+            level.sides.push_back({0, 0, "-", "-", "-", 0});
+            level.lines.push_back({v, uint16_t(v + 1), ML_TWOSIDED, 1, 0, side, uint16_t(side + 1)});
+            level.segs.push_back({v, uint32_t(v + 1), uint16_t(k + 1), 0});
+        }
+        level.vertices.push_back({0, 0});
+        level.sectors = {{0, 128, "FLOOR1", "FLOOR1", 160, 0, 0}};
+        level.subsectors = {{uint32_t(level.segs.size()), 0}};
+        level.things = {{280, 150, 0, 1, 7}};
+        fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None));
+        spechit_base = 0;
+        MapObject *mo = motion::Spawn(MT_ZOMBIE, 120, 30);
+        testing::internal::CaptureStderr();
+        const bool fits = P_CheckPosition(mo, mo->x, mo->y);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(special_line_count, 9);
+        EXPECT_GT(collision.box[BOXTOP], 200 * FRACUNIT) << "the overrun raised the top";
+        EXPECT_TRUE(fits);
+    });
+}
+
+// The walk over the boxes kept beside the blockmap and the walk over the
+// lump alone give the same outcome, blocking line, heights and special
+// lines in the same order, for movers of several sizes all over two rooms
+// whose joining line and a wall carry specials.
+TEST(Movement, PositionChecksByKeptBoxesMatchTheWalkOverTheLump)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = motion::Rooms();
+        level.lines[2].special = 1;
+        level.lines[4].special = 11;
+        level.sectors[1].floor = 16;
+        motion::LoadRooms(level);
+        struct Outcome
+        {
+            bool fits;
+            fixed_t floor_z, ceiling_z, drop_off_z;
+            Line *ceiling_line;
+            std::vector<Line *> specials;
+            bool operator==(const Outcome &) const = default;
+        };
+        const auto check = [](MapObject *mo, fixed_t x, fixed_t y) {
+            Outcome o;
+            o.fits = P_CheckPosition(mo, x, y);
+            o.floor_z = collision.floor_z;
+            o.ceiling_z = collision.ceiling_z;
+            o.drop_off_z = collision.drop_off_z;
+            o.ceiling_line = collision.ceiling_line;
+            o.specials.assign(special_lines, special_lines + special_line_count);
+            return o;
+        };
+        const int32_t types[] = {MT_ZOMBIE, MT_DEMON, MT_SPIDER};
+        int compared = 0, blocked = 0;
+        for (int32_t type : types)
+        {
+            MapObject *mo = motion::Spawn(type, 64, 64);
+            mo->flags &= ~MF_SOLID;
+            const BlockLineBoxes kept = block_line_boxes;
+            // Every whole unit along one axis, every eighth along the other,
+            // each just on, just past and just short of the unit.
+            const fixed_t fractions[] = {0, 1, FRACUNIT - 1};
+            for (int axis = 0; axis < 2; ++axis)
+            {
+                for (int32_t a = -40; a <= 296; ++a)
+                {
+                    for (int32_t b = -40; b <= 296; b += 8)
+                    {
+                        for (fixed_t f : fractions)
+                        {
+                            const fixed_t x = (axis == 0 ? a : b) * FRACUNIT + f;
+                            const fixed_t y = (axis == 0 ? b : a) * FRACUNIT + f;
+                            if (y > 168 * FRACUNIT)
+                                continue;
+                            ASSERT_TRUE(P_BlockLineBoxesValid());
+                            const Outcome by_box = check(mo, x, y);
+                            block_line_boxes = {};
+                            const Outcome by_lump = check(mo, x, y);
+                            block_line_boxes = kept;
+                            EXPECT_TRUE(by_box == by_lump) << type << " at " << x << ", " << y;
+                            ++compared;
+                            blocked += !by_lump.fits;
+                        }
+                    }
+                }
+            }
+            P_RemoveMobj(mo);
+        }
+        EXPECT_GT(blocked, compared / 10) << "walls are met as well as missed";
+        EXPECT_LT(blocked, compared - compared / 10);
+    });
+}
