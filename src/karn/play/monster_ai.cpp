@@ -106,12 +106,20 @@ bool P_InMeleeRange(MapObject *actor)
 
 // One step in the current direction; the new move count is drawn only for
 // the direction search, not for the ordinary step of the chase.
-static bool Step(MapObject *actor, bool draw_count)
+//
+// barred: the directions whose step has already failed in this chase with
+// no effect at all (no line special met, no float, a mover that neither
+// picks up nor hurts what it meets). Nothing has changed since, so a step
+// that way would fail again the same way; it fails here without the check.
+static bool Step(MapObject *actor, bool draw_count, uint32_t *barred)
 {
     if (actor->move_dir == DI_NODIR)
         return false;
     if (actor->move_dir < 0 || actor->move_dir > DI_NODIR)
         I_Error("Weird actor->movedir!");
+    const uint32_t bit = 1u << actor->move_dir;
+    if (*barred & bit)
+        return false;
 
     const fixed_t try_x = actor->x + actor->info->speed * move_step_x[actor->move_dir];
     const fixed_t try_y = actor->y + actor->info->speed * move_step_y[actor->move_dir];
@@ -132,7 +140,11 @@ static bool Step(MapObject *actor, bool draw_count)
     else
     {
         if (special_line_count <= 0)
+        {
+            if (!(actor->flags & (MF_SKULLFLY | MF_MISSILE | MF_PICKUP)))
+                *barred |= bit;
             return false;
+        }
         actor->move_dir = DI_NODIR;
         bool used = false;
         // A door or lift the monster walked against opens for it.
@@ -154,16 +166,18 @@ static bool Step(MapObject *actor, bool draw_count)
 
 bool P_MonsterStep(MapObject *actor)
 {
-    return Step(actor, true);
+    uint32_t barred = 0;
+    return Step(actor, true, &barred);
 }
 
-static bool TryDirection(MapObject *actor, int32_t direction)
+static bool TryDirection(MapObject *actor, int32_t direction, uint32_t *barred)
 {
     actor->move_dir = direction;
-    return P_MonsterStep(actor);
+    return Step(actor, true, barred);
 }
 
-void P_NewChaseDir(MapObject *actor)
+// barred as for Step: directions already known to fail in this chase.
+static void NewChaseDir(MapObject *actor, uint32_t barred)
 {
     if (actor->target == nullptr)
         I_Error("P_NewChaseDir: called with no target");
@@ -179,7 +193,7 @@ void P_NewChaseDir(MapObject *actor)
     if (wish[0] != DI_NODIR && wish[1] != DI_NODIR)
     {
         actor->move_dir = diagonal_direction[(dy < 0) * 2 + (dx > 0)];
-        if (actor->move_dir != turnaround && P_MonsterStep(actor))
+        if (actor->move_dir != turnaround && Step(actor, true, &barred))
             return;
     }
 
@@ -195,29 +209,34 @@ void P_NewChaseDir(MapObject *actor)
             w = DI_NODIR;
 
     for (int32_t w : wish)
-        if (w != DI_NODIR && TryDirection(actor, w))
+        if (w != DI_NODIR && TryDirection(actor, w, &barred))
             return;
 
-    if (old_direction != DI_NODIR && TryDirection(actor, old_direction))
+    if (old_direction != DI_NODIR && TryDirection(actor, old_direction, &barred))
         return;
 
     const int order_draw = P_NextRandom();
     if (order_draw & 1)
     {
         for (int32_t d = DI_EAST; d <= DI_SOUTHEAST; ++d)
-            if (d != turnaround && TryDirection(actor, d))
+            if (d != turnaround && TryDirection(actor, d, &barred))
                 return;
     }
     else
     {
         for (int32_t d = DI_SOUTHEAST; d >= DI_EAST; --d)
-            if (d != turnaround && TryDirection(actor, d))
+            if (d != turnaround && TryDirection(actor, d, &barred))
                 return;
     }
 
-    if (turnaround != DI_NODIR && TryDirection(actor, turnaround))
+    if (turnaround != DI_NODIR && TryDirection(actor, turnaround, &barred))
         return;
     actor->move_dir = DI_NODIR;
+}
+
+void P_NewChaseDir(MapObject *actor)
+{
+    NewChaseDir(actor, 0);
 }
 
 bool P_SearchPlayers(MapObject *actor, bool all_around)
@@ -385,8 +404,9 @@ void A_Chase(MapObject *actor, Player *, PlayerSprite *)
             return;
     }
 
-    if (--actor->move_count < 0 || !Step(actor, false))
-        P_NewChaseDir(actor);
+    uint32_t barred = 0;
+    if (--actor->move_count < 0 || !Step(actor, false, &barred))
+        NewChaseDir(actor, barred);
 
     if (info->active_sound != 0)
     {
