@@ -137,6 +137,48 @@ TEST(MonsterBehaviour, DirectionWishesStartBeyondTenUnits)
     });
 }
 
+// A walker in the left room's south-west corner, heading west, with its
+// target beyond the corner: the diagonal, both wishes and the old direction
+// all meet the walls, and the full search then tries them again in its
+// order before the first open way.
+TEST(MonsterBehaviour, CornerSearchTriesTheBlockedWaysAgainInOrder)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        struct Case
+        {
+            uint8_t draw;  // every draw: the swap, the search order, the move count
+            int32_t direction;
+            fixed_t x, y;
+        };
+        // Even: south-east, south, south-west, west, north-west fail, north
+        // is open. Odd: east is the turnaround, north-east is open (a
+        // diagonal step is 8 x 47000).
+        const Case cases[] = {
+            {0, DI_NORTH, 24 * FRACUNIT, 32 * FRACUNIT},
+            {1, DI_NORTHEAST, 24 * FRACUNIT + 8 * 47000, 24 * FRACUNIT + 8 * 47000},
+        };
+        for (const Case &c : cases)
+        {
+            MapObject *mo = motion::Spawn(MT_ZOMBIE, 24, 24);
+            MapObject *target = motion::Spawn(MT_BARREL, 4, 4);
+            target->flags &= ~MF_SOLID;
+            mo->target = target;
+            mo->move_dir = DI_WEST;
+            monster::ConstantRandom draws(c.draw);
+            const int32_t before = play_random_index;
+            P_NewChaseDir(mo);
+            EXPECT_EQ(mo->move_dir, c.direction) << int(c.draw);
+            EXPECT_EQ(mo->x, c.x) << int(c.draw);
+            EXPECT_EQ(mo->y, c.y) << int(c.draw);
+            EXPECT_EQ(mo->move_count, c.draw & 15) << int(c.draw);
+            EXPECT_EQ(uint8_t(play_random_index - before), 3) << "swap, order and move count draws";
+            P_RemoveMobj(mo);
+            P_RemoveMobj(target);
+        }
+    });
+}
+
 TEST(MonsterBehaviour, MeleeRangeByVersion)
 {
     fixture::InFreshLevelProcess([&] {
