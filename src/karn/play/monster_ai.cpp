@@ -111,6 +111,9 @@ bool P_InMeleeRange(MapObject *actor)
 // no effect at all (no line special met, no float, a mover that neither
 // picks up nor hurts what it meets). Nothing has changed since, so a step
 // that way would fail again the same way; it fails here without the check.
+// What a check leaves behind (the collision record, the special-line count,
+// the opening) is read only right after the check that made it, so the
+// check skipped leaves nothing that anyone reads.
 static bool Step(MapObject *actor, bool draw_count, uint32_t *barred)
 {
     if (actor->move_dir == DI_NODIR)
