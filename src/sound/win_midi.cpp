@@ -91,6 +91,8 @@ struct WinMidiSong
     uint32_t time_division;
 };
 
+// Private to the file: the game has a player-state type of the same name.
+namespace {
 enum PlayerState
 {
     STATE_STARTUP = 0,
@@ -101,6 +103,7 @@ enum PlayerState
     STATE_PLAYING = 5,
     STATE_PAUSED = 6,
 };
+}  // namespace
 
 struct StreamBuffer
 {
