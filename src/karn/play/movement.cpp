@@ -34,15 +34,21 @@ uint32_t spechit_base;
 // Position checks
 // ----------------------------------------------------------------------
 
+// The mover itself, a thing that neither blocks nor can be touched, and a
+// thing too far away: each passes the collision check with no effect.
+static inline bool ThingPassesUntouched(const MapObject *thing)
+{
+    const MapObject *mover = collision.thing;
+    if (thing == mover || !(thing->flags & (MF_SOLID | MF_SPECIAL | MF_SHOOTABLE)))
+        return true;
+    const fixed_t block_distance = thing->radius + mover->radius;
+    return std::abs(thing->x - collision.x) >= block_distance || std::abs(thing->y - collision.y) >= block_distance;
+}
+
 bool PIT_ThingCollision(MapObject *thing)
 {
     MapObject *mover = collision.thing;
-    if (!(thing->flags & (MF_SOLID | MF_SPECIAL | MF_SHOOTABLE)))
-        return true;
-    const fixed_t block_distance = thing->radius + mover->radius;
-    if (std::abs(thing->x - collision.x) >= block_distance || std::abs(thing->y - collision.y) >= block_distance)
-        return true;
-    if (thing == mover)
+    if (ThingPassesUntouched(thing))
         return true;
 
     if (mover->flags & MF_SKULLFLY)
@@ -353,19 +359,9 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     int32_t right = (box[BOXRIGHT] - bmap_origin_x + MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t top = (box[BOXTOP] - bmap_origin_y + MAXRADIUS) >> MAPBLOCKSHIFT;
-    // The mover itself (most often the only thing near it), a thing that
-    // neither blocks nor can be touched, and a thing too far away all pass
-    // PIT_ThingCollision with no effect; they are passed over here with the
-    // same tests, and the call is left for the rest.
-    const auto visit = [](MapObject *thing) {
-        const MapObject *mover = collision.thing;
-        if (thing == mover || !(thing->flags & (MF_SOLID | MF_SPECIAL | MF_SHOOTABLE)))
-            return true;
-        const fixed_t block_distance = thing->radius + mover->radius;
-        if (std::abs(thing->x - collision.x) >= block_distance || std::abs(thing->y - collision.y) >= block_distance)
-            return true;
-        return PIT_ThingCollision(thing);
-    };
+    // Most things met (the mover itself most often) pass untouched; the
+    // inlined test spares them the call.
+    const auto visit = [](MapObject *thing) { return ThingPassesUntouched(thing) || PIT_ThingCollision(thing); };
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
             if (!P_IterateBlockThingsWith(bx, by, visit, true))

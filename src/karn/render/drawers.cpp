@@ -547,17 +547,25 @@ static void SpanPiece(const SpanRecord &s, int32_t a, int32_t b, uint32_t *d, co
     }
 }
 
+// The drawn columns a band's spans cover, first to last.
+static void SpanColumns(const SpanRecord *spans, int32_t count, int32_t *lo, int32_t *hi)
+{
+    *lo = spans[0].x1;
+    *hi = spans[0].x2;
+    for (int32_t k = 1; k < count; ++k)
+    {
+        *lo = spans[k].x1 < *lo ? spans[k].x1 : *lo;
+        *hi = spans[k].x2 > *hi ? spans[k].x2 : *hi;
+    }
+}
+
 // The spans of one band in their list order, tile by tile. Spans of one
 // row may overlap; each pixel is still written by them in list order.
 static void SpanBand(const SpanRecord *spans, int32_t count, const uint8_t *flat, const uint8_t *bright,
                      bool any_bright)
 {
-    int32_t lo = spans[0].x1, hi = spans[0].x2;
-    for (int32_t k = 1; k < count; ++k)
-    {
-        lo = spans[k].x1 < lo ? spans[k].x1 : lo;
-        hi = spans[k].x2 > hi ? spans[k].x2 : hi;
-    }
+    int32_t lo, hi;
+    SpanColumns(spans, count, &lo, &hi);
     const bool flip = system_variables.gp_flip_levels != 0;
     int32_t offset[kSpanTileColumns];
     for (int32_t tx = lo; tx <= hi; tx += kSpanTileColumns)
@@ -613,12 +621,8 @@ static void StoreRun(const uint32_t *from, uint32_t *to0, uint32_t *to1, int32_t
 static void SpanBandLow(const SpanRecord *spans, int32_t count, int32_t first_row, const uint8_t *flat,
                         const uint8_t *bright, bool any_bright)
 {
-    int32_t lo = spans[0].x1, hi = spans[0].x2;
-    for (int32_t k = 1; k < count; ++k)
-    {
-        lo = spans[k].x1 < lo ? spans[k].x1 : lo;
-        hi = spans[k].x2 > hi ? spans[k].x2 : hi;
-    }
+    int32_t lo, hi;
+    SpanColumns(spans, count, &lo, &hi);
     const bool flip = system_variables.gp_flip_levels != 0;
     auto place = [&](int32_t screen) { return column_offset[size_t(flip ? flip_view_column[screen] : screen)]; };
     alignas(16) uint32_t local[kSpanTileColumnsLow * kSpanBandRowsLow];
