@@ -78,6 +78,38 @@ bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function);
 // The two walks above with the visit known where they are used: the
 // position check, run for every step of every monster, has its visits
 // inlined. Same cells, same order, same stamps.
+// The cells of a rectangle of cells that lie inside the blockmap, for a
+// walk over every cell of it in turn: clipped to the width and height once.
+// Where the level's cells fall short of its width times height (the
+// overflow emulation), each cell is still checked against the count.
+struct BlockRect
+{
+    int32_t left, right, bottom, top;
+    int32_t width;
+    bool check_count;
+};
+
+inline BlockRect P_ClipBlockRect(int32_t left, int32_t right, int32_t bottom, int32_t top)
+{
+    return {left < 0 ? 0 : left,
+            right >= bmap_width ? bmap_width - 1 : right,
+            bottom < 0 ? 0 : bottom,
+            top >= bmap_height ? bmap_height - 1 : top,
+            bmap_width,
+            static_cast<int64_t>(bmap_width) * bmap_height > blockmap_cells};
+}
+
+// The cell of a clipped rectangle's column and row; false when it lies past
+// the level's cells (only where the rectangle says to check).
+inline bool P_BlockRectCell(const BlockRect &rect, int32_t column, int32_t row, int32_t *index)
+{
+    const int64_t cell = static_cast<int64_t>(row) * rect.width + column;
+    if (rect.check_count && cell >= blockmap_cells)
+        return false;
+    *index = static_cast<int32_t>(cell);
+    return true;
+}
+
 template <class Visit>
 inline bool P_IterateBlockLinesWith(int32_t column, int32_t row, Visit visit);
 template <class Visit>

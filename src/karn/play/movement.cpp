@@ -309,12 +309,13 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
         }
         return true;
     };
-    for (int32_t bx = left; bx <= right; ++bx)
+    const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
+    for (int32_t bx = rect.left; bx <= rect.right; ++bx)
     {
-        for (int32_t by = bottom; by <= top; ++by)
+        for (int32_t by = rect.bottom; by <= rect.top; ++by)
         {
             int32_t cell;
-            if (!P_BlockCellIndex(bx, by, &cell))
+            if (!P_BlockRectCell(rect, bx, by, &cell))
                 continue;
             const BlockCell &list = block_line_boxes.cells[cell];
             const int32_t kept = list.count < BLOCK_CELL_BOXES ? list.count : BLOCK_CELL_BOXES;
@@ -333,12 +334,13 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
 // the thing walk runs.
 static void PrefetchLineBoxes(int32_t left, int32_t right, int32_t bottom, int32_t top)
 {
-    for (int32_t bx = left; bx <= right; ++bx)
+    const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
+    for (int32_t bx = rect.left; bx <= rect.right; ++bx)
     {
-        for (int32_t by = bottom; by <= top; ++by)
+        for (int32_t by = rect.bottom; by <= rect.top; ++by)
         {
             int32_t cell;
-            if (P_BlockCellIndex(bx, by, &cell))
+            if (P_BlockRectCell(rect, bx, by, &cell))
                 __builtin_prefetch(&block_line_boxes.cells[cell]);
         }
     }
@@ -362,10 +364,31 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     // Most things met (the mover itself most often) pass untouched; the
     // inlined test spares them the call.
     const auto visit = [](MapObject *thing) { return ThingPassesUntouched(thing) || PIT_ThingCollision(thing); };
-    for (int32_t bx = left; bx <= right; ++bx)
-        for (int32_t by = bottom; by <= top; ++by)
-            if (!P_IterateBlockThingsWith(bx, by, visit, true))
-                return false;
+    if (compat_blockmap_fix && P_PrivateGame())
+    {
+        for (int32_t bx = left; bx <= right; ++bx)
+            for (int32_t by = bottom; by <= top; ++by)
+                if (!P_IterateBlockThingsWith(bx, by, visit, true))
+                    return false;
+    }
+    else
+    {
+        // Each cell's own things only: the cells clipped once, not each
+        // one looked up on its own.
+        const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
+        for (int32_t bx = rect.left; bx <= rect.right; ++bx)
+        {
+            for (int32_t by = rect.bottom; by <= rect.top; ++by)
+            {
+                int32_t cell;
+                if (!P_BlockRectCell(rect, bx, by, &cell))
+                    continue;
+                for (MapObject *other = block_links[cell]; other != nullptr; other = other->block_next)
+                    if (!visit(other))
+                        return false;
+            }
+        }
+    }
 
     left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;
     right = (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT;

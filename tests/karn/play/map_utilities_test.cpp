@@ -368,6 +368,52 @@ TEST(MapUtilities, BadBlockmapDataIsNotReadPast)
     EXPECT_TRUE(P_IterateBlockThings(10, 0, [](MapObject *) { return false; }));
 }
 
+// A rectangle clipped once gives the cells, in the order, that a cell by
+// cell lookup of the whole rectangle gives: also where an overflow has left
+// the width and height naming more cells than the level loaded.
+TEST(MapUtilities, ClippedRectanglesVisitTheCellsOfTheLookup)
+{
+    struct Case
+    {
+        int32_t width, height, cells;
+    };
+    const Case cases[] = {{4, 3, 12}, {4, 3, 7}, {1, 1, 1}, {50, 1, 2}, {0, 3, 0}, {3, 0, 0}};
+    const int32_t saved_width = bmap_width, saved_height = bmap_height, saved_cells = blockmap_cells;
+    for (const Case &c : cases)
+    {
+        bmap_width = c.width;
+        bmap_height = c.height;
+        blockmap_cells = c.cells;
+        for (int32_t left = -2; left <= 5; ++left)
+            for (int32_t right = left - 1; right <= 6; ++right)
+                for (int32_t bottom = -2; bottom <= 4; ++bottom)
+                    for (int32_t top = bottom - 1; top <= 5; ++top)
+                    {
+                        std::vector<int32_t> looked_up, clipped;
+                        for (int32_t bx = left; bx <= right; ++bx)
+                            for (int32_t by = bottom; by <= top; ++by)
+                            {
+                                int32_t cell;
+                                if (P_BlockCellIndex(bx, by, &cell))
+                                    looked_up.push_back(cell);
+                            }
+                        const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
+                        for (int32_t bx = rect.left; bx <= rect.right; ++bx)
+                            for (int32_t by = rect.bottom; by <= rect.top; ++by)
+                            {
+                                int32_t cell;
+                                if (P_BlockRectCell(rect, bx, by, &cell))
+                                    clipped.push_back(cell);
+                            }
+                        ASSERT_EQ(clipped, looked_up) << c.width << "x" << c.height << " of " << c.cells << ": "
+                                                      << left << ".." << right << ", " << bottom << ".." << top;
+                    }
+    }
+    bmap_width = saved_width;
+    bmap_height = saved_height;
+    blockmap_cells = saved_cells;
+}
+
 // ----------------------------------------------------------------------
 // The emulated overflow of the old 128-entry intercept list
 // ----------------------------------------------------------------------
