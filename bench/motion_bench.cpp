@@ -2,7 +2,9 @@
 // rooms): 1,000 things all in motion, a usual population of 300 (60 moving
 // monsters, the rest items at rest), and monsters chasing the player by
 // their own walking (1,000, and a level's few hundred: 300); reports tics
-// per second.
+// per second. Each runs its 10,000 tics five times from a fresh level and
+// reports the median with the spread: one run alone is at the mercy of
+// whatever else the machine is doing.
 #include <benchmark/benchmark.h>
 
 #include "grid_level.h"
@@ -63,13 +65,13 @@ static void BM_ThousandThingsInMotion(benchmark::State &state)
 {
     RunTics(state, 1000, 1000);
 }
-BENCHMARK(BM_ThousandThingsInMotion)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ThousandThingsInMotion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static void BM_UsualPopulation(benchmark::State &state)
 {
     RunTics(state, 300, 60);
 }
-BENCHMARK(BM_UsualPopulation)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UsualPopulation)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Monsters of four kinds, two a room, each with the player as its target
 // and walking in its see state; they turn at the walls of their rooms and
@@ -94,12 +96,12 @@ static void BM_ThousandMonstersChasing(benchmark::State &state)
 {
     RunChase(state, 1000);
 }
-BENCHMARK(BM_ThousandMonstersChasing)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ThousandMonstersChasing)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static void BM_LevelOfMonstersChasing(benchmark::State &state)
 {
     RunChase(state, 300);
 }
-BENCHMARK(BM_LevelOfMonstersChasing)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LevelOfMonstersChasing)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
