@@ -330,22 +330,6 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
     return true;
 }
 
-// Asks for the cell records the line walk will read, so they arrive while
-// the thing walk runs.
-static void PrefetchLineBoxes(int32_t left, int32_t right, int32_t bottom, int32_t top)
-{
-    const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
-    for (int32_t bx = rect.left; bx <= rect.right; ++bx)
-    {
-        for (int32_t by = rect.bottom; by <= rect.top; ++by)
-        {
-            int32_t cell;
-            if (P_BlockRectCell(rect, bx, by, &cell))
-                __builtin_prefetch(&block_line_boxes.cells[cell]);
-        }
-    }
-}
-
 bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
 {
     BeginCheck(thing, x, y);
@@ -353,10 +337,6 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
         return true;
 
     const fixed_t *box = collision.box;
-    const bool by_box = P_BlockLineBoxesValid();
-    if (by_box)
-        PrefetchLineBoxes((box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT, (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT,
-                          (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT, (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT);
     int32_t left = (box[BOXLEFT] - bmap_origin_x - MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t right = (box[BOXRIGHT] - bmap_origin_x + MAXRADIUS) >> MAPBLOCKSHIFT;
     int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - MAXRADIUS) >> MAPBLOCKSHIFT;
@@ -394,7 +374,7 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     right = (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT;
     bottom = (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT;
     top = (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT;
-    if (by_box)
+    if (P_BlockLineBoxesValid())
         return CheckLinesByBox(left, right, bottom, top);
     for (int32_t bx = left; bx <= right; ++bx)
         for (int32_t by = bottom; by <= top; ++by)
