@@ -110,6 +110,25 @@ inline bool P_BlockRectCell(const BlockRect &rect, int32_t column, int32_t row, 
     return true;
 }
 
+// Calls visit(cell, column, row) for each cell of the rectangle that lies
+// inside the blockmap, columns outer and rows inner as every walk goes,
+// until a call returns false (then false).
+template <class Visit>
+inline bool P_WalkBlockRect(int32_t left, int32_t right, int32_t bottom, int32_t top, Visit visit)
+{
+    const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
+    for (int32_t column = rect.left; column <= rect.right; ++column)
+    {
+        for (int32_t row = rect.bottom; row <= rect.top; ++row)
+        {
+            int32_t cell;
+            if (P_BlockRectCell(rect, column, row, &cell) && !visit(cell, column, row))
+                return false;
+        }
+    }
+    return true;
+}
+
 template <class Visit>
 inline bool P_IterateBlockLinesWith(int32_t column, int32_t row, Visit visit);
 template <class Visit>

@@ -309,25 +309,17 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
         }
         return true;
     };
-    const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
-    for (int32_t bx = rect.left; bx <= rect.right; ++bx)
-    {
-        for (int32_t by = rect.bottom; by <= rect.top; ++by)
-        {
-            int32_t cell;
-            if (!P_BlockRectCell(rect, bx, by, &cell))
-                continue;
-            const BlockCell &list = block_line_boxes.cells[cell];
-            const int32_t kept = list.count < BLOCK_CELL_BOXES ? list.count : BLOCK_CELL_BOXES;
-            for (int32_t i = 0; i < kept; ++i)
-                if (!misses(list.boxes[i]) && !visit(list.first + i, bx, by))
-                    return false;
-            for (int32_t word = list.first + kept; word < list.first + list.count; ++word)
-                if (!misses(boxes[word]) && !visit(word, bx, by))
-                    return false;
-        }
-    }
-    return true;
+    return P_WalkBlockRect(left, right, bottom, top, [&](int32_t cell, int32_t bx, int32_t by) {
+        const BlockCell &list = block_line_boxes.cells[cell];
+        const int32_t kept = list.count < BLOCK_CELL_BOXES ? list.count : BLOCK_CELL_BOXES;
+        for (int32_t i = 0; i < kept; ++i)
+            if (!misses(list.boxes[i]) && !visit(list.first + i, bx, by))
+                return false;
+        for (int32_t word = list.first + kept; word < list.first + list.count; ++word)
+            if (!misses(boxes[word]) && !visit(word, bx, by))
+                return false;
+        return true;
+    });
 }
 
 bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
@@ -355,19 +347,14 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     {
         // Each cell's own things only: the cells clipped once, not each
         // one looked up on its own.
-        const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
-        for (int32_t bx = rect.left; bx <= rect.right; ++bx)
-        {
-            for (int32_t by = rect.bottom; by <= rect.top; ++by)
-            {
-                int32_t cell;
-                if (!P_BlockRectCell(rect, bx, by, &cell))
-                    continue;
-                for (MapObject *other = block_links[cell]; other != nullptr; other = other->block_next)
-                    if (!visit(other))
-                        return false;
-            }
-        }
+        const auto cell_things = [&visit](int32_t cell, int32_t, int32_t) {
+            for (MapObject *other = block_links[cell]; other != nullptr; other = other->block_next)
+                if (!visit(other))
+                    return false;
+            return true;
+        };
+        if (!P_WalkBlockRect(left, right, bottom, top, cell_things))
+            return false;
     }
 
     left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -368,8 +369,9 @@ TEST(MapUtilities, BadBlockmapDataIsNotReadPast)
     EXPECT_TRUE(P_IterateBlockThings(10, 0, [](MapObject *) { return false; }));
 }
 
-// A rectangle clipped once gives the cells, in the order, that a cell by
-// cell lookup of the whole rectangle gives: also where an overflow has left
+// A rectangle clipped once gives the cells, in the order and with their
+// columns and rows, that a cell by cell lookup of the whole rectangle
+// gives, and stops where the visit says: also where an overflow has left
 // the width and height naming more cells than the level loaded.
 TEST(MapUtilities, ClippedRectanglesVisitTheCellsOfTheLookup)
 {
@@ -378,7 +380,16 @@ TEST(MapUtilities, ClippedRectanglesVisitTheCellsOfTheLookup)
         int32_t width, height, cells;
     };
     const Case cases[] = {{4, 3, 12}, {4, 3, 7}, {1, 1, 1}, {50, 1, 2}, {0, 3, 0}, {3, 0, 0}};
-    const int32_t saved_width = bmap_width, saved_height = bmap_height, saved_cells = blockmap_cells;
+    struct Restore
+    {
+        int32_t width = bmap_width, height = bmap_height, cells = blockmap_cells;
+        ~Restore()
+        {
+            bmap_width = width;
+            bmap_height = height;
+            blockmap_cells = cells;
+        }
+    } restore;
     for (const Case &c : cases)
     {
         bmap_width = c.width;
@@ -389,29 +400,26 @@ TEST(MapUtilities, ClippedRectanglesVisitTheCellsOfTheLookup)
                 for (int32_t bottom = -2; bottom <= 4; ++bottom)
                     for (int32_t top = bottom - 1; top <= 5; ++top)
                     {
-                        std::vector<int32_t> looked_up, clipped;
+                        // cell, column, row
+                        std::vector<std::array<int32_t, 3>> looked_up, clipped;
                         for (int32_t bx = left; bx <= right; ++bx)
                             for (int32_t by = bottom; by <= top; ++by)
                             {
                                 int32_t cell;
                                 if (P_BlockCellIndex(bx, by, &cell))
-                                    looked_up.push_back(cell);
+                                    looked_up.push_back({cell, bx, by});
                             }
-                        const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
-                        for (int32_t bx = rect.left; bx <= rect.right; ++bx)
-                            for (int32_t by = rect.bottom; by <= rect.top; ++by)
-                            {
-                                int32_t cell;
-                                if (P_BlockRectCell(rect, bx, by, &cell))
-                                    clipped.push_back(cell);
-                            }
+                        const bool whole = P_WalkBlockRect(left, right, bottom, top, [&](int32_t cell, int32_t bx, int32_t by) {
+                            clipped.push_back({cell, bx, by});
+                            return clipped.size() < 3;  // the third cell stops the walk
+                        });
+                        EXPECT_EQ(whole, looked_up.size() < 3);
+                        if (looked_up.size() > 3)
+                            looked_up.resize(3);
                         ASSERT_EQ(clipped, looked_up) << c.width << "x" << c.height << " of " << c.cells << ": "
                                                       << left << ".." << right << ", " << bottom << ".." << top;
                     }
     }
-    bmap_width = saved_width;
-    bmap_height = saved_height;
-    blockmap_cells = saved_cells;
 }
 
 // ----------------------------------------------------------------------
