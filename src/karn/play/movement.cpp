@@ -286,11 +286,11 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
     fixed_t box[4];
     memcpy(box, collision.box, sizeof(box));
     CoarseBox coarse = CoarseBoxOf(box);
-    const auto misses = [&coarse](const BlockLineBox &entry) {
-        return coarse.right_less < entry.box[BOXLEFT] || coarse.left > entry.box[BOXRIGHT] ||
-               coarse.top_less < entry.box[BOXBOTTOM] || coarse.bottom > entry.box[BOXTOP];
+    const auto misses = [](const CoarseBox &near, const BlockLineBox &entry) {
+        return near.right_less < entry.box[BOXLEFT] || near.left > entry.box[BOXRIGHT] ||
+               near.top_less < entry.box[BOXBOTTOM] || near.bottom > entry.box[BOXTOP];
     };
-    // False when the line blocks the move.
+    // False when the line blocks the move; may move the coarse box.
     const auto visit = [&](int32_t word, int32_t bx, int32_t by) {
         const int32_t number = blockmap_lump[word];
         if (number < 0 || number >= numlines)
@@ -309,15 +309,28 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
         }
         return true;
     };
+    // The entries are tested against a copy of the coarse box that only a
+    // visit can change, so the copy stays in registers between visits.
     return P_WalkBlockRect(left, right, bottom, top, [&](int32_t cell, int32_t bx, int32_t by) {
         const BlockCell &list = block_line_boxes.cells[cell];
         const int32_t kept = list.count < BLOCK_CELL_BOXES ? list.count : BLOCK_CELL_BOXES;
+        CoarseBox near = coarse;
         for (int32_t i = 0; i < kept; ++i)
-            if (!misses(list.boxes[i]) && !visit(list.first + i, bx, by))
+        {
+            if (misses(near, list.boxes[i]))
+                continue;
+            if (!visit(list.first + i, bx, by))
                 return false;
+            near = coarse;
+        }
         for (int32_t word = list.first + kept; word < list.first + list.count; ++word)
-            if (!misses(boxes[word]) && !visit(word, bx, by))
+        {
+            if (misses(near, boxes[word]))
+                continue;
+            if (!visit(word, bx, by))
                 return false;
+            near = coarse;
+        }
         return true;
     });
 }
