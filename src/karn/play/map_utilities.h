@@ -117,6 +117,19 @@ template <class Visit>
 inline bool P_WalkBlockRect(int32_t left, int32_t right, int32_t bottom, int32_t top, Visit visit)
 {
     const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
+    if (!rect.check_count)
+    {
+        // Every cell of the width and height is loaded: a column's cells
+        // are one width apart, and no index leaves 32 bits.
+        for (int32_t column = rect.left; column <= rect.right; ++column)
+        {
+            int32_t cell = rect.bottom * rect.width + column;
+            for (int32_t row = rect.bottom; row <= rect.top; ++row, cell += rect.width)
+                if (!visit(cell, column, row))
+                    return false;
+        }
+        return true;
+    }
     for (int32_t column = rect.left; column <= rect.right; ++column)
     {
         for (int32_t row = rect.bottom; row <= rect.top; ++row)
