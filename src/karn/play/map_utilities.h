@@ -75,9 +75,6 @@ void P_LinkThing(MapObject *thing);
 bool P_IterateBlockLines(int32_t column, int32_t row, LineFunction function);
 bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function);
 
-// The two walks above with the visit known where they are used: the
-// position check, run for every step of every monster, has its visits
-// inlined. Same cells, same order, same stamps.
 // The cells of a rectangle of cells that lie inside the blockmap, for a
 // walk over every cell of it in turn: clipped to the width and height once.
 // Where the level's cells fall short of its width times height (the
@@ -142,6 +139,9 @@ inline bool P_WalkBlockRect(int32_t left, int32_t right, int32_t bottom, int32_t
     return true;
 }
 
+// P_IterateBlockLines and P_IterateBlockThings with the visit known where
+// they are used: the position check, run for every step of every monster,
+// has its visits inlined. Same cells, same order, same stamps.
 template <class Visit>
 inline bool P_IterateBlockLinesWith(int32_t column, int32_t row, Visit visit);
 template <class Visit>
