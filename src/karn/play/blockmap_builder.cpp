@@ -4,6 +4,7 @@
 // boxes kept beside the blockmap words.
 #include "karn/play/blockmap_builder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "karn/play/level_data.h"
 #include "karn/play/map_lumps.h"
+#include "karn/play/map_utilities.h"
 
 void P_CreateBlockMap()
 {
@@ -152,6 +154,72 @@ void P_ForgetBlockLineBoxes()
     kept_boxes = kept_cells = nullptr;
 }
 
+// Starts from the cell widened by half a cell on each side and, for each
+// line box of the list that it does not miss, gives up the side that keeps
+// the most of the cell itself (then the most in all). A box that misses a
+// line box still misses it once it shrinks, so one pass over the list
+// leaves a box that misses them all; the list's order only decides which
+// clear box is found, never whether it is clear. Lists of more lines than
+// a cell of a real level holds get none: cells may share one long list,
+// and the build must stay linear in the lump.
+static ClearBox ClearBoxOf(const BlockLineBox *list, int32_t count, int64_t cell_left, int64_t cell_bottom)
+{
+    constexpr ClearBox none = {INT16_MIN, INT16_MAX, INT16_MAX, INT16_MIN};
+    if (count > 64)
+        return none;
+    const int64_t unit = MAPBLOCKSIZE >> FRACBITS, margin = unit / 2;
+    const int64_t cell_right = cell_left + unit - 1, cell_top = cell_bottom + unit - 1;
+    // Inclusive edges; the left and bottom stay above -32768 so that one
+    // below them is still a 16-bit number.
+    int64_t left = std::max<int64_t>(cell_left - margin, INT16_MIN + 1);
+    int64_t bottom = std::max<int64_t>(cell_bottom - margin, INT16_MIN + 1);
+    int64_t right = std::min<int64_t>(cell_right + margin, INT16_MAX);
+    int64_t top = std::min<int64_t>(cell_top + margin, INT16_MAX);
+    if (left > right || bottom > top)
+        return none;
+    const auto score = [&](int64_t l, int64_t r, int64_t b, int64_t t) -> int64_t {
+        if (l > r || b > t)
+            return -1;
+        const int64_t inside_width = std::min(r, cell_right) - std::max(l, cell_left) + 1;
+        const int64_t inside_height = std::min(t, cell_top) - std::max(b, cell_bottom) + 1;
+        const int64_t inside = inside_width > 0 && inside_height > 0 ? inside_width * inside_height : 0;
+        // The whole box is at most 65536 squared: below 2^33.
+        return (inside << 33) + (r - l + 1) * (t - b + 1);
+    };
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int16_t *e = list[i].box;
+        if (right < e[BOXLEFT] || left > e[BOXRIGHT] || top < e[BOXBOTTOM] || bottom > e[BOXTOP])
+            continue;
+        const int64_t options[4][4] = {
+            {left, e[BOXLEFT] - int64_t(1), bottom, top},
+            {e[BOXRIGHT] + int64_t(1), right, bottom, top},
+            {left, right, bottom, e[BOXBOTTOM] - int64_t(1)},
+            {left, right, e[BOXTOP] + int64_t(1), top},
+        };
+        int best = -1;
+        int64_t best_score = -1;
+        for (int k = 0; k < 4; ++k)
+        {
+            const int64_t value = score(options[k][0], options[k][1], options[k][2], options[k][3]);
+            if (value > best_score)
+            {
+                best = k;
+                best_score = value;
+            }
+        }
+        if (best < 0)
+            return none;
+        left = options[best][0];
+        right = options[best][1];
+        bottom = options[best][2];
+        top = options[best][3];
+        if (left <= INT16_MIN || bottom <= INT16_MIN)
+            return none;
+    }
+    return {int16_t(top), int16_t(bottom - 1), int16_t(left - 1), int16_t(right)};
+}
+
 void P_BuildBlockLineBoxes()
 {
     P_ForgetBlockLineBoxes();
@@ -196,6 +264,7 @@ void P_BuildBlockLineBoxes()
     {
         BlockCell &cell = cells[c];
         cell.first = cell.count = 0;
+        cell.clear = {INT16_MIN, INT16_MAX, INT16_MAX, INT16_MIN};
         if (c >= words - header_words)
             continue;
         const int32_t first = blockmap[c];
@@ -205,6 +274,13 @@ void P_BuildBlockLineBoxes()
         cell.count = run[size_t(first)];
         for (int32_t i = 0; i < cell.count && i < BLOCK_CELL_BOXES; ++i)
             cell.boxes[i] = boxes[first + i];
+        if (bmap_width > 0)
+        {
+            const int64_t unit = MAPBLOCKSIZE >> FRACBITS;
+            const int64_t cell_left = int64_t(bmap_origin_x >> FRACBITS) + (c % bmap_width) * unit;
+            const int64_t cell_bottom = int64_t(bmap_origin_y >> FRACBITS) + (c / bmap_width) * unit;
+            cell.clear = ClearBoxOf(boxes + first, cell.count, cell_left, cell_bottom);
+        }
     }
     block_line_boxes = {boxes, cells, blockmap_cells, blockmap_lump, words, lines, numlines};
 }

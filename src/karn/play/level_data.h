@@ -217,11 +217,21 @@ struct BlockLineBox
     int16_t box[4];
 };
 static_assert(sizeof(BlockLineBox) == 8, "eight line boxes share a cache line");
-constexpr int BLOCK_CELL_BOXES = 7;
+// A box in whole units that misses every line box of a cell's list, so a
+// mover's box inside it misses them all and the list is not read. Its left
+// and bottom are kept one below its own edges (a mover's edges must pass
+// them): a cell with no such box keeps 32767 there, which no edge passes.
+struct ClearBox
+{
+    int16_t top, bottom_less, left_less, right;
+};
+static_assert(sizeof(ClearBox) == 8, "a clear box takes a line box's room");
+constexpr int BLOCK_CELL_BOXES = 6;
 struct BlockCell
 {
     int32_t first;
     int32_t count;
+    ClearBox clear;
     BlockLineBox boxes[BLOCK_CELL_BOXES];  // of the list's first words
 };
 static_assert(sizeof(BlockCell) == 64, "a cell's record is one cache line");

@@ -165,6 +165,76 @@ void P_LinkThing(MapObject *thing)
     }
 }
 
+// A walking thing mostly stays in its cell, first in its chain (it was the
+// last linked there); unlinking and linking it again would leave every
+// link as it was but its successor's back link, so only that is written.
+// Anywhere else the move is the unlink and the link themselves.
+void P_MoveThingLinks(MapObject *thing, fixed_t x, fixed_t y)
+{
+    Subsector *subsector = R_SubsectorAtPoint(x, y);
+    if (!(thing->flags & MF_NOSECTOR))
+    {
+        Sector *from = thing->subsector->sector;
+        Sector *to = subsector->sector;
+        if (from == to && thing->sector_previous == nullptr && from->thing_list == thing)
+        {
+            if (thing->sector_next)
+                thing->sector_next->sector_previous = thing;
+        }
+        else
+        {
+            if (thing->sector_next)
+                thing->sector_next->sector_previous = thing->sector_previous;
+            if (thing->sector_previous)
+                thing->sector_previous->sector_next = thing->sector_next;
+            else
+                from->thing_list = thing->sector_next;
+            thing->sector_previous = nullptr;
+            thing->sector_next = to->thing_list;
+            if (to->thing_list)
+                to->thing_list->sector_previous = thing;
+            to->thing_list = thing;
+        }
+    }
+    if (!(thing->flags & MF_NOBLOCKMAP))
+    {
+        int32_t from = 0, to = 0;
+        const bool from_valid = P_BlockCellIndex(P_BlockColumn(thing->x), P_BlockRow(thing->y), &from);
+        const bool to_valid = P_BlockCellIndex(P_BlockColumn(x), P_BlockRow(y), &to);
+        if (from_valid && to_valid && from == to && thing->block_previous == nullptr && block_links[from] == thing)
+        {
+            if (thing->block_next)
+                thing->block_next->block_previous = thing;
+        }
+        else
+        {
+            if (thing->block_next)
+                thing->block_next->block_previous = thing->block_previous;
+            if (thing->block_previous)
+                thing->block_previous->block_next = thing->block_next;
+            else if (from_valid)
+                block_links[from] = thing->block_next;
+            if (to_valid)
+            {
+                MapObject **link = &block_links[to];
+                thing->block_previous = nullptr;
+                thing->block_next = *link;
+                if (*link)
+                    (*link)->block_previous = thing;
+                *link = thing;
+            }
+            else
+            {
+                thing->block_next = nullptr;
+                thing->block_previous = nullptr;
+            }
+        }
+    }
+    thing->subsector = subsector;
+    thing->x = x;
+    thing->y = y;
+}
+
 // ----------------------------------------------------------------------
 // Block iteration
 // ----------------------------------------------------------------------

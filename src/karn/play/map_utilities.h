@@ -71,6 +71,9 @@ void P_ComputeOpening(const Line *line);
 
 void P_UnlinkThing(MapObject *thing);
 void P_LinkThing(MapObject *thing);
+// P_UnlinkThing, the move to (x, y) and P_LinkThing in one: the same lists
+// in the same order after it.
+void P_MoveThingLinks(MapObject *thing, fixed_t x, fixed_t y);
 
 bool P_IterateBlockLines(int32_t column, int32_t row, LineFunction function);
 bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function);

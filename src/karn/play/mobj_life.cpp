@@ -503,6 +503,8 @@ static bool FloatingPowerup(int32_t type)
     return type == 55 || type == 56 || type == 58 || type == 62;
 }
 
+__attribute__((noinline)) static void MobjMovesAndCounts(MapObject *mo);
+
 void P_MobjThinker(Thinker *thinker)
 {
     MapObject *mo = reinterpret_cast<MapObject *>(thinker);
@@ -527,6 +529,25 @@ void P_MobjThinker(Thinker *thinker)
         mo->old_floating_z = mo->floating_z;
     }
 
+    // A thing standing still on its floor with its state counting down (a
+    // walking monster between steps, most things most tics) skips every
+    // step below but the count: it is spared the call, and the rest keeps
+    // the stack frame it needs to itself.
+    const int32_t floating = system_variables.phys_floating_powerups;
+    if (mo->momentum_x == 0 && mo->momentum_y == 0 && mo->momentum_z == 0 && mo->z == mo->floor_z &&
+        mo->tics != -1 && !(mo->flags & MF_SKULLFLY) && !system_variables.phys_torque &&
+        !(floating >= 1 && floating <= 3 && FloatingPowerup(mo->type)))
+    {
+        if (--mo->tics == 0)
+            P_SetMobjState(mo, mo->state->next_state);
+        return;
+    }
+    MobjMovesAndCounts(mo);
+}
+
+// The thinker past its interpolation stores.
+static void MobjMovesAndCounts(MapObject *mo)
+{
     if (!XYMovement(mo))
         return;
 

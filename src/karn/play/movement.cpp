@@ -209,7 +209,7 @@ static const Subsector *SubsectorAt(fixed_t x, fixed_t y)
     return memo.subsector;
 }
 
-static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
+__attribute__((always_inline)) static inline void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
 {
     collision.thing = thing;
     collision.flags = thing->flags;
@@ -277,9 +277,10 @@ static CoarseBox CoarseBoxOf(const fixed_t *box)
 // of the walk over the lump. A kept edge is the exact one rounded down, so
 // with R the mover's right edge and L a line's left one, floor((R-1)/unit) <
 // floor(L/unit) gives R <= L, and floor(left/unit) > floor(right/unit) gives
-// left > right; the same holds for the vertical edges. Only the spechit
-// overrun rewrites the box during a walk; then every line walked so far gets
-// the stamp that walk would have given.
+// left > right; the same holds for the vertical edges. A cell whose clear
+// box holds the coarse box is passed whole: each of its lines would be
+// missed. Only the spechit overrun rewrites the box during a walk; then
+// every line walked so far gets the stamp that walk would have given.
 static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t top)
 {
     const BlockLineBox *boxes = block_line_boxes.boxes;
@@ -313,8 +314,11 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
     // visit can change, so the copy stays in registers between visits.
     return P_WalkBlockRect(left, right, bottom, top, [&](int32_t cell, int32_t bx, int32_t by) {
         const BlockCell &list = block_line_boxes.cells[cell];
-        const int32_t kept = list.count < BLOCK_CELL_BOXES ? list.count : BLOCK_CELL_BOXES;
         CoarseBox near = coarse;
+        if (near.left > list.clear.left_less && near.bottom > list.clear.bottom_less &&
+            near.right_less <= list.clear.right && near.top_less <= list.clear.top)
+            return true;
+        const int32_t kept = list.count < BLOCK_CELL_BOXES ? list.count : BLOCK_CELL_BOXES;
         for (int32_t i = 0; i < kept; ++i)
         {
             if (misses(near, list.boxes[i]))
@@ -409,14 +413,11 @@ bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
             return false;
     }
 
-    P_UnlinkThing(thing);
     const fixed_t old_x = thing->x;
     const fixed_t old_y = thing->y;
     thing->floor_z = collision.floor_z;
     thing->ceiling_z = collision.ceiling_z;
-    thing->x = x;
-    thing->y = y;
-    P_LinkThing(thing);
+    P_MoveThingLinks(thing, x, y);
 
     if (!(thing->flags & (MF_TELEPORT | MF_NOCLIP)))
     {

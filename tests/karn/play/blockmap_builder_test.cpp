@@ -194,6 +194,101 @@ TEST(BlockmapBuild, KeptLineBoxesFollowTheLumpWordByWord)
     });
 }
 
+// A cell's clear box (top, bottom, left, right, inclusive) misses every
+// line box of its list. Worked from the hand lists: cell 0 (x 0-127) keeps
+// the room's inside between its west and east walls, from the cell's half
+// margin below up to the north wall; cell 1 (x 128-255) lies past the east
+// wall; cell 3 names no wall it reaches and keeps the cell with its margin
+// of 64; cell 2's list lies outside the lump. A line box spanning every unit leaves no clear box, and a
+// list too long for a real cell gets none either.
+TEST(BlockmapBuild, ClearBoxesMissEveryLineOfTheirCell)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::OneRoom();
+        level.blockmap = FourCellBlockmap();
+        fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None));
+        ASSERT_TRUE(P_BlockLineBoxesValid());
+        const auto clear = [](int32_t c) {
+            const ClearBox &b = block_line_boxes.cells[c].clear;
+            return KeptBox{b.top, int16_t(b.bottom_less + 1), int16_t(b.left_less + 1), b.right};
+        };
+        EXPECT_EQ(clear(0), (KeptBox{127, -64, 1, 127}));
+        EXPECT_EQ(clear(1), (KeptBox{127, -64, 129, 319}));
+        EXPECT_EQ(clear(3), (KeptBox{191, -64, 320, 575}));
+        EXPECT_EQ(block_line_boxes.cells[2].clear.left_less, INT16_MAX) << "a list outside the lump";
+        const auto misses_all = [](int32_t c) {
+            const BlockCell &cell = block_line_boxes.cells[c];
+            const ClearBox &b = cell.clear;
+            for (int32_t i = 0; i < cell.count; ++i)
+            {
+                const int16_t *e = block_line_boxes.boxes[cell.first + i].box;
+                if (!(b.right < e[BOXLEFT] || b.left_less + 1 > e[BOXRIGHT] || b.top < e[BOXBOTTOM] ||
+                      b.bottom_less + 1 > e[BOXTOP]))
+                    return false;
+            }
+            return true;
+        };
+        for (int32_t c = 0; c < 4; ++c)
+            EXPECT_TRUE(misses_all(c)) << c;
+
+        // No coarse edge passes 32767, so a cell without a clear box is
+        // always walked.
+        const ClearBox none = {INT16_MIN, INT16_MAX, INT16_MAX, INT16_MIN};
+        const auto is_none = [&none](int32_t c) {
+            const ClearBox &b = block_line_boxes.cells[c].clear;
+            return b.top == none.top && b.bottom_less == none.bottom_less && b.left_less == none.left_less &&
+                   b.right == none.right;
+        };
+        lines[0].bbox[BOXTOP] = INT32_MAX;
+        lines[0].bbox[BOXBOTTOM] = INT32_MIN;
+        lines[0].bbox[BOXLEFT] = INT32_MIN;
+        lines[0].bbox[BOXRIGHT] = INT32_MAX;
+        P_BuildBlockLineBoxes();
+        ASSERT_TRUE(P_BlockLineBoxesValid());
+        EXPECT_TRUE(is_none(0));
+        EXPECT_TRUE(is_none(1));
+        EXPECT_TRUE(is_none(3));
+        EXPECT_TRUE(is_none(2));
+    });
+
+    // Every cell of a grid of rooms, and a cell listing 65 lines.
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::GridOfRooms(5, 4), fixture::NodeForm::None));
+        ASSERT_TRUE(P_BlockLineBoxesValid());
+        int32_t with_box = 0;
+        for (int32_t c = 0; c < blockmap_cells; ++c)
+        {
+            const BlockCell &cell = block_line_boxes.cells[c];
+            const ClearBox &b = cell.clear;
+            if (b.left_less == INT16_MAX)
+                continue;
+            ++with_box;
+            for (int32_t i = 0; i < cell.count; ++i)
+            {
+                const int16_t *e = block_line_boxes.boxes[cell.first + i].box;
+                EXPECT_TRUE(b.right < e[BOXLEFT] || b.left_less + 1 > e[BOXRIGHT] || b.top < e[BOXBOTTOM] ||
+                            b.bottom_less + 1 > e[BOXTOP])
+                    << c << ' ' << i;
+            }
+        }
+        EXPECT_EQ(with_box, blockmap_cells);
+    });
+    fixture::InFreshLevelProcess([&] {
+        fixture::LevelData level = fixture::OneRoom();
+        std::vector<uint16_t> words = {0, 0, 1, 1, 5, 0};
+        for (int i = 0; i < 65; ++i)
+            words.push_back(uint16_t(i % 4));
+        words.push_back(0xFFFF);
+        level.blockmap.clear();
+        for (uint16_t w : words)
+            fixture::PutLE16(level.blockmap, w);
+        fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None));
+        ASSERT_TRUE(P_BlockLineBoxesValid());
+        ASSERT_EQ(block_line_boxes.cells[0].count, 66);
+        EXPECT_EQ(block_line_boxes.cells[0].clear.left_less, INT16_MAX);
+    });
+}
+
 // Past 65,536 cells no boxes are kept (they would take a cache line a
 // cell); the position check walks the lump and still meets the walls (the
 // player at 64, 64 stays out of the zombie's way).

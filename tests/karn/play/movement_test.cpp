@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "karn/play/map_utilities.h"
 #include "karn/play/motion_fixture.h"
 
 TEST(Movement, StepsOfTwentyFourUnitsAreClimbed)
@@ -247,8 +248,9 @@ TEST(Movement, SpecialLineOverflowKeepsTheLinesAlreadyMet)
     });
 }
 
-// The walk over the boxes kept beside the blockmap and the walk over the
-// lump alone give the same outcome, blocking line, heights and special
+// The walk over the boxes kept beside the blockmap (passing a cell whole
+// when the mover's box lies in its clear box) and the walk over the lump
+// alone give the same outcome, blocking line, heights and special
 // lines in the same order, for movers of several sizes all over two rooms
 // whose joining line and a wall carry specials.
 TEST(Movement, PositionChecksByKeptBoxesMatchTheWalkOverTheLump)
@@ -278,7 +280,7 @@ TEST(Movement, PositionChecksByKeptBoxesMatchTheWalkOverTheLump)
             return o;
         };
         const int32_t types[] = {MT_ZOMBIE, MT_DEMON, MT_SPIDER};
-        int compared = 0, blocked = 0;
+        int compared = 0, blocked = 0, passed_whole = 0;
         for (int32_t type : types)
         {
             MapObject *mo = motion::Spawn(type, 64, 64);
@@ -300,6 +302,16 @@ TEST(Movement, PositionChecksByKeptBoxesMatchTheWalkOverTheLump)
                             if (y > 168 * FRACUNIT)
                                 continue;
                             ASSERT_TRUE(P_BlockLineBoxesValid());
+                            int32_t cell;
+                            if (P_BlockCellIndex(P_BlockColumn(x), P_BlockRow(y), &cell))
+                            {
+                                const ClearBox &clear = block_line_boxes.cells[cell].clear;
+                                const int64_t r = mo->radius;
+                                passed_whole += ((x - r) >> FRACBITS) > clear.left_less &&
+                                                ((y - r) >> FRACBITS) > clear.bottom_less &&
+                                                ((x + r - 1) >> FRACBITS) <= clear.right &&
+                                                ((y + r - 1) >> FRACBITS) <= clear.top;
+                            }
                             const Outcome by_box = check(mo, x, y);
                             block_line_boxes = {};
                             const Outcome by_lump = check(mo, x, y);
@@ -314,6 +326,94 @@ TEST(Movement, PositionChecksByKeptBoxesMatchTheWalkOverTheLump)
             P_RemoveMobj(mo);
         }
         EXPECT_GT(blocked, compared / 10) << "walls are met as well as missed";
+        EXPECT_GT(passed_whole, compared / 10) << "cells are passed by their clear boxes as well as walked";
         EXPECT_LT(blocked, compared - compared / 10);
+    });
+}
+
+// Moving a thing's links in one step leaves every list as unlinking it,
+// moving it and linking it again does: within its cell first in its chain
+// and further down, into the other room, off the blockmap and back, and
+// with a list flag set since it was linked. Each move starts where the
+// one before left the lists.
+TEST(Movement, MovingLinksMatchesUnlinkMoveAndLink)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        std::vector<MapObject *> things = {motion::Spawn(MT_ZOMBIE, 40, 40), motion::Spawn(MT_ZOMBIE, 60, 60),
+                                           motion::Spawn(MT_ZOMBIE, 90, 90), motion::Spawn(MT_ZOMBIE, 200, 40)};
+        struct Links
+        {
+            fixed_t x, y;
+            Subsector *subsector;
+            MapObject *sector_next, *sector_previous, *block_next, *block_previous;
+            bool operator==(const Links &) const = default;
+        };
+        struct World
+        {
+            std::vector<Links> things;
+            std::vector<MapObject *> sector_heads, block_heads;
+            bool operator==(const World &) const = default;
+        };
+        const auto take = [&] {
+            World w;
+            for (MapObject *mo : things)
+                w.things.push_back({mo->x, mo->y, mo->subsector, mo->sector_next, mo->sector_previous, mo->block_next,
+                                    mo->block_previous});
+            for (int32_t s = 0; s < numsectors; ++s)
+                w.sector_heads.push_back(sectors[s].thing_list);
+            w.block_heads.assign(block_links, block_links + blockmap_cells);
+            return w;
+        };
+        const auto put = [&](const World &w) {
+            for (size_t i = 0; i < things.size(); ++i)
+            {
+                const Links &l = w.things[i];
+                MapObject *mo = things[i];
+                mo->x = l.x;
+                mo->y = l.y;
+                mo->subsector = l.subsector;
+                mo->sector_next = l.sector_next;
+                mo->sector_previous = l.sector_previous;
+                mo->block_next = l.block_next;
+                mo->block_previous = l.block_previous;
+            }
+            for (int32_t s = 0; s < numsectors; ++s)
+                sectors[s].thing_list = w.sector_heads[size_t(s)];
+            std::copy(w.block_heads.begin(), w.block_heads.end(), block_links);
+        };
+        struct Move
+        {
+            size_t thing;
+            int32_t x, y;
+            uint32_t flag;
+        };
+        const Move moves[] = {
+            {2, 92, 92, 0},        // first in its cell and its sector
+            {0, 42, 44, 0},        // last in both
+            {1, 200, 60, 0},       // into the other room and cell
+            {3, -5000, 40, 0},     // off the blockmap
+            {3, 210, 50, 0},       // and back
+            {0, 44, 46, MF_NOBLOCKMAP},
+            {2, 220, 100, MF_NOSECTOR},
+        };
+        ASSERT_EQ(things[2]->block_previous, nullptr);
+        ASSERT_EQ(things[2]->sector_previous, nullptr);
+        ASSERT_NE(things[0]->block_previous, nullptr);
+        for (const Move &m : moves)
+        {
+            MapObject *mo = things[m.thing];
+            mo->flags |= m.flag;
+            const World before = take();
+            P_UnlinkThing(mo);
+            mo->x = m.x * FRACUNIT;
+            mo->y = m.y * FRACUNIT;
+            P_LinkThing(mo);
+            const World by_steps = take();
+            put(before);
+            P_MoveThingLinks(mo, m.x * FRACUNIT, m.y * FRACUNIT);
+            EXPECT_TRUE(take() == by_steps) << m.thing << " to " << m.x << ", " << m.y;
+            mo->flags &= ~m.flag;
+        }
     });
 }
