@@ -254,6 +254,32 @@ TEST(MobjLife, FloatingPowerupsBobOnTheWaveTables)
     });
 }
 
+// A charging skull that has come to a stop on its floor ends its charge on
+// its next think and stands again; a thing at rest counts its state down.
+TEST(MobjLife, AChargeThatHasStoppedEndsOnTheNextThink)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MapObject *skull = motion::Spawn(MT_SKULL, 200, 64);
+        P_SetMobjState(skull, skull->info->missile_state);
+        skull->flags |= MF_SKULLFLY;
+        ASSERT_EQ(skull->z, skull->floor_z);
+        P_MobjThinker(&skull->thinker);
+        EXPECT_FALSE(skull->flags & MF_SKULLFLY);
+        EXPECT_EQ(skull->state, &states[skull->info->spawn_state]);
+        EXPECT_EQ(skull->tics, states[skull->info->spawn_state].tics - 1);
+
+        MapObject *zombie = motion::Spawn(MT_ZOMBIE, 200, 100);
+        const MobjState *first = zombie->state;
+        for (int32_t t = 1; t < first->tics; ++t)
+            P_MobjThinker(&zombie->thinker);
+        EXPECT_EQ(zombie->state, first);
+        EXPECT_EQ(zombie->tics, 1);
+        P_MobjThinker(&zombie->thinker);
+        EXPECT_EQ(zombie->state, &states[first->next_state]);
+    });
+}
+
 TEST(MobjLife, CorpsesHangingOverALedgeTipOff)
 {
     fixture::InFreshLevelProcess([&] {
