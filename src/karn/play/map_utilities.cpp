@@ -198,16 +198,19 @@ void P_MoveThingLinks(MapObject *thing, fixed_t x, fixed_t y)
     }
     if (!(thing->flags & MF_NOBLOCKMAP))
     {
+        const int32_t from_column = P_BlockColumn(thing->x), from_row = P_BlockRow(thing->y);
+        const int32_t to_column = P_BlockColumn(x), to_row = P_BlockRow(y);
         int32_t from = 0, to = 0;
-        const bool from_valid = P_BlockCellIndex(P_BlockColumn(thing->x), P_BlockRow(thing->y), &from);
-        const bool to_valid = P_BlockCellIndex(P_BlockColumn(x), P_BlockRow(y), &to);
-        if (from_valid && to_valid && from == to && thing->block_previous == nullptr && block_links[from] == thing)
+        const bool from_valid = P_BlockCellIndex(from_column, from_row, &from);
+        if (from_valid && to_column == from_column && to_row == from_row && thing->block_previous == nullptr &&
+            block_links[from] == thing)
         {
             if (thing->block_next)
                 thing->block_next->block_previous = thing;
         }
         else
         {
+            const bool to_valid = P_BlockCellIndex(to_column, to_row, &to);
             if (thing->block_next)
                 thing->block_next->block_previous = thing->block_previous;
             if (thing->block_previous)
