@@ -3,6 +3,8 @@
 // uses). Times are wall-clock times of one frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "config/system_variables.h"
 #include "display/drawing.h"
 #include "display/frame_workers.h"
@@ -60,6 +62,48 @@ void RunEffect(benchmark::State &state, Setting setting, Call call, bool next_ti
     I_LimitFrameParts(0);
     AllOff();
     state.SetItemsProcessed(int64_t(state.iterations()) * ScreenArea);
+}
+
+// The same effect in turns of 16 frames in 1 part and 16 in p parts, the
+// first frame of each turn untimed (the workers are woken, the frame's data
+// moves between the cores' caches), so that the ratio of the two times is
+// taken at one speed of the machine, whatever its speed does over the run.
+// The time reported is the p-part frames'.
+template <typename Setting, typename Call>
+void RunScaling(benchmark::State &state, Setting setting, Call call, bool next_tic)
+{
+    SetUpScreen();
+    AllOff();
+    setting();
+    const int32_t parts = int32_t(state.range(0));
+    call();
+    double one_part = 0, p_parts = 0;
+    constexpr int kTurn = 16;
+    for (auto _ : state)
+    {
+        double seconds[2] = {0, 0};
+        for (int k = 0; k < 2; ++k)
+        {
+            I_LimitFrameParts(k == 0 ? 1 : parts);
+            for (int f = 0; f <= kTurn; ++f)
+            {
+                if (next_tic)
+                    ++gametic;
+                const auto start = std::chrono::steady_clock::now();
+                call();
+                benchmark::ClobberMemory();
+                if (f > 0)
+                    seconds[k] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+        }
+        one_part += seconds[0];
+        p_parts += seconds[1];
+        state.SetIterationTime(seconds[1] / kTurn);
+    }
+    I_LimitFrameParts(0);
+    AllOff();
+    state.counters["ratio"] = one_part > 0 ? p_parts / one_part : 0;
+    state.counters["bound"] = 1.3 / parts;
 }
 
 void BM_HomShimmer(benchmark::State &state)
@@ -121,6 +165,13 @@ void BM_VhsDistortion(benchmark::State &state)
     RunEffect(
         state, [] { system_variables.post_vhsdist = 1; }, [] { R_PostScreenEffects(); }, false);
 }
+
+void BM_Supersample6Scaling(benchmark::State &state)
+{
+    RunScaling(
+        state, [] { system_variables.post_supersample = 6; }, [] { R_PostSupersample(); }, false);
+}
+BENCHMARK(BM_Supersample6Scaling)->ArgName("parts")->DenseRange(2, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #define PARTS(name) \
     BENCHMARK(name)->ArgName("parts")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond)
