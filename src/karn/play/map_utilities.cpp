@@ -104,32 +104,64 @@ void P_ComputeOpening(const Line *line)
 // Blockmap cells and links
 // ----------------------------------------------------------------------
 
+// The chain head of the cell at (x, y), or null outside the blockmap.
+static MapObject **CellHead(fixed_t x, fixed_t y)
+{
+    int32_t cell;
+    return P_BlockCellIndex(P_BlockColumn(x), P_BlockRow(y), &cell) ? &block_links[cell] : nullptr;
+}
+
+static void UnlinkFromSector(MapObject *thing, Sector *sector)
+{
+    if (thing->sector_next)
+        thing->sector_next->sector_previous = thing->sector_previous;
+    if (thing->sector_previous)
+        thing->sector_previous->sector_next = thing->sector_next;
+    else
+        sector->thing_list = thing->sector_next;
+}
+
+static void LinkToSector(MapObject *thing, Sector *sector)
+{
+    thing->sector_previous = nullptr;
+    thing->sector_next = sector->thing_list;
+    if (sector->thing_list)
+        sector->thing_list->sector_previous = thing;
+    sector->thing_list = thing;
+}
+
+static void UnlinkFromCell(MapObject *thing, MapObject **head)
+{
+    if (thing->block_next)
+        thing->block_next->block_previous = thing->block_previous;
+    if (thing->block_previous)
+        thing->block_previous->block_next = thing->block_next;
+    else if (head != nullptr)
+        *head = thing->block_next;
+}
+
+// A thing outside the blockmap is in no chain.
+static void LinkToCell(MapObject *thing, MapObject **head)
+{
+    if (head == nullptr)
+    {
+        thing->block_next = nullptr;
+        thing->block_previous = nullptr;
+        return;
+    }
+    thing->block_previous = nullptr;
+    thing->block_next = *head;
+    if (*head)
+        (*head)->block_previous = thing;
+    *head = thing;
+}
+
 void P_UnlinkThing(MapObject *thing)
 {
     if (!(thing->flags & MF_NOSECTOR))
-    {
-        if (thing->sector_next)
-            thing->sector_next->sector_previous = thing->sector_previous;
-        if (thing->sector_previous)
-            thing->sector_previous->sector_next = thing->sector_next;
-        else
-            thing->subsector->sector->thing_list = thing->sector_next;
-    }
+        UnlinkFromSector(thing, thing->subsector->sector);
     if (!(thing->flags & MF_NOBLOCKMAP))
-    {
-        if (thing->block_next)
-            thing->block_next->block_previous = thing->block_previous;
-        if (thing->block_previous)
-        {
-            thing->block_previous->block_next = thing->block_next;
-        }
-        else
-        {
-            int32_t cell;
-            if (P_BlockCellIndex(P_BlockColumn(thing->x), P_BlockRow(thing->y), &cell))
-                block_links[cell] = thing->block_next;
-        }
-    }
+        UnlinkFromCell(thing, thing->block_previous ? nullptr : CellHead(thing->x, thing->y));
 }
 
 void P_LinkThing(MapObject *thing)
@@ -137,32 +169,9 @@ void P_LinkThing(MapObject *thing)
     Subsector *subsector = R_SubsectorAtPoint(thing->x, thing->y);
     thing->subsector = subsector;
     if (!(thing->flags & MF_NOSECTOR))
-    {
-        Sector *sector = subsector->sector;
-        thing->sector_previous = nullptr;
-        thing->sector_next = sector->thing_list;
-        if (sector->thing_list)
-            sector->thing_list->sector_previous = thing;
-        sector->thing_list = thing;
-    }
+        LinkToSector(thing, subsector->sector);
     if (!(thing->flags & MF_NOBLOCKMAP))
-    {
-        int32_t cell;
-        if (P_BlockCellIndex(P_BlockColumn(thing->x), P_BlockRow(thing->y), &cell))
-        {
-            MapObject **link = &block_links[cell];
-            thing->block_previous = nullptr;
-            thing->block_next = *link;
-            if (*link)
-                (*link)->block_previous = thing;
-            *link = thing;
-        }
-        else
-        {
-            thing->block_next = nullptr;
-            thing->block_previous = nullptr;
-        }
-    }
+        LinkToCell(thing, CellHead(thing->x, thing->y));
 }
 
 // A walking thing mostly stays in its cell, first in its chain (it was the
@@ -183,54 +192,25 @@ void P_MoveThingLinks(MapObject *thing, fixed_t x, fixed_t y)
         }
         else
         {
-            if (thing->sector_next)
-                thing->sector_next->sector_previous = thing->sector_previous;
-            if (thing->sector_previous)
-                thing->sector_previous->sector_next = thing->sector_next;
-            else
-                from->thing_list = thing->sector_next;
-            thing->sector_previous = nullptr;
-            thing->sector_next = to->thing_list;
-            if (to->thing_list)
-                to->thing_list->sector_previous = thing;
-            to->thing_list = thing;
+            UnlinkFromSector(thing, from);
+            LinkToSector(thing, to);
         }
     }
     if (!(thing->flags & MF_NOBLOCKMAP))
     {
         const int32_t from_column = P_BlockColumn(thing->x), from_row = P_BlockRow(thing->y);
-        const int32_t to_column = P_BlockColumn(x), to_row = P_BlockRow(y);
-        int32_t from = 0, to = 0;
+        int32_t from = 0;
         const bool from_valid = P_BlockCellIndex(from_column, from_row, &from);
-        if (from_valid && to_column == from_column && to_row == from_row && thing->block_previous == nullptr &&
-            block_links[from] == thing)
+        if (from_valid && P_BlockColumn(x) == from_column && P_BlockRow(y) == from_row &&
+            thing->block_previous == nullptr && block_links[from] == thing)
         {
             if (thing->block_next)
                 thing->block_next->block_previous = thing;
         }
         else
         {
-            const bool to_valid = P_BlockCellIndex(to_column, to_row, &to);
-            if (thing->block_next)
-                thing->block_next->block_previous = thing->block_previous;
-            if (thing->block_previous)
-                thing->block_previous->block_next = thing->block_next;
-            else if (from_valid)
-                block_links[from] = thing->block_next;
-            if (to_valid)
-            {
-                MapObject **link = &block_links[to];
-                thing->block_previous = nullptr;
-                thing->block_next = *link;
-                if (*link)
-                    (*link)->block_previous = thing;
-                *link = thing;
-            }
-            else
-            {
-                thing->block_next = nullptr;
-                thing->block_previous = nullptr;
-            }
+            UnlinkFromCell(thing, from_valid ? &block_links[from] : nullptr);
+            LinkToCell(thing, CellHead(x, y));
         }
     }
     thing->subsector = subsector;
