@@ -68,7 +68,9 @@ void RunEffect(benchmark::State &state, Setting setting, Call call, bool next_ti
 // first frame of each turn untimed (the workers are woken, the frame's data
 // moves between the cores' caches), so that the ratio of the two times is
 // taken at one speed of the machine, whatever its speed does over the run.
-// The time reported is the p-part frames'.
+// The workers sleep through the 1-part turns, as they do between the frames
+// of a game, where an effect takes a small part of each frame. The time
+// reported is the p-part frames'.
 template <typename Setting, typename Call>
 void RunScaling(benchmark::State &state, Setting setting, Call call, bool next_tic)
 {
