@@ -154,6 +154,9 @@ void P_ForgetBlockLineBoxes()
     kept_boxes = kept_cells = nullptr;
 }
 
+// What a cell keeps when it has no clear box: no coarse edge passes it.
+static constexpr ClearBox kNoClearBox = {INT16_MIN, INT16_MAX, INT16_MAX, INT16_MIN};
+
 // Starts from the cell widened by half a cell on each side and, for each
 // line box of the list that it does not miss, gives up the side that keeps
 // the most of the cell itself (then the most in all). A box that misses a
@@ -164,11 +167,10 @@ void P_ForgetBlockLineBoxes()
 // and the build must stay linear in the lump.
 static ClearBox ClearBoxOf(const BlockLineBox *list, int32_t count, int64_t cell_left, int64_t cell_bottom)
 {
-    constexpr ClearBox none = {INT16_MIN, INT16_MAX, INT16_MAX, INT16_MIN};
     if (count > 64)
-        return none;
-    const int64_t unit = MAPBLOCKSIZE >> FRACBITS, margin = unit / 2;
-    const int64_t cell_right = cell_left + unit - 1, cell_top = cell_bottom + unit - 1;
+        return kNoClearBox;
+    const int64_t margin = MAPBLOCKUNITS / 2;
+    const int64_t cell_right = cell_left + MAPBLOCKUNITS - 1, cell_top = cell_bottom + MAPBLOCKUNITS - 1;
     // Inclusive edges; the left and bottom stay above -32768 so that one
     // below them is still a 16-bit number.
     int64_t left = std::max<int64_t>(cell_left - margin, INT16_MIN + 1);
@@ -176,7 +178,7 @@ static ClearBox ClearBoxOf(const BlockLineBox *list, int32_t count, int64_t cell
     int64_t right = std::min<int64_t>(cell_right + margin, INT16_MAX);
     int64_t top = std::min<int64_t>(cell_top + margin, INT16_MAX);
     if (left > right || bottom > top)
-        return none;
+        return kNoClearBox;
     const auto score = [&](int64_t l, int64_t r, int64_t b, int64_t t) -> int64_t {
         if (l > r || b > t)
             return -1;
@@ -209,13 +211,13 @@ static ClearBox ClearBoxOf(const BlockLineBox *list, int32_t count, int64_t cell
             }
         }
         if (best < 0)
-            return none;
+            return kNoClearBox;
         left = options[best][0];
         right = options[best][1];
         bottom = options[best][2];
         top = options[best][3];
         if (left <= INT16_MIN || bottom <= INT16_MIN)
-            return none;
+            return kNoClearBox;
     }
     return {int16_t(top), int16_t(bottom - 1), int16_t(left - 1), int16_t(right)};
 }
@@ -264,7 +266,7 @@ void P_BuildBlockLineBoxes()
     {
         BlockCell &cell = cells[c];
         cell.first = cell.count = 0;
-        cell.clear = {INT16_MIN, INT16_MAX, INT16_MAX, INT16_MIN};
+        cell.clear = kNoClearBox;
         if (c >= words - header_words)
             continue;
         const int32_t first = blockmap[c];
@@ -276,9 +278,8 @@ void P_BuildBlockLineBoxes()
             cell.boxes[i] = boxes[first + i];
         if (bmap_width > 0)
         {
-            const int64_t unit = MAPBLOCKSIZE >> FRACBITS;
-            const int64_t cell_left = int64_t(bmap_origin_x >> FRACBITS) + (c % bmap_width) * unit;
-            const int64_t cell_bottom = int64_t(bmap_origin_y >> FRACBITS) + (c / bmap_width) * unit;
+            const int64_t cell_left = int64_t(bmap_origin_x >> FRACBITS) + int64_t(c % bmap_width) * MAPBLOCKUNITS;
+            const int64_t cell_bottom = int64_t(bmap_origin_y >> FRACBITS) + int64_t(c / bmap_width) * MAPBLOCKUNITS;
             cell.clear = ClearBoxOf(boxes + first, cell.count, cell_left, cell_bottom);
         }
     }
