@@ -529,12 +529,12 @@ TEST(LevelLoader, LevelTitleGoesThroughTheStringReplacement)
             const char *title;
         };
         const Case cases[] = {
-            {nullptr, mode_registered, mission_karn, 1, 1, "E1M1", "E1M1: Hangar"},
-            {nullptr, mode_commercial, mission_karn2, 1, 2, "MAP02", "level 2: underhalls"},
-            {"HUSTR_E1M1 = Outer Docks", mode_registered, mission_karn, 1, 1, "E1M1", "Outer Docks"},
-            {"THUSTR_2 = Grill Room", mode_commercial, mission_qrn, 1, 2, "MAP02", "Grill Room"},
+            {nullptr, mode_registered, mission_karn, 1, 1, "E1M1", "E1M1: Intake Dock"},
+            {nullptr, mode_commercial, mission_karn2, 1, 2, "MAP02", "level 2: lower arcades"},
+            {"HUSTR_E1M1 = Dock Nine", mode_registered, mission_karn, 1, 1, "E1M1", "Dock Nine"},
+            {"THUSTR_2 = Galley", mode_commercial, mission_qrn, 1, 2, "MAP02", "Galley"},
             // QRN's title replaced leaves the second edition's of the same map alone.
-            {nullptr, mode_commercial, mission_karn2, 1, 2, "MAP02", "level 2: underhalls"},
+            {nullptr, mode_commercial, mission_karn2, 1, 2, "MAP02", "level 2: lower arcades"},
             {nullptr, mode_commercial, mission_karn2, 1, 31, "MAP31", "UNKNOWN LEVEL"},
         };
         int n = 0;
