@@ -249,13 +249,13 @@ TEST(GameIdentity, BuiltInPatches)
     };
     const Case cases[] = {
         // The French edition's data: second edition without the English menu pictures.
-        {{"MAP01", "WIOBJ"}, {}, "Picked up the armor.", "Armure recuperee."},
-        {{"MAP01", "WIOBJ"}, {}, "Player 1 left the game", "Joueur 1 est parti"},
+        {{"MAP01", "WIOBJ"}, {}, "Picked up the armor.", "Vous prenez l'armure."},
+        {{"MAP01", "WIOBJ"}, {}, "Player 1 left the game", "Joueur 1 a quitte"},
         {{"MAP01", "WIOBJ"},
          {},
          "are you sure you want to\nquit this great game?",
-         "voulez-vous vraiment\nquitter ce super jeu?"},
-        {{"MAP01", "WIOBJ"}, {}, "I'm ready to kick butt!", "Pret a tout casser!"},
+         "deja fini? vous voulez\nvraiment partir?"},
+        {{"MAP01", "WIOBJ"}, {}, "I'm ready to kick butt!", "Je suis chaud!"},
         {{"MAP01", "WIOBJ", "M_EPI1"}, {}, "Picked up the armor.", "Picked up the armor."},
         {{"MAP01"}, {}, "Picked up the armor.", "Picked up the armor."},
     };
