@@ -376,6 +376,56 @@ TEST(KarnStartupStages, TimeDemoReportsItsNumbers)
     }
 }
 
+// A fatal error while a demo is timed (its map is not in the data) ends the
+// program once, with that error's message: the timing report does not
+// replace it, the exit functions run (the configuration is written) and no
+// second error is reported.
+TEST(KarnStartupStages, FatalErrorDuringATimeDemoEndsWithItsOwnMessage)
+{
+    fixture::Bytes demo = Map13Demo(5);
+    demo[3] = 14;
+    KarnRun run = RunKarn(SecondEdition(), "karn2.wad", {"-timedemo", "t", "-nodraw"}, {}, "",
+                          {{"t.lmp", demo}});
+    EXPECT_EQ(run.result.exit_code, 255) << run.result.err;
+    EXPECT_NE(run.result.err.find("MAP14"), std::string::npos) << run.result.err;
+    EXPECT_EQ(run.result.err.find("recursive call"), std::string::npos) << run.result.err;
+    EXPECT_EQ(run.result.err.find("Timed "), std::string::npos) << run.result.err;
+    EXPECT_NE(run.config_text.find("\ngame_speed "), std::string::npos) << run.config_text;
+}
+
+// A demo named by a folder or a FIFO is refused by what it is, before
+// anything opens it.
+TEST(KarnStartupStages, DemoThatIsNotARegularFile)
+{
+    struct Case
+    {
+        const char *option, *name, *function;
+        bool fifo;
+    };
+    const Case cases[] = {
+        {"-timedemo", "folder.lmp", "G_TimeDemo", false},
+        {"-timedemo", "folder", "G_TimeDemo", false},
+        {"-playdemo", "fifo", "G_PlayDemo", true},
+        {"-timedemo", "fifo.lmp", "G_TimeDemo", true},
+    };
+    for (const Case &c : cases)
+    {
+        TempDir cwd, home, empty, config;
+        SecondEdition().WriteTo(cwd.File("karn2.wad"));
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(cwd.File(c.name).c_str(), 0600), 0);
+        else
+            ASSERT_EQ(mkdir(cwd.File(c.name).c_str(), 0700), 0);
+        const fixture::RunResult r = fixture::RunProgram(
+            KarnCopy(), {"-nogui", "-iwad", "karn2.wad", "-config", config.File("k.ini"), c.option, c.name, "-nodraw"},
+            {{"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}}, cwd.path());
+        EXPECT_EQ(r.exit_code, 255) << c.name << r.err;
+        EXPECT_NE(r.err.find(std::string(c.function) + ": " + c.name + " is not a regular file"), std::string::npos)
+            << c.name << r.err;
+        EXPECT_EQ(r.err.find("W_GetNumForName"), std::string::npos) << c.name << r.err;
+    }
+}
+
 // The game speed is kept within 3..10000, and saved as it ran.
 TEST(KarnStartupStages, GameSpeedBelowThreeIsSavedAsThree)
 {
