@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "config/config_startup.h"
 #include "config/config_table.h"
 #include "support/config_table_reset.h"
 #include "support/run_program.h"
@@ -69,8 +70,9 @@ TEST(ConfigRanges, RowsTakeTheirMenuEnds)
         {"sfx_volume", 0, 15},           // the slider's sixteen steps
         {"music_volume", 0, 15},
         {"vid_fov", 45, 135},
-        {"vid_resolution", 1, 6},
+        {"vid_resolution", 1, 15},       // 7 and up show as CUSTOM; start-up allows 15
         {"snd_channels", 1, 16},
+        {"snd_pitchshift", -1, 1},       // -1, the default, reads as off
         {"rewind_depth", 10, 600},
         {"game_speed", 3, 10000},
         {"screenshots_jpg_quality", 1, 100},
@@ -87,7 +89,8 @@ TEST(ConfigRanges, RowsTakeTheirMenuEnds)
         EXPECT_DOUBLE_EQ(row->max_value, c.max) << c.name;
     }
     // Texts, keys and the numbers no page or reader bounds take anything.
-    for (const char *name : {"screenshots_format", "key_fire", "vid_window_position_x", "snd_musicdevice"})
+    // fsynth_gain is held when the synthesiser starts, and saved as held.
+    for (const char *name : {"screenshots_format", "key_fire", "vid_window_position_x", "snd_musicdevice", "fsynth_gain"})
     {
         EXPECT_FALSE(Bounded(*M_GetConfigVariable(name))) << name;
     }
@@ -179,5 +182,32 @@ TEST(ConfigRanges, WarningText)
     EXPECT_EQ(wipe, 0);
     EXPECT_FLOAT_EQ(contrast, 2.0f);
     config_collection.file_name = nullptr;
+    fixture::ResetConfigTable();
+}
+
+// The first game's defaults lie in their rows' ranges: a file the program
+// wrote itself reads back without a warning.
+TEST(ConfigRanges, DefaultsLieInTheirRanges)
+{
+    fixture::ResetConfigTable();
+    D_BindGameVariables();
+    int32_t checked = 0;
+    for (int32_t i = 0; i < config_collection.count; ++i)
+    {
+        const ConfigVariable &row = config_collection.rows[i];
+        if (!row.bound || row.location == nullptr || !Bounded(row))
+            continue;
+        double value = 0;
+        if (row.type == CONFIG_INT)
+            value = *static_cast<const int32_t *>(row.location);
+        else if (row.type == CONFIG_FLOAT)
+            value = *static_cast<const float *>(row.location);
+        else
+            continue;
+        EXPECT_GE(value, row.type == CONFIG_FLOAT ? double(float(row.min_value)) : row.min_value) << row.name;
+        EXPECT_LE(value, row.type == CONFIG_FLOAT ? double(float(row.max_value)) : row.max_value) << row.name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 200);
     fixture::ResetConfigTable();
 }
