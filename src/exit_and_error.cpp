@@ -94,6 +94,11 @@ void I_Error(const char *format, ...)
     exit(-1);
 }
 
+int32_t I_ErrorRunning()
+{
+    return already_quitting;
+}
+
 int32_t I_ErrorDialogWanted()
 {
     return !M_OptionPresent("-nogui") && I_ErrorDialogHasDisplay();

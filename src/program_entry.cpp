@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "arguments.h"
+#include "display/events.h"
 #include "display/png_lumps.h"
 #include "game_variant.h"
 #include "game_main.h"
@@ -92,6 +93,7 @@ int M_ProgramEntry(int argc, char **argv)
 #if MERID_IS_LAUNCHER
     NG_Main();
 #else
+    I_CatchQuitSignals();
     // Before any archive is read: picture readers get PNG lumps as pictures.
     V_InitPictureLumps();
     D_GameMain();

@@ -12,6 +12,9 @@ void I_AtExit(ExitFunctionPtr function, int run_on_error);
 
 [[noreturn]] void I_Quit();
 [[noreturn]] void I_Error(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// 1 while I_Error runs the exit functions: those must not end the program
+// themselves, so the first error ends it with its own message.
+int32_t I_ErrorRunning();
 
 // Null except in fuzz targets, which set a function that throws the message
 // so that a refusal of bad input ends one run instead of the process. When

@@ -217,6 +217,42 @@ static bool IsTrailingJunk(unsigned char c)
     return c < 0x20 || c == 0x7f;
 }
 
+// A value outside the row's range is held to the nearer end, with a
+// warning, before any module reads it: the modules take their settings as
+// the menus leave them. A float that is not a number takes the low end.
+static void HoldToRange(const ConfigVariable *row)
+{
+    if (row->min_value == INT32_MIN && row->max_value == INT32_MAX)
+        return;
+    if (row->type == CONFIG_INT)
+    {
+        int32_t *value = static_cast<int32_t *>(row->location);
+        const int32_t low = int32_t(row->min_value), high = int32_t(row->max_value);
+        if (*value >= low && *value <= high)
+            return;
+        const int32_t held = *value < low ? low : high;
+        fprintf(stderr, "M_LoadConfigFile: %s %d is outside %d..%d; %d is used\n", row->name, *value, low, high,
+                held);
+        *value = held;
+    }
+    else if (row->type == CONFIG_FLOAT)
+    {
+        float *value = static_cast<float *>(row->location);
+        if (*value >= row->min_value && *value <= row->max_value)
+            return;
+        const float held = float(*value > row->max_value ? row->max_value : row->min_value);
+        char given[64], low[32], high[32], used[32];
+        locale_t previous = uselocale(CLocale());
+        snprintf(given, sizeof(given), "%g", double(*value));
+        snprintf(low, sizeof(low), "%g", row->min_value);
+        snprintf(high, sizeof(high), "%g", row->max_value);
+        snprintf(used, sizeof(used), "%g", double(held));
+        uselocale(previous);
+        fprintf(stderr, "M_LoadConfigFile: %s %s is outside %s..%s; %s is used\n", row->name, given, low, high, used);
+        *value = held;
+    }
+}
+
 static ConfigVariable *FindBoundRow(const char *name)
 {
     for (int32_t i = 0; i < config_collection.count; ++i)
@@ -273,6 +309,8 @@ static void ReadConfigStream(FILE *f)
 
         // A NUL byte in the file ends the text there, as it would any C string.
         M_SetConfigValue(row, value.c_str());
+        if (row->location != nullptr)
+            HoldToRange(row);
     }
 }
 

@@ -7,13 +7,15 @@
 
 #include "system.h"
 
-#define ROW(name, type) {name, nullptr, type, 0, 0, (type) == CONFIG_HEADING},
+#define ROW(name, type) {name, nullptr, type, 0, 0, (type) == CONFIG_HEADING, INT32_MIN, INT32_MAX},
+#define RANGE(name, type, min, max) {name, nullptr, type, 0, 0, 0, min, max},
 
 static ConfigVariable config_rows[] = {
 #include "config/config_rows.inc"
 };
 
 #undef ROW
+#undef RANGE
 
 static_assert(sizeof(config_rows) / sizeof(config_rows[0]) == CONFIG_ROW_COUNT,
               "the configuration table has 634 rows in every program");

@@ -23,6 +23,11 @@ struct ConfigVariable
     int32_t untranslated;  // key rows: the scan code last read, 0 when none
     int32_t translated;    // key rows: the key code that scan code gave
     int32_t bound;         // nonzero once the row has storage in this program
+    // Number rows: the values a player can give it (through its menu row or
+    // as its readers take it); a value read from the file outside them is
+    // held to the nearer end. Rows with no bound span every value.
+    double min_value;
+    double max_value;
 };
 
 struct ConfigCollection

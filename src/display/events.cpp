@@ -3,6 +3,8 @@
 // Also the mouse grab and the redraw while the window edge is dragged.
 #include "display/events.h"
 
+#include <csignal>
+
 #include "display/gamepad.h"
 #include "display/game_hooks.h"
 #include "display/input.h"
@@ -171,8 +173,34 @@ static void HandleWheel(const SDL_MouseWheelEvent *wheel)
     I_QueueEvent(&release);
 }
 
+static volatile sig_atomic_t quit_signal = 0;
+
+static void QuitSignalHandler(int signal_number)
+{
+    if (quit_signal != 0)
+    {
+        // Nobody polled since the first one: the program is not listening.
+        std::signal(signal_number, SIG_DFL);
+        std::raise(signal_number);
+        return;
+    }
+    quit_signal = signal_number;
+}
+
+void I_CatchQuitSignals()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action = {};
+    action.sa_handler = QuitSignalHandler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 void I_PollEvents()
 {
+    if (quit_signal != 0)
+        I_Quit();
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PollEvent(&event))

@@ -21,5 +21,10 @@ using GrabMouseCallback = int32_t (*)();
 void I_SetGrabMouseCallback(GrabMouseCallback callback);
 
 void I_PollEvents();
+// SIGINT and SIGTERM end the game as a normal quit (the exit functions run,
+// the settings are saved) at the next event poll, never through the quit
+// question SDL's own handlers would raise; a second signal before that poll
+// ends the program at once. Runs before SDL starts.
+void I_CatchQuitSignals();
 void I_UpdateMouseGrab();
 int I_ResizeEventWatch(void *userdata, SDL_Event *event);

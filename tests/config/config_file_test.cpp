@@ -41,6 +41,10 @@ struct Store
     int32_t key_speed = 182;
     int32_t key_up = 119;
     int32_t key_map_zoomout2 = 252;
+    // Rows that take every value: what the reader makes of a number shows
+    // whole, with no range to hold it.
+    int32_t vid_window_position_x = 0;
+    float fsynth_chorus_depth = 5.0f;
 };
 
 void BindStore(Store &s)
@@ -54,6 +58,8 @@ void BindStore(Store &s)
     M_BindConfigVariable("key_speed", &s.key_speed);
     M_BindConfigVariable("key_up", &s.key_up);
     M_BindConfigVariable("key_map_zoomout2", &s.key_map_zoomout2);
+    M_BindConfigVariable("vid_window_position_x", &s.vid_window_position_x);
+    M_BindConfigVariable("fsynth_chorus_depth", &s.fsynth_chorus_depth);
 }
 
 // The stored value of a bound row, as text.
@@ -90,17 +96,18 @@ TEST(ConfigFile, RoundTripOfEachType)
         {"vid_gamma", "0x0c", "12", "12"},
         {"vid_gamma", "014", "12", "12"},  // octal
         {"vid_gamma", "abc", "0", "0"},
-        {"vid_gamma", "-7", "-7", "-7"},
+        {"vid_window_position_x", "-7", "-7", "-7"},
         {"vid_gamma", "0X1F", "31", "31"},
-        {"vid_gamma", "99999999999", "2147483647", "2147483647"},
+        {"vid_window_position_x", "99999999999", "2147483647", "2147483647"},
+        {"vid_window_position_x", "-99999999999", "-2147483648", "-2147483648"},
         {"opl_io_port", "0x220", "544", "0x220"},
         {"opl_io_port", "0xffffffff", "-1", "0xffffffff"},
         {"opl_io_port", "912", "912", "0x390"},
         {"vid_contrast", "0,65", "0.65", "0.650000"},
         {"vid_contrast", "0.65", "0.65", "0.650000"},
         {"vid_contrast", "1e3", "1.3", "1.300000"},
-        {"vid_contrast", "-2", "-2", "-2.000000"},
-        {"vid_contrast", "x", "0", "0.000000"},
+        {"fsynth_chorus_depth", "-2", "-2", "-2.000000"},
+        {"fsynth_chorus_depth", "x", "0", "0.000000"},
         {"key_fire", "29", "157", "29"},
         {"key_fire", "157", "157", "157"},   // above the table: a key code
         {"key_speed", "42", "182", "54"},    // either shift is written as 54

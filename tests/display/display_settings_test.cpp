@@ -58,8 +58,10 @@ TEST(DisplaySettings, ValuesReadFromTheFileAreClampedAtStartUp)
     config_collection.file_name = path.data();
     M_LoadConfigFile();
     config_collection.file_name = nullptr;
-    EXPECT_EQ(vid_resolution, 99);
-    EXPECT_EQ(joystick_x_dead_zone, 2000000000);
+    // Held by the configuration layer to the largest custom resolution and
+    // to the dead zone's full range.
+    EXPECT_EQ(vid_resolution, 15);
+    EXPECT_EQ(joystick_x_dead_zone, 100);
     EXPECT_FLOAT_EQ(mouse_acceleration, 3.5f);
 
     I_InitGraphics();
@@ -71,7 +73,7 @@ TEST(DisplaySettings, ValuesReadFromTheFileAreClampedAtStartUp)
     ASSERT_NE(FrameSurface, nullptr);
     EXPECT_EQ(FrameSurface->w, 3000);
     EXPECT_EQ(FrameSurface->h, 4800);
-    // A dead zone beyond the full range only ever gives 0.
+    // A dead zone of the full range only ever gives 0.
     EXPECT_EQ(I_ApplyDeadZone(32767, joystick_x_dead_zone), 0);
     I_ShutdownGraphics();
 }

@@ -592,6 +592,14 @@ static void ContinueRecordingFromPlayback()
 
 bool G_FinishDemo()
 {
+    // Stopped by a fatal error: the demo ends without its own report, and
+    // the error's message is the one the program ends with.
+    if (timing_demo && I_ErrorRunning())
+    {
+        timing_demo = 0;
+        NetGameFlags.demoplayback = 0;
+        return false;
+    }
     if (timing_demo)
     {
         const int32_t end_time = I_GetTime();
@@ -631,7 +639,7 @@ bool G_FinishDemo()
             respawn_option = 0;
             fast_option = 0;
             no_monsters_option = 0;
-            if (single_demo)
+            if (single_demo && !I_ErrorRunning())
                 I_Quit();
             advance_demo = 1;
         }
@@ -655,7 +663,7 @@ bool G_FinishDemo()
         demo_buffer = demo_cursor = demo_end = nullptr;
         NetGameFlags.demorecording = 0;
         const char *format = saved ? "Demo %s recorded%c" : "Failed to record Demo %s%c";
-        if (game_action != ga_newgame)
+        if (game_action != ga_newgame && !I_ErrorRunning())
         {
             error_dialog_notice = 1;
             I_Error(format, demo_record_name, '\0');

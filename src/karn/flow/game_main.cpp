@@ -614,6 +614,15 @@ static void AddDemoFile()
     if (p == 0)
         return;
     printf("  adding %s\n", file);
+    // A folder, FIFO or device named as the demo is no demo: the file name
+    // as made, else the argument as given, is tested without opening it.
+    const char *function = M_CheckParmArgs("-playdemo", 1) > 0 ? "G_PlayDemo" : "G_TimeDemo";
+    M_StatInfo info;
+    if (M_Stat(file, &info) == 0 && !M_IsRegularFile(file))
+        I_Error("%s: %s is not a regular file", function, file);
+    const char *given = argument_vector.values[p + 1];
+    if (M_Stat(file, &info) != 0 && M_Stat(given, &info) == 0 && !M_IsRegularFile(given))
+        I_Error("%s: %s is not a regular file", function, given);
     int32_t before = numlumps;
     if (W_AddArchive(file) != nullptr && numlumps > before)
     {
@@ -778,6 +787,11 @@ static void StartPlaying()
         G_StartDemoRecording(argument_vector.values[p + 1]);
         auto_start = 1;
     }
+
+    // A demo recorded from a saved game starts by loading the slot's file:
+    // its path must be known before the demo starts.
+    if (load_slot >= 0)
+        M_StringCopy(save_name, P_SaveGameName(load_slot), sizeof(save_name));
 
     if (M_CheckParmArgs("-playdemo", 1) > 0)
     {

@@ -251,7 +251,15 @@ void G_LoadGame()
         {
             saveg_close();
             if (!from_command_line)
+            {
                 AskAboutWad(map_name[0] != '\0' ? map_name : "", current);
+                return;
+            }
+            // Started with the save: nobody is there to ask, so the player
+            // is told why nothing loads and the title pages run.
+            fprintf(stderr, "G_LoadGame: %s needs the file %s, which is not loaded\n", save_name, save_wad_name);
+            if (!NetGameFlags.demoplayback)
+                D_BeginTitleLoop();
             return;
         }
     }

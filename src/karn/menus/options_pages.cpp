@@ -752,7 +752,9 @@ static void M_DrawSoundOptions()
     DrawTitle("VOLUME");
     DrawVolumeSlider(0, 27, &sfx_volume);
     DrawVolumeSlider(3, 54, &music_volume);
-    M_DrawHeading(5, "SOUND SYSTEM");
+    // Row 5 would put the heading on the music slider's lower half: it goes
+    // on the blank row below, clear of the slider and of SFX PLAYBACK.
+    M_DrawTextCentered(72, "SOUND SYSTEM", 23);
     M_DrawValue(7, SfxDeviceText(snd_sfxdevice), snd_sfxdevice == 0 ? kColourRed : kColourOn);
     const int index = MusicRingIndex();
     M_DrawValue(8, index >= 0 ? music_ring[index].text : "UNKNOWN", index == 0 ? kColourRed : kColourOn);

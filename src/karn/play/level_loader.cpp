@@ -324,6 +324,26 @@ static bool LoadBlockMap(int32_t lump)
                 (long long)cells, words);
         return false;
     }
+    // A lump cut short keeps its header and offsets but loses the lists at
+    // its end: a cell that names a word past the end, or the last list
+    // running into the end without its -1, means the lists are incomplete.
+    // ended[w]: a -1 lies at or after word w, within the lump.
+    std::vector<uint8_t> ended(size_t(words) + 1, 0);
+    for (int32_t w = words - 1; w >= 0; --w)
+        ended[size_t(w)] = LumpU16(&data[size_t(w) * 2]) == 0xFFFF || ended[size_t(w) + 1];
+    int64_t cut_cells = 0;
+    for (int64_t c = 0; c < cells; ++c)
+    {
+        const int32_t offset = LumpU16(&data[size_t(4 + c) * 2]);
+        if (offset >= words || !ended[size_t(offset)])
+            ++cut_cells;
+    }
+    if (cut_cells > 0)
+    {
+        fprintf(stderr, "P_LoadBlockMap: %lld cells end past the %d words of the lump, rebuilding the blockmap\n",
+                (long long)cut_cells, words);
+        return false;
+    }
     blockmap_lump = static_cast<int32_t *>(P_AllocLevelArray(words, sizeof(int32_t), "P_LoadBlockMap"));
     blockmap_lump_words = words;
     blockmap_lump[0] = LumpS16(&data[0]);

@@ -771,12 +771,15 @@ void AM_DrawLevelName()
     int32_t x = start, y = 160;
     for (const char *p = level_title; *p != '\0'; ++p)
     {
-        const int c = uint8_t(*p);
+        int c = uint8_t(*p);
         if (c == '\n')
         {
             x = start, y += 12;
             continue;
         }
+        // The small font has capitals only, as all HUD text is written.
+        if (c >= 'a' && c <= 'z')
+            c -= 'a' - 'A';
         const PatchHeader *glyph = c >= 33 && c <= 95 ? small_font[c - 33] : nullptr;
         const int32_t w = glyph != nullptr ? PatchWidth(glyph) : 4;
         if (x + w > right)

@@ -4,7 +4,12 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "karn/flow/sound_control.h"
@@ -25,6 +30,8 @@
 #include "karn/render/view_frame.h"
 #include "config/system_variables.h"
 #include "karn/render/automap.h"
+
+extern char **environ;
 
 // Start-up starts the zone; its size is printed in hexadecimal MiB.
 TEST(GameMainEndToEnd, StartsTheZone)
@@ -373,6 +380,125 @@ TEST(KarnStartupStages, TimeDemoReportsItsNumbers)
         char fps[64];
         snprintf(fps, sizeof(fps), "%f", double(tics) * 35.0 / double(real));
         EXPECT_EQ(m[3].str(), fps);
+    }
+}
+
+// A fatal error while a demo is timed (its map is not in the data) ends the
+// program once, with that error's message: the timing report does not
+// replace it, the exit functions run (the configuration is written) and no
+// second error is reported.
+TEST(KarnStartupStages, FatalErrorDuringATimeDemoEndsWithItsOwnMessage)
+{
+    fixture::Bytes demo = Map13Demo(5);
+    demo[3] = 14;
+    KarnRun run = RunKarn(SecondEdition(), "karn2.wad", {"-timedemo", "t", "-nodraw"}, {}, "",
+                          {{"t.lmp", demo}});
+    EXPECT_EQ(run.result.exit_code, 255) << run.result.err;
+    EXPECT_NE(run.result.err.find("MAP14"), std::string::npos) << run.result.err;
+    EXPECT_EQ(run.result.err.find("recursive call"), std::string::npos) << run.result.err;
+    EXPECT_EQ(run.result.err.find("Timed "), std::string::npos) << run.result.err;
+    EXPECT_NE(run.config_text.find("\ngame_speed "), std::string::npos) << run.config_text;
+}
+
+// A demo named by a folder or a FIFO is refused by what it is, before
+// anything opens it.
+TEST(KarnStartupStages, DemoThatIsNotARegularFile)
+{
+    struct Case
+    {
+        const char *option, *name, *function;
+        bool fifo;
+    };
+    const Case cases[] = {
+        {"-timedemo", "folder.lmp", "G_TimeDemo", false},
+        {"-timedemo", "folder", "G_TimeDemo", false},
+        {"-playdemo", "fifo", "G_PlayDemo", true},
+        {"-timedemo", "fifo.lmp", "G_TimeDemo", true},
+    };
+    for (const Case &c : cases)
+    {
+        TempDir cwd, home, empty, config;
+        SecondEdition().WriteTo(cwd.File("karn2.wad"));
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(cwd.File(c.name).c_str(), 0600), 0);
+        else
+            ASSERT_EQ(mkdir(cwd.File(c.name).c_str(), 0700), 0);
+        const fixture::RunResult r = fixture::RunProgram(
+            KarnCopy(), {"-nogui", "-iwad", "karn2.wad", "-config", config.File("k.ini"), c.option, c.name, "-nodraw"},
+            {{"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}}, cwd.path());
+        EXPECT_EQ(r.exit_code, 255) << c.name << r.err;
+        EXPECT_NE(r.err.find(std::string(c.function) + ": " + c.name + " is not a regular file"), std::string::npos)
+            << c.name << r.err;
+        EXPECT_EQ(r.err.find("W_GetNumForName"), std::string::npos) << c.name << r.err;
+    }
+}
+
+// SIGTERM and SIGINT end a running game as a normal quit: status 0, the
+// configuration written, no quit question waiting for an answer.
+TEST(KarnStartupStages, QuitSignalsEndTheGameNormally)
+{
+    for (int signal_number : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal_number);
+        TempDir cwd, home, empty, config;
+        SecondEdition().WriteTo(cwd.File("karn2.wad"));
+        const std::string out_path = cwd.File("out.txt");
+        const std::vector<std::string> args = {KarnCopy(), "-nogui", "-iwad", cwd.File("karn2.wad"), "-config",
+                                               config.File("k.ini"), "-nosound", "-warp", "13", "-savedir",
+                                               cwd.File("saves")};
+        std::vector<std::string> env_text;
+        for (char **e = environ; *e != nullptr; ++e)
+        {
+            const std::string var = *e;
+            if (var.rfind("SDL_", 0) != 0 && var.rfind("HOME=", 0) != 0 && var.rfind("KARNWAD", 0) != 0)
+                env_text.push_back(var);
+        }
+        env_text.insert(env_text.end(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + home.path(),
+                                         "KARNWADDIR=" + empty.path(), "KARNWADPATH=" + empty.path()});
+        std::vector<char *> argv, envp;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        for (const std::string &e : env_text)
+            envp.push_back(const_cast<char *>(e.c_str()));
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // The save folder is made well after the signals are caught; a signal
+        // that comes before the main loop ends the game at its first pass.
+        struct stat info;
+        bool started = false;
+        for (int i = 0; i < 600 && !started; ++i)
+        {
+            started = stat(cwd.File("saves").c_str(), &info) == 0;
+            if (!started)
+                usleep(50000);
+        }
+        EXPECT_TRUE(started);
+        kill(pid, signal_number);
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 400 && done == 0; ++i)
+        {
+            done = waitpid(pid, &status, WNOHANG);
+            if (done == 0)
+                usleep(50000);
+        }
+        if (done == 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the program did not end";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(fixture::ReadTextFile(config.File("k.ini")).find("\ngame_speed "), std::string::npos);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "file_helpers.h"
+#include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/play/save_fixture.h"
@@ -296,6 +297,38 @@ TEST(SaveGame, WadNameQuestion)
         players[0].health = 42;
         LoadFile(P_SaveGameName(6));
         EXPECT_EQ(players[0].health, 60);
+    });
+}
+
+// Started with "-loadgame" on a save of other data: nothing loads, no
+// question is asked, the player reads why, and the title pages start.
+TEST(SaveGame, CommandLineSaveOfOtherDataSaysWhyAndShowsTheTitle)
+{
+    fixture::InFreshLevelProcess([] {
+        fixture::TempDir dir;
+        UseSaveFolder(dir);
+        LoadWorld();
+        players[0].health = 60;
+        std::string b = SaveSlot(0);
+        memset(&b[55], 0, 260);
+        memcpy(&b[55], "other.wad", 9);
+        WriteFile(P_SaveGameName(5), b);
+        players[0].health = 42;
+        load_anyway = 0;
+        load_slot = 5;
+        demo_sequence = 3;
+        advance_demo = 0;
+        standin_calls[0] = '\0';
+        testing::internal::CaptureStderr();
+        LoadFile(P_SaveGameName(5));
+        const std::string err = testing::internal::GetCapturedStderr();
+        load_slot = -1;
+        EXPECT_EQ(players[0].health, 42);
+        EXPECT_EQ(err, "G_LoadGame: " + std::string(P_SaveGameName(5)) + " needs the file other.wad, which is not loaded\n");
+        EXPECT_EQ(std::string(standin_calls).find("sound 23"), std::string::npos) << standin_calls;
+        EXPECT_EQ(demo_sequence, -1);
+        EXPECT_EQ(advance_demo, 1);
+        EXPECT_EQ(game_action, ga_nothing);
     });
 }
 

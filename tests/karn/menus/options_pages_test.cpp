@@ -480,6 +480,28 @@ class SoundRestartTest : public OptionsTest
     char *saved_folder = nullptr;
 };
 
+// The heading sits on the blank row below the music slider: its band holds
+// the heading alone, and the slider's rows hold the slider and its value
+// alone.
+TEST_F(OptionsTest, SoundSystemHeadingOverlapsNothing)
+{
+    EXPECT_TRUE(fixture::ShowsCentred(&sound_options_menu, 72, "SOUND SYSTEM", 23, -1));
+    fixture::Screen page(1);
+    fixture::DrawPageOnly(&sound_options_menu, -1);
+    const std::vector<uint32_t> drawn = page.pixels;
+    // The slider and its value alone, on a clear frame.
+    fixture::Screen want(1);
+    current_menu = &sound_options_menu;
+    M_DrawSlider(46, 54, 16, music_volume, 3);
+    const std::string value = std::to_string(music_volume);
+    M_DrawTextGlow(192, 57, value.c_str(), kNoTranslation, 0, 0);
+    int differing = 0;
+    for (int x = 0; x < 320; ++x)
+        for (int y = 54; y < 72; ++y)
+            differing += drawn[size_t(x) * 200 + size_t(y)] != want.At(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(SoundRestartTest, MusicDeviceRing)
 {
     struct Case

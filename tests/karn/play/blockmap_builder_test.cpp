@@ -79,7 +79,11 @@ TEST(BlockmapBuild, WhenTheMapsBlockmapIsUsed)
             {22, 1, 1, {"p", "-BLOCKMAP"}, 0, false},
             {6, 1, 1, {"p"}, 0, false},
             {22, 300, 300, {"p"}, 0, true},  // more cells than words
-            {22, 1, 7, {"p"}, 1, false},     // exactly words - 4 cells
+            {22, 2, 1, {"p"}, 1, false},     // cell 1 names the header, whose words end at 0xFFFF
+            // Exactly words - 4 cells fit, but the last offset word is the
+            // list end 0xFFFF, past the lump.
+            {22, 1, 7, {"p"}, 0, true},
+            {20, 1, 1, {"p"}, 0, true},      // cut before the list's -1
         };
         for (const Case &c : cases)
         {
@@ -112,7 +116,8 @@ namespace {
 
 // Four cells over the one-room level: a list with a line number the level
 // lacks, a list of nine words, an offset past the lump, and a list the
-// lump's end cuts before its -1.
+// lump's end cuts before its -1. The loader rebuilds such a lump, so the
+// words are put in place of the loaded blockmap (InstallWords).
 fixture::Bytes FourCellBlockmap()
 {
     const uint16_t words[] = {0, 0, 4, 1, 8, 13, 500, 23,  //
@@ -126,6 +131,29 @@ fixture::Bytes FourCellBlockmap()
 }
 
 using KeptBox = std::vector<int16_t>;
+
+std::vector<int32_t> installed_words;
+
+// The words in place of the level's blockmap, read as the loader reads a
+// lump, and the kept boxes built over them.
+void InstallWords(const fixture::Bytes &lump)
+{
+    installed_words.clear();
+    for (size_t i = 0; i + 1 < lump.size(); i += 2)
+    {
+        const int32_t w = lump[i] | lump[i + 1] << 8;
+        installed_words.push_back(i < 4 ? int32_t(int16_t(w)) : w == 0xFFFF ? -1 : w);
+    }
+    blockmap_lump = installed_words.data();
+    blockmap_lump_words = int32_t(installed_words.size());
+    blockmap = blockmap_lump + 4;
+    bmap_origin_x = blockmap_lump[0] << FRACBITS;
+    bmap_origin_y = blockmap_lump[1] << FRACBITS;
+    bmap_width = blockmap_lump[2];
+    bmap_height = blockmap_lump[3];
+    blockmap_cells = bmap_width * bmap_height;
+    P_BuildBlockLineBoxes();
+}
 
 KeptBox Kept(const BlockLineBox &entry)
 {
@@ -141,8 +169,14 @@ TEST(BlockmapBuild, KeptLineBoxesFollowTheLumpWordByWord)
     fixture::InFreshLevelProcess([&] {
         fixture::LevelData level = fixture::OneRoom();
         level.blockmap = FourCellBlockmap();
+        testing::internal::CaptureStderr();
         fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None));
-        ASSERT_EQ(level_blockmap_loaded, 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(level_blockmap_loaded, 0);
+        EXPECT_NE(err.find("P_LoadBlockMap: 2 cells end past the 25 words of the lump, rebuilding the blockmap\n"),
+                  std::string::npos)
+            << err;
+        InstallWords(FourCellBlockmap());
         ASSERT_TRUE(P_BlockLineBoxesValid());
         const KeptBox wall[4] = {{128, 0, 0, 0}, {128, 128, 0, 128}, {128, 0, 128, 128}, {0, 0, 0, 128}};
         const KeptBox none = {INT16_MIN, INT16_MAX, INT16_MAX, INT16_MIN};
@@ -206,7 +240,10 @@ TEST(BlockmapBuild, ClearBoxesMissEveryLineOfTheirCell)
     fixture::InFreshLevelProcess([&] {
         fixture::LevelData level = fixture::OneRoom();
         level.blockmap = FourCellBlockmap();
+        testing::internal::CaptureStderr();
         fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None));
+        testing::internal::GetCapturedStderr();
+        InstallWords(FourCellBlockmap());
         ASSERT_TRUE(P_BlockLineBoxesValid());
         const auto clear = [](int32_t c) {
             const ClearBox &b = block_line_boxes.cells[c].clear;

@@ -757,8 +757,10 @@ TEST(AutomapDrawing, LevelNameLineStartsAt160AndStopsAtTheEdge)
         std::vector<std::pair<int, int>> glyph_at;  // virtual x, y of each drawn glyph's first pixel
         std::vector<char> chars;
     } cases[] = {
-        // Alignment 0: from the widescreen edge (-20); lower case is a gap of 4.
-        {0, 10, "AB\nc!", {{-20, 160}, {-14, 160}, {-16, 172}}, {'A', 'B', '!'}},
+        // Alignment 0: from the widescreen edge (-20); lower case is drawn
+        // as capitals, a character outside the font is a gap of 4.
+        {0, 10, "AB\nc!", {{-20, 160}, {-14, 160}, {-20, 172}, {-14, 172}}, {'A', 'B', 'C', '!'}},
+        {0, 10, "a~z", {{-20, 160}, {-10, 160}}, {'A', 'Z'}},
         {1, 13, "A", {{0, 160}}, {'A'}},
         {2, 13, "A", {{-20, 160}}, {'A'}},
         {2, 10, "A", {{0, 160}}, {'A'}},
