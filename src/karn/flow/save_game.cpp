@@ -168,7 +168,7 @@ void G_SaveGame()
 // The WAD-name question: the menus' prompt, with the names it frees.
 static void AskAboutWad(const char *map_name, const char *current)
 {
-    S_StartObjectSound(nullptr, 23);
+    S_StartObjectSound(nullptr, sfx_swtchn);
     for (char *&name : restore_file_names)
     {
         free(name);

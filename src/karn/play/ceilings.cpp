@@ -71,7 +71,7 @@ static void CeilingSound(const CeilingMover *ceiling, int32_t sound)
 static void MovingSound(const CeilingMover *ceiling)
 {
     if (!(level_time & 7) && ceiling->type != CEILING_SILENT_CRUSH_AND_RAISE)
-        CeilingSound(ceiling, SFX_STNMOV);
+        CeilingSound(ceiling, sfx_stnmov);
 }
 
 static void CeilingDown(CeilingMover *ceiling)
@@ -84,7 +84,7 @@ static void CeilingDown(CeilingMover *ceiling)
         switch (ceiling->type)
         {
         case CEILING_SILENT_CRUSH_AND_RAISE:
-            CeilingSound(ceiling, SFX_PSTOP);
+            CeilingSound(ceiling, sfx_pstop);
             ceiling->speed = CEILSPEED;
             ceiling->direction = 1;
             break;
@@ -131,7 +131,7 @@ static void CeilingUp(CeilingMover *ceiling)
         FinishCeiling(ceiling);
         break;
     case CEILING_SILENT_CRUSH_AND_RAISE:
-        CeilingSound(ceiling, SFX_PSTOP);
+        CeilingSound(ceiling, sfx_pstop);
         ceiling->direction = -1;
         break;
     case CEILING_CRUSH_AND_RAISE:

@@ -39,7 +39,7 @@ void P_FloorThinker(Thinker *thinker)
         P_MovePlane(sector, floor->speed, floor->destination, floor->crush, PLANE_FLOOR, floor->direction);
     sector->sound_origin.z = sector->floor_height;
     if (!(level_time & 7))
-        S_StartObjectSound(&sector->sound_origin, SFX_STNMOV);
+        S_StartObjectSound(&sector->sound_origin, sfx_stnmov);
     if (result != PLANE_PASTDEST)
         return;
 
@@ -52,7 +52,7 @@ void P_FloorThinker(Thinker *thinker)
     }
     P_RemoveThinker(&floor->thinker);
     if (game_version != version_1_2)
-        S_StartObjectSound(&sector->sound_origin, SFX_PSTOP);
+        S_StartObjectSound(&sector->sound_origin, sfx_pstop);
 }
 
 // A new mover, linked at the end of the thinker list and owning the sector.

@@ -2,76 +2,9 @@
 // module (state_table.inc, thing_table.inc, sprite_names.inc).
 #include "karn/play/info.h"
 
-namespace {
+#include "karn/play/sound_table.h"
 
-// Sound-table numbers of the sounds the thing types name.
-enum SoundNumber : int32_t {
-  SFX_none = 0,
-  SFX_pistol = 1,
-  SFX_shotgn = 2,
-  SFX_plasma = 8,
-  SFX_rlaunc = 14,
-  SFX_rxplod = 15,
-  SFX_firsht = 16,
-  SFX_firxpl = 17,
-  SFX_plpain = 25,
-  SFX_dmpain = 26,
-  SFX_popain = 27,
-  SFX_vipain = 28,
-  SFX_mnpain = 29,
-  SFX_pepain = 30,
-  SFX_posit1 = 36,
-  SFX_posit2 = 37,
-  SFX_bgsit1 = 39,
-  SFX_sgtsit = 41,
-  SFX_cacsit = 42,
-  SFX_brssit = 43,
-  SFX_cybsit = 44,
-  SFX_spisit = 45,
-  SFX_bspsit = 46,
-  SFX_kntsit = 47,
-  SFX_vilsit = 48,
-  SFX_mansit = 49,
-  SFX_pesit = 50,
-  SFX_sklatk = 51,
-  SFX_sgtatk = 52,
-  SFX_pldeth = 57,
-  SFX_podth1 = 59,
-  SFX_podth2 = 60,
-  SFX_bgdth1 = 62,
-  SFX_sgtdth = 64,
-  SFX_cacdth = 65,
-  SFX_brsdth = 67,
-  SFX_cybdth = 68,
-  SFX_spidth = 69,
-  SFX_bspdth = 70,
-  SFX_vildth = 71,
-  SFX_kntdth = 72,
-  SFX_pedth = 73,
-  SFX_skedth = 74,
-  SFX_posact = 75,
-  SFX_bgact = 76,
-  SFX_dmact = 77,
-  SFX_bspact = 78,
-  SFX_vilact = 80,
-  SFX_barexp = 82,
-  SFX_bospit = 94,
-  SFX_bospn = 97,
-  SFX_bosdth = 98,
-  SFX_mandth = 100,
-  SFX_sssit = 101,
-  SFX_ssdth = 102,
-  SFX_keenpn = 103,
-  SFX_keendth = 104,
-  SFX_skeact = 105,
-  SFX_skesit = 106,
-  SFX_skeatk = 107,
-  SFX_dgsit = 109,
-  SFX_dgatk = 110,
-  SFX_dgact = 111,
-  SFX_dgdth = 112,
-  SFX_dgpain = 113,
-};
+namespace {
 
 // Initial map-object flags, by their patch-file names, for the thing rows.
 namespace thing_flags {
@@ -131,7 +64,7 @@ MobjState states[NUMSTATES] = {
 
 using namespace thing_flags;
 MobjInfo mobjinfo[NUMMOBJTYPES] = {
-#define SFX(name) SFX_##name
+#define SFX(name) sfx_##name
 #define THING(name, ednum, spawn, health, see, seesound, reaction, attacksound, pain, painchance, painsound,   \
               melee, missile, death, xdeath, deathsound, speed, radius, height, mass, damage, activesound,     \
               flags, raise)                                                                                    \

@@ -19,16 +19,6 @@ enum PlaneResult : int32_t
 constexpr int32_t PLANE_FLOOR = 0;
 constexpr int32_t PLANE_CEILING = 1;
 
-// Rows of the game's sound table the movers start.
-constexpr int32_t SFX_PSTART = 18;
-constexpr int32_t SFX_PSTOP = 19;
-constexpr int32_t SFX_DOROPN = 20;
-constexpr int32_t SFX_DORCLS = 21;
-constexpr int32_t SFX_STNMOV = 22;
-constexpr int32_t SFX_OOF = 34;
-constexpr int32_t SFX_BDOPN = 88;
-constexpr int32_t SFX_BDCLS = 89;
-
 // Steps the floor (which 0) or ceiling (which 1) of the sector by speed
 // toward destination, up (direction 1) or down (-1). Crush 1 leaves a
 // plane that squeezes a thing where it moved; any other non-zero crush

@@ -56,19 +56,19 @@ void P_PlatThinker(Thinker *thinker)
         const int32_t result = P_MovePlane(sector, plat->speed, plat->high, plat->crush, PLANE_FLOOR, 1);
         if ((plat->type == PLAT_RAISE_AND_CHANGE || plat->type == PLAT_RAISE_TO_NEAREST_AND_CHANGE) &&
             !(level_time & 7))
-            PlatSound(plat, SFX_STNMOV);
+            PlatSound(plat, sfx_stnmov);
         if (result == PLANE_CRUSHED && plat->crush == 0)
         {
             // Something is in the way: the lift goes back down.
             plat->count = plat->wait;
             plat->status = PLAT_DOWN;
-            PlatSound(plat, SFX_PSTART);
+            PlatSound(plat, sfx_pstart);
         }
         else if (result == PLANE_PASTDEST)
         {
             plat->count = plat->wait;
             plat->status = PLAT_WAITING;
-            PlatSound(plat, SFX_PSTOP);
+            PlatSound(plat, sfx_pstop);
             switch (plat->type)
             {
             case PLAT_DOWN_WAIT_UP_STAY:
@@ -92,7 +92,7 @@ void P_PlatThinker(Thinker *thinker)
         {
             plat->count = plat->wait;
             plat->status = PLAT_WAITING;
-            PlatSound(plat, SFX_PSTOP);
+            PlatSound(plat, sfx_pstop);
         }
         break;
     case PLAT_WAITING:
@@ -101,7 +101,7 @@ void P_PlatThinker(Thinker *thinker)
         if (--plat->count == 0)
         {
             plat->status = sector->floor_height == plat->low ? PLAT_UP : PLAT_DOWN;
-            PlatSound(plat, SFX_PSTART);
+            PlatSound(plat, sfx_pstart);
         }
         break;
     default:
