@@ -195,13 +195,7 @@ static fixed_t OpenHeight(Sector *sector)
 
 int32_t EV_StartDoor(Line *line, int32_t type)
 {
-    int32_t result = 0;
-    for (int32_t number = -1; (number = P_FindSectorFromLineTag(line, number)) >= 0;)
-    {
-        Sector *sector = &sectors[number];
-        if (sector->special_data != nullptr)
-            continue;
-        result = 1;
+    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
         DoorMover *door = NewDoor(sector, type);
         switch (type)
         {
@@ -239,8 +233,7 @@ int32_t EV_StartDoor(Line *line, int32_t type)
         default:
             break;
         }
-    }
-    return result;
+    });
 }
 
 /* -------------------------------------------------------------------------

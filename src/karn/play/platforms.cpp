@@ -129,13 +129,7 @@ int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount)
     if (type == PLAT_PERPETUAL_RAISE)
         ActivateInStasis(line->tag);
 
-    int32_t result = 0;
-    for (int32_t number = -1; (number = P_FindSectorFromLineTag(line, number)) >= 0;)
-    {
-        Sector *sector = &sectors[number];
-        if (sector->special_data != nullptr)
-            continue;
-        result = 1;
+    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
         PlatMover *plat = static_cast<PlatMover *>(Z_Malloc(sizeof(PlatMover), PU_LEVSPEC, nullptr));
         memset(plat, 0, sizeof(*plat));
         P_AddThinker(&plat->thinker);
@@ -188,8 +182,7 @@ int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount)
             PlatSound(plat, row.sound);
         }
         P_AddActivePlat(plat);
-    }
-    return result;
+    });
 }
 
 void EV_StopPlats(Line *line)
