@@ -4,15 +4,18 @@
 #include "config/config_table.h"
 #include "config/config_variant.h"
 
-SystemVariables system_variables = {
 #define INT(name, value, programs) value,
 #define FLOAT(name, value, programs) value,
 #define STRING(name, value, programs) value,
+const SystemVariables system_variable_defaults = {
 #include "config/system_variable_rows.inc"
+};
+SystemVariables system_variables = {
+#include "config/system_variable_rows.inc"
+};
 #undef INT
 #undef FLOAT
 #undef STRING
-};
 
 void M_BindSystemVariables()
 {

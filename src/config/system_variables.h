@@ -19,6 +19,9 @@ struct SystemVariables
 // Holds the defaults until the configuration file is read; the modules that
 // use a setting read it here.
 extern SystemVariables system_variables;
+// This program's defaults, the rows' values; what a reset of a setting
+// returns it to.
+extern const SystemVariables system_variable_defaults;
 
 // Binds this program's list of system variables; the game's binder runs it last.
 void M_BindSystemVariables();

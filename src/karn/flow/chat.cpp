@@ -25,12 +25,10 @@
 
 ChatLine chat_lines[4];
 char chat_composed[4][kChatComposedSize];
-int32_t chat_sound = 87;
+int32_t chat_sound = sfx_tink;
 int32_t chat_active;
 int32_t chat_alt_held;
 
-constexpr int32_t kSoundTink = 87;
-constexpr int32_t kSoundRadio = 108;
 constexpr int32_t kKeyAlt = 184;
 constexpr int32_t kKeyShift = 182;
 constexpr int32_t kKeyEnter = 13;
@@ -248,7 +246,7 @@ void CT_Init()
     memset(chat_queue, 0, sizeof(chat_queue));
     memset(chat_lines, 0, sizeof(chat_lines));
     memset(chat_composed, 0, sizeof(chat_composed));
-    chat_sound = game_mode == kModeCommercial ? kSoundRadio : kSoundTink;
+    chat_sound = game_mode == kModeCommercial ? sfx_radio : sfx_tink;
     chat_active = 0;
     chat_alt_held = 0;
     for (int c = 33; c <= 95; ++c)

@@ -148,7 +148,7 @@ static void GodMode(Player *player)
         {
             const uint32_t fine = mo->angle >> 19;
             P_SpawnMobj(mo->x + 20 * FineCosine[fine], mo->y + 20 * FineSine[fine], mo->z, MT_TELEPORT_FOG, false);
-            S_StartObjectSound(nullptr, 35);
+            S_StartObjectSound(nullptr, sfx_telept);
             mo->health = misc_values.god_mode_health;
         }
         player->health = misc_values.god_mode_health;

@@ -20,6 +20,7 @@
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/new_game.h"
 #include "karn/flow/tic_command.h"
+#include "karn/play/save_stream.h"
 #include "net/tic_loop.h"
 #include "standins/karn_game_flow.h"
 #include "karn/flow/key_frames.h"
@@ -59,19 +60,10 @@ constexpr int32_t HEADER_SIZE = 13;
 constexpr const char *LONG_TICS_FORMAT = "Karn 1.91 demo format";
 constexpr const char *PORT_NAME = "Meridian Karn 9.1";
 
+// The demo header's version byte is the number a saved game is marked with.
 int32_t G_VanillaVersionCode()
 {
-    switch (game_version)
-    {
-    case version_1_666:
-        return 106;
-    case version_1_7:
-        return 107;
-    case version_1_8:
-        return 108;
-    default:
-        return 109;
-    }
+    return P_SaveGameVersion();
 }
 
 const char *G_DemoVersionName(int32_t version)

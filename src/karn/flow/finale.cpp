@@ -57,7 +57,6 @@ const CastSound cast_sounds[] = {
 #include "karn/flow/cast_sounds.inc"
 };
 
-constexpr int32_t sfx_pistol = 1;
 constexpr int32_t player_attack_state = 154;
 
 bool SecondEdition()
@@ -298,7 +297,7 @@ void F_TickCastCall()
         if (++finale.cast_number >= CAST_MEMBERS)
             finale.cast_number = 0;
         finale.cast_dying = 0;
-        if (CastInfo().see_sound != 0)
+        if (CastInfo().see_sound != sfx_none)
             S_StartObjectSound(nullptr, CastInfo().see_sound);
         finale.cast_state = CastInfo().see_state;
         finale.cast_frames = 0;

@@ -40,7 +40,6 @@ constexpr int32_t kStateTitle = 3;
 constexpr int32_t kFinaleCastCall = 2;
 constexpr int32_t kCheatNoTarget = 8;
 constexpr int32_t kCheatBuddha = 16;
-constexpr int32_t kSoundSwitchOn = 23;
 
 static bool KeyDownIs(const InputEvent *event, int32_t binding, int32_t binding2)
 {
@@ -75,7 +74,7 @@ static void StartCastDeath()
     finale.cast_attacking = 0;
     finale.cast_state = info.death_state;
     finale.cast_tics = states[info.death_state].tics;
-    if (info.death_sound != 0)
+    if (info.death_sound != sfx_none)
         S_StartObjectSound(nullptr, info.death_sound);
 }
 
@@ -135,7 +134,7 @@ static void GameKeys(const InputEvent *event)
         sv.gp_flip_levels = !sv.gp_flip_levels;
         R_ApplyViewSize();
         S_UpdateStereoSwing();
-        S_StartObjectSound(nullptr, kSoundSwitchOn);
+        S_StartObjectSound(nullptr, sfx_swtchn);
     }
     if (KeyDownIs(event, c.key_widget_enable, c.key_widget_enable2))
     {

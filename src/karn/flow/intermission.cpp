@@ -27,12 +27,6 @@ IntermissionState intermission;
 
 namespace {
 
-constexpr int32_t sfx_pistol = 1;
-constexpr int32_t sfx_sgcock = 3;
-constexpr int32_t sfx_slop = 31;
-constexpr int32_t sfx_pldeth = 57;
-constexpr int32_t sfx_barexp = 82;
-
 constexpr int32_t pause_tics = 35;
 
 struct IntermissionAnimation

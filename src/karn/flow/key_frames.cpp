@@ -121,23 +121,12 @@ int32_t G_RestoreKeyFrame(KeyFrame *frame)
         saveg_full_values = 0;
         return 0;
     }
-    fast_option = saveg_read8();
-    respawn_option = saveg_read8();
-    coop_spawns = saveg_read8();
-    StartSavedLevel();
-
-    P_UnarchivePlayers();
-    P_UnarchiveWorld();
-    P_UnarchiveThinkers();
-    P_CheckPlayerBodies();
-    P_UnarchiveSpecials();
-    if (saveg_read8() != SAVE_END_MARK)
+    if (!G_ReadGameRecords(StartSavedLevel))
     {
         saveg_close();
         saveg_full_values = 0;
         I_Error("Bad rewind key frame");
     }
-    P_UnarchiveTotalTime();
     P_UnarchiveSectorExtras();
     P_UnarchiveAutomap();
     P_RestoreTargets();

@@ -72,7 +72,7 @@ bool G_CheckSpot(int32_t player, const MapThing *spot)
     const Subsector *ss = R_SubsectorAtPoint(x, y);
     MapObject *fog = P_SpawnMobj(x + 20 * vx, y + 20 * vy, ss->sector->floor_height, MT_TELEPORT_FOG, false);
     if (players[console_player].view_z != 1)
-        S_StartObjectSound(fog, 35);
+        S_StartObjectSound(fog, sfx_telept);
     return true;
 }
 

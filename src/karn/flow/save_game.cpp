@@ -168,7 +168,7 @@ void G_SaveGame()
 // The WAD-name question: the menus' prompt, with the names it frees.
 static void AskAboutWad(const char *map_name, const char *current)
 {
-    S_StartObjectSound(nullptr, 23);
+    S_StartObjectSound(nullptr, sfx_swtchn);
     for (char *&name : restore_file_names)
     {
         free(name);
@@ -192,15 +192,12 @@ static void AskAboutWad(const char *map_name, const char *current)
     }
 }
 
-// Reads the game after an accepted header from the open stream.
-static void ReadSaveBody()
+bool G_ReadGameRecords(void (*start_level)())
 {
     fast_option = saveg_read8();
     respawn_option = saveg_read8();
     coop_spawns = saveg_read8();
-    const int32_t kept_time = level_time;
-    G_StartNewGame(game_skill, game_episode, game_map);
-    level_time = kept_time;
+    start_level();
 
     P_UnarchivePlayers();
     P_UnarchiveWorld();
@@ -208,8 +205,23 @@ static void ReadSaveBody()
     P_CheckPlayerBodies();
     P_UnarchiveSpecials();
     if (saveg_read8() != SAVE_END_MARK)
-        I_Error("Bad savegame");
+        return false;
     P_UnarchiveTotalTime();
+    return true;
+}
+
+static void StartSavedLevel()
+{
+    const int32_t kept_time = level_time;
+    G_StartNewGame(game_skill, game_episode, game_map);
+    level_time = kept_time;
+}
+
+// Reads the game after an accepted header from the open stream.
+static void ReadSaveBody()
+{
+    if (!G_ReadGameRecords(StartSavedLevel))
+        I_Error("Bad savegame");
     P_RestoreTargets();
     P_UnarchiveAutomap();
     P_UnarchiveSectorExtras();

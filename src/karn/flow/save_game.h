@@ -23,5 +23,10 @@ void G_SaveGame();
 // The header and the records every save and key frame hold, up to and
 // including the total time; the blocks after it differ between the two.
 void G_WriteGameRecords(const char *description);
+// Reads those records back after the header: the game options, then, once
+// start_level has started the saved level, the players, world, thinkers and
+// specials, the end mark and the total time. False (with the total time not
+// read) when the end mark is missing.
+bool G_ReadGameRecords(void (*start_level)());
 // Where the recovery file goes: TEMP, else TMPDIR, else /tmp; a static buffer.
 const char *G_RecoveryPath();

@@ -349,12 +349,12 @@ void S_StartObjectSound(void *origin, int32_t sound)
     if (Positioned(origin, listener) && !S_AdjustSoundParams(listener, origin, &volume, &separation))
         return;
 
-    if (sound >= 10 && sound <= 13)
+    if (sound >= sfx_sawup && sound <= sfx_sawhit)
     {
         const int r = S_NextRandom();
         pitch += 8 - (r & 15);
     }
-    else if (sound != 32 && sound != 87)
+    else if (sound != sfx_itemup && sound != sfx_tink)
     {
         const int r = S_NextRandom();
         pitch += 16 - (r & 31);

@@ -382,7 +382,7 @@ static void BlinkSounds(const Player *p)
     blink_sound_tic = gametic;
     for (int slot = 0; slot < 3; ++slot)
         if (p->key_blink_tics[slot] != 0 && (p->key_blink_tics[slot] & 15) == 0)
-            S_StartObjectSound(nullptr, 32);
+            S_StartObjectSound(nullptr, sfx_itemup);
 }
 
 static void DrawKeys(const Player *p, int32_t x, const int32_t rows[3], int32_t row_x_step)

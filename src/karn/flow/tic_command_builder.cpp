@@ -56,7 +56,6 @@ int32_t test_controls_readout;
 constexpr int32_t kPitchDown = -880;
 constexpr int32_t kPitchUp = 720;
 constexpr int kPowerStrength = 1;
-constexpr int32_t kSoundSwitchOn = 23;
 constexpr int32_t kGameActionLoadGame = 3;
 
 // Fractions carried into the next command, and the pending copies each
@@ -291,7 +290,7 @@ static void ToggleMessage(int32_t *flag, const char *on, const char *off)
 {
     *flag = !*flag;
     show_message(*flag ? on : off);
-    S_StartObjectSound(nullptr, kSoundSwitchOn);
+    S_StartObjectSound(nullptr, sfx_swtchn);
 }
 
 void G_BuildTicCommand(TicCommand *cmd, int tic)
@@ -370,7 +369,7 @@ void G_BuildTicCommand(TicCommand *cmd, int tic)
         }
         R_InitSkyMap();
         show_message(system_variables.mouse_look ? "MOUSE LOOK ON" : "MOUSE LOOK OFF");
-        S_StartObjectSound(nullptr, kSoundSwitchOn);
+        S_StartObjectSound(nullptr, sfx_swtchn);
         ClearKeyPair(c.key_mouse_look, c.key_mouse_look2);
     }
     if (KeyPair(c.key_novert, c.key_novert2))

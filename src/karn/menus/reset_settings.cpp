@@ -53,147 +53,154 @@ void M_ResetSettingsAnswer(int32_t key)
  * The defaults
  * ------------------------------------------------------------------------- */
 
+// Returns a setting to its configuration row's value for this program.
+#define RESET(name) system_variables.name = system_variable_defaults.name
+
+// The system variables take their rows' values; the few settings other
+// modules own (the sound devices, volumes and OPL option, the pitch shift,
+// exclusive full screen, the turn resolution) have their reset values here.
+// The order is kept: the widget font and side-move speeds follow the values
+// stored just before them.
 static void StoreDefaults()
 {
-    SystemVariables &v = system_variables;
-
-    v.vid_resolution = 2;
-    v.vid_truecolor = 0;
-    v.vid_widescreen = 0;
+    RESET(vid_resolution);
+    RESET(vid_truecolor);
+    RESET(vid_widescreen);
     // A fixed text: the configuration never frees what a variable holds.
     snd_dmxoption = "-opl3";
     vid_fullscreen_exclusive = 0;
-    v.vid_uncapped_fps = 0;
-    v.vid_fpslimit = 0;
-    v.vid_vsync = 1;
-    v.vid_showfps = 0;
-    v.vid_smooth_scaling = 0;
-    v.vid_screenwipe = 1;
-    v.vid_diskicon = 1;
-    v.vid_enkarn = 0;
+    RESET(vid_uncapped_fps);
+    RESET(vid_fpslimit);
+    RESET(vid_vsync);
+    RESET(vid_showfps);
+    RESET(vid_smooth_scaling);
+    RESET(vid_screenwipe);
+    RESET(vid_diskicon);
+    RESET(vid_enkarn);
 
-    v.post_homshimmer = 0;
-    v.post_supersample = 0;
-    v.post_overglow = 0;
-    v.post_bloom = 0;
-    v.post_rgbdrift = 0;
-    v.post_vhsdist = 0;
-    v.post_vignette = 0;
-    v.post_filmgrain = 0;
-    v.post_motionblur = 0;
-    v.post_dofblur = 0;
+    RESET(post_homshimmer);
+    RESET(post_supersample);
+    RESET(post_overglow);
+    RESET(post_bloom);
+    RESET(post_rgbdrift);
+    RESET(post_vhsdist);
+    RESET(post_vignette);
+    RESET(post_filmgrain);
+    RESET(post_motionblur);
+    RESET(post_dofblur);
 
-    v.dp_screen_size = 10;
-    v.dp_detail_level = 0;
-    v.vid_gamma = 10;
-    v.vid_fov = 90;
-    v.dp_menu_shading = 0;
-    v.dp_level_brightness = 0;
-    v.vid_saturation = 100;
-    v.vid_contrast = 1.0f;
-    v.vid_r_intensity = 1.0f;
-    v.vid_g_intensity = 1.0f;
-    v.vid_b_intensity = 1.0f;
+    RESET(dp_screen_size);
+    RESET(dp_detail_level);
+    RESET(vid_gamma);
+    RESET(vid_fov);
+    RESET(dp_menu_shading);
+    RESET(dp_level_brightness);
+    RESET(vid_saturation);
+    RESET(vid_contrast);
+    RESET(vid_r_intensity);
+    RESET(vid_g_intensity);
+    RESET(vid_b_intensity);
 
-    v.msg_show = 1;
-    v.msg_alignment = 0;
-    v.msg_text_shadows = 0;
-    v.msg_fade = 0;
-    v.msg_local_time = 0;
+    RESET(msg_show);
+    RESET(msg_alignment);
+    RESET(msg_text_shadows);
+    RESET(msg_fade);
+    RESET(msg_local_time);
 
     sfx_volume = 8;
     music_volume = 8;
     snd_sfxdevice = 3;
     snd_musicdevice = 3;
-    v.snd_monosfx = 0;
+    RESET(snd_monosfx);
     snd_pitchshift = 0;
-    v.snd_channels = 8;
-    v.snd_mute_inactive = 0;
-    v.snd_remaster_ost = 0;
+    RESET(snd_channels);
+    RESET(snd_mute_inactive);
+    RESET(snd_remaster_ost);
 
-    v.widget_font = 1;
-    M_SelectWidgetFont(1);
-    v.widget_scheme = 1;
-    v.widget_location = 0;
-    v.widget_alignment = 0;
-    v.widget_kis = 0;
-    v.widget_kis_format = 0;
-    v.widget_kis_items = 1;
-    v.widget_time = 0;
-    v.widget_totaltime = 0;
-    v.widget_levelname = 0;
-    v.widget_coords = 0;
-    v.widget_speed = 0;
-    v.widget_render = 0;
-    v.widget_health = 0;
+    RESET(widget_font);
+    M_SelectWidgetFont(system_variables.widget_font);
+    RESET(widget_scheme);
+    RESET(widget_location);
+    RESET(widget_alignment);
+    RESET(widget_kis);
+    RESET(widget_kis_format);
+    RESET(widget_kis_items);
+    RESET(widget_time);
+    RESET(widget_totaltime);
+    RESET(widget_levelname);
+    RESET(widget_coords);
+    RESET(widget_speed);
+    RESET(widget_render);
+    RESET(widget_health);
 
-    v.automap_scheme = 0;
-    v.automap_smooth = 0;
-    v.automap_thick = 0;
-    v.automap_square = 0;
-    v.automap_secrets = 0;
-    v.automap_blink = 0;
-    v.automap_rotate = 0;
-    v.automap_overlay = 0;
-    v.automap_shading = 0;
-    v.automap_mouse_pan = 0;
-    v.automap_mini = 0;
-    v.automap_mini_size = 4;
-    v.automap_mini_thick = 0;
-    v.automap_mini_shading = 7;
-    v.automap_mini_zoom = 0;
+    RESET(automap_scheme);
+    RESET(automap_smooth);
+    RESET(automap_thick);
+    RESET(automap_square);
+    RESET(automap_secrets);
+    RESET(automap_blink);
+    RESET(automap_rotate);
+    RESET(automap_overlay);
+    RESET(automap_shading);
+    RESET(automap_mouse_pan);
+    RESET(automap_mini);
+    RESET(automap_mini_size);
+    RESET(automap_mini_thick);
+    RESET(automap_mini_shading);
+    RESET(automap_mini_zoom);
 
-    v.vis_brightmaps = 0;
-    v.vis_translucency = 0;
-    v.vis_fake_contrast = 1;
-    v.vis_sprite_light = 0;
-    v.vis_sprite_shadows = 0;
-    v.vis_smooth_palette = 0;
-    v.vis_improved_fuzz = 0;
-    v.vis_colored_blood = 0;
-    v.vis_swirling_liquids = 0;
-    v.vis_invul_sky = 0;
-    v.vis_linear_sky = 0;
-    v.vis_flip_corpses = 0;
-    v.xhair_draw = 0;
-    v.xhair_color = 0;
+    RESET(vis_brightmaps);
+    RESET(vis_translucency);
+    RESET(vis_fake_contrast);
+    RESET(vis_sprite_light);
+    RESET(vis_sprite_shadows);
+    RESET(vis_smooth_palette);
+    RESET(vis_improved_fuzz);
+    RESET(vis_colored_blood);
+    RESET(vis_swirling_liquids);
+    RESET(vis_invul_sky);
+    RESET(vis_linear_sky);
+    RESET(vis_flip_corpses);
+    RESET(xhair_draw);
+    RESET(xhair_color);
 
-    v.st_fullscreen_layout = 0;
-    v.st_colored_stbar = 0;
-    v.st_negative_health = 0;
-    v.st_blinking_keys = 0;
+    RESET(st_fullscreen_layout);
+    RESET(st_colored_stbar);
+    RESET(st_negative_health);
+    RESET(st_blinking_keys);
 
-    v.aud_z_axis_sfx = 0;
-    v.aud_full_sounds = 0;
-    v.aud_crushed_corpse = 0;
-    v.aud_exit_sounds = 0;
+    RESET(aud_z_axis_sfx);
+    RESET(aud_full_sounds);
+    RESET(aud_crushed_corpse);
+    RESET(aud_exit_sounds);
 
-    v.phys_torque = 0;
-    v.phys_ssg_tear_monsters = 0;
-    v.phys_toss_drop = 0;
-    v.phys_floating_powerups = 0;
-    v.phys_weapon_alignment = 0;
-    v.phys_breathing = 0;
+    RESET(phys_torque);
+    RESET(phys_ssg_tear_monsters);
+    RESET(phys_toss_drop);
+    RESET(phys_floating_powerups);
+    RESET(phys_weapon_alignment);
+    RESET(phys_breathing);
 
-    v.gp_default_skill = 2;
-    v.gp_revealed_secrets = 0;
-    v.gp_flip_levels = 0;
-    v.gp_death_use_action = 0;
-    v.demo_timer = 0;
-    v.demo_timerdir = 0;
-    v.demo_bar = 0;
-    v.demo_internal = 1;
-    v.compat_pistol_start = 0;
-    v.compat_blockmap_fix = 0;
-    v.compat_vertical_aiming = 0;
-    v.compat_auto_sr50 = 0;
+    RESET(gp_default_skill);
+    RESET(gp_revealed_secrets);
+    RESET(gp_flip_levels);
+    RESET(gp_death_use_action);
+    RESET(demo_timer);
+    RESET(demo_timerdir);
+    RESET(demo_bar);
+    RESET(demo_internal);
+    RESET(compat_pistol_start);
+    RESET(compat_blockmap_fix);
+    RESET(compat_vertical_aiming);
+    RESET(compat_auto_sr50);
     G_SelectSideMoveSpeeds();
-    v.compat_intercepts = 0;
+    RESET(compat_intercepts);
 
     // Demos and network games keep the turn resolution they started with.
     if (!NetGameFlags.demoplayback && !NetGameFlags.demorecording && !net_game)
         short_tics = 0;
 }
+#undef RESET
 
 /* ---------------------------------------------------------------------------
  * The re-apply

@@ -362,7 +362,7 @@ bool PTR_UseLineCheck(Intercept *in)
         P_ComputeOpening(li);
         if (opening_range <= 0)
         {
-            S_StartObjectSound(use_thing, 81);
+            S_StartObjectSound(use_thing, sfx_noway);
             return false;
         }
         return true;
@@ -406,7 +406,7 @@ void P_UseLinesAhead(MapObject *body)
     const fixed_t y2 = y1 + (USERANGE >> FRACBITS) * FineSine[fine];
     if (P_PathTraverse(x1, y1, x2, y2, PT_ADDLINES, PTR_UseLineCheck) &&
         !P_PathTraverse(x1, y1, x2, y2, PT_ADDLINES, PTR_UseBlockCheck))
-        S_StartObjectSound(body, 81);
+        S_StartObjectSound(body, sfx_noway);
 }
 
 // ----------------------------------------------------------------------

@@ -71,7 +71,7 @@ static void CeilingSound(const CeilingMover *ceiling, int32_t sound)
 static void MovingSound(const CeilingMover *ceiling)
 {
     if (!(level_time & 7) && ceiling->type != CEILING_SILENT_CRUSH_AND_RAISE)
-        CeilingSound(ceiling, SFX_STNMOV);
+        CeilingSound(ceiling, sfx_stnmov);
 }
 
 static void CeilingDown(CeilingMover *ceiling)
@@ -84,7 +84,7 @@ static void CeilingDown(CeilingMover *ceiling)
         switch (ceiling->type)
         {
         case CEILING_SILENT_CRUSH_AND_RAISE:
-            CeilingSound(ceiling, SFX_PSTOP);
+            CeilingSound(ceiling, sfx_pstop);
             ceiling->speed = CEILSPEED;
             ceiling->direction = 1;
             break;
@@ -131,7 +131,7 @@ static void CeilingUp(CeilingMover *ceiling)
         FinishCeiling(ceiling);
         break;
     case CEILING_SILENT_CRUSH_AND_RAISE:
-        CeilingSound(ceiling, SFX_PSTOP);
+        CeilingSound(ceiling, sfx_pstop);
         ceiling->direction = -1;
         break;
     case CEILING_CRUSH_AND_RAISE:
@@ -164,13 +164,7 @@ int32_t EV_StartCeiling(Line *line, int32_t type)
         type == CEILING_SILENT_CRUSH_AND_RAISE)
         P_ReactivateCeilings(line);
 
-    int32_t result = 0;
-    for (int32_t number = -1; (number = P_FindSectorFromLineTag(line, number)) >= 0;)
-    {
-        Sector *sector = &sectors[number];
-        if (sector->special_data != nullptr)
-            continue;
-        result = 1;
+    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
         CeilingMover *ceiling = static_cast<CeilingMover *>(Z_Malloc(sizeof(CeilingMover), PU_LEVSPEC, nullptr));
         memset(ceiling, 0, sizeof(*ceiling));
         P_AddThinker(&ceiling->thinker);
@@ -205,8 +199,7 @@ int32_t EV_StartCeiling(Line *line, int32_t type)
         ceiling->tag = sector->tag;
         ceiling->type = type;
         P_AddActiveCeiling(ceiling);
-    }
-    return result;
+    });
 }
 
 void P_ReactivateCeilings(Line *line)

@@ -55,15 +55,15 @@ static void DoorWaitingOpen(DoorMover *door)
     {
     case DOOR_BLAZE_RAISE:
         door->direction = -1;
-        DoorSound(door, SFX_BDCLS);
+        DoorSound(door, sfx_bdcls);
         break;
     case DOOR_NORMAL:
         door->direction = -1;
-        DoorSound(door, SFX_DORCLS);
+        DoorSound(door, sfx_dorcls);
         break;
     case DOOR_CLOSE_30_THEN_OPEN:
         door->direction = 1;
-        DoorSound(door, SFX_DOROPN);
+        DoorSound(door, sfx_doropn);
         break;
     default:
         break;
@@ -76,7 +76,7 @@ static void DoorWaitingToOpen(DoorMover *door)
         return;
     door->direction = 1;
     door->type = DOOR_NORMAL;
-    DoorSound(door, SFX_DOROPN);
+    DoorSound(door, sfx_doropn);
 }
 
 static void DoorClosing(DoorMover *door)
@@ -90,7 +90,7 @@ static void DoorClosing(DoorMover *door)
         case DOOR_BLAZE_RAISE:
         case DOOR_BLAZE_CLOSE:
             FinishDoor(door);
-            DoorSound(door, SFX_BDCLS);
+            DoorSound(door, sfx_bdcls);
             break;
         case DOOR_NORMAL:
         case DOOR_CLOSE:
@@ -114,11 +114,11 @@ static void DoorClosing(DoorMover *door)
             break;
         case DOOR_BLAZE_RAISE:
             door->direction = 1;
-            DoorSound(door, SFX_BDOPN);
+            DoorSound(door, sfx_bdopn);
             break;
         default:
             door->direction = 1;
-            DoorSound(door, SFX_DOROPN);
+            DoorSound(door, sfx_doropn);
             break;
         }
     }
@@ -195,13 +195,7 @@ static fixed_t OpenHeight(Sector *sector)
 
 int32_t EV_StartDoor(Line *line, int32_t type)
 {
-    int32_t result = 0;
-    for (int32_t number = -1; (number = P_FindSectorFromLineTag(line, number)) >= 0;)
-    {
-        Sector *sector = &sectors[number];
-        if (sector->special_data != nullptr)
-            continue;
-        result = 1;
+    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
         DoorMover *door = NewDoor(sector, type);
         switch (type)
         {
@@ -210,17 +204,17 @@ int32_t EV_StartDoor(Line *line, int32_t type)
             door->direction = 1;
             door->top_height = OpenHeight(sector);
             if (door->top_height != sector->ceiling_height)
-                DoorSound(door, SFX_DOROPN);
+                DoorSound(door, sfx_doropn);
             break;
         case DOOR_CLOSE_30_THEN_OPEN:
             door->top_height = sector->ceiling_height;
             door->direction = -1;
-            DoorSound(door, SFX_DORCLS);
+            DoorSound(door, sfx_dorcls);
             break;
         case DOOR_CLOSE:
             door->top_height = OpenHeight(sector);
             door->direction = -1;
-            DoorSound(door, SFX_DORCLS);
+            DoorSound(door, sfx_dorcls);
             break;
         case DOOR_BLAZE_RAISE:
         case DOOR_BLAZE_OPEN:
@@ -228,19 +222,18 @@ int32_t EV_StartDoor(Line *line, int32_t type)
             door->top_height = OpenHeight(sector);
             door->speed = 4 * VDOORSPEED;
             if (door->top_height != sector->ceiling_height)
-                DoorSound(door, SFX_BDOPN);
+                DoorSound(door, sfx_bdopn);
             break;
         case DOOR_BLAZE_CLOSE:
             door->top_height = OpenHeight(sector);
             door->direction = -1;
             door->speed = 4 * VDOORSPEED;
-            DoorSound(door, SFX_BDCLS);
+            DoorSound(door, sfx_bdcls);
             break;
         default:
             break;
         }
-    }
-    return result;
+    });
 }
 
 /* -------------------------------------------------------------------------
@@ -288,7 +281,7 @@ static bool UserHasKey(Line *line, MapObject *thing, const DoorKeyRow *key)
     SetUserMessage(player, key->message);
     player->key_blink_tics[key->card] = KEY_BLINK_TICS;
     if (P_LineBlocksUser(line, thing))
-        S_StartObjectSound(nullptr, SFX_OOF);
+        S_StartObjectSound(nullptr, sfx_oof);
     return false;
 }
 
@@ -335,12 +328,12 @@ static void UseMovingDoor(Line *line, MapObject *thing, Sector *sector)
         if (door->direction == -1)
         {
             door->direction = 1;
-            DoorSound(door, blazing ? SFX_BDOPN : SFX_DOROPN);
+            DoorSound(door, blazing ? sfx_bdopn : sfx_doropn);
         }
         else if (thing->player != nullptr)
         {
             door->direction = -1;
-            DoorSound(door, blazing ? SFX_BDCLS : SFX_DORCLS);
+            DoorSound(door, blazing ? sfx_bdcls : sfx_dorcls);
         }
         return;
     }
@@ -381,7 +374,7 @@ void EV_VerticalDoor(Line *line, MapObject *thing)
     }
 
     const bool blazing = special == 117 || special == 118;
-    S_StartObjectSound(&sector->sound_origin, blazing ? SFX_BDOPN : SFX_DOROPN);
+    S_StartObjectSound(&sector->sound_origin, blazing ? sfx_bdopn : sfx_doropn);
     // A mover already in the sector keeps running on its own.
     DoorMover *door = NewDoor(sector, DOOR_NORMAL);
     door->direction = 1;

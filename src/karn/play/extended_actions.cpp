@@ -80,7 +80,7 @@ void A_BetaSkullAttack(MapObject *actor, Player *, PlayerSprite *)
 {
     if (actor->target == nullptr || actor->target->type == MT_SKULL)
         return;
-    if (actor->info->attack_sound != 0)
+    if (actor->info->attack_sound != sfx_none)
         S_StartObjectSound(actor, actor->info->attack_sound);
     A_FaceTarget(actor, nullptr, nullptr);
     const int draw = P_NextRandom();

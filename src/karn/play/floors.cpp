@@ -39,7 +39,7 @@ void P_FloorThinker(Thinker *thinker)
         P_MovePlane(sector, floor->speed, floor->destination, floor->crush, PLANE_FLOOR, floor->direction);
     sector->sound_origin.z = sector->floor_height;
     if (!(level_time & 7))
-        S_StartObjectSound(&sector->sound_origin, SFX_STNMOV);
+        S_StartObjectSound(&sector->sound_origin, sfx_stnmov);
     if (result != PLANE_PASTDEST)
         return;
 
@@ -52,7 +52,7 @@ void P_FloorThinker(Thinker *thinker)
     }
     P_RemoveThinker(&floor->thinker);
     if (game_version != version_1_2)
-        S_StartObjectSound(&sector->sound_origin, SFX_PSTOP);
+        S_StartObjectSound(&sector->sound_origin, sfx_pstop);
 }
 
 // A new mover, linked at the end of the thinker list and owning the sector.
@@ -129,18 +129,12 @@ static void FindLowerAndChangeModel(FloorMover *floor, Sector *sector)
 
 int32_t EV_MoveFloor(Line *line, int32_t type)
 {
-    int32_t result = 0;
-    for (int32_t number = -1; (number = P_FindSectorFromLineTag(line, number)) >= 0;)
-    {
-        Sector *sector = &sectors[number];
-        if (sector->special_data != nullptr)
-            continue;
-        result = 1;
+    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
         FloorMover *floor = NewFloorMover(sector);
         floor->type = type;
         floor->crush = 0;
         if (type < 0 || type > FLOOR_RAISE_512)
-            continue;
+            return;
         floor->direction = floor_types[type].direction;
         floor->speed = floor_types[type].speed;
 
@@ -198,8 +192,7 @@ int32_t EV_MoveFloor(Line *line, int32_t type)
             floor->destination = sector->floor_height;
             break;
         }
-    }
-    return result;
+    });
 }
 
 /* -------------------------------------------------------------------------
@@ -220,13 +213,7 @@ int32_t EV_RaiseStairs(Line *line, int32_t kind)
 {
     const fixed_t speed = kind == 1 ? 4 * FRACUNIT : FRACUNIT / 4;
     const fixed_t step = kind == 1 ? 16 * FRACUNIT : 8 * FRACUNIT;
-    int32_t result = 0;
-    for (int32_t number = -1; (number = P_FindSectorFromLineTag(line, number)) >= 0;)
-    {
-        Sector *sector = &sectors[number];
-        if (sector->special_data != nullptr)
-            continue;
-        result = 1;
+    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
         fixed_t height = sector->floor_height + step;
         StartStep(sector, speed, height);
         const int16_t texture = sector->floor_pic;
@@ -254,8 +241,7 @@ int32_t EV_RaiseStairs(Line *line, int32_t kind)
                 break;
             }
         } while (found);
-    }
-    return result;
+    });
 }
 
 /* -------------------------------------------------------------------------

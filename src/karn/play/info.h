@@ -19,21 +19,21 @@ using StateAction = void (*)(MapObject *actor, Player *player, PlayerSprite *psp
 
 // The state actions by patch-file mnemonic, in code-pointer table order. The
 // functions are named A_<mnemonic>.
-#define KARN_STATE_ACTIONS(X)                                                             \
-  X(Light0) X(WeaponReady) X(Lower) X(Raise) X(Punch) X(ReFire) X(FirePistol) X(Light1)   \
-  X(FireShotgun) X(Light2) X(FireShotgun2) X(CheckReload) X(OpenShotgun2)                 \
-  X(LoadShotgun2) X(CloseShotgun2) X(FireCGun) X(GunFlash) X(FireMissile) X(Saw)          \
-  X(FirePlasma) X(BFGsound) X(FireBFG) X(BFGSpray) X(Explode) X(Pain) X(PlayerScream)     \
-  X(Fall) X(XScream) X(Look) X(Chase) X(FaceTarget) X(PosAttack) X(Scream) X(SPosAttack)  \
-  X(VileChase) X(VileStart) X(VileTarget) X(VileAttack) X(StartFire) X(Fire)              \
-  X(FireCrackle) X(Tracer) X(SkelWhoosh) X(SkelFist) X(SkelMissile) X(FatRaise)           \
-  X(FatAttack1) X(FatAttack2) X(FatAttack3) X(BossDeath) X(CPosAttack) X(CPosRefire)      \
-  X(TroopAttack) X(SargAttack) X(HeadAttack) X(BruisAttack) X(SkullAttack) X(Metal)       \
-  X(SpidRefire) X(BabyMetal) X(BspiAttack) X(Hoof) X(CyberAttack) X(PainAttack)           \
-  X(PainDie) X(ZoltDie) X(BrainPain) X(BrainScream) X(BrainDie) X(BrainAwake)             \
-  X(BrainSpit) X(SpawnSound) X(SpawnFly) X(BrainExplode) X(Stop) X(Die) X(FireOldBFG)     \
-  X(Detonate) X(Mushroom) X(BetaSkullAttack) X(Spawn) X(Turn) X(Face) X(Scratch)          \
-  X(PlaySound) X(RandomJump) X(LineEffect)
+#define KARN_STATE_ACTIONS(X)                                                              \
+    X(Light0) X(WeaponReady) X(Lower) X(Raise) X(Punch) X(ReFire) X(FirePistol) X(Light1)  \
+    X(FireShotgun) X(Light2) X(FireShotgun2) X(CheckReload) X(OpenShotgun2)                \
+    X(LoadShotgun2) X(CloseShotgun2) X(FireCGun) X(GunFlash) X(FireMissile) X(Saw)         \
+    X(FirePlasma) X(BFGsound) X(FireBFG) X(BFGSpray) X(Explode) X(Pain) X(PlayerScream)    \
+    X(Fall) X(XScream) X(Look) X(Chase) X(FaceTarget) X(PosAttack) X(Scream) X(SPosAttack) \
+    X(VileChase) X(VileStart) X(VileTarget) X(VileAttack) X(StartFire) X(Fire)             \
+    X(FireCrackle) X(Tracer) X(SkelWhoosh) X(SkelFist) X(SkelMissile) X(FatRaise)          \
+    X(FatAttack1) X(FatAttack2) X(FatAttack3) X(BossDeath) X(CPosAttack) X(CPosRefire)     \
+    X(TroopAttack) X(SargAttack) X(HeadAttack) X(BruisAttack) X(SkullAttack) X(Metal)      \
+    X(SpidRefire) X(BabyMetal) X(BspiAttack) X(Hoof) X(CyberAttack) X(PainAttack)          \
+    X(PainDie) X(ZoltDie) X(BrainPain) X(BrainScream) X(BrainDie) X(BrainAwake)            \
+    X(BrainSpit) X(SpawnSound) X(SpawnFly) X(BrainExplode) X(Stop) X(Die) X(FireOldBFG)    \
+    X(Detonate) X(Mushroom) X(BetaSkullAttack) X(Spawn) X(Turn) X(Face) X(Scratch)         \
+    X(PlaySound) X(RandomJump) X(LineEffect)
 
 constexpr int NUM_STATE_ACTIONS = 87;
 
@@ -43,11 +43,12 @@ KARN_STATE_ACTIONS(KARN_DECLARE_ACTION)
 
 // ---------------------------------------------------------------- sprites
 
-enum SpriteNumber : int32_t {
+enum SpriteNumber : int32_t
+{
 #define SPRITE(name) SPR_##name,
 #include "karn/play/sprite_names.inc"
 #undef SPRITE
-  NUMSPRITES
+    NUMSPRITES
 };
 static_assert(NUMSPRITES == 245);
 
@@ -57,11 +58,12 @@ extern const char *sprite_names[NUMSPRITES];
 
 // ---------------------------------------------------------------- states
 
-enum StateNumber : int32_t {
+enum StateNumber : int32_t
+{
 #define STATE(name, sprite, frame, tics, action, next) S_##name,
 #include "karn/play/state_table.inc"
 #undef STATE
-  NUM_BUILTIN_STATES
+    NUM_BUILTIN_STATES
 };
 static_assert(NUM_BUILTIN_STATES == 1076);
 
@@ -70,14 +72,15 @@ constexpr int32_t FRAME_FULL_BRIGHT = 0x8000;
 constexpr int32_t FRAME_NUMBER_MASK = 0x7fff;
 
 // One row of the state table.
-struct MobjState {
-  int32_t sprite;      // sprite number
-  int32_t frame;       // frame number; FRAME_FULL_BRIGHT marks a full-bright frame
-  int32_t tics;        // -1 stays forever, 0 passes on at once
-  StateAction action;  // called on entering the row, or null
-  int32_t next_state;  // row entered when the tics run out
-  int32_t misc1;       // parameters of the extended actions
-  int32_t misc2;
+struct MobjState
+{
+    int32_t sprite;      // sprite number
+    int32_t frame;       // frame number; FRAME_FULL_BRIGHT marks a full-bright frame
+    int32_t tics;        // -1 stays forever, 0 passes on at once
+    StateAction action;  // called on entering the row, or null
+    int32_t next_state;  // row entered when the tics run out
+    int32_t misc1;       // parameters of the extended actions
+    int32_t misc2;
 };
 static_assert(sizeof(MobjState) == 40);
 
@@ -86,11 +89,12 @@ extern MobjState states[NUMSTATES];
 
 // ---------------------------------------------------------------- thing types
 
-enum MobjType : int32_t {
+enum MobjType : int32_t
+{
 #define THING(name, ...) MT_##name,
 #include "karn/play/thing_table.inc"
 #undef THING
-  NUM_BUILTIN_MOBJ_TYPES
+    NUM_BUILTIN_MOBJ_TYPES
 };
 static_assert(NUM_BUILTIN_MOBJ_TYPES == 145);
 
@@ -98,36 +102,37 @@ constexpr int NUMMOBJTYPES = 250;
 
 // One row of the thing-type table: 29 signed 32-bit fields in the order the
 // patch-file Thing section numbers them.
-struct MobjInfo {
-  int32_t editor_number;  // -1 = never placed by levels
-  int32_t spawn_state;
-  int32_t spawn_health;
-  int32_t see_state;
-  int32_t see_sound;
-  int32_t reaction_time;
-  int32_t attack_sound;
-  int32_t pain_state;
-  int32_t pain_chance;  // 0-256, compared with a random byte
-  int32_t pain_sound;
-  int32_t melee_state;
-  int32_t missile_state;
-  int32_t death_state;
-  int32_t extreme_death_state;  // 0 = cannot be gibbed
-  int32_t death_sound;
-  int32_t speed;   // monsters: units per step; missiles: fixed point per tic
-  int32_t radius;  // fixed point
-  int32_t height;  // fixed point
-  int32_t mass;
-  int32_t damage;
-  int32_t active_sound;
-  int32_t flags;
-  int32_t raise_state;  // 0 = cannot be raised
-  int32_t gib_health;
-  int32_t dropped_item;  // row number, -1 = none
-  int32_t melee_threshold;
-  int32_t max_target_range;
-  int32_t min_missile_chance;
-  int32_t missile_chance_multiplier;
+struct MobjInfo
+{
+    int32_t editor_number;  // -1 = never placed by levels
+    int32_t spawn_state;
+    int32_t spawn_health;
+    int32_t see_state;
+    int32_t see_sound;
+    int32_t reaction_time;
+    int32_t attack_sound;
+    int32_t pain_state;
+    int32_t pain_chance;  // 0-256, compared with a random byte
+    int32_t pain_sound;
+    int32_t melee_state;
+    int32_t missile_state;
+    int32_t death_state;
+    int32_t extreme_death_state;  // 0 = cannot be gibbed
+    int32_t death_sound;
+    int32_t speed;   // monsters: units per step; missiles: fixed point per tic
+    int32_t radius;  // fixed point
+    int32_t height;  // fixed point
+    int32_t mass;
+    int32_t damage;
+    int32_t active_sound;
+    int32_t flags;
+    int32_t raise_state;  // 0 = cannot be raised
+    int32_t gib_health;
+    int32_t dropped_item;  // row number, -1 = none
+    int32_t melee_threshold;
+    int32_t max_target_range;
+    int32_t min_missile_chance;
+    int32_t missile_chance_multiplier;
 };
 static_assert(sizeof(MobjInfo) == 116);
 

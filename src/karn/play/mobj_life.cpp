@@ -140,7 +140,7 @@ void P_DetonateMissileCosmetic(MapObject *mobj, bool cosmetic)
         mobj->tics = 1;
     mobj->flags &= ~MF_MISSILE;
     mobj->flags |= MF_TRANSLUCENT;
-    if (mobj->info->death_sound != 0)
+    if (mobj->info->death_sound != sfx_none)
         S_StartObjectSound(mobj, mobj->info->death_sound);
 }
 
@@ -442,7 +442,7 @@ static void ZMovement(MapObject *mo)
                 player->view_height_delta = mo->momentum_z >> 3;
                 player->landing_squat_limit = mo->momentum_z >> 2;
                 if (mo->health > 0)
-                    S_StartObjectSound(mo, 34);
+                    S_StartObjectSound(mo, sfx_oof);
             }
             mo->momentum_z = bounces ? -mo->momentum_z : 0;
         }
@@ -483,10 +483,10 @@ static void NightmareRespawn(MapObject *mo)
         return;
 
     MapObject *fog = P_SpawnMobj(mo->x, mo->y, mo->subsector->sector->floor_height, MT_TELEPORT_FOG, false);
-    S_StartObjectSound(fog, 35);
+    S_StartObjectSound(fog, sfx_telept);
     const Subsector *ss = R_SubsectorAtPoint(x, y);
     fog = P_SpawnMobj(x, y, ss->sector->floor_height, MT_TELEPORT_FOG, false);
-    S_StartObjectSound(fog, 35);
+    S_StartObjectSound(fog, sfx_telept);
 
     const fixed_t z = (mo->info->flags & MF_SPAWNCEILING) ? ONCEILINGZ : ONFLOORZ;
     MapObject *fresh = P_SpawnMobj(x, y, z, mo->type, false);
@@ -754,7 +754,7 @@ void P_SpawnPlayer(const MapThing *thing)
         psp.state = nullptr;
     p->pending_weapon = p->ready_weapon;
     if (p->pending_weapon == WP_CHAINSAW)
-        S_StartObjectSound(p->sound_origin, 10);
+        S_StartObjectSound(p->sound_origin, sfx_sawup);
     p->pending_weapon = WP_NOCHANGE;
     p->psprites[0].y = 128 * FRACUNIT;
     P_SetPlayerSprite(p, 0, P_WeaponRaiseState(p->ready_weapon));
@@ -884,7 +884,7 @@ void P_SpawnBulletPuffCosmetic(fixed_t x, fixed_t y, fixed_t z)
 MapObject *P_SpawnMonsterMissile(MapObject *source, MapObject *target, int32_t type)
 {
     MapObject *th = P_SpawnMobj(source->x, source->y, source->z + 32 * FRACUNIT, type, false);
-    if (th->info->see_sound != 0)
+    if (th->info->see_sound != sfx_none)
         S_StartObjectSound(th, th->info->see_sound);
     th->target = source;
     uint32_t angle = R_AngleBetweenPoints(source->x, source->y, target->x, target->y);
@@ -965,7 +965,7 @@ MapObject *P_FirePlayerMissile(MapObject *source, int32_t type)
     }
 
     MapObject *th = P_SpawnMobj(source->x, source->y, source->z + 32 * FRACUNIT, type, false);
-    if (th->info->see_sound != 0)
+    if (th->info->see_sound != sfx_none)
         S_StartObjectSound(th, th->info->see_sound);
     th->target = source;
     th->angle = angle;

@@ -72,7 +72,7 @@ static void Sound(MapObject *origin, int32_t sound)
 // A sound of the thing-type row: 0 means none.
 static void TypeSound(MapObject *origin, int32_t sound)
 {
-    if (sound != 0)
+    if (sound != sfx_none)
         S_StartObjectSound(origin, sound);
 }
 
@@ -120,7 +120,7 @@ void A_PosAttack(MapObject *actor, Player *, PlayerSprite *)
         return;
     FaceTarget(actor);
     const fixed_t slope = P_AutoaimSlope(actor, actor->angle, MISSILE_RANGE);
-    Sound(actor, 1);
+    Sound(actor, sfx_pistol);
     Pellet(actor, actor->angle, slope);
 }
 
@@ -128,7 +128,7 @@ void A_SPosAttack(MapObject *actor, Player *, PlayerSprite *)
 {
     if (actor->target == nullptr)
         return;
-    Sound(actor, 2);
+    Sound(actor, sfx_shotgn);
     FaceTarget(actor);
     const uint32_t facing = actor->angle;
     const fixed_t slope = P_AutoaimSlope(actor, facing, MISSILE_RANGE);
@@ -140,7 +140,7 @@ void A_CPosAttack(MapObject *actor, Player *, PlayerSprite *)
 {
     if (actor->target == nullptr)
         return;
-    Sound(actor, 2);
+    Sound(actor, sfx_shotgn);
     FaceTarget(actor);
     const uint32_t facing = actor->angle;
     const fixed_t slope = P_AutoaimSlope(actor, facing, MISSILE_RANGE);
@@ -174,7 +174,7 @@ void A_TroopAttack(MapObject *actor, Player *, PlayerSprite *)
     FaceTarget(actor);
     if (P_InMeleeRange(actor))
     {
-        Sound(actor, 55);
+        Sound(actor, sfx_claw);
         P_DamageMobj(actor->target, actor, actor, Damage(8, 3));
         return;
     }
@@ -217,7 +217,7 @@ void A_BruisAttack(MapObject *actor, Player *, PlayerSprite *)
         return;
     if (P_InMeleeRange(actor))
     {
-        Sound(actor, 55);
+        Sound(actor, sfx_claw);
         P_DamageMobj(actor->target, actor, actor, Damage(8, 10));
         return;
     }
@@ -229,7 +229,7 @@ void A_SkelWhoosh(MapObject *actor, Player *, PlayerSprite *)
     if (actor->target == nullptr)
         return;
     FaceTarget(actor);
-    Sound(actor, 56);
+    Sound(actor, sfx_skeswg);
 }
 
 void A_SkelFist(MapObject *actor, Player *, PlayerSprite *)
@@ -240,7 +240,7 @@ void A_SkelFist(MapObject *actor, Player *, PlayerSprite *)
     if (P_InMeleeRange(actor))
     {
         const int32_t damage = Damage(10, 6);
-        Sound(actor, 53);
+        Sound(actor, sfx_skepch);
         P_DamageMobj(actor->target, actor, actor, damage);
     }
 }
@@ -331,7 +331,7 @@ static MapObject *FatMissile(MapObject *actor, MapObject *target)
 void A_FatRaise(MapObject *actor, Player *, PlayerSprite *)
 {
     FaceTarget(actor);
-    Sound(actor, 99);
+    Sound(actor, sfx_manatk);
 }
 
 void A_FatAttack1(MapObject *actor, Player *, PlayerSprite *)
@@ -418,7 +418,7 @@ void A_VileChase(MapObject *actor, Player *, PlayerSprite *)
                 FaceTarget(actor);
                 actor->target = real_target;
                 P_SetMobjState(actor, S_VILE_HEAL1);
-                Sound(corpse, 31);
+                Sound(corpse, sfx_slop);
                 const MobjInfo *info = corpse->info;
                 P_SetMobjState(corpse, info->raise_state);
                 --level_totals.kill_count;
@@ -441,7 +441,7 @@ void A_VileChase(MapObject *actor, Player *, PlayerSprite *)
 
 void A_VileStart(MapObject *actor, Player *, PlayerSprite *)
 {
-    Sound(actor, 54);
+    Sound(actor, sfx_vilatk);
 }
 
 void A_Fire(MapObject *actor, Player *, PlayerSprite *)
@@ -480,7 +480,7 @@ void A_VileAttack(MapObject *actor, Player *, PlayerSprite *)
     FaceTarget(actor);
     if (!P_HasLineOfSight(actor, target))
         return;
-    Sound(actor, 82);
+    Sound(actor, sfx_barexp);
     P_DamageMobj(target, actor, actor, 20);
     // A patch file may give a type mass 0: it is thrown as if of mass 1.
     const int32_t mass = target->info->mass != 0 ? target->info->mass : 1;
@@ -497,13 +497,13 @@ void A_VileAttack(MapObject *actor, Player *, PlayerSprite *)
 
 void A_StartFire(MapObject *actor, Player *, PlayerSprite *)
 {
-    Sound(actor, 92);
+    Sound(actor, sfx_flamst);
     A_Fire(actor, nullptr, nullptr);
 }
 
 void A_FireCrackle(MapObject *actor, Player *, PlayerSprite *)
 {
-    Sound(actor, 91);
+    Sound(actor, sfx_flame);
     A_Fire(actor, nullptr, nullptr);
 }
 
@@ -581,17 +581,17 @@ void A_PainDie(MapObject *actor, Player *, PlayerSprite *)
 void A_Scream(MapObject *actor, Player *, PlayerSprite *)
 {
     int32_t sound = actor->info->death_sound;
-    if (sound == 0)
+    if (sound == sfx_none)
         return;
-    if (sound >= 59 && sound <= 61)
+    if (sound >= sfx_podth1 && sound <= sfx_podth3)
     {
         const int draw = P_NextRandom();
-        sound = 59 + draw % 3;
+        sound = sfx_podth1 + draw % 3;
     }
-    else if (sound == 62 || sound == 63)
+    else if (sound == sfx_bgdth1 || sound == sfx_bgdth2)
     {
         const int draw = P_NextRandom();
-        sound = 62 + (draw & 1);
+        sound = sfx_bgdth1 + (draw & 1);
     }
     if (actor->type == MT_SPIDER || actor->type == MT_CYBERDEMON)
         Sound(nullptr, sound);
@@ -601,7 +601,7 @@ void A_Scream(MapObject *actor, Player *, PlayerSprite *)
 
 void A_XScream(MapObject *actor, Player *, PlayerSprite *)
 {
-    Sound(actor, 31);
+    Sound(actor, sfx_slop);
 }
 
 void A_Pain(MapObject *actor, Player *, PlayerSprite *)
@@ -621,7 +621,7 @@ void A_Explode(MapObject *actor, Player *, PlayerSprite *)
 
 void A_PlayerScream(MapObject *actor, Player *, PlayerSprite *)
 {
-    const int32_t sound = game_mode == mode_commercial && actor->health < -50 ? 58 : 57;
+    const int32_t sound = game_mode == mode_commercial && actor->health < -50 ? sfx_pdiehi : sfx_pldeth;
     Sound(actor, sound);
 }
 
@@ -715,19 +715,19 @@ void A_ZoltDie(MapObject *actor, Player *, PlayerSprite *)
 
 void A_Hoof(MapObject *actor, Player *, PlayerSprite *)
 {
-    Sound(actor, 84);
+    Sound(actor, sfx_hoof);
     A_Chase(actor, nullptr, nullptr);
 }
 
 void A_Metal(MapObject *actor, Player *, PlayerSprite *)
 {
-    Sound(actor, 85);
+    Sound(actor, sfx_metal);
     A_Chase(actor, nullptr, nullptr);
 }
 
 void A_BabyMetal(MapObject *actor, Player *, PlayerSprite *)
 {
-    Sound(actor, 79);
+    Sound(actor, sfx_bspwlk);
     A_Chase(actor, nullptr, nullptr);
 }
 
@@ -760,7 +760,7 @@ void R_BrainAwake()
         if (mo->type == MT_BOSS_TARGET)
             AddBrainTarget(mo);
     }
-    Sound(nullptr, 96);
+    Sound(nullptr, sfx_bossit);
     if (brain_target_count == 0)
         brain_target_count = -1;
 }
@@ -778,7 +778,7 @@ void A_BrainAwake(MapObject *, Player *, PlayerSprite *)
 
 void A_BrainPain(MapObject *, Player *, PlayerSprite *)
 {
-    Sound(nullptr, 97);
+    Sound(nullptr, sfx_bospn);
 }
 
 static void BrainExplosion(fixed_t x, fixed_t y)
@@ -805,7 +805,7 @@ void A_BrainScream(MapObject *actor, Player *, PlayerSprite *)
         if (P_SetMobjState(th, S_BRAIN_BLAST1))
             SettleTics(th, 7);
     }
-    Sound(nullptr, 98);
+    Sound(nullptr, sfx_bosdth);
 }
 
 void A_BrainExplode(MapObject *actor, Player *, PlayerSprite *)
@@ -842,7 +842,7 @@ void A_BrainSpit(MapObject *actor, Player *, PlayerSprite *)
         cube->reaction_time = 1;
     else
         cube->reaction_time = ((spot->y - actor->y) / cube->momentum_y) / tics;
-    Sound(nullptr, 94);
+    Sound(nullptr, sfx_bospit);
 }
 
 void A_SpawnFly(MapObject *actor, Player *, PlayerSprite *)
@@ -851,7 +851,7 @@ void A_SpawnFly(MapObject *actor, Player *, PlayerSprite *)
         return;
     MapObject *spot = TargetOrBlank(actor->target);
     MapObject *fog = P_SpawnMobj(spot->x, spot->y, spot->z, MT_SPAWN_FIRE, false);
-    Sound(fog, 35);
+    Sound(fog, sfx_telept);
 
     const int r = P_NextRandom();
     int32_t type;
@@ -887,6 +887,6 @@ void A_SpawnFly(MapObject *actor, Player *, PlayerSprite *)
 
 void A_SpawnSound(MapObject *actor, Player *, PlayerSprite *)
 {
-    Sound(actor, 95);
+    Sound(actor, sfx_boscub);
     A_SpawnFly(actor, nullptr, nullptr);
 }

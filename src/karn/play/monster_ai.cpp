@@ -305,17 +305,17 @@ void A_Look(MapObject *actor, Player *, PlayerSprite *)
         return;
 
     int32_t sound = actor->info->see_sound;
-    if (sound != 0)
+    if (sound != sfx_none)
     {
-        if (sound >= 36 && sound <= 38)
+        if (sound >= sfx_posit1 && sound <= sfx_posit3)
         {
             const int draw = P_NextRandom();
-            sound = 36 + draw % 3;
+            sound = sfx_posit1 + draw % 3;
         }
-        else if (sound == 39 || sound == 40)
+        else if (sound == sfx_bgsit1 || sound == sfx_bgsit2)
         {
             const int draw = P_NextRandom();
-            sound = 39 + (draw & 1);
+            sound = sfx_bgsit1 + (draw & 1);
         }
         BossAwareSound(actor, sound);
     }
@@ -387,7 +387,7 @@ void A_Chase(MapObject *actor, Player *, PlayerSprite *)
     const MobjInfo *info = actor->info;
     if (info->melee_state != 0 && P_InMeleeRange(actor))
     {
-        if (info->attack_sound != 0)
+        if (info->attack_sound != sfx_none)
             S_StartObjectSound(actor, info->attack_sound);
         P_SetMobjState(actor, info->melee_state);
         return;
@@ -411,7 +411,7 @@ void A_Chase(MapObject *actor, Player *, PlayerSprite *)
     if (--actor->move_count < 0 || !Step(actor, false, &barred))
         NewChaseDir(actor, barred);
 
-    if (info->active_sound != 0)
+    if (info->active_sound != sfx_none)
     {
         const int draw = P_NextRandom();
         if (draw < 3)

@@ -638,7 +638,7 @@ bool PIT_SectorCrush(MapObject *thing)
         thing->radius = 0;
         thing->height = 0;
         if (system_variables.aud_crushed_corpse && thing->type != 30)
-            S_StartObjectSound(thing, 31);
+            S_StartObjectSound(thing, sfx_slop);
         thing->target = thing;
         return true;
     }

@@ -159,7 +159,7 @@ bool P_AwardWeapon(Player *player, int32_t weapon, bool dropped)
         player->pending_weapon = weapon;
         if (net_weapon_messages[weapon] != nullptr)
             SetMessage(player, net_weapon_messages[weapon]);
-        StartPickupSound(player, 33);
+        StartPickupSound(player, sfx_wpnup);
         return false;
     }
 
@@ -241,11 +241,11 @@ void P_SpecialThing(MapObject *item, MapObject *toucher)
     const PickupRow *row = FindRow(sprite);
     if (row == nullptr)
         I_Error("P_SpecialThing: Unknown gettable thing");
-    int32_t sound = 32;
+    int32_t sound = sfx_itemup;
     if (row->sound == POWER)
-        sound = game_version == version_1_2 ? 32 : 93;
+        sound = game_version == version_1_2 ? sfx_itemup : sfx_getpow;
     else if (row->sound == WEAPON)
-        sound = 33;
+        sound = sfx_wpnup;
     const char *message = row->message;
     const bool dropped = (item->flags & MF_DROPPED) != 0;
     const MiscValues &mv = misc_values;

@@ -1,6 +1,6 @@
 // The one routine that moves a sector's floor or ceiling and re-fits the
-// things in it, the neighbour searches the movers aim with, and the sound
-// rows the movers start.
+// things in it, the neighbour searches the movers aim with, and the walk
+// over a line's tagged sectors that starts the movers.
 #pragma once
 #include <cstdint>
 
@@ -18,16 +18,6 @@ enum PlaneResult : int32_t
 // Which plane and which way.
 constexpr int32_t PLANE_FLOOR = 0;
 constexpr int32_t PLANE_CEILING = 1;
-
-// Rows of the game's sound table the movers start.
-constexpr int32_t SFX_PSTART = 18;
-constexpr int32_t SFX_PSTOP = 19;
-constexpr int32_t SFX_DOROPN = 20;
-constexpr int32_t SFX_DORCLS = 21;
-constexpr int32_t SFX_STNMOV = 22;
-constexpr int32_t SFX_OOF = 34;
-constexpr int32_t SFX_BDOPN = 88;
-constexpr int32_t SFX_BDCLS = 89;
 
 // Steps the floor (which 0) or ceiling (which 1) of the sector by speed
 // toward destination, up (direction 1) or down (-1). Crush 1 leaves a
@@ -56,3 +46,25 @@ fixed_t P_HighestNeighbourCeiling(Sector *sector);
 // The sector across the line from sector, or null (a one-sided line, or a
 // line flagged two-sided that lacks its second side).
 Sector *P_NeighbourAcross(const Line *line, const Sector *sector);
+
+// ----------------------------------------------------------------------
+// Starting movers in the sectors of a line's tag
+// ----------------------------------------------------------------------
+
+// Calls start(sector) for each sector of the line's tag that has no mover
+// when it is reached, in increasing sector number; start gives the sector
+// its mover. Returns 1 when any sector was free, 0 when none was.
+template <typename Start>
+int32_t P_StartInFreeTaggedSectors(const Line *line, Start start)
+{
+    int32_t result = 0;
+    for (int32_t number = -1; (number = P_FindSectorFromLineTag(line, number)) >= 0;)
+    {
+        Sector *sector = &sectors[number];
+        if (sector->special_data != nullptr)
+            continue;
+        result = 1;
+        start(sector);
+    }
+    return result;
+}

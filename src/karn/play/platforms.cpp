@@ -56,19 +56,19 @@ void P_PlatThinker(Thinker *thinker)
         const int32_t result = P_MovePlane(sector, plat->speed, plat->high, plat->crush, PLANE_FLOOR, 1);
         if ((plat->type == PLAT_RAISE_AND_CHANGE || plat->type == PLAT_RAISE_TO_NEAREST_AND_CHANGE) &&
             !(level_time & 7))
-            PlatSound(plat, SFX_STNMOV);
+            PlatSound(plat, sfx_stnmov);
         if (result == PLANE_CRUSHED && plat->crush == 0)
         {
             // Something is in the way: the lift goes back down.
             plat->count = plat->wait;
             plat->status = PLAT_DOWN;
-            PlatSound(plat, SFX_PSTART);
+            PlatSound(plat, sfx_pstart);
         }
         else if (result == PLANE_PASTDEST)
         {
             plat->count = plat->wait;
             plat->status = PLAT_WAITING;
-            PlatSound(plat, SFX_PSTOP);
+            PlatSound(plat, sfx_pstop);
             switch (plat->type)
             {
             case PLAT_DOWN_WAIT_UP_STAY:
@@ -92,7 +92,7 @@ void P_PlatThinker(Thinker *thinker)
         {
             plat->count = plat->wait;
             plat->status = PLAT_WAITING;
-            PlatSound(plat, SFX_PSTOP);
+            PlatSound(plat, sfx_pstop);
         }
         break;
     case PLAT_WAITING:
@@ -101,7 +101,7 @@ void P_PlatThinker(Thinker *thinker)
         if (--plat->count == 0)
         {
             plat->status = sector->floor_height == plat->low ? PLAT_UP : PLAT_DOWN;
-            PlatSound(plat, SFX_PSTART);
+            PlatSound(plat, sfx_pstart);
         }
         break;
     default:
@@ -129,13 +129,7 @@ int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount)
     if (type == PLAT_PERPETUAL_RAISE)
         ActivateInStasis(line->tag);
 
-    int32_t result = 0;
-    for (int32_t number = -1; (number = P_FindSectorFromLineTag(line, number)) >= 0;)
-    {
-        Sector *sector = &sectors[number];
-        if (sector->special_data != nullptr)
-            continue;
-        result = 1;
+    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
         PlatMover *plat = static_cast<PlatMover *>(Z_Malloc(sizeof(PlatMover), PU_LEVSPEC, nullptr));
         memset(plat, 0, sizeof(*plat));
         P_AddThinker(&plat->thinker);
@@ -188,8 +182,7 @@ int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount)
             PlatSound(plat, row.sound);
         }
         P_AddActivePlat(plat);
-    }
-    return result;
+    });
 }
 
 void EV_StopPlats(Line *line)

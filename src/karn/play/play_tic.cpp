@@ -57,7 +57,7 @@ static void RespawnOneItem()
     const fixed_t y = entry.spot.y << FRACBITS;
     const Subsector *ss = R_SubsectorAtPoint(x, y);
     MapObject *fog = P_SpawnMobj(x, y, ss->sector->floor_height, MT_ITEM_FOG, false);
-    S_StartObjectSound(fog, 90);
+    S_StartObjectSound(fog, sfx_itmbk);
 
     const int32_t type = P_FindThingType(entry.spot.type);
     // Only things the level spawned are queued, so the type is known; a

@@ -31,9 +31,6 @@
 #include "system.h"
 #include "zone.h"
 
-constexpr int32_t SFX_GETPOW = 93;
-constexpr int32_t SFX_SECRET = 114;
-
 int32_t level_timer;
 int32_t level_time_count;
 Line *scrolling_lines[MAXLINEANIMS];
@@ -178,11 +175,11 @@ static void FindSecret(Player *player, Sector *sector)
     if (system_variables.gp_revealed_secrets == 0)
         return;
 
-    int32_t sound = 0;
-    if (sound_module == nullptr || S_SoundLumpFound(SFX_SECRET))
-        sound = SFX_SECRET;
-    else if (S_SoundLumpFound(SFX_GETPOW))
-        sound = SFX_GETPOW;
+    int32_t sound = sfx_none;
+    if (sound_module == nullptr || S_SoundLumpFound(sfx_secret))
+        sound = sfx_secret;
+    else if (S_SoundLumpFound(sfx_getpow))
+        sound = sfx_getpow;
 
     const char *text = DEH_LookupString("A secret is revealed!");
     if (system_variables.gp_revealed_secrets == 1)
@@ -198,7 +195,7 @@ static void FindSecret(Player *player, Sector *sector)
         player->centre_message_time = 87;
         player->centre_message_color = secret_message_color();
     }
-    if (sound != 0)
+    if (sound != sfx_none)
         S_StartObjectSound(nullptr, sound);
 }
 

@@ -26,9 +26,6 @@
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
-constexpr int32_t SFX_SWTCHN = 23;
-constexpr int32_t SFX_SWTCHX = 24;
-
 // The list has room for switch_capacity entries, the -1 included; it lives
 // for the whole run. The button slots (button_count of them) belong to the
 // current level; a slot with timer 0 is zero-filled.
@@ -198,8 +195,8 @@ void P_TickButtons()
         }
         // A door still moving behind the switch keeps its own sound.
         if ((line->back_sector == nullptr || line->back_sector->special_data == nullptr) &&
-            !S_SoundPlayingFrom(button->sound_origin, SFX_SWTCHN))
-            S_StartObjectSound(button->sound_origin, SFX_SWTCHN);
+            !S_SoundPlayingFrom(button->sound_origin, sfx_swtchn))
+            S_StartObjectSound(button->sound_origin, sfx_swtchn);
         memset(button, 0, sizeof(*button));
     }
 }
@@ -248,7 +245,7 @@ void P_FlipSwitchTexture(Line *line, int32_t use_again)
         }
     }
     if (flipped)
-        S_StartObjectSound(&line->sound_origin, special == 11 ? SFX_SWTCHX : SFX_SWTCHN);
+        S_StartObjectSound(&line->sound_origin, special == 11 ? sfx_swtchx : sfx_swtchn);
 }
 
 /* ---------------------------------------------------------------------------
@@ -382,7 +379,7 @@ int32_t P_UseLineSpecial(MapObject *thing, Line *line, int32_t side)
         break;
     case OOF:
         if (P_LineBlocksUser(line, thing))
-            S_StartObjectSound(nullptr, SFX_OOF);
+            S_StartObjectSound(nullptr, sfx_oof);
         return 1;
     }
 

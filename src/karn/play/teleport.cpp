@@ -10,8 +10,6 @@
 #include "karn/render/renderer_maths.h"
 #include "standins/karn_game_flow.h"
 
-constexpr int32_t SFX_TELEPT = 35;
-
 // The first destination thing in the thinker list standing in the sector.
 static MapObject *DestinationIn(const Sector *sector)
 {
@@ -58,11 +56,11 @@ int32_t EV_TeleportThing(Line *line, int32_t side, MapObject *thing)
     }
 
     MapObject *fog = P_SpawnMobj(old_x, old_y, old_z, MT_TELEPORT_FOG, false);
-    S_StartObjectSound(fog, SFX_TELEPT);
+    S_StartObjectSound(fog, sfx_telept);
     const uint32_t fine = destination->angle >> ANGLETOFINESHIFT;
     fog = P_SpawnMobj(destination->x + 20 * FineSine[fine + FINEANGLES / 4], destination->y + 20 * FineSine[fine],
                       thing->z, MT_TELEPORT_FOG, false);
-    S_StartObjectSound(fog, SFX_TELEPT);
+    S_StartObjectSound(fog, sfx_telept);
 
     if (thing->player != nullptr)
         thing->reaction_time = 18;

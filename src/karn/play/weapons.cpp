@@ -321,7 +321,7 @@ void P_RaiseNewWeapon(Player *player)
     if (player->pending_weapon < 0 || player->pending_weapon >= NUMWEAPONS)
         player->pending_weapon = player->ready_weapon;
     if (player->pending_weapon == WP_CHAINSAW)
-        S_StartObjectSound(player->sound_origin, 10);
+        S_StartObjectSound(player->sound_origin, sfx_sawup);
     player->ready_weapon = player->pending_weapon;
     player->pending_weapon = WP_NOCHANGE;
     PlayerSprite *weapon = &player->psprites[PS_WEAPON];
@@ -379,7 +379,7 @@ void A_WeaponReady(MapObject *body, Player *player, PlayerSprite *psp)
     if (body_state == S_PLAYER_SHOOT || body_state == S_PLAYER_FLASH)
         P_SetMobjState(body, S_PLAYER_STAND);
     if (player->ready_weapon == WP_CHAINSAW && psp->state == &states[S_SAW_READY1])
-        WeaponSound(player, 11);
+        WeaponSound(player, sfx_sawidl);
     if (player->pending_weapon != WP_NOCHANGE || player->health == 0)
     {
         P_SetPlayerSprite(player, PS_WEAPON, ReadyInfo(player).lower_state);
@@ -485,7 +485,7 @@ void A_Punch(MapObject *body, Player *player, PlayerSprite *)
     P_FireHitscan(body, angle, MELEERANGE, slope, damage);
     if (line_target != nullptr)
     {
-        WeaponSound(player, 83);
+        WeaponSound(player, sfx_punch);
         TurnToTarget(body);
     }
 }
@@ -502,10 +502,10 @@ void A_Saw(MapObject *body, Player *player, PlayerSprite *)
     P_FireHitscan(body, angle, SAWRANGE, slope, damage);
     if (line_target == nullptr)
     {
-        WeaponSound(player, 12);
+        WeaponSound(player, sfx_sawful);
         return;
     }
-    WeaponSound(player, 13);
+    WeaponSound(player, sfx_sawhit);
 
     // Turn towards the target, a little short of it or past it.
     constexpr uint32_t STEP = ANG90 / 20;   // 53687091
@@ -533,7 +533,7 @@ void A_FirePistol(MapObject *body, Player *player, PlayerSprite *)
 {
     if (player == nullptr)
         return;
-    WeaponSound(player, 1);
+    WeaponSound(player, sfx_pistol);
     P_SetMobjState(body, S_PLAYER_FLASH);
     P_SpendAmmo(player, 1);
     Flash(player, 0);
@@ -545,7 +545,7 @@ void A_FireShotgun(MapObject *body, Player *player, PlayerSprite *)
 {
     if (player == nullptr)
         return;
-    WeaponSound(player, 2);
+    WeaponSound(player, sfx_shotgn);
     P_SetMobjState(body, S_PLAYER_FLASH);
     P_SpendAmmo(player, 1);
     Flash(player, 0);
@@ -558,7 +558,7 @@ void A_FireShotgun2(MapObject *body, Player *player, PlayerSprite *)
 {
     if (player == nullptr)
         return;
-    WeaponSound(player, 4);
+    WeaponSound(player, sfx_dshtgn);
     P_SetMobjState(body, S_PLAYER_FLASH);
     P_SpendAmmo(player, 2);
     Flash(player, 0);
@@ -577,20 +577,20 @@ void A_FireShotgun2(MapObject *body, Player *player, PlayerSprite *)
 void A_OpenShotgun2(MapObject *, Player *player, PlayerSprite *)
 {
     if (player != nullptr)
-        WeaponSound(player, 5);
+        WeaponSound(player, sfx_dbopn);
 }
 
 void A_LoadShotgun2(MapObject *, Player *player, PlayerSprite *)
 {
     if (player != nullptr)
-        WeaponSound(player, 7);
+        WeaponSound(player, sfx_dbload);
 }
 
 void A_CloseShotgun2(MapObject *body, Player *player, PlayerSprite *psp)
 {
     if (player == nullptr)
         return;
-    WeaponSound(player, 6);
+    WeaponSound(player, sfx_dbcls);
     A_ReFire(body, player, psp);
 }
 
@@ -598,7 +598,7 @@ void A_FireCGun(MapObject *body, Player *player, PlayerSprite *psp)
 {
     if (player == nullptr)
         return;
-    WeaponSound(player, 1);
+    WeaponSound(player, sfx_pistol);
     const int32_t kind = ReadyInfo(player).ammo;
     if (HasAmmoSlot(kind) && player->ammo[kind] == 0)
         return;
@@ -639,7 +639,7 @@ void A_FirePlasma(MapObject *body, Player *player, PlayerSprite *)
 void A_BFGsound(MapObject *body, Player *player, PlayerSprite *)
 {
     if (player != nullptr)
-        S_StartObjectSound(body, 9);
+        S_StartObjectSound(body, sfx_bfg);
 }
 
 void A_Light0(MapObject *, Player *player, PlayerSprite *)
@@ -729,7 +729,7 @@ void A_FireOldBFG(MapObject *body, Player *player, PlayerSprite *)
 
         MapObject *bolt = P_SpawnMobj(body->x, body->y, body->z - player->psprites[PS_WEAPON].y + 62 * FRACUNIT,
                                       type, false);
-        if (bolt->info->see_sound != 0)
+        if (bolt->info->see_sound != sfx_none)
             S_StartObjectSound(bolt, bolt->info->see_sound);
         bolt->angle = body->angle + static_cast<uint32_t>(r1 & 127) * 1398101u - 89478464u + (aim_angle - body->angle);
         bolt->target = body;

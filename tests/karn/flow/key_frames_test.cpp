@@ -335,7 +335,7 @@ TEST(KeyFrames, RestoreStopsEverySound)
         KeyFrame *frame = G_TakeKeyFrame();
         ASSERT_NE(frame, nullptr);
         S_StartObjectSound(nullptr, 1);
-        S_StartObjectSound(players[0].mo, SFX_OOF);
+        S_StartObjectSound(players[0].mo, sfx_oof);
         int playing = 0;
         for (int i = 0; i < MAX_SOUND_CHANNELS; ++i)
             playing += sound_channels[i].sound != nullptr;

@@ -259,6 +259,44 @@ TEST_F(ResetSettingsTest, OnlyYesResetsAndTheFileHoldsTheDefaults)
     });
 }
 
+// The first game's program takes the first of two per-program defaults.
+#define CONFIG_VELMORA_SARVO_DEFAULT(karn, others) (karn)
+
+TEST_F(ResetSettingsTest, EverySystemVariableItStoresEndsAtItsRowsDefault)
+{
+    fixture::InFreshLevelProcess([this] {
+        PrepareProgram();
+        ChangeEveryRow();
+        M_ResetSettings();
+        // The rows' own default column, read here from the rows file.
+        size_t checked = 0;
+#define INT(name, value, programs)                                       \
+    if (InResetTable(#name))                                             \
+    {                                                                    \
+        ++checked;                                                       \
+        EXPECT_EQ(system_variables.name, int32_t(value)) << #name;      \
+    }
+#define FLOAT(name, value, programs)                                     \
+    if (InResetTable(#name))                                             \
+    {                                                                    \
+        ++checked;                                                       \
+        EXPECT_EQ(system_variables.name, float(value)) << #name;        \
+    }
+#define STRING(name, value, programs) EXPECT_FALSE(InResetTable(#name)) << #name;
+#include "config/system_variable_rows.inc"
+#undef INT
+#undef FLOAT
+#undef STRING
+        // All the reset stores but the seven settings other modules own:
+        // snd_dmxoption, vid_fullscreen_exclusive, sfx_volume, music_volume,
+        // snd_sfxdevice, snd_musicdevice and snd_pitchshift.
+        EXPECT_EQ(checked, ResetTable().size() - 7);
+        menu_open = 0;
+    });
+}
+
+#undef CONFIG_VELMORA_SARVO_DEFAULT
+
 // What each step leaves behind, seen just before the next step starts.
 struct StepSnapshot
 {

@@ -91,7 +91,7 @@ TEST(Ceilings, EndingKindsFinishAtTheirEnd)
             movers::Tics(c.thinks - 1);
             EXPECT_EQ(CeilingOf(1), m) << c.type;
             EXPECT_EQ(sectors[1].ceiling_height, c.end) << c.type;
-            std::vector<int> expected((c.thinks - 2) / 8 + 1, SFX_STNMOV);
+            std::vector<int> expected((c.thinks - 2) / 8 + 1, sfx_stnmov);
             EXPECT_EQ(movers::Sounds(), expected) << c.type;
             movers::Tic();
             EXPECT_EQ(CeilingOf(1), nullptr) << c.type;
@@ -169,7 +169,7 @@ TEST(Ceilings, SilentCrusherSoundsOnlyAtItsEnds)
             for (int s : movers::Sounds())
                 heard.push_back(k * 100 + s);
         }
-        const std::vector<int> expected = {1700 + SFX_PSTOP, 3400 + SFX_PSTOP, 5100 + SFX_PSTOP, 6800 + SFX_PSTOP};
+        const std::vector<int> expected = {1700 + sfx_pstop, 3400 + sfx_pstop, 5100 + sfx_pstop, 6800 + sfx_pstop};
         EXPECT_EQ(heard, expected);
     });
 }

@@ -36,7 +36,7 @@ TEST(Doors, NormalDoorTimeline)
     fixture::InFreshLevelProcess([] {
         LoadDoor();
         EXPECT_EQ(EV_StartDoor(movers::Trigger(1), DOOR_NORMAL), 1);
-        EXPECT_EQ(movers::Sounds(), std::vector<int>{SFX_DOROPN});
+        EXPECT_EQ(movers::Sounds(), std::vector<int>{sfx_doropn});
         DoorMover *door = DoorOf(1);
         EXPECT_EQ(door->top_height, 124 * U);
         for (int k = 1; k <= 62; ++k)
@@ -53,7 +53,7 @@ TEST(Doors, NormalDoorTimeline)
         EXPECT_TRUE(movers::Sounds().empty());
         movers::Tic();
         EXPECT_EQ(door->direction, -1) << "think 213";
-        EXPECT_EQ(movers::Sounds(), std::vector<int>{SFX_DORCLS});
+        EXPECT_EQ(movers::Sounds(), std::vector<int>{sfx_dorcls});
         movers::Tics(62);
         EXPECT_EQ(sectors[1].ceiling_height, 0) << "think 275";
         EXPECT_EQ(DoorOf(1), door);
@@ -77,17 +77,17 @@ TEST(Doors, EachKindStartsAsItsRuleSays)
             std::vector<int> sounds;
         };
         const Case cases[] = {
-            {DOOR_NORMAL, 0, 1, 124 * U, 2 * U, {SFX_DOROPN}},
+            {DOOR_NORMAL, 0, 1, 124 * U, 2 * U, {sfx_doropn}},
             {DOOR_NORMAL, 124, 1, 124 * U, 2 * U, {}},
-            {DOOR_CLOSE_30_THEN_OPEN, 100, -1, 100 * U, 2 * U, {SFX_DORCLS}},
-            {DOOR_CLOSE, 100, -1, 124 * U, 2 * U, {SFX_DORCLS}},
-            {DOOR_OPEN, 0, 1, 124 * U, 2 * U, {SFX_DOROPN}},
+            {DOOR_CLOSE_30_THEN_OPEN, 100, -1, 100 * U, 2 * U, {sfx_dorcls}},
+            {DOOR_CLOSE, 100, -1, 124 * U, 2 * U, {sfx_dorcls}},
+            {DOOR_OPEN, 0, 1, 124 * U, 2 * U, {sfx_doropn}},
             {DOOR_OPEN, 124, 1, 124 * U, 2 * U, {}},
-            {DOOR_BLAZE_RAISE, 0, 1, 124 * U, 8 * U, {SFX_BDOPN}},
+            {DOOR_BLAZE_RAISE, 0, 1, 124 * U, 8 * U, {sfx_bdopn}},
             {DOOR_BLAZE_RAISE, 124, 1, 124 * U, 8 * U, {}},
-            {DOOR_BLAZE_OPEN, 0, 1, 124 * U, 8 * U, {SFX_BDOPN}},
+            {DOOR_BLAZE_OPEN, 0, 1, 124 * U, 8 * U, {sfx_bdopn}},
             {DOOR_BLAZE_OPEN, 124, 1, 124 * U, 8 * U, {}},
-            {DOOR_BLAZE_CLOSE, 100, -1, 124 * U, 8 * U, {SFX_BDCLS}},
+            {DOOR_BLAZE_CLOSE, 100, -1, 124 * U, 8 * U, {sfx_bdcls}},
         };
         for (const Case &c : cases)
         {
@@ -116,8 +116,8 @@ TEST(Doors, AlreadyOpenDoorsFinishOrWait)
             bool finished;
             int closing_sound;
         };
-        const Case cases[] = {{DOOR_OPEN, true, 0}, {DOOR_BLAZE_OPEN, true, 0}, {DOOR_NORMAL, false, SFX_DORCLS},
-                              {DOOR_BLAZE_RAISE, false, SFX_BDCLS}};
+        const Case cases[] = {{DOOR_OPEN, true, 0}, {DOOR_BLAZE_OPEN, true, 0}, {DOOR_NORMAL, false, sfx_dorcls},
+                              {DOOR_BLAZE_RAISE, false, sfx_bdcls}};
         for (const Case &c : cases)
         {
             LoadDoor(124);
@@ -146,7 +146,7 @@ TEST(Doors, BlockedWhileClosing)
             std::vector<int> sounds;
         };
         const Case cases[] = {
-            {DOOR_NORMAL, 1, {SFX_DOROPN}},        {DOOR_BLAZE_RAISE, 1, {SFX_BDOPN}}, {DOOR_CLOSE_30_THEN_OPEN, 1, {SFX_DOROPN}},
+            {DOOR_NORMAL, 1, {sfx_doropn}},        {DOOR_BLAZE_RAISE, 1, {sfx_bdopn}}, {DOOR_CLOSE_30_THEN_OPEN, 1, {sfx_doropn}},
             {DOOR_CLOSE, -1, {}},                  {DOOR_BLAZE_CLOSE, -1, {}},
         };
         for (const Case &c : cases)
@@ -185,7 +185,7 @@ TEST(Doors, CloseThenOpenWaitsThirtySeconds)
         EXPECT_EQ(door->direction, 0);
         movers::Tic();
         EXPECT_EQ(door->direction, 1);
-        EXPECT_EQ(movers::Sounds(), std::vector<int>{SFX_DOROPN});
+        EXPECT_EQ(movers::Sounds(), std::vector<int>{sfx_doropn});
         movers::Tics(5);
         EXPECT_EQ(DoorOf(1), nullptr);
         EXPECT_EQ(sectors[1].ceiling_height, 8 * U);
@@ -208,7 +208,7 @@ TEST(Doors, WaitingDoorOpensAsANormalOne)
         movers::Tic();
         EXPECT_EQ(door->direction, 1);
         EXPECT_EQ(door->type, DOOR_NORMAL);
-        EXPECT_EQ(movers::Sounds(), std::vector<int>{SFX_DOROPN});
+        EXPECT_EQ(movers::Sounds(), std::vector<int>{sfx_doropn});
     });
 }
 
@@ -233,9 +233,9 @@ TEST(Doors, ManualDoorUsedAgain)
             std::vector<int> sounds;
         };
         const Case cases[] = {
-            {1, -1, true, 1, {SFX_DOROPN}},   {1, 1, true, -1, {SFX_DORCLS}},   {1, 0, true, -1, {SFX_DORCLS}},
-            {1, 1, false, 1, {}},             {1, -1, false, 1, {SFX_DOROPN}},  {117, -1, true, 1, {SFX_BDOPN}},
-            {117, 0, true, -1, {SFX_BDCLS}},  {26, 1, true, -1, {SFX_DORCLS}},
+            {1, -1, true, 1, {sfx_doropn}},   {1, 1, true, -1, {sfx_dorcls}},   {1, 0, true, -1, {sfx_dorcls}},
+            {1, 1, false, 1, {}},             {1, -1, false, 1, {sfx_doropn}},  {117, -1, true, 1, {sfx_bdopn}},
+            {117, 0, true, -1, {sfx_bdcls}},  {26, 1, true, -1, {sfx_dorcls}},
         };
         for (const Case &c : cases)
         {
@@ -269,9 +269,9 @@ TEST(Doors, ManualDoorKinds)
             int16_t special_after;
         };
         const Case cases[] = {
-            {1, DOOR_NORMAL, 2 * U, SFX_DOROPN, 1},      {26, DOOR_NORMAL, 2 * U, SFX_DOROPN, 26},
-            {31, DOOR_OPEN, 2 * U, SFX_DOROPN, 0},       {32, DOOR_OPEN, 2 * U, SFX_DOROPN, 0},
-            {117, DOOR_BLAZE_RAISE, 8 * U, SFX_BDOPN, 117}, {118, DOOR_BLAZE_OPEN, 8 * U, SFX_BDOPN, 0},
+            {1, DOOR_NORMAL, 2 * U, sfx_doropn, 1},      {26, DOOR_NORMAL, 2 * U, sfx_doropn, 26},
+            {31, DOOR_OPEN, 2 * U, sfx_doropn, 0},       {32, DOOR_OPEN, 2 * U, sfx_doropn, 0},
+            {117, DOOR_BLAZE_RAISE, 8 * U, sfx_bdopn, 117}, {118, DOOR_BLAZE_OPEN, 8 * U, sfx_bdopn, 0},
         };
         for (const Case &c : cases)
         {
@@ -426,7 +426,7 @@ TEST(Doors, LockedDoorsAskForTheirKey)
                 ASSERT_NE(p.message, nullptr) << c.special;
                 EXPECT_STREQ(p.message, c.message);
                 EXPECT_EQ(p.message_time, 140);
-                EXPECT_EQ(movers::Sounds(), std::vector<int>{SFX_OOF}) << c.special;
+                EXPECT_EQ(movers::Sounds(), std::vector<int>{sfx_oof}) << c.special;
             }
             else
                 EXPECT_EQ(p.message, nullptr) << c.special;
@@ -471,7 +471,7 @@ TEST(Doors, RefusalsOfMonstersAndQuietRefusals)
             EV_VerticalDoor(&lines[0], p.mo);
             EXPECT_EQ(p.message != nullptr, c.message) << c.door_ceiling << c.msg_show << c.lock;
             EXPECT_EQ(p.key_blink_tics[0], 56);
-            EXPECT_EQ(movers::Sounds(), c.grunt ? std::vector<int>{SFX_OOF} : std::vector<int>{});
+            EXPECT_EQ(movers::Sounds(), c.grunt ? std::vector<int>{sfx_oof} : std::vector<int>{});
             message_lock = 0;
         }
     });

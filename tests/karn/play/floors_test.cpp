@@ -98,7 +98,7 @@ TEST(Floors, RaiseAndChangeAndTheSoundsOfTheMove)
             std::vector<int> end_sounds;
         };
         // Level tic 24, a multiple of 8, lands: "stnmov" first, then the end.
-        const Case cases[] = {{version_1_9, {SFX_STNMOV, SFX_PSTOP}}, {version_1_2, {SFX_STNMOV}}};
+        const Case cases[] = {{version_1_9, {sfx_stnmov, sfx_pstop}}, {version_1_2, {sfx_stnmov}}};
         for (const Case &c : cases)
         {
             // The trigger is the outer east wall, whose front sector is room 2.
@@ -116,7 +116,7 @@ TEST(Floors, RaiseAndChangeAndTheSoundsOfTheMove)
                 EXPECT_EQ(sectors[1].floor_height, (t + 1) * U) << "tic " << t;
             }
             // Level tics 0, 8 and 16 sound "stnmov"; the 24th step lands.
-            std::vector<int> expected = {SFX_STNMOV, SFX_STNMOV, SFX_STNMOV};
+            std::vector<int> expected = {sfx_stnmov, sfx_stnmov, sfx_stnmov};
             EXPECT_EQ(sounds, expected);
             EXPECT_NE(FloorOf(1), nullptr);
             movers::Tic();

@@ -38,10 +38,10 @@ TEST(Platforms, EachKindStartsAsItsRuleSays)
             int16_t special_after;
         };
         const Case cases[] = {
-            {PLAT_DOWN_WAIT_UP_STAY, 0, 4 * U, 0, 16 * U, 105, PLAT_DOWN, SFX_PSTART, false, 6},
-            {PLAT_RAISE_AND_CHANGE, 24, U / 2, 0, 40 * U, 0, PLAT_UP, SFX_STNMOV, true, 6},
-            {PLAT_RAISE_TO_NEAREST_AND_CHANGE, 0, U / 2, 0, 40 * U, 0, PLAT_UP, SFX_STNMOV, true, 0},
-            {PLAT_BLAZE_DWUS, 0, 8 * U, 0, 16 * U, 105, PLAT_DOWN, SFX_PSTART, false, 6},
+            {PLAT_DOWN_WAIT_UP_STAY, 0, 4 * U, 0, 16 * U, 105, PLAT_DOWN, sfx_pstart, false, 6},
+            {PLAT_RAISE_AND_CHANGE, 24, U / 2, 0, 40 * U, 0, PLAT_UP, sfx_stnmov, true, 6},
+            {PLAT_RAISE_TO_NEAREST_AND_CHANGE, 0, U / 2, 0, 40 * U, 0, PLAT_UP, sfx_stnmov, true, 0},
+            {PLAT_BLAZE_DWUS, 0, 8 * U, 0, 16 * U, 105, PLAT_DOWN, sfx_pstart, false, 6},
         };
         for (const Case &c : cases)
         {
@@ -110,14 +110,14 @@ TEST(Platforms, LiftBlockedOnTheWayUpGoesBackDown)
         EXPECT_EQ(sectors[1].floor_height, 0);
         movers::Tic();
         EXPECT_EQ(lift->status, PLAT_WAITING);
-        EXPECT_EQ(movers::Sounds(), std::vector<int>{SFX_PSTOP}) << "think 17";
+        EXPECT_EQ(movers::Sounds(), std::vector<int>{sfx_pstop}) << "think 17";
         MapObject *mo = movers::Spawn(MT_ZOMBIE, 192, 64);
         mo->tics = -1;
         movers::Tics(104);
         EXPECT_EQ(lift->status, PLAT_WAITING);
         movers::Tic();
         EXPECT_EQ(lift->status, PLAT_UP) << "think 122";
-        EXPECT_EQ(movers::Sounds(), std::vector<int>{SFX_PSTART});
+        EXPECT_EQ(movers::Sounds(), std::vector<int>{sfx_pstart});
         // 44 + 56 = 100 fits; 48 does not.
         movers::Tics(11);
         EXPECT_EQ(sectors[1].floor_height, 44 * U) << "think 133";
@@ -126,11 +126,11 @@ TEST(Platforms, LiftBlockedOnTheWayUpGoesBackDown)
         EXPECT_EQ(sectors[1].floor_height, 44 * U) << "think 134";
         EXPECT_EQ(lift->status, PLAT_DOWN);
         EXPECT_EQ(lift->count, 105);
-        EXPECT_EQ(movers::Sounds(), std::vector<int>{SFX_PSTART});
+        EXPECT_EQ(movers::Sounds(), std::vector<int>{sfx_pstart});
         EXPECT_EQ(mo->health, 20);
         movers::Tics(12);
         EXPECT_EQ(lift->status, PLAT_WAITING) << "think 146";
-        EXPECT_EQ(movers::Sounds(), std::vector<int>{SFX_PSTOP});
+        EXPECT_EQ(movers::Sounds(), std::vector<int>{sfx_pstop});
         movers::Tics(104);
         EXPECT_EQ(lift->status, PLAT_WAITING);
         movers::Tic();
@@ -153,10 +153,10 @@ TEST(Platforms, RaiseToNearestEndsExceptUnderTheOldestVersion)
             movers::Tics(16);
             EXPECT_EQ(sectors[1].floor_height, 8 * U);
             // "stnmov" on level tics 8 (the start sounded at 0 before any tic ran).
-            EXPECT_EQ(movers::Sounds(), (std::vector<int>{SFX_STNMOV, SFX_STNMOV}));
+            EXPECT_EQ(movers::Sounds(), (std::vector<int>{sfx_stnmov, sfx_stnmov}));
             // Level tic 16 lands: "stnmov", then "pstop".
             movers::Tic();
-            EXPECT_EQ(movers::Sounds(), (std::vector<int>{SFX_STNMOV, SFX_PSTOP}));
+            EXPECT_EQ(movers::Sounds(), (std::vector<int>{sfx_stnmov, sfx_pstop}));
             if (version != version_1_2)
             {
                 EXPECT_EQ(PlatOf(1), nullptr);

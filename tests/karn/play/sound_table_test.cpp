@@ -3,6 +3,7 @@
 #include "support/fresh_process.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "karn/play/sound_table.h"
 
@@ -41,5 +42,33 @@ TEST(SoundTable, NamedRowsByNumberAndTheLinkedRow)
         EXPECT_EQ(chaingun.volume, 0);
         for (int32_t row = NUM_NAMED_SFX; row < NUMSFX; ++row)
             EXPECT_EQ(sound_table[row].name[0], '\0') << "empty until the sound control names it: " << row;
+    });
+}
+
+// The numbers the movers, switches and teleports start are fixed ones.
+static_assert(sfx_pstart == 18 && sfx_pstop == 19 && sfx_doropn == 20 && sfx_dorcls == 21 && sfx_stnmov == 22);
+static_assert(sfx_swtchn == 23 && sfx_swtchx == 24 && sfx_oof == 34 && sfx_telept == 35);
+static_assert(sfx_bdopn == 88 && sfx_bdcls == 89);
+
+TEST(SoundTable, EachSoundNumberIsTheRowOfItsName)
+{
+    fixture::InFreshProcess([] {
+        struct Case
+        {
+            int32_t number;
+            const char *name;
+        };
+        const Case cases[] = {
+#define SOUND(name, priority, link, pitch, volume) {sfx_##name, #name},
+#include "karn/play/sound_table.inc"
+#undef SOUND
+        };
+        ASSERT_EQ(std::size(cases), size_t(NUM_NAMED_SFX));
+        for (const Case &c : cases)
+        {
+            ASSERT_GE(c.number, 0) << c.name;
+            ASSERT_LT(c.number, NUM_NAMED_SFX) << c.name;
+            EXPECT_STREQ(sound_table[c.number].name, c.name) << c.number;
+        }
     });
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -200,9 +201,13 @@ TEST(Flats, LookupWarningsAndShortFlats)
                    "flats.wad");
         R_InitFlats();
         EXPECT_EQ(flat_count, 4);
-        EXPECT_EQ(flat_lookup_table, flat_lookup_table);
+        // The table the lump directory probes: one slot for each flat lump.
+        ASSERT_NE(flat_lookup_table, nullptr);
         EXPECT_EQ(flat_lookup_size, 4);
         EXPECT_EQ(first_flat_lump, first_flat);
+        std::vector<int32_t> slots(flat_lookup_table, flat_lookup_table + 4);
+        std::sort(slots.begin(), slots.end());
+        EXPECT_EQ(slots, (std::vector<int32_t>{first_flat, first_flat + 1, first_flat + 2, first_flat + 3}));
         sky_flat = R_FlatNumForName("F_SKY1");
         EXPECT_EQ(sky_flat, 1);
         EXPECT_EQ(R_FlatNumForName("floor1"), 0) << "the lowest of equal names";
