@@ -15,7 +15,10 @@
 #include "karn/flow/demos.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/new_game.h"
+#include "karn/play/info.h"
 #include "karn/play/level_fixture.h"
+#include "karn/play/map_object.h"
+#include "karn/play/mobj_life.h"
 #include "karn/play/random.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
@@ -68,13 +71,13 @@ std::vector<TicCommand> Script()
     return script;
 }
 
-void PlayTraced(const char *lump, const char *trace)
+void PlayTraced(const char *lump, const char *trace, int tics = 50)
 {
     ResetDemos();
     gametic = 0;
     G_OpenDemoTrace(trace);
     G_RequestPlayDemo(lump);
-    RunTics(50);
+    RunTics(tics);
     G_CloseDemoTrace();
 }
 
@@ -128,6 +131,82 @@ TEST(DemoTrace, SamePlaybackSameTraceAndOneChangedByteIsNamed)
         // One more step of 256 in the turn: 256 << 16 more of the angle.
         EXPECT_EQ(uint32_t(strtoul(changed.second.c_str(), nullptr, 10) - strtoul(changed.first.c_str(), nullptr, 10)),
                   0x01000000u);
+    });
+}
+
+// FNV-1a over the whole trace: every tic's players, thinkers and draws.
+uint64_t TraceDigest(const std::string &text)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : text)
+    {
+        h ^= static_cast<uint8_t>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// A regression demo: the player shoots a barrel standing between soldiers,
+// two of them on one spot, in a room whose light strobes in step. The
+// blast, the gib deaths, the corpses and the strobe all run; the recording
+// and its playback leave the same trace, and the playback's digest is the
+// one this program gave when the demo was made. Any change of play
+// behaviour shows here; the trace's text is part of the digest.
+TEST(DemoTrace, BarrelBlastDemoPlaysBackToItsDigest)
+{
+    fixture::InFreshLevelProcess([] {
+        fixture::TempDir dir;
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        fixture::LevelData level = fixture::TwoRooms();
+        level.sectors[0].light = 160;
+        level.sectors[1].light = 224;
+        level.sectors[1].special = 13;  // the fast strobe in step
+        level.things = {{32, 64, 0, 1, 7},      {150, 64, 0, 2035, 7},  {176, 96, 180, 3004, 7},
+                        {176, 96, 180, 3004, 7}, {176, 32, 180, 3004, 7}, {230, 64, 180, 3004, 7}};
+        fixture::PrepareLevel(fixture::WithLevel("E1M1", level));
+        ResetDemos();
+        G_OpenDemoTrace("recorded.txt");
+        G_StartDemoRecording("blast");
+        G_StartNewGame(2, 1, 1);
+        G_WriteDemoHeader();
+        std::vector<TicCommand> script(140);
+        for (int t = 0; t < 140; ++t)
+        {
+            script[size_t(t)].buttons = uint8_t(t < 70 ? BT_ATTACK : 0);
+            script[size_t(t)].angle_turn = int16_t(t >= 100 ? 256 * (t % 3 - 1) : 0);
+            script[size_t(t)].forward_move = int8_t(t >= 110 ? 20 : 0);
+        }
+        RunTics(140, script.data());
+        G_CloseDemoTrace();
+        game_action = ga_newgame;
+        EXPECT_FALSE(G_FinishDemo());
+        game_action = ga_nothing;
+        ASSERT_NE(W_AddArchive("blast.lmp"), nullptr);
+        W_BuildHashTable();
+
+        PlayTraced("BLAST", "played.txt", 140);
+        const std::string played = fixture::ReadTextFile("played.txt");
+        const TraceDifference d = G_CompareTraceFiles("recorded.txt", "played.txt");
+        EXPECT_FALSE(d.differ) << G_DescribeTraceDifference(d);
+
+        // The situations were reached: the barrel burst and is gone, soldiers
+        // died, some of them torn apart, and the strobe ran.
+        int32_t barrels = 0, dead = 0, gibbed = 0;
+        for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        {
+            if (t->function != P_MobjThinker)
+                continue;
+            const auto *mo = reinterpret_cast<const MapObject *>(t);
+            barrels += mo->type == MT_BARREL;
+            dead += mo->type == MT_ZOMBIE && mo->health <= 0;
+            const auto state = mo->state - states;
+            gibbed += mo->type == MT_ZOMBIE && state >= S_ZOMBIE_GIB1 && state <= S_ZOMBIE_GIB1 + 8;
+        }
+        EXPECT_EQ(barrels, 0);
+        EXPECT_GE(dead, 2);
+        EXPECT_GE(gibbed, 1) << dead;
+        EXPECT_NE(played.find("\nstrobe "), std::string::npos);
+        EXPECT_EQ(TraceDigest(played), 0xe566d4a5e2bf37c4ull) << std::hex << TraceDigest(played);
     });
 }
 
