@@ -4,6 +4,7 @@
 // save folder, the title-loop start and the exit functions.
 #include "karn/render/textures.h"
 #include "karn/flow/demos.h"
+#include "karn/flow/demo_trace.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/stat_dump.h"
 #include "karn/flow/status_bar.h"
@@ -777,6 +778,7 @@ static void LaterStages()
         I_AtExit(D_StatDumpReport, 1);
         DEH_Printf("External statistics registered.\n");
     }
+    D_DemoTraceOptions();
 }
 
 static void StartPlaying()
@@ -829,6 +831,7 @@ void D_GameMain()
 {
     DEH_Init();
     PrintBanner();
+    D_CompareTracesOption();
 
     DEH_Printf("Z_Init: Init zone memory allocation daemon. \n");
     Z_Init();

@@ -6,6 +6,7 @@
 #include "karn/flow/finale.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/demos.h"
+#include "karn/flow/demo_trace.h"
 #include "karn/flow/rewind.h"
 
 #include <cstdio>
@@ -217,6 +218,7 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
     {
     case gs_level:
         P_RunTic();
+        G_TraceDemoTic();
         ST_TickStatusBar();
         AM_Tick();
         G_CaptureKeyFrame();

@@ -10,6 +10,7 @@ int32_t play_random_index = 0;
 int32_t cosmetic_random_index = 0;
 int32_t sound_random_index = 0;
 uint32_t effect_seed = 0;
+PlayRandomWatcher play_random_watcher = nullptr;
 
 static int DrawFrom(int32_t *index)
 {
@@ -17,16 +18,19 @@ static int DrawFrom(int32_t *index)
     return random_table[*index];
 }
 
-int P_NextRandom()
+int P_NextRandomFor(const char *caller)
 {
-    return DrawFrom(&play_random_index);
+    const int value = DrawFrom(&play_random_index);
+    if (play_random_watcher != nullptr) [[unlikely]]
+        play_random_watcher(caller, play_random_index, value);
+    return value;
 }
 
-int P_RandomDifference()
+int P_RandomDifferenceFor(const char *caller)
 {
     // Two statements: the order of the draws is part of the simulation.
-    const int first = P_NextRandom();
-    const int second = P_NextRandom();
+    const int first = P_NextRandomFor(caller);
+    const int second = P_NextRandomFor(caller);
     return first - second;
 }
 

@@ -16,10 +16,19 @@ extern int32_t sound_random_index;
 // time, shared by every purely visual choice.
 extern uint32_t effect_seed;
 
-// The play index: everything that changes the world.
-int P_NextRandom();
+// The play index: everything that changes the world. Each draw names its
+// caller, which only a demo trace reads: with no watcher set the name costs
+// one untaken branch.
+int P_NextRandomFor(const char *caller);
 // The first draw minus the second, -255 to 255.
-int P_RandomDifference();
+int P_RandomDifferenceFor(const char *caller);
+#define P_NextRandom() P_NextRandomFor(__func__)
+#define P_RandomDifference() P_RandomDifferenceFor(__func__)
+
+// Told of every play draw when set: the caller, the index after the draw and
+// the value drawn. Null (the default) watches nothing.
+using PlayRandomWatcher = void (*)(const char *caller, int32_t index, int value);
+extern PlayRandomWatcher play_random_watcher;
 // The cosmetic index: effects that must not disturb the simulation.
 int M_NextRandom();
 // The sound index: pitch variation.

@@ -20,6 +20,7 @@
 #include "support/xvfb.h"
 #include "support/wad_builder.h"
 #include "display/game_hooks.h"
+#include "karn/flow/demo_trace.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "standins/karn_game_flow.h"
@@ -364,6 +365,25 @@ TEST(KarnStartupStages, MessagesSystemNeedsTheSmallFont)
 
 // A time demo of N records from game tic 0 reports N game tics, the real
 // tics it took and N x 35 / those tics as the average, and ends as a notice.
+// "-tracedemo": the played demo leaves a trace of every tic; two runs of
+// the same demo leave the same trace.
+TEST(KarnStartupStages, TraceDemoWritesTheSameTraceEachRun)
+{
+    TempDir traces;
+    for (const char *name : {"one.txt", "two.txt"})
+    {
+        KarnRun run = RunKarn(SecondEdition(), "karn2.wad", {"-playdemo", "t", "-tracedemo", traces.File(name)}, {},
+                              "", {{"t.lmp", Map13Demo(20)}});
+        EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    }
+    const std::string one = fixture::ReadTextFile(traces.File("one.txt"));
+    EXPECT_EQ(one.find("tic 1 "), 0u) << one.substr(0, 200);
+    EXPECT_NE(one.find("\ntic 20 "), std::string::npos);
+    EXPECT_EQ(one.find("\ntic 21 "), std::string::npos);
+    const TraceDifference d = G_CompareTraceFiles(traces.File("one.txt").c_str(), traces.File("two.txt").c_str());
+    EXPECT_FALSE(d.differ) << G_DescribeTraceDifference(d);
+}
+
 TEST(KarnStartupStages, TimeDemoReportsItsNumbers)
 {
     for (int tics : {1, 7, 40})
