@@ -9,5 +9,3 @@
 
 int32_t ammo_max_builtin[4] = {200, 50, 300, 50};
 
-const int32_t *swirl_offsets[4] = {};
-fixed_t swirl_flow[2] = {};

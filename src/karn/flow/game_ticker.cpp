@@ -22,6 +22,7 @@
 #include "karn/flow/tic_command.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/play/map_object.h"
+#include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/play/random.h"
 #include "net/tic_loop.h"
@@ -36,7 +37,6 @@ int32_t frozen_tic_count = 0;
 int32_t demo_tic_count = 0;
 uint8_t consistency_table[4][128];
 int32_t turbo_marks[4];
-int32_t play_tic_count = 0;
 int32_t play_tic_seen = 0;
 int32_t level_time_at_tic = 0;
 int32_t save_preview_wanted = 0;

@@ -12,8 +12,9 @@ extern int32_t frozen_tic_count;
 extern int32_t demo_tic_count;
 extern uint8_t consistency_table[4][128];
 extern int32_t turbo_marks[4];
-// Play-simulation tics, and their count when the ticker last looked.
-extern int32_t play_tic_count;
+// The play simulation's tic count (play_tic_count) as the ticker last saw
+// it, before the tic's game-state work; the renderer interpolates while it
+// is below that count.
 extern int32_t play_tic_seen;
 // The level time at the start of the last game tic (the tic loop reads it).
 extern int32_t level_time_at_tic;

@@ -761,7 +761,7 @@ void G_LoadLevel()
         I_Error("W_GetNumForName: %s not found!", map_name);
 
     level_time = 0;
-    interp_level_time = 0;
+    play_tic_count = 0;
     interp_frame_tic = 0;
     // A play tic left by a fatal error is over: the point lookups of the
     // new level are not remembered until its first tic starts.

@@ -14,7 +14,7 @@
 #include "zone.h"
 
 int32_t level_time;
-int32_t interp_level_time;
+int32_t play_tic_count;
 int32_t interp_frame_tic;
 uint32_t play_tic_serial;
 
@@ -135,5 +135,5 @@ void P_RunTic()
         ++level_time;
     }
     play_tic_serial &= ~1u;
-    ++interp_level_time;
+    ++play_tic_count;
 }

@@ -6,9 +6,11 @@
 
 // Tics since the level started; stands still in freeze mode.
 extern int32_t level_time;
-// Advanced at the end of every tic that runs (also in freeze mode); the
-// renderer compares it with its last drawn count.
-extern int32_t interp_level_time;
+// Advanced at the end of every tic that runs (also in freeze mode), reset
+// by the level loader. The game ticker copies it to play_tic_seen before
+// each tic's work, so the renderer interpolates exactly when the last game
+// tic moved the world. It never feeds the simulation.
+extern int32_t play_tic_count;
 extern int32_t interp_frame_tic;
 // Odd while the thinkers of a play tic run, during which the node tree
 // cannot change; point lookups may then be remembered. Each tic takes a new

@@ -19,6 +19,7 @@
 #include "karn/flow/game_ticker.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
+#include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/renderer_maths.h"

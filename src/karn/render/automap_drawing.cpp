@@ -16,6 +16,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/map_object.h"
+#include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/render/automap.h"
 #include "karn/render/light_tables.h"

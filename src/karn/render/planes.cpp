@@ -11,14 +11,15 @@
 #include "config/system_variables.h"
 #include "display/frame_workers.h"
 #include "display/window.h"
+#include "karn/play/animations.h"
 #include "karn/play/level_data.h"
+#include "karn/play/play_tic.h"
 #include "karn/render/brightmaps.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
-#include "standins/karn_play.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -374,7 +375,7 @@ static const uint8_t *SwirledFlat(int32_t kind, int32_t flat)
     {
         b->time = level_time;
         const uint8_t *source = R_FlatData(flat);
-        const int32_t *offsets = swirl_offsets[kind - 1] + size_t(level_time & 255) * 4096;
+        const int32_t *offsets = flat_distortion[kind - 1] + size_t(level_time & 255) * 4096;
         for (int i = 0; i < 4096; ++i)
             b->texels[i] = source[offsets[i] & 4095];
     }
@@ -391,13 +392,13 @@ static void PrepareFlat(PreparedPlane &pp)
     const int32_t drawn = kind != 0 ? picture : t;
     pp.brightmap = system_variables.vis_brightmaps ? R_FlatBrightmap(drawn) : brightmap_none;
     pp.x_flow = pp.y_flow = 0;
-    if (kind == 0 || swirl_offsets[kind - 1] == nullptr)
+    if (kind == 0 || flat_distortion[kind - 1] == nullptr)
         pp.flat = R_FlatData(drawn);
     else
     {
         pp.flat = SwirledFlat(kind, picture);
-        pp.x_flow = kind == 1 ? swirl_flow[0] : swirl_flow[0] >> 2;
-        pp.y_flow = kind == 1 ? swirl_flow[1] : swirl_flow[1] >> 2;
+        pp.x_flow = kind == 1 ? swirl_sine_offset : swirl_sine_offset >> 2;
+        pp.y_flow = kind == 1 ? swirl_cosine_offset : swirl_cosine_offset >> 2;
     }
     const int64_t h = int64_t(pl->height) - view_z;
     pp.plane_height = fixed_t(h < 0 ? -h : h);

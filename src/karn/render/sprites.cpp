@@ -18,6 +18,7 @@
 #include "karn/play/info.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
+#include "karn/play/play_tic.h"
 #include "karn/render/brightmaps.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "display/drawing.h"
 #include "display/events.h"
 #include "display/input.h"
 #include "display/drawing_fixture.h"
+#include "iwad_table.h"
 #include "karn/flow/chat.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/game_flow_fixture.h"
@@ -192,4 +194,83 @@ TEST(ExtendedStrings, FinaleRowsHoldTheFinaleTablesTexts)
                 found += strcmp(extended_strings[j].text, cast_members[i].name) == 0;
         EXPECT_EQ(found, 1) << cast[i];
     }
+}
+
+// The mnemonics a patch's "[STRINGS]" section names that once had no row:
+// each is taken and replaces its built-in text. The texts the program's
+// own pieces fix are checked as they stand (the CD-ROM start-up line, the
+// save files' name, the chat macros' defaults); the others are this
+// program's own words, taken from the row. MAP31 and MAP32 of the second
+// edition and maps 19 and 22 of Calvoria have titles now.
+TEST(ExtendedStrings, FormerlyMissingMnemonicsReplaceTheirTexts)
+{
+    struct Case
+    {
+        const char *mnemonic;
+        const char *builtin;  // null: a text of our own
+    };
+    const Case cases[] = {
+        {"D_CDROM", "CD-ROM Version: default.cfg from c:\\karndata\n"},
+        {"QSAVESPOT", nullptr},
+        {"QSPROMPT", nullptr},
+        {"QLPROMPT", nullptr},
+        {"SAVEGAMENAME", "karnsav"},
+        {"HUSTR_MSGU", nullptr},
+        {"HUSTR_MESSAGESENT", nullptr},
+        {"HUSTR_CHATMACRO0", "No"},
+        {"HUSTR_CHATMACRO1", "I'm ready to kick butt!"},
+        {"HUSTR_CHATMACRO2", "I'm OK."},
+        {"HUSTR_CHATMACRO3", "I'm not looking too good!"},
+        {"HUSTR_CHATMACRO4", "Help!"},
+        {"HUSTR_CHATMACRO5", "You suck!"},
+        {"HUSTR_CHATMACRO6", "Next time, scumbag..."},
+        {"HUSTR_CHATMACRO7", "Come here!"},
+        {"HUSTR_CHATMACRO8", "I'll take care of it."},
+        {"HUSTR_CHATMACRO9", "Yes"},
+        {"HUSTR_TALKTOSELF1", nullptr},
+        {"HUSTR_TALKTOSELF2", nullptr},
+        {"HUSTR_TALKTOSELF3", nullptr},
+        {"HUSTR_TALKTOSELF4", nullptr},
+        {"HUSTR_TALKTOSELF5", nullptr},
+        {"HUSTR_31", nullptr},
+        {"HUSTR_32", nullptr},
+        {"PHUSTR_19", nullptr},
+        {"PHUSTR_22", nullptr},
+    };
+    ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), 26u);
+    fixture::InFreshProcess([&cases] {
+        fixture::EnsureZone();
+        DEH_Init();
+        std::vector<std::string> builtin;
+        std::string patch = "Patch File for DeHackEd v3.0\n[STRINGS]\n";
+        for (const Case &c : cases)
+        {
+            const char *text = nullptr;
+            int rows = 0;
+            for (int32_t i = 0; i < extended_string_count; ++i)
+                if (strcmp(extended_strings[i].mnemonic, c.mnemonic) == 0)
+                    text = extended_strings[i].text, ++rows;
+            ASSERT_EQ(rows, 1) << c.mnemonic;
+            if (c.builtin != nullptr)
+            {
+                EXPECT_STREQ(text, c.builtin) << c.mnemonic;
+            }
+            EXPECT_STRNE(text, "") << c.mnemonic;
+            builtin.push_back(text);
+            EXPECT_EQ(DEH_LookupString(text), builtin.back()) << c.mnemonic;
+            patch += std::string(c.mnemonic) + " = new " + c.mnemonic + "\n";
+        }
+        fixture::TempDir dir;
+        fixture::WriteTextFile(dir.File("strings.deh"), patch);
+        testing::internal::CaptureStderr();
+        DEH_LoadFile(dir.File("strings.deh").c_str());
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(warnings.find("warning"), std::string::npos) << warnings;
+        for (size_t i = 0; i < builtin.size(); ++i)
+            EXPECT_EQ(DEH_LookupString(builtin[i].c_str()), std::string("new ") + cases[i].mnemonic);
+        EXPECT_EQ(std::string(DEH_LookupString(G_LevelName(mission_karn2, 1, 31))), "new HUSTR_31");
+        EXPECT_EQ(std::string(DEH_LookupString(G_LevelName(mission_karn2, 1, 32))), "new HUSTR_32");
+        EXPECT_EQ(std::string(DEH_LookupString(G_LevelName(mission_calvoria, 1, 19))), "new PHUSTR_19");
+        EXPECT_EQ(std::string(DEH_LookupString(G_LevelName(mission_calvoria, 1, 22))), "new PHUSTR_22");
+    });
 }

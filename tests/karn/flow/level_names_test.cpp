@@ -56,8 +56,8 @@ TEST_F(LevelNamesTest, TitleByMissionEpisodeMapAndTendon)
         {mission_karn2, 1, 11, 0, "level 11: ring of ruin"},
         {mission_karn2, 1, 30, 0, "level 30: the wall that screams"},
         {mission_zyber, 1, 23, 0, "level 23: powder kegs"},
-        {mission_karn2, 1, 31, 0, kUnknown},  // left out of the table
-        {mission_karn2, 1, 32, 0, kUnknown},
+        {mission_karn2, 1, 31, 0, "level 31: hidden halls"},
+        {mission_karn2, 1, 32, 0, "level 32: deeper halls"},
         {mission_karn2, 1, 33, 0, kUnknown},
         {mission_karn2, 1, 0, 0, kUnknown},
         {mission_karn2, 1, -1, 0, kUnknown},
@@ -74,11 +74,11 @@ TEST_F(LevelNamesTest, TitleByMissionEpisodeMapAndTendon)
         {mission_qrn, 1, 32, 0, "level 32: the tide isles"},
         {mission_qrn, 1, 1, 1, "level 1: the ops deck"},
         {mission_qrn, 1, 33, 0, kUnknown},
-        // The Calvoria Experiment, with its two left-out maps.
+        // The Calvoria Experiment.
         {mission_calvoria, 1, 1, 0, "level 1: congo"},
         {mission_calvoria, 1, 18, 0, "level 18: the nerve web"},
-        {mission_calvoria, 1, 19, 0, kUnknown},
-        {mission_calvoria, 1, 22, 0, kUnknown},
+        {mission_calvoria, 1, 19, 0, "level 19: flooded vault"},
+        {mission_calvoria, 1, 22, 0, "level 22: long climb"},
         {mission_calvoria, 1, 32, 0, "level 32: one way down"},
         {mission_calvoria, 1, 5, 1, "level 5: hollow village"},
         // Missions without a table.
@@ -124,6 +124,6 @@ TEST_F(LevelNamesTest, RowsMatchTheirMnemonicsAndTheExtendedStrings)
             }
         EXPECT_EQ(found, 1) << row.mnemonic;
     }
-    // 36 episode titles, 30 of the second edition, 30 of Calvoria, 32 of QRN.
-    EXPECT_EQ(level_name_row_count, 36 + 30 + 30 + 32);
+    // 36 episode titles and 32 of each 32-map table.
+    EXPECT_EQ(level_name_row_count, 36 + 32 + 32 + 32);
 }

@@ -535,7 +535,8 @@ TEST(LevelLoader, LevelTitleGoesThroughTheStringReplacement)
             {"THUSTR_2 = Galley", mode_commercial, mission_qrn, 1, 2, "MAP02", "Galley"},
             // QRN's title replaced leaves the second edition's of the same map alone.
             {nullptr, mode_commercial, mission_karn2, 1, 2, "MAP02", "level 2: lower arcades"},
-            {nullptr, mode_commercial, mission_karn2, 1, 31, "MAP31", "UNKNOWN LEVEL"},
+            {nullptr, mode_commercial, mission_karn2, 1, 31, "MAP31", "level 31: hidden halls"},
+            {"HUSTR_32 = Lower Vaults", mode_commercial, mission_karn2, 1, 32, "MAP32", "Lower Vaults"},
         };
         int n = 0;
         for (const Case &c : cases)

@@ -39,14 +39,14 @@ TEST(PlayTic, FreezeModeStopsAllButThePlayers)
         MapObject *body = players[0].mo;
         body->momentum_y = -2 * FRACUNIT;
         freeze_mode = 1;
-        const int32_t interp = interp_level_time;
+        const int32_t interp = play_tic_count;
         players[0].old_view_z = 12345;
         const fixed_t view = players[0].view_z;
         P_RunTic();
         EXPECT_EQ(zombie->x, 100 * FRACUNIT);
         EXPECT_EQ(body->y, 110 * FRACUNIT);
         EXPECT_EQ(level_time, 0);
-        EXPECT_EQ(interp_level_time, interp + 1);
+        EXPECT_EQ(play_tic_count, interp + 1);
         EXPECT_EQ(players[0].old_view_z, view) << "the player still thinks";
         EXPECT_EQ(thinker_ring.previous, &gone->thinker) << "not freed while frozen";
         freeze_mode = 0;

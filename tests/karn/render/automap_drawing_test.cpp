@@ -6,6 +6,7 @@
 #include "display/input.h"
 #include "karn/play/info.h"
 #include "karn/play/level_loader.h"
+#include "karn/play/play_tic.h"
 #include "karn/menus/menu_text.h"
 
 #include <set>

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "iwad_table.h"
+#include "karn/flow/level_names.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
@@ -128,4 +130,69 @@ TEST(AutomapProgram, OpenMapMatchesTheLevelsLines)
         for (int y = py(100) - 30; y <= py(100) + 30; ++y)
             arrow += Near(image.At(x, y), FixtureColour(209));
     EXPECT_GT(arrow, 10);
+}
+
+// The automap shows the level's title at the foot of the map in the small
+// font; the fixture font's glyphs are solid blocks of palette index = the
+// character, so the title's top row of pixels spells the characters the
+// font has (those from '!' to '_'; others leave a gap). The second
+// edition's maps 31 and 32 show their own titles, not "UNKNOWN LEVEL".
+TEST(AutomapProgram, MapsThirtyOneAndThirtyTwoShowTheirTitles)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    for (const int map : {31, 32})
+    {
+        SCOPED_TRACE("MAP" + std::to_string(map));
+        fixture::WadBuilder data = fixture::MinimalMainData();
+        fixture::AddLevel(data, "MAP" + std::to_string(map), fixture::TwoRooms());
+        fixture::TempDir cwd, home, empty, config, shots;
+        data.WriteTo(cwd.File("karn2.wad"));
+        fixture::WriteTextFile(config.File("k.ini"),
+                               "vid_aspect_ratio_correct 0\nvid_resolution 2\nvid_diskicon 0\nvid_fullscreen 0\n"
+                               "vid_window_width 640\nvid_window_height 400\nscreenshots_format \"png\"\n"
+                               "vid_screenwipe 0\nmsg_show 0\nmsg_text_shadows 0\nwidget_scheme 1\n");
+        const std::vector<std::string> args = {"-nogui", "-iwad", "karn2.wad", "-config", config.File("k.ini"),
+                                               "-warp", std::to_string(map), "-nosound", "-shotdir", shots.path()};
+        const std::map<std::string, std::string> env{
+            {"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}};
+        const fixture::WindowRun run = fixture::RunInWindow(
+            "merid-karn", args,
+            {fixture::TakeShot(), fixture::PressKey("Tab"), fixture::Pause("1"), fixture::TakeShot()}, shots.path(),
+            env, cwd.path());
+        ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+        ASSERT_EQ(run.shots.size(), 2u) << run.result.err;
+        const fixture::Image image = fixture::ReadPng(run.shots[1]);
+        ASSERT_EQ(image.width, 640);
+        ASSERT_EQ(image.height, 400);
+
+        // Row 160 of the 320 x 200 screen, doubled: each glyph of width
+        // 3 + c mod 5 covers twice that many pixels.
+        std::string shown;
+        for (int x = 0; x < 640;)
+        {
+            int glyph = -1;
+            for (int c = 33; c <= 95 && glyph < 0; ++c)
+                if (Near(image.At(x, 320), FixtureColour(c)) && !Near(image.At(x, 320), FixtureColour(c - 1)) &&
+                    !Near(image.At(x, 320), FixtureColour(c + 1)))
+                    glyph = c;
+            if (glyph < 0)
+            {
+                ++x;
+                continue;
+            }
+            int run_length = 0;
+            while (x + run_length < 640 && image.At(x + run_length, 320) == image.At(x, 320))
+                ++run_length;
+            shown.append(size_t(run_length / (2 * (3 + glyph % 5))), char(glyph));
+            x += run_length;
+        }
+        // The font's characters of the map's title, whatever words it has.
+        std::string visible;
+        for (const char *p = G_LevelName(mission_karn2, 1, map); *p != '\0'; ++p)
+            if (*p >= 33 && *p <= 95)
+                visible += *p;
+        EXPECT_NE(shown, "UNKNOWNLEVEL");
+        EXPECT_EQ(shown, visible);
+        EXPECT_NE(shown.find(std::to_string(map)), std::string::npos) << shown;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "karn/play/animations.h"
+
 namespace {
 
 struct SkyCase
@@ -184,9 +186,10 @@ TEST(Visplanes, SwirlingFloor)
         for (const auto &c : cases)
         {
             flat_translation[size_t(floor1)] = -c.kind;
-            swirl_offsets[c.kind - 1] = tables.data();
-            swirl_flow[0] = c.flow_x;
-            swirl_flow[1] = c.flow_y;
+            int32_t *const built = flat_distortion[c.kind - 1];
+            flat_distortion[c.kind - 1] = tables.data();
+            swirl_sine_offset = c.flow_x;
+            swirl_cosine_offset = c.flow_y;
             level_time = c.time;
             StartMode({1, 0});
             SetView(32, 64, 41, 0);
@@ -199,10 +202,10 @@ TEST(Visplanes, SwirlingFloor)
                 for (int y = view_height - 10; y < view_height; ++y)
                     wrong += ViewPixel(x, y) != FlatColour(x, y, 0, flat, offsets, fx, fy);
             EXPECT_EQ(wrong, 0) << "kind " << c.kind << " time " << c.time;
-            swirl_offsets[c.kind - 1] = nullptr;
+            flat_distortion[c.kind - 1] = built;
         }
         flat_translation[size_t(floor1)] = floor1;
-        swirl_flow[0] = swirl_flow[1] = 0;
+        swirl_sine_offset = swirl_cosine_offset = 0;
         level_time = 0;
     });
 }

@@ -12,6 +12,7 @@
 #include "display/colour_tables.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/play/info.h"
+#include "karn/play/play_tic.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 #include "standins/karn_game_flow.h"
