@@ -82,7 +82,7 @@ static Bytes ColumnPicture()
     return Picture(columns, 8, 48);
 }
 
-WadBuilder ScreenTestMainData(bool top_border)
+WadBuilder ScreenTestMainData(bool top_border, bool visible_font)
 {
     WadBuilder b(true);
     b.Add("PLAYPAL", PlayPal(14)).Add("COLORMAP", Colormap());
@@ -93,7 +93,10 @@ WadBuilder ScreenTestMainData(bool top_border)
     {
         char name[9];
         snprintf(name, sizeof(name), "STCFN%03d", c);
-        b.Add(name, TransparentPicture(SmallFontGlyphWidth(c), 7));
+        if (visible_font)
+            b.Add(name, SolidPicture(SmallFontGlyphWidth(c), 7, uint8_t(ScreenTestGlyphColour(c))));
+        else
+            b.Add(name, TransparentPicture(SmallFontGlyphWidth(c), 7));
     }
     std::vector<std::vector<int>> top(8, std::vector<int>(8)), left(8, std::vector<int>(8));
     for (int c = 0; c < 8; ++c)
@@ -161,7 +164,9 @@ WindowRun RunScreenTest(const WadBuilder &data, const std::string &config, const
     static int serial = 0;
     for (std::string &shot : run.shots)
     {
-        const std::string copy = kept->File("shot" + std::to_string(serial++) + ".png");
+        const size_t dot = shot.rfind('.');
+        const std::string copy =
+            kept->File("shot" + std::to_string(serial++) + (dot != std::string::npos ? shot.substr(dot) : ".png"));
         WriteTextFile(copy, ReadTextFile(shot));
         shot = copy;
     }

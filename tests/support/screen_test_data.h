@@ -59,6 +59,11 @@ inline uint32_t ShownColour(uint32_t colour)
     return out;
 }
 
+// The colour of every pixel of the small-font glyph of character c (33..95)
+// in the data of ScreenTestMainData(..., true): one palette index per
+// character, none of them 109 (which the text colour translations keep).
+inline int ScreenTestGlyphColour(int c) { return 100 + c; }
+
 // A picture of the size given with no opaque pixel.
 Bytes TransparentPicture(int width, int height);
 
@@ -73,8 +78,10 @@ LevelData ScreenTestLevel();
 // font and pistol frames, the border flat and pieces (without "brdr_t" when
 // `top_border` is false), the title picture and empty title demos (no other
 // page: the title stays on show), flats, textures, the column's sprite and
-// the level.
-WadBuilder ScreenTestMainData(bool top_border = true);
+// the level. With `visible_font` the small font's glyphs are solid blocks
+// of ScreenTestGlyphColour, SmallFontGlyphWidth(c) wide and 7 high, so
+// that every text drawn in it can be read off a screenshot.
+WadBuilder ScreenTestMainData(bool top_border = true, bool visible_font = false);
 
 // The configuration of a windowed run: a 640 x 400 window showing the frame
 // without aspect correction or widescreen, no wipe, widgets or crosshair,

@@ -208,6 +208,13 @@ done
 wait $pid
 )";
 
+// A line of the window's place on the screen ("X=.. Y=.. WIDTH=.. HEIGHT=..")
+// and the copy of the X server's screen file, in the picture folder.
+static const char *const kGrabStep = R"(grab_serial=$((${grab_serial:-0} + 1))
+{ xdotool getwindowgeometry --shell "$wid" | tr '\n' ' '; echo; cat "$MERID_XVFB_SCREEN_FILE"; } \
+  > "$shots/grab$grab_serial.xwd" && echo "grab$grab_serial.xwd" >> "$log"
+)";
+
 // Key names and pauses go into the script: only the characters they need.
 static std::string ScriptWord(const std::string &text)
 {
@@ -236,6 +243,9 @@ WindowRun RunInWindow(const std::string &program, const std::vector<std::string>
             break;
         case WindowStep::kPause:
             script += "sleep " + ScriptWord(step.text) + "\n";
+            break;
+        case WindowStep::kGrab:
+            script += kGrabStep;
             break;
         }
     }
@@ -270,6 +280,68 @@ RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::
                              const std::map<std::string, std::string> &env, const std::string &cwd)
 {
     return RunInWindow(program, args, {}, "", env, cwd).result;
+}
+
+int RunTestUnderXvfbWithScreenFile(const std::string &test_name)
+{
+    // The server maps its screen onto the file "Xvfb_screen0" (in the X
+    // window dump format) in that folder; the children find it by the
+    // variable.
+    TempDir folder;
+    setenv("MERID_XVFB_SCREEN_FILE", folder.File("Xvfb_screen0").c_str(), 1);
+    const int result = RunTestUnderXvfb(test_name, "1024x768x24 -fbdir " + folder.path());
+    unsetenv("MERID_XVFB_SCREEN_FILE");
+    return result;
+}
+
+static uint32_t ReadBE32(const std::string &b, size_t at)
+{
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint8_t(b[at + 3]);
+}
+
+static int GeometryValue(const std::string &line, const std::string &key)
+{
+    const size_t at = line.find(key + "=");
+    return at == std::string::npos ? -1 : atoi(line.c_str() + at + key.size() + 1);
+}
+
+// Only the server's 24-bit screens of 32-bit pixels with 8-bit channels,
+// as RunTestUnderXvfbWithScreenFile makes them.
+Image ReadWindowGrab(const std::string &path)
+{
+    const std::string file = ReadTextFile(path);
+    const size_t line_end = file.find('\n');
+    if (line_end == std::string::npos)
+        return {};
+    const std::string geometry = file.substr(0, line_end);
+    const std::string dump = file.substr(line_end + 1);
+    if (dump.size() < 100)
+        return {};
+    const uint32_t header_size = ReadBE32(dump, 0);
+    const int width = int(ReadBE32(dump, 16)), height = int(ReadBE32(dump, 20));
+    const uint32_t byte_order = ReadBE32(dump, 28), bits_per_pixel = ReadBE32(dump, 44);
+    const uint32_t bytes_per_line = ReadBE32(dump, 48);
+    const uint32_t red_mask = ReadBE32(dump, 56), green_mask = ReadBE32(dump, 60), blue_mask = ReadBE32(dump, 64);
+    const uint32_t colours = ReadBE32(dump, 76);
+    const size_t pixels = size_t(header_size) + size_t(colours) * 12;
+    const int x0 = GeometryValue(geometry, "X"), y0 = GeometryValue(geometry, "Y");
+    const int w = GeometryValue(geometry, "WIDTH"), h = GeometryValue(geometry, "HEIGHT");
+    if (bits_per_pixel != 32 || red_mask != 0xFF0000u || green_mask != 0xFF00u || blue_mask != 0xFFu || x0 < 0 ||
+        y0 < 0 || w < 1 || h < 1 || x0 + w > width || y0 + h > height ||
+        pixels + size_t(bytes_per_line) * size_t(height) > dump.size())
+        return {};
+    Image out = BlankImage(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const size_t at = pixels + size_t(y0 + y) * bytes_per_line + size_t(x0 + x) * 4;
+            const uint8_t *p = reinterpret_cast<const uint8_t *>(dump.data() + at);
+            const uint32_t v = byte_order == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
+                                               : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16;
+            out.Set(x, y, v & 0xFFFFFFu);
+        }
+    return out;
 }
 
 }  // namespace fixture

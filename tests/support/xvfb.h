@@ -19,6 +19,7 @@ int RunTestUnderXvfb(const std::string &test_name, const std::string &screen = "
 #include <map>
 #include <vector>
 
+#include "support/png_image.h"
 #include "support/run_program.h"
 
 namespace fixture {
@@ -34,12 +35,19 @@ struct WindowStep
         kKey,    // press the key named (an X key name, e.g. "Tab")
         kShot,   // press the screenshot key until a new picture is written
         kPause,  // wait `text` seconds
+        kGrab,   // copy the X screen as shown (see RunTestUnderXvfbWithScreenFile)
     } kind;
     std::string text;
 };
 inline WindowStep PressKey(const std::string &name) { return {WindowStep::kKey, name}; }
 inline WindowStep TakeShot() { return {WindowStep::kShot, ""}; }
 inline WindowStep Pause(const std::string &seconds) { return {WindowStep::kPause, seconds}; }
+// What the window shows on the X screen, after presentation (overlays the
+// program lays over its frame when it presents it, which its screenshots
+// lack, included), without pressing a key: for runs whose program takes no
+// screenshot key. Only under RunTestUnderXvfbWithScreenFile; read the
+// picture with ReadWindowGrab.
+inline WindowStep GrabScreen() { return {WindowStep::kGrab, ""}; }
 
 // Two screenshots: the first shows that the program takes keys, but can be
 // taken at its first tic, before any frame is shown (a black picture); the
@@ -49,7 +57,7 @@ inline std::vector<WindowStep> ShotsOfAShownFrame() { return {TakeShot(), Pause(
 struct WindowRun
 {
     RunResult result;  // exit code 3: no window; 4: a screenshot never came
-    // The picture each kShot step got, in step order.
+    // The picture each kShot and kGrab step got, in step order.
     std::vector<std::string> shots;
 };
 
@@ -65,6 +73,13 @@ struct WindowRun
 WindowRun RunInWindow(const std::string &program, const std::vector<std::string> &args,
                       const std::vector<WindowStep> &steps, const std::string &shot_folder,
                       const std::map<std::string, std::string> &env = {}, const std::string &cwd = "");
+
+// RunTestUnderXvfb on a virtual X server that keeps its screen in a file,
+// which the kGrab steps of the child's window runs copy.
+int RunTestUnderXvfbWithScreenFile(const std::string &test_name);
+// The window's part of a kGrab picture; an empty picture (width 0) when the
+// file cannot be read.
+Image ReadWindowGrab(const std::string &path);
 
 // RunInWindow without steps.
 RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::string> &args,
@@ -85,6 +100,22 @@ RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::
             const ::testing::TestInfo *merid_test = ::testing::UnitTest::GetInstance()->current_test_info(); \
             EXPECT_EQ(fixture::RunTestUnderXvfb(std::string(merid_test->test_suite_name()) + "." +           \
                                                 merid_test->name()),                                        \
+                      0);                                                                                   \
+            return;                                                                                         \
+        }                                                                                                   \
+    } while (0)
+
+// The same for a test whose window runs take kGrab steps.
+#define MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE()                                                       \
+    do                                                                                                      \
+    {                                                                                                       \
+        if (!fixture::InXvfbChild())                                                                        \
+        {                                                                                                   \
+            if (!fixture::XvfbAvailable() || !fixture::XdotoolAvailable())                                  \
+                GTEST_SKIP() << "xvfb-run or xdotool is not installed";                                     \
+            const ::testing::TestInfo *merid_test = ::testing::UnitTest::GetInstance()->current_test_info(); \
+            EXPECT_EQ(fixture::RunTestUnderXvfbWithScreenFile(std::string(merid_test->test_suite_name()) +   \
+                                                              "." + merid_test->name()),                    \
                       0);                                                                                   \
             return;                                                                                         \
         }                                                                                                   \

@@ -6,6 +6,7 @@
 #include "karn/flow/intermission.h"
 #include "karn/flow/main_loop.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -26,7 +27,14 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
 #include "game_variables.h"
+#include "karn/flow/chat.h"
 #include "karn/flow/hud_widgets.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/menus/menu_text.h"
+#include "karn/play/aiming.h"
+#include "karn/render/light_tables.h"
+#include "display/colour_tables.h"
+#include "display/input.h"
 #include "karn/flow/sound_control.h"
 #include "karn/play/player.h"
 #include "karn/flow/status_bar.h"
@@ -44,6 +52,7 @@
 #include "karn/render/sprites.h"
 #include "karn/render/view_border.h"
 #include "karn/render/view_frame.h"
+#include "string_helpers.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
@@ -80,8 +89,159 @@ PatchHeader *D_ShownPicture(const char *name)
     return nullptr;
 }
 
-// The widgets over the view, then the status bar: in every view size but the
-// full view, and over the full automap whatever the view size.
+static bool DemoTimerShown()
+{
+    const int32_t timer = system_variables.demo_timer;
+    return (NetGameFlags.demoplayback && (timer == 1 || timer == 3)) ||
+           (NetGameFlags.demorecording && (timer == 2 || timer == 3));
+}
+
+// Demo progress along the bottom of the screen: a black row over a white
+// one, as long as the part of the demo already played.
+static void DrawDemoBar()
+{
+    if (demo_total_tics <= 0 || ScreenHeight < 2)
+        return;
+    int64_t length = int64_t(demo_tic_count) * ScreenWidth / demo_total_tics;
+    if (length > ScreenWidth)
+        length = ScreenWidth;
+    if (length <= 0)
+        return;
+    V_DrawHorizontalLine(0, ScreenHeight - 2, int32_t(length), 0xFF000000u);
+    V_DrawHorizontalLine(0, ScreenHeight - 1, int32_t(length), 0xFFFFFFFFu);
+}
+
+/* ---- The crosshair ---- */
+
+struct CrosshairPixel
+{
+    uint8_t column, row, colour;
+};
+
+// The opaque pixels of each shape, by xhair_draw 1..7.
+static const CrosshairPixel crosshair_1[] = {{0, 3, 90}, {1, 3, 83}, {3, 0, 90}, {3, 1, 83},
+                                             {3, 5, 83}, {3, 6, 90}, {5, 3, 83}, {6, 3, 90}};
+static const CrosshairPixel crosshair_2[] = {{2, 3, 90}, {3, 2, 90}, {3, 3, 83}, {3, 4, 90}, {4, 3, 90}};
+static const CrosshairPixel crosshair_3[] = {{1, 1, 90}, {1, 5, 90}, {2, 2, 83}, {2, 4, 83},
+                                             {4, 2, 83}, {4, 4, 83}, {5, 1, 90}, {5, 5, 90}};
+static const CrosshairPixel crosshair_4[] = {{1, 2, 90}, {1, 3, 83}, {1, 4, 90}, {2, 1, 90}, {2, 5, 90}, {3, 1, 83},
+                                             {3, 5, 83}, {4, 1, 90}, {4, 5, 90}, {5, 2, 90}, {5, 3, 83}, {5, 4, 90}};
+static const CrosshairPixel crosshair_5[] = {{3, 3, 83}, {3, 4, 90}, {3, 5, 96}, {4, 3, 90}, {5, 3, 96}};
+static const CrosshairPixel crosshair_6[] = {{1, 5, 96}, {2, 4, 90}, {2, 5, 90}, {3, 3, 83},
+                                             {3, 5, 83}, {4, 4, 90}, {4, 5, 90}, {5, 5, 96}};
+static const CrosshairPixel crosshair_7[] = {{3, 3, 83}};
+
+struct CrosshairShape
+{
+    const CrosshairPixel *pixels;
+    int count;
+};
+static const CrosshairShape crosshair_shapes[7] = {
+    {crosshair_1, 8}, {crosshair_2, 5}, {crosshair_3, 8}, {crosshair_4, 12},
+    {crosshair_5, 5}, {crosshair_6, 8}, {crosshair_7, 1},
+};
+
+// 7 x 7 pictures in the lump format: header, seven column offsets, and per
+// column one post for each opaque pixel (at most seven) and the end mark.
+constexpr int kCrosshairSize = 7;
+constexpr int kCrosshairBytes = 8 + 4 * kCrosshairSize + kCrosshairSize * (kCrosshairSize * 5 + 1);
+alignas(8) static uint8_t crosshair_pictures[7][kCrosshairBytes];
+static bool crosshair_pictures_made = false;
+
+static void Put16(uint8_t *at, int32_t value)
+{
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(uint32_t(value) >> 8);
+}
+
+static void MakeCrosshairPictures()
+{
+    for (int shape = 0; shape < 7; ++shape)
+    {
+        uint8_t *picture = crosshair_pictures[shape];
+        memset(picture, 0, kCrosshairBytes);
+        Put16(picture, kCrosshairSize);
+        Put16(picture + 2, kCrosshairSize);
+        int32_t at = 8 + 4 * kCrosshairSize;
+        for (int column = 0; column < kCrosshairSize; ++column)
+        {
+            uint8_t *offset = picture + 8 + 4 * column;
+            offset[0] = uint8_t(at);
+            offset[1] = uint8_t(at >> 8);
+            // The rows of the table rise within a column.
+            for (int row = 0; row < kCrosshairSize; ++row)
+            {
+                for (int i = 0; i < crosshair_shapes[shape].count; ++i)
+                {
+                    const CrosshairPixel &p = crosshair_shapes[shape].pixels[i];
+                    if (p.column != column || p.row != row)
+                        continue;
+                    picture[at++] = uint8_t(row);
+                    picture[at++] = 1;
+                    picture[at++] = p.colour;
+                    picture[at++] = p.colour;
+                    picture[at++] = p.colour;
+                }
+            }
+            picture[at++] = 0xFF;
+        }
+    }
+    crosshair_pictures_made = true;
+}
+
+static int32_t HealthTranslation(int32_t health)
+{
+    return health >= 67 ? 12 : health >= 34 ? 23 : 9;
+}
+
+static int32_t CrosshairTranslation()
+{
+    const int32_t health = players[display_player & 3].health;
+    // The game ticker's line-of-fire trace leaves what it found here.
+    const bool target = line_target != nullptr;
+    switch (system_variables.xhair_color)
+    {
+    case 0: return 9;
+    case 1: return HealthTranslation(health);
+    case 2: return target ? 21 : 9;
+    case 3: return target ? 21 : HealthTranslation(health);
+    default: return kNoTranslation;
+    }
+}
+
+static void DrawCrosshair()
+{
+    const int32_t shape = system_variables.xhair_draw;
+    if (shape < 1 || shape > 7 || automap_active)
+        return;
+    if (!crosshair_pictures_made)
+        MakeCrosshairPictures();
+    const uint8_t *saved = DrawTranslation;
+    DrawTranslation = M_Translation(CrosshairTranslation());
+    V_DrawPatch(157, system_variables.dp_screen_size < 11 ? 81 : 97,
+                reinterpret_cast<const PatchHeader *>(crosshair_pictures[shape - 1]));
+    DrawTranslation = saved;
+}
+
+// The line the console player is typing, with the cursor after it.
+static void DrawChatLine()
+{
+    if (!net_game || !chat_active)
+        return;
+    const ChatLine &line = chat_lines[console_player & 3];
+    char text[kChatLineSize];
+    int32_t length = line.length < 0 ? 0 : line.length > kChatLineSize - 1 ? kChatLineSize - 1 : line.length;
+    memcpy(text, line.text, size_t(length));
+    text[length] = '\0';
+    const int32_t x = -WidescreenDelta;
+    M_DrawText(x, 10, text, kNoTranslation);
+    if (const PatchHeader *cursor = small_font['_' - 33])
+        V_DrawPatch(x + M_TextWidth(text), 10, cursor);
+}
+
+// The widgets over the view, the crosshair, then the status bar: in every
+// view size but the full view, and over the full automap whatever the view
+// size; last the chat line being typed.
 static void DrawLevelOverlays()
 {
     const SystemVariables &sv = system_variables;
@@ -89,6 +249,8 @@ static void DrawLevelOverlays()
     {
         if (sv.dp_screen_size < 15)
             HU_DrawWidgets();
+        if (NetGameFlags.demoplayback && sv.demo_bar)
+            DrawDemoBar();
         if (NetGameFlags.demoplayback && (sv.demo_timer == 1 || sv.demo_timer == 3))
             HU_DrawDemoTimer(sv.demo_timerdir ? demo_total_tics - demo_tic_count : demo_tic_count);
         else if (NetGameFlags.demorecording && (sv.demo_timer == 2 || sv.demo_timer == 3))
@@ -99,9 +261,11 @@ static void DrawLevelOverlays()
         if (sv.widget_speed && shown.mo != nullptr)
             HU_DrawSpeed(HU_ShownSpeed(shown.mo));
     }
+    DrawCrosshair();
     const bool full_automap = automap_active && !sv.automap_overlay;
     if (sv.dp_screen_size < 15 || full_automap)
         ST_DrawStatusBar(full_automap);
+    DrawChatLine();
 }
 
 // A reduced view's border, from the back screen: the strips above and below
@@ -157,6 +321,9 @@ static bool DrawScreen()
             AM_DrawMinimap();
         if (automap_active)
             AM_DrawLevelName();
+        else if (system_variables.widget_levelname && system_variables.widget_enable &&
+                 system_variables.dp_screen_size < 15)
+            AM_DrawLevelName();
         DrawLevelOverlays();
         break;
     case gs_intermission:
@@ -173,6 +340,85 @@ static bool DrawScreen()
     return true;
 }
 
+// The frame-rate and clock lines in the top right corner, below the demo
+// timer when it shows.
+static void DrawFrameRateAndClock()
+{
+    if (!system_variables.widget_enable || game_state == gs_finale)
+        return;
+    const int32_t right = 313 + WidescreenDelta;
+    int32_t y = DemoTimerShown() ? 18 : 9;
+    if (system_variables.vid_showfps)
+    {
+        char number[16];
+        M_snprintf(number, sizeof(number), "%d", FramesPerSecond);
+        const int32_t fps_x = right - widget_text_width("FPS");
+        widget_draw_text(fps_x - 4 - widget_text_width(number), y, number, 34);
+        widget_draw_text(fps_x, y, "FPS", 34);
+        y += 9;
+    }
+    if (system_variables.msg_local_time)
+        widget_draw_text(right - widget_text_width(hud_clock_text), y, hud_clock_text, 30);
+}
+
+// A message's colour is kept as its table; the writers take its number.
+static int32_t TranslationNumber(const uint8_t *table)
+{
+    if (table == nullptr)
+        return kNoTranslation;
+    for (int32_t i = 0; i < 40; ++i)
+        if (text_translations[i] == table)
+            return i;
+    return kNoTranslation;
+}
+
+// With msg_fade a message fades out over its last tics; 255 is opaque.
+static int32_t MessageOpacity(int32_t tics)
+{
+    static const int32_t fade_tics[3] = {35, 26, 17};
+    const int32_t fade = system_variables.msg_fade;
+    if (fade < 1 || fade > 3 || tics >= fade_tics[fade - 1])
+        return 255;
+    return tics * 255 / 35;
+}
+
+static bool MessageFades()
+{
+    return system_variables.msg_fade >= 1 && system_variables.msg_fade <= 3;
+}
+
+static void DrawPlayerMessages()
+{
+    const Player &shown = players[display_player & 3];
+    if (shown.message_time > 0 && shown.message != nullptr)
+    {
+        const int32_t colour = TranslationNumber(shown.message_color);
+        if (system_variables.msg_alignment == 2)
+        {
+            if (MessageFades())
+                M_DrawTextCenteredAlpha(0, shown.message, colour, MessageOpacity(shown.message_time));
+            else
+                M_DrawTextCentered(0, shown.message, colour);
+        }
+        else
+        {
+            const int32_t x = system_variables.msg_alignment == 1 ? 0 : -WidescreenDelta;
+            if (MessageFades())
+                M_DrawTextAlpha(x, 0, shown.message, colour, MessageOpacity(shown.message_time));
+            else
+                M_DrawText(x, 0, shown.message, colour);
+        }
+    }
+    if (shown.centre_message_time > 0 && shown.centre_message != nullptr)
+    {
+        const int32_t colour = TranslationNumber(shown.centre_message_color);
+        if (MessageFades())
+            M_DrawTextCenteredAlpha(63, shown.centre_message, colour, MessageOpacity(shown.centre_message_time));
+        else
+            M_DrawTextCentered(63, shown.centre_message, colour);
+    }
+}
+
 static void DrawOverlays()
 {
     if (NetGameFlags.paused)
@@ -185,7 +431,50 @@ static void DrawOverlays()
             V_DrawPatchTextShadow(x, y, pause);
         }
     }
+    DrawFrameRateAndClock();
+    DrawPlayerMessages();
     M_DrawMenu();
+}
+
+/* ---------------------------------------------------------------------------
+ * The -testcontrols mouse speed box
+ * ------------------------------------------------------------------------- */
+
+int32_t mouse_speed_peak = 0;
+
+static constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+// A box near the top right corner, in screen pixels: the speed of the last
+// mouse motion as a bar, against the largest seen or, with acceleration, the
+// threshold as a red mark 40 columns in.
+static void DrawMouseSpeedBox()
+{
+    const int32_t left = ScreenWidth - 130;
+    V_DrawFilledBox(left, 15, 120, 9, Rgb(0x55, 0x55, 0x55));
+    V_DrawFilledBox(left + 1, 16, 118, 7, Rgb(0x77, 0x77, 0x77));
+    int32_t speed = test_controls_readout;
+    const int32_t threshold = mouse_threshold;
+    const float acceleration = mouse_acceleration;
+    if (threshold < 1 || fabsf(acceleration - 1.0f) <= 0.01f)
+    {
+        if (speed > mouse_speed_peak)
+            mouse_speed_peak = speed;
+        if (mouse_speed_peak > 0)
+            V_DrawHorizontalLine(left, 19, int32_t(int64_t(speed) * 119 / mouse_speed_peak), Rgb(255, 255, 255));
+        return;
+    }
+    if (speed >= threshold)
+        speed = int32_t((speed - threshold) / acceleration + threshold);
+    int64_t length = int64_t(speed) * 40 / threshold;
+    if (length > 119)
+        length = 119;
+    V_DrawHorizontalLine(left, 19, int32_t(length < 40 ? length : 40), Rgb(255, 255, 255));
+    if (length > 40)
+        V_DrawHorizontalLine(left + 40, 19, int32_t(length - 40), Rgb(255, 255, 0));
+    V_DrawFilledBox(left + 40, 16, 1, 7, Rgb(255, 0, 0));
 }
 
 /* ---------------------------------------------------------------------------
@@ -315,6 +604,11 @@ void D_DrawFrame()
     if (!DrawScreen())
         return;
 
+    // No damage or bonus tint outside a level.
+    if (game_state != drawn_game_state && game_state != gs_level && !DemoWarpTarget)
+        I_ApplyPalette(0);
+    if (test_controls && mouse_enable)
+        DrawMouseSpeedBox();
     wipe_game_state = drawn_game_state = game_state;
     if (!clean_shot_pending)
         DrawOverlays();

@@ -13,6 +13,8 @@ extern int32_t wipe_running;
 // Work that must not run in the middle of a frame; run at the next drawn frame.
 extern void (*frame_callback)();
 extern int32_t last_sound_tic;
+// The largest mouse speed the -testcontrols box has shown.
+extern int32_t mouse_speed_peak;
 // "-nodraw": frames are not drawn (time demos).
 extern int32_t no_drawing;
 

@@ -1,0 +1,371 @@
+// End to end on a virtual display: what the first game's frame display draws
+// over the level, read off the program's screenshots. The data's small font
+// is solid blocks, one palette colour per character, so that a text's place,
+// glyphs and colour translation show pixel for pixel. The runs are at
+// vid_resolution 2: a virtual pixel is a 2 x 2 block of the 640 x 400
+// screenshot, a screen pixel is one pixel of it.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "display/colour_helpers.h"
+#include "karn/flow/level_names.h"
+#include "support/png_image.h"
+#include "support/screen_test_data.h"
+#include "support/wad_builder.h"
+#include "support/xvfb.h"
+
+namespace {
+
+constexpr int kScale = 2;  // vid_resolution of the runs
+constexpr int kNoTranslation = -1;
+
+struct Expect
+{
+    fixture::Bytes playpal;
+    explicit Expect(const fixture::WadBuilder &data) : playpal(fixture::LumpData(data, "PLAYPAL")) {}
+
+    // The colour a palette index shows as through text translation n.
+    uint32_t Colour(int index, int translation) const
+    {
+        if (translation != kNoTranslation)
+            index = V_TranslateColorHSV(playpal.data(), translation, index, 1);
+        return fixture::ShownColour(fixture::PaletteColour(playpal, index));
+    }
+};
+
+// Where each glyph of a text lies in the small font: characters outside
+// "!".."_" (after upper case, unless `upper` is false) advance 4 columns and
+// draw nothing.
+struct Glyph
+{
+    int x, width, character;
+};
+std::vector<Glyph> Layout(const std::string &text, int x, bool upper = true)
+{
+    std::vector<Glyph> out;
+    for (unsigned char ch : text)
+    {
+        const int c = upper ? toupper(ch) : ch;
+        if (c < 33 || c > 95)
+        {
+            x += 4;
+            continue;
+        }
+        out.push_back({x, fixture::SmallFontGlyphWidth(c), c});
+        x += fixture::SmallFontGlyphWidth(c);
+    }
+    return out;
+}
+int TextWidth(const std::string &text)
+{
+    int width = 0;
+    for (unsigned char ch : text)
+        width += (toupper(ch) < 33 || toupper(ch) > 95) ? 4 : fixture::SmallFontGlyphWidth(toupper(ch));
+    return width;
+}
+
+// Virtual pixel (x, y) of the shot differs from the colour: the first such
+// pixel is written into `first`.
+int VirtualPixelDiffers(const fixture::Image &shot, int x, int y, uint32_t want, std::string *first)
+{
+    int count = 0;
+    for (int dx = 0; dx < kScale; ++dx)
+        for (int dy = 0; dy < kScale; ++dy)
+        {
+            const int sx = x * kScale + dx, sy = y * kScale + dy;
+            if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height)
+                return 1;
+            const uint32_t got = shot.At(sx, sy);
+            if (got != want)
+            {
+                if (first->empty())
+                {
+                    char line[96];
+                    snprintf(line, sizeof(line), "virtual %d,%d got %06X want %06X", x, y, got, want);
+                    *first = line;
+                }
+                ++count;
+            }
+        }
+    return count;
+}
+
+// Every pixel of every glyph of the text at virtual (x, y) in translation n;
+// returns the differing pixels, the first described in `first`.
+int TextDiffers(const fixture::Image &shot, const Expect &e, const std::string &text, int x, int y,
+                int translation, std::string *first, bool upper = true)
+{
+    int count = 0;
+    for (const Glyph &g : Layout(text, x, upper))
+        for (int c = 0; c < g.width; ++c)
+            for (int r = 0; r < 7; ++r)
+                count += VirtualPixelDiffers(shot, g.x + c, y + r,
+                                             e.Colour(fixture::ScreenTestGlyphColour(g.character), translation), first);
+    return count;
+}
+
+#define EXPECT_TEXT(shot, e, text, x, y, translation)                                   \
+    do                                                                                 \
+    {                                                                                  \
+        std::string merid_first;                                                       \
+        EXPECT_EQ(TextDiffers(shot, e, text, x, y, translation, &merid_first), 0)      \
+            << "\"" << (text) << "\" at " << (x) << "," << (y) << ": " << merid_first; \
+    } while (0)
+
+// The opaque pixels of two of the crosshair shapes, as (column, row, index).
+struct CrossPixel
+{
+    int column, row, index;
+};
+const std::vector<CrossPixel> kSmallPlus = {{2, 3, 90}, {3, 2, 90}, {3, 3, 83}, {3, 4, 90}, {4, 3, 90}};
+const std::vector<CrossPixel> kRing = {{1, 2, 90}, {1, 3, 83}, {1, 4, 90}, {2, 1, 90}, {2, 5, 90}, {3, 1, 83},
+                                       {3, 5, 83}, {4, 1, 90}, {4, 5, 90}, {5, 2, 90}, {5, 3, 83}, {5, 4, 90}};
+
+int CrosshairDiffers(const fixture::Image &shot, const Expect &e, const std::vector<CrossPixel> &shape, int x, int y,
+                     int translation, std::string *first)
+{
+    int count = 0;
+    for (const CrossPixel &p : shape)
+        count += VirtualPixelDiffers(shot, x + p.column, y + p.row, e.Colour(p.index, translation), first);
+    return count;
+}
+
+fixture::WindowRun RunOverlays(const fixture::WadBuilder &data, const std::string &config,
+                       const std::vector<std::string> &options, const std::vector<fixture::WindowStep> &steps)
+{
+    const fixture::WindowRun run = fixture::RunScreenTest(data, config, options, steps);
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
+    EXPECT_EQ(run.shots.size(), 2u) << run.result.err;
+    return run;
+}
+
+// The first shot is taken after the level has shown for a while (so it is
+// a frame on show, within the four seconds of a message set at the level's
+// start); the second half a second later, when the screenshot's own message
+// "screen shot" has replaced it.
+std::vector<fixture::WindowStep> LateShots()
+{
+    return {fixture::Pause("1.5"), fixture::TakeShot(), fixture::Pause("0.5"), fixture::TakeShot()};
+}
+
+}  // namespace
+
+// -testcontrols (which takes no screenshot key: the X screen is read): its
+// message at the top left; the mouse speed box in screen pixels 130 to 11
+// columns from the right edge, rows 15 to 23; the small plus crosshair over
+// the full view.
+TEST(FrameOverlaysProgram, TestControlsMessageSpeedBoxAndCrosshair)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    const fixture::WadBuilder data = fixture::ScreenTestMainData(true, true);
+    const Expect e(data);
+    // Accelerated mouse: the box marks the threshold 40 columns in.
+    const std::string config = fixture::ScreenTestConfig(kScale, 11) +
+                               "xhair_draw 2\nxhair_color 0\nmouse_acceleration 2.0\nmouse_threshold 10\n";
+    const fixture::WindowRun run =
+        RunOverlays(data, config, {"-warp", "1", "1", "-testcontrols"},
+                    {fixture::Pause("1.5"), fixture::GrabScreen(), fixture::Pause("0.5"), fixture::GrabScreen()});
+    ASSERT_EQ(run.shots.size(), 2u);
+    const fixture::Image first = fixture::ReadWindowGrab(run.shots[0]);
+    const fixture::Image second = fixture::ReadWindowGrab(run.shots[1]);
+    ASSERT_EQ(first.width, 640);
+    ASSERT_EQ(first.height, 400);
+    ASSERT_EQ(second.width, 640);
+
+    for (const fixture::Image *shot : {&first, &second})
+    {
+        SCOPED_TRACE(shot == &first ? "first grab" : "second grab");
+        // The level's first four seconds show the message.
+        EXPECT_TEXT(*shot, e, "Press escape to quit.", 0, 0, kNoTranslation);
+        // Crosshair 2 at virtual (157, 97) through translation 9.
+        std::string where;
+        EXPECT_EQ(CrosshairDiffers(*shot, e, kSmallPlus, 157, 97, 9, &where), 0) << where;
+
+        // The box: columns 510..629 and rows 15..23 of the 640-wide screen.
+        const int left = 640 - 130, right = 640 - 11;
+        int outline = 0, inside = 0, mark = 0;
+        for (int x = left; x <= right; ++x)
+            for (int y = 15; y <= 23; ++y)
+            {
+                if (y == 19)
+                    continue;  // the speed bar's row, below
+                const uint32_t got = shot->At(x, y);
+                const bool edge = x == left || x == right || y == 15 || y == 23;
+                if (edge)
+                    outline += got != 0x555555u;
+                else if (x == left + 40)
+                    mark += got != 0xFF0000u;
+                else
+                    inside += got != 0x777777u;
+            }
+        EXPECT_EQ(outline, 0);
+        EXPECT_EQ(inside, 0);
+        EXPECT_EQ(mark, 0);
+        // Row 19: the bar from the box's left column, white for its first 40
+        // columns, yellow beyond; the box as above where it ends; the mark.
+        int bar = 0;
+        while (bar < 119)
+        {
+            const uint32_t got = shot->At(left + bar, 19);
+            const uint32_t want = bar == 40 ? 0xFF0000u : bar < 40 ? 0xFFFFFFu : 0xFFFF00u;
+            if (got != want)
+                break;
+            ++bar;
+        }
+        int row_19 = 0;
+        for (int x = left + bar; x <= right; ++x)
+        {
+            const uint32_t want = x == left || x == right ? 0x555555u : x == left + 40 ? 0xFF0000u : 0x777777u;
+            row_19 += shot->At(x, 19) != want;
+        }
+        EXPECT_EQ(row_19, 0) << "row 19 after a bar of " << bar;
+        // Nothing of the box beyond its edges.
+        EXPECT_NE(shot->At(left - 1, 19), 0x555555u);
+        EXPECT_NE(shot->At(right + 1, 19), 0x555555u);
+        EXPECT_NE(shot->At(left + 5, 14), 0x555555u);
+        EXPECT_NE(shot->At(left + 5, 24), 0x555555u);
+    }
+}
+
+// With the status bar: the centred message (the -testcontrols one, read
+// off the X screen), the frame-rate and clock lines in the top right corner,
+// the level name over the view and the ring crosshair coloured by health
+// (100: translation 12), 16 rows higher.
+TEST(FrameOverlaysProgram, CentredMessageFrameRateClockLevelNameAndHealthCrosshair)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    const fixture::WadBuilder data = fixture::ScreenTestMainData(true, true);
+    const Expect e(data);
+    const std::string config = fixture::ScreenTestConfig(kScale, 10) +
+                               "widget_enable 1\nwidget_font 0\nvid_showfps 1\nmsg_local_time 1\nmsg_alignment 2\n"
+                               "widget_levelname 1\nxhair_draw 4\nxhair_color 1\n";
+    const fixture::WindowRun run = RunOverlays(data, config, {"-warp", "1", "1", "-testcontrols"},
+                                               {fixture::Pause("1.5"), fixture::GrabScreen(), fixture::Pause("0.5"),
+                                                fixture::GrabScreen()});
+    ASSERT_EQ(run.shots.size(), 2u);
+    const fixture::Image shot = fixture::ReadWindowGrab(run.shots[0]);
+    ASSERT_EQ(shot.width, 640);
+
+    const std::string message = "Press escape to quit.";
+    EXPECT_TEXT(shot, e, message, 160 - TextWidth(message) / 2, 0, kNoTranslation);
+
+    // "FPS" ends at column 313 of row 9, 4 columns after the count.
+    const int fps_x = 313 - TextWidth("FPS");
+    EXPECT_EQ(fps_x, 301);
+    EXPECT_TEXT(shot, e, "FPS", fps_x, 9, 34);
+    int digits_at_end = 0;
+    for (char d = '0'; d <= '9'; ++d)
+    {
+        std::string ignored;
+        int differs = 0;
+        for (int r = 0; r < 7; ++r)
+            differs += VirtualPixelDiffers(shot, fps_x - 5, 9 + r, e.Colour(fixture::ScreenTestGlyphColour(d), 34),
+                                           &ignored);
+        digits_at_end += differs == 0;
+    }
+    EXPECT_GE(digits_at_end, 1) << "the count's last digit ends 4 columns before \"FPS\"";
+
+    // The clock on the next line, "H:MM AM" or "H:MM PM", ending at 313.
+    const int m_x = 313 - fixture::SmallFontGlyphWidth('M');
+    EXPECT_TEXT(shot, e, "M", m_x, 18, 30);
+    std::string a_first, p_first;
+    const int a = TextDiffers(shot, e, "A", m_x - fixture::SmallFontGlyphWidth('A'), 18, 30, &a_first);
+    const int p = TextDiffers(shot, e, "P", m_x - fixture::SmallFontGlyphWidth('P'), 18, 30, &p_first);
+    EXPECT_TRUE(a == 0 || p == 0) << a_first << " / " << p_first;
+
+    // The level name on row 160 from column 0, in the font's own colours
+    // with widget_scheme 1; its lower-case letters are outside the font.
+    const std::string name = G_LevelName(0, 1, 1);
+    ASSERT_FALSE(name.empty());
+    std::string name_first;
+    EXPECT_EQ(TextDiffers(shot, e, name, 0, 160, kNoTranslation, &name_first, false), 0) << name << ": " << name_first;
+
+    std::string where;
+    EXPECT_EQ(CrosshairDiffers(shot, e, kRing, 157, 81, 12, &where), 0) << where;
+}
+
+// A demo 30 seconds long: the progress bar on the last two rows of the
+// screen, black over white, from column 0 over the part played; the demo
+// timer moves the frame-rate line down to row 18.
+TEST(FrameOverlaysProgram, DemoBarAndFrameRateBelowTheDemoTimer)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    fixture::WadBuilder data = fixture::ScreenTestMainData(true, true);
+    const int tics = 35 * 30;
+    fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int i = 0; i < tics; ++i)
+        demo.insert(demo.end(), {0, 0, 0, 0});
+    demo.push_back(0x80);
+    data.Add("BARDEMO", demo);
+    const Expect e(data);
+    const std::string config = fixture::ScreenTestConfig(kScale, 11) +
+                               "widget_enable 1\nwidget_font 0\nvid_showfps 1\ndemo_bar 1\ndemo_timer 1\n";
+    const fixture::WindowRun run = RunOverlays(data, config, {"-playdemo", "BARDEMO"}, LateShots());
+    ASSERT_EQ(run.shots.size(), 2u);
+    for (const std::string &path : run.shots)
+    {
+        const fixture::Image shot = fixture::ReadPng(path);
+        ASSERT_EQ(shot.width, 640);
+        ASSERT_EQ(shot.height, 400);
+        int black = 0, white = 0;
+        while (black < 640 && shot.At(black, 398) == 0x000000u)
+            ++black;
+        while (white < 640 && shot.At(white, 399) == 0xFFFFFFu)
+            ++white;
+        // Some seconds of the 30 played: a bar, shorter than the screen.
+        EXPECT_GT(black, 0);
+        EXPECT_LT(black, 640 / 2);
+        EXPECT_EQ(white, black);
+        // Nothing black or white on those rows beyond the bar.
+        int beyond = 0;
+        for (int x = black; x < 640; ++x)
+            beyond += shot.At(x, 398) == 0x000000u || shot.At(x, 399) == 0xFFFFFFu;
+        EXPECT_EQ(beyond, 0);
+        EXPECT_TEXT(shot, e, "FPS", 313 - TextWidth("FPS"), 18, 34);
+    }
+}
+
+// Title demo 1 picks up a health bonus on its first tic and ends two tics
+// later, while the bonus tint is on: the title page that follows is shown
+// untinted, as before the demo.
+TEST(FrameOverlaysProgram, TintEndsWithTheLevel)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    fixture::WadBuilder data = fixture::ScreenTestMainData();
+    // The bonus 20 units behind the player, out of sight, within reach of
+    // its first step.
+    fixture::LevelData level = fixture::ScreenTestLevel();
+    level.things.push_back({20, 64, 0, 2014, 7});
+    fixture::AddLevel(data, "E1M1", level);
+    fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        demo.insert(demo.end(), {25, 0, 0, 0});
+    demo.push_back(0x80);
+    data.Add("DEMO1", demo);
+    // The page after the first demo: the title picture again.
+    data.Add("CREDIT", fixture::LumpData(data, "TITLEPIC"));
+
+    const fixture::Bytes playpal = fixture::LumpData(data, "PLAYPAL");
+    fixture::Image want = fixture::BlankImage(640, 400);
+    for (int x = 0; x < 640; ++x)
+        for (int y = 0; y < 400; ++y)
+            want.Set(x, y, fixture::ShownColour(fixture::PaletteColour(playpal, fixture::ScreenTestTitlePixel(x / 2, y / 2))));
+
+    // The title page shows 170 tics (under 5 seconds), then the demo, then
+    // the credit page for 200 tics.
+    const fixture::WindowRun run = RunOverlays(data, fixture::ScreenTestConfig(kScale, 10), {},
+                                               {fixture::Pause("1"), fixture::GrabScreen(), fixture::Pause("6.5"),
+                                                fixture::GrabScreen()});
+    ASSERT_EQ(run.shots.size(), 2u);
+    for (const std::string &path : run.shots)
+    {
+        SCOPED_TRACE(path);
+        const fixture::Image shot = fixture::ReadWindowGrab(path);
+        ASSERT_EQ(shot.width, 640);
+        const fixture::ImageDifference d = fixture::CompareImages(shot, want);
+        EXPECT_EQ(d.count, 0) << d.first;
+    }
+}
