@@ -2,13 +2,14 @@
 """Lists the C and C++ functions longer than a limit, so that none grows past
 what a reader takes in at once.
 
-    tools/long_functions.py [--max LINES] [--check] DIR_OR_FILE...
+    tools/long_functions.py [--max LINES] [--check] [DIR_OR_FILE...]
 
-Prints "file:line: name: N lines" for each function body longer than LINES
+Prints "file:line: name: N lines" for each function longer than LINES
 (default 150), longest first.  A function's length runs from the line of its
-name to the line of its closing brace.  With --check the exit status is 1 when
-any is found (the test suite runs it so on src/karn/); without, it only
-reports.
+name to the line of its closing brace.  Without paths it reports src/karn/,
+then the rest of src/ for information.  With --check the exit status is 1
+when any is found in the paths (or in src/karn/ without paths); the test
+suite runs it so on src/karn/ as LongFunctions.Karn.
 
 The scan is a light one, not a compiler: it drops comments, string and
 character literals and preprocessor lines, then treats a brace block at file,
@@ -88,32 +89,32 @@ def strip_source(text):
 # qualifiers, a trailing return type or constructor initialisers.
 QUALIFIERS = re.compile(
     r'\)\s*(?:(?:const|volatile|noexcept(?:\s*\([^()]*\))?|override|final|&&|&|throw\s*\([^()]*\))\s*)*'
-    r'(?:->[^{};]*|:[^{};]*)?$', re.S)
+    r'(?:->[^{};]*|:[^;]*)?$', re.S)
 SCOPE_HEAD = re.compile(r'\b(namespace|class|struct|union|enum)\b|\bextern\s*$')
 NAME_BEFORE_PAREN = re.compile(r'(operator\s*(?:\(\)|[^\s(]+)|~?[A-Za-z_]\w*(?:\s*::\s*~?[A-Za-z_]\w*)*)\s*$')
+# A constructor's initialiser list up to a member initialised with braces.
+BRACE_INITIALISER = re.compile(r'\)\s*:\s*(?:[^;]*[,:])?\s*[A-Za-z_][\w:]*\s*(?:<[^{};]*>)?\s*$', re.S)
 KEYWORDS = {'if', 'for', 'while', 'switch', 'catch', 'return', 'sizeof', 'decltype', 'alignas',
             'static_assert', 'requires'}
 
 
 def function_name(head):
-    """The name before the head's parameter list, or None when the head is not
-    a function's."""
-    depth = 0
-    # The parameter list is the first parenthesis at depth 0 whose matching
+    """(name, its offset in head) before the head's parameter list, or None
+    when the head is not a function's."""
+    # The parameter list is the first parenthesis outside any other whose
     # close is followed only by qualifiers; scan from the left.
+    depth = 0
     for i, c in enumerate(head):
         if c == '(' and depth == 0:
             m = NAME_BEFORE_PAREN.search(head[:i])
             if m and m.group(1).split('::')[-1].strip() not in KEYWORDS:
                 close = matching_paren(head, i)
                 if close is not None and QUALIFIERS.match(head[close:]):
-                    return re.sub(r'\s+', '', m.group(1))
-        if c in '(<[':
-            depth += 1 if c != '<' else 0
-        if c in ')]':
+                    return re.sub(r'\s+', '', m.group(1)), m.start(1)
+        if c in '([':
+            depth += 1
+        elif c in ')]':
             depth -= 1
-        if c == '(':
-            pass
     return None
 
 
@@ -154,15 +155,16 @@ def functions(path):
         elif c == '{':
             head = text[head_start:i]
             inside_scope = all(kind == 'scope' for kind in stack)
-            name = function_name(head.strip()) if inside_scope else None
-            if name:
+            if inside_scope and BRACE_INITIALISER.search(head):
+                # A member's braced initialiser in a constructor's list.
+                i = block_end(text, i) + 1
+                continue
+            found = function_name(head) if inside_scope else None
+            if found:
+                name, name_at = found
                 end = block_end(text, i)
-                first = head_start + (len(head) - len(head.lstrip()))
-                # The name's line, not that of a template head or attribute above it.
-                name_at = head.rfind(name.split('::')[0].split('operator')[0] or name)
-                if name_at >= 0:
-                    first = head_start + name_at
-                yield name, line_of[first], line_of[min(end, n - 1)]
+                # From the name's line, not that of a template head above it.
+                yield name, line_of[head_start + name_at], line_of[end]
                 i = end + 1
                 head_start = i
                 continue
@@ -197,26 +199,52 @@ def source_files(paths):
                     yield os.path.join(root, name)
 
 
+def long_functions(paths, limit):
+    """(length, path, line, name) of each function longer than limit, longest
+    first."""
+    found = []
+    for path in source_files(paths):
+        for name, first, last in functions(path):
+            length = last - first + 1
+            if length > limit:
+                found.append((length, path, first, name))
+    found.sort(key=lambda f: (-f[0], f[1], f[2]))
+    return found
+
+
+def print_found(found):
+    for length, path, first, name in found:
+        print(f'{path}:{first}: {name}: {length} lines')
+
+
 def main():
     parser = argparse.ArgumentParser(description='List functions longer than a limit.')
     parser.add_argument('--max', type=int, default=150, help='longest allowed function, in lines')
     parser.add_argument('--check', action='store_true', help='exit 1 when any function is longer')
-    parser.add_argument('paths', nargs='+')
+    parser.add_argument('paths', nargs='*', help='files or folders (default: src/karn/, then the rest of src/)')
     args = parser.parse_args()
-    found = []
-    for path in source_files(args.paths):
-        if not os.path.isfile(path):
-            continue
-        for name, first, last in functions(path):
-            length = last - first + 1
-            if length > args.max:
-                found.append((length, path, first, name))
+
+    if not args.paths:
+        # The tree's own report: the first game's program, which is held to
+        # the limit, then the rest of src/ for information.
+        src = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src')
+        src = os.path.normpath(src)
+        if not os.path.relpath(src).startswith('..'):
+            src = os.path.relpath(src)
+        karn = os.path.join(src, 'karn')
+        held = long_functions([karn], args.max)
+        print(f'== {karn}: {len(held)} function(s) longer than {args.max} lines')
+        print_found(held)
+        rest = [f for f in long_functions([src], args.max) if not f[1].startswith(karn + os.sep)]
+        print(f'== the rest of {src}, for information: {len(rest)}')
+        print_found(rest)
+        return 1 if args.check and held else 0
+
     missing = [p for p in args.paths if not os.path.exists(p)]
     for p in missing:
         print(f'{p}: no such file or folder', file=sys.stderr)
-    found.sort(key=lambda f: (-f[0], f[1], f[2]))
-    for length, path, first, name in found:
-        print(f'{path}:{first}: {name}: {length} lines')
+    found = long_functions([p for p in args.paths if p not in missing], args.max)
+    print_found(found)
     if args.check and found:
         print(f'{len(found)} function(s) longer than {args.max} lines', file=sys.stderr)
     return 1 if missing or (args.check and found) else 0
