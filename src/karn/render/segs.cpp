@@ -417,28 +417,6 @@ static void GrowDrawSegs()
     }
 }
 
-// The view's place against the seg's line, in halves so that the products
-// stay in 64 bits; the texture offset is measured from the same terms.
-struct SegMeasure
-{
-    int64_t length, a, b, c, d;
-};
-
-static SegMeasure MeasureDistance(const Seg *seg)
-{
-    normal_angle = seg->render_angle + ANG90;
-    const Vertex *v1 = seg->start_vertex, *v2 = seg->end_vertex;
-    SegMeasure m;
-    // A stored length of 0 (bad node data) measures as the smallest length.
-    m.length = seg->length == 0 ? 1 : int64_t(seg->length);
-    m.a = (int64_t(view_x) - v1->render_x) >> 1;
-    m.b = (int64_t(v2->render_y) - v1->render_y) >> 1;
-    m.c = (int64_t(view_y) - v1->render_y) >> 1;
-    m.d = (int64_t(v2->render_x) - v1->render_x) >> 1;
-    wall_distance = ClampInt(((m.a * m.b - m.c * m.d) / m.length) * 2);
-    return m;
-}
-
 // A taller sector needs fewer fraction bits for its rows and allows a
 // smaller largest scale; the choice is cached on the sector.
 static void SelectPrecision()
@@ -495,12 +473,11 @@ static void SetSolidSilhouette(DrawSeg &ds)
     ds.top_silhouette_height = INT32_MIN;
 }
 
-static void SetOneSided(DrawSeg &ds, const WallHeights &w)
+static void SetOneSided(DrawSeg &ds, const WallHeights &w, const Line *line, const Side *side)
 {
-    const Side *side = current_seg->side;
     middle_texture = tex_translation[size_t(side->mid_texture)];
     mark_floor = mark_ceiling = true;
-    if (current_line->flags & 0x10)
+    if (line->flags & 0x10)
         middle_mid = fixed_t(int64_t(front_sector->interp_floor_height) + tex_height[size_t(side->mid_texture)] -
                              view_z);
     else
@@ -509,41 +486,40 @@ static void SetOneSided(DrawSeg &ds, const WallHeights &w)
     SetSolidSilhouette(ds);
 }
 
-static void SetTwoSidedSilhouette(DrawSeg &ds)
+static void SetTwoSidedSilhouette(DrawSeg &ds, const Line *line)
 {
     ds.silhouette = 0;
-    if (current_line->class_bits & kLineSolid)
-    {
+    if (line->class_bits & kLineSolid)
         SetSolidSilhouette(ds);
-        return;
-    }
-    if (back_sector->interp_floor_height < front_sector->interp_floor_height)
+    else
     {
-        ds.silhouette = kSilBottom;
-        ds.bottom_silhouette_height = front_sector->interp_floor_height;
-    }
-    else if (back_sector->interp_floor_height > view_z)
-    {
-        ds.silhouette = kSilBottom;
-        ds.bottom_silhouette_height = INT32_MAX;
-    }
-    if (back_sector->interp_ceiling_height > front_sector->interp_ceiling_height)
-    {
-        ds.silhouette |= kSilTop;
-        ds.top_silhouette_height = front_sector->interp_ceiling_height;
-    }
-    else if (back_sector->interp_ceiling_height < view_z)
-    {
-        ds.silhouette |= kSilTop;
-        ds.top_silhouette_height = INT32_MIN;
+        if (back_sector->interp_floor_height < front_sector->interp_floor_height)
+        {
+            ds.silhouette = kSilBottom;
+            ds.bottom_silhouette_height = front_sector->interp_floor_height;
+        }
+        else if (back_sector->interp_floor_height > view_z)
+        {
+            ds.silhouette = kSilBottom;
+            ds.bottom_silhouette_height = INT32_MAX;
+        }
+        if (back_sector->interp_ceiling_height > front_sector->interp_ceiling_height)
+        {
+            ds.silhouette |= kSilTop;
+            ds.top_silhouette_height = front_sector->interp_ceiling_height;
+        }
+        else if (back_sector->interp_ceiling_height < view_z)
+        {
+            ds.silhouette |= kSilTop;
+            ds.top_silhouette_height = INT32_MIN;
+        }
     }
 }
 
-static void SetTwoSided(DrawSeg &ds, WallHeights &w, int32_t start, int32_t stop)
+static void SetTwoSided(DrawSeg &ds, WallHeights &w, const Line *line, const Side *side, int32_t start,
+                        int32_t stop)
 {
-    const Side *side = current_seg->side;
-    const Line *line = current_line;
-    SetTwoSidedSilhouette(ds);
+    SetTwoSidedSilhouette(ds, line);
     w.world_high = int64_t(back_sector->interp_ceiling_height) - view_z;
     w.world_low = int64_t(back_sector->interp_floor_height) - view_z;
     if (front_sector->ceiling_pic == sky_flat && back_sector->ceiling_pic == sky_flat)
@@ -577,10 +553,9 @@ static void SetTwoSided(DrawSeg &ds, WallHeights &w, int32_t start, int32_t stop
     }
 }
 
-static void SetTexturing(const SegMeasure &m)
+// The angle the texture columns are measured from, and the wall's light rows.
+static void SetTexturing(const Seg *seg)
 {
-    const Seg *seg = current_seg;
-    texture_offset = fixed_t(((m.c * m.b + m.d * m.a) / m.length) * 2) + seg->offset + seg->side->texture_offset;
     centre_angle = view_angle - normal_angle + ANG90;
     if (fixed_colormap == nullptr)
     {
@@ -696,11 +671,20 @@ void R_RenderWallRange(int32_t start, int32_t stop)
     if (start >= view_width || stop < start || start < 0 || stop >= view_width)
         I_Error("Bad R_RenderWallRange: %i to %i", start, stop);
     Seg *seg = current_seg;
-    current_line->flags |= kLineSeen;
+    Line *line = current_line;
+    line->flags |= kLineSeen;
     if (AutomapFull())
         return;
 
-    const SegMeasure measure = MeasureDistance(seg);
+    normal_angle = seg->render_angle + ANG90;
+    const Vertex *v1 = seg->start_vertex, *v2 = seg->end_vertex;
+    // A stored length of 0 (bad node data) measures as the smallest length.
+    const int64_t length = seg->length == 0 ? 1 : int64_t(seg->length);
+    const int64_t a = (int64_t(view_x) - v1->render_x) >> 1;
+    const int64_t b = (int64_t(v2->render_y) - v1->render_y) >> 1;
+    const int64_t c = (int64_t(view_y) - v1->render_y) >> 1;
+    const int64_t d = (int64_t(v2->render_x) - v1->render_x) >> 1;
+    wall_distance = ClampInt(((a * b - c * d) / length) * 2);
 
     DrawSeg &ds = draw_segs[draw_seg_count++];
     ds.seg = seg;
@@ -717,6 +701,7 @@ void R_RenderWallRange(int32_t start, int32_t stop)
     heights.world_top = int64_t(front_sector->interp_ceiling_height) - view_z;
     heights.world_bottom = int64_t(front_sector->interp_floor_height) - view_z;
     heights.world_high = heights.world_low = 0;
+    const Side *side = seg->side;
     upper_texture = middle_texture = lower_texture = 0;
     masked_texture = false;
     masked_columns = nullptr;
@@ -725,13 +710,16 @@ void R_RenderWallRange(int32_t start, int32_t stop)
     has_high = has_low = false;
 
     if (back_sector == nullptr)
-        SetOneSided(ds, heights);
+        SetOneSided(ds, heights, line, side);
     else
-        SetTwoSided(ds, heights, start, stop);
+        SetTwoSided(ds, heights, line, side, start, stop);
 
     textured = upper_texture != 0 || middle_texture != 0 || lower_texture != 0 || masked_texture;
     if (textured)
-        SetTexturing(measure);
+    {
+        texture_offset = fixed_t(((c * b + d * a) / length) * 2) + seg->offset + side->texture_offset;
+        SetTexturing(seg);
+    }
 
     if (front_sector->interp_floor_height >= view_z)
         mark_floor = false;
