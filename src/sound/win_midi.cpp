@@ -640,114 +640,35 @@ static void TrackFallbackState(const MidiEvent *event, int channel, uint8_t d1, 
     }
 }
 
-static bool ConvertEventExtended(const MidiEvent *event, WinMidiTrack *track, uint32_t delta, bool full)
+// Markers set and end the loop of a song that marks it by name; other meta
+// events as the plain converter takes them.
+static void ExtendedMeta(const MidiEvent *event, WinMidiTrack *track, uint32_t delta)
 {
-    const int channel = int(event->data.channel.channel & 0x0F);
-    const uint8_t d1 = uint8_t(event->data.channel.param1 & 0x7F);
-    const uint8_t d2 = uint8_t(event->data.channel.param2 & 0x7F);
-    const bool channel_event = event->event_type < MIDI_EVENT_SYSEX;
-    if (use_fallback)
-        TrackFallbackState(event, channel_event ? channel : 0, d1, d2, full);
-
-    if (event->event_type == MIDI_EVENT_SYSEX || event->event_type == MIDI_EVENT_SYSEX_SPLIT)
+    if (IsMarker(event, "loopStart"))
     {
-        ExtendedSysEx(event, delta, full);
-        return false;
-    }
-    if (event->event_type == MIDI_EVENT_META)
-    {
-        if (IsMarker(event, "loopStart"))
-        {
-            SetLoopPoint();
-            song.rpg_loop = true;
-            I_WIN_AddNop(delta);
-        }
-        else if (IsMarker(event, "loopEnd"))
-        {
-            if (song.rpg_loop)
-                song.loop_end = true;
-            I_WIN_AddNop(delta);
-        }
-        else
-        {
-            MetaEvent(event, track, delta);
-        }
-        return true;
-    }
-    if (track->emidi_designated && (track->emidi_device_flags & 1) == 0)
-    {
+        SetLoopPoint();
+        song.rpg_loop = true;
         I_WIN_AddNop(delta);
-        return true;
     }
+    else if (IsMarker(event, "loopEnd"))
+    {
+        if (song.rpg_loop)
+            song.loop_end = true;
+        I_WIN_AddNop(delta);
+    }
+    else
+    {
+        MetaEvent(event, track, delta);
+    }
+}
 
+// The EMIDI controllers: a track chooses its devices, program and volume in
+// its first quarter note, and loops are set and taken; each ends as a no-op.
+static void EmidiController(WinMidiTrack *track, int channel, uint8_t d1, uint8_t d2, uint32_t delta)
+{
     const bool first_quarter = track->elapsed_time < song.time_division;
-    switch (event->event_type)
-    {
-    case MIDI_EVENT_NOTE_OFF:
-    case MIDI_EVENT_NOTE_ON:
-    case MIDI_EVENT_PITCH_BEND:
-        I_WIN_AddShortEvent(delta, uint8_t(event->event_type | channel), d1, d2);
-        return true;
-    case MIDI_EVENT_AFTERTOUCH:
-    case MIDI_EVENT_CHAN_AFTERTOUCH:
-        if (full)
-            I_WIN_AddShortEvent(delta, uint8_t(event->event_type | channel), d1, d2);
-        else
-            I_WIN_AddNop(delta);
-        return true;
-    case MIDI_EVENT_PROGRAM_CHANGE:
-        if (track->emidi_program)
-            I_WIN_AddNop(delta);
-        else
-            SendProgramWithFallback(delta, channel, d1);
-        return true;
-    case MIDI_EVENT_CONTROLLER:
-        break;
-    default:
-        I_WIN_AddNop(delta);
-        return true;
-    }
-
     switch (d1)
     {
-    case 0: case 1: case 6: case 10: case 11: case 38: case 64: case 67: case 91: case 93: case 120:
-    case 123: case 126: case 127:
-        AddController(delta, channel, d1, d2);
-        break;
-    case 121:
-        AddController(delta, channel, d1, 0);
-        break;
-    case 7:
-        if (track->emidi_volume)
-            I_WIN_AddNop(delta);
-        else
-            I_WIN_SendChannelVolume(delta, channel, d2);
-        break;
-    case 32:
-        AddController(delta, channel, 32, use_fallback ? 0 : d2);
-        break;
-    case 39:
-        I_WIN_AddNop(delta);
-        break;
-    case 100:
-        if (d2 == 0 || d2 == 1 || d2 == 2 || d2 == 127 || full)
-            AddController(delta, channel, d1, d2);
-        else
-            I_WIN_AddRpnNull(delta, channel);
-        break;
-    case 101:
-        if (d2 == 0 || d2 == 127 || full)
-            AddController(delta, channel, d1, d2);
-        else
-            I_WIN_AddRpnNull(delta, channel);
-        break;
-    case 98:
-    case 99:
-        if (full)
-            AddController(delta, channel, d1, d2);
-        else
-            I_WIN_AddRpnNull(delta, channel);
-        break;
     case 110:
         if (first_quarter)
         {
@@ -842,6 +763,62 @@ static bool ConvertEventExtended(const MidiEvent *event, WinMidiTrack *track, ui
         }
         I_WIN_AddNop(delta);
         break;
+    }
+}
+
+static void ExtendedController(WinMidiTrack *track, int channel, uint8_t d1, uint8_t d2, uint32_t delta,
+                               bool full)
+{
+    switch (d1)
+    {
+    case 0: case 1: case 6: case 10: case 11: case 38: case 64: case 67: case 91: case 93: case 120:
+    case 123: case 126: case 127:
+        AddController(delta, channel, d1, d2);
+        break;
+    case 121:
+        AddController(delta, channel, d1, 0);
+        break;
+    case 7:
+        if (track->emidi_volume)
+            I_WIN_AddNop(delta);
+        else
+            I_WIN_SendChannelVolume(delta, channel, d2);
+        break;
+    case 32:
+        AddController(delta, channel, 32, use_fallback ? 0 : d2);
+        break;
+    case 39:
+        I_WIN_AddNop(delta);
+        break;
+    case 100:
+        if (d2 == 0 || d2 == 1 || d2 == 2 || d2 == 127 || full)
+            AddController(delta, channel, d1, d2);
+        else
+            I_WIN_AddRpnNull(delta, channel);
+        break;
+    case 101:
+        if (d2 == 0 || d2 == 127 || full)
+            AddController(delta, channel, d1, d2);
+        else
+            I_WIN_AddRpnNull(delta, channel);
+        break;
+    case 98:
+    case 99:
+        if (full)
+            AddController(delta, channel, d1, d2);
+        else
+            I_WIN_AddRpnNull(delta, channel);
+        break;
+    case 110:
+    case 111:
+    case 112:
+    case 113:
+    case 116:
+    case 117:
+    case 118:
+    case 119:
+        EmidiController(track, channel, d1, d2, delta);
+        break;
     default:
         if (full)
             AddController(delta, channel, d1, d2);
@@ -849,7 +826,60 @@ static bool ConvertEventExtended(const MidiEvent *event, WinMidiTrack *track, ui
             I_WIN_AddNop(delta);
         break;
     }
-    return true;
+}
+
+static bool ConvertEventExtended(const MidiEvent *event, WinMidiTrack *track, uint32_t delta, bool full)
+{
+    const int channel = int(event->data.channel.channel & 0x0F);
+    const uint8_t d1 = uint8_t(event->data.channel.param1 & 0x7F);
+    const uint8_t d2 = uint8_t(event->data.channel.param2 & 0x7F);
+    const bool channel_event = event->event_type < MIDI_EVENT_SYSEX;
+    if (use_fallback)
+        TrackFallbackState(event, channel_event ? channel : 0, d1, d2, full);
+
+    if (event->event_type == MIDI_EVENT_SYSEX || event->event_type == MIDI_EVENT_SYSEX_SPLIT)
+    {
+        ExtendedSysEx(event, delta, full);
+        return false;
+    }
+    if (event->event_type == MIDI_EVENT_META)
+    {
+        ExtendedMeta(event, track, delta);
+        return true;
+    }
+    if (track->emidi_designated && (track->emidi_device_flags & 1) == 0)
+    {
+        I_WIN_AddNop(delta);
+        return true;
+    }
+
+    switch (event->event_type)
+    {
+    case MIDI_EVENT_NOTE_OFF:
+    case MIDI_EVENT_NOTE_ON:
+    case MIDI_EVENT_PITCH_BEND:
+        I_WIN_AddShortEvent(delta, uint8_t(event->event_type | channel), d1, d2);
+        return true;
+    case MIDI_EVENT_AFTERTOUCH:
+    case MIDI_EVENT_CHAN_AFTERTOUCH:
+        if (full)
+            I_WIN_AddShortEvent(delta, uint8_t(event->event_type | channel), d1, d2);
+        else
+            I_WIN_AddNop(delta);
+        return true;
+    case MIDI_EVENT_PROGRAM_CHANGE:
+        if (track->emidi_program)
+            I_WIN_AddNop(delta);
+        else
+            SendProgramWithFallback(delta, channel, d1);
+        return true;
+    case MIDI_EVENT_CONTROLLER:
+        ExtendedController(track, channel, d1, d2, delta, full);
+        return true;
+    default:
+        I_WIN_AddNop(delta);
+        return true;
+    }
 }
 
 static bool ConvertEventCompatible(const MidiEvent *event, WinMidiTrack *track, uint32_t delta)

@@ -293,30 +293,369 @@ static void ToggleMessage(int32_t *flag, const char *on, const char *off)
     S_StartObjectSound(nullptr, sfx_swtchn);
 }
 
-void G_BuildTicCommand(TicCommand *cmd, int tic)
+// What the steps of one command share: where its fields go, the run state,
+// the key turn and the movement summed from every source before clamping.
+struct CommandSteps
 {
-    const Controls &c = controls;
-    Player *player = &players[console_player];
-    const bool netgame_menu = net_game && MenuActive;
+    TicCommand *cmd;
+    TicCommand *target;
+    Player *player;
+    bool strafe;
+    int speed;
+    int turn_index;
+    int32_t key_turn;
+    int32_t camera_turn;
+    int32_t forward;
+    int32_t side;
+};
 
-    bool strafe = StrafeHeld();
-    if (netgame_menu)
-        mouse_x = mouse_y = 0;
-    else
-        MouseSteps(strafe);
-
-    int32_t camera_turn = 0;
+// While spectating the command stays empty; the turn it would have carried
+// drives the camera.
+static void TakeBaseCommand(CommandSteps &s)
+{
     if (spectating)
     {
-        memset(cmd, 0, sizeof(*cmd));
-        camera_turn = base_command.angle_turn;
+        memset(s.cmd, 0, sizeof(*s.cmd));
+        s.camera_turn = base_command.angle_turn;
         base_command.angle_turn = 0;
     }
     else
     {
-        *cmd = base_command;
+        *s.cmd = base_command;
         memset(&base_command, 0, sizeof(base_command));
     }
+}
+
+// A turn key held for a few commands starts slow, then turns at full speed.
+static void SelectSpeeds(CommandSteps &s)
+{
+    const Controls &c = controls;
+    s.speed = (G_SpeedKeyDown() != 0) ^ (c.always_run != 0);
+    last_run_state = s.speed;
+
+    const bool turn_keys = KeyPair(c.key_left, c.key_left2) || KeyPair(c.key_right, c.key_right2);
+    s.turn_index = 2;
+    if (joy_turn != 0 || turn_keys)
+    {
+        turn_held += ticdup;
+        s.turn_index = turn_held < 6 ? 2 : s.speed;
+    }
+    else
+        turn_held = 0;
+}
+
+// Each of these keys acts once per press: its flags are cleared after use.
+static void ToggleKeys(CommandSteps &s)
+{
+    const Controls &c = controls;
+    if (KeyPair(c.key_180turn, c.key_180turn2))
+    {
+        s.key_turn = 0x8000;
+        ClearKeyPair(c.key_180turn, c.key_180turn2);
+    }
+    if (KeyPair(c.key_autorun, c.key_autorun2))
+    {
+        ToggleMessage(&controls.always_run, "ALWAYS RUN ON", "ALWAYS RUN OFF");
+        ClearKeyPair(c.key_autorun, c.key_autorun2);
+    }
+    if (KeyPair(c.key_mouse_look, c.key_mouse_look2))
+    {
+        system_variables.mouse_look = !system_variables.mouse_look;
+        if (!system_variables.mouse_look)
+        {
+            s.player->old_look = local_pitch;
+            local_pitch = 0;
+            s.player->look = 0;
+            s.target->look = 0;
+        }
+        R_InitSkyMap();
+        show_message(system_variables.mouse_look ? "MOUSE LOOK ON" : "MOUSE LOOK OFF");
+        S_StartObjectSound(nullptr, sfx_swtchn);
+        ClearKeyPair(c.key_mouse_look, c.key_mouse_look2);
+    }
+    if (KeyPair(c.key_novert, c.key_novert2))
+    {
+        ToggleMessage(&mouse_novert, "VERTICAL MOUSE MOVEMENT OFF", "VERTICAL MOUSE MOVEMENT ON");
+        ClearKeyPair(c.key_novert, c.key_novert2);
+    }
+}
+
+// The axes are scaled into locals: a held axis value is kept between
+// events and must not be scaled again by every command.
+static void BuildTurning(CommandSteps &s)
+{
+    const Controls &c = controls;
+    const int32_t side_speed = side_move_speeds[s.speed];
+    if (s.strafe)
+    {
+        if (s.target->angle_turn == 0)
+        {
+            if (KeyPair(c.key_right, c.key_right2))
+                s.side += side_speed;
+            if (KeyPair(c.key_left, c.key_left2))
+                s.side -= side_speed;
+        }
+        if (use_analog && joy_turn != 0)
+        {
+            int64_t axis = Clamp(int32_t(int64_t(joy_turn) * joystick_move_sensitivity / 10), -65536, 65536);
+            s.side += int32_t((side_speed * axis) >> 16);
+        }
+        else if (joystick_move_sensitivity != 0)
+        {
+            if (joy_turn > 0)
+                s.side += side_speed;
+            if (joy_turn < 0)
+                s.side -= side_speed;
+        }
+    }
+    else
+    {
+        if (KeyPair(c.key_right, c.key_right2))
+            s.key_turn -= turn_speeds[s.turn_index];
+        if (KeyPair(c.key_left, c.key_left2))
+            s.key_turn += turn_speeds[s.turn_index];
+        if (use_analog && joy_turn != 0)
+        {
+            int64_t axis = joy_turn;
+            axis = ((axis * axis >> 16) * axis >> 16) * joystick_turn_sensitivity / 10;
+            s.key_turn -= int32_t((axis * 5) >> 8);
+        }
+        else if (joystick_turn_sensitivity != 0)
+        {
+            if (joy_turn > 0)
+                s.key_turn -= turn_speeds[s.turn_index];
+            if (joy_turn < 0)
+                s.key_turn += turn_speeds[s.turn_index];
+        }
+    }
+}
+
+static void BuildForward(CommandSteps &s)
+{
+    const Controls &c = controls;
+    const int32_t forward_speed = forward_move_speeds[s.speed];
+    if (KeyPair(c.key_up, c.key_up2))
+        s.forward += forward_speed;
+    if (KeyPair(c.key_down, c.key_down2))
+        s.forward -= forward_speed;
+    if (use_analog && joy_move != 0)
+    {
+        int64_t axis = Clamp(int32_t(int64_t(joy_move) * joystick_move_sensitivity / 10), -65536, 65536);
+        s.forward -= int32_t((forward_speed * axis) >> 16);
+    }
+    else if (joystick_move_sensitivity != 0)
+    {
+        if (joy_move < 0)
+            s.forward += forward_speed;
+        if (joy_move > 0)
+            s.forward -= forward_speed;
+    }
+}
+
+static void BuildStrafing(CommandSteps &s)
+{
+    const Controls &c = controls;
+    const int32_t side_speed = side_move_speeds[s.speed];
+    if (KeyPair(c.key_strafeleft, c.key_strafeleft2) || MouseHeldOrClicked(c.mouseb_strafeleft) ||
+        MouseHeldOrClicked(c.mouseb_strafeleft2) || JoyHeld(c.joybtn_strafeleft))
+        s.side -= side_speed;
+    if (KeyPair(c.key_straferight, c.key_straferight2) || MouseHeldOrClicked(c.mouseb_straferight) ||
+        MouseHeldOrClicked(c.mouseb_straferight2) || JoyHeld(c.joybtn_straferight))
+        s.side += side_speed;
+    if (use_analog && joy_strafe != 0)
+    {
+        int64_t axis = Clamp(int32_t(int64_t(joy_strafe) * joystick_move_sensitivity / 10), -65536, 65536);
+        s.side += int32_t((side_speed * axis) >> 16);
+    }
+    else if (joystick_move_sensitivity != 0)
+    {
+        if (joy_strafe < 0)
+            s.side -= side_speed;
+        if (joy_strafe > 0)
+            s.side += side_speed;
+    }
+}
+
+static void BuildButtons(CommandSteps &s)
+{
+    const Controls &c = controls;
+    s.target->chat_char = CT_NextChatByte();
+
+    if (KeyPair(c.key_fire, c.key_fire2) || MouseHeldOrClicked(c.mouseb_fire) || MouseHeldOrClicked(c.mouseb_fire2) ||
+        JoyHeld(c.joybtn_fire))
+        s.target->buttons |= BT_ATTACK;
+    if (KeyPair(c.key_use, c.key_use2) || JoyHeld(c.joybtn_use) || MouseHeldOrClicked(c.mouseb_use) ||
+        MouseHeldOrClicked(c.mouseb_use2))
+    {
+        s.target->buttons |= BT_USE;
+        forward_click.count = 0;
+    }
+}
+
+static void BuildWeaponChange(CommandSteps &s)
+{
+    const Controls &c = controls;
+    if (game_state == 0 && next_weapon != 0)
+    {
+        int32_t number = CycleWeapon(s.player, next_weapon);
+        s.target->buttons |= BT_CHANGE | uint8_t(number << BT_WEAPONSHIFT);
+    }
+    else
+    {
+        const int32_t weapon_keys[8][2] = {
+            {c.key_weapon1, c.key_weapon1_2}, {c.key_weapon2, c.key_weapon2_2}, {c.key_weapon3, c.key_weapon3_2},
+            {c.key_weapon4, c.key_weapon4_2}, {c.key_weapon5, c.key_weapon5_2}, {c.key_weapon6, c.key_weapon6_2},
+            {c.key_weapon7, c.key_weapon7_2}, {c.key_weapon8, c.key_weapon8_2},
+        };
+        for (int i = 0; i < 8; ++i)
+            if (KeyPair(weapon_keys[i][0], weapon_keys[i][1]))
+            {
+                s.target->buttons |= BT_CHANGE | uint8_t(i << BT_WEAPONSHIFT);
+                break;
+            }
+    }
+    next_weapon = 0;
+}
+
+// The mouse buttons that move, the double clicks that use, and the mouse
+// motion left over for moving, looking and strafing.
+static void BuildMouseMovement(CommandSteps &s)
+{
+    const Controls &c = controls;
+    const int32_t forward_speed = forward_move_speeds[s.speed];
+    if (MouseHeldOrClicked(c.mouseb_forward) || MouseHeldOrClicked(c.mouseb_forward2))
+        s.forward += forward_speed;
+    if (MouseHeldOrClicked(c.mouseb_backward) || MouseHeldOrClicked(c.mouseb_backward2))
+        s.forward -= forward_speed;
+
+    if (c.mouse_dclick_use)
+    {
+        int32_t forward_state = MouseHeld(c.mouseb_forward) || MouseHeld(c.mouseb_forward2);
+        if (DoubleClicked(&forward_click, forward_state))
+            s.target->buttons |= BT_USE;
+        if (DoubleClicked(&strafe_click, s.strafe))
+            s.target->buttons |= BT_USE;
+    }
+
+    if ((!system_variables.mouse_look || spectating) && !mouse_novert)
+        s.forward += RoundAgainst(&forward_pending, G_MouseLookAmount());
+    if (system_variables.mouse_look && !spectating)
+    {
+        double a = G_MouseLookAmount();
+        if (mouse_y_invert)
+            a = -a;
+        s.target->look += RoundAgainst(&look_pending, a);
+    }
+    if (s.strafe)
+        s.side += mouse_x * 2;
+}
+
+// Key and axis turns add to the mouse turn already in the command; the
+// fraction is carried, and the view is told how much the keys added.
+static void BuildKeyTurn(CommandSteps &s)
+{
+    double v = spectating ? s.key_turn + frame_turn + turn_pending : s.target->angle_turn + s.key_turn + turn_pending;
+    double r;
+    if (short_tics && std::fabs(v) < 128)
+    {
+        r = 0;
+        turn_pending = v;
+    }
+    else
+    {
+        r = RoundHalfAway(v);
+        turn_pending = v - r;
+    }
+    int16_t previous = s.target->angle_turn;
+    int16_t turned = static_cast<int16_t>(static_cast<int32_t>(r));
+    if (spectating)
+        s.camera_turn = turned;
+    s.target->angle_turn = turned;
+    int16_t difference = static_cast<int16_t>(turned - previous);
+    pending_view_turn = system_variables.gp_flip_levels ? int16_t(-difference) : difference;
+}
+
+static void AddMovement(CommandSteps &s)
+{
+    mouse_x = mouse_y = 0;
+    s.forward = Clamp(s.forward, -kMaxMove, kMaxMove);
+    s.side = Clamp(s.side, -kMaxMove, kMaxMove);
+    s.target->forward_move = static_cast<int8_t>(s.target->forward_move + s.forward);
+    s.target->side_move = static_cast<int8_t>(s.target->side_move + s.side);
+}
+
+static void CommitCarries()
+{
+    frame_turn = 0;
+    view_turn = 0;
+    turn_carry = turn_pending;
+    look_carry = look_pending;
+    forward_carry = forward_pending;
+    strafe_carry = strafe_pending;
+    memset(mouse_clicks, 0, sizeof(mouse_clicks));
+}
+
+// Pause and save go in the command itself, even while spectating.
+static void BuildSpecialRequests(TicCommand *cmd)
+{
+    if (pause_request)
+    {
+        pause_request = 0;
+        const bool keep = MenuActive && NetGameFlags.demorecording && NetGameFlags.paused;
+        if (!keep && game_action != kGameActionLoadGame)
+            cmd->buttons = BT_SPECIAL | 1;
+    }
+    if (save_request.flags)
+    {
+        save_request.flags = 0;
+        cmd->buttons = uint8_t(BT_SPECIAL | 2 | (save_request.slot << 2));
+    }
+}
+
+static void FlipLevels(CommandSteps &s)
+{
+    s.target->angle_turn = static_cast<int16_t>(-s.target->angle_turn);
+    s.target->side_move = static_cast<int8_t>(-s.target->side_move);
+    s.camera_turn = -s.camera_turn;
+}
+
+// Short tics send whole steps of 256; what rounding takes off is carried.
+static void RoundShortTicTurn(CommandSteps &s, bool had_key_turn)
+{
+    int16_t old_turn = s.target->angle_turn;
+    int16_t new_turn = static_cast<int16_t>((old_turn + 128) & 0xFF00);
+    s.target->angle_turn = new_turn;
+    if (had_key_turn)
+        pending_view_turn = static_cast<int16_t>(pending_view_turn + (new_turn - old_turn));
+    int32_t difference = old_turn - new_turn;
+    turn_carry += system_variables.gp_flip_levels ? -difference : difference;
+}
+
+static void MoveSpectatorCamera(const CommandSteps &s)
+{
+    spectator_camera.angle += static_cast<uint32_t>(s.camera_turn) << 16;
+    const int64_t f = int64_t(s.target->forward_move) << 15;
+    const int64_t side = int64_t(s.target->side_move) << 15;
+    const uint32_t ahead = spectator_camera.angle >> ANGLETOFINESHIFT;
+    const uint32_t right = (spectator_camera.angle - ANG90) >> ANGLETOFINESHIFT;
+    spectator_camera.x += int32_t((FineCosine[ahead] * f + FineCosine[right] * side) >> 16);
+    spectator_camera.y += int32_t((FineSine[ahead] * f + FineSine[right] * side) >> 16);
+}
+
+void G_BuildTicCommand(TicCommand *cmd, int tic)
+{
+    CommandSteps s = {};
+    s.cmd = cmd;
+    s.player = &players[console_player];
+    const bool netgame_menu = net_game && MenuActive;
+
+    s.strafe = StrafeHeld();
+    if (netgame_menu)
+        mouse_x = mouse_y = 0;
+    else
+        MouseSteps(s.strafe);
+
+    TakeBaseCommand(s);
     cmd->consistency = consistency_table[console_player][tic & 127];
     if (netgame_menu)
     {
@@ -331,282 +670,39 @@ void G_BuildTicCommand(TicCommand *cmd, int tic)
 
     TicCommand scratch = {};
     const bool special_pending = pause_request || save_request.flags;
-    TicCommand *target = spectating && !special_pending ? &scratch : cmd;
+    s.target = spectating && !special_pending ? &scratch : cmd;
 
-    const int speed = (G_SpeedKeyDown() != 0) ^ (c.always_run != 0);
-    last_run_state = speed;
-
-    const bool turn_keys = KeyPair(c.key_left, c.key_left2) || KeyPair(c.key_right, c.key_right2);
-    int turn_index = 2;
-    if (joy_turn != 0 || turn_keys)
-    {
-        turn_held += ticdup;
-        turn_index = turn_held < 6 ? 2 : speed;
-    }
-    else
-        turn_held = 0;
-
-    int32_t key_turn = 0;
-    if (KeyPair(c.key_180turn, c.key_180turn2))
-    {
-        key_turn = 0x8000;
-        ClearKeyPair(c.key_180turn, c.key_180turn2);
-    }
-    if (KeyPair(c.key_autorun, c.key_autorun2))
-    {
-        ToggleMessage(&controls.always_run, "ALWAYS RUN ON", "ALWAYS RUN OFF");
-        ClearKeyPair(c.key_autorun, c.key_autorun2);
-    }
-    if (KeyPair(c.key_mouse_look, c.key_mouse_look2))
-    {
-        system_variables.mouse_look = !system_variables.mouse_look;
-        if (!system_variables.mouse_look)
-        {
-            player->old_look = local_pitch;
-            local_pitch = 0;
-            player->look = 0;
-            target->look = 0;
-        }
-        R_InitSkyMap();
-        show_message(system_variables.mouse_look ? "MOUSE LOOK ON" : "MOUSE LOOK OFF");
-        S_StartObjectSound(nullptr, sfx_swtchn);
-        ClearKeyPair(c.key_mouse_look, c.key_mouse_look2);
-    }
-    if (KeyPair(c.key_novert, c.key_novert2))
-    {
-        ToggleMessage(&mouse_novert, "VERTICAL MOUSE MOVEMENT OFF", "VERTICAL MOUSE MOVEMENT ON");
-        ClearKeyPair(c.key_novert, c.key_novert2);
-    }
-
-    // The axes are scaled into locals: a held axis value is kept between
-    // events and must not be scaled again by every command.
-    int32_t forward = 0;
-    int32_t side = 0;
-    const int32_t side_speed = side_move_speeds[speed];
-    const int32_t forward_speed = forward_move_speeds[speed];
-    if (strafe)
-    {
-        if (target->angle_turn == 0)
-        {
-            if (KeyPair(c.key_right, c.key_right2))
-                side += side_speed;
-            if (KeyPair(c.key_left, c.key_left2))
-                side -= side_speed;
-        }
-        if (use_analog && joy_turn != 0)
-        {
-            int64_t axis = Clamp(int32_t(int64_t(joy_turn) * joystick_move_sensitivity / 10), -65536, 65536);
-            side += int32_t((side_speed * axis) >> 16);
-        }
-        else if (joystick_move_sensitivity != 0)
-        {
-            if (joy_turn > 0)
-                side += side_speed;
-            if (joy_turn < 0)
-                side -= side_speed;
-        }
-    }
-    else
-    {
-        if (KeyPair(c.key_right, c.key_right2))
-            key_turn -= turn_speeds[turn_index];
-        if (KeyPair(c.key_left, c.key_left2))
-            key_turn += turn_speeds[turn_index];
-        if (use_analog && joy_turn != 0)
-        {
-            int64_t axis = joy_turn;
-            axis = ((axis * axis >> 16) * axis >> 16) * joystick_turn_sensitivity / 10;
-            key_turn -= int32_t((axis * 5) >> 8);
-        }
-        else if (joystick_turn_sensitivity != 0)
-        {
-            if (joy_turn > 0)
-                key_turn -= turn_speeds[turn_index];
-            if (joy_turn < 0)
-                key_turn += turn_speeds[turn_index];
-        }
-    }
-
-    if (KeyPair(c.key_up, c.key_up2))
-        forward += forward_speed;
-    if (KeyPair(c.key_down, c.key_down2))
-        forward -= forward_speed;
-    if (use_analog && joy_move != 0)
-    {
-        int64_t axis = Clamp(int32_t(int64_t(joy_move) * joystick_move_sensitivity / 10), -65536, 65536);
-        forward -= int32_t((forward_speed * axis) >> 16);
-    }
-    else if (joystick_move_sensitivity != 0)
-    {
-        if (joy_move < 0)
-            forward += forward_speed;
-        if (joy_move > 0)
-            forward -= forward_speed;
-    }
-
-    if (KeyPair(c.key_strafeleft, c.key_strafeleft2) || MouseHeldOrClicked(c.mouseb_strafeleft) ||
-        MouseHeldOrClicked(c.mouseb_strafeleft2) || JoyHeld(c.joybtn_strafeleft))
-        side -= side_speed;
-    if (KeyPair(c.key_straferight, c.key_straferight2) || MouseHeldOrClicked(c.mouseb_straferight) ||
-        MouseHeldOrClicked(c.mouseb_straferight2) || JoyHeld(c.joybtn_straferight))
-        side += side_speed;
-    if (use_analog && joy_strafe != 0)
-    {
-        int64_t axis = Clamp(int32_t(int64_t(joy_strafe) * joystick_move_sensitivity / 10), -65536, 65536);
-        side += int32_t((side_speed * axis) >> 16);
-    }
-    else if (joystick_move_sensitivity != 0)
-    {
-        if (joy_strafe < 0)
-            side -= side_speed;
-        if (joy_strafe > 0)
-            side += side_speed;
-    }
-
-    target->chat_char = CT_NextChatByte();
-
-    if (KeyPair(c.key_fire, c.key_fire2) || MouseHeldOrClicked(c.mouseb_fire) || MouseHeldOrClicked(c.mouseb_fire2) ||
-        JoyHeld(c.joybtn_fire))
-        target->buttons |= BT_ATTACK;
-    if (KeyPair(c.key_use, c.key_use2) || JoyHeld(c.joybtn_use) || MouseHeldOrClicked(c.mouseb_use) ||
-        MouseHeldOrClicked(c.mouseb_use2))
-    {
-        target->buttons |= BT_USE;
-        forward_click.count = 0;
-    }
-
-    if (game_state == 0 && next_weapon != 0)
-    {
-        int32_t number = CycleWeapon(player, next_weapon);
-        target->buttons |= BT_CHANGE | uint8_t(number << BT_WEAPONSHIFT);
-    }
-    else
-    {
-        const int32_t weapon_keys[8][2] = {
-            {c.key_weapon1, c.key_weapon1_2}, {c.key_weapon2, c.key_weapon2_2}, {c.key_weapon3, c.key_weapon3_2},
-            {c.key_weapon4, c.key_weapon4_2}, {c.key_weapon5, c.key_weapon5_2}, {c.key_weapon6, c.key_weapon6_2},
-            {c.key_weapon7, c.key_weapon7_2}, {c.key_weapon8, c.key_weapon8_2},
-        };
-        for (int i = 0; i < 8; ++i)
-            if (KeyPair(weapon_keys[i][0], weapon_keys[i][1]))
-            {
-                target->buttons |= BT_CHANGE | uint8_t(i << BT_WEAPONSHIFT);
-                break;
-            }
-    }
-    next_weapon = 0;
+    SelectSpeeds(s);
+    ToggleKeys(s);
+    BuildTurning(s);
+    BuildForward(s);
+    BuildStrafing(s);
+    BuildButtons(s);
+    BuildWeaponChange(s);
 
     if (KeyPair(key_message_refresh, key_message_refresh2))
-        player->message_time = 140;
+        s.player->message_time = 140;
 
-    if (MouseHeldOrClicked(c.mouseb_forward) || MouseHeldOrClicked(c.mouseb_forward2))
-        forward += forward_speed;
-    if (MouseHeldOrClicked(c.mouseb_backward) || MouseHeldOrClicked(c.mouseb_backward2))
-        forward -= forward_speed;
+    BuildMouseMovement(s);
 
-    if (c.mouse_dclick_use)
-    {
-        int32_t forward_state = MouseHeld(c.mouseb_forward) || MouseHeld(c.mouseb_forward2);
-        if (DoubleClicked(&forward_click, forward_state))
-            target->buttons |= BT_USE;
-        if (DoubleClicked(&strafe_click, strafe))
-            target->buttons |= BT_USE;
-    }
-
-    if ((!system_variables.mouse_look || spectating) && !mouse_novert)
-        forward += RoundAgainst(&forward_pending, G_MouseLookAmount());
-    if (system_variables.mouse_look && !spectating)
-    {
-        double a = G_MouseLookAmount();
-        if (mouse_y_invert)
-            a = -a;
-        target->look += RoundAgainst(&look_pending, a);
-    }
-    if (strafe)
-        side += mouse_x * 2;
-
-    if (target->angle_turn == 0)
+    if (s.target->angle_turn == 0)
         test_controls_readout = 0;
 
-    const bool had_key_turn = key_turn != 0;
+    const bool had_key_turn = s.key_turn != 0;
     if (had_key_turn)
-    {
-        double v = spectating ? key_turn + frame_turn + turn_pending : target->angle_turn + key_turn + turn_pending;
-        double r;
-        if (short_tics && std::fabs(v) < 128)
-        {
-            r = 0;
-            turn_pending = v;
-        }
-        else
-        {
-            r = RoundHalfAway(v);
-            turn_pending = v - r;
-        }
-        int16_t previous = target->angle_turn;
-        int16_t turned = static_cast<int16_t>(static_cast<int32_t>(r));
-        if (spectating)
-            camera_turn = turned;
-        target->angle_turn = turned;
-        int16_t difference = static_cast<int16_t>(turned - previous);
-        pending_view_turn = system_variables.gp_flip_levels ? int16_t(-difference) : difference;
-    }
+        BuildKeyTurn(s);
 
-    mouse_x = mouse_y = 0;
-    forward = Clamp(forward, -kMaxMove, kMaxMove);
-    side = Clamp(side, -kMaxMove, kMaxMove);
-    target->forward_move = static_cast<int8_t>(target->forward_move + forward);
-    target->side_move = static_cast<int8_t>(target->side_move + side);
-
-    frame_turn = 0;
-    view_turn = 0;
-    turn_carry = turn_pending;
-    look_carry = look_pending;
-    forward_carry = forward_pending;
-    strafe_carry = strafe_pending;
-    memset(mouse_clicks, 0, sizeof(mouse_clicks));
-
-    if (pause_request)
-    {
-        pause_request = 0;
-        const bool keep = MenuActive && NetGameFlags.demorecording && NetGameFlags.paused;
-        if (!keep && game_action != kGameActionLoadGame)
-            cmd->buttons = BT_SPECIAL | 1;
-    }
-    if (save_request.flags)
-    {
-        save_request.flags = 0;
-        cmd->buttons = uint8_t(BT_SPECIAL | 2 | (save_request.slot << 2));
-    }
+    AddMovement(s);
+    CommitCarries();
+    BuildSpecialRequests(cmd);
 
     if (system_variables.gp_flip_levels)
-    {
-        target->angle_turn = static_cast<int16_t>(-target->angle_turn);
-        target->side_move = static_cast<int8_t>(-target->side_move);
-        camera_turn = -camera_turn;
-    }
-
+        FlipLevels(s);
     if (short_tics)
-    {
-        int16_t old_turn = target->angle_turn;
-        int16_t new_turn = static_cast<int16_t>((old_turn + 128) & 0xFF00);
-        target->angle_turn = new_turn;
-        if (had_key_turn)
-            pending_view_turn = static_cast<int16_t>(pending_view_turn + (new_turn - old_turn));
-        int32_t difference = old_turn - new_turn;
-        turn_carry += system_variables.gp_flip_levels ? -difference : difference;
-    }
-
+        RoundShortTicTurn(s, had_key_turn);
     if (spectating && !MenuActive)
-    {
-        spectator_camera.angle += static_cast<uint32_t>(camera_turn) << 16;
-        const int64_t f = int64_t(target->forward_move) << 15;
-        const int64_t s = int64_t(target->side_move) << 15;
-        const uint32_t ahead = spectator_camera.angle >> ANGLETOFINESHIFT;
-        const uint32_t right = (spectator_camera.angle - ANG90) >> ANGLETOFINESHIFT;
-        spectator_camera.x += int32_t((FineCosine[ahead] * f + FineCosine[right] * s) >> 16);
-        spectator_camera.y += int32_t((FineSine[ahead] * f + FineSine[right] * s) >> 16);
-    }
+        MoveSpectatorCamera(s);
+
     // The roundings between now and the next command start from the carries.
     turn_pending = turn_carry;
     look_pending = look_carry;

@@ -608,37 +608,25 @@ static int OpenMenuKeys(int32_t k, int32_t c)
  * The handler
  * ------------------------------------------------------------------------- */
 
-int M_HandleEvent(InputEvent *event)
+// 2. The window is closed: the quit question. A question already shown
+// is answered with the abort key first, so its routine is not lost.
+static void QuitEvent()
 {
-    int32_t k = -1;
-    int32_t c = 0;
+    if (menu_open && message_shown && message_routine == M_ConfirmQuit)
+        M_ConfirmQuit(controls.key_menu_confirm);
+    if (message_shown)
+        CloseMessageBox(controls.key_menu_abort);
+    M_StartSound(sfx_swtchn);
+    M_ItemQuitGame(0);
+}
 
-    // 1. Controls test mode: only a way out.
-    if (test_controls)
-    {
-        if (event->type == ev_quit ||
-            (event->type == ev_keydown &&
-             (Is(event->data1, controls.key_menu_activate) || Is(event->data1, controls.key_menu_quit))))
-            I_Quit();
-        return 0;
-    }
-
-    // 2. The window is closed: the quit question. A question already shown
-    // is answered with the abort key first, so its routine is not lost.
-    if (event->type == ev_quit)
-    {
-        if (menu_open && message_shown && message_routine == M_ConfirmQuit)
-            M_ConfirmQuit(controls.key_menu_confirm);
-        if (message_shown)
-            CloseMessageBox(controls.key_menu_abort);
-        M_StartSound(sfx_swtchn);
-        M_ItemQuitGame(0);
-        return 1;
-    }
-
+// 3 to 6. The menu key an event stands for, in *k (and the character in *c);
+// returns 1 or 0 when the event is settled here, -1 to go on.
+static int EventKey(const InputEvent *event, int32_t *k, int32_t *c)
+{
     if (event->type == ev_joystick)
     {
-        const int settled = JoystickKey(event, &k);
+        const int settled = JoystickKey(event, k);
         if (settled == 1)
             return 1;
         if (settled == -1)
@@ -646,7 +634,7 @@ int M_HandleEvent(InputEvent *event)
     }
     else if (event->type == ev_mouse)
     {
-        const int settled = MouseKey(event, &k);
+        const int settled = MouseKey(event, k);
         if (settled >= 0)
             return settled;
     }
@@ -656,66 +644,67 @@ int M_HandleEvent(InputEvent *event)
     }
     else if (event->type == ev_keydown)
     {
-        k = event->data1;
-        c = event->data2;
+        *k = event->data1;
+        *c = event->data2;
         pointer_mode = 0;
     }
+    return -1;
+}
 
-    if (k <= 0)
-        return 0;
-
-    // 7. Typing a save description.
-    if (save_entry_active)
+// 7. Typing a save description: every key is taken.
+static int SaveTypingKey(const InputEvent *event, int32_t k)
+{
+    char *description = slot_descriptions[save_entry_slot];
+    if (k == 13)
     {
-        char *description = slot_descriptions[save_entry_slot];
-        if (k == 13)
-        {
-            M_EndSaveTyping();
-            if (description[0] != '\0')
-                M_DoSaveSlot(save_entry_slot);
-            return 1;
-        }
-        if (k == 27)
-        {
-            M_EndSaveTyping();
-            M_StringCopy(description, save_entry_backup, kDescriptionSize);
-            return 1;
-        }
-        if (k == 127)
-        {
-            if (save_entry_length > 0)
-                description[--save_entry_length] = '\0';
-            return 1;
-        }
-        if (event->type != ev_keydown)
-            return 1;
-        int32_t ch = vanilla_keyboard_mapping ? event->data1 : event->data3;
-        if (ch >= 'a' && ch <= 'z')
-            ch -= 32;
-        if (ch >= 32 && ch <= 95 && save_entry_length < kDescriptionSize - 1 && M_TextWidth(description) < 160)
-        {
-            description[save_entry_length++] = char(ch);
-            description[save_entry_length] = '\0';
-        }
+        M_EndSaveTyping();
+        if (description[0] != '\0')
+            M_DoSaveSlot(save_entry_slot);
         return 1;
     }
-
-    // 8. The message box.
-    if (message_shown)
+    if (k == 27)
     {
-        if (message_needs_answer)
-        {
-            if (message_routine == M_ConfirmQuit && Is2(k, controls.key_menu_quit, controls.key_menu_quit2))
-                I_Quit();
-            if (k != 32 && k != 27 && !Is(k, controls.key_menu_confirm) && !Is(k, controls.key_menu_abort) &&
-                !Is(k, controls.key_menu_forward))
-                return 0;
-        }
-        CloseMessageBox(k);
+        M_EndSaveTyping();
+        M_StringCopy(description, save_entry_backup, kDescriptionSize);
         return 1;
     }
+    if (k == 127)
+    {
+        if (save_entry_length > 0)
+            description[--save_entry_length] = '\0';
+        return 1;
+    }
+    if (event->type != ev_keydown)
+        return 1;
+    int32_t ch = vanilla_keyboard_mapping ? event->data1 : event->data3;
+    if (ch >= 'a' && ch <= 'z')
+        ch -= 32;
+    if (ch >= 32 && ch <= 95 && save_entry_length < kDescriptionSize - 1 && M_TextWidth(description) < 160)
+    {
+        description[save_entry_length++] = char(ch);
+        description[save_entry_length] = '\0';
+    }
+    return 1;
+}
 
-    // 9 to 11. Binding captures.
+// 8. The message box: a question takes only its answers.
+static int MessageBoxKey(int32_t k)
+{
+    if (message_needs_answer)
+    {
+        if (message_routine == M_ConfirmQuit && Is2(k, controls.key_menu_quit, controls.key_menu_quit2))
+            I_Quit();
+        if (k != 32 && k != 27 && !Is(k, controls.key_menu_confirm) && !Is(k, controls.key_menu_abort) &&
+            !Is(k, controls.key_menu_forward))
+            return 0;
+    }
+    CloseMessageBox(k);
+    return 1;
+}
+
+// 9 to 11. Binding captures; returns -1 when none is waiting.
+static int BindingCaptureKey(const InputEvent *event, int32_t k)
+{
     if (binding_key_capture)
     {
         if (event->type == ev_mouse)
@@ -741,22 +730,65 @@ int M_HandleEvent(InputEvent *event)
         }
         return 0;
     }
+    return -1;
+}
 
-    // 12. Screenshots, with the menu open or closed.
+// 12. Screenshots, with the menu open or closed.
+static bool ScreenshotKeys(int32_t k)
+{
     if ((dev_mode && Is2(k, controls.key_menu_help, controls.key_menu_help2)) ||
         Is2(k, controls.key_menu_screenshot, controls.key_menu_screenshot2))
     {
         game_action = 9;
         M_StartSound(sfx_tink);
-        return 1;
+        return true;
     }
     if (Is2(k, controls.key_menu_cleanshot, controls.key_menu_cleanshot2))
     {
         R_SetViewSize(15, system_variables.dp_detail_level);
         clean_shot_pending = 1;
         M_StartSound(sfx_tink);
+        return true;
+    }
+    return false;
+}
+
+int M_HandleEvent(InputEvent *event)
+{
+    int32_t k = -1;
+    int32_t c = 0;
+
+    // 1. Controls test mode: only a way out.
+    if (test_controls)
+    {
+        if (event->type == ev_quit ||
+            (event->type == ev_keydown &&
+             (Is(event->data1, controls.key_menu_activate) || Is(event->data1, controls.key_menu_quit))))
+            I_Quit();
+        return 0;
+    }
+
+    if (event->type == ev_quit)
+    {
+        QuitEvent();
         return 1;
     }
+
+    const int settled = EventKey(event, &k, &c);
+    if (settled >= 0)
+        return settled;
+    if (k <= 0)
+        return 0;
+
+    if (save_entry_active)
+        return SaveTypingKey(event, k);
+    if (message_shown)
+        return MessageBoxKey(k);
+    const int captured = BindingCaptureKey(event, k);
+    if (captured >= 0)
+        return captured;
+    if (ScreenshotKeys(k))
+        return 1;
 
     // 13. Function keys of the closed menu.
     if (!menu_open && !chat_active)

@@ -695,7 +695,7 @@ static const char *NodeFormatName()
     }
 }
 
-void G_LoadLevel()
+static void SetUpSky()
 {
     sky_flat = R_FlatNumForName(DEH_LookupString("F_SKY1"));
     if (game_mode == mode_commercial || game_version == version_krumb)
@@ -716,20 +716,11 @@ void G_LoadLevel()
         }
     }
     R_InitSkyMap();
+}
 
-    if (wipe_game_state == 0)
-        wipe_game_state = -1;
-    game_state = 0;
-    for (int i = 0; i < MAXPLAYERS; ++i)
-    {
-        player_turbo_detected[i] = 0;
-        if (player_in_game[i] && players[i].player_state == PST_DEAD)
-            players[i].player_state = PST_REBORN;
-        memset(players[i].frags, 0, sizeof(players[i].frags));
-    }
-    PistolStart();
-
-    const uint64_t start_time = I_GetTimeMS();
+// The counts the intermission reports start from zero for every level.
+static void ResetLevelCounts()
+{
     for (int i = 0; i < MAXPLAYERS; ++i)
         players[i].kill_count = players[i].item_count = players[i].secret_count = 0;
     players[console_player].view_z = 1;
@@ -743,30 +734,11 @@ void G_LoadLevel()
         fast_forward_skip = 0;
         fast_forward_no_draw = 0;
     }
+}
 
-    S_StartLevelSounds();
-    Z_FreeTags(PU_LEVEL, PU_LEVSPEC);
-    R_ClearSectorColors();
-    P_InitThinkers();
-    P_ClearBrainTargets();
-    W_Reload();
-
-    char map_name[9];
-    if (game_mode == mode_commercial)
-        DEH_Snprintf(map_name, sizeof(map_name), "MAP%02d", game_map);
-    else
-        DEH_Snprintf(map_name, sizeof(map_name), "E%dM%d", game_episode, game_map);
-    const int32_t map = W_CheckNumForName(map_name);
-    if (map < 0)
-        I_Error("W_GetNumForName: %s not found!", map_name);
-
-    level_time = 0;
-    play_tic_count = 0;
-    interp_frame_tic = 0;
-    // A play tic left by a fatal error is over: the point lookups of the
-    // new level are not remembered until its first tic starts.
-    play_tic_serial &= ~1u;
-
+// The level's records from its map lumps, map being the marker lump.
+static void LoadMapRecords(int32_t map, const char *map_name)
+{
     level_sarvo_format = map + ML_BEHAVIOR < numlumps &&
                          strncasecmp(lumpinfo[map + ML_BEHAVIOR]->name, "BEHAVIOR", 8) == 0;
     bool no_nodes = true;
@@ -799,7 +771,10 @@ void G_LoadLevel()
     P_LoadReject(map + ML_REJECT);
     P_RemoveSlimeTrails();
     P_SegLengths(0);
+}
 
+static void SpawnLevelThings(int32_t map)
+{
     body_queue_slot = 0;
     for (int i = 0; i < 3; ++i)
         level_thing_counters[i] = 0;
@@ -817,6 +792,64 @@ void G_LoadLevel()
             }
         }
     }
+}
+
+static void PrintLoadReport(uint64_t start_time)
+{
+    const int ms = int(I_GetTimeMS() - start_time);
+    const char *format_name = level_sarvo_format ? "Sarvo" : "Karn";
+    if (game_mode == mode_commercial)
+        printf("P_SetupLevel: MAP%02d, %s format (%s), loaded in %d ms.\n", game_map, format_name,
+               NodeFormatName(), ms);
+    else
+        printf("P_SetupLevel: E%dM%d, %s format (%s), loaded in %d ms.\n", game_episode, game_map,
+               format_name, NodeFormatName(), ms);
+}
+
+void G_LoadLevel()
+{
+    SetUpSky();
+
+    if (wipe_game_state == 0)
+        wipe_game_state = -1;
+    game_state = 0;
+    for (int i = 0; i < MAXPLAYERS; ++i)
+    {
+        player_turbo_detected[i] = 0;
+        if (player_in_game[i] && players[i].player_state == PST_DEAD)
+            players[i].player_state = PST_REBORN;
+        memset(players[i].frags, 0, sizeof(players[i].frags));
+    }
+    PistolStart();
+
+    const uint64_t start_time = I_GetTimeMS();
+    ResetLevelCounts();
+
+    S_StartLevelSounds();
+    Z_FreeTags(PU_LEVEL, PU_LEVSPEC);
+    R_ClearSectorColors();
+    P_InitThinkers();
+    P_ClearBrainTargets();
+    W_Reload();
+
+    char map_name[9];
+    if (game_mode == mode_commercial)
+        DEH_Snprintf(map_name, sizeof(map_name), "MAP%02d", game_map);
+    else
+        DEH_Snprintf(map_name, sizeof(map_name), "E%dM%d", game_episode, game_map);
+    const int32_t map = W_CheckNumForName(map_name);
+    if (map < 0)
+        I_Error("W_GetNumForName: %s not found!", map_name);
+
+    level_time = 0;
+    play_tic_count = 0;
+    interp_frame_tic = 0;
+    // A play tic left by a fatal error is over: the point lookups of the
+    // new level are not remembered until its first tic starts.
+    play_tic_serial &= ~1u;
+
+    LoadMapRecords(map, map_name);
+    SpawnLevelThings(map);
 
     item_respawn_head = item_respawn_tail = 0;
     level_timer = time_limit > 0 && NetGameFlags.deathmatch;
@@ -829,16 +862,7 @@ void G_LoadLevel()
     spectating = 0;
 
     if (!quiet_reload)
-    {
-        const int ms = int(I_GetTimeMS() - start_time);
-        const char *format_name = level_sarvo_format ? "Sarvo" : "Karn";
-        if (game_mode == mode_commercial)
-            printf("P_SetupLevel: MAP%02d, %s format (%s), loaded in %d ms.\n", game_map, format_name,
-                   NodeFormatName(), ms);
-        else
-            printf("P_SetupLevel: E%dM%d, %s format (%s), loaded in %d ms.\n", game_episode, game_map,
-                   format_name, NodeFormatName(), ms);
-    }
+        PrintLoadReport(start_time);
     if (NetGameFlags.usergame)
         display_player = console_player;
     game_action = 0;

@@ -228,25 +228,61 @@ static void GiveKey(Player *player, int32_t card, const char *message)
         AddBonus(player);
 }
 
-void P_SpecialThing(MapObject *item, MapObject *toucher)
+// itemup, or the power or weapon sound the row names.
+static int32_t PickupSound(const PickupRow *row)
 {
-    const fixed_t delta = item->z - toucher->z;
-    if (delta > toucher->height || delta < -8 * FRACUNIT)
-        return;  // out of reach
-    Player *player = toucher->player;
-    if (toucher->health <= 0 || player == nullptr)
-        return;
-
-    const int32_t sprite = item->sprite;
-    const PickupRow *row = FindRow(sprite);
-    if (row == nullptr)
-        I_Error("P_SpecialThing: Unknown gettable thing");
     int32_t sound = sfx_itemup;
     if (row->sound == POWER)
         sound = game_version == version_1_2 ? sfx_itemup : sfx_getpow;
     else if (row->sound == WEAPON)
         sound = sfx_wpnup;
-    const char *message = row->message;
+    return sound;
+}
+
+static int32_t KeyCard(int32_t sprite)
+{
+    return sprite == SPR_BKEY   ? 0
+           : sprite == SPR_YKEY ? 1
+           : sprite == SPR_RKEY ? 2
+           : sprite == SPR_BSKU ? 3
+           : sprite == SPR_YSKU ? 4
+                                : 5;
+}
+
+// False when the item gave no ammunition.
+static bool GiveAmmoItem(Player *player, int32_t sprite, bool dropped)
+{
+    struct Ammo
+    {
+        int32_t sprite, kind, clips;
+    };
+    static const Ammo ammo_items[] = {
+        {SPR_CLIP, AM_CLIP, 1}, {SPR_AMMO, AM_CLIP, 5}, {SPR_ROCK, AM_MISL, 1}, {SPR_BROK, AM_MISL, 5},
+        {SPR_CELL, AM_CELL, 1}, {SPR_CELP, AM_CELL, 5}, {SPR_SHEL, AM_SHELL, 1}, {SPR_SBOX, AM_SHELL, 5},
+    };
+    for (const Ammo &a : ammo_items)
+        if (a.sprite == sprite && !P_GiveAmmo(player, a.kind, a.clips, dropped))
+            return false;
+    return true;
+}
+
+static int32_t WeaponItem(int32_t sprite)
+{
+    return sprite == SPR_BFUG   ? WP_BFG
+           : sprite == SPR_MGUN ? WP_CHAINGUN
+           : sprite == SPR_CSAW ? WP_CHAINSAW
+           : sprite == SPR_LAUN ? WP_MISSILE
+           : sprite == SPR_PLAS ? WP_PLASMA
+           : sprite == SPR_SHOT ? WP_SHOTGUN
+                                : WP_SUPERSHOTGUN;
+}
+
+// The item's effect on the player; false when the item is refused, or is a
+// key that stays for the others in a net game. The message may change with
+// the effect, or be set here already (nullptr then).
+static bool ApplyItem(Player *player, const MapObject *item, const char *&message)
+{
+    const int32_t sprite = item->sprite;
     const bool dropped = (item->flags & MF_DROPPED) != 0;
     const MiscValues &mv = misc_values;
 
@@ -257,7 +293,7 @@ void P_SpecialThing(MapObject *item, MapObject *toucher)
     {
         const int32_t cls = sprite == SPR_ARM1 ? mv.green_armor_class : mv.blue_armor_class;
         if (player->armor_points >= 100 * cls)
-            return;
+            return false;
         player->armor_type = cls;
         player->armor_points = 100 * cls;
         break;
@@ -278,27 +314,19 @@ void P_SpecialThing(MapObject *item, MapObject *toucher)
     case SPR_BSKU:
     case SPR_YSKU:
     case SPR_RSKU:
-    {
-        const int32_t card = sprite == SPR_BKEY   ? 0
-                             : sprite == SPR_YKEY ? 1
-                             : sprite == SPR_RKEY ? 2
-                             : sprite == SPR_BSKU ? 3
-                             : sprite == SPR_YSKU ? 4
-                                                  : 5;
-        GiveKey(player, card, message);
+        GiveKey(player, KeyCard(sprite), message);
         if (NetGameFlags.netgame)
-            return;
+            return false;
         message = nullptr;  // set with the key, only when it was new
         break;
-    }
     case SPR_STIM:
         if (player->health >= 100)
-            return;
+            return false;
         SetHealth(player, player->health + 10 > 100 ? 100 : player->health + 10);
         break;
     case SPR_MEDI:
         if (player->health >= 100)
-            return;
+            return false;
         SetHealth(player, player->health + 25 > 100 ? 100 : player->health + 25);
         if (player->health < 50)
             message = MEDIKIT_NEEDED_MESSAGE;
@@ -322,7 +350,7 @@ void P_SpecialThing(MapObject *item, MapObject *toucher)
         break;
     case SPR_MEGA:
         if (game_mode != mode_commercial)
-            return;
+            return false;
         SetHealth(player, mv.megasphere_health);
         if (player->armor_points < 200)
         {
@@ -335,7 +363,7 @@ void P_SpecialThing(MapObject *item, MapObject *toucher)
         break;
     case SPR_PMAP:
         if (!P_GivePower(player, PW_ALLMAP))
-            return;
+            return false;
         break;
     case SPR_PVIS:
         P_GivePower(player, PW_INFRARED);
@@ -348,20 +376,9 @@ void P_SpecialThing(MapObject *item, MapObject *toucher)
     case SPR_CELP:
     case SPR_SHEL:
     case SPR_SBOX:
-    {
-        struct Ammo
-        {
-            int32_t sprite, kind, clips;
-        };
-        static const Ammo ammo_items[] = {
-            {SPR_CLIP, AM_CLIP, 1}, {SPR_AMMO, AM_CLIP, 5}, {SPR_ROCK, AM_MISL, 1}, {SPR_BROK, AM_MISL, 5},
-            {SPR_CELL, AM_CELL, 1}, {SPR_CELP, AM_CELL, 5}, {SPR_SHEL, AM_SHELL, 1}, {SPR_SBOX, AM_SHELL, 5},
-        };
-        for (const Ammo &a : ammo_items)
-            if (a.sprite == sprite && !P_GiveAmmo(player, a.kind, a.clips, dropped))
-                return;
+        if (!GiveAmmoItem(player, sprite, dropped))
+            return false;
         break;
-    }
     case SPR_BPAK:
         if (!player->backpack)
         {
@@ -379,18 +396,9 @@ void P_SpecialThing(MapObject *item, MapObject *toucher)
     case SPR_PLAS:
     case SPR_SHOT:
     case SPR_SGN2:
-    {
-        const int32_t weapon = sprite == SPR_BFUG   ? WP_BFG
-                               : sprite == SPR_MGUN ? WP_CHAINGUN
-                               : sprite == SPR_CSAW ? WP_CHAINSAW
-                               : sprite == SPR_LAUN ? WP_MISSILE
-                               : sprite == SPR_PLAS ? WP_PLASMA
-                               : sprite == SPR_SHOT ? WP_SHOTGUN
-                                                    : WP_SUPERSHOTGUN;
-        if (!P_AwardWeapon(player, weapon, dropped))
-            return;
+        if (!P_AwardWeapon(player, WeaponItem(sprite), dropped))
+            return false;
         break;
-    }
     case SPR_BON3:
     case SPR_BON4:
         // Set directly: shown whatever the message settings.
@@ -400,7 +408,11 @@ void P_SpecialThing(MapObject *item, MapObject *toucher)
     default:
         break;
     }
+    return true;
+}
 
+static void TakeItem(Player *player, MapObject *item, const char *message, int32_t sound)
+{
     if (message != nullptr)
         SetMessage(player, message);
     if (item->flags & MF_COUNTITEM)
@@ -408,4 +420,23 @@ void P_SpecialThing(MapObject *item, MapObject *toucher)
     P_RemoveMobj(item);
     AddBonus(player);
     StartPickupSound(player, sound);
+}
+
+void P_SpecialThing(MapObject *item, MapObject *toucher)
+{
+    const fixed_t delta = item->z - toucher->z;
+    if (delta > toucher->height || delta < -8 * FRACUNIT)
+        return;  // out of reach
+    Player *player = toucher->player;
+    if (toucher->health <= 0 || player == nullptr)
+        return;
+
+    const PickupRow *row = FindRow(item->sprite);
+    if (row == nullptr)
+        I_Error("P_SpecialThing: Unknown gettable thing");
+    const int32_t sound = PickupSound(row);
+    const char *message = row->message;
+    if (!ApplyItem(player, item, message))
+        return;
+    TakeItem(player, item, message, sound);
 }

@@ -776,6 +776,150 @@ static Sector *ReadSector(void *record)
     return &sectors[number];
 }
 
+// Each reader takes one record of its kind, its fields in the order they were
+// written, and starts the special again.
+static void UnarchiveCeiling()
+{
+    CeilingMover *c = NewRecord<CeilingMover>();
+    const int32_t running = ReadThinkerWords();
+    c->type = saveg_read32();
+    c->sector = ReadSector(c);
+    c->bottom_height = saveg_read32();
+    c->top_height = saveg_read32();
+    c->speed = saveg_read32();
+    c->crush = saveg_read32();
+    c->direction = saveg_read32();
+    c->tag = saveg_read32();
+    c->old_direction = saveg_read32();
+    c->sector->special_data = c;
+    c->thinker.function = running != 0 ? P_CeilingThinker : nullptr;
+    P_AddThinker(&c->thinker);
+    P_AddActiveCeiling(c);
+}
+
+static void UnarchiveDoor()
+{
+    DoorMover *d = NewRecord<DoorMover>();
+    ReadThinkerWords();
+    d->type = saveg_read32();
+    d->sector = ReadSector(d);
+    d->top_height = saveg_read32();
+    d->speed = saveg_read32();
+    d->direction = saveg_read32();
+    d->top_wait = saveg_read32();
+    d->top_countdown = saveg_read32();
+    d->sector->special_data = d;
+    d->thinker.function = P_DoorThinker;
+    P_AddThinker(&d->thinker);
+}
+
+static void UnarchiveFloor()
+{
+    FloorMover *f = NewRecord<FloorMover>();
+    ReadThinkerWords();
+    f->type = saveg_read32();
+    f->crush = saveg_read32();
+    f->sector = ReadSector(f);
+    f->direction = saveg_read32();
+    f->new_special = saveg_read32();
+    f->texture = saveg_read16();
+    f->destination = saveg_read32();
+    f->speed = saveg_read32();
+    // The picture the floor takes when it arrives.
+    if (f->texture < 0 || f->texture >= flat_count)
+    {
+        Z_Free(f);
+        BadSave();
+    }
+    f->sector->special_data = f;
+    f->thinker.function = P_FloorThinker;
+    P_AddThinker(&f->thinker);
+}
+
+static void UnarchivePlat()
+{
+    PlatMover *p = NewRecord<PlatMover>();
+    const int32_t running = ReadThinkerWords();
+    p->sector = ReadSector(p);
+    p->speed = saveg_read32();
+    p->low = saveg_read32();
+    p->high = saveg_read32();
+    p->wait = saveg_read32();
+    p->count = saveg_read32();
+    p->status = saveg_read32();
+    p->old_status = saveg_read32();
+    p->crush = saveg_read32();
+    p->tag = saveg_read32();
+    p->type = saveg_read32();
+    p->sector->special_data = p;
+    p->thinker.function = running != 0 ? P_PlatThinker : nullptr;
+    P_AddThinker(&p->thinker);
+    P_AddActivePlat(p);
+}
+
+static void UnarchiveLightFlash()
+{
+    LightFlash *l = NewRecord<LightFlash>();
+    ReadThinkerWords();
+    l->sector = ReadSector(l);
+    l->count = saveg_read32();
+    l->max_light = saveg_read32();
+    l->min_light = saveg_read32();
+    l->max_time = saveg_read32();
+    l->min_time = saveg_read32();
+    l->thinker.function = P_LightFlashThinker;
+    P_AddThinker(&l->thinker);
+}
+
+static void UnarchiveStrobeFlash()
+{
+    StrobeFlash *s = NewRecord<StrobeFlash>();
+    ReadThinkerWords();
+    s->sector = ReadSector(s);
+    s->count = saveg_read32();
+    s->min_light = saveg_read32();
+    s->max_light = saveg_read32();
+    s->dark_time = saveg_read32();
+    s->bright_time = saveg_read32();
+    s->thinker.function = P_StrobeFlashThinker;
+    P_AddThinker(&s->thinker);
+}
+
+static void UnarchiveGlow()
+{
+    Glow *g = NewRecord<Glow>();
+    ReadThinkerWords();
+    g->sector = ReadSector(g);
+    g->min_light = saveg_read32();
+    g->max_light = saveg_read32();
+    g->direction = saveg_read32();
+    g->thinker.function = P_GlowThinker;
+    P_AddThinker(&g->thinker);
+}
+
+static void UnarchiveFireFlicker()
+{
+    FireFlicker *f = NewRecord<FireFlicker>();
+    f->sector = ReadSector(f);
+    f->count = saveg_read32();
+    f->max_light = saveg_read32();
+    f->min_light = saveg_read32();
+    f->thinker.function = P_FireFlickerThinker;
+    P_AddThinker(&f->thinker);
+}
+
+static void UnarchiveButton()
+{
+    const int32_t line = saveg_read32();
+    const int32_t position = saveg_read32();
+    const int32_t texture = saveg_read32();
+    const int32_t timer = saveg_read32();
+    CheckRange(line, 0, numlines);
+    CheckRange(position, SWITCH_TOP, SWITCH_BOTTOM + 1);
+    CheckRange(texture, 0, tex_count);
+    P_AddButton(&lines[line], position, texture, timer);
+}
+
 void P_UnarchiveSpecials()
 {
     for (;;)
@@ -789,147 +933,32 @@ void P_UnarchiveSpecials()
         switch (tclass)
         {
         case tc_ceiling:
-        {
-            CeilingMover *c = NewRecord<CeilingMover>();
-            const int32_t running = ReadThinkerWords();
-            c->type = saveg_read32();
-            c->sector = ReadSector(c);
-            c->bottom_height = saveg_read32();
-            c->top_height = saveg_read32();
-            c->speed = saveg_read32();
-            c->crush = saveg_read32();
-            c->direction = saveg_read32();
-            c->tag = saveg_read32();
-            c->old_direction = saveg_read32();
-            c->sector->special_data = c;
-            c->thinker.function = running != 0 ? P_CeilingThinker : nullptr;
-            P_AddThinker(&c->thinker);
-            P_AddActiveCeiling(c);
+            UnarchiveCeiling();
             break;
-        }
         case tc_door:
-        {
-            DoorMover *d = NewRecord<DoorMover>();
-            ReadThinkerWords();
-            d->type = saveg_read32();
-            d->sector = ReadSector(d);
-            d->top_height = saveg_read32();
-            d->speed = saveg_read32();
-            d->direction = saveg_read32();
-            d->top_wait = saveg_read32();
-            d->top_countdown = saveg_read32();
-            d->sector->special_data = d;
-            d->thinker.function = P_DoorThinker;
-            P_AddThinker(&d->thinker);
+            UnarchiveDoor();
             break;
-        }
         case tc_floor:
-        {
-            FloorMover *f = NewRecord<FloorMover>();
-            ReadThinkerWords();
-            f->type = saveg_read32();
-            f->crush = saveg_read32();
-            f->sector = ReadSector(f);
-            f->direction = saveg_read32();
-            f->new_special = saveg_read32();
-            f->texture = saveg_read16();
-            f->destination = saveg_read32();
-            f->speed = saveg_read32();
-            // The picture the floor takes when it arrives.
-            if (f->texture < 0 || f->texture >= flat_count)
-            {
-                Z_Free(f);
-                BadSave();
-            }
-            f->sector->special_data = f;
-            f->thinker.function = P_FloorThinker;
-            P_AddThinker(&f->thinker);
+            UnarchiveFloor();
             break;
-        }
         case tc_plat:
-        {
-            PlatMover *p = NewRecord<PlatMover>();
-            const int32_t running = ReadThinkerWords();
-            p->sector = ReadSector(p);
-            p->speed = saveg_read32();
-            p->low = saveg_read32();
-            p->high = saveg_read32();
-            p->wait = saveg_read32();
-            p->count = saveg_read32();
-            p->status = saveg_read32();
-            p->old_status = saveg_read32();
-            p->crush = saveg_read32();
-            p->tag = saveg_read32();
-            p->type = saveg_read32();
-            p->sector->special_data = p;
-            p->thinker.function = running != 0 ? P_PlatThinker : nullptr;
-            P_AddThinker(&p->thinker);
-            P_AddActivePlat(p);
+            UnarchivePlat();
             break;
-        }
         case tc_flash:
-        {
-            LightFlash *l = NewRecord<LightFlash>();
-            ReadThinkerWords();
-            l->sector = ReadSector(l);
-            l->count = saveg_read32();
-            l->max_light = saveg_read32();
-            l->min_light = saveg_read32();
-            l->max_time = saveg_read32();
-            l->min_time = saveg_read32();
-            l->thinker.function = P_LightFlashThinker;
-            P_AddThinker(&l->thinker);
+            UnarchiveLightFlash();
             break;
-        }
         case tc_strobe:
-        {
-            StrobeFlash *s = NewRecord<StrobeFlash>();
-            ReadThinkerWords();
-            s->sector = ReadSector(s);
-            s->count = saveg_read32();
-            s->min_light = saveg_read32();
-            s->max_light = saveg_read32();
-            s->dark_time = saveg_read32();
-            s->bright_time = saveg_read32();
-            s->thinker.function = P_StrobeFlashThinker;
-            P_AddThinker(&s->thinker);
+            UnarchiveStrobeFlash();
             break;
-        }
         case tc_glow:
-        {
-            Glow *g = NewRecord<Glow>();
-            ReadThinkerWords();
-            g->sector = ReadSector(g);
-            g->min_light = saveg_read32();
-            g->max_light = saveg_read32();
-            g->direction = saveg_read32();
-            g->thinker.function = P_GlowThinker;
-            P_AddThinker(&g->thinker);
+            UnarchiveGlow();
             break;
-        }
         case tc_flicker:
-        {
-            FireFlicker *f = NewRecord<FireFlicker>();
-            f->sector = ReadSector(f);
-            f->count = saveg_read32();
-            f->max_light = saveg_read32();
-            f->min_light = saveg_read32();
-            f->thinker.function = P_FireFlickerThinker;
-            P_AddThinker(&f->thinker);
+            UnarchiveFireFlicker();
             break;
-        }
         case tc_button:
-        {
-            const int32_t line = saveg_read32();
-            const int32_t position = saveg_read32();
-            const int32_t texture = saveg_read32();
-            const int32_t timer = saveg_read32();
-            CheckRange(line, 0, numlines);
-            CheckRange(position, SWITCH_TOP, SWITCH_BOTTOM + 1);
-            CheckRange(texture, 0, tex_count);
-            P_AddButton(&lines[line], position, texture, timer);
+            UnarchiveButton();
             break;
-        }
         }
     }
 }

@@ -407,15 +407,266 @@ static void DrawWallColumns()
     }
 }
 
-void R_RenderWallRange(int32_t start, int32_t stop)
+static void GrowDrawSegs()
 {
-    ++seg_counter;
     if (draw_seg_count == draw_seg_capacity)
     {
         const int32_t capacity = draw_seg_capacity == 0 ? 128 : draw_seg_capacity * 2;
         draw_segs = static_cast<DrawSeg *>(GrowBlock(draw_segs, size_t(capacity) * sizeof(DrawSeg)));
         draw_seg_capacity = capacity;
     }
+}
+
+// A taller sector needs fewer fraction bits for its rows and allows a
+// smaller largest scale; the choice is cached on the sector.
+static void SelectPrecision()
+{
+    const int32_t h0 = (front_sector->interp_ceiling_height - front_sector->interp_floor_height) >> FRACBITS;
+    const int32_t h = h0 < 1 ? 1 : h0;
+    if (h != front_sector->cached_height)
+    {
+        front_sector->cached_height = h;
+        front_sector->precision_index = R_WallPrecisionIndex(h);
+    }
+    int32_t index = front_sector->precision_index;
+    index = index < 0 ? 0 : index > 7 ? 7 : index;
+    max_scale = kPrecision[index].max_scale;
+    height_bits = kPrecision[index].height_bits;
+    height_unit = int64_t(1) << height_bits;
+    inverse_height_bits = 16 - height_bits;
+}
+
+static void SetScales(DrawSeg &ds, int32_t start, int32_t stop)
+{
+    ds.scale1 = R_WallScaleAtAngle(view_angle + column_angle[size_t(start)]);
+    scale = ds.scale1;
+    step_accumulator = 0;
+    if (stop > start)
+    {
+        ds.scale2 = R_WallScaleAtAngle(view_angle + column_angle[size_t(stop)]);
+        const int64_t diff = int64_t(ds.scale2) - ds.scale1;
+        scale_step = diff / (stop - start);
+        step_remainder = diff % (stop - start);
+    }
+    else
+    {
+        ds.scale2 = ds.scale1;
+        scale_step = 0;
+        step_remainder = 0;
+    }
+    ds.scale_step = fixed_t(scale_step);
+}
+
+// The seg's heights relative to the eye; high and low are the back sector's.
+struct WallHeights
+{
+    int64_t world_top, world_bottom, world_high, world_low;
+};
+
+// Sprites behind a wall that closes the view are hidden at every row.
+static void SetSolidSilhouette(DrawSeg &ds)
+{
+    ds.silhouette = kSilBottom | kSilTop;
+    ds.sprite_top_clip = full_height_clip.data();
+    ds.sprite_bottom_clip = negative_one_clip;
+    ds.bottom_silhouette_height = INT32_MAX;
+    ds.top_silhouette_height = INT32_MIN;
+}
+
+static void SetOneSided(DrawSeg &ds, const WallHeights &w, const Line *line, const Side *side)
+{
+    middle_texture = tex_translation[size_t(side->mid_texture)];
+    mark_floor = mark_ceiling = true;
+    if (line->flags & 0x10)
+        middle_mid = fixed_t(int64_t(front_sector->interp_floor_height) + tex_height[size_t(side->mid_texture)] -
+                             view_z);
+    else
+        middle_mid = fixed_t(w.world_top);
+    middle_mid += side->row_offset;
+    SetSolidSilhouette(ds);
+}
+
+static void SetTwoSidedSilhouette(DrawSeg &ds, const Line *line)
+{
+    ds.silhouette = 0;
+    if (line->class_bits & kLineSolid)
+        SetSolidSilhouette(ds);
+    else
+    {
+        if (back_sector->interp_floor_height < front_sector->interp_floor_height)
+        {
+            ds.silhouette = kSilBottom;
+            ds.bottom_silhouette_height = front_sector->interp_floor_height;
+        }
+        else if (back_sector->interp_floor_height > view_z)
+        {
+            ds.silhouette = kSilBottom;
+            ds.bottom_silhouette_height = INT32_MAX;
+        }
+        if (back_sector->interp_ceiling_height > front_sector->interp_ceiling_height)
+        {
+            ds.silhouette |= kSilTop;
+            ds.top_silhouette_height = front_sector->interp_ceiling_height;
+        }
+        else if (back_sector->interp_ceiling_height < view_z)
+        {
+            ds.silhouette |= kSilTop;
+            ds.top_silhouette_height = INT32_MIN;
+        }
+    }
+}
+
+static void SetTwoSided(DrawSeg &ds, WallHeights &w, const Line *line, const Side *side, int32_t start,
+                        int32_t stop)
+{
+    SetTwoSidedSilhouette(ds, line);
+    w.world_high = int64_t(back_sector->interp_ceiling_height) - view_z;
+    w.world_low = int64_t(back_sector->interp_floor_height) - view_z;
+    if (front_sector->ceiling_pic == sky_flat && back_sector->ceiling_pic == sky_flat)
+        w.world_top = w.world_high;
+    mark_floor = !(w.world_low == w.world_bottom && back_sector->floor_pic == front_sector->floor_pic &&
+                   back_sector->light_level == front_sector->light_level &&
+                   back_sector->color_index == front_sector->color_index);
+    mark_ceiling = !(w.world_high == w.world_top && back_sector->ceiling_pic == front_sector->ceiling_pic &&
+                     back_sector->light_level == front_sector->light_level &&
+                     back_sector->color_index == front_sector->color_index);
+    if (back_sector->interp_ceiling_height <= front_sector->interp_floor_height ||
+        back_sector->interp_floor_height >= front_sector->interp_ceiling_height)
+        mark_floor = mark_ceiling = true;
+    if (w.world_high < w.world_top)
+    {
+        upper_texture = tex_translation[size_t(side->top_texture)];
+        upper_mid = fixed_t((line->flags & 0x8) ? w.world_top
+                                                : w.world_high + tex_height[size_t(side->top_texture)]) +
+                    side->row_offset;
+    }
+    if (w.world_low > w.world_bottom)
+    {
+        lower_texture = tex_translation[size_t(side->bottom_texture)];
+        lower_mid = fixed_t((line->flags & 0x10) ? w.world_top : w.world_low) + side->row_offset;
+    }
+    if (side->mid_texture != 0)
+    {
+        masked_texture = true;
+        masked_columns = CarveClip(start, stop);
+        ds.masked_columns = masked_columns;
+    }
+}
+
+// The angle the texture columns are measured from, and the wall's light rows.
+static void SetTexturing(const Seg *seg)
+{
+    centre_angle = view_angle - normal_angle + ANG90;
+    if (fixed_colormap == nullptr)
+    {
+        const std::vector<LightRow> &row =
+            light_by_scale[size_t(LightLevel(front_sector->light_level, seg->fake_contrast))];
+        wall_lights = row.data();
+        wall_light_count = int32_t(row.size());
+    }
+}
+
+// The edges' rows at the first column and their steps, in the precision's
+// fraction bits.
+static void SetPositions(const WallHeights &w)
+{
+    const int64_t k = int64_t(center_y_frac) >> inverse_height_bits;
+    world_top_shifted = w.world_top >> inverse_height_bits;
+    world_bottom_shifted = w.world_bottom >> inverse_height_bits;
+    top_position = k - ((scale * world_top_shifted) >> 16);
+    top_step = -((scale_step * world_top_shifted) >> 16);
+    bottom_position = k - ((scale * world_bottom_shifted) >> 16);
+    bottom_step = -((scale_step * world_bottom_shifted) >> 16);
+    if (back_sector != nullptr)
+    {
+        if (w.world_high < w.world_top)
+        {
+            has_high = true;
+            world_high_shifted = w.world_high >> inverse_height_bits;
+            upper_position = k - ((scale * world_high_shifted) >> 16);
+            upper_step = -((scale_step * world_high_shifted) >> 16);
+        }
+        if (w.world_low > w.world_bottom)
+        {
+            has_low = true;
+            world_low_shifted = w.world_low >> inverse_height_bits;
+            lower_position = k - ((scale * world_low_shifted) >> 16);
+            lower_step = -((scale_step * world_low_shifted) >> 16);
+        }
+    }
+}
+
+// A floor plane that is the ceiling's own record is copied, so that the two
+// do not share column ranges.
+static void CheckPlanes(int32_t start, int32_t stop)
+{
+    if (mark_ceiling)
+    {
+        if (ceiling_plane != nullptr)
+            ceiling_plane = R_CheckPlane(ceiling_plane, start, stop);
+        else
+            mark_ceiling = false;
+    }
+    if (mark_floor)
+    {
+        if (floor_plane == nullptr)
+            mark_floor = false;
+        else if (mark_ceiling && floor_plane == ceiling_plane)
+            floor_plane = R_CopyVisplane(floor_plane, start, stop);
+        else
+            floor_plane = R_CheckPlane(floor_plane, start, stop);
+    }
+}
+
+// A two-sided seg that closed a column hides sprites behind it above and
+// below the back sector's current heights.
+static void CloseSilhouette(DrawSeg &ds)
+{
+    if (!(ds.silhouette & kSilBottom))
+    {
+        ds.silhouette |= kSilBottom;
+        ds.bottom_silhouette_height = back_sector->floor_height;
+    }
+    if (!(ds.silhouette & kSilTop))
+    {
+        ds.silhouette |= kSilTop;
+        ds.top_silhouette_height = back_sector->ceiling_height;
+    }
+}
+
+// The column clips as the seg left them, for clipping sprites and the
+// masked middle texture in the drawing phase.
+static void StoreSpriteClips(DrawSeg &ds, int32_t start, int32_t stop)
+{
+    if (((ds.silhouette & kSilTop) || masked_texture) && ds.sprite_top_clip == nullptr)
+    {
+        ds.sprite_top_clip = CarveClip(start, stop);
+        memcpy(ds.sprite_top_clip + start, ceiling_clip + start, size_t(stop - start + 1) * sizeof(int32_t));
+    }
+    if (((ds.silhouette & kSilBottom) || masked_texture) && ds.sprite_bottom_clip == nullptr)
+    {
+        ds.sprite_bottom_clip = CarveClip(start, stop);
+        memcpy(ds.sprite_bottom_clip + start, floor_clip + start, size_t(stop - start + 1) * sizeof(int32_t));
+    }
+    if (masked_texture)
+    {
+        if (!(ds.silhouette & kSilTop))
+        {
+            ds.silhouette |= kSilTop;
+            ds.top_silhouette_height = INT32_MIN;
+        }
+        if (!(ds.silhouette & kSilBottom))
+        {
+            ds.silhouette |= kSilBottom;
+            ds.bottom_silhouette_height = INT32_MAX;
+        }
+    }
+}
+
+void R_RenderWallRange(int32_t start, int32_t stop)
+{
+    ++seg_counter;
+    GrowDrawSegs();
     // Columns outside the view would index past the per-column arrays.
     if (start >= view_width || stop < start || start < 0 || stop >= view_width)
         I_Error("Bad R_RenderWallRange: %i to %i", start, stop);
@@ -443,41 +694,13 @@ void R_RenderWallRange(int32_t start, int32_t stop)
     range_stop = stop + 1;
     EnsureClipStore(4 * (stop - start + 1));
 
-    const int32_t h0 = (front_sector->interp_ceiling_height - front_sector->interp_floor_height) >> FRACBITS;
-    const int32_t h = h0 < 1 ? 1 : h0;
-    if (h != front_sector->cached_height)
-    {
-        front_sector->cached_height = h;
-        front_sector->precision_index = R_WallPrecisionIndex(h);
-    }
-    int32_t index = front_sector->precision_index;
-    index = index < 0 ? 0 : index > 7 ? 7 : index;
-    max_scale = kPrecision[index].max_scale;
-    height_bits = kPrecision[index].height_bits;
-    height_unit = int64_t(1) << height_bits;
-    inverse_height_bits = 16 - height_bits;
+    SelectPrecision();
+    SetScales(ds, start, stop);
 
-    ds.scale1 = R_WallScaleAtAngle(view_angle + column_angle[size_t(start)]);
-    scale = ds.scale1;
-    step_accumulator = 0;
-    if (stop > start)
-    {
-        ds.scale2 = R_WallScaleAtAngle(view_angle + column_angle[size_t(stop)]);
-        const int64_t diff = int64_t(ds.scale2) - ds.scale1;
-        scale_step = diff / (stop - start);
-        step_remainder = diff % (stop - start);
-    }
-    else
-    {
-        ds.scale2 = ds.scale1;
-        scale_step = 0;
-        step_remainder = 0;
-    }
-    ds.scale_step = fixed_t(scale_step);
-
-    int64_t world_top = int64_t(front_sector->interp_ceiling_height) - view_z;
-    const int64_t world_bottom = int64_t(front_sector->interp_floor_height) - view_z;
-    int64_t world_high = 0, world_low = 0;
+    WallHeights heights;
+    heights.world_top = int64_t(front_sector->interp_ceiling_height) - view_z;
+    heights.world_bottom = int64_t(front_sector->interp_floor_height) - view_z;
+    heights.world_high = heights.world_low = 0;
     const Side *side = seg->side;
     upper_texture = middle_texture = lower_texture = 0;
     masked_texture = false;
@@ -487,100 +710,15 @@ void R_RenderWallRange(int32_t start, int32_t stop)
     has_high = has_low = false;
 
     if (back_sector == nullptr)
-    {
-        middle_texture = tex_translation[size_t(side->mid_texture)];
-        mark_floor = mark_ceiling = true;
-        if (line->flags & 0x10)
-            middle_mid = fixed_t(int64_t(front_sector->interp_floor_height) + tex_height[size_t(side->mid_texture)] -
-                                 view_z);
-        else
-            middle_mid = fixed_t(world_top);
-        middle_mid += side->row_offset;
-        ds.silhouette = kSilBottom | kSilTop;
-        ds.sprite_top_clip = full_height_clip.data();
-        ds.sprite_bottom_clip = negative_one_clip;
-        ds.bottom_silhouette_height = INT32_MAX;
-        ds.top_silhouette_height = INT32_MIN;
-    }
+        SetOneSided(ds, heights, line, side);
     else
-    {
-        ds.silhouette = 0;
-        if (line->class_bits & kLineSolid)
-        {
-            ds.silhouette = kSilBottom | kSilTop;
-            ds.sprite_top_clip = full_height_clip.data();
-            ds.sprite_bottom_clip = negative_one_clip;
-            ds.bottom_silhouette_height = INT32_MAX;
-            ds.top_silhouette_height = INT32_MIN;
-        }
-        else
-        {
-            if (back_sector->interp_floor_height < front_sector->interp_floor_height)
-            {
-                ds.silhouette = kSilBottom;
-                ds.bottom_silhouette_height = front_sector->interp_floor_height;
-            }
-            else if (back_sector->interp_floor_height > view_z)
-            {
-                ds.silhouette = kSilBottom;
-                ds.bottom_silhouette_height = INT32_MAX;
-            }
-            if (back_sector->interp_ceiling_height > front_sector->interp_ceiling_height)
-            {
-                ds.silhouette |= kSilTop;
-                ds.top_silhouette_height = front_sector->interp_ceiling_height;
-            }
-            else if (back_sector->interp_ceiling_height < view_z)
-            {
-                ds.silhouette |= kSilTop;
-                ds.top_silhouette_height = INT32_MIN;
-            }
-        }
-        world_high = int64_t(back_sector->interp_ceiling_height) - view_z;
-        world_low = int64_t(back_sector->interp_floor_height) - view_z;
-        if (front_sector->ceiling_pic == sky_flat && back_sector->ceiling_pic == sky_flat)
-            world_top = world_high;
-        mark_floor = !(world_low == world_bottom && back_sector->floor_pic == front_sector->floor_pic &&
-                       back_sector->light_level == front_sector->light_level &&
-                       back_sector->color_index == front_sector->color_index);
-        mark_ceiling = !(world_high == world_top && back_sector->ceiling_pic == front_sector->ceiling_pic &&
-                         back_sector->light_level == front_sector->light_level &&
-                         back_sector->color_index == front_sector->color_index);
-        if (back_sector->interp_ceiling_height <= front_sector->interp_floor_height ||
-            back_sector->interp_floor_height >= front_sector->interp_ceiling_height)
-            mark_floor = mark_ceiling = true;
-        if (world_high < world_top)
-        {
-            upper_texture = tex_translation[size_t(side->top_texture)];
-            upper_mid = fixed_t((line->flags & 0x8) ? world_top
-                                                    : world_high + tex_height[size_t(side->top_texture)]) +
-                        side->row_offset;
-        }
-        if (world_low > world_bottom)
-        {
-            lower_texture = tex_translation[size_t(side->bottom_texture)];
-            lower_mid = fixed_t((line->flags & 0x10) ? world_top : world_low) + side->row_offset;
-        }
-        if (side->mid_texture != 0)
-        {
-            masked_texture = true;
-            masked_columns = CarveClip(start, stop);
-            ds.masked_columns = masked_columns;
-        }
-    }
+        SetTwoSided(ds, heights, line, side, start, stop);
 
     textured = upper_texture != 0 || middle_texture != 0 || lower_texture != 0 || masked_texture;
     if (textured)
     {
         texture_offset = fixed_t(((c * b + d * a) / length) * 2) + seg->offset + side->texture_offset;
-        centre_angle = view_angle - normal_angle + ANG90;
-        if (fixed_colormap == nullptr)
-        {
-            const std::vector<LightRow> &row =
-                light_by_scale[size_t(LightLevel(front_sector->light_level, seg->fake_contrast))];
-            wall_lights = row.data();
-            wall_light_count = int32_t(row.size());
-        }
+        SetTexturing(seg);
     }
 
     if (front_sector->interp_floor_height >= view_z)
@@ -588,87 +726,15 @@ void R_RenderWallRange(int32_t start, int32_t stop)
     if (front_sector->interp_ceiling_height <= view_z && front_sector->ceiling_pic != sky_flat)
         mark_ceiling = false;
 
-    const int64_t k = int64_t(center_y_frac) >> inverse_height_bits;
-    world_top_shifted = world_top >> inverse_height_bits;
-    world_bottom_shifted = world_bottom >> inverse_height_bits;
-    top_position = k - ((scale * world_top_shifted) >> 16);
-    top_step = -((scale_step * world_top_shifted) >> 16);
-    bottom_position = k - ((scale * world_bottom_shifted) >> 16);
-    bottom_step = -((scale_step * world_bottom_shifted) >> 16);
-    if (back_sector != nullptr)
-    {
-        if (world_high < world_top)
-        {
-            has_high = true;
-            world_high_shifted = world_high >> inverse_height_bits;
-            upper_position = k - ((scale * world_high_shifted) >> 16);
-            upper_step = -((scale_step * world_high_shifted) >> 16);
-        }
-        if (world_low > world_bottom)
-        {
-            has_low = true;
-            world_low_shifted = world_low >> inverse_height_bits;
-            lower_position = k - ((scale * world_low_shifted) >> 16);
-            lower_step = -((scale_step * world_low_shifted) >> 16);
-        }
-    }
-
-    if (mark_ceiling)
-    {
-        if (ceiling_plane != nullptr)
-            ceiling_plane = R_CheckPlane(ceiling_plane, start, stop);
-        else
-            mark_ceiling = false;
-    }
-    if (mark_floor)
-    {
-        if (floor_plane == nullptr)
-            mark_floor = false;
-        else if (mark_ceiling && floor_plane == ceiling_plane)
-            floor_plane = R_CopyVisplane(floor_plane, start, stop);
-        else
-            floor_plane = R_CheckPlane(floor_plane, start, stop);
-    }
+    SetPositions(heights);
+    CheckPlanes(start, stop);
 
     closed_a_column = false;
     DrawWallColumns();
 
     if (closed_a_column && back_sector != nullptr)
-    {
-        if (!(ds.silhouette & kSilBottom))
-        {
-            ds.silhouette |= kSilBottom;
-            ds.bottom_silhouette_height = back_sector->floor_height;
-        }
-        if (!(ds.silhouette & kSilTop))
-        {
-            ds.silhouette |= kSilTop;
-            ds.top_silhouette_height = back_sector->ceiling_height;
-        }
-    }
-    if (((ds.silhouette & kSilTop) || masked_texture) && ds.sprite_top_clip == nullptr)
-    {
-        ds.sprite_top_clip = CarveClip(start, stop);
-        memcpy(ds.sprite_top_clip + start, ceiling_clip + start, size_t(stop - start + 1) * sizeof(int32_t));
-    }
-    if (((ds.silhouette & kSilBottom) || masked_texture) && ds.sprite_bottom_clip == nullptr)
-    {
-        ds.sprite_bottom_clip = CarveClip(start, stop);
-        memcpy(ds.sprite_bottom_clip + start, floor_clip + start, size_t(stop - start + 1) * sizeof(int32_t));
-    }
-    if (masked_texture)
-    {
-        if (!(ds.silhouette & kSilTop))
-        {
-            ds.silhouette |= kSilTop;
-            ds.top_silhouette_height = INT32_MIN;
-        }
-        if (!(ds.silhouette & kSilBottom))
-        {
-            ds.silhouette |= kSilBottom;
-            ds.bottom_silhouette_height = INT32_MAX;
-        }
-    }
+        CloseSilhouette(ds);
+    StoreSpriteClips(ds, start, stop);
 }
 
 // ----------------------------------------------------------------------
