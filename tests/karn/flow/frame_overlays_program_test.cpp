@@ -37,18 +37,17 @@ struct Expect
 };
 
 // Where each glyph of a text lies in the small font: characters outside
-// "!".."_" (after upper case, unless `upper` is false) advance 4 columns and
-// draw nothing.
+// "!".."_" (after upper case) advance 4 columns and draw nothing.
 struct Glyph
 {
     int x, width, character;
 };
-std::vector<Glyph> Layout(const std::string &text, int x, bool upper = true)
+std::vector<Glyph> Layout(const std::string &text, int x)
 {
     std::vector<Glyph> out;
     for (unsigned char ch : text)
     {
-        const int c = upper ? toupper(ch) : ch;
+        const int c = toupper(ch);
         if (c < 33 || c > 95)
         {
             x += 4;
@@ -96,10 +95,10 @@ int VirtualPixelDiffers(const fixture::Image &shot, int x, int y, uint32_t want,
 // Every pixel of every glyph of the text at virtual (x, y) in translation n;
 // returns the differing pixels, the first described in `first`.
 int TextDiffers(const fixture::Image &shot, const Expect &e, const std::string &text, int x, int y,
-                int translation, std::string *first, bool upper = true)
+                int translation, std::string *first)
 {
     int count = 0;
-    for (const Glyph &g : Layout(text, x, upper))
+    for (const Glyph &g : Layout(text, x))
         for (int c = 0; c < g.width; ++c)
             for (int r = 0; r < 7; ++r)
                 count += VirtualPixelDiffers(shot, g.x + c, y + r,
@@ -277,11 +276,11 @@ TEST(FrameOverlaysProgram, CentredMessageFrameRateClockLevelNameAndHealthCrossha
     EXPECT_TRUE(a == 0 || p == 0) << a_first << " / " << p_first;
 
     // The level name on row 160 from column 0, in the font's own colours
-    // with widget_scheme 1; its lower-case letters are outside the font.
+    // with widget_scheme 1, in capitals as all HUD text.
     const std::string name = G_LevelName(0, 1, 1);
     ASSERT_FALSE(name.empty());
     std::string name_first;
-    EXPECT_EQ(TextDiffers(shot, e, name, 0, 160, kNoTranslation, &name_first, false), 0) << name << ": " << name_first;
+    EXPECT_EQ(TextDiffers(shot, e, name, 0, 160, kNoTranslation, &name_first), 0) << name << ": " << name_first;
 
     std::string where;
     EXPECT_EQ(CrosshairDiffers(shot, e, kRing, 157, 81, 12, &where), 0) << where;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -186,11 +187,15 @@ TEST(AutomapProgram, MapsThirtyOneAndThirtyTwoShowTheirTitles)
             shown.append(size_t(run_length / (2 * (3 + glyph % 5))), char(glyph));
             x += run_length;
         }
-        // The font's characters of the map's title, whatever words it has.
+        // The font's characters of the map's title, whatever words it has,
+        // in capitals as the automap draws them.
         std::string visible;
         for (const char *p = G_LevelName(mission_karn2, 1, map); *p != '\0'; ++p)
-            if (*p >= 33 && *p <= 95)
-                visible += *p;
+        {
+            const int c = toupper(static_cast<unsigned char>(*p));
+            if (c >= 33 && c <= 95)
+                visible += char(c);
+        }
         EXPECT_NE(shown, "UNKNOWNLEVEL");
         EXPECT_EQ(shown, visible);
         EXPECT_NE(shown.find(std::to_string(map)), std::string::npos) << shown;
