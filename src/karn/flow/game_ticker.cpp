@@ -21,6 +21,7 @@
 #include "karn/flow/status_face.h"
 #include "karn/flow/tic_command.h"
 #include "karn/menus/menu_engine.h"
+#include "karn/play/aiming.h"
 #include "karn/play/map_object.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
@@ -188,6 +189,19 @@ static void HudTexts()
         M_snprintf(hud_clock_text, sizeof(hud_clock_text), "%d:%02d", local.tm_hour, local.tm_min);
 }
 
+// The line of fire the health widget and the crosshair colour show: a trace
+// along the displayed player's facing that changes nothing in the world.
+static void HudAimTrace()
+{
+    const SystemVariables &sv = system_variables;
+    if (!sv.widget_health && !(sv.xhair_draw != 0 && sv.xhair_color > 1))
+        return;
+    MapObject *shown = players[display_player & 3].mo;
+    static MapObject blank;  // a player without an object aims from nowhere
+    MapObject *source = shown != nullptr ? shown : &blank;
+    P_AutoaimForDisplay(source, source->angle, 2048 * FRACUNIT);
+}
+
 void G_RunTic(TicCommand *commands, int32_t *in_game)
 {
     level_time_at_tic = level_time;
@@ -230,6 +244,7 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
                     CT_Ticker(i);
             }
         }
+        HudAimTrace();
         break;
     case gs_intermission:
         WI_Tick();

@@ -368,3 +368,47 @@ TEST(FrameOverlaysProgram, TintEndsWithTheLevel)
         EXPECT_EQ(d.count, 0) << d.first;
     }
 }
+
+// The line of fire: with a barrel straight ahead of the player the small
+// plus turns to translation 21 (xhair_color 2); turned away from it, the
+// trace finds nothing and the crosshair is translation 9 again.
+TEST(FrameOverlaysProgram, CrosshairShowsATargetInTheLineOfFire)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    const fixture::WadBuilder base = fixture::ScreenTestMainData(true, true);
+    const Expect e(base);
+    struct Case
+    {
+        const char *name;
+        int16_t angle;  // the player's facing: 0 at the barrel, 90 away
+        int translation;
+    };
+    const Case cases[] = {{"facing the barrel", 0, 21}, {"turned away", 90, 9}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The same data with a barrel (two frames of sprite) 56 units in
+        // front of the player's start.
+        fixture::LevelData level = fixture::ScreenTestLevel();
+        level.things[0].angle = c.angle;
+        level.things.push_back({96, 64, 0, 2035, 7});
+        fixture::WadBuilder data(true);
+        bool in_level = false;
+        for (const fixture::Lump &l : base.lumps())
+        {
+            if (l.name == "S_END")
+            {
+                data.Add("BAR1A0", fixture::SolidPicture(8, 16, 60, 4, 16));
+                data.Add("BAR1B0", fixture::SolidPicture(8, 16, 61, 4, 16));
+            }
+            in_level = in_level || l.name == "E1M1";
+            data.Add(l.name, in_level && l.name == "THINGS" ? fixture::ThingsLump(level) : l.data);
+        }
+        const std::string config = fixture::ScreenTestConfig(kScale, 11) + "xhair_draw 2\nxhair_color 2\n";
+        const fixture::WindowRun run = RunOverlays(data, config, {"-warp", "1", "1"}, fixture::ShotsOfAShownFrame());
+        ASSERT_EQ(run.shots.size(), 2u);
+        const fixture::Image shot = fixture::ReadPng(run.shots[1]);
+        std::string where;
+        EXPECT_EQ(CrosshairDiffers(shot, e, kSmallPlus, 157, 97, c.translation, &where), 0) << where;
+    }
+}
