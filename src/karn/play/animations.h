@@ -24,6 +24,11 @@ extern int32_t *flat_distortion[4];
 extern uint8_t swirl_phase;
 extern fixed_t swirl_sine_offset;
 extern fixed_t swirl_cosine_offset;
+// What the flat drawer reads of the swirls: per kind 1..4 the 256 offset
+// tables of 4096 texel positions, selected by level time AND 255 (null until
+// built), and the two flow offsets.
+extern const int32_t *swirl_offsets[4];
+extern fixed_t swirl_flow[2];
 
 void P_InitPicAnims();
 // The two per-tic steps of the special updates.

@@ -8,7 +8,9 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/sound_control.h"
+#include "karn/render/view_frame.h"
 
 constexpr int32_t SFX_TELEPT = 35;
 

@@ -15,6 +15,8 @@
 #include "support/fuzz_seeds.h"
 #include "string_helpers.h"
 #include "system.h"
+#include "karn/flow/messages.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -279,7 +281,7 @@ TEST(SaveGame, WadNameQuestion)
         EXPECT_STREQ(restore_file_names[0], "other.wad");
         ASSERT_NE(restore_file_names[1], nullptr);
         EXPECT_STREQ(restore_map_name, "E1M1");
-        EXPECT_NE(std::string(standin_calls).find("sound 23"), std::string::npos) << standin_calls;
+        EXPECT_NE(std::string(recorded_calls).find("sound 23"), std::string::npos) << recorded_calls;
         // Agreed: the same save loads.
         load_anyway = 1;
         LoadFile(P_SaveGameName(5));
