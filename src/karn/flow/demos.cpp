@@ -194,6 +194,7 @@ static void WriteHeader(int32_t skill, int32_t episode, int32_t map)
     *demo_cursor++ = uint8_t(skill);
     *demo_cursor++ = uint8_t(episode);
     *demo_cursor++ = uint8_t(map);
+    record_start_map = map;
     if (version_written)
     {
         *demo_cursor++ = uint8_t(deathmatch_mode);

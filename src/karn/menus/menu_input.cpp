@@ -690,6 +690,7 @@ int M_HandleEvent(InputEvent *event)
         {
             if (save_entry_length > 0)
                 description[--save_entry_length] = '\0';
+            save_entry_prefilled = 0;
             return 1;
         }
         if (event->type != ev_keydown)
@@ -697,6 +698,12 @@ int M_HandleEvent(InputEvent *event)
         int32_t ch = vanilla_keyboard_mapping ? event->data1 : event->data3;
         if (ch >= 'a' && ch <= 'z')
             ch -= 32;
+        if (ch >= 32 && ch <= 95 && save_entry_prefilled)
+        {
+            save_entry_prefilled = 0;
+            save_entry_length = 0;
+            description[0] = '\0';
+        }
         if (ch >= 32 && ch <= 95 && save_entry_length < kDescriptionSize - 1 && M_TextWidth(description) < 160)
         {
             description[save_entry_length++] = char(ch);

@@ -49,6 +49,7 @@ int32_t quick_save_slot = -1;
 int32_t save_entry_active = 0;
 int32_t save_entry_slot = 0;
 int32_t save_entry_length = 0;
+int32_t save_entry_prefilled = 0;
 char save_entry_backup[kDescriptionSize];
 
 // The slot the delete question asks about; the answer deletes this one even
@@ -273,8 +274,10 @@ void M_ItemSaveSlot(int32_t row)
 
     const bool empty = strcmp(description, empty_slot_text) == 0;
     M_ForceUppercase(description);
+    save_entry_prefilled = 0;
     if (empty || NamesALevel(description))
     {
+        save_entry_prefilled = 1;
         char name[23];
         if (game_mode == mode_commercial)
             M_snprintf(name, sizeof(name), "MAP%02d", game_map);

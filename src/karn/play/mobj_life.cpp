@@ -31,6 +31,7 @@
 #include "karn/flow/messages.h"
 #include "karn/play/player.h"
 #include "karn/render/view_frame.h"
+#include "net/tic_loop.h"
 #include "system.h"
 #include "zone.h"
 
@@ -723,8 +724,15 @@ static void PlayerReborn(int32_t number)
 
 void P_SpawnPlayer(const MapThing *thing)
 {
+    // The demo's skip to the next level ends on it; a time demo keeps its
+    // one tic per frame.
     if (demo_skip_request)
+    {
         demo_skip_request = 0;
+        fast_forward_no_draw = 0;
+        if (!timing_demo)
+            single_tic_mode = 0;
+    }
     const int32_t number = thing->type - 1;
     if (number < 0 || number >= MAXPLAYERS || !player_in_game[number])
         return;

@@ -14,7 +14,7 @@ class ChatTest : public InputTest
     void SetUp() override
     {
         InputTest::SetUp();
-        net_game = net_game = 1;
+        net_game = 1;
     }
     // The chat bytes the next commands carry, until the queue is empty.
     static std::vector<uint8_t> Sent()
@@ -114,10 +114,10 @@ TEST_F(ChatTest, StartKeysAndLonePlayers)
     EXPECT_EQ(Key(ev_keydown, 'i'), 1);
     Key(ev_keydown, 27);
     EXPECT_EQ(Sent(), (std::vector<uint8_t>{2, 6}));
-    net_game = net_game = 0;
+    net_game = 0;
     InputEvent start = {ev_keydown, controls.key_multi_msg, 0, 0, 0, 0};
     EXPECT_EQ(CT_HandleEvent(&start), 0) << "no chat outside network games";
-    net_game = net_game = 1;
+    net_game = 1;
     player_in_game[1] = 0;
     Receive(0, {5, 'A', 13});
     EXPECT_STREQ(players[0].message, "THERE ARE NO OTHER PLAYERS IN THE GAME!");

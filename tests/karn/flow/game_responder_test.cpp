@@ -201,7 +201,7 @@ TEST_F(GameResponderTest, RefusedFreezeWhileRecordingStopsThere)
     {
         NetGameFlags.demorecording = c.recording;
         NetGameFlags.demoplayback = c.playing;
-        net_game = net_game = c.netgame;
+        net_game = c.netgame;
         game_state = 0;
         single_demo = 1;  // keeps the playback from opening the menu
         Key(ev_keydown, 'f');
@@ -220,7 +220,7 @@ TEST_F(GameResponderTest, RewindOutsideItsConditionsIsRefused)
     {
         game_action = 0;
         system_variables.rewind_enable = c.enable;
-        net_game = net_game = c.netgame;
+        net_game = c.netgame;
         NetGameFlags.demorecording = c.recording;
         players[0].message = nullptr;
         EXPECT_EQ(Key(ev_keydown, 'r'), 1);
@@ -283,7 +283,7 @@ TEST_F(GameResponderTest, GameKeysShowTheirMessages)
     Key(ev_keydown, 'c');
     EXPECT_EQ(spectating, 1);
     EXPECT_STREQ(Message(), "SPECTATOR MODE ON");
-    net_game = net_game = 1;
+    net_game = 1;
     Key(ev_keydown, 'c');
     EXPECT_EQ(spectating, 1);
     EXPECT_STREQ(Message(), "SPECTATING NOT AVAILABLE IN MULTIPLAYER GAME");
@@ -295,7 +295,7 @@ TEST_F(GameResponderTest, GameKeysShowTheirMessages)
 
 TEST_F(GameResponderTest, LevelEventsGoToTheCheatsAfterChat)
 {
-    net_game = net_game = 0;
+    net_game = 0;
     for (const char *c = "qzmox"; *c != '\0'; ++c)
     {
         InputEvent key = {ev_keydown, *c, *c, 0, 0, 0};

@@ -165,7 +165,7 @@ TEST_F(TicCommandBuilderTest, CommandCarriesConsistencyAndChatByte)
 
 TEST_F(TicCommandBuilderTest, NetworkGameWithMenuOpenSendsOnlyConsistency)
 {
-    net_game = net_game = 1;
+    net_game = 1;
     MenuActive = 1;
     consistency_table[0][0] = 9;
     game_keys[controls.key_up] = 1;
@@ -209,7 +209,7 @@ TEST_F(TicCommandBuilderTest, GameSpeedStepsThroughTheTable)
         EXPECT_EQ(system_variables.game_speed, c.to) << c.from << " " << c.direction;
     }
     EXPECT_STREQ(Message(), "GAME SPEED: 3%");
-    net_game = net_game = 1;
+    net_game = 1;
     G_StepGameSpeed(1);
     EXPECT_STREQ(Message(), "GAME SPEED NOT AVAILABLE IN MULTIPLAYER");
     EXPECT_EQ(system_variables.game_speed, 3);
@@ -311,7 +311,7 @@ TEST_F(TicCommandBuilderTest, SidePairFollowsTheDemoAndNetworkState)
         system_variables.compat_auto_sr50 = c.sr50;
         NetGameFlags.demorecording = c.recording;
         NetGameFlags.demoplayback = c.playing;
-        net_game = net_game = c.network;
+        net_game = c.network;
         solo_net = c.solo;
         G_SelectSideMoveSpeeds();
         EXPECT_EQ(side_move_speeds[0], c.walk) << c.sr50 << c.recording << c.playing << c.network << c.solo;
