@@ -239,11 +239,20 @@ TEST_F(SavePages, TypingADescription)
     ASSERT_EQ(current_menu, &save_menu);
     M_ItemSaveSlot(6);
     EXPECT_STREQ(slot_descriptions[6], "E2M5");
+    // The level name put there is replaced by what the player types...
     Feed(Key('x', 'x'));
-    EXPECT_STREQ(slot_descriptions[6], "E2M5X");
+    EXPECT_STREQ(slot_descriptions[6], "X");
+    Feed(Key('y', 'y'));
+    EXPECT_STREQ(slot_descriptions[6], "XY");
     Feed(Key(27));
     EXPECT_STREQ(slot_descriptions[6], "e1m4");
     EXPECT_EQ(save_entry_active, 0);
+    // ...unless a Backspace first makes it the text being edited.
+    M_ItemSaveSlot(6);
+    Feed(Key(127));
+    Feed(Key('x', 'x'));
+    EXPECT_STREQ(slot_descriptions[6], "E2MX");
+    Feed(Key(27));
 
     M_ItemSaveSlot(0);
     EXPECT_STREQ(slot_descriptions[0], "FIRST SAVE");
