@@ -19,7 +19,7 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"

@@ -18,8 +18,6 @@
 #include "karn/play/level_loader.h"
 #include "karn/render/automap.h"
 #include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"

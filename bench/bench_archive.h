@@ -8,7 +8,8 @@
 #include "karn/flow/game_identity.h"
 #include "karn/play/player.h"
 #include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/key_frames.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 

@@ -25,8 +25,6 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
 #include "support/args.h"
 #include "support/grid_crowd.h"
 #include "support/run_program.h"

@@ -14,8 +14,6 @@
 #include "karn/play/blockmap_builder.h"
 #include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"

@@ -17,7 +17,10 @@
 #include "karn/play/platforms.h"
 #include "karn/play/play_tic.h"
 #include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/demos.h"
+#include "karn/flow/new_game.h"
+#include "net/tic_loop.h"
 #include "support/args.h"
 #include "support/room_row.h"
 #include "support/run_program.h"
@@ -89,7 +92,6 @@ static void BM_FiveHundredMovingSectors(benchmark::State &state)
             P_RunTic();
             // The sound stand-in records every call; it is emptied so that the
             // record never fills and the cost stays that of the movers.
-            standin_calls[0] = '\0';
         }
         tics += kTics;
     }

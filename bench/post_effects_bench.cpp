@@ -13,7 +13,7 @@
 #include "karn/render/automap.h"
 #include "karn/render/post_effects.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
+#include "display/game_hooks.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void AllOff()
     sv.dp_screen_size = 11;
     game_state = gs_level;
     automap_active = 0;
-    clean_shot_pending = 0;
+    CleanScreenshot = 0;
 }
 
 // Runs one effect through its entry point with the setting given; `next_tic`

@@ -8,8 +8,9 @@
 #include "display/input.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/player.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/tic_command.h"
 
 namespace {
 

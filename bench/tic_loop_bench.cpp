@@ -28,8 +28,7 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/rewind.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
@@ -124,7 +123,6 @@ void BM_TicLoopOverPlayTic(benchmark::State &state)
         }
         const auto loop_end = Clock::now();
         // The stand-ins record their calls; keep the record from filling.
-        standin_calls[0] = '\0';
         loop_tics += gametic - before;
 
         players[console_player].command.forward_move = 25;

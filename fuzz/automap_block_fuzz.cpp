@@ -13,7 +13,7 @@
 #include "karn/render/automap.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_main.h"
 
 namespace {
 

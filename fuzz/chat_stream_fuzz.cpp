@@ -8,8 +8,7 @@
 #include "karn/flow/chat.h"
 #include "karn/menus/menu_text.h"
 #include "karn/play/player.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_main.h"
 #include "zone.h"
 
 // Kept, so the width look-ups are not optimised away.
@@ -36,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         player_in_game[i] = (data[0] >> (4 + i)) & 1;
     player_in_game[console_player] = 1;
     players[console_player].message = nullptr;
-    StandinClearCalls();
     int32_t widths = 0;
     for (size_t at = 1; at + 1 < size; at += 2)
     {
@@ -47,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             widths += M_TextWidth(shown) + M_DigitTextWidth(shown);
             players[console_player].message = nullptr;
         }
-        StandinClearCalls();
     }
     for (const ChatLine &line : chat_lines)
         if (line.length < 0 || line.length > kChatLineSize - 1 || line.text[line.length] != '\0')

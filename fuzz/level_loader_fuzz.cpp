@@ -17,8 +17,8 @@
 #include "karn/play/map_object.h"
 #include "karn/play/sight.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/new_game.h"
 
 namespace {
 
@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     game_episode = 1;
     game_map = 1;
     NetGameFlags = {};
-    NetGameFlags.deathmatch = (data[0] & 4) ? 1 : 0;
+    net_game = 0;
+    deathmatch_mode = 0;
+    deathmatch_mode = (data[0] & 4) ? 1 : 0;
     player_in_game[0] = 1;
     try
     {

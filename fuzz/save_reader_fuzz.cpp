@@ -19,7 +19,8 @@
 #include "karn/play/player.h"
 #include "karn/play/thinker.h"
 #include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/new_game.h"
 #include "support/args.h"
 #include "support/fuzz_seeds.h"
 #include "support/run_program.h"
@@ -78,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     game_episode = 1;
     game_map = 1;
     NetGameFlags = {};
+    net_game = 0;
+    deathmatch_mode = 0;
     for (int i = 0; i < 4; ++i)
         player_in_game[i] = i == 0;
     load_anyway = 1;

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 // Game flow.
-extern int32_t UnthrottledTics;     // tics run one per frame: no frame cap, no vsync
 extern int32_t DemoWarpTarget;      // map demo playback fast-forwards to, 0 none
 extern int32_t CleanScreenshot;     // a frame drawn for a screenshot is not presented
 extern const char *GameDescription; // first part of the window title

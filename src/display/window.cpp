@@ -21,6 +21,7 @@
 #include "display/neighbour_services.h"
 #include "display/timer.h"
 #include "display/video_options.h"
+#include "net/tic_loop.h"
 #include "string_helpers.h"
 #include "system.h"
 
@@ -322,7 +323,7 @@ void I_SetVideoMode()
     }
 
     uint32_t renderer_flags = SDL_RENDERER_TARGETTEXTURE;
-    if (vid_vsync && ((!UnthrottledTics && mode.refresh_rate > 0) || DemoWarpTarget))
+    if (vid_vsync && ((!single_tic_mode && mode.refresh_rate > 0) || DemoWarpTarget))
         renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
     if (vid_force_software_renderer)
     {
@@ -574,7 +575,7 @@ static bool SoftwareRenderer()
 
 static void CapFrameRate()
 {
-    if (!vid_uncapped_fps || UnthrottledTics || vid_fpslimit < 35)
+    if (!vid_uncapped_fps || single_tic_mode || vid_fpslimit < 35)
         return;
     const uint64_t target = 1000000 / uint64_t(vid_fpslimit);
     uint64_t now;

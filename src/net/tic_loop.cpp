@@ -33,7 +33,7 @@ TicSet tic_ring[kTicRingSize];
 int32_t single_tic_mode = 0;
 int32_t *loop_level_time = nullptr;
 int32_t *loop_level_time_at_tic = nullptr;
-int32_t joystick_wait_time = 0;
+int32_t gamepad_event_wait = 0;
 
 static LoopInterface loop_interface;
 static int32_t player_class = 0;
@@ -64,7 +64,7 @@ void D_ResetTicLoop()
     single_tic_mode = 0;
     previous_entry = 0;
     next_controller_check = 0;
-    joystick_wait_time = 0;
+    gamepad_event_wait = 0;
     sync_frame = 0;
     memset(sync_skip_history, 0, sizeof(sync_skip_history));
     sync_last_built = 0;
@@ -114,7 +114,7 @@ static void PollInput()
             I_CheckControllerConnection();
             next_controller_check = now + 105;
         }
-        if (now > joystick_wait_time)
+        if (now > gamepad_event_wait)
             I_PollJoystick();
     }
 }

@@ -66,4 +66,4 @@ void D_ResetTicLoop();
 
 // The tic loop polls the gamepad only once the time is past this tic (a
 // control that toggles a screen holds it off for a few tics).
-extern int32_t joystick_wait_time;
+extern int32_t gamepad_event_wait;

@@ -9,7 +9,6 @@
 #include "game_variables.h"
 
 // Values the display code reads.
-int32_t UnthrottledTics = 0;
 int32_t DemoWarpTarget = 0;
 int32_t CleanScreenshot = 0;
 const char *GameDescription = "";

@@ -18,8 +18,7 @@
 #include "karn/menus/menu_text.h"
 #include "karn/play/player.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/sound_control.h"
 #include "string_helpers.h"
 #include "w_wad/lump_directory.h"
 

@@ -28,8 +28,10 @@
 #include "karn/play/thinker.h"
 #include "karn/render/renderer_maths.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "display/game_hooks.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/messages.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -548,13 +550,13 @@ static void LastGroup(Player *player, char key)
         player->input_hold = 1;
         return;
     }
-    if ((!NetGameFlags.deathmatch || game_version <= version_1_8) && Feed(cheat_reveal, key))
+    if ((!deathmatch_mode || game_version <= version_1_8) && Feed(cheat_reveal, key))
     {
         automap_cheat_level = (automap_cheat_level + 1) % 3;
         player->input_hold = 1;
         return;
     }
-    if (!NetGameFlags.deathmatch)
+    if (!deathmatch_mode)
     {
         for (int kind = 0; kind < 3; ++kind)
         {
@@ -601,7 +603,7 @@ void ST_PrepareCheats()
 bool ST_HandleCheatEvent(const InputEvent *event)
 {
     ST_PrepareCheats();
-    if (event->type != ev_keydown || NetGameFlags.netgame)
+    if (event->type != ev_keydown || net_game)
         return false;
     const char key = static_cast<char>(event->data2 & 0xff);
     Player *player = CheatPlayer();

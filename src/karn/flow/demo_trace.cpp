@@ -23,7 +23,7 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/play/random.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_main.h"
 #include "system.h"
 
 /* ---------------------------------------------------------------------------

@@ -22,7 +22,11 @@
 #include "karn/flow/tic_command.h"
 #include "karn/play/save_stream.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
+#include "display/game_hooks.h"
+#include "karn/flow/save_game.h"
+#include "karn/flow/sound_control.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/play/player.h"
 #include "karn/flow/key_frames.h"
 #include "string_helpers.h"
 #include "system.h"
@@ -45,6 +49,10 @@ int32_t long_tics = 0;
 
 int32_t demo_total_tics = 0;
 int32_t demo_record_counter = 0;
+int32_t record_start_map = 1;
+int32_t demo_skip_request = 0;
+int32_t fast_forward_no_draw = 0;
+int32_t precache = 1;
 char demo_record_name[300];
 char demo_base_name[300];
 
@@ -178,6 +186,7 @@ static void WriteHeader(int32_t skill, int32_t episode, int32_t map)
     *demo_cursor++ = uint8_t(skill);
     *demo_cursor++ = uint8_t(episode);
     *demo_cursor++ = uint8_t(map);
+    record_start_map = map;
     if (version_written)
     {
         *demo_cursor++ = uint8_t(deathmatch_mode);
@@ -410,7 +419,6 @@ void G_StartDemoPlayback()
     }
 
     deathmatch_mode = options[0];
-    NetGameFlags.deathmatch = options[0];
     respawn_option = options[1];
     fast_option = options[2];
     no_monsters_option = options[3];
@@ -420,7 +428,6 @@ void G_StartDemoPlayback()
     if (present[1] || M_OptionPresent("-solo-net") || M_OptionPresent("-netdemo"))
     {
         net_game = 1;
-        NetGameFlags.netgame = 1;
         NetGameFlags.netdemo = 1;
         solo_net = 1;
         NetGameFlags.demorecording = 0;
@@ -440,7 +447,7 @@ void G_StartDemoPlayback()
     precache = 1;
 
     demo_start_time = I_GetTime();
-    frozen_tic = gametic;  // the ticker's frozen-tic count
+    frozen_tic_count = gametic;  // the ticker's frozen-tic count
     NetGameFlags.usergame = 0;
     NetGameFlags.demoplayback = 1;
     demo_tic_count = 0;
@@ -617,9 +624,7 @@ bool G_FinishDemo()
         demo_lump_number = -1;
         NetGameFlags.demoplayback = 0;
         NetGameFlags.netdemo = 0;
-        NetGameFlags.netgame = 0;
         net_game = 0;
-        NetGameFlags.deathmatch = 0;
         deathmatch_mode = 0;
         for (int i = 1; i < 4; ++i)
             player_in_game[i] = 0;

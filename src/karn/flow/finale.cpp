@@ -26,8 +26,9 @@
 #include "karn/render/sprites.h"
 #include "patch/patch_strings.h"
 #include "system.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/main_loop.h"
+#include "karn/flow/new_game.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -174,7 +175,7 @@ static void EndText(int pressing_player)
 
 static bool InteractiveForm()
 {
-    return !NetGameFlags.demoplayback && !NetGameFlags.demorecording && !NetGameFlags.netgame;
+    return !NetGameFlags.demoplayback && !NetGameFlags.demorecording && !net_game;
 }
 
 void F_Tick()

@@ -34,8 +34,12 @@
 #include "karn/play/map_object.h"
 #include "karn/play/player.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/save_game.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/play/mobj_life.h"
+#include "karn/play/play_tic.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -53,6 +57,7 @@ int32_t title_page_tics = 0;
 IntermissionInfo intermission_info;
 int32_t secret_exit = 0;
 int32_t finished_levels_time = 0;
+LevelTotals level_totals;
 
 /* ---------------------------------------------------------------------------
  * Next map and par time
@@ -436,9 +441,7 @@ void G_ClearForNewGame()
     NetGameFlags.demoplayback = 0;
     NetGameFlags.netdemo = 0;
     net_game = 0;
-    NetGameFlags.netgame = 0;
     deathmatch_mode = 0;
-    NetGameFlags.deathmatch = 0;
     single_tic_mode = 0;
     for (int i = 1; i < 4; ++i)
         player_in_game[i] = 0;

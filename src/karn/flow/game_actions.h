@@ -43,6 +43,13 @@ extern IntermissionInfo intermission_info;
 extern int32_t secret_exit;
 // Tics of the finished levels, whole seconds only.
 extern int32_t finished_levels_time;
+// The level's totals of counted monsters, items and secrets, and the kills.
+struct LevelTotals
+{
+    int32_t kills, items, secrets;
+    int32_t kill_count;  // raised by damage, lowered when a corpse rises
+};
+extern LevelTotals level_totals;
 
 void G_RunGameActions();
 // What every new game the menus start clears first: the music override, demo,

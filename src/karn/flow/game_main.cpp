@@ -51,10 +51,16 @@
 #include "display/screenshot.h"
 #include "net/tic_loop.h"
 #include "sound/sound.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/chat.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/main_loop.h"
+#include "karn/flow/save_game.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/play/animations.h"
+#include "karn/play/save_stream.h"
+#include "standins/common_net.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/menus/menu_input.h"
-#include "standins/karn_play.h"
 #include "karn/render/view_setup.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
@@ -89,6 +95,10 @@ int32_t deathmatch_mode = 0;
 int32_t time_limit = 0;
 
 int32_t net_game = 0;
+NetGameFlagsRecord NetGameFlags;
+int32_t player_in_game[4] = {};
+int32_t console_player = 0;
+int32_t display_player = 0;
 int32_t solo_net = 0;
 int32_t single_demo = 0;
 int32_t test_controls = 0;
@@ -109,6 +119,7 @@ char *iwad_path = nullptr;
 int32_t DemoWarpTarget = 0;
 const char *GameDescription = "";
 int32_t StartupDone = 0;
+int32_t EndTextShown = 0;
 
 // The title of the program, and of the error dialog.
 static const char *const program_banner = "Meridian Karn 9.1";
@@ -165,7 +176,7 @@ void D_CleanScreenShot()
 {
     V_ScreenShot();
     R_SetViewSize(system_variables.dp_screen_size, system_variables.dp_detail_level);
-    clean_shot_pending = 0;
+    CleanScreenshot = 0;
 }
 
 void D_BeginTitleLoop()
@@ -344,8 +355,6 @@ void D_CheckNetGame()
 
     for (int i = 0; i < 4; ++i)
         player_in_game[i] = i < settings.num_players;
-    NetGameFlags.deathmatch = deathmatch_mode;
-    NetGameFlags.netgame = net_game;
 
     DEH_Printf("  episode: %i  level: %i  skill: %i\n", start_episode, start_map, start_skill + 1);
     DEH_Printf("  player %i of %i (%i nodes)\n", console_player + 1, settings.num_players, settings.num_players);

@@ -21,6 +21,21 @@ extern int32_t deathmatch_mode;  // 0 co-operative, 1 -deathmatch, 2 -altdeath, 
 extern int32_t time_limit;       // minutes, 0 none
 
 extern int32_t net_game;
+// The game's flags besides the network-game flag and the deathmatch mode.
+struct NetGameFlagsRecord
+{
+    int32_t netdemo;
+    int32_t demorecording;
+    int32_t demoplayback;
+    int32_t paused;    // bit 0 the pause command, bit 1 the local pause key
+    int32_t usergame;  // a game the player started, not a demo
+};
+extern NetGameFlagsRecord NetGameFlags;
+// Players in the game, the one whose commands this program builds and the
+// one whose view is drawn.
+extern int32_t player_in_game[4];
+extern int32_t console_player;
+extern int32_t display_player;
 extern int32_t solo_net;
 extern int32_t single_demo;    // the "-playdemo" demo is played once, then the program quits
 extern int32_t test_controls;

@@ -11,7 +11,9 @@
 #include "karn/flow/game_main.h"
 #include "patch/patch_loader.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
+#include "display/game_hooks.h"
+#include "karn/flow/tic_command_builder.h"
+#include "net/tic_loop.h"
 #include "string_helpers.h"
 #include "config/system_variables.h"
 

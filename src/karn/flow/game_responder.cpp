@@ -24,8 +24,9 @@
 #include "karn/render/automap.h"
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/demos.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/status_bar.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -89,6 +90,9 @@ struct ToggleKey
     const char *off;
 };
 #include "karn/flow/responder_toggles.inc"
+
+int32_t spectating = 0;
+int32_t freeze_mode = 0;
 
 static bool Refused(const ToggleKey &row)
 {
@@ -203,7 +207,7 @@ int G_HandleEvent(InputEvent *event)
         return 1;
     }
     if (KeyDownIs(event, c.key_spy, c.key_spy2) && game_state == kStateLevel &&
-        (single_demo || !NetGameFlags.deathmatch))
+        (single_demo || !deathmatch_mode))
     {
         AdvanceDisplayPlayer();
         return 1;

@@ -6,5 +6,10 @@
 
 struct InputEvent;
 
+// Spectator mode: the view is a free camera.
+extern int32_t spectating;
+// While set only the players' bodies move.
+extern int32_t freeze_mode;
+
 // Returns whether the event was eaten.
 int G_HandleEvent(InputEvent *event);

@@ -28,8 +28,11 @@
 #include "karn/play/random.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/chat.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/play/play_tic.h"
+#include "karn/play/sector_specials.h"
 #include "string_helpers.h"
 #include "system.h"
 #include "karn/render/automap.h"
@@ -168,7 +171,7 @@ static void HudTexts()
     if (system_variables.widget_time != 0)
     {
         // In deathmatch with a time limit the line counts what is left.
-        const int32_t tics = NetGameFlags.deathmatch && level_timer ? level_time_count : level_time;
+        const int32_t tics = deathmatch_mode && level_timer ? level_time_count : level_time;
         HU_FormatTime(hud_level_time, sizeof(hud_level_time), tics, system_variables.widget_time);
     }
     if (system_variables.widget_totaltime != 0)

@@ -12,7 +12,7 @@
 #include "karn/play/map_object.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
-#include "standins/karn_game_flow.h"
+#include "karn/render/automap.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"

@@ -18,8 +18,6 @@
 #include "karn/play/player.h"
 #include "karn/play/random.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
@@ -195,7 +193,7 @@ void WI_ForEachPicture(IntermissionPictureCallback callback)
     Name(callback, &p.kills, "WIOSTK");
     Name(callback, &p.secret_net, "WIOSTS");
     Name(callback, &p.secret, "WISCRT2");
-    if (NetGameFlags.netgame && !NetGameFlags.deathmatch && LumpExists("WIOBJ"))
+    if (net_game && !deathmatch_mode && LumpExists("WIOBJ"))
         Name(callback, &p.items, "WIOBJ");
     else
         Name(callback, &p.items, "WIOSTI");
@@ -373,13 +371,13 @@ void WI_BeginIntermission(IntermissionInfo *record)
     LoadPictures();
     wi.state = 0;
     wi.pause_count = pause_tics;
-    if (!NetGameFlags.netgame)
+    if (!net_game)
     {
         wi.sp_stage = 1;
         wi.kills = wi.items = wi.secrets = -1;
         wi.time = wi.par = -1;
     }
-    else if (!NetGameFlags.deathmatch)
+    else if (!deathmatch_mode)
     {
         wi.net_stage = 1;
         int32_t frag_sum = 0;
@@ -711,7 +709,7 @@ void WI_Tick()
         break;
     case 0:
         WI_AnimateBackground();
-        if (!NetGameFlags.netgame)
+        if (!net_game)
         {
             UpdateSinglePlayer();
             // On an episode's last level a demo moves on by itself. Decided
@@ -721,7 +719,7 @@ void WI_Tick()
                 (NetGameFlags.demorecording || NetGameFlags.demoplayback))
                 wi.accelerate = 1;
         }
-        else if (!NetGameFlags.deathmatch)
+        else if (!deathmatch_mode)
             UpdateCooperative();
         else
             UpdateDeathmatch();
@@ -932,7 +930,7 @@ static bool ParShown()
     const int32_t episode = info()->episode + 1;
     if (SecondEdition() || episode <= 3 || episode == 5 || episode == 6)
         return true;
-    return episode == 4 && !NetGameFlags.demoplayback && !NetGameFlags.demorecording && !NetGameFlags.netgame;
+    return episode == 4 && !NetGameFlags.demoplayback && !NetGameFlags.demorecording && !net_game;
 }
 
 static void DrawSinglePlayer()
@@ -1037,9 +1035,9 @@ void WI_DrawScreen()
     case 1: WI_DrawNextMapScreen(); break;
     default:
         DrawBackground();
-        if (!NetGameFlags.netgame)
+        if (!net_game)
             DrawSinglePlayer();
-        else if (!NetGameFlags.deathmatch)
+        else if (!deathmatch_mode)
             DrawCooperative();
         else
             DrawDeathmatch();

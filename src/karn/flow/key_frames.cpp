@@ -17,10 +17,12 @@
 #include "karn/play/save_stream.h"
 #include "karn/render/view_border.h"
 #include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/rewind.h"
+#include "net/tic_loop.h"
 #include "system.h"
 
 int32_t keyframe_restoring = 0;
+int32_t quiet_reload = 0;
 int32_t keyframe_failing_allocations = 0;
 
 // What the memory buffer is grown to before a take, so that a level's

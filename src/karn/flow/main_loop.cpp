@@ -45,8 +45,9 @@
 #include "karn/render/wipes.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/play/play_tic.h"
+#include "standins/common_net.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -64,6 +65,10 @@ void (*frame_callback)() = nullptr;
 int32_t last_sound_tic = 0;
 
 int32_t no_drawing = 0;
+int32_t main_loop_entered = 0;
+// A clean screenshot was requested (the menus' clean-screenshot key); the
+// display reads it under this name.
+int32_t CleanScreenshot = 0;
 
 // Names already warned about, so a missing picture warns once, not every frame.
 static char warned_names[16][9];
@@ -308,12 +313,12 @@ static bool DrawScreen()
             save_preview_wanted = 0;
             save_preview_valid = 1;
         }
-        if (frame_callback != nullptr && !clean_shot_pending)
+        if (frame_callback != nullptr && !CleanScreenshot)
             return false;
         if (drawn_game_state != gs_level)
             R_FillBackScreen();
         CopyBorderStrips();
-        if (clean_shot_pending)
+        if (CleanScreenshot)
             break;
         if (automap_active)
             AM_Draw();
@@ -598,7 +603,7 @@ void D_DrawFrame()
     bool wipe = game_state != wipe_game_state && system_variables.vid_screenwipe != 0;
     if (wipe)
         CaptureStartScreen();
-    if (clean_shot_pending)
+    if (CleanScreenshot)
         frame_callback = D_CleanScreenShot;
 
     if (!DrawScreen())
@@ -610,7 +615,7 @@ void D_DrawFrame()
     if (test_controls && mouse_enable)
         DrawMouseSpeedBox();
     wipe_game_state = drawn_game_state = game_state;
-    if (!clean_shot_pending)
+    if (!CleanScreenshot)
         DrawOverlays();
     D_PumpNetwork();
     R_PostScreenEffects();
@@ -622,7 +627,7 @@ void D_DrawFrame()
     if (!wipe)
     {
         I_PresentFrame();
-        if (frame_callback != nullptr && clean_shot_pending)
+        if (frame_callback != nullptr && CleanScreenshot)
         {
             void (*callback)() = frame_callback;
             frame_callback = nullptr;

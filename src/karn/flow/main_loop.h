@@ -17,6 +17,8 @@ extern int32_t last_sound_tic;
 extern int32_t mouse_speed_peak;
 // "-nodraw": frames are not drawn (time demos).
 extern int32_t no_drawing;
+// Set when the loop has been entered (the end text needs the window).
+extern int32_t main_loop_entered;
 
 // Whether the loop draws frames: the window is visible and "-nodraw" is absent.
 int32_t D_FramesDrawn();

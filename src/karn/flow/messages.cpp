@@ -5,8 +5,7 @@
 #include "config/system_variables.h"
 #include "karn/play/player.h"
 #include "karn/render/light_tables.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_main.h"
 
 int32_t message_lock = 0;
 

@@ -26,7 +26,8 @@
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "karn/flow/key_frames.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/flow/save_game.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -34,6 +35,9 @@
 #include "w_wad/lump_directory.h"
 #include "karn/render/automap.h"
 
+int32_t game_skill = 2;
+int32_t game_episode = 1;
+int32_t game_map = 1;
 int32_t respawn_monsters = 0;
 int32_t fast_monsters = 0;
 int32_t fast_monsters_applied = 0;
@@ -184,7 +188,7 @@ void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
     game_skill = skill > 4 ? 4 : skill;
     game_episode = episode;
     game_map = map;
-    frozen_tic = gametic;
+    frozen_tic_count = gametic;
 
     if (game_mode == mode_commercial)
         sky_texture = SkyTexture(map > 20 ? "SKY3" : map >= 12 ? "SKY2" : "SKY1");

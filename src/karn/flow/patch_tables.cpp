@@ -11,7 +11,7 @@
 #include "karn/play/map_object.h"
 #include "karn/play/sound_table.h"
 #include "karn/play/weapons.h"
-#include "standins/karn_play.h"
+#include "karn/play/player.h"
 
 StateAction initial_actions[NUMSTATES];
 

@@ -7,7 +7,10 @@
 #include "karn/play/movement.h"
 #include "karn/play/random.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/game_main.h"
+#include "karn/play/player.h"
+#include "karn/render/view_frame.h"
 #include "system.h"
 
 MapObject *body_queue[BODY_QUEUE_SIZE];

@@ -15,7 +15,9 @@
 #include "karn/menus/menu_engine.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/tic_command.h"
+#include "net/tic_loop.h"
 
 RewindState rewind_state;
 uint64_t (*rewind_clock_us)() = I_GetTimeUS;
@@ -99,7 +101,7 @@ void G_CaptureKeyFrame()
     const int32_t timeout = Clamp(system_variables.rewind_timeout, 0, 25);
     if (!system_variables.rewind_enable || rewind_state.disabled || game_state != gs_level)
         return;
-    if (net_game || NetGameFlags.netgame || NetGameFlags.demoplayback || NetGameFlags.demorecording || menu_open ||
+    if (net_game || net_game || NetGameFlags.demoplayback || NetGameFlags.demorecording || menu_open ||
         NetGameFlags.paused || rewind_state.replaying)
         return;
 

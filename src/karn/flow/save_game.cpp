@@ -24,10 +24,18 @@
 #include "karn/render/view_border.h"
 #include "karn/render/view_setup.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/sound_control.h"
+#include "karn/play/save_stream.h"
+#include "karn/render/view_frame.h"
 #include "string_helpers.h"
 #include "system.h"
 
+
+char save_name[256];
+int32_t load_anyway = 0;
+char *restore_file_names[2] = {};
+char restore_map_name[16] = {};
 
 const char *save_done_text = "game saved.";
 const char *save_failed_text = "game not saved.";
@@ -232,9 +240,9 @@ void G_LoadGame()
     const bool from_command_line = load_slot >= 0;
     if (!from_command_line)
     {
-        NetGameFlags.netgame = 0;
+        net_game = 0;
         NetGameFlags.netdemo = 0;
-        NetGameFlags.deathmatch = 0;
+        deathmatch_mode = 0;
     }
     game_action = ga_nothing;
     G_FreeKeyFrames(1);
@@ -286,6 +294,6 @@ void G_LoadGame()
     R_FillBackScreen();
     if (players[console_player].health < 1)
         save_name[0] = '\0';
-    if (system_variables.gp_death_use_action == 1 && !NetGameFlags.demoplayback && !NetGameFlags.netgame)
+    if (system_variables.gp_death_use_action == 1 && !NetGameFlags.demoplayback && !net_game)
         players[console_player].use_down = 1;
 }

@@ -2,12 +2,17 @@
 // written through a temporary file, the recovery file, and loading a saved
 // game with the check of the WAD file that holds its map.
 #pragma once
-#include "karn/render/view_frame.h"  // save_preview, drawn by the view
 #include <cstdint>
 
-#include "karn/play/save_stream.h"
-
-// The preview the save carries: 72 x 45 palette indices, row by row.
+// The saved game to load (255 characters at most), cleared by a new game.
+extern char save_name[256];
+// The next load skips its data-file check.
+extern int32_t load_anyway;
+// What the load keeps for its data-file question: the two file names it
+// allocated (the second, when set, is a substitute to restore from) and the
+// map name; the menus' answer frees and empties them.
+extern char *restore_file_names[2];
+extern char restore_map_name[16];
 
 // The texts shown after a save ("game not saved." replaces the other when
 // the slot could not be written).

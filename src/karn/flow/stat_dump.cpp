@@ -13,7 +13,8 @@
 #include "iwad_table.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/intermission.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/new_game.h"
+#include "karn/play/player.h"
 
 #include "karn/flow/stat_dump_pars.inc"
 

@@ -12,7 +12,7 @@
 #include "karn/flow/status_face.h"
 #include "karn/menus/menu_text.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
+#include "net/tic_loop.h"
 #include "karn/play/player.h"
 #include "string_helpers.h"
 #include "system.h"
@@ -410,7 +410,7 @@ static void DrawArms(const Player *p, const int32_t xs[6], const int32_t ys[6], 
 
 static int32_t FaceBackground()
 {
-    return NetGameFlags.netgame ? display_player & 3 : 1;
+    return net_game ? display_player & 3 : 1;
 }
 
 static void DrawCounts(const Player *p, int32_t d)
@@ -493,7 +493,7 @@ static void BuildBackground(int32_t r)
     }
     if (deathmatch_mode == 0)
         V_DrawPatch(104, 0, arms_panel);
-    if (NetGameFlags.netgame)
+    if (net_game)
         V_DrawPatch(143, 1, face_backgrounds[FaceBackground()]);
     DrawTarget = saved_target;
 }
@@ -526,7 +526,7 @@ static void DrawLayoutOne(int32_t d)
 
     if (size < 15 && !narrow)
     {
-        if (NetGameFlags.netgame)
+        if (net_game)
             V_DrawPatch(-d, 169, face_backgrounds[FaceBackground()]);
         V_DrawPatch(-d, 168, face_pictures[face_index >= 0 && face_index < ST_NUMFACES ? face_index : 0]);
     }

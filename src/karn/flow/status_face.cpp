@@ -10,7 +10,8 @@
 #include "karn/play/random.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/play/player.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_responder.h"
 
 int32_t face_priority = 0;
 int32_t face_type = 0;

@@ -21,8 +21,11 @@
 #include "karn/play/player.h"
 #include "karn/render/renderer_maths.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/demos.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/sound_control.h"
+#include "karn/flow/tic_command.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -37,6 +40,8 @@ int32_t mouse_x, mouse_y;
 int32_t joy_turn, joy_move, joy_strafe;
 int32_t next_weapon;
 int32_t pause_request;
+SaveRequest save_request;
+LocalView local_view;
 
 int32_t forward_move_speeds[2] = {25, 50};
 int32_t side_move_speeds[2] = {24, 40};

@@ -17,6 +17,23 @@ extern int32_t joy_turn, joy_move, joy_strafe;
 extern int32_t next_weapon;  // -1, 0 or +1
 // Set by the pause key; the next command carries the pause.
 extern int32_t pause_request;
+// The save the next command carries: the slot the menus chose, and nonzero
+// flags while it waits. The description goes to the ticker's
+// save_description.
+struct SaveRequest
+{
+    int32_t slot;
+    int32_t flags;
+};
+extern SaveRequest save_request;
+// The console player's local view angle and its value at the start of the
+// tic; the player think folds pending_view_turn into it.
+struct LocalView
+{
+    uint32_t angle;
+    uint32_t old_angle;
+};
+extern LocalView local_view;
 
 // Walk and run speeds: forward {25, 50}, side {24, 40} or {25, 50}.
 extern int32_t forward_move_speeds[2];

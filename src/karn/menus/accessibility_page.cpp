@@ -15,8 +15,8 @@
 #include "karn/menus/menu_text.h"
 #include "karn/menus/misc_pages.h"
 #include "karn/menus/row_routines.h"
-#include "standins/karn_game_flow.h"
 #include "string_helpers.h"
+#include "karn/flow/main_loop.h"
 
 static SystemVariables &sv = system_variables;
 

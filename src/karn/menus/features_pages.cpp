@@ -17,7 +17,7 @@
 #include "karn/play/player.h"
 #include "karn/render/view_setup.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_main.h"
 #include "string_helpers.h"
 
 static SystemVariables &sv = system_variables;

@@ -15,7 +15,6 @@
 #include "karn/menus/menu_text.h"
 #include "karn/menus/options_pages.h"
 #include "karn/menus/row_routines.h"
-#include "standins/karn_game_flow.h"
 #include "string_helpers.h"
 
 const LevelSelectState level_select_initial = {

@@ -20,7 +20,6 @@
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"

@@ -27,7 +27,12 @@
 #include "karn/menus/menu_text.h"
 #include "karn/menus/save_pages.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
+#include "display/game_hooks.h"
+#include "karn/flow/chat.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/messages.h"
+#include "karn/render/view_border.h"
+#include "net/tic_loop.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -252,10 +257,10 @@ static int LevelKeys(int32_t k)
     {
         if (NetGameFlags.demoplayback)
         {
-            if (demo_warp_set)
+            if (DemoWarpTarget)
             {
-                demo_fast_forward = 0;
-                frame_skipping = 0;
+                single_tic_mode = 0;
+                fast_forward_no_draw = 0;
             }
             G_StartDemoPlayback();
         }
@@ -270,9 +275,9 @@ static int LevelKeys(int32_t k)
         if (NetGameFlags.demoplayback)
         {
             demo_skip_request = 1;
-            demo_fast_forward = 1;
+            single_tic_mode = 1;
             if (!timing_demo)
-                frame_skipping = 1;
+                fast_forward_no_draw = 1;
             return 1;
         }
         int32_t episode = 0;
@@ -672,6 +677,7 @@ static int SaveTypingKey(const InputEvent *event, int32_t k)
     {
         if (save_entry_length > 0)
             description[--save_entry_length] = '\0';
+        save_entry_prefilled = 0;
         return 1;
     }
     if (event->type != ev_keydown)
@@ -679,6 +685,12 @@ static int SaveTypingKey(const InputEvent *event, int32_t k)
     int32_t ch = vanilla_keyboard_mapping ? event->data1 : event->data3;
     if (ch >= 'a' && ch <= 'z')
         ch -= 32;
+    if (ch >= 32 && ch <= 95 && save_entry_prefilled)
+    {
+        save_entry_prefilled = 0;
+        save_entry_length = 0;
+        description[0] = '\0';
+    }
     if (ch >= 32 && ch <= 95 && save_entry_length < kDescriptionSize - 1 && M_TextWidth(description) < 160)
     {
         description[save_entry_length++] = char(ch);
@@ -746,7 +758,7 @@ static bool ScreenshotKeys(int32_t k)
     if (Is2(k, controls.key_menu_cleanshot, controls.key_menu_cleanshot2))
     {
         R_SetViewSize(15, system_variables.dp_detail_level);
-        clean_shot_pending = 1;
+        CleanScreenshot = 1;
         M_StartSound(sfx_tink);
         return true;
     }

@@ -15,7 +15,8 @@
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
 #include "karn/menus/options_pages.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_main.h"
+#include "karn/play/player.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -96,7 +97,7 @@ static void M_ItemControlsMouseLook(int32_t)
 {
     mouse_look = V_Toggle(mouse_look);
     if (!mouse_look)
-        console_player_look = 0;
+        players[console_player].look = 0;
     R_InitSkyMap();
 }
 static void M_ItemControlsVerticalMouseMovement(int32_t)

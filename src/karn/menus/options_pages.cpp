@@ -37,7 +37,8 @@
 #include "karn/menus/row_routines.h"
 #include "karn/render/view_setup.h"
 #include "sound/sound.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/render/view_border.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -45,6 +46,7 @@
 #include "string_helpers.h"
 #include "system.h"
 #include "karn/render/automap.h"
+#include "karn/flow/main_loop.h"
 
 static SystemVariables &sv = system_variables;
 

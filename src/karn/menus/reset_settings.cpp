@@ -32,7 +32,7 @@
 #include "karn/render/view_border.h"
 #include "karn/render/view_setup.h"
 #include "sound/sound.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/demos.h"
 
 void (*reset_step_observer)(int32_t step) = nullptr;
 

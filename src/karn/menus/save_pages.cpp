@@ -20,6 +20,7 @@
 #include "file_helpers.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
+#include "karn/flow/game_ticker.h"
 #include "karn/flow/game_main.h"
 #include "karn/menus/menu_drawing.h"
 #include "karn/menus/menu_engine.h"
@@ -27,8 +28,12 @@
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/save_game.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/play/play_tic.h"
+#include "karn/play/save_stream.h"
 #include "string_helpers.h"
 
 /* ---------------------------------------------------------------------------
@@ -44,6 +49,7 @@ int32_t quick_save_slot = -1;
 int32_t save_entry_active = 0;
 int32_t save_entry_slot = 0;
 int32_t save_entry_length = 0;
+int32_t save_entry_prefilled = 0;
 char save_entry_backup[kDescriptionSize];
 
 // The slot the delete question asks about; the answer deletes this one even
@@ -268,8 +274,10 @@ void M_ItemSaveSlot(int32_t row)
 
     const bool empty = strcmp(description, empty_slot_text) == 0;
     M_ForceUppercase(description);
+    save_entry_prefilled = 0;
     if (empty || NamesALevel(description))
     {
+        save_entry_prefilled = 1;
         char name[23];
         if (game_mode == mode_commercial)
             M_snprintf(name, sizeof(name), "MAP%02d", game_map);
@@ -286,7 +294,7 @@ void M_DoSaveSlot(int32_t row)
     if (row < 0 || row >= kSlotsPerPage)
         return;
     save_request.slot = row;
-    M_StringCopy(save_request.description, slot_descriptions[row], sizeof(save_request.description));
+    M_StringCopy(save_description, slot_descriptions[row], sizeof(save_description));
     save_request.flags = 1;
     menu_open = 0;
     pointer_mode = 0;

@@ -39,6 +39,9 @@ extern int32_t quick_save_slot;
 extern int32_t save_entry_active;
 extern int32_t save_entry_slot;
 extern int32_t save_entry_length;
+// The description is the level name put there for an empty slot (or over an
+// old level name): the first character typed replaces it.
+extern int32_t save_entry_prefilled;
 extern char save_entry_backup[kDescriptionSize];
 
 void M_ReadSaveSlots();

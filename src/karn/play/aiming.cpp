@@ -18,7 +18,9 @@
 #include "karn/play/floors.h"
 #include "karn/play/platforms.h"
 #include "karn/play/switches.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/sound_control.h"
 
 // Module state: valid from the start of one trace until the next overwrites
 // it. shoot_z is the attacker's z + half its height + 8 units.

@@ -41,7 +41,7 @@ struct SwirlOffsets
 {
     fixed_t sine, cosine;
 };
-static const SwirlOffsets swirl_offsets[256] = {
+static const SwirlOffsets swirl_phase_offsets[256] = {
 #define SWIRL(s, c) {s, c},
 #include "karn/play/swirl_phase.inc"
 #undef SWIRL
@@ -237,6 +237,6 @@ void P_StepSwirlPhase()
     if (!system_variables.vis_swirling_liquids)
         return;
     ++swirl_phase;
-    swirl_sine_offset = swirl_offsets[swirl_phase].sine;
-    swirl_cosine_offset = swirl_offsets[swirl_phase].cosine;
+    swirl_sine_offset = swirl_phase_offsets[swirl_phase].sine;
+    swirl_cosine_offset = swirl_phase_offsets[swirl_phase].cosine;
 }

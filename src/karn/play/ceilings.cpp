@@ -7,7 +7,8 @@
 
 #include "karn/play/plane_movement.h"
 #include "karn/play/play_tic.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/sound_control.h"
 #include "zone.h"
 
 struct CeilingTypeRow

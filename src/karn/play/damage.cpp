@@ -8,8 +8,10 @@
 #include "karn/play/random.h"
 #include "karn/play/weapons.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/new_game.h"
+#include "karn/play/player.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -43,7 +45,7 @@ static void KillMobj(MapObject *source, MapObject *target, int32_t damage)
         if (target->player != nullptr)
             ++source->player->frags[target->player - players];
     }
-    else if (!NetGameFlags.netgame && (target->flags & MF_COUNTKILL))
+    else if (!net_game && (target->flags & MF_COUNTKILL))
     {
         ++players[0].kill_count;
         ++level_totals.kill_count;

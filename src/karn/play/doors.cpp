@@ -13,7 +13,9 @@
 #include "karn/play/platforms.h"
 #include "karn/play/player.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/sound_control.h"
 #include "zone.h"
 
 // A closing door that waits before opening again waits 30 seconds.

@@ -17,8 +17,10 @@
 #include "karn/play/platforms.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "fixed_math.h"
+#include "karn/flow/rewind.h"
+#include "karn/flow/sound_control.h"
+#include "karn/play/player.h"
 
 // The angle of m degrees, as the old code computed it in 64 bits: exact
 // for 0-359, and for a negative m not the angle of -|m| degrees.

@@ -12,7 +12,8 @@
 #include "karn/play/play_tic.h"
 #include "karn/render/textures.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/sound_control.h"
 #include "string_helpers.h"
 #include "zone.h"
 

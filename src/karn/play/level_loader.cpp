@@ -21,9 +21,22 @@
 
 #include "arguments.h"
 #include "config/system_variables.h"
+#include "display/game_hooks.h"
 #include "display/timer.h"
 #include "game_data_search.h"
+#include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/flow/key_frames.h"
+#include "karn/flow/main_loop.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/rewind.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/play/animations.h"
+#include "karn/play/mobj_life.h"
+#include "net/tic_loop.h"
 #include "karn/play/sector_specials.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/level_names.h"
@@ -40,8 +53,6 @@
 #include "karn/render/sprites.h"
 #include "karn/play/thinker.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -560,7 +571,7 @@ static void LoadThings(int32_t lump)
         P_SpawnMapThing(&thing);
     }
 
-    if (!NetGameFlags.deathmatch)
+    if (!deathmatch_mode)
     {
         for (int i = 0; i < MAXPLAYERS; ++i)
         {
@@ -649,7 +660,7 @@ static void PistolStart()
 {
     if (!system_variables.compat_pistol_start || NetGameFlags.demoplayback)
         return;
-    if ((NetGameFlags.demorecording || NetGameFlags.netgame) && !NetGameFlags.netdemo)
+    if ((NetGameFlags.demorecording || net_game) && !NetGameFlags.netdemo)
     {
         if (demo_buffer == nullptr)
             NetGameFlags.demorecording = 0;
@@ -725,13 +736,12 @@ static void ResetLevelCounts()
         players[i].kill_count = players[i].item_count = players[i].secret_count = 0;
     players[console_player].view_z = 1;
     level_totals = {};
-    intermission_max_frags = 0;
-    level_extra_count = 0;
-    intermission_par_time = 180;
+    intermission_info.max_frags = 0;
+    intermission_info.par_time = 180;
     if (DemoWarpTarget != 0 && DemoWarpTarget == game_map)
     {
         DemoWarpTarget = 0;
-        fast_forward_skip = 0;
+        single_tic_mode = 0;
         fast_forward_no_draw = 0;
     }
 }
@@ -781,7 +791,7 @@ static void SpawnLevelThings(int32_t map)
     deathmatch_start_count = 0;
     W_LumpLength(map + ML_THINGS);  // must exist
     LoadThings(map + ML_THINGS);
-    if (NetGameFlags.deathmatch)
+    if (deathmatch_mode)
     {
         for (int i = 0; i < MAXPLAYERS; ++i)
         {
@@ -815,7 +825,7 @@ void G_LoadLevel()
     game_state = 0;
     for (int i = 0; i < MAXPLAYERS; ++i)
     {
-        player_turbo_detected[i] = 0;
+        turbo_marks[i] = 0;
         if (player_in_game[i] && players[i].player_state == PST_DEAD)
             players[i].player_state = PST_REBORN;
         memset(players[i].frags, 0, sizeof(players[i].frags));
@@ -852,7 +862,7 @@ void G_LoadLevel()
     SpawnLevelThings(map);
 
     item_respawn_head = item_respawn_tail = 0;
-    level_timer = time_limit > 0 && NetGameFlags.deathmatch;
+    level_timer = time_limit > 0 && deathmatch_mode;
     level_time_count = level_timer ? time_limit * 2100 : 0;
     P_SpawnSpecials();
     if (precache && !NetGameFlags.demoplayback)

@@ -24,8 +24,14 @@
 #include "karn/play/weapons.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "fixed_math.h"
+#include "karn/flow/demos.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/messages.h"
+#include "karn/play/player.h"
+#include "karn/render/view_frame.h"
+#include "net/tic_loop.h"
 #include "system.h"
 #include "zone.h"
 
@@ -48,7 +54,7 @@ constexpr int32_t STANDING_STATE = 149;
 
 bool P_PrivateGame()
 {
-    return !NetGameFlags.netgame && !NetGameFlags.demorecording && !NetGameFlags.demoplayback;
+    return !net_game && !NetGameFlags.demorecording && !NetGameFlags.demoplayback;
 }
 
 static bool IsRemoved(const MapObject *mobj)
@@ -718,8 +724,15 @@ static void PlayerReborn(int32_t number)
 
 void P_SpawnPlayer(const MapThing *thing)
 {
+    // The demo's skip to the next level ends on it; a time demo keeps its
+    // one tic per frame.
     if (demo_skip_request)
+    {
         demo_skip_request = 0;
+        fast_forward_no_draw = 0;
+        if (!timing_demo)
+            single_tic_mode = 0;
+    }
     const int32_t number = thing->type - 1;
     if (number < 0 || number >= MAXPLAYERS || !player_in_game[number])
         return;
@@ -759,7 +772,7 @@ void P_SpawnPlayer(const MapThing *thing)
     p->psprites[0].y = 128 * FRACUNIT;
     P_SetPlayerSprite(p, 0, P_WeaponRaiseState(p->ready_weapon));
 
-    if (NetGameFlags.deathmatch)
+    if (deathmatch_mode)
         for (int i = 0; i < NUMCARDS; ++i)
             p->cards[i] = 1;
     if (number == console_player)
@@ -783,12 +796,12 @@ void P_SpawnMapThing(const MapThing *thing)
     {
         player_starts[thing->type - 1] = *thing;
         player_start_seen[thing->type - 1] = 1;
-        if (!NetGameFlags.deathmatch)
+        if (!deathmatch_mode)
             P_SpawnPlayer(thing);
         return;
     }
 
-    if ((thing->options & 16) && !NetGameFlags.netgame && !coop_spawns)
+    if ((thing->options & 16) && !net_game && !coop_spawns)
         return;
     const int32_t skill_bit = game_skill <= 1 ? 1 : game_skill == 2 ? 2 : 4;
     if (!(thing->options & skill_bit))
@@ -801,7 +814,7 @@ void P_SpawnMapThing(const MapThing *thing)
         return;
     }
     const MobjInfo &info = mobjinfo[type];
-    if (NetGameFlags.deathmatch && (info.flags & MF_NOTDMATCH))
+    if (deathmatch_mode && (info.flags & MF_NOTDMATCH))
         return;
     if (no_monsters_option && (type == MT_SKULL || (info.flags & MF_COUNTKILL)))
         return;
@@ -823,7 +836,7 @@ void P_SpawnMapThing(const MapThing *thing)
         mobj->flags |= MF_AMBUSH;
 
     if ((info.spawn_state == 164 || info.spawn_state == 173) &&
-        system_variables.vis_colored_blood && !NetGameFlags.netgame)
+        system_variables.vis_colored_blood && !net_game)
     {
         const uint32_t seed = M_StepEffectSeed();
         mobj->flags = (mobj->flags & ~MF_TRANSLATION) | (((seed >> 17) & 3) << MF_TRANSSHIFT);

@@ -24,7 +24,12 @@
 #include "karn/play/platforms.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/sound_control.h"
+#include "karn/play/player.h"
+#include "net/tic_loop.h"
 #include "system.h"
 
 constexpr fixed_t MISSILE_RANGE = 2048 * FRACUNIT;
@@ -280,7 +285,7 @@ void A_SkelMissile(MapObject *actor, Player *, PlayerSprite *)
 
 void A_Tracer(MapObject *actor, Player *, PlayerSprite *)
 {
-    if ((gametic - frozen_tic) & 3)
+    if ((gametic - frozen_tic_count) & 3)
         return;
 
     P_SpawnBulletPuff(actor->x, actor->y, actor->z);

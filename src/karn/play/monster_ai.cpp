@@ -19,7 +19,10 @@
 #include "karn/play/platforms.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/sound_control.h"
+#include "karn/play/player.h"
 #include "system.h"
 
 // 47000/65536 is a little above 1/sqrt(2): diagonal steps are slightly long.
@@ -401,7 +404,7 @@ void A_Chase(MapObject *actor, Player *, PlayerSprite *)
         return;
     }
 
-    if (NetGameFlags.netgame && actor->threshold == 0 && !P_HasLineOfSight(actor, actor->target))
+    if (net_game && actor->threshold == 0 && !P_HasLineOfSight(actor, actor->target))
     {
         if (P_SearchPlayers(actor, true))
             return;

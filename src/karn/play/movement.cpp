@@ -20,8 +20,8 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "fixed_math.h"
+#include "karn/flow/new_game.h"
 #include "system.h"
 
 CollisionState collision;

@@ -3,13 +3,19 @@
 #include "karn/play/pickups.h"
 
 #include "config/system_variables.h"
+#include "fixed_math.h"
 #include "game_data_search.h"
 #include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/sound_control.h"
+#include "karn/play/player.h"
 #include "karn/play/misc_values.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/weapons.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
 #include "system.h"
 
 const char *const MEDIKIT_NEEDED_MESSAGE = "Picked up a medikit that you REALLY need!";
@@ -148,14 +154,14 @@ bool P_AwardWeapon(Player *player, int32_t weapon, bool dropped)
     if (weapon < 0 || weapon >= NUMWEAPONS)
         return false;
     const int32_t kind = weapon_info[weapon].ammo;
-    if (NetGameFlags.netgame && NetGameFlags.deathmatch != 2 && !dropped)
+    if (net_game && deathmatch_mode != 2 && !dropped)
     {
         // A placed weapon stays for the other players.
         if (player->weapon_owned[weapon])
             return false;
         AddBonus(player);
         player->weapon_owned[weapon] = 1;
-        P_GiveAmmo(player, kind, NetGameFlags.deathmatch ? 5 : 2, false);
+        P_GiveAmmo(player, kind, deathmatch_mode ? 5 : 2, false);
         player->pending_weapon = weapon;
         if (net_weapon_messages[weapon] != nullptr)
             SetMessage(player, net_weapon_messages[weapon]);
@@ -224,7 +230,7 @@ static void GiveKey(Player *player, int32_t card, const char *message)
         return;
     SetMessage(player, message);
     player->cards[card] = 1;
-    if (NetGameFlags.netgame)
+    if (net_game)
         AddBonus(player);
 }
 
@@ -315,7 +321,7 @@ static bool ApplyItem(Player *player, const MapObject *item, const char *&messag
     case SPR_YSKU:
     case SPR_RSKU:
         GiveKey(player, KeyCard(sprite), message);
-        if (NetGameFlags.netgame)
+        if (net_game)
             return false;
         message = nullptr;  // set with the key, only when it was new
         break;

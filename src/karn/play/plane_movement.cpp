@@ -8,7 +8,8 @@
 
 #include "karn/flow/game_identity.h"
 #include "karn/play/movement.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "net/tic_loop.h"
 #include "system.h"
 
 /* -------------------------------------------------------------------------

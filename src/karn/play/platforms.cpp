@@ -9,7 +9,8 @@
 #include "karn/play/plane_movement.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/sound_control.h"
 #include "system.h"
 #include "zone.h"
 

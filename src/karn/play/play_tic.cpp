@@ -9,8 +9,11 @@
 #include "karn/play/random.h"
 #include "karn/play/sector_specials.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "fixed_math.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_responder.h"
+#include "karn/play/player.h"
+#include "karn/render/view_frame.h"
 #include "zone.h"
 
 int32_t level_time;
@@ -45,7 +48,7 @@ static void Flicker(MapObject *mo)
 
 static void RespawnOneItem()
 {
-    if (NetGameFlags.deathmatch != 2 && NetGameFlags.deathmatch != 3)
+    if (deathmatch_mode != 2 && deathmatch_mode != 3)
         return;
     if (item_respawn_head == item_respawn_tail)
         return;
@@ -83,7 +86,7 @@ void P_RunTic()
 
     if (NetGameFlags.paused)
         return;
-    if (!NetGameFlags.netgame && menu_open && !NetGameFlags.demoplayback && own.view_z != 1)
+    if (!net_game && menu_open && !NetGameFlags.demoplayback && own.view_z != 1)
         return;
 
     // A new odd value: what earlier tics remembered is never taken for this

@@ -27,7 +27,7 @@
 #include "karn/play/switches.h"
 #include "karn/play/thinker.h"
 #include "karn/render/textures.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_main.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"

@@ -27,7 +27,8 @@
 #include "karn/render/drawers.h"
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_responder.h"
+#include "karn/play/player.h"
 #include "system.h"
 #include "zone.h"
 

@@ -21,7 +21,6 @@
 #include "karn/play/platforms.h"
 #include "karn/render/textures.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"

@@ -8,7 +8,9 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_game_flow.h"
+#include "fixed_math.h"
+#include "karn/flow/sound_control.h"
+#include "karn/render/view_frame.h"
 
 // The first destination thing in the thinker list standing in the sector.
 static MapObject *DestinationIn(const Sector *sector)

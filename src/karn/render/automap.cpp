@@ -25,7 +25,11 @@
 #include "karn/render/renderer_maths.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/rewind.h"
+#include "karn/flow/status_bar.h"
+#include "karn/flow/tic_command_builder.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -57,6 +61,7 @@ AutomapState automap = [] {
 }();
 
 int32_t automap_active = 0;
+int32_t automap_was_active = 0;
 int32_t automap_follow = 1;
 int32_t automap_grid = 0;
 int32_t automap_cheat_level = 0;

@@ -100,6 +100,8 @@ struct AutomapState
 extern AutomapState automap;
 
 extern int32_t automap_active;
+// Raised when a level is completed with the map open.
+extern int32_t automap_was_active;
 extern int32_t automap_follow;
 extern int32_t automap_grid;
 // 1 shows all lines, 2 also things.

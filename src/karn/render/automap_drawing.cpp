@@ -23,7 +23,10 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/rewind.h"
+#include "karn/flow/tic_command_builder.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -648,7 +651,7 @@ void AM_DrawGrid()
 void AM_DrawPlayers()
 {
     const AutomapState &a = automap;
-    if (!NetGameFlags.netgame)
+    if (!net_game)
     {
         const Player *p = a.player != nullptr ? a.player : &players[display_player];
         int64_t x = view_x >> 4, y = view_y >> 4;
@@ -666,7 +669,7 @@ void AM_DrawPlayers()
     {
         if (!player_in_game[i] || players[i].mo == nullptr)
             continue;
-        if (NetGameFlags.deathmatch && !single_demo && i == display_player)
+        if (deathmatch_mode && !single_demo && i == display_player)
             continue;
         const Player &p = players[i];
         const int32_t color = p.powers[PW_INVISIBILITY] ? Color(246) : Color(slot_colors[i]);

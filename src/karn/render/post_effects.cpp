@@ -22,7 +22,10 @@
 #include "karn/play/random.h"
 #include "karn/render/automap.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
+#include "display/game_hooks.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/rewind.h"
+#include "karn/render/view_frame.h"
 
 // ------------------------------------------------------------------------
 // Module state
@@ -783,7 +786,7 @@ void R_PostViewEffects()
     const SystemVariables &sv = system_variables;
     view_effects_on = sv.post_bloom || Level(sv.post_filmgrain, 5) || Level(sv.post_motionblur, 5) ||
                       sv.post_dofblur || Level(sv.post_vignette, 4);
-    if (clean_shot_pending || !FrameUsable())
+    if (CleanScreenshot || !FrameUsable())
         return;
     if (sv.post_bloom)
         V_PostBloom();
@@ -1009,7 +1012,7 @@ void R_PostScreenEffects()
 {
     const SystemVariables &sv = system_variables;
     screen_effects_on = sv.post_overglow || Level(sv.post_rgbdrift, 2) || sv.post_vhsdist;
-    if (clean_shot_pending || !FrameUsable())
+    if (CleanScreenshot || !FrameUsable())
         return;
     OverbrightGlow();
     RgbDrift();

@@ -7,7 +7,8 @@
 
 #include "display/timer.h"
 #include "game_data_search.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/rewind.h"
 #include "system.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"

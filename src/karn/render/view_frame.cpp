@@ -31,8 +31,11 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "display/game_hooks.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/status_bar.h"
+#include "karn/flow/tic_command_builder.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -121,7 +124,7 @@ static void SetUpView()
             view_z = Lerp(player.old_view_z, player.view_z);
             const bool own_view = display_player == console_player && player.player_state != 1 &&
                                   mo->reaction_time == 0 && !NetGameFlags.demoplayback &&
-                                  !NetGameFlags.demorecording && !NetGameFlags.netgame;
+                                  !NetGameFlags.demorecording && !net_game;
             if (own_view)
                 angle = mo->angle - local_view.angle + R_LerpAngleAt(local_view.old_angle, local_view.angle, frame_fraction) +
                         view_angle_offset + view_turn;
@@ -351,7 +354,7 @@ void R_RenderView()
     R_DrawView();
     if (!R_AutomapCoversView())
     {
-        if (view_angle_offset == 0 && !spectating && !clean_shot_pending)
+        if (view_angle_offset == 0 && !spectating && !CleanScreenshot)
             DrawPlayerSprites();
         D_PumpNetwork();
         R_PostViewEffects();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "karn/flow/input_fixture.h"
+#include "support/recorded_calls.h"
 
 class ChatTest : public InputTest
 {
@@ -13,7 +14,7 @@ class ChatTest : public InputTest
     void SetUp() override
     {
         InputTest::SetUp();
-        net_game = NetGameFlags.netgame = 1;
+        net_game = 1;
     }
     // The chat bytes the next commands carry, until the queue is empty.
     static std::vector<uint8_t> Sent()
@@ -60,7 +61,7 @@ TEST_F(ChatTest, TypedLineArrivesByteForByteWithPrefixAndSound)
     {
         game_mode = c.mode;
         CT_Init();
-        StandinClearCalls();
+        ClearRecordedCalls();
         message_lock = 0;
         EXPECT_EQ(Key(ev_keydown, controls.key_multi_msg), 1);
         EXPECT_EQ(chat_active, 1);
@@ -73,7 +74,7 @@ TEST_F(ChatTest, TypedLineArrivesByteForByteWithPrefixAndSound)
         EXPECT_STREQ(players[1].message, "Green: HI!");
         EXPECT_EQ(players[1].message_time, 140);
         EXPECT_EQ(message_lock, 1);
-        EXPECT_NE(strstr(standin_calls, c.sound), nullptr) << c.mode;
+        EXPECT_NE(strstr(recorded_calls, c.sound), nullptr) << c.mode;
     }
 }
 
@@ -113,10 +114,10 @@ TEST_F(ChatTest, StartKeysAndLonePlayers)
     EXPECT_EQ(Key(ev_keydown, 'i'), 1);
     Key(ev_keydown, 27);
     EXPECT_EQ(Sent(), (std::vector<uint8_t>{2, 6}));
-    net_game = NetGameFlags.netgame = 0;
+    net_game = 0;
     InputEvent start = {ev_keydown, controls.key_multi_msg, 0, 0, 0, 0};
     EXPECT_EQ(CT_HandleEvent(&start), 0) << "no chat outside network games";
-    net_game = NetGameFlags.netgame = 1;
+    net_game = 1;
     player_in_game[1] = 0;
     Receive(0, {5, 'A', 13});
     EXPECT_STREQ(players[0].message, "THERE ARE NO OTHER PLAYERS IN THE GAME!");

@@ -24,8 +24,10 @@
 #include "karn/play/player.h"
 #include "karn/play/thinker.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "display/game_hooks.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/messages.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -33,6 +35,7 @@
 #include "karn/render/automap.h"
 #include "support/fresh_process.h"
 #include "karn/flow/sound_fixture.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -55,6 +58,8 @@ struct CheatWorld
         for (int i = 0; i < NUMAMMO; ++i)
             players[0].max_ammo[i] = 10 + i;
         NetGameFlags = {};
+        net_game = 0;
+        deathmatch_mode = 0;
         display_player = 0;
         console_player = 0;
         game_mode = 1;
@@ -82,7 +87,7 @@ struct CheatWorld
         system_variables.msg_show = 1;
         message_lock = 0;
         fixture::UseRecordingSound();
-        StandinClearCalls();
+        ClearRecordedCalls();
     }
     ~CheatWorld()
     {
@@ -101,7 +106,7 @@ struct CheatWorld
         }
         return taken;
     }
-    std::string Calls() const { return standin_calls; }
+    std::string Calls() const { return recorded_calls; }
     // The console player's message ("" when none is showing).
     static std::string Message() { return players[0].message != nullptr ? players[0].message : ""; }
 };
@@ -351,7 +356,7 @@ TEST(Cheats, MonsterSearchCyclesAndWraps)
     // Not in deathmatch.
     CheatWorld deathmatch;
     automap_active = 1;
-    NetGameFlags.deathmatch = 1;
+    deathmatch_mode = 1;
     deathmatch.Type("qzfob");
     EXPECT_EQ(deathmatch.Calls(), "");
     automap_active = 0;
@@ -373,7 +378,7 @@ TEST(Cheats, GatedCheatsAreIdleInDemos)
         EXPECT_EQ(world.Message().rfind("ang=", 0), 0u) << world.Message();
     }
     CheatWorld net;
-    NetGameFlags.netgame = 1;
+    net_game = 1;
     net.Type("qzmoxqzhin11");
     EXPECT_EQ(net.Calls(), "");
 }

@@ -1,6 +1,7 @@
 // Demos: the bytes a recording writes, the numbered names, the buffer size,
 // playback of recorded and hand-written demos on a fixture level, the
 // take-over of a playback by recording, and the refusal of bad demos.
+#include "karn/play/map_object.h"
 #include "karn/flow/demos.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "support/run_program.h"
 #include "system.h"
 #include "zone.h"
+#include "karn/flow/tic_command_builder.h"
 
 namespace {
 
@@ -487,7 +489,7 @@ TEST(DemoPlayback, TwoPlayerDemoIsANetworkDemo)
         RunTics(1, nullptr);
         EXPECT_EQ(demo_total_tics, 6);
         EXPECT_EQ(NetGameFlags.netdemo, 1);
-        EXPECT_EQ(NetGameFlags.netgame, 1);
+        EXPECT_EQ(net_game, 1);
         EXPECT_EQ(console_player, 1);
         EXPECT_EQ(players[0].command.forward_move, 25);
         EXPECT_EQ(players[1].command.forward_move, -25);

@@ -25,6 +25,13 @@
 #include "support/fresh_process.h"
 #include "support/lump_directory_reset.h"
 #include "support/run_program.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_ticker.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/play/player.h"
+#include "karn/render/automap.h"
 
 namespace {
 

@@ -19,8 +19,9 @@
 #include "karn/menus/menu_text.h"
 #include "karn/play/info.h"
 #include "karn/play/player.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/main_loop.h"
+#include "karn/flow/new_game.h"
 #include "karn/flow/sound_fixture.h"
 #include "support/lump_directory_reset.h"
 
@@ -32,6 +33,8 @@ struct FinaleFixture
     explicit FinaleFixture(const char *text = nullptr)
     {
         NetGameFlags = {};
+        net_game = 0;
+        deathmatch_mode = 0;
         game_mode = 1;
         game_mission = 0;
         game_version = version_1_9;
@@ -50,6 +53,8 @@ struct FinaleFixture
     {
         finale_texts[0].text = saved_text;
         NetGameFlags = {};
+        net_game = 0;
+        deathmatch_mode = 0;
     }
     void Tic(uint8_t buttons = 0)
     {

@@ -17,6 +17,8 @@
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
+#include "karn/flow/tic_command_builder.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -350,7 +352,7 @@ TEST_F(GameActionsTest, TitleLoopWithoutDemosShowsOnlyItsPages)
     const int32_t device = snd_musicdevice;
     snd_musicdevice = 8;  // not an OPL device: the title song keeps its own row
     D_BeginTitleLoop();
-    StandinClearCalls();
+    ClearRecordedCalls();
     TicCommand commands[8] = {};
     int32_t in_game[8] = {1};
     // Which step each tic ran under.
@@ -370,7 +372,7 @@ TEST_F(GameActionsTest, TitleLoopWithoutDemosShowsOnlyItsPages)
     EXPECT_EQ(tics_in(3), 1);
     EXPECT_EQ(tics_in(4), 201);
     EXPECT_EQ(tics_in(5), 1);
-    EXPECT_EQ(std::string(standin_calls).find("demo"), std::string::npos);
+    EXPECT_EQ(std::string(recorded_calls).find("demo"), std::string::npos);
     // The title song ("intro") plays once and is not started again.
     EXPECT_EQ(current_music_number, 58);
     EXPECT_EQ(current_music_looping, 0);
@@ -473,7 +475,6 @@ TEST_F(GameActionsTest, RebirthAtTheFirstFreeStart)
                 player_in_game[i] = i == 2;
             console_player = display_player = 2;
             net_game = 1;
-            NetGameFlags.netgame = 1;
             G_LoadLevel();
             ASSERT_NE(players[2].mo, nullptr);
             players[2].mo->flags &= ~MF_SOLID;
@@ -535,7 +536,7 @@ TEST_F(GameActionsTest, TitleSongByModeMissionAndDevice)
         EXPECT_EQ(current_music_number, c.number);
         EXPECT_EQ(music_situation, 1);
         std::string songs;
-        std::string calls = standin_calls;
+        std::string calls = recorded_calls;
         for (size_t at = calls.find("song "); at != std::string::npos; at = calls.find("song ", at + 1))
             songs += calls.substr(at, calls.find('\n', at) + 1 - at);
         EXPECT_EQ(songs, c.played);

@@ -16,9 +16,11 @@
 #include "karn/menus/menu_engine.h"
 #include "karn/play/player.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/new_game.h"
+#include "karn/play/play_tic.h"
 #include "karn/flow/sound_fixture.h"
+#include "support/recorded_calls.h"
 
 namespace fixture {
 
@@ -32,6 +34,8 @@ inline void ResetGameFlow(int32_t mode = mode_registered, int32_t version = vers
     single_demo = 0;
     dev_mode = 0;
     memset(&NetGameFlags, 0, sizeof(NetGameFlags));
+    net_game = 0;
+    deathmatch_mode = 0;
     memset(players, 0, sizeof(Player) * MAXPLAYERS);
     for (int i = 0; i < 4; ++i)
         player_in_game[i] = i == 0;
@@ -66,7 +70,7 @@ inline void ResetGameFlow(int32_t mode = mode_registered, int32_t version = vers
     // No recording buffer: an earlier test's was freed with its zone tags.
     demo_buffer = demo_cursor = demo_end = nullptr;
     UseRecordingSound();
-    StandinClearCalls();
+    ClearRecordedCalls();
 }
 
 }  // namespace fixture

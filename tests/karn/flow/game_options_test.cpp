@@ -7,7 +7,8 @@
 #include "game_data_search.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_options.h"
-#include "standins/karn_game_flow.h"
+#include "display/game_hooks.h"
+#include "karn/flow/tic_command_builder.h"
 #include "support/args.h"
 
 TEST(GameOptions, TurboScalesTheMoveSpeeds)
@@ -42,6 +43,8 @@ TEST(GameOptions, TurboScalesTheMoveSpeeds)
         // Choosing the side pair again keeps the scale: the full pair is the
         // scaled forward pair, the normal pair the scaled side pair.
         NetGameFlags = NetGameFlagsRecord{};
+        net_game = 0;
+        deathmatch_mode = 0;
         net_game = 0;
         for (int32_t full : {1, 0})
         {

@@ -2,6 +2,7 @@
 // refusals, rewind, and the mouse and key state it records.
 #include <gtest/gtest.h>
 
+#include "karn/play/map_object.h"
 #include "karn/flow/sound_control.h"
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "karn/flow/status_face.h"
 #include "display/colour_tables.h"
 #include "karn/play/info.h"
+#include "support/recorded_calls.h"
 
 using GameResponderTest = InputTest;
 
@@ -87,12 +89,12 @@ TEST_F(GameResponderTest, SpyKeyInDeathmatchOnlyForSingleDemo)
     for (const Case &c : {Case{0, 0, 1}, Case{1, 0, 0}, Case{1, 1, 1}})
     {
         display_player = 0;
-        NetGameFlags.deathmatch = c.deathmatch;
+        deathmatch_mode = c.deathmatch;
         single_demo = c.single;
         Key(ev_keydown, controls.key_spy);
         EXPECT_EQ(display_player, c.display) << c.deathmatch << " " << c.single;
     }
-    NetGameFlags.deathmatch = 0;
+    deathmatch_mode = 0;
     display_player = 2;
     Key(ev_keydown, controls.key_spy);
     EXPECT_EQ(display_player, 0) << "slot 3 is skipped, the console player ends the walk";
@@ -199,7 +201,7 @@ TEST_F(GameResponderTest, RefusedFreezeWhileRecordingStopsThere)
     {
         NetGameFlags.demorecording = c.recording;
         NetGameFlags.demoplayback = c.playing;
-        net_game = NetGameFlags.netgame = c.netgame;
+        net_game = c.netgame;
         game_state = 0;
         single_demo = 1;  // keeps the playback from opening the menu
         Key(ev_keydown, 'f');
@@ -218,7 +220,7 @@ TEST_F(GameResponderTest, RewindOutsideItsConditionsIsRefused)
     {
         game_action = 0;
         system_variables.rewind_enable = c.enable;
-        net_game = NetGameFlags.netgame = c.netgame;
+        net_game = c.netgame;
         NetGameFlags.demorecording = c.recording;
         players[0].message = nullptr;
         EXPECT_EQ(Key(ev_keydown, 'r'), 1);
@@ -281,7 +283,7 @@ TEST_F(GameResponderTest, GameKeysShowTheirMessages)
     Key(ev_keydown, 'c');
     EXPECT_EQ(spectating, 1);
     EXPECT_STREQ(Message(), "SPECTATOR MODE ON");
-    net_game = NetGameFlags.netgame = 1;
+    net_game = 1;
     Key(ev_keydown, 'c');
     EXPECT_EQ(spectating, 1);
     EXPECT_STREQ(Message(), "SPECTATING NOT AVAILABLE IN MULTIPLAYER GAME");
@@ -293,7 +295,7 @@ TEST_F(GameResponderTest, GameKeysShowTheirMessages)
 
 TEST_F(GameResponderTest, LevelEventsGoToTheCheatsAfterChat)
 {
-    net_game = NetGameFlags.netgame = 0;
+    net_game = 0;
     for (const char *c = "qzmox"; *c != '\0'; ++c)
     {
         InputEvent key = {ev_keydown, *c, *c, 0, 0, 0};
@@ -316,19 +318,19 @@ TEST_F(GameResponderTest, CastCallKeyStartsTheDeathOnce)
     finale.cast_frames = 7;
     finale.cast_state = mobjinfo[cast_members[1].type].see_state;
     const MobjInfo &info = mobjinfo[cast_members[1].type];
-    StandinClearCalls();
+    ClearRecordedCalls();
     EXPECT_EQ(Key(ev_keydown, 'w'), 1);
     EXPECT_EQ(finale.cast_dying, 1);
     EXPECT_EQ(finale.cast_frames, 0);
     EXPECT_EQ(finale.cast_state, info.death_state);
     EXPECT_EQ(finale.cast_tics, states[info.death_state].tics);
-    EXPECT_EQ(std::string(standin_calls), "sound " + std::to_string(info.death_sound) + "\n");
+    EXPECT_EQ(std::string(recorded_calls), "sound " + std::to_string(info.death_sound) + "\n");
     // A second key is eaten and changes nothing; other events go on.
     finale.cast_tics = 1;
-    StandinClearCalls();
+    ClearRecordedCalls();
     EXPECT_EQ(Key(ev_keydown, 'w'), 1);
     EXPECT_EQ(finale.cast_tics, 1);
-    EXPECT_STREQ(standin_calls, "");
+    EXPECT_STREQ(recorded_calls, "");
     EXPECT_EQ(game_keys[int('w')], 0);
     EXPECT_EQ(Key(ev_keyup, 'w'), 0);
     finale.stage = 0;

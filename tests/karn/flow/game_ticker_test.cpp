@@ -13,6 +13,7 @@
 #include "support/child_process.h"
 #include "support/fresh_process.h"
 #include "karn/render/automap.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(GameTickerTest, LevelTicRunsTheLevelTickersInOrder)
     EXPECT_EQ(level_time, before + 1);
     EXPECT_EQ(players[0].key_blink_tics[2], 4);
     EXPECT_EQ(automap.tic_scale, 12345);
-    EXPECT_STREQ(standin_calls, "");
+    EXPECT_STREQ(recorded_calls, "");
     // Then the chat step of every player in the game, from the commands.
     EXPECT_STREQ(chat_lines[0].text, "A");
     EXPECT_STREQ(chat_lines[1].text, "B");

@@ -8,7 +8,7 @@
 #include "karn/flow/hud_widgets.h"
 #include "karn/flow/status_face.h"
 #include "karn/menus/menu_text.h"
-#include "standins/karn_play.h"
+#include "karn/render/automap.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"

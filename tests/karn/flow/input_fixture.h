@@ -17,8 +17,10 @@
 #include "karn/play/player.h"
 #include "karn/flow/game_ticker.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/demos.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/tic_command.h"
 
 class InputTest : public fixture::MenuTest
 {

@@ -18,8 +18,8 @@
 #include "karn/play/player.h"
 #include "karn/render/sprites.h"
 #include "karn/render/textures.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/tic_command.h"
 #include "karn/flow/sound_fixture.h"
 #include "support/lump_directory_reset.h"
 #include "zone.h"
@@ -61,6 +61,8 @@ struct ScreenFixture
         memset(intermission.attack_held, 0, sizeof(intermission.attack_held));
         memset(intermission.use_held, 0, sizeof(intermission.use_held));
         NetGameFlags = {};
+        net_game = 0;
+        deathmatch_mode = 0;
         game_mode = 1;
         game_version = version_1_9;
         console_player = 0;

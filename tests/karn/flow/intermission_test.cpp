@@ -18,9 +18,10 @@
 #include "karn/flow/sound_control.h"
 #include "karn/flow/sound_fixture.h"
 #include "karn/play/player.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/tic_command.h"
 #include "support/lump_directory_reset.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -33,8 +34,10 @@ struct TallyFixture
         fixture::EmptyLumpDirectory();
         fixture::UseRecordingSound();
         NetGameFlags = {};
-        NetGameFlags.netgame = net;
-        NetGameFlags.deathmatch = deathmatch;
+        net_game = 0;
+        deathmatch_mode = 0;
+        net_game = net;
+        deathmatch_mode = deathmatch;
         game_mode = 1;
         game_version = version_1_9;
         // The end of the intermission asks the game for the next step, which
@@ -69,19 +72,21 @@ struct TallyFixture
         for (int i = 0; i < 4; ++i)
             player_in_game[i] = i == 0;
         NetGameFlags = {};
+        net_game = 0;
+        deathmatch_mode = 0;
     }
     void Begin()
     {
         WI_BeginIntermission(&record);
-        StandinClearCalls();
+        ClearRecordedCalls();
     }
     // One tic; returns the sounds it started, as "1 82".
     std::string Tic(uint8_t buttons = 0)
     {
         players[0].command.buttons = buttons;
-        StandinClearCalls();
+        ClearRecordedCalls();
         WI_Tick();
-        std::istringstream lines(standin_calls);
+        std::istringstream lines(recorded_calls);
         std::string line, sounds;
         while (std::getline(lines, line))
             if (line.rfind("sound ", 0) == 0)
@@ -348,7 +353,7 @@ TEST(Intermission, DemoEpisodeEndIsTheSameWithoutDrawing)
         int32_t victory_tic = 0;
         for (int tic = 1; tic <= 400; ++tic)
         {
-            StandinClearCalls();
+            ClearRecordedCalls();
             WI_Tick();
             if (draw)
                 for (int frame = 0; frame < 3; ++frame)
@@ -356,7 +361,7 @@ TEST(Intermission, DemoEpisodeEndIsTheSameWithoutDrawing)
             if (victory_tic == 0 && game_action == ga_victory)
                 victory_tic = tic;
             digest += std::to_string(intermission.state) + "," + std::to_string(intermission.sp_stage) + "," +
-                      std::to_string(intermission.accelerate) + "," + standin_calls + ";";
+                      std::to_string(intermission.accelerate) + "," + recorded_calls + ";";
         }
         EXPECT_NE(victory_tic, 0);
         digest += std::to_string(victory_tic);
@@ -388,11 +393,11 @@ TEST(Intermission, MusicOnTheFirstTic)
         EXPECT_EQ(current_music_number, c.song);
         EXPECT_EQ(current_music_looping, 1);
         const std::string played = "song " + std::to_string(c.song) + " 1";
-        EXPECT_EQ(std::string(standin_calls).find(played) != std::string::npos, music_table[c.song].name[0] != '\0');
+        EXPECT_EQ(std::string(recorded_calls).find(played) != std::string::npos, music_table[c.song].name[0] != '\0');
         EXPECT_EQ(music_situation, 2);
-        StandinClearCalls();
+        ClearRecordedCalls();
         WI_Tick();
-        EXPECT_EQ(std::string(standin_calls).find("song"), std::string::npos);
+        EXPECT_EQ(std::string(recorded_calls).find("song"), std::string::npos);
         alt_music_sets = system_variables.snd_remaster_ost = 0;
         game_mission = 0;
     }

@@ -15,6 +15,7 @@
 #include "karn/play/plane_movement.h"
 #include "karn/play/save_fixture.h"
 #include "system.h"
+#include "net/tic_loop.h"
 
 namespace {
 

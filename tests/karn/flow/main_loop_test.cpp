@@ -26,6 +26,7 @@
 #include "display/window.h"
 #include "support/wad_builder.h"
 #include "w_wad/lump_directory.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ class MainLoopTest : public testing::Test
         single_tic_mode = 1;  // the frame's network pump does nothing
         view_size_changed = 0;
         frame_callback = nullptr;
-        clean_shot_pending = 0;
+        CleanScreenshot = 0;
         // A finale test earlier in the run may leave the cast call on.
         finale.stage = 0;
     }
@@ -246,7 +247,7 @@ TEST_F(MainLoopTest, ScreenOfEachState)
         for (const auto &c : cases)
         {
             fixture::Screen screen(1);
-            StandinClearCalls();
+            ClearRecordedCalls();
             game_state = c.state;
             gametic = c.tic;
             system_variables.vid_screenwipe = c.wipe_setting;
@@ -254,7 +255,7 @@ TEST_F(MainLoopTest, ScreenOfEachState)
             // Each case's screen is new, as after a level start.
             ST_RequestFullRedraw();
             D_DrawFrame();
-            EXPECT_STREQ(standin_calls, c.calls) << c.state << " " << c.tic << " " << c.previous;
+            EXPECT_STREQ(recorded_calls, c.calls) << c.state << " " << c.tic << " " << c.previous;
             EXPECT_EQ(screen.At(0, 199) == palette_colors[10], c.status_bar) << c.state << " " << c.tic << " ";
             EXPECT_EQ(wipe_game_state, c.state);
         }
@@ -360,9 +361,9 @@ TEST_F(MainLoopSound, MutedWhileAwayAndRestoredOnReturn)
     WindowFocused = 0;
     FocusChanged = 1;
     D_UpdateSound();
-    StandinClearCalls();
+    ClearRecordedCalls();
     S_StartObjectSound(nullptr, 2);
-    EXPECT_STREQ(standin_calls, "") << "nothing starts while muted";
+    EXPECT_STREQ(recorded_calls, "") << "nothing starts while muted";
     EXPECT_EQ(sound_channels[0].sound, nullptr);
 
     WindowFocused = 1;
@@ -372,7 +373,7 @@ TEST_F(MainLoopSound, MutedWhileAwayAndRestoredOnReturn)
     EXPECT_EQ(sfx_effects_volume, 80);
     EXPECT_EQ(MusicVolumes(), "music volume 0\nmusic volume 48\n");
     S_StartObjectSound(nullptr, 2);
-    EXPECT_STREQ(standin_calls, "sound 2\n");
+    EXPECT_STREQ(recorded_calls, "sound 2\n");
 }
 
 TEST(MainLoopSoundFatal, RestoredEffectsVolumeAbove127)

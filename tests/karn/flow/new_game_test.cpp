@@ -8,6 +8,8 @@
 #include "karn/play/info.h"
 #include "karn/play/level_fixture.h"
 #include "karn/play/random.h"
+#include "karn/flow/save_game.h"
+#include "karn/flow/game_actions.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "patch/patch_strings.h"
 #include "sha1.h"
 #include "karn/play/weapons.h"
-#include "standins/karn_play.h"
+#include "karn/play/player.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"

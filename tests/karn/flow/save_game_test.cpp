@@ -16,6 +16,8 @@
 #include "support/fuzz_seeds.h"
 #include "string_helpers.h"
 #include "system.h"
+#include "karn/flow/messages.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -280,7 +282,7 @@ TEST(SaveGame, WadNameQuestion)
         EXPECT_STREQ(restore_file_names[0], "other.wad");
         ASSERT_NE(restore_file_names[1], nullptr);
         EXPECT_STREQ(restore_map_name, "E1M1");
-        EXPECT_NE(std::string(standin_calls).find("sound 23"), std::string::npos) << standin_calls;
+        EXPECT_NE(std::string(recorded_calls).find("sound 23"), std::string::npos) << recorded_calls;
         // Agreed: the same save loads.
         load_anyway = 1;
         LoadFile(P_SaveGameName(5));
@@ -318,14 +320,14 @@ TEST(SaveGame, CommandLineSaveOfOtherDataSaysWhyAndShowsTheTitle)
         load_slot = 5;
         demo_sequence = 3;
         advance_demo = 0;
-        standin_calls[0] = '\0';
+        ClearRecordedCalls();
         testing::internal::CaptureStderr();
         LoadFile(P_SaveGameName(5));
         const std::string err = testing::internal::GetCapturedStderr();
         load_slot = -1;
         EXPECT_EQ(players[0].health, 42);
         EXPECT_EQ(err, "G_LoadGame: " + std::string(P_SaveGameName(5)) + " needs the file other.wad, which is not loaded\n");
-        EXPECT_EQ(std::string(standin_calls).find("sound 23"), std::string::npos) << standin_calls;
+        EXPECT_EQ(std::string(recorded_calls).find("sound 23"), std::string::npos) << recorded_calls;
         EXPECT_EQ(demo_sequence, -1);
         EXPECT_EQ(advance_demo, 1);
         EXPECT_EQ(game_action, ga_nothing);

@@ -1,6 +1,6 @@
 // Recording sound and music modules for tests of the code that starts sounds
 // and songs: each started sound writes "sound N" and each played song
-// "song N L" (music number, looping flag) into the stand-ins' call list, and
+// "song N L" (music number, looping flag) into the recorded calls, and
 // every named song of the music table is in the lump directory.
 #pragma once
 #include <string>
@@ -10,13 +10,15 @@
 #include "karn/flow/main_loop.h"
 #include "karn/flow/sound_control.h"
 #include "sound/sound.h"
-#include "standins/karn_game_flow.h"
+#include "display/game_hooks.h"
+#include "karn/flow/demos.h"
 #include "string_helpers.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
+#include "support/recorded_calls.h"
 
 namespace fixture {
 
@@ -24,7 +26,7 @@ inline void RecordLine(const char *format, int a, int b)
 {
     char line[48];
     M_snprintf(line, sizeof(line), format, a, b);
-    M_StringConcat(standin_calls, line, sizeof(standin_calls));
+    M_StringConcat(recorded_calls, line, sizeof(recorded_calls));
 }
 
 inline const SoundModule &RecordingSoundModule()

@@ -13,8 +13,7 @@
 #include "karn/flow/status_bar.h"
 #include "karn/flow/status_face.h"
 #include "karn/menus/menu_text.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/play/player.h"
 #include "support/child_process.h"
 #include "support/lump_directory_reset.h"
 #include "w_wad/lump_directory.h"
@@ -84,6 +83,8 @@ void FixturePlayer()
     game_mode = mode_retail;
     deathmatch_mode = 0;
     NetGameFlags = NetGameFlagsRecord{};
+    net_game = 0;
+    deathmatch_mode = 0;
     system_variables.st_colored_stbar = 0;
     system_variables.st_blinking_keys = 0;
 }

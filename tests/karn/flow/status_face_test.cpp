@@ -7,7 +7,8 @@
 #include "karn/flow/status_face.h"
 #include "karn/play/map_object.h"
 #include "karn/play/random.h"
-#include "standins/karn_play.h"
+#include "karn/flow/game_responder.h"
+#include "karn/play/player.h"
 
 namespace {
 

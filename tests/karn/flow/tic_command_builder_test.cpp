@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "karn/flow/input_fixture.h"
+#include "support/recorded_calls.h"
 
 using TicCommandBuilderTest = InputTest;
 
@@ -164,7 +165,7 @@ TEST_F(TicCommandBuilderTest, CommandCarriesConsistencyAndChatByte)
 
 TEST_F(TicCommandBuilderTest, NetworkGameWithMenuOpenSendsOnlyConsistency)
 {
-    net_game = NetGameFlags.netgame = 1;
+    net_game = 1;
     MenuActive = 1;
     consistency_table[0][0] = 9;
     game_keys[controls.key_up] = 1;
@@ -208,7 +209,7 @@ TEST_F(TicCommandBuilderTest, GameSpeedStepsThroughTheTable)
         EXPECT_EQ(system_variables.game_speed, c.to) << c.from << " " << c.direction;
     }
     EXPECT_STREQ(Message(), "GAME SPEED: 3%");
-    net_game = NetGameFlags.netgame = 1;
+    net_game = 1;
     G_StepGameSpeed(1);
     EXPECT_STREQ(Message(), "GAME SPEED NOT AVAILABLE IN MULTIPLAYER");
     EXPECT_EQ(system_variables.game_speed, 3);
@@ -222,7 +223,7 @@ TEST_F(TicCommandBuilderTest, ToggleKeysShowTheirMessages)
     EXPECT_EQ(controls.always_run, 1);
     EXPECT_STREQ(Message(), "ALWAYS RUN ON");
     EXPECT_EQ(game_keys[controls.key_autorun], 0);
-    EXPECT_NE(strstr(standin_calls, "sound 23"), nullptr);
+    EXPECT_NE(strstr(recorded_calls, "sound 23"), nullptr);
     controls.key_novert = 'v';
     game_keys[int('v')] = 1;
     mouse_novert = 1;
@@ -310,13 +311,15 @@ TEST_F(TicCommandBuilderTest, SidePairFollowsTheDemoAndNetworkState)
         system_variables.compat_auto_sr50 = c.sr50;
         NetGameFlags.demorecording = c.recording;
         NetGameFlags.demoplayback = c.playing;
-        net_game = NetGameFlags.netgame = c.network;
+        net_game = c.network;
         solo_net = c.solo;
         G_SelectSideMoveSpeeds();
         EXPECT_EQ(side_move_speeds[0], c.walk) << c.sr50 << c.recording << c.playing << c.network << c.solo;
         EXPECT_EQ(side_move_speeds[1], c.run) << c.sr50 << c.recording << c.playing << c.network << c.solo;
     }
     NetGameFlags = NetGameFlagsRecord{};
+    net_game = 0;
+    deathmatch_mode = 0;
     solo_net = 0;
     system_variables.compat_auto_sr50 = 0;
     G_SelectSideMoveSpeeds();

@@ -9,6 +9,7 @@
 #include "karn/menus/features_pages.h"
 #include "karn/menus/misc_pages.h"
 #include "karn/menus/options_pages.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class AccessibilityTest : public MenuTest
         menu_open = 1;
         M_SetNextMenu(&misc_menus[0]);
         current_item = int16_t(row);
-        StandinClearCalls();
+        ClearRecordedCalls();
     }
     SystemVariables saved{};
     int32_t saved_organize_saves = 0;
@@ -63,7 +64,7 @@ struct RowCase
     std::vector<int32_t> keys;
     const char *text;
     ValueColours colours;
-    const char *calls;  // the stand-in call lines the keys leave
+    const char *calls;  // the recorded calls the keys leave
 };
 
 TEST_F(AccessibilityTest, RowsSteppedByKeys)
@@ -104,7 +105,7 @@ TEST_F(AccessibilityTest, RowsSteppedByKeys)
         c.prepare();
         for (int32_t k : c.keys)
             Feed(Key(k));
-        EXPECT_EQ(std::string(standin_calls), c.calls);
+        EXPECT_EQ(std::string(recorded_calls), c.calls);
         char buffer[32];
         const ShownValue shown = M_ShownValue(&misc_menus[0], c.row, buffer, sizeof(buffer));
         ASSERT_NE(shown.text, nullptr);
@@ -237,7 +238,7 @@ TEST_F(AccessibilityTest, MiscPageTurnAndEntry)
     Feed(Key(kEnter));
     EXPECT_EQ(current_menu, &misc_menus[1]);
     EXPECT_EQ(current_item, 15);
-    EXPECT_EQ(std::string(standin_calls), kMoved);
+    EXPECT_EQ(std::string(recorded_calls), kMoved);
     M_ItemMiscNextPage(0);
     EXPECT_EQ(current_menu, &misc_menus[0]);
     EXPECT_EQ(current_item, 15);

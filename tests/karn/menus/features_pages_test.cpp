@@ -15,6 +15,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/render/view_setup.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ class FeaturesPagesTest : public MenuTest
         menu_open = 1;
         M_SetNextMenu(page);
         current_item = int16_t(row);
-        StandinClearCalls();
+        ClearRecordedCalls();
     }
     SystemVariables saved{};
 };
@@ -66,7 +67,7 @@ struct RowCase
     std::vector<int32_t> keys;
     const char *text;
     ValueColours colours;
-    const char *sounds;  // the stand-in call lines the keys leave
+    const char *sounds;  // the recorded calls the keys leave
 };
 
 TEST_F(FeaturesPagesTest, RowsSteppedByKeys)
@@ -115,7 +116,7 @@ TEST_F(FeaturesPagesTest, RowsSteppedByKeys)
         c.prepare();
         for (int32_t k : c.keys)
             Feed(Key(k));
-        EXPECT_EQ(std::string(standin_calls), c.sounds);
+        EXPECT_EQ(std::string(recorded_calls), c.sounds);
         char buffer[32];
         const ShownValue shown = M_ShownValue(features_ring[c.page], c.row, buffer, sizeof(buffer));
         ASSERT_NE(shown.text, nullptr);
@@ -148,7 +149,7 @@ TEST_F(FeaturesPagesTest, FooterTurnsTheRing)
         Feed(Key(c.key));
         EXPECT_EQ(current_menu, features_ring[c.to]);
         EXPECT_EQ(current_item, 15);
-        EXPECT_EQ(std::string(standin_calls), c.sounds);
+        EXPECT_EQ(std::string(recorded_calls), c.sounds);
     }
     // On any other page the routine only moves the cursor.
     OpenAt(&options_menu, 2);
@@ -330,6 +331,8 @@ TEST_F(FeaturesPagesTest, AutomaticStrafe50ChoosesTheSidePairAgain)
     net_game = saved_net;
     solo_net = saved_solo;
     NetGameFlags = NetGameFlagsRecord{};
+    net_game = 0;
+    deathmatch_mode = 0;
     menu_open = 0;
 }
 

@@ -351,7 +351,6 @@ TEST_F(LevelSelectTest, StartGameGivesTheRecordOrRefuses)
         // The playback of a network demo may be left for a level-select game.
         s = chosen;
         net_game = 1;
-        NetGameFlags.netgame = 1;
         NetGameFlags.demoplayback = 1;
         player_in_game[1] = 1;
         OnRow(level_page, 18);

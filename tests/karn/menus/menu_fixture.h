@@ -26,8 +26,13 @@
 #include "karn/menus/menu_text.h"
 #include "karn/menus/save_pages.h"
 #include "karn/play/player.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/rewind.h"
+#include "net/tic_loop.h"
 #include "karn/flow/sound_fixture.h"
+#include "support/recorded_calls.h"
 
 namespace fixture {
 
@@ -136,6 +141,8 @@ class MenuTest : public testing::Test
         test_controls = 0;
         dev_mode = 0;
         NetGameFlags = NetGameFlagsRecord{};
+        net_game = 0;
+        deathmatch_mode = 0;
         game_state = 3;
         game_action = 0;
         gametic = 0;
@@ -158,7 +165,7 @@ class MenuTest : public testing::Test
         for (Menu *page : {&load_menu, &save_menu, &options_menu})
             page->last_item = 0;
         UseRecordingSound();
-        StandinClearCalls();
+        ClearRecordedCalls();
     }
     void TearDown() override
     {
@@ -170,6 +177,8 @@ class MenuTest : public testing::Test
         game_mission = 0;
         game_version = version_final;
         NetGameFlags = NetGameFlagsRecord{};
+        net_game = 0;
+        deathmatch_mode = 0;
         game_state = 3;
         I_SetCounterSource(nullptr);
     }
@@ -198,8 +207,8 @@ class MenuTest : public testing::Test
     }
     static std::string Calls()
     {
-        std::string calls = standin_calls;
-        StandinClearCalls();
+        std::string calls = recorded_calls;
+        ClearRecordedCalls();
         return calls;
     }
 };

@@ -23,6 +23,7 @@
 #include "karn/render/automap.h"
 #include "karn/render/view_setup.h"
 #include "support/run_program.h"
+#include "karn/flow/status_bar.h"
 
 namespace {
 

@@ -1,10 +1,16 @@
 // The load and save pages over fixture slot files, among them short, cut and
 // damaged files and a pipe where a slot file should be.
+#include "karn/flow/game_ticker.h"
 #include "karn/menus/menu_fixture.h"
 
 #include <sys/stat.h>
 
-#include "standins/karn_play.h"
+#include "karn/flow/game_actions.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/new_game.h"
+#include "karn/flow/save_game.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/play/save_stream.h"
 #include "string_helpers.h"
 #include "support/run_program.h"
 
@@ -233,11 +239,20 @@ TEST_F(SavePages, TypingADescription)
     ASSERT_EQ(current_menu, &save_menu);
     M_ItemSaveSlot(6);
     EXPECT_STREQ(slot_descriptions[6], "E2M5");
+    // The level name put there is replaced by what the player types...
     Feed(Key('x', 'x'));
-    EXPECT_STREQ(slot_descriptions[6], "E2M5X");
+    EXPECT_STREQ(slot_descriptions[6], "X");
+    Feed(Key('y', 'y'));
+    EXPECT_STREQ(slot_descriptions[6], "XY");
     Feed(Key(27));
     EXPECT_STREQ(slot_descriptions[6], "e1m4");
     EXPECT_EQ(save_entry_active, 0);
+    // ...unless a Backspace first makes it the text being edited.
+    M_ItemSaveSlot(6);
+    Feed(Key(127));
+    Feed(Key('x', 'x'));
+    EXPECT_STREQ(slot_descriptions[6], "E2MX");
+    Feed(Key(27));
 
     M_ItemSaveSlot(0);
     EXPECT_STREQ(slot_descriptions[0], "FIRST SAVE");
@@ -246,7 +261,7 @@ TEST_F(SavePages, TypingADescription)
     EXPECT_EQ(strlen(slot_descriptions[0]), 23u);
     Feed(Key(kEnter));
     EXPECT_EQ(save_request.slot, 0);
-    EXPECT_STREQ(save_request.description, slot_descriptions[0]);
+    EXPECT_STREQ(save_description, slot_descriptions[0]);
     EXPECT_EQ(menu_open, 0);
 }
 
@@ -256,7 +271,7 @@ TEST_F(SavePages, LoadingASlotAndQuickLoad)
     M_ItemLoadGame(0);
     current_item = 0;
     Feed(Key(kEnter));
-    EXPECT_STREQ(G_LoadRequestPath(), (folder + "karnsav0.sav").c_str());
+    EXPECT_STREQ(save_name, (folder + "karnsav0.sav").c_str());
     EXPECT_EQ(game_action, 3);
     EXPECT_EQ(menu_open, 0);
     game_action = 0;

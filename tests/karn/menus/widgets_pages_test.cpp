@@ -8,6 +8,7 @@
 #include "karn/menus/features_pages.h"
 #include "karn/menus/options_pages.h"
 #include "karn/render/automap.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct RowCase
     std::vector<int32_t> keys;
     const char *text;
     ValueColours colours;
-    const char *sounds;  // the stand-in call lines the keys leave
+    const char *sounds;  // the recorded calls the keys leave
 };
 
 // Every setting is put back after each test.
@@ -59,10 +60,10 @@ class WidgetsPagesTest : public MenuTest
             M_SetNextMenu(c.page);
             current_item = int16_t(c.row);
             c.prepare();
-            StandinClearCalls();
+            ClearRecordedCalls();
             for (int32_t k : c.keys)
                 Feed(Key(k));
-            EXPECT_EQ(std::string(standin_calls), c.sounds);
+            EXPECT_EQ(std::string(recorded_calls), c.sounds);
             char buffer[32];
             const ShownValue shown = M_ShownValue(c.page, c.row, buffer, sizeof(buffer));
             ASSERT_NE(shown.text, nullptr);

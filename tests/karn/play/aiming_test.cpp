@@ -3,6 +3,7 @@
 #include <string>
 
 #include "karn/play/combat_fixture.h"
+#include "support/recorded_calls.h"
 
 // The player stands at (16, 112) in the left room; the two-sided line 2 at
 // x = 128 joins it to the right room; shoot z is 36 units.
@@ -268,7 +269,7 @@ TEST(Use, LinesAheadAndTheGrunt)
             body->angle = c.angle;
             lines[2].special = static_cast<int16_t>(c.special);
             sectors[1].floor_height = c.right_floor;
-            StandinClearCalls();
+            ClearRecordedCalls();
             P_UseLinesAhead(body);
             EXPECT_EQ(sectors[1].special_data != nullptr, c.door) << c.x << " " << c.special;
             EXPECT_EQ(combat::CountCalls("sound 81\n"), c.grunt ? 1 : 0) << c.x << " " << c.right_floor;

@@ -14,6 +14,9 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "karn/play/monster_ai.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/game_responder.h"
+#include "support/recorded_calls.h"
 
 namespace combat {
 
@@ -74,12 +77,12 @@ inline void RunScript(const std::string &script)
 
 inline std::string Calls()
 {
-    return standin_calls;
+    return recorded_calls;
 }
 
 inline int32_t CountCalls(const std::string &text)
 {
-    const std::string calls = standin_calls;
+    const std::string calls = recorded_calls;
     int32_t n = 0;
     for (size_t at = calls.find(text); at != std::string::npos; at = calls.find(text, at + 1))
         ++n;

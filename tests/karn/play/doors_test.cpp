@@ -9,6 +9,7 @@
 #include "karn/play/plane_movement.h"
 #include "karn/play/platforms.h"
 #include "karn/play/player.h"
+#include "karn/flow/messages.h"
 
 using movers::Joint;
 using movers::Room;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "karn/play/monster_fixture.h"
+#include "support/recorded_calls.h"
 
 TEST(ExtendedActions, TurnAndFaceTakeDegreesThroughSixtyFourBits)
 {
@@ -236,10 +237,10 @@ TEST(ExtendedActions, DieStopDetonateAndScratch)
             state.misc2 = c.misc2;
             imp->state = &state;
             imp->target = victim;
-            StandinClearCalls();
+            ClearRecordedCalls();
             A_Scratch(imp, nullptr, nullptr);
             EXPECT_EQ(victim->health, c.health_after) << c.distance << " " << c.misc2;
-            EXPECT_STREQ(standin_calls, c.sounds);
+            EXPECT_STREQ(recorded_calls, c.sounds);
             imp->state = &states[imp->info->spawn_state];
             P_RemoveMobj(imp);
             P_RemoveMobj(victim);

@@ -7,6 +7,7 @@
 #include "karn/play/mover_fixture.h"
 #include "karn/play/plane_movement.h"
 #include "karn/render/textures.h"
+#include "net/tic_loop.h"
 
 using movers::Joint;
 using movers::Room;

@@ -21,8 +21,10 @@
 #include "karn/play/level_loader.h"
 #include "karn/flow/sound_control.h"
 #include "karn/play/player.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "karn/flow/demos.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/key_frames.h"
+#include "karn/flow/new_game.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -33,6 +35,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
+#include "support/recorded_calls.h"
 
 namespace fixture {
 
@@ -55,7 +58,7 @@ inline void WatchSounds()
             return;
         char line[24];
         snprintf(line, sizeof(line), "sound %d\n", int(sound));
-        strncat(standin_calls, line, sizeof(standin_calls) - strlen(standin_calls) - 1);
+        strncat(recorded_calls, line, sizeof(recorded_calls) - strlen(recorded_calls) - 1);
     };
 }
 
@@ -89,6 +92,8 @@ inline void PrepareLevel(const WadBuilder &wad, int32_t mode = mode_registered, 
     game_episode = episode;
     game_map = map;
     NetGameFlags = {};
+    net_game = 0;
+    deathmatch_mode = 0;
     NetGameFlags.usergame = 1;
     for (int i = 0; i < 4; ++i)
         player_in_game[i] = i == 0;

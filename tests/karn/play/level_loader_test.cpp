@@ -6,11 +6,13 @@
 
 #include <zlib.h>
 
+#include "karn/play/map_object.h"
 #include "karn/flow/status_bar.h"
 #include "karn/play/level_fixture.h"
 #include "karn/play/null_sector.h"
 #include "karn/play/sector_colors.h"
 #include "patch/patch_loader.h"
+#include "karn/flow/game_actions.h"
 
 using fixture::LevelData;
 using fixture::NodeForm;
@@ -501,7 +503,7 @@ TEST(LevelLoaderDeathTest, PistolStartRefusesDemosAndNetworkGames)
                 fixture::PrepareLevel(fixture::WithLevel("E1M1", fixture::TwoRooms()), mode_registered, 1, 1,
                                       {"p", "-nogui"});
                 system_variables.compat_pistol_start = 1;
-                NetGameFlags.netgame = netgame;
+                net_game = netgame;
                 NetGameFlags.demorecording = !netgame;
                 G_LoadLevel();
             },

@@ -10,8 +10,8 @@
 #include "karn/play/map_object.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/weapons.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "fixed_math.h"
+#include "karn/flow/game_main.h"
 
 namespace {
 
@@ -35,6 +35,8 @@ struct Level
     Level(int columns, int rows)
     {
         NetGameFlags = {};
+        net_game = 0;
+        deathmatch_mode = 0;
         compat_intercepts = 0;
         compat_blockmap_fix = 0;
         display_aim = 0;
@@ -334,7 +336,7 @@ TEST(MapUtilities, NeighbourPassOnlyWithTheFixInAPrivateGame)
     for (const Case &c : cases)
     {
         compat_blockmap_fix = c.fix;
-        NetGameFlags.netgame = c.netgame;
+        net_game = c.netgame;
         NetGameFlags.demoplayback = c.demoplayback;
         found = 0;
         EXPECT_TRUE(P_IterateBlockThings(0, 0, count));
@@ -342,6 +344,8 @@ TEST(MapUtilities, NeighbourPassOnlyWithTheFixInAPrivateGame)
     }
     compat_blockmap_fix = 1;
     NetGameFlags = {};
+    net_game = 0;
+    deathmatch_mode = 0;
     found = 0;
     EXPECT_TRUE(P_IterateBlockThings(1, 0, count));
     EXPECT_EQ(found, 1);
@@ -502,7 +506,7 @@ TEST(InterceptOverflow, OnlyWhenSomeoneReplaysOrTheSettingIsOff)
         Level level(4, 1);
         ManyLines(&level);
         compat_intercepts = c.compat;
-        NetGameFlags.netgame = c.netgame;
+        net_game = c.netgame;
         NetGameFlags.demorecording = c.recording;
         NetGameFlags.demoplayback = c.playback;
         visited.clear();

@@ -10,6 +10,7 @@
 #include "karn/play/motion_fixture.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
+#include "support/recorded_calls.h"
 
 static int32_t actions_run;
 static void CountingAction(MapObject *, Player *, PlayerSprite *)
@@ -134,7 +135,7 @@ TEST(MobjLife, RemovedItemsReturnInAltDeathAfterThirtySeconds)
 {
     fixture::InFreshLevelProcess([&] {
         motion::LoadRooms();
-        NetGameFlags.deathmatch = 2;
+        deathmatch_mode = 2;
         const MapThing stimpack = {200, 64, 90, 2011, 7};
         P_SpawnMapThing(&stimpack);
         ASSERT_EQ(motion::CountThings(MT_STIMPACK), 1);
@@ -143,7 +144,7 @@ TEST(MobjLife, RemovedItemsReturnInAltDeathAfterThirtySeconds)
             if (reinterpret_cast<MapObject *>(th)->type == MT_STIMPACK)
                 P_RemoveMobj(reinterpret_cast<MapObject *>(th));
         fixture::UseRecordingSound();
-        StandinClearCalls();
+        ClearRecordedCalls();
         int32_t returned_at = -1;
         while (level_time < 1200 && returned_at < 0)
         {
@@ -154,8 +155,8 @@ TEST(MobjLife, RemovedItemsReturnInAltDeathAfterThirtySeconds)
         }
         EXPECT_EQ(returned_at, 1150);
         EXPECT_EQ(motion::CountThings(MT_ITEM_FOG), 1);
-        EXPECT_NE(std::string(standin_calls).find("sound 90\n"), std::string::npos) << standin_calls;
-        NetGameFlags.deathmatch = 0;
+        EXPECT_NE(std::string(recorded_calls).find("sound 90\n"), std::string::npos) << recorded_calls;
+        deathmatch_mode = 0;
     });
 }
 

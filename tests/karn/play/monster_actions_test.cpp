@@ -6,6 +6,9 @@
 #include "karn/flow/game_main.h"
 #include "karn/play/monster_actions.h"
 #include "karn/play/monster_fixture.h"
+#include "net/tic_loop.h"
+#include "karn/flow/game_ticker.h"
+#include "support/recorded_calls.h"
 
 #include <sstream>
 #include <string>
@@ -310,7 +313,7 @@ TEST(MonsterActions, TracerTurnsAtMostATwelfthAndHomesEveryFourthTic)
             missile->tracer = dest;
             missile->angle = c.start;
             gametic = c.tic;
-            frozen_tic = c.frozen;
+            frozen_tic_count = c.frozen;
             const int32_t puffs = motion::CountThings(MT_PUFF);
             const int32_t smoke = motion::CountThings(MT_SMOKE);
             A_Tracer(missile, nullptr, nullptr);
@@ -321,7 +324,7 @@ TEST(MonsterActions, TracerTurnsAtMostATwelfthAndHomesEveryFourthTic)
             P_RemoveMobj(missile);
         }
         gametic = 0;
-        frozen_tic = 0;
+        frozen_tic_count = 0;
     });
 }
 
@@ -331,12 +334,12 @@ TEST(MonsterActions, BrainSpitWithoutSpotsCollectsOnce)
         motion::LoadRooms();
         MapObject *brain = motion::Spawn(MT_BOSS_BRAIN, 64, 64);
         game_skill = 2;
-        StandinClearCalls();
+        ClearRecordedCalls();
         for (int i = 0; i < 3; ++i)
             A_BrainSpit(brain, nullptr, nullptr);
         EXPECT_EQ(brain_target_count, -1);
-        EXPECT_EQ(std::string(standin_calls).find("sound 96"), std::string(standin_calls).rfind("sound 96"));
-        EXPECT_NE(std::string(standin_calls).find("sound 96"), std::string::npos);
+        EXPECT_EQ(std::string(recorded_calls).find("sound 96"), std::string(recorded_calls).rfind("sound 96"));
+        EXPECT_NE(std::string(recorded_calls).find("sound 96"), std::string::npos);
         EXPECT_EQ(motion::CountThings(MT_SPAWN_CUBE), 0);
 
         // With two spots the cubes go to each in turn; a new level empties the list.
@@ -378,7 +381,7 @@ TEST(MonsterActions, TheResurrectorRaisesACrushedCorpseAsAGhost)
             corpse->height = c.corpse_height;
             corpse->radius = c.corpse_radius;
             level_totals.kill_count = 3;
-            StandinClearCalls();
+            ClearRecordedCalls();
             testing::internal::CaptureStderr();
             A_VileChase(vile, nullptr, nullptr);
             const std::string err = testing::internal::GetCapturedStderr();
@@ -389,7 +392,7 @@ TEST(MonsterActions, TheResurrectorRaisesACrushedCorpseAsAGhost)
             EXPECT_EQ(corpse->health, mobjinfo[MT_ZOMBIE].spawn_health);
             EXPECT_EQ(corpse->height, c.corpse_height * 4);
             EXPECT_EQ(level_totals.kill_count, 2);
-            EXPECT_NE(std::string(standin_calls).find("sound 31"), std::string::npos);
+            EXPECT_NE(std::string(recorded_calls).find("sound 31"), std::string::npos);
             EXPECT_EQ((corpse->flags & MF_TRANSLUCENT) != 0, c.ghost);
             EXPECT_EQ(err.find("A_VileChase: Resurrected ghost monster (1) at (90/64)!") != std::string::npos, c.ghost)
                 << err;
@@ -446,12 +449,12 @@ TEST(MonsterActions, DeathCriesPickAmongTheirVariants)
         MapObject actor{};
         actor.info = &info;
         actor.type = MT_ZOMBIE;
-        StandinClearCalls();
+        ClearRecordedCalls();
         A_Scream(&actor, nullptr, nullptr);
-        EXPECT_STREQ(standin_calls, c.played != nullptr ? c.played : "") << c.death_sound;
+        EXPECT_STREQ(recorded_calls, c.played != nullptr ? c.played : "") << c.death_sound;
     }
     // The gibbing cry and the player's two deaths.
-    StandinClearCalls();
+    ClearRecordedCalls();
     MapObject body{};
     body.health = -51;
     const int32_t mode = game_mode;
@@ -463,7 +466,7 @@ TEST(MonsterActions, DeathCriesPickAmongTheirVariants)
     body.health = -100;
     A_PlayerScream(&body, nullptr, nullptr);
     A_XScream(&body, nullptr, nullptr);
-    EXPECT_STREQ(standin_calls, "sound 58\nsound 57\nsound 57\nsound 31\n");
+    EXPECT_STREQ(recorded_calls, "sound 58\nsound 57\nsound 57\nsound 31\n");
     game_mode = mode;
 }
 
@@ -520,7 +523,7 @@ TEST(MonsterActions, TheBrainsDeathFillsARowWithExplosions)
         monster::ConstantRandom draws(10);  // z 128 + 20 units, rise 5120, tics less 2
         MapObject *brain = motion::Spawn(MT_BOSS_BRAIN, 200, 400);
         Thinker *last = thinker_ring.previous;
-        StandinClearCalls();
+        ClearRecordedCalls();
         A_BrainScream(brain, nullptr, nullptr);
         std::vector<MapObject *> blasts;
         for (Thinker *th = last->next; th != &thinker_ring; th = th->next)
@@ -539,7 +542,7 @@ TEST(MonsterActions, TheBrainsDeathFillsARowWithExplosions)
             EXPECT_EQ(b->tics, states[S_BRAIN_BLAST1].tics - (10 & 7));
             EXPECT_FALSE(b->flags & MF_TRANSLUCENT);
         }
-        EXPECT_STREQ(standin_calls, "sound 98\n");
+        EXPECT_STREQ(recorded_calls, "sound 98\n");
 
         // One more explosion beside it: spread 0 with equal draws, translucent.
         last = thinker_ring.previous;

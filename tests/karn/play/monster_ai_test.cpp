@@ -4,6 +4,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/play/monster_ai.h"
 #include "karn/play/monster_fixture.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -367,7 +368,7 @@ TEST(MonsterBehaviour, ChaseThresholdAndAttackChoices)
         MapObject *demon = motion::Spawn(MT_DEMON, 64, 64);
         MapObject *victim = motion::Spawn(MT_ZOMBIE, 100, 64);
         demon->target = victim;
-        StandinClearCalls();
+        ClearRecordedCalls();
         A_Chase(demon, nullptr, nullptr);
         EXPECT_EQ(demon->state, &states[mobjinfo[MT_DEMON].melee_state]);
     });

@@ -9,6 +9,7 @@
 #include "karn/play/movement.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
+#include "support/recorded_calls.h"
 
 namespace motion {
 
@@ -24,7 +25,7 @@ inline fixture::LevelData Rooms()
 inline void LoadRooms(const fixture::LevelData &level = Rooms())
 {
     fixture::LoadLevel(fixture::WithLevel("E1M1", level));
-    StandinClearCalls();
+    ClearRecordedCalls();
 }
 
 inline MapObject *Spawn(int32_t type, int32_t x, int32_t y, fixed_t z = ONFLOORZ)

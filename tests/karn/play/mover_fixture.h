@@ -13,6 +13,8 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
 #include "support/room_row.h"
+#include "net/tic_loop.h"
+#include "support/recorded_calls.h"
 
 namespace movers {
 
@@ -28,7 +30,7 @@ inline fixture::LevelData Row(const std::vector<Room> &rooms, std::vector<Joint>
 inline void Load(const fixture::LevelData &level, const std::vector<std::string> &args = {"merid-karn"})
 {
     fixture::LoadLevel(fixture::WithLevel("E1M1", level), mode_registered, 1, 1, args);
-    StandinClearCalls();
+    ClearRecordedCalls();
 }
 
 inline MapObject *Spawn(int32_t type, int32_t x, int32_t y)
@@ -53,13 +55,13 @@ inline void Tics(int n)
 inline std::vector<int> Sounds()
 {
     std::vector<int> out;
-    std::istringstream in(standin_calls);
+    std::istringstream in(recorded_calls);
     std::string word;
     int number;
     while (in >> word)
         if (word == "sound" && in >> number)
             out.push_back(number);
-    StandinClearCalls();
+    ClearRecordedCalls();
     return out;
 }
 

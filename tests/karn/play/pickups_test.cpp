@@ -3,6 +3,8 @@
 #include <string>
 
 #include "karn/play/combat_fixture.h"
+#include "karn/flow/messages.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -34,11 +36,11 @@ void RunCases(const Case *cases, size_t count)
         p.message = nullptr;
         p.bonus_count = 0;
         game_skill = 2;
-        NetGameFlags.netgame = NetGameFlags.deathmatch = 0;
+        net_game = deathmatch_mode = 0;
         if (c.setup != nullptr)
             c.setup(p);
         MapObject *item = P_SpawnMobj(body->x, body->y, body->z, c.type, false);
-        StandinClearCalls();
+        ClearRecordedCalls();
         P_SpecialThing(item, body);
         EXPECT_EQ(*c.field(p), c.want) << c.name;
         if (c.message == nullptr)
@@ -50,7 +52,7 @@ void RunCases(const Case *cases, size_t count)
         EXPECT_EQ(P_ThinkerIsRemoved(&item->thinker), c.taken) << c.name;
         if (!P_ThinkerIsRemoved(&item->thinker))
             P_RemoveMobj(item);
-        NetGameFlags.netgame = NetGameFlags.deathmatch = 0;
+        net_game = deathmatch_mode = 0;
     }
 }
 
@@ -206,24 +208,24 @@ TEST(Pickups, WeaponsKeysAndNetGames)
              [](Player &p) { p.weapon_owned[WP_CHAINGUN] = 1; p.ammo[AM_CLIP] = 200; }, Bullets, 200, nullptr, 0,
              false},
             // In a net game a placed weapon stays: new ones are given, owned ones nothing.
-            {"net chaingun", MT_CHAINGUN_WEAPON, [](Player &) { NetGameFlags.netgame = 1; }, OwnsChaingun, 1,
+            {"net chaingun", MT_CHAINGUN_WEAPON, [](Player &) { net_game = 1; }, OwnsChaingun, 1,
              "You got the chaingun!", 33, false},
-            {"net chaingun bullets", MT_CHAINGUN_WEAPON, [](Player &) { NetGameFlags.netgame = 1; }, Bullets, 70,
+            {"net chaingun bullets", MT_CHAINGUN_WEAPON, [](Player &) { net_game = 1; }, Bullets, 70,
              "You got the chaingun!", 33, false},
             {"deathmatch chaingun bullets", MT_CHAINGUN_WEAPON,
-             [](Player &) { NetGameFlags.netgame = 1; NetGameFlags.deathmatch = 1; }, Bullets, 100,
+             [](Player &) { net_game = 1; deathmatch_mode = 1; }, Bullets, 100,
              "You got the chaingun!", 33, false},
             {"net chaingun owned", MT_CHAINGUN_WEAPON,
-             [](Player &p) { NetGameFlags.netgame = 1; p.weapon_owned[WP_CHAINGUN] = 1; }, Bullets, 50, nullptr, 0,
+             [](Player &p) { net_game = 1; p.weapon_owned[WP_CHAINGUN] = 1; }, Bullets, 50, nullptr, 0,
              false},
             {"deathmatch 2 takes it", MT_CHAINGUN_WEAPON,
-             [](Player &p) { NetGameFlags.netgame = 1; NetGameFlags.deathmatch = 2; p.weapon_owned[WP_CHAINGUN] = 1; },
+             [](Player &p) { net_game = 1; deathmatch_mode = 2; p.weapon_owned[WP_CHAINGUN] = 1; },
              Bullets, 70, "You got the chaingun!", 33, true},
             {"blue card", MT_BLUE_CARD, nullptr, BlueCard, 1, "Picked up a blue keycard.", 32, true},
             {"blue card held", MT_BLUE_CARD, [](Player &p) { p.cards[0] = 1; }, BlueCard, 1, nullptr, 32, true},
-            {"net red skull", MT_RED_SKULL, [](Player &) { NetGameFlags.netgame = 1; }, RedSkull, 1,
+            {"net red skull", MT_RED_SKULL, [](Player &) { net_game = 1; }, RedSkull, 1,
              "Picked up a red skull key.", 0, false},
-            {"net red skull held", MT_RED_SKULL, [](Player &p) { NetGameFlags.netgame = 1; p.cards[5] = 1; }, Bonus, 0,
+            {"net red skull held", MT_RED_SKULL, [](Player &p) { net_game = 1; p.cards[5] = 1; }, Bonus, 0,
              nullptr, 0, false},
             {"bonus capped", MT_HEALTH_BONUS, [](Player &p) { p.bonus_count = 138; }, Bonus, 140,
              "Picked up a health bonus.", 32, true},

@@ -7,6 +7,7 @@
 #include "karn/play/platforms.h"
 #include "karn/play/mover_fixture.h"
 #include "karn/play/plane_movement.h"
+#include "net/tic_loop.h"
 
 using movers::Room;
 using movers::U;

@@ -2,6 +2,7 @@
 
 #include "karn/menus/menu_engine.h"
 #include "karn/play/motion_fixture.h"
+#include "karn/flow/game_responder.h"
 
 TEST(PlayTic, MenusPauseSinglePlayerExceptTheFirstTic)
 {
@@ -14,10 +15,10 @@ TEST(PlayTic, MenusPauseSinglePlayerExceptTheFirstTic)
         players[0].view_z = 41 * FRACUNIT;
         P_RunTic();
         EXPECT_EQ(level_time, 1);
-        NetGameFlags.netgame = 1;
+        net_game = 1;
         P_RunTic();
         EXPECT_EQ(level_time, 2) << "network games never wait for menus";
-        NetGameFlags.netgame = 0;
+        net_game = 0;
         menu_open = 0;
         NetGameFlags.paused = 1;
         players[0].input_hold = 3;

@@ -4,6 +4,9 @@
 
 #include "karn/play/combat_fixture.h"
 #include "karn/flow/tic_command_builder.h"
+#include "karn/flow/save_game.h"
+#include "karn/flow/game_actions.h"
+#include "support/recorded_calls.h"
 
 TEST(PlayerThink, WeaponKeys)
 {
@@ -59,7 +62,7 @@ TEST(PlayerThink, TheSpecialBitNeitherChangesNorUses)
         p.use_down = 1;
         p.command = {};
         p.command.buttons = BT_SPECIAL | BT_USE | BT_CHANGE | (WP_SHOTGUN << BT_WEAPONSHIFT);
-        StandinClearCalls();
+        ClearRecordedCalls();
         P_PlayerThink(&p);
         EXPECT_EQ(p.pending_weapon, WP_NOCHANGE);
         EXPECT_EQ(p.use_down, 0);
@@ -74,7 +77,7 @@ TEST(PlayerThink, UseGruntsOncePerPress)
         combat::Load();
         combat::Body()->angle = ANG180;  // the west wall, 16 units away
         combat::P().use_down = 0;
-        StandinClearCalls();
+        ClearRecordedCalls();
         combat::RunScript("uuuu");
         EXPECT_EQ(combat::CountCalls("sound 81\n"), 1);
         combat::RunScript(".uu.u");
@@ -167,10 +170,10 @@ TEST(PlayerThink, ADeadPlayerSinksAndTurnsToTheAttacker)
         EXPECT_EQ(p.damage_count, 30 - (40 - 18));
         EXPECT_EQ(p.player_state, PST_DEAD);
         p.command.buttons = BT_USE;
-        NetGameFlags.netgame = 1;
+        net_game = 1;
         P_PlayerThink(&p);
         EXPECT_EQ(p.player_state, PST_REBORN);
-        NetGameFlags.netgame = 0;
+        net_game = 0;
     });
 }
 

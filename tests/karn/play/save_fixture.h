@@ -21,6 +21,13 @@
 #include "karn/play/save_records.h"
 #include "karn/play/save_stream.h"
 #include "karn/play/switches.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/new_game.h"
+#include "karn/play/mobj_life.h"
+#include "karn/play/play_tic.h"
+#include "karn/play/player.h"
+#include "karn/render/view_frame.h"
+#include "support/recorded_calls.h"
 
 namespace saves {
 
@@ -59,7 +66,7 @@ inline void Load(const fixture::LevelData &level, int players = 1)
         player_in_game[i] = i < players;
     G_LoadLevel();
     P_InitSwitchList();
-    StandinClearCalls();
+    ClearRecordedCalls();
 }
 
 inline MapObject *Spawn(int32_t type, int32_t x, int32_t y)

@@ -13,6 +13,9 @@
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "sound/sound.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/game_responder.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -359,7 +362,7 @@ TEST(SectorSpecials, Secrets)
                 EXPECT_EQ(p->centre_message_time, 87);
                 EXPECT_EQ(p->centre_message_color, text_translations[23]);
             }
-            EXPECT_EQ(std::string(standin_calls), c.sound);
+            EXPECT_EQ(std::string(recorded_calls), c.sound);
         }
         sound_module = nullptr;
         S_StopAllChannels();

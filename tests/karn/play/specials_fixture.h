@@ -10,6 +10,7 @@
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"
 #include "karn/play/platforms.h"
+#include "support/recorded_calls.h"
 
 namespace specials {
 
@@ -106,7 +107,7 @@ inline void Load(const fixture::LevelData &level)
 {
     fixture::LoadLevel(Archive(level));
     P_InitSwitchList();
-    StandinClearCalls();
+    ClearRecordedCalls();
 }
 
 inline int16_t TextureNumber(const char *name)

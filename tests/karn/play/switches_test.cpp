@@ -6,6 +6,7 @@
 #include "karn/flow/sound_control.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/specials_fixture.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -211,8 +212,8 @@ TEST(Switches, UsingLines)
             EXPECT_EQ(line->special, c.special_after);
             EXPECT_EQ(specials::MoverIn(2), c.mover);
             EXPECT_EQ(RunningButtons(), c.buttons);
-            EXPECT_EQ(Count(standin_calls, "sound 23\n"), c.click_sounds) << standin_calls;
-            EXPECT_EQ(Count(standin_calls, "sound 24\n"), c.exit_sounds);
+            EXPECT_EQ(Count(recorded_calls, "sound 23\n"), c.click_sounds) << recorded_calls;
+            EXPECT_EQ(Count(recorded_calls, "sound 24\n"), c.exit_sounds);
             EXPECT_EQ(game_action, c.action);
             game_action = ga_nothing;
         }
@@ -232,9 +233,9 @@ TEST(Switches, GruntingLinesOnlyGruntWhenInTheWay)
             wall->special = special;
             open->special = special;
             EXPECT_EQ(P_UseLineSpecial(players[0].mo, wall, 0), 1);
-            EXPECT_EQ(Count(standin_calls, "sound 34\n"), 1);
+            EXPECT_EQ(Count(recorded_calls, "sound 34\n"), 1);
             EXPECT_EQ(P_UseLineSpecial(players[0].mo, open, 0), 1);
-            EXPECT_EQ(Count(standin_calls, "sound 34\n"), 1);
+            EXPECT_EQ(Count(recorded_calls, "sound 34\n"), 1);
             EXPECT_EQ(wall->special, special);
         }
     });
@@ -275,10 +276,10 @@ TEST(Switches, ButtonsFlipBackAfterASecond)
             for (int t = 1; t < 35; ++t)
                 P_TickSpecials();
             EXPECT_EQ(FrontSide(line)->mid_texture, SW2GRAY) << "still on after 34 tics";
-            StandinClearCalls();
+            ClearRecordedCalls();
             P_TickSpecials();
             EXPECT_EQ(FrontSide(line)->mid_texture, SW1GRAY);
-            EXPECT_EQ(Count(standin_calls, "sound 23\n"), c.click_sounds);
+            EXPECT_EQ(Count(recorded_calls, "sound 23\n"), c.click_sounds);
             EXPECT_EQ(RunningButtons(), 0);
             S_StopAllChannels();
         }

@@ -3,6 +3,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/play/specials_fixture.h"
 #include "karn/play/teleport.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(Teleport, MovesToTheLowerNumberedSectorsDestination)
         EXPECT_EQ(fog->type, MT_TELEPORT_FOG);
         EXPECT_EQ(fog->x, 320 * FRACUNIT - 20 * 65535);
         EXPECT_EQ(fog->y, 64 * FRACUNIT - 20 * 25);
-        EXPECT_NE(strstr(standin_calls, "sound 35\nsound 35\n"), nullptr) << standin_calls;
+        EXPECT_NE(strstr(recorded_calls, "sound 35\nsound 35\n"), nullptr) << recorded_calls;
     });
 }
 

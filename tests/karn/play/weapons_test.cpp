@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "karn/play/combat_fixture.h"
+#include "support/recorded_calls.h"
 
 // Every shot below hits the west wall 16 units in front of the player: a wall
 // puff draws four play randoms (two for its height, one at its spawn, one for
@@ -118,7 +119,7 @@ TEST(Weapons, ChaingunWithoutBulletsOnlySounds)
         p.ammo[AM_CLIP] = 0;
         const int32_t before = play_random_index;
         const int32_t body_state = combat::StateOf(combat::Body());
-        StandinClearCalls();
+        ClearRecordedCalls();
         A_FireCGun(combat::Body(), &p, &p.psprites[PS_WEAPON]);
         EXPECT_EQ(combat::Calls(), "sound 1\n");
         EXPECT_EQ(play_random_index, before);
@@ -149,7 +150,7 @@ TEST(Weapons, SawTurnsShortOfOrPastTheTarget)
             const double a = c.degrees_left * 3.14159265358979 / 180;
             MapObject *baron = motion::Spawn(MT_BARON, 64 + int32_t(40 * std::cos(a)), 64 + int32_t(40 * std::sin(a)));
             const uint32_t to_target = R_AngleBetweenPoints(body->x, body->y, baron->x, baron->y);
-            StandinClearCalls();
+            ClearRecordedCalls();
             A_Saw(body, &p, &p.psprites[PS_WEAPON]);
             ASSERT_NE(combat::Calls().find("sound 13"), std::string::npos) << c.degrees_left;
             uint32_t want;
@@ -342,7 +343,7 @@ TEST(Weapons, FreeAimOnlyInAPrivateGame)
             Player &p = combat::P();
             MapObject *body = combat::Body();
             p.look = 320;  // a slope of (40 << 16) / 160 = 16384
-            NetGameFlags.netgame = c.netgame;
+            net_game = c.netgame;
             NetGameFlags.demorecording = c.recording;
             NetGameFlags.demoplayback = c.playback;
             P_WeaponAimSlope(body);
@@ -351,6 +352,8 @@ TEST(Weapons, FreeAimOnlyInAPrivateGame)
             EXPECT_EQ(missile->momentum_z, c.follows_look ? FixedMul(mobjinfo[MT_PLASMA].speed, 16384) : 0)
                 << c.netgame << c.recording << c.playback;
             NetGameFlags = {};
+            net_game = 0;
+            deathmatch_mode = 0;
             NetGameFlags.usergame = 1;
         }
     });

@@ -13,6 +13,8 @@
 #include "karn/play/platforms.h"
 #include "support/grid_crowd.h"
 #include "support/room_row.h"
+#include "net/tic_loop.h"
+#include "support/recorded_calls.h"
 
 namespace {
 
@@ -76,8 +78,8 @@ void MixWorld(Digest &d)
         d.Mix(uint32_t(sectors[i].floor_height));
         d.Mix(uint32_t(sectors[i].ceiling_height));
     }
-    d.MixText(standin_calls);
-    StandinClearCalls();
+    d.MixText(recorded_calls);
+    ClearRecordedCalls();
     d.Mix(uint32_t(play_random_index));
 }
 
@@ -112,7 +114,7 @@ void LoadGrid()
     players[0].player_state = PST_REBORN;
     M_ClearRandom();
     fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::GridOfRooms(kColumns, kRows), fixture::NodeForm::None));
-    StandinClearCalls();
+    ClearRecordedCalls();
 }
 
 // Monsters of four kinds, one a room, each chasing the player.
@@ -161,7 +163,7 @@ Outcome RowOfMovingSectors(int tics)
     EV_StartCeiling(movers::Trigger(1), CEILING_FAST_CRUSH_AND_RAISE);
     EV_StartCeiling(movers::Trigger(2), CEILING_CRUSH_AND_RAISE);
     EV_StartPlat(movers::Trigger(3), PLAT_PERPETUAL_RAISE, 0);
-    StandinClearCalls();
+    ClearRecordedCalls();
     return Run(tics);
 }
 

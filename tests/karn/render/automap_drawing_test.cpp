@@ -411,8 +411,8 @@ TEST(AutomapDrawing, NetworkArrowsSkipTheOwnInDeathmatch)
         const int32_t saved_in_game[2] = {player_in_game[0], player_in_game[1]};
         const int32_t saved_single = single_demo;
         player_in_game[0] = player_in_game[1] = 1;
-        NetGameFlags.netgame = 1;
-        NetGameFlags.deathmatch = c.deathmatch;
+        net_game = 1;
+        deathmatch_mode = c.deathmatch;
         single_demo = c.single;
         world.OneUnitOnePixel();
         AM_DrawPlayers();

@@ -23,7 +23,9 @@
 #include "karn/render/light_tables.h"
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/messages.h"
+#include "karn/flow/new_game.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -165,6 +167,8 @@ class AutomapWorld
         display_player = 0;
         console_player = 0;
         NetGameFlags = {};
+        net_game = 0;
+        deathmatch_mode = 0;
         message_lock = 0;
         SetSpeedKeyHeld(0);
         spectating = 0;
@@ -204,6 +208,8 @@ class AutomapWorld
         numsubsectors = saved_level.numsubsectors, subsectors = saved_level.subsectors;
         numnodes = saved_level.numnodes;
         NetGameFlags = {};
+        net_game = 0;
+        deathmatch_mode = 0;
         palette_colors = saved_palette;
         controls = saved_controls;
         system_variables = saved_variables;

@@ -1,5 +1,6 @@
 #include "karn/render/view_fixture.h"
 #include "karn/render/automap.h"
+#include "net/tic_loop.h"
 
 namespace {
 

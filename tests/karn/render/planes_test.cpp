@@ -1,4 +1,6 @@
 #include "karn/render/view_fixture.h"
+#include "karn/play/play_tic.h"
+#include "karn/play/animations.h"
 
 #include <vector>
 

@@ -20,7 +20,10 @@
 #include "karn/render/automap.h"
 #include "karn/render/post_effects.h"
 #include "net/tic_loop.h"
-#include "standins/karn_game_flow.h"
+#include "display/game_hooks.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/rewind.h"
+#include "karn/render/view_frame.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ class PostEffectsTest : public testing::Test
     {
         saved_variables_ = system_variables;
         saved_ = {ScreenWidth, ScreenHeight, NonWideWidth, ScreenArea, gametic, game_state, automap_active,
-                  display_player, clean_shot_pending, players[0].fixed_colormap};
+                  display_player, CleanScreenshot, players[0].fixed_colormap};
         saved_seed_ = effect_seed;
         SystemVariables &sv = system_variables;
         sv.post_homshimmer = sv.post_supersample = sv.post_bloom = sv.post_filmgrain = sv.post_motionblur = 0;
@@ -55,7 +58,7 @@ class PostEffectsTest : public testing::Test
         game_state = gs_level;
         automap_active = 0;
         display_player = 0;
-        clean_shot_pending = 0;
+        CleanScreenshot = 0;
         players[0].fixed_colormap = 0;
         I_LimitFrameParts(0);
         R_ResetPostEffects();
@@ -78,7 +81,7 @@ class PostEffectsTest : public testing::Test
         game_state = saved_[5];
         automap_active = saved_[6];
         display_player = saved_[7];
-        clean_shot_pending = saved_[8];
+        CleanScreenshot = saved_[8];
         players[0].fixed_colormap = saved_[9];
         effect_seed = saved_seed_;
     }
@@ -159,7 +162,7 @@ TEST_F(PostEffectsTest, CleanScreenshotSkipsAllButTheSmoothing)
 {
     AllEffectsOn();
     system_variables.post_supersample = 0;
-    clean_shot_pending = 1;
+    CleanScreenshot = 1;
     RandomFrame(8);
     const auto before = Frame();
     R_PostViewEffects();

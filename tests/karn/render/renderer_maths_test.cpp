@@ -7,7 +7,7 @@
 
 #include "game_data_search.h"
 #include "karn/render/renderer_maths.h"
-#include "standins/karn_game_flow.h"
+#include "karn/flow/new_game.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "fixed_math.h"

@@ -14,8 +14,12 @@
 #include "karn/render/post_effects.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
+#include "fixed_math.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/game_responder.h"
+#include "karn/flow/status_bar.h"
+#include "karn/flow/tic_command_builder.h"
+#include "karn/render/automap.h"
 
 namespace {
 
@@ -132,13 +136,13 @@ TEST(ViewFrame, MouseTurnShowsAtOnce)
         };
         for (const auto &c : cases)
         {
-            NetGameFlags.netgame = c.netgame;
+            net_game = c.netgame;
             NetGameFlags.demoplayback = c.demo;
             R_RenderView();
             EXPECT_EQ(view_angle, c.angle) << c.what;
             EXPECT_EQ(view_sin, FineSine[c.angle >> ANGLETOFINESHIFT]) << c.what;
         }
-        NetGameFlags.netgame = NetGameFlags.demoplayback = 0;
+        net_game = NetGameFlags.demoplayback = 0;
     });
 }
 

@@ -21,6 +21,7 @@
 #include "support/png_image.h"
 #include "support/screen_test_data.h"
 #include "support/xvfb.h"
+#include "net/tic_loop.h"
 
 namespace {
 
