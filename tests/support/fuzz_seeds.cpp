@@ -1,6 +1,8 @@
 #include "support/fuzz_seeds.h"
-#include "support/opl_music_fixture.h"
 
+#include <cstring>
+
+#include "support/opl_music_fixture.h"
 #include "support/music_builder.h"
 #include "support/room_row.h"
 
@@ -418,6 +420,92 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         LevelInput(OneRoom(), NodeForm::None, 0, "E1M1 {\n0-3 #FF0000\n}\n1 00FF00\n"),
         LevelInput(TwoRooms(), NodeForm::Plain, 1),
     };
+    // Play on a level: the ten map lumps behind the control byte and their
+    // sizes. Two rooms with a monster, a barrel, an item and a walk-over
+    // lift on the line between them; the same as a two-player deathmatch.
+    auto play = [](const LevelData &level, uint8_t control) {
+        const std::vector<Bytes> lumps = {ThingsLump(level),     LinesLump(level),
+                                          SidesLump(level),      VertexesLump(level),
+                                          SegsLump(level, NodeForm::Plain), SubsectorsLump(level, NodeForm::Plain),
+                                          NodesLump(level, NodeForm::Plain), SectorsLump(level),
+                                          RejectLump(level),     level.blockmap};
+        Bytes out = {control};
+        for (const Bytes &l : lumps)
+            PutLE16(out, uint16_t(l.size()));
+        for (const Bytes &l : lumps)
+            out.insert(out.end(), l.begin(), l.end());
+        return out;
+    };
+    LevelData busy = TwoRooms();
+    busy.things.push_back({192, 64, 180, 3004, 7});
+    busy.things.push_back({96, 96, 0, 2035, 7});
+    busy.things.push_back({32, 32, 0, 2011, 7});
+    busy.things.push_back({100, 32, 0, 2, 7});
+    busy.lines[2].special = 88;
+    busy.lines[2].tag = 1;
+    busy.sectors[1].tag = 1;
+    seeds["level_play"] = {play(TwoRooms(), 0x40), play(busy, 0x40), play(busy, 0x4C), play(busy, 0x82)};
+    // The texture directory: TEXTURE1's share of the bytes, then TEXTURE1
+    // and PNAMES as a player's archive holds them.
+    auto directory = [](const Bytes &texture1, const Bytes &pnames) {
+        Bytes out = {uint8_t(texture1.size()), uint8_t(texture1.size() >> 8)};
+        out.insert(out.end(), texture1.begin(), texture1.end());
+        out.insert(out.end(), pnames.begin(), pnames.end());
+        return out;
+    };
+    seeds["texture_directory"] = {
+        directory(NamedWallTextures({"AADUMMY", "WALL", "SKY1"}), PatchNamesLump()),
+        directory(TextureLump({{"T1", 64, 64, {{0, 0, 0}, {32, -8, 1}}}, {"T2", 300, 8, {{-4, 0, 1}}}}),
+                  PatchNames({"WALLPAT", "WIPCNT", "NOSUCH"})),
+    };
+    // The renderer's data: a control byte, the eight name characters (four
+    // each) the two sprite lumps are renamed to, eight lump sizes and the
+    // lumps.
+    auto render_data = [](uint8_t control, const std::string &frames, const std::vector<Bytes> &lumps) {
+        Bytes out = {control};
+        out.insert(out.end(), frames.begin(), frames.end());
+        for (const Bytes &l : lumps)
+            PutLE16(out, uint16_t(l.size()));
+        for (const Bytes &l : lumps)
+            out.insert(out.end(), l.begin(), l.end());
+        return out;
+    };
+    Bytes flat_animation = {0};
+    for (const char *name : {"F_SKY1", "FLOOR1"})
+    {
+        Bytes field(9, 0);
+        memcpy(field.data(), name, strlen(name));
+        flat_animation.insert(flat_animation.end(), field.begin(), field.end());
+    }
+    for (uint8_t b : {8, 0, 0, 0, 255})
+        flat_animation.push_back(b);
+    seeds["render_data"] = {
+        render_data(0, std::string("A0\0\0B0\0\0", 8), {PlayPal(1), Colormap(), Flat(1), Flat(2), SolidPicture(64, 128, 5), Bytes{255},
+                                SolidPicture(8, 8, 3), SolidPicture(8, 8, 4)}),
+        render_data(0x1F, std::string("A2A8C0\0\0", 8), {PlayPal(14), Colormap(), Flat(3), Bytes(64, 7), SolidPicture(64, 128, 5),
+                                     flat_animation, SolidPicture(8, 8, 3), SolidPicture(40, 60, 4, -20, 50)}),
+    };
+    // A slot file: the slot byte and the file's bytes, with and without a
+    // preview.
+    auto slot = [](uint8_t choice, const std::string &description, bool preview) {
+        Bytes out = {choice};
+        Bytes head(64, 0);
+        memcpy(head.data(), description.data(), description.size() < 24 ? description.size() : 24);
+        head[40] = 2;
+        head[41] = 1;
+        head[42] = 3;
+        head[50] = 70;
+        out.insert(out.end(), head.begin(), head.end());
+        if (preview)
+        {
+            for (int i = 0; i < 3240; ++i)
+                out.push_back(uint8_t(i % 251));
+            const uint8_t trailer[12] = {'I', 'S', 'V', 'P', 1, 72, 45, 9, 0xA8, 0x0C, 0, 0};
+            out.insert(out.end(), trailer, trailer + 12);
+        }
+        return out;
+    };
+    seeds["load_page"] = {slot(0, "first save", true), slot(11, "second", false), slot(3, "", true)};
     // Demo lumps behind an option byte: one player walking, two players, the
     // old header on version 1.2, a long-tics demo from a WAD, no end marker.
     auto demo = [](uint8_t options, Bytes header, int tics, int record, bool marker) {

@@ -145,6 +145,9 @@ void R_InitSprites()
     sprite_def_count = count;
     sprite_defs = static_cast<SpriteDef *>(Z_Malloc(int32_t(size_t(count > 0 ? count : 1) * sizeof(SpriteDef)),
                                                     PU_STATIC, nullptr));
+    // A set-up stopped part-way by damaged data leaves no stray frame
+    // pointer behind for the next one to free.
+    memset(sprite_defs, 0, size_t(count > 0 ? count : 1) * sizeof(SpriteDef));
     for (int32_t i = 0; i < count; ++i)
     {
         building_name = sprite_names[i];
