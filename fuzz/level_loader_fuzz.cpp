@@ -64,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     game_map = 1;
     NetGameFlags = {};
     net_game = 0;
-    deathmatch_mode = 0;
     deathmatch_mode = (data[0] & 4) ? 1 : 0;
     player_in_game[0] = 1;
     try

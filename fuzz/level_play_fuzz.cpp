@@ -14,6 +14,8 @@
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/new_game.h"
 #include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/play_tic.h"
@@ -21,8 +23,6 @@
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     game_episode = 1;
     game_map = 1;
     NetGameFlags = {};
-    NetGameFlags.deathmatch = (control & 4) ? 1 : 0;
+    net_game = 0;
+    deathmatch_mode = (control & 4) ? 1 : 0;
     NetGameFlags.usergame = 1;
     for (int i = 0; i < 4; ++i)
         player_in_game[i] = i == 0 || (i == 1 && (control & 8));

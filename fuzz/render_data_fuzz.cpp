@@ -15,6 +15,8 @@
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/flow/game_identity.h"
+#include "karn/flow/game_main.h"
+#include "karn/flow/new_game.h"
 #include "karn/play/animations.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/play_tic.h"
@@ -26,8 +28,6 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
-#include "standins/karn_game_flow.h"
-#include "standins/karn_play.h"
 
 namespace {
 
@@ -142,6 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         game_episode = 1;
         game_map = 1;
         NetGameFlags = {};
+        net_game = 0;
+        deathmatch_mode = 0;
         NetGameFlags.usergame = 1;
         for (int i = 0; i < 4; ++i)
             player_in_game[i] = i == 0;
