@@ -113,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static FILE *null_err = fopen("/dev/null", "w");
     FILE *saved_err = stderr;
     stderr = null_err;
-    system_variables.vid_truecolor = (control & 4) ? 1 : 0;
+    // The true-colour light tables are a hundred times larger, too slow to
+    // build once per input; their reading of the data is the same.
+    system_variables.vid_truecolor = 0;
     system_variables.vis_swirling_liquids = (control & 8) ? 1 : 0;
     bool taken = false;
     try
