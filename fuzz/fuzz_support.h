@@ -66,6 +66,22 @@ inline void PointLumpAtInput(int32_t lump, uint32_t position, uint32_t length)
     info->size = int32_t(length);
 }
 
+// Points `count` lumps from `first_lump` on at the input's bytes one after
+// the other, with the 16-bit little-endian lengths at `sizes`, each cut to
+// what the input still holds.
+inline void PointLumpsAtInput(int32_t first_lump, int count, const uint8_t *sizes)
+{
+    uint32_t at = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        uint32_t length = uint32_t(sizes[2 * i] | sizes[2 * i + 1] << 8);
+        if (at + length > input_bytes.size())
+            length = uint32_t(input_bytes.size()) - at;
+        PointLumpAtInput(first_lump + i, at, length);
+        at += length;
+    }
+}
+
 // Loads a base archive of the renderer's lumps and those `add_lumps` adds,
 // silences the standard output and makes fatal errors throw a Refusal.
 template <typename AddLumps> void LoadBaseArchive(AddLumps add_lumps)

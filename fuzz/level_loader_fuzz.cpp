@@ -45,16 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1 + 2 * SLOTS)
         return 0;
     fuzz::TakeInput(data + 1 + 2 * SLOTS, data + size);
-    const std::vector<uint8_t> &input_bytes = fuzz::input_bytes;
-    uint32_t at = 0;
-    for (int i = 0; i < SLOTS; ++i)
-    {
-        uint32_t length = uint32_t(data[1 + 2 * i] | data[2 + 2 * i] << 8);
-        if (at + length > input_bytes.size())
-            length = uint32_t(input_bytes.size()) - at;
-        fuzz::PointLumpAtInput(map_lump + 1 + i, at, length);
-        at += length;
-    }
+    fuzz::PointLumpsAtInput(map_lump + 1, SLOTS, data + 1);
     memcpy(lumpinfo[map_lump + 11]->name, (data[0] & 1) ? "BEHAVIOR" : "EXTRA\0\0\0", 8);
 
     game_mode = mode_registered;

@@ -22,6 +22,7 @@
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
+#include "net/tic_loop.h"
 
 namespace {
 
@@ -75,16 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const uint8_t control = data[0];
     fuzz::TakeInput(data + 1 + 2 * SLOTS, data + size);
-    const std::vector<uint8_t> &input_bytes = fuzz::input_bytes;
-    uint32_t at = 0;
-    for (int i = 0; i < SLOTS; ++i)
-    {
-        uint32_t length = uint32_t(data[1 + 2 * i] | data[2 + 2 * i] << 8);
-        if (at + length > input_bytes.size())
-            length = uint32_t(input_bytes.size()) - at;
-        fuzz::PointLumpAtInput(map_lump + 1 + i, at, length);
-        at += length;
-    }
+    fuzz::PointLumpsAtInput(map_lump + 1, SLOTS, data + 1);
     for (int i = 0; i < SLOTS; ++i)
     {
         LumpInfo *info = lumpinfo[map_lump + 1 + i];
@@ -123,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // The commands come from the lump bytes, so each input plays its own
     // way through its own level.
+    const std::vector<uint8_t> &input_bytes = fuzz::input_bytes;
     for (int tic = 0; tic < TICS; ++tic)
     {
         for (int p = 0; p < 2; ++p)

@@ -28,6 +28,7 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
+#include "net/tic_loop.h"
 
 namespace {
 

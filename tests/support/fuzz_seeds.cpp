@@ -463,7 +463,8 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
     // lumps.
     auto render_data = [](uint8_t control, const std::string &frames, const std::vector<Bytes> &lumps) {
         Bytes out = {control};
-        out.insert(out.end(), frames.begin(), frames.end());
+        for (char c : frames)
+            out.push_back(uint8_t(c));
         for (const Bytes &l : lumps)
             PutLE16(out, uint16_t(l.size()));
         for (const Bytes &l : lumps)

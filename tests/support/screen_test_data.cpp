@@ -2,6 +2,7 @@
 #include "support/screen_test_data.h"
 
 #include <cstdio>
+#include <set>
 
 namespace fixture {
 
@@ -136,6 +137,31 @@ WadBuilder ScreenTestMainData(bool top_border, bool visible_font)
     b.Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
     AddLevel(b, "E1M1", ScreenTestLevel());
     return b;
+}
+
+WadBuilder ScreenTestDataWith(const WadBuilder &base, const LevelData &level, const std::vector<Lump> &flats,
+                              const std::vector<Lump> &sprites)
+{
+    const std::set<std::string> map_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                             "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+    WadBuilder out(true);
+    bool in_level = false;
+    for (const Lump &l : base.lumps())
+    {
+        if (l.name == "E1M1")
+        {
+            in_level = true;
+            continue;
+        }
+        if (in_level && map_lumps.count(l.name) != 0)
+            continue;
+        in_level = false;
+        for (const Lump &added : l.name == "F_END" ? flats : l.name == "S_END" ? sprites : std::vector<Lump>())
+            out.Add(added.name, added.data);
+        out.Add(l.name, l.data);
+    }
+    AddLevel(out, "E1M1", level);
+    return out;
 }
 
 std::string ScreenTestConfig(int resolution, int screen_size)

@@ -83,6 +83,11 @@ LevelData ScreenTestLevel();
 // that every text drawn in it can be read off a screenshot.
 WadBuilder ScreenTestMainData(bool top_border = true, bool visible_font = false);
 
+// The same data with E1M1 replaced by that level, and the flats and sprites
+// given added to the ends of their sections.
+WadBuilder ScreenTestDataWith(const WadBuilder &base, const LevelData &level, const std::vector<Lump> &flats = {},
+                              const std::vector<Lump> &sprites = {});
+
 // The configuration of a windowed run: a 640 x 400 window showing the frame
 // without aspect correction or widescreen, no wipe, widgets or crosshair,
 // PNG screenshots, with the resolution and screen size given.

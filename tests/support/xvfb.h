@@ -89,8 +89,9 @@ RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::
 
 // The opening of a test that runs its body on a virtual display: outside the
 // xvfb child it skips without xvfb-run or xdotool, else runs this same test
-// in the child and expects it to pass there.
-#define MERID_RUN_TEST_UNDER_XVFB()                                                                        \
+// in the child (through `runner`, one of the RunTestUnderXvfb functions) and
+// expects it to pass there.
+#define MERID_RUN_TEST_UNDER_XVFB_THROUGH(runner)                                                          \
     do                                                                                                      \
     {                                                                                                       \
         if (!fixture::InXvfbChild())                                                                        \
@@ -98,25 +99,12 @@ RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::
             if (!fixture::XvfbAvailable() || !fixture::XdotoolAvailable())                                  \
                 GTEST_SKIP() << "xvfb-run or xdotool is not installed";                                     \
             const ::testing::TestInfo *merid_test = ::testing::UnitTest::GetInstance()->current_test_info(); \
-            EXPECT_EQ(fixture::RunTestUnderXvfb(std::string(merid_test->test_suite_name()) + "." +           \
-                                                merid_test->name()),                                        \
-                      0);                                                                                   \
+            EXPECT_EQ(runner(std::string(merid_test->test_suite_name()) + "." + merid_test->name()), 0);     \
             return;                                                                                         \
         }                                                                                                   \
     } while (0)
 
+#define MERID_RUN_TEST_UNDER_XVFB() MERID_RUN_TEST_UNDER_XVFB_THROUGH(fixture::RunTestUnderXvfb)
 // The same for a test whose window runs take kGrab steps.
-#define MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE()                                                       \
-    do                                                                                                      \
-    {                                                                                                       \
-        if (!fixture::InXvfbChild())                                                                        \
-        {                                                                                                   \
-            if (!fixture::XvfbAvailable() || !fixture::XdotoolAvailable())                                  \
-                GTEST_SKIP() << "xvfb-run or xdotool is not installed";                                     \
-            const ::testing::TestInfo *merid_test = ::testing::UnitTest::GetInstance()->current_test_info(); \
-            EXPECT_EQ(fixture::RunTestUnderXvfbWithScreenFile(std::string(merid_test->test_suite_name()) +   \
-                                                              "." + merid_test->name()),                    \
-                      0);                                                                                   \
-            return;                                                                                         \
-        }                                                                                                   \
-    } while (0)
+#define MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE() \
+    MERID_RUN_TEST_UNDER_XVFB_THROUGH(fixture::RunTestUnderXvfbWithScreenFile)

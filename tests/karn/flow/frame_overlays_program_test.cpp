@@ -392,18 +392,9 @@ TEST(FrameOverlaysProgram, CrosshairShowsATargetInTheLineOfFire)
         fixture::LevelData level = fixture::ScreenTestLevel();
         level.things[0].angle = c.angle;
         level.things.push_back({96, 64, 0, 2035, 7});
-        fixture::WadBuilder data(true);
-        bool in_level = false;
-        for (const fixture::Lump &l : base.lumps())
-        {
-            if (l.name == "S_END")
-            {
-                data.Add("BAR1A0", fixture::SolidPicture(8, 16, 60, 4, 16));
-                data.Add("BAR1B0", fixture::SolidPicture(8, 16, 61, 4, 16));
-            }
-            in_level = in_level || l.name == "E1M1";
-            data.Add(l.name, in_level && l.name == "THINGS" ? fixture::ThingsLump(level) : l.data);
-        }
+        const fixture::WadBuilder data = fixture::ScreenTestDataWith(
+            base, level, {},
+            {{"BAR1A0", fixture::SolidPicture(8, 16, 60, 4, 16)}, {"BAR1B0", fixture::SolidPicture(8, 16, 61, 4, 16)}});
         const std::string config = fixture::ScreenTestConfig(kScale, 11) + "xhair_draw 2\nxhair_color 2\n";
         const fixture::WindowRun run = RunOverlays(data, config, {"-warp", "1", "1"}, fixture::ShotsOfAShownFrame());
         ASSERT_EQ(run.shots.size(), 2u);

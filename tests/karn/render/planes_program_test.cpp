@@ -3,45 +3,12 @@
 // else in the room moves; with the setting off it stands still.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "support/png_image.h"
 #include "support/screen_test_data.h"
 #include "support/xvfb.h"
-
-namespace {
-
-// The screen data with the flats added at the end of the flat section and
-// E1M1 replaced by that level.
-fixture::WadBuilder WithLevelAndFlats(const fixture::WadBuilder &base, const fixture::LevelData &level,
-                                      const std::vector<fixture::Lump> &flats)
-{
-    const std::set<std::string> map_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                             "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
-    fixture::WadBuilder out(true);
-    bool in_level = false;
-    for (const fixture::Lump &l : base.lumps())
-    {
-        if (l.name == "E1M1")
-        {
-            in_level = true;
-            continue;
-        }
-        if (in_level && map_lumps.count(l.name) != 0)
-            continue;
-        in_level = false;
-        if (l.name == "F_END")
-            for (const fixture::Lump &f : flats)
-                out.Add(f.name, f.data);
-        out.Add(l.name, l.data);
-    }
-    fixture::AddLevel(out, "E1M1", level);
-    return out;
-}
-
-}  // namespace
 
 TEST(PlanesProgram, SwirlingLiquidFloorMovesOnlyWithTheSetting)
 {
@@ -53,7 +20,7 @@ TEST(PlanesProgram, SwirlingLiquidFloorMovesOnlyWithTheSetting)
     for (fixture::LevelSector &s : level.sectors)
         s.floor_flat = "NUKAGE1";
     const fixture::Bytes liquid = fixture::Flat(7);
-    const fixture::WadBuilder data = WithLevelAndFlats(fixture::ScreenTestMainData(), level,
+    const fixture::WadBuilder data = fixture::ScreenTestDataWith(fixture::ScreenTestMainData(), level,
                                                        {{"NUKAGE1", liquid}, {"NUKAGE2", liquid}, {"NUKAGE3", liquid}});
     std::vector<fixture::Image> first_frames;
     for (const bool swirling : {false, true})

@@ -8,7 +8,6 @@
 // texel further on, and the places move with it.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,29 +16,6 @@
 #include "support/xvfb.h"
 
 namespace {
-
-// The screen data with E1M1 replaced by that level.
-fixture::WadBuilder WithLevel(const fixture::WadBuilder &base, const fixture::LevelData &level)
-{
-    const std::set<std::string> map_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                             "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
-    fixture::WadBuilder out(true);
-    bool in_level = false;
-    for (const fixture::Lump &l : base.lumps())
-    {
-        if (l.name == "E1M1")
-        {
-            in_level = true;
-            continue;
-        }
-        if (in_level && map_lumps.count(l.name) != 0)
-            continue;
-        in_level = false;
-        out.Add(l.name, l.data);
-    }
-    fixture::AddLevel(out, "E1M1", level);
-    return out;
-}
 
 // The x positions of row y where a pixel differs from the one on its left.
 std::vector<int> ColourChanges(const fixture::Image &image, int y)
@@ -90,7 +66,7 @@ TEST(ViewInterpolationProgram, UncappedFramesShowTheWallBetweenItsTicPositions)
     fixture::LevelData level = fixture::ScreenTestLevel();
     level.lines[0].special = 48;
     level.things = {{20, 64, 180, 1, 7}};
-    const fixture::WadBuilder data = WithLevel(fixture::ScreenTestMainData(), level);
+    const fixture::WadBuilder data = fixture::ScreenTestDataWith(fixture::ScreenTestMainData(), level);
     constexpr int kRow = 100;
 
     // Capped: every frame is a tic's; the wall moves from shot to shot, its
