@@ -204,6 +204,7 @@ static bool ShotPasses(const Line *li, fixed_t dist)
     if (back == nullptr)
     {
         // No second side: the opening values stand as the last line left them.
+        // The slope may lie on either bound, as with a back sector.
         return FixedDiv(opening_bottom - shoot_z, dist) <= aim_slope &&
                FixedDiv(opening_top - shoot_z, dist) >= aim_slope;
     }
@@ -296,7 +297,9 @@ void P_SpawnBloodSplat(fixed_t x, fixed_t y, fixed_t z, int32_t damage, MapObjec
     else if (damage < 9)
         P_SetMobjState(th, S_BLOOD3);
     th->target = target;
-    if (system_variables.vis_colored_blood == 2 && P_PrivateGame())
+    // Blood colours, unlike the torque or the free aim, are not kept to a
+    // game of one's own: demos and net games see them too.
+    if (system_variables.vis_colored_blood == 2)
         th->flags |= target->flags & MF_SHADOW;
 }
 
@@ -329,8 +332,7 @@ bool PTR_HitscanImpact(Intercept *in)
     const fixed_t x = trace.x + FixedMul(trace.dx, frac);
     const fixed_t y = trace.y + FixedMul(trace.dy, frac);
     const fixed_t z = shoot_z + FixedMul(aim_slope, FixedMul(frac, attack_range));
-    const bool colored = system_variables.vis_colored_blood == 2 && P_PrivateGame();
-    if ((th->flags & MF_NOBLOOD) || (colored && th->type == MT_SKULL))
+    if ((th->flags & MF_NOBLOOD) || (system_variables.vis_colored_blood == 2 && th->type == MT_SKULL))
         P_SpawnBulletPuff(x, y, z);
     else
         P_SpawnBloodSplat(x, y, z, hitscan_damage, th);

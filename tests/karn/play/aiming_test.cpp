@@ -85,6 +85,49 @@ TEST(Hitscan, ShotLineSpecials)
     });
 }
 
+// With blood colours at 2, a lost soul shot spouts a puff and the blood of a
+// shadowy thing takes its shadow, in demos and net games as in a game of
+// one's own: the setting is not one of those kept to private games.
+TEST(Hitscan, ColouredBloodInEveryGame)
+{
+    fixture::InFreshLevelProcess([&] {
+        struct Case
+        {
+            int32_t colored;
+            bool demo, net;
+            int32_t type;
+            bool puff, shadow;
+        };
+        const Case cases[] = {
+            {0, false, false, MT_SKULL, false, false}, {2, false, false, MT_SKULL, true, false},
+            {2, true, false, MT_SKULL, true, false},   {2, false, true, MT_SKULL, true, false},
+            {1, true, false, MT_SKULL, false, false},  {0, true, false, MT_SPECTRE, false, false},
+            {2, true, false, MT_SPECTRE, false, true}, {2, false, false, MT_SPECTRE, false, true},
+        };
+        for (const Case &c : cases)
+        {
+            combat::Load();
+            system_variables.vis_colored_blood = c.colored;
+            NetGameFlags.demoplayback = c.demo;
+            NetGameFlags.netgame = c.net;
+            MapObject *target = motion::Spawn(c.type, 100, 112);
+            target->z = 0;
+            P_FireHitscan(combat::Body(), 0, MISSILERANGE, 0, 1);
+            NetGameFlags.demoplayback = 0;
+            NetGameFlags.netgame = 0;
+            const std::string label = std::to_string(c.colored) + " " + std::to_string(c.demo) + " " +
+                                      std::to_string(c.net) + " " + std::to_string(c.type);
+            EXPECT_EQ(combat::CountThings(MT_PUFF), c.puff ? 1 : 0) << label;
+            MapObject *blood = combat::FindThing(MT_BLOOD);
+            EXPECT_EQ(blood != nullptr, !c.puff) << label;
+            if (blood != nullptr)
+            {
+                EXPECT_EQ((blood->flags & MF_SHADOW) != 0, c.shadow) << label;
+            }
+        }
+    });
+}
+
 TEST(Hitscan, SkyHackWalls)
 {
     fixture::InFreshLevelProcess([&] {
