@@ -22,6 +22,7 @@
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/new_game.h"
 #include "karn/flow/tic_command.h"
+#include "karn/flow/tic_command_builder.h"
 #include "karn/play/info.h"
 #include "karn/play/level_fixture.h"
 #include "karn/play/map_object.h"

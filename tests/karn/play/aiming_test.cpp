@@ -109,12 +109,12 @@ TEST(Hitscan, ColouredBloodInEveryGame)
             combat::Load();
             system_variables.vis_colored_blood = c.colored;
             NetGameFlags.demoplayback = c.demo;
-            NetGameFlags.netgame = c.net;
+            net_game = c.net;
             MapObject *target = motion::Spawn(c.type, 100, 112);
             target->z = 0;
             P_FireHitscan(combat::Body(), 0, MISSILERANGE, 0, 1);
             NetGameFlags.demoplayback = 0;
-            NetGameFlags.netgame = 0;
+            net_game = 0;
             const std::string label = std::to_string(c.colored) + " " + std::to_string(c.demo) + " " +
                                       std::to_string(c.net) + " " + std::to_string(c.type);
             EXPECT_EQ(combat::CountThings(MT_PUFF), c.puff ? 1 : 0) << label;
