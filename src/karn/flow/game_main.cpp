@@ -49,7 +49,9 @@
 #include "sha1.h"
 #include "startup_launcher.h"
 #include "display/screenshot.h"
+#include "net/net_log.h"
 #include "net/tic_loop.h"
+#include "net/udp_transport.h"
 #include "sound/sound.h"
 #include "standins/karn_game_flow.h"
 #include "karn/menus/menu_engine.h"
@@ -437,7 +439,7 @@ static void NetworkRoles()
                         "not to the server itself. ",
                         *option);
         }
-        NET_OpenLog();
+        NET_StartDebugLog();
         NET_SV_Init();
         NET_SV_AddModule(&net_udp_module);
         NET_SV_AnnounceToMaster();
@@ -733,7 +735,7 @@ static void MachineSetUp()
 static void NetworkStart()
 {
     printf("NET_Init: Init network subsystem.\n");
-    NET_OpenLog();
+    NET_StartDebugLog();
     MakePlayerName();
     ConnectData connect_data;
     D_FillConnectData(&connect_data);
