@@ -396,7 +396,9 @@ TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
         EXPECT_EQ(run.out, c.out) << what;
         // The address is held while connecting and let go once connected.
         if (c.joined)
+        {
             EXPECT_EQ(net_standin.connect_references, 1) << what;
+        }
         EXPECT_EQ(net_loop_client_module.ResolveAddress(nullptr)->refcount, 0) << what;
         // The player class of the connect data is the single player's.
         fixture::SetArgs({"merid_tests"});
