@@ -261,7 +261,7 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
              std::string("\x0a\x01\x00\x06\x10\x0e\x01\x00\x05\x01\x19", 11) +
              std::string("\x02\x01\x00\x08", 4)),
         Text(std::string("\x04", 1) + std::string("\x03\x02\x80\x00\x00", 5) +
-             std::string("\x0c\x01\x00\x04\x01\x00\x00\x04\x01\x00a\x00b\x00", 14) +
+             std::string("\x0c\x01\x00\x04\x01\x00\x00\x04\x01\x00" "a\x00" "b\x00", 14) +
              std::string("\x03\x00\x00\x0a\x01\x03\x00\x00\x0a\x02", 10)),
     };
     seeds["chat_stream"] = {
