@@ -16,6 +16,9 @@
 #include "display/input.h"
 #include "display/timer.h"
 #include "display/video_options.h"
+#include "net/loopback_transport.h"
+#include "net/transport.h"
+#include "net/udp_transport.h"
 #include "system.h"
 
 int32_t gametic = 0;
@@ -338,6 +341,15 @@ void TryRunTics()
     }
 }
 
+// A context of one module opened as a client end.
+static NetContext *ClientContext(NetModule *module)
+{
+    NetContext *context = NET_NewContext();
+    module->InitClient();
+    NET_AddModule(context, module);
+    return context;
+}
+
 static void NumberAfter(const char *option, int32_t *value)
 {
     int p = M_CheckParmArgs(option, 1);
@@ -420,9 +432,7 @@ int D_InitNetGame(ConnectData *connect_data)
         if (!M_OptionPresent("-privateserver"))
             NET_SV_AnnounceToMaster();
         // The host joins its own server through the loopback pair.
-        NetContext *context = NET_NewContext();
-        NET_AddClientModule(context, &net_loop_client_module);
-        address = NET_ResolveAddress(context, nullptr);
+        address = NET_ResolveAddress(ClientContext(&net_loop_client_module), nullptr);
     }
     else if (M_OptionPresent("-autojoin"))
     {
@@ -440,9 +450,7 @@ int D_InitNetGame(ConnectData *connect_data)
         if (address != nullptr)
             NET_ReleaseAddress(address);
         const char *text = argument_vector.values[p + 1];
-        NetContext *context = NET_NewContext();
-        NET_AddClientModule(context, &net_udp_module);
-        address = NET_ResolveAddress(context, text);
+        address = NET_ResolveAddress(ClientContext(&net_udp_module), text);
         if (address == nullptr)
             I_Error("Unable to resolve '%s'\n", text);
     }

@@ -4,14 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "net/packet_structs.h"
 #include "standins/common_net.h"
 
 struct TicCommand;
 
-// The game's tic commands are copied as opaque bytes of this size.
-constexpr int kTicCommandBytes = 24;
+// The game's tic commands are copied as opaque bytes (kTicCommandBytes).
 constexpr int kTicRingSize = 128;
-constexpr int kMaxNetPlayers = 8;
 
 struct TicSet
 {

@@ -1,36 +1,22 @@
-// Stand-in for the network: no network exists, so every game is a one-player
-// game, searches find nothing, a server serves no one and a remote server
-// never answers. The program's own server, joined through the loopback
-// pair, takes the connection. Each call is noted for tests.
+// Stand-in for the client, the server and the searches: every game is a
+// one-player game, searches find nothing, a server serves no one and a
+// remote server never answers. The program's own server, joined through
+// the loopback pair, takes the connection. Each call is noted for tests.
 #include "standins/common_net.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "string_helpers.h"
+#include "net/loopback_transport.h"
+#include "net/udp_transport.h"
 
 int32_t net_client_connected = 0;
 int32_t net_client_drone = 0;
 const char *net_client_reject_reason = "Unknown reason";
 
-NetModule net_loop_client_module = {"loopback client"};
-NetModule net_loop_server_module = {"loopback server"};
-NetModule net_udp_module = {"udp"};
-
 NetStandin net_standin;
 char net_standin_calls[2048];
 
-struct NetContext
-{
-    NetModule *modules[16];
-    int32_t count;
-};
-
-static NetContext contexts[8];
-static int32_t context_count = 0;
-static NetAddress loop_server_address = {&net_loop_client_module, 0, "local server"};
-static NetAddress remote_addresses[4];
-static int32_t remote_next = 0;
 static int32_t server_disconnecting = 0;
 
 static int32_t client_in_game = 0;
@@ -54,12 +40,9 @@ void NET_StandinReset()
     net_client_connected = 0;
     net_client_drone = 0;
     net_client_reject_reason = "Unknown reason";
-    context_count = 0;
-    remote_next = 0;
     client_in_game = 0;
     client_runs = 0;
     server_disconnecting = 0;
-    loop_server_address.references = 0;
 }
 
 void NET_CL_Run()
@@ -101,58 +84,10 @@ void NET_CL_SendTicCommand(const TicCommand *, int)
 {
 }
 
-NetContext *NET_NewContext()
-{
-    // The stand-in's few contexts are reused once all are taken.
-    NetContext *context = &contexts[context_count++ % 8];
-    context->count = 0;
-    return context;
-}
-
-void NET_AddClientModule(NetContext *context, NetModule *module)
-{
-    Note("NET_AddClientModule", module->name);
-    if (context->count < 16)
-        context->modules[context->count++] = module;
-}
-
-NetAddress *NET_ResolveAddress(NetContext *context, const char *text)
-{
-    Note("NET_ResolveAddress", text != nullptr ? text : "(none)");
-    for (int32_t i = 0; i < context->count; ++i)
-    {
-        NetModule *module = context->modules[i];
-        if (module == &net_loop_client_module && text == nullptr)
-        {
-            ++loop_server_address.references;
-            return &loop_server_address;
-        }
-        if (module == &net_udp_module && text != nullptr && !net_standin.resolve_fails)
-        {
-            NetAddress *address = &remote_addresses[remote_next++ % 4];
-            address->module = module;
-            address->references = 1;
-            M_StringCopy(address->text, text, sizeof(address->text));
-            return address;
-        }
-    }
-    return nullptr;
-}
-
-const char *NET_AddrToString(NetAddress *address)
-{
-    return address->text;
-}
-
-void NET_ReleaseAddress(NetAddress *address)
-{
-    Note("NET_ReleaseAddress", address->text);
-    --address->references;
-}
-
 int NET_CL_Connect(NetAddress *address, ConnectData *data)
 {
-    Note(data->drone ? "NET_CL_Connect drone" : "NET_CL_Connect", address->text);
+    Note(data->drone ? "NET_CL_Connect drone" : "NET_CL_Connect", NET_AddrToString(address));
+    net_standin.connect_references = address->refcount;
     if (address->module == &net_loop_client_module || net_standin.remote_answers)
         return 1;
     net_client_reject_reason = "No response from server";
@@ -175,15 +110,11 @@ NetAddress *NET_FindLANServer()
     Note("NET_FindLANServer");
     if (!net_standin.lan_server_found)
         return nullptr;
-    NetAddress *address = &remote_addresses[remote_next++ % 4];
-    address->module = &net_udp_module;
-    address->references = 1;
-    M_StringCopy(address->text, "192.0.2.1", sizeof(address->text));
+    // The server found is a documentation address; nothing is sent to it.
+    net_udp_module.InitClient();
+    NetAddress *address = net_udp_module.ResolveAddress("192.0.2.1");
+    NET_ReferenceAddress(address);
     return address;
-}
-
-void NET_OpenLog()
-{
 }
 
 void NET_SV_Init()
@@ -193,7 +124,7 @@ void NET_SV_Init()
 
 void NET_SV_AddModule(NetModule *module)
 {
-    Note("NET_SV_AddModule", module->name);
+    Note("NET_SV_AddModule", module == &net_udp_module ? "udp" : "loopback server");
 }
 
 void NET_SV_AnnounceToMaster()

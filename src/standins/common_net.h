@@ -1,82 +1,19 @@
-// Stand-in for the network until it is built: the records the game's network
-// check fills and reads, the client the tic loop polls, and the calls of the
-// start-up's network stages. Delete with common_net.cpp.
+// Stand-in for the client, the server and the searches until they are
+// built: the client the tic loop polls and the calls of the start-up's
+// network stages. Delete with common_net.cpp.
 #pragma once
 #include <cstdint>
 
+#include "net/packet_structs.h"
+#include "net/transport.h"
+
 struct TicCommand;
-
-// The settings of the game that starts, in memory order (25 values).
-struct GameSettings
-{
-    int32_t ticdup;
-    int32_t extratics;
-    int32_t deathmatch;
-    int32_t episode;
-    int32_t nomonsters;
-    int32_t fast_monsters;
-    int32_t respawn_monsters;
-    int32_t map;
-    int32_t skill;
-    int32_t gameversion;
-    int32_t lowres_turn;
-    int32_t new_sync;
-    int32_t timelimit;
-    int32_t loadgame;
-    int32_t random;
-    int32_t num_players;
-    int32_t consoleplayer;
-    int32_t player_classes[8];
-};
-static_assert(sizeof(GameSettings) == 25 * 4);
-
-// What a client tells the server about itself when it connects.
-struct ConnectData
-{
-    int32_t gamemode;
-    int32_t gamemission;
-    int32_t lowres_turn;
-    int32_t drone;
-    int32_t max_players;
-    int32_t is_libram;
-    uint8_t wad_sha1sum[20];
-    uint8_t deh_sha1sum[20];
-    int32_t player_class;
-};
 
 // The network client: it never connects until it is built.
 extern int32_t net_client_connected;
 extern int32_t net_client_drone;
 void NET_CL_Run();
 void NET_CL_SendTicCommand(const TicCommand *command, int tic);
-
-// Transports and their addresses. Three modules exist: the two ends of the
-// loopback pair and UDP. An address is owned by its module and counts the
-// references to it.
-struct NetModule
-{
-    const char *name;
-};
-struct NetAddress
-{
-    NetModule *module;
-    int32_t references;
-    char text[128];
-};
-struct NetContext;
-extern NetModule net_loop_client_module;
-extern NetModule net_loop_server_module;
-extern NetModule net_udp_module;
-
-// A new context of no modules (lives as long as the program).
-NetContext *NET_NewContext();
-// Opens the module as a client end and adds it to the context.
-void NET_AddClientModule(NetContext *context, NetModule *module);
-// The first address the context's modules make of the text (nullptr: the
-// loopback client end's server address), with one reference; nullptr: none.
-NetAddress *NET_ResolveAddress(NetContext *context, const char *text);
-const char *NET_AddrToString(NetAddress *address);
-void NET_ReleaseAddress(NetAddress *address);
 
 // The client's connection: 1 when connected, 0 with the reason set.
 int NET_CL_Connect(NetAddress *address, ConnectData *data);
@@ -96,9 +33,9 @@ int NET_CL_GetSettings(GameSettings *settings);
 // (one reference), or nullptr.
 NetAddress *NET_FindLANServer();
 
-void NET_OpenLog();
 void NET_SV_Init();
-// Opens the module as a server end and adds it to the server's context.
+// Opens the module as a server end and adds it to the server's context
+// (the stand-in only notes it).
 void NET_SV_AddModule(NetModule *module);
 void NET_SV_AnnounceToMaster();
 void NET_SV_Run();
@@ -111,13 +48,14 @@ void NET_LocalSearch();
 
 // What the stand-in answers, for tests: a remote server answers a
 // connection (the program's own server always does), -autojoin finds a
-// server, names resolve, and the clients still connected to this program's
+// server, and the clients still connected to this program's
 // server (each run of the server lets one go when they answer).
 struct NetStandin
 {
     int32_t remote_answers;
     int32_t lan_server_found;
-    int32_t resolve_fails;
+    // The references the address held when the client connected.
+    int32_t connect_references;
     int32_t active_clients;
     int32_t clients_answer;
     // The game start: client runs before the server's answer arrives, and

@@ -8,8 +8,11 @@
 #include "config/system_variables.h"
 #include "display/timer.h"
 #include "karn/flow/tic_command.h"
+#include "net/loopback_transport.h"
 #include "net/tic_loop.h"
+#include "net/udp_transport.h"
 #include "support/args.h"
+#include "support/fresh_process.h"
 #include "system.h"
 
 namespace {
@@ -65,6 +68,8 @@ class TicLoopTest : public testing::Test
   protected:
     void SetUp() override
     {
+        // The transports keep their addresses and contexts in the zone.
+        fixture::EnsureZone();
         fake_now = 5000 * kHz;
         I_SetCounterSource(&fake_clock);
         D_ResetTicLoop();
@@ -300,14 +305,17 @@ InitRun Init(const std::vector<std::string> &options)
     return run;
 }
 
+// A name look-up that never asks a name server and finds nothing.
+int NoHostFound(IPaddress *, const char *, uint16_t)
+{
+    return -1;
+}
+
 const char *const kHostCalls = "NET_SV_Init\n"
                                "NET_SV_AddModule loopback server\n"
                                "NET_SV_AddModule udp\n"
                                "NET_SV_AnnounceToMaster\n"
-                               "NET_AddClientModule loopback client\n"
-                               "NET_ResolveAddress (none)\n"
                                "NET_CL_Connect local server\n"
-                               "NET_ReleaseAddress local server\n"
                                "NET_WaitForGameStart\n";
 
 }  // namespace
@@ -324,8 +332,8 @@ TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
         std::string calls;
         const char *out;
     };
-    const std::string connect = "NET_AddClientModule udp\nNET_ResolveAddress 192.0.2.7\n";
-    const std::string joined_remote = "NET_ReleaseAddress 192.0.2.7\nNET_WaitForGameStart\n";
+    const std::string connect = "";
+    const std::string joined_remote = "NET_WaitForGameStart\n";
     const Case cases[] = {
         // Alone: nothing of the network is touched.
         {{}, false, false, 0, 0, "", ""},
@@ -340,15 +348,14 @@ TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
          1,
          0,
          "NET_SV_Init\nNET_SV_AddModule loopback server\nNET_SV_AddModule udp\n"
-         "NET_AddClientModule loopback client\nNET_ResolveAddress (none)\nNET_CL_Connect local server\n"
-         "NET_ReleaseAddress local server\nNET_WaitForGameStart\n",
+         "NET_CL_Connect local server\nNET_WaitForGameStart\n",
          "D_InitNetGame: Connected to local server\n"},
         {{"-autojoin"},
          true,
          true,
          1,
          0,
-         "NET_FindLANServer\nNET_CL_Connect 192.0.2.1\nNET_ReleaseAddress 192.0.2.1\nNET_WaitForGameStart\n",
+         "NET_FindLANServer\nNET_CL_Connect 192.0.2.1\nNET_WaitForGameStart\n",
          "D_InitNetGame: Connected to 192.0.2.1\n"},
         {{"-connect", "192.0.2.7"},
          true,
@@ -370,7 +377,7 @@ TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
          true,
          1,
          0,
-         "NET_FindLANServer\nNET_ReleaseAddress 192.0.2.1\n" + connect + "NET_CL_Connect 192.0.2.7\n" + joined_remote,
+         "NET_FindLANServer\n" + connect + "NET_CL_Connect 192.0.2.7\n" + joined_remote,
          "D_InitNetGame: Connected to 192.0.2.7\n"},
     };
     for (const Case &c : cases)
@@ -387,6 +394,12 @@ TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
         EXPECT_EQ(run.drone, c.drone) << what;
         EXPECT_EQ(run.calls, c.calls) << what;
         EXPECT_EQ(run.out, c.out) << what;
+        // The address is held while connecting and let go once connected.
+        if (c.joined)
+        {
+            EXPECT_EQ(net_standin.connect_references, 1) << what;
+        }
+        EXPECT_EQ(net_loop_client_module.ResolveAddress(nullptr)->refcount, 0) << what;
         // The player class of the connect data is the single player's.
         fixture::SetArgs({"merid_tests"});
         GameSettings settings = {};
@@ -414,7 +427,8 @@ TEST_F(TicLoopTest, NetworkStartFailuresAreFatal)
         EXPECT_EXIT(
             {
                 NET_StandinReset();
-                net_standin.resolve_fails = c.resolve_fails;
+                if (c.resolve_fails)
+                    NET_UDP_SetHostLookup(NoHostFound);
                 Init(c.options);
                 _exit(0);
             },

@@ -253,6 +253,19 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
     };
     // Console player 1 with players 0 and 1 in the game; a line from 0 to
     // all, one with a backspace and an abort, one of bytes outside the fonts.
+    // A server's connection given a SYN, a reliable console message, its
+    // repeat, an acknowledgement, a game-data packet and a disconnect; a
+    // client's with two reliable packets queued and a wait-data packet.
+    seeds["net_packets"] = {
+        Text(std::string("\x01", 1) + std::string("\x07\x00\x00\x00\x56\xab\xe1\x8c\x00", 9) +
+             std::string("\x06\x01\x80\x0c\x00hi\x00", 8) + std::string("\x06\x01\x80\x0c\x00hi\x00", 8) +
+             std::string("\x03\x14\x00\x0a\x01", 5) +
+             std::string("\x0a\x01\x00\x06\x10\x0e\x01\x00\x05\x01\x19", 11) +
+             std::string("\x02\x01\x00\x08", 4)),
+        Text(std::string("\x04", 1) + std::string("\x03\x02\x80\x00\x00", 5) +
+             std::string("\x0c\x01\x00\x04\x01\x00\x00\x04\x01\x00" "a\x00" "b\x00", 14) +
+             std::string("\x03\x00\x00\x0a\x01\x03\x00\x00\x0a\x02", 10)),
+    };
     seeds["chat_stream"] = {
         Text(std::string("\x31") + std::string("\0\x05\0H\0I\0\x0d", 8)),
         Text(std::string("\x31") + std::string("\0\x02\0A\0 \0\x7f\0B\0\x0d\0\x06", 14)),

@@ -49,7 +49,9 @@
 #include "sha1.h"
 #include "startup_launcher.h"
 #include "display/screenshot.h"
+#include "net/net_log.h"
 #include "net/tic_loop.h"
+#include "net/udp_transport.h"
 #include "sound/sound.h"
 #include "karn/flow/chat.h"
 #include "karn/flow/game_responder.h"
@@ -446,7 +448,7 @@ static void NetworkRoles()
                         "not to the server itself. ",
                         *option);
         }
-        NET_OpenLog();
+        NET_StartDebugLog();
         NET_SV_Init();
         NET_SV_AddModule(&net_udp_module);
         NET_SV_AnnounceToMaster();
@@ -742,7 +744,7 @@ static void MachineSetUp()
 static void NetworkStart()
 {
     printf("NET_Init: Init network subsystem.\n");
-    NET_OpenLog();
+    NET_StartDebugLog();
     MakePlayerName();
     ConnectData connect_data;
     D_FillConnectData(&connect_data);
