@@ -63,14 +63,18 @@ inline void WatchSounds()
 }
 
 // Adds the archive and prepares a new single-player game of mode and
-// version at episode and map; does not load.
+// version at episode and map; does not load. The archive's file is named
+// `file_name` when one is given (a save records the name of the file that
+// holds its map), else a name of its own.
 inline void PrepareLevel(const WadBuilder &wad, int32_t mode = mode_registered, int32_t episode = 1,
-                         int32_t map = 1, const std::vector<std::string> &args = {"merid-karn"})
+                         int32_t map = 1, const std::vector<std::string> &args = {"merid-karn"},
+                         const std::string &file_name = "")
 {
     EnsureZone();
     static TempDir *dir = new TempDir();
     static int serial = 0;
-    const std::string path = wad.WriteTo(dir->File("level" + std::to_string(serial++) + ".wad"));
+    const std::string name = "level" + std::to_string(serial++) + ".wad";
+    const std::string path = wad.WriteTo(file_name.empty() ? dir->File(name) : dir->File(file_name));
     if (W_AddArchive(path.c_str()) == nullptr)
         throw std::runtime_error("cannot add " + path);
     W_BuildHashTable();
