@@ -487,62 +487,77 @@ void I_RenderRotated(int32_t width, int32_t height)
     SDL_RenderCopyEx(ScreenRenderer, screen_texture, nullptr, &rect, 90.0, nullptr, SDL_FLIP_VERTICAL);
 }
 
-// Column-major frame buffer to an upright texture, in square tiles so that
-// both the reads and the writes of a tile stay in the cache; inside a tile,
-// blocks of 4 x 4 pixels are turned in registers. Both sides of the screen
-// are multiples of 4 (200 N rows; widths rounded to 4). One call turns the
-// rows first_row .. end_row - 1, so the frame can be shared among workers.
+// Column-major frame buffer to an upright texture, in tiles of 16 x 16
+// pixels: a tile's 16 source columns are 16 cache lines of 64 bytes, and each
+// of its 16 destination rows is written as one whole line, so neither side
+// is fetched twice. Inside a tile, blocks of 4 x 4 pixels are turned in
+// registers; the pixels of partial blocks at the right and bottom edges go
+// one by one.
+static inline void TransposeBlock4(const uint32_t *column, size_t column_pitch, uint32_t *row, size_t row_pitch)
+{
+#if defined(__SSE2__)
+    __m128 c0 = _mm_loadu_ps(reinterpret_cast<const float *>(column));
+    __m128 c1 = _mm_loadu_ps(reinterpret_cast<const float *>(column + column_pitch));
+    __m128 c2 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 2 * column_pitch));
+    __m128 c3 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 3 * column_pitch));
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    _mm_storeu_ps(reinterpret_cast<float *>(row), c0);
+    _mm_storeu_ps(reinterpret_cast<float *>(row + row_pitch), c1);
+    _mm_storeu_ps(reinterpret_cast<float *>(row + 2 * row_pitch), c2);
+    _mm_storeu_ps(reinterpret_cast<float *>(row + 3 * row_pitch), c3);
+#else
+    for (size_t y = 0; y < 4; ++y)
+        for (size_t x = 0; x < 4; ++x)
+            row[y * row_pitch + x] = column[x * column_pitch + y];
+#endif
+}
+
+void I_TransposeFrameRows(const uint32_t *source, int32_t width, int32_t height, uint32_t *dest,
+                          size_t dest_pitch_pixels, int32_t first_row, int32_t end_row)
+{
+    constexpr int32_t kTile = kTransposeTile;
+    const size_t h = size_t(height);
+    for (int32_t y0 = first_row; y0 < end_row; y0 += kTile)
+    {
+        const int32_t y1 = y0 + kTile < end_row ? y0 + kTile : end_row;
+        const int32_t y4 = y0 + ((y1 - y0) & ~3);
+        for (int32_t x0 = 0; x0 < width; x0 += kTile)
+        {
+            const int32_t x1 = x0 + kTile < width ? x0 + kTile : width;
+            const int32_t x4 = x0 + ((x1 - x0) & ~3);
+            for (int32_t y = y0; y < y4; y += 4)
+            {
+                uint32_t *row = dest + size_t(y) * dest_pitch_pixels;
+                int32_t x = x0;
+                for (; x < x4; x += 4)
+                    TransposeBlock4(source + size_t(x) * h + size_t(y), h, row + x, dest_pitch_pixels);
+                for (; x < x1; ++x)
+                    for (int32_t k = 0; k < 4; ++k)
+                        row[size_t(k) * dest_pitch_pixels + size_t(x)] = source[size_t(x) * h + size_t(y + k)];
+            }
+            for (int32_t y = y4; y < y1; ++y)
+            {
+                uint32_t *row = dest + size_t(y) * dest_pitch_pixels;
+                for (int32_t x = x0; x < x1; ++x)
+                    row[x] = source[size_t(x) * h + size_t(y)];
+            }
+        }
+    }
+}
+
 struct TransposeJob
 {
     uint32_t *dest;
     size_t dest_pitch_pixels;
 };
 
-static void TransposeRows(int32_t first_group, int32_t end_group, int32_t, void *context)
+// One part of the upload: the rows of tile bands [first_band, end_band).
+static void TransposeBands(int32_t first_band, int32_t end_band, int32_t, void *context)
 {
-    constexpr int kTile = 64;
     const TransposeJob *job = static_cast<const TransposeJob *>(context);
-    uint32_t *const dest = job->dest;
-    const size_t dest_pitch_pixels = job->dest_pitch_pixels;
-    const uint32_t *source = static_cast<const uint32_t *>(FrameSurface->pixels);
-    const int w = ScreenWidth;
-    const int h = ScreenHeight;
-    const int first_row = first_group * 4;
-    const int end_row = end_group * 4 < h ? end_group * 4 : h;
-    for (int y0 = first_row; y0 < end_row; y0 += kTile)
-    {
-        const int y1 = y0 + kTile < end_row ? y0 + kTile : end_row;
-        for (int x0 = 0; x0 < w; x0 += kTile)
-        {
-            const int x1 = x0 + kTile < w ? x0 + kTile : w;
-#if defined(__SSE2__)
-            for (int x = x0; x < x1; x += 4)
-            {
-                const uint32_t *column = source + size_t(x) * size_t(h);
-                for (int y = y0; y < y1; y += 4)
-                {
-                    __m128 c0 = _mm_loadu_ps(reinterpret_cast<const float *>(column + y));
-                    __m128 c1 = _mm_loadu_ps(reinterpret_cast<const float *>(column + h + y));
-                    __m128 c2 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 2 * size_t(h) + y));
-                    __m128 c3 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 3 * size_t(h) + y));
-                    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-                    uint32_t *row = dest + size_t(y) * dest_pitch_pixels + size_t(x);
-                    _mm_storeu_ps(reinterpret_cast<float *>(row), c0);
-                    _mm_storeu_ps(reinterpret_cast<float *>(row + dest_pitch_pixels), c1);
-                    _mm_storeu_ps(reinterpret_cast<float *>(row + 2 * dest_pitch_pixels), c2);
-                    _mm_storeu_ps(reinterpret_cast<float *>(row + 3 * dest_pitch_pixels), c3);
-                }
-            }
-#else
-            for (int y = y0; y < y1; ++y)
-            {
-                uint32_t *row = dest + size_t(y) * dest_pitch_pixels;
-                for (int x = x0; x < x1; ++x)
-                    row[x] = source[size_t(x) * size_t(h) + size_t(y)];
-            }
-#endif
-        }
-    }
+    const int32_t end_row = end_band * kTransposeTile < ScreenHeight ? end_band * kTransposeTile : ScreenHeight;
+    I_TransposeFrameRows(static_cast<const uint32_t *>(FrameSurface->pixels), ScreenWidth, ScreenHeight, job->dest,
+                         job->dest_pitch_pixels, first_band * kTransposeTile, end_row);
 }
 
 void I_UploadFrameBuffer()
@@ -557,10 +572,11 @@ void I_UploadFrameBuffer()
     if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) != 0)
         return;
     TransposeJob job = {static_cast<uint32_t *>(pixels), size_t(pitch) / 4};
-    // Parts of at least 192 rows: a frame of the original resolution is
-    // turned on this thread alone, as waking the workers would cost more
-    // than they save.
-    I_RunInParts((ScreenHeight + 3) / 4, 48, TransposeRows, &job);
+    // A frame of the original resolution (200 rows) is turned on this
+    // thread alone, as waking the workers would cost more than they save; a
+    // larger one goes in chunks of 64 rows to whichever threads are free.
+    const int32_t bands = (ScreenHeight + kTransposeTile - 1) / kTransposeTile;
+    I_RunInChunks(bands, bands < 24 ? bands : 4, TransposeBands, &job);
     SDL_UnlockTexture(screen_texture);
 }
 
