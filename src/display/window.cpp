@@ -5,11 +5,16 @@
 // copy would be the processor's work anyway, done by a general rotation that
 // costs a hundred milliseconds a frame at 1920 x 1200; there the upload
 // transposes the buffer in cache-sized tiles instead and the copy is plain.
+// When that plain copy would also scale the picture (a 320 x 200 frame on a
+// 1024 x 768 window), SDL's scaling blitter costs several times the drawing;
+// the upload then writes the picture at its shown size, pixel for pixel as
+// SDL's nearest-neighbour scaling would place it, and SDL only copies it.
 #include "display/window.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -52,6 +57,30 @@ static SDL_Texture *screen_texture = nullptr;
 // wide) and filled by a transposing upload.
 static bool upright_texture = false;
 static SDL_Texture *upscaled_texture = nullptr;
+// The software renderer's picture at its shown size (see the top of the
+// file): made for one geometry, found by showing pictures of coordinates
+// through the plain copy and reading back where each pixel landed.
+struct PrescaleGeometry
+{
+    SDL_Renderer *renderer;
+    int output_w, output_h, logical_w, logical_h, area_w, area_h;
+    int32_t screen_w, screen_h;
+    SDL_bool integer_scale;
+    uint32_t format;
+    bool operator==(const PrescaleGeometry &) const = default;
+};
+static SDL_Texture *prescaled_texture = nullptr;
+static PrescaleGeometry prescale_geometry = {};
+static bool prescale_measured = false;  // for prescale_geometry, usable or not
+static bool prescale_usable = false;
+static SDL_Rect prescale_rect = {};     // where the picture lands, output pixels
+// Per shown column, the frame-buffer offset of its source column; per shown
+// row, its source row.
+static std::vector<size_t> prescale_columns;
+static std::vector<int32_t> prescale_rows;
+static uint32_t prescale_mask = 0xFFFFFFFFu;
+// The last upload went to the pre-scaled texture, not the screen texture.
+static bool prescaled_current = false;
 static int32_t upscale_width_factor = 0;
 static int32_t upscale_height_factor = 0;
 // Geometry recorded by the last I_AdjustWindowSize.
@@ -251,6 +280,8 @@ void I_SetWindowIcon()
 static void ForgetRendererObjects()
 {
     screen_texture = nullptr;
+    prescaled_texture = nullptr;
+    prescale_measured = prescale_usable = prescaled_current = false;
     upscaled_texture = nullptr;
     upscale_width_factor = upscale_height_factor = 0;
     ScreenshotTarget = nullptr;
@@ -457,6 +488,8 @@ void I_ShutdownGraphics()
         SDL_DestroyTexture(upscaled_texture);
     if (screen_texture != nullptr)
         SDL_DestroyTexture(screen_texture);
+    if (prescaled_texture != nullptr)
+        SDL_DestroyTexture(prescaled_texture);
     SDL_DestroyRenderer(ScreenRenderer);
     ForgetRendererObjects();
     ScreenRenderer = nullptr;
@@ -473,11 +506,24 @@ void I_ShutdownGraphics()
 // Presentation
 // ------------------------------------------------------------------------
 
+static bool PrescaleMatches(int32_t width, int32_t height);
+static void UploadUpright();
+
 void I_RenderRotated(int32_t width, int32_t height)
 {
     if (upright_texture)
     {
         SDL_Rect rect = {0, 0, width, height};
+        if (prescaled_current)
+        {
+            if (SDL_GetRenderTarget(ScreenRenderer) == nullptr && PrescaleMatches(width, height))
+            {
+                SDL_RenderCopy(ScreenRenderer, prescaled_texture, nullptr, &rect);
+                return;
+            }
+            // Another copy of the frame (a screenshot's) needs the plain one.
+            UploadUpright();
+        }
         SDL_RenderCopy(ScreenRenderer, screen_texture, nullptr, &rect);
         return;
     }
@@ -560,13 +606,9 @@ static void TransposeBands(int32_t first_band, int32_t end_band, int32_t, void *
                          job->dest_pitch_pixels, first_band * kTransposeTile, end_row);
 }
 
-void I_UploadFrameBuffer()
+static void UploadUpright()
 {
-    if (!upright_texture)
-    {
-        SDL_UpdateTexture(screen_texture, nullptr, FrameSurface->pixels, FrameSurface->pitch);
-        return;
-    }
+    prescaled_current = false;
     void *pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) != 0)
@@ -578,6 +620,282 @@ void I_UploadFrameBuffer()
     const int32_t bands = (ScreenHeight + kTransposeTile - 1) / kTransposeTile;
     I_RunInChunks(bands, bands < 24 ? bands : 4, TransposeBands, &job);
     SDL_UnlockTexture(screen_texture);
+}
+
+// ------------------------------------------------------------------------
+// The pre-scaled picture of the software renderer
+// ------------------------------------------------------------------------
+
+// The area the frame is copied into, in the renderer's coordinates: the
+// logical size, or without one the whole output.
+static void PresentArea(int *w, int *h)
+{
+    SDL_RenderGetLogicalSize(ScreenRenderer, w, h);
+    if (*w == 0 || *h == 0)
+    {
+        if (SDL_GetRendererOutputSize(ScreenRenderer, w, h) != 0)
+        {
+            *w = ScreenWidth;
+            *h = ActualHeight;
+        }
+    }
+    else
+    {
+        *w = ScreenWidth;
+        *h = ActualHeight;
+    }
+}
+
+static PrescaleGeometry CurrentGeometry(int area_w, int area_h)
+{
+    PrescaleGeometry g = {};
+    g.renderer = ScreenRenderer;
+    SDL_GetRendererOutputSize(ScreenRenderer, &g.output_w, &g.output_h);
+    SDL_RenderGetLogicalSize(ScreenRenderer, &g.logical_w, &g.logical_h);
+    g.area_w = area_w;
+    g.area_h = area_h;
+    g.screen_w = ScreenWidth;
+    g.screen_h = ScreenHeight;
+    g.integer_scale = SDL_RenderGetIntegerScale(ScreenRenderer);
+    g.format = ScreenWindow != nullptr ? SDL_GetWindowPixelFormat(ScreenWindow) : 0;
+    return g;
+}
+
+// The whole output as 0xAARRGGBB, read in output pixels.
+static bool ReadOutput(std::vector<uint32_t> &pixels, int w, int h)
+{
+    int logical_w = 0, logical_h = 0;
+    SDL_RenderGetLogicalSize(ScreenRenderer, &logical_w, &logical_h);
+    SDL_RenderSetLogicalSize(ScreenRenderer, 0, 0);
+    pixels.assign(size_t(w) * size_t(h), 0);
+    const bool read = SDL_RenderReadPixels(ScreenRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    SDL_RenderSetLogicalSize(ScreenRenderer, logical_w, logical_h);
+    return read;
+}
+
+// Shows `texture` through the plain copy into the area and reads the output.
+static bool ShowAndRead(SDL_Texture *texture, const PrescaleGeometry &g, std::vector<uint32_t> &pixels)
+{
+    SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(ScreenRenderer);
+    const SDL_Rect rect = {0, 0, g.area_w, g.area_h};
+    if (SDL_RenderCopy(ScreenRenderer, texture, nullptr, &rect) != 0)
+        return false;
+    return ReadOutput(pixels, g.output_w, g.output_h);
+}
+
+// Fills a streaming texture of w x h with f(x, y).
+template <class F>
+static bool FillTexture(SDL_Texture *texture, int w, int h, F f)
+{
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+        return false;
+    for (int y = 0; y < h; ++y)
+    {
+        uint32_t *row = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(pixels) + size_t(y) * size_t(pitch));
+        for (int x = 0; x < w; ++x)
+            row[x] = f(x, y);
+    }
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
+// Finds, for the geometry, where SDL's scaled copy of the screen texture puts
+// each frame pixel: a picture of column numbers and one of row numbers
+// (plus one, so that the black around them stays apart) are shown through
+// the same copy and read back. The result is used only when the copy proves
+// to be a nearest-neighbour scaling, one source column per shown column and
+// one source row per shown row, and when the pre-scaled texture then shows
+// each of its pixels where it was written.
+static bool MeasurePrescale(const PrescaleGeometry &g)
+{
+    if (g.format != SDL_PIXELFORMAT_RGB888 && g.format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    if (g.output_w < 1 || g.output_h < 1 || g.output_w >= 4096 || g.output_h >= 4096)
+        return false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_Texture *probe = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           ScreenWidth, ScreenHeight);
+    if (probe == nullptr)
+        return false;
+    std::vector<uint32_t> shown;
+    bool ok = FillTexture(probe, ScreenWidth, ScreenHeight, [](int x, int) { return 0xFF000000u | uint32_t(x + 1); }) &&
+              ShowAndRead(probe, g, shown);
+    // The picture's extent and its columns.
+    int x0 = g.output_w, y0 = g.output_h, x1 = -1, y1 = -1;
+    if (ok)
+        for (int y = 0; y < g.output_h; ++y)
+            for (int x = 0; x < g.output_w; ++x)
+                if (shown[size_t(y) * g.output_w + x] & 0xFFFFFFu)
+                {
+                    x0 = x < x0 ? x : x0;
+                    x1 = x > x1 ? x : x1;
+                    y0 = y < y0 ? y : y0;
+                    y1 = y > y1 ? y : y1;
+                }
+    ok = ok && x1 >= x0 && y1 >= y0;
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    std::vector<size_t> columns;
+    std::vector<int32_t> rows;
+    if (ok)
+    {
+        columns.resize(size_t(w));
+        for (int x = 0; x < w && ok; ++x)
+        {
+            const uint32_t v = shown[size_t(y0) * g.output_w + x0 + x] & 0xFFFFFFu;
+            ok = v >= 1 && v <= uint32_t(ScreenWidth);
+            columns[size_t(x)] = size_t(v - 1) * size_t(ScreenHeight);
+        }
+        for (int y = 0; y < g.output_h && ok; ++y)
+            for (int x = 0; x < g.output_w && ok; ++x)
+            {
+                const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
+                const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                ok = inside ? size_t(v - 1) * size_t(ScreenHeight) == columns[size_t(x - x0)] : v == 0;
+            }
+    }
+    ok = ok && FillTexture(probe, ScreenWidth, ScreenHeight, [](int, int y) { return 0xFF000000u | uint32_t(y + 1); }) &&
+         ShowAndRead(probe, g, shown);
+    if (ok)
+    {
+        rows.resize(size_t(h));
+        for (int y = 0; y < h && ok; ++y)
+        {
+            const uint32_t v = shown[size_t(y0 + y) * g.output_w + x0] & 0xFFFFFFu;
+            ok = v >= 1 && v <= uint32_t(ScreenHeight);
+            rows[size_t(y)] = int32_t(v) - 1;
+        }
+        for (int y = 0; y < g.output_h && ok; ++y)
+            for (int x = 0; x < g.output_w && ok; ++x)
+            {
+                const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
+                const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                ok = inside ? int32_t(v) - 1 == rows[size_t(y - y0)] : v == 0;
+            }
+    }
+    SDL_DestroyTexture(probe);
+    if (!ok)
+        return false;
+
+    // The pre-scaled texture, in the window's own format so that the copy
+    // is a plain one, and a last check that it lands pixel for pixel.
+    SDL_Texture *fresh = SDL_CreateTexture(ScreenRenderer, g.format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (fresh == nullptr)
+        return false;
+    SDL_SetTextureBlendMode(fresh, SDL_BLENDMODE_NONE);
+    ok = FillTexture(fresh, w, h, [](int x, int y) { return 0xFF000000u | uint32_t(x + 1) | uint32_t(y + 1) << 12; }) &&
+         ShowAndRead(fresh, g, shown);
+    for (int y = 0; y < g.output_h && ok; ++y)
+        for (int x = 0; x < g.output_w && ok; ++x)
+        {
+            const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
+            const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+            ok = v == (inside ? uint32_t(x - x0 + 1) | uint32_t(y - y0 + 1) << 12 : 0u);
+        }
+    if (!ok)
+    {
+        SDL_DestroyTexture(fresh);
+        return false;
+    }
+    if (prescaled_texture != nullptr)
+        SDL_DestroyTexture(prescaled_texture);
+    prescaled_texture = fresh;
+    prescale_rect = {x0, y0, w, h};
+    prescale_columns = std::move(columns);
+    prescale_rows = std::move(rows);
+    // The scaled copy into a window without alpha dropped the top byte.
+    prescale_mask = g.format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    return true;
+}
+
+// Whether a copy of the frame into the area of width x height is shown
+// through the pre-scaled texture, measuring the geometry when it is new.
+static bool PrescaleFits(int32_t width, int32_t height)
+{
+    const PrescaleGeometry g = CurrentGeometry(width, height);
+    if (!prescale_measured || !(g == prescale_geometry))
+    {
+        prescale_geometry = g;
+        prescale_measured = true;
+        prescale_usable = MeasurePrescale(g);
+    }
+    return prescale_usable;
+}
+
+// Whether the pre-scaled texture was made for a copy into this area now.
+static bool PrescaleMatches(int32_t width, int32_t height)
+{
+    return prescale_measured && prescale_usable && CurrentGeometry(width, height) == prescale_geometry;
+}
+
+struct PrescaleJob
+{
+    uint32_t *dest;
+    size_t dest_pitch_pixels;
+};
+
+// Shown rows [first, end): a row whose source row is the one above's is a
+// copy of it.
+static void PrescaleRows(int32_t first, int32_t end, int32_t, void *context)
+{
+    const PrescaleJob *job = static_cast<const PrescaleJob *>(context);
+    const uint32_t *source = static_cast<const uint32_t *>(FrameSurface->pixels);
+    const size_t *columns = prescale_columns.data();
+    const int32_t w = prescale_rect.w;
+    const uint32_t mask = prescale_mask;
+    for (int32_t y = first; y < end; ++y)
+    {
+        uint32_t *row = job->dest + size_t(y) * job->dest_pitch_pixels;
+        const int32_t from_row = prescale_rows[size_t(y)];
+        if (y > first && prescale_rows[size_t(y) - 1] == from_row)
+        {
+            memcpy(row, row - job->dest_pitch_pixels, size_t(w) * 4);
+            continue;
+        }
+        const uint32_t *from = source + from_row;
+        for (int32_t x = 0; x < w; ++x)
+            row[x] = from[columns[x]] & mask;
+    }
+}
+
+static void UploadPrescaled()
+{
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(prescaled_texture, nullptr, &pixels, &pitch) != 0)
+    {
+        UploadUpright();
+        return;
+    }
+    PrescaleJob job = {static_cast<uint32_t *>(pixels), size_t(pitch) / 4};
+    I_RunInChunks(prescale_rect.h, 64, PrescaleRows, &job);
+    SDL_UnlockTexture(prescaled_texture);
+    prescaled_current = true;
+}
+
+bool I_FramePrescaled()
+{
+    return prescaled_current;
+}
+
+void I_UploadFrameBuffer()
+{
+    if (!upright_texture)
+    {
+        SDL_UpdateTexture(screen_texture, nullptr, FrameSurface->pixels, FrameSurface->pitch);
+        return;
+    }
+    // A clean screenshot copies the frame elsewhere; a picture shown at the
+    // frame's own size needs no scaling.
+    int w = 0, h = 0;
+    PresentArea(&w, &h);
+    if (!CleanScreenshot && w > 0 && h > 0 && vid_max_scaling_buffer_pixels / w >= h && PrescaleFits(w, h) &&
+        (prescale_rect.w != ScreenWidth || prescale_rect.h != ScreenHeight))
+        UploadPrescaled();
+    else
+        UploadUpright();
 }
 
 static bool SoftwareRenderer()
@@ -658,27 +976,18 @@ void I_PresentFrame()
         return;
 
     SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(ScreenRenderer);
+    // A pre-scaled picture that covers the whole output leaves nothing of
+    // the cleared target to be seen.
+    if (!prescaled_current || prescale_rect.x != 0 || prescale_rect.y != 0 ||
+        prescale_rect.w != prescale_geometry.output_w || prescale_rect.h != prescale_geometry.output_h)
+        SDL_RenderClear(ScreenRenderer);
     if (!vid_smooth_scaling || SoftwareRenderer() || upscaled_texture == nullptr)
     {
         // Without a logical size the renderer draws in window pixels; the
         // picture is then stretched over the whole output.
         int w = 0;
         int h = 0;
-        SDL_RenderGetLogicalSize(ScreenRenderer, &w, &h);
-        if (w == 0 || h == 0)
-        {
-            if (SDL_GetRendererOutputSize(ScreenRenderer, &w, &h) != 0)
-            {
-                w = ScreenWidth;
-                h = ActualHeight;
-            }
-        }
-        else
-        {
-            w = ScreenWidth;
-            h = ActualHeight;
-        }
+        PresentArea(&w, &h);
         I_RenderRotated(w, h);
     }
     else

@@ -47,6 +47,9 @@ void I_CreateFrameSurface();
 // The buffer-to-texture step of a presentation: uploads the frame surface
 // into the screen texture.
 void I_UploadFrameBuffer();
+// Whether the last upload wrote the picture at its shown size (the software
+// renderer, scaling the frame) rather than the frame's own.
+bool I_FramePrescaled();
 // Writes rows first_row .. end_row - 1 of a column-major picture of
 // width x height (pixel (x, y) at source[x * height + y]) into row-major
 // dest, whose rows are dest_pitch_pixels apart. Any size; the upload splits

@@ -231,24 +231,31 @@ TEST(FrameTransposition, AnySizeInAnyBands)
 // frame transposed the straightforward way and copied the same way.
 TEST_F(DisplayTest, PresentedFrameIsTheReferenceTransposition)
 {
+    // A window size of 0 is the frame's shown size, one to one, so that
+    // every pixel of the frame is seen; the others scale it up or down.
     struct Case
     {
-        int resolution, widescreen, aspect, parts;
-    } cases[] = {{1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 3}, {4, 0, 0, 0}, {5, 0, 0, 2}, {6, 0, 0, 1},
-                 {6, 0, 0, 0}, {1, 0, 1, 0}, {2, 3, 1, 0}, {3, 5, 1, 0}, {4, 4, 1, 2}, {5, 2, 1, 0},
-                 {6, 3, 1, 0}, {6, 1, 1, 3}};
+        int resolution, widescreen, aspect, parts, window_w, window_h;
+    } cases[] = {{1, 0, 0, 0, 0, 0},       {2, 0, 0, 0, 0, 0},       {3, 0, 0, 3, 0, 0},
+                 {4, 0, 0, 0, 0, 0},       {5, 0, 0, 2, 0, 0},       {6, 0, 0, 1, 0, 0},
+                 {6, 0, 0, 0, 0, 0},       {1, 0, 1, 0, 0, 0},       {2, 3, 1, 0, 0, 0},
+                 {3, 5, 1, 0, 0, 0},       {4, 4, 1, 2, 0, 0},       {5, 2, 1, 0, 0, 0},
+                 {6, 3, 1, 0, 0, 0},       {6, 1, 1, 3, 0, 0},       {1, 0, 1, 0, 1024, 768},
+                 {1, 0, 1, 1, 640, 480},   {1, 0, 0, 0, 1000, 700},  {1, 0, 1, 0, 400, 259},
+                 {2, 0, 1, 0, 1024, 768},  {2, 3, 1, 2, 1024, 768},  {3, 0, 0, 0, 997, 601},
+                 {6, 0, 1, 0, 1024, 768},  {6, 0, 0, 3, 1279, 1023}, {1, 2, 1, 0, 1366, 768},
+                 {5, 5, 1, 0, 1000, 600}};
     for (const Case &c : cases)
     {
         I_ShutdownGraphics();
         vid_aspect_ratio_correct = c.aspect;
         vid_widescreen = c.widescreen;
         vid_resolution = c.resolution;
-        vid_window_width = 320 * c.resolution;
-        vid_window_height = 200 * c.resolution;
+        vid_window_width = c.window_w > 0 ? c.window_w : 320 * c.resolution;
+        vid_window_height = c.window_h > 0 ? c.window_h : 200 * c.resolution;
         I_InitGraphics();
-        if (ScreenWidth != vid_window_width || ActualHeight != vid_window_height)
+        if (c.window_w == 0 && (ScreenWidth != vid_window_width || ActualHeight != vid_window_height))
         {
-            // One to one, so that every pixel of the frame is seen.
             I_ShutdownGraphics();
             vid_window_width = ScreenWidth;
             vid_window_height = ActualHeight;
@@ -264,8 +271,23 @@ TEST_F(DisplayTest, PresentedFrameIsTheReferenceTransposition)
         int w = 0;
         int h = 0;
         const auto shown = ReadOutput(&w, &h);
-        ASSERT_EQ(w, ScreenWidth);
-        ASSERT_EQ(h, ActualHeight);
+        ASSERT_EQ(w, vid_window_width);
+        ASSERT_EQ(h, vid_window_height);
+        // The reference is copied as the presentation copies: into the
+        // logical area when there is one, else over the whole output.
+        int area_w = 0;
+        int area_h = 0;
+        SDL_RenderSetLogicalSize(ScreenRenderer, c.aspect ? ScreenWidth : 0, c.aspect ? ActualHeight : 0);
+        if (c.aspect)
+        {
+            area_w = ScreenWidth;
+            area_h = ActualHeight;
+        }
+        else
+        {
+            area_w = w;
+            area_h = h;
+        }
 
         const auto rows = ReferenceRows(FrameBuffer, ScreenWidth, ScreenHeight, ScreenWidth);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -275,18 +297,22 @@ TEST_F(DisplayTest, PresentedFrameIsTheReferenceTransposition)
         SDL_UpdateTexture(reference, nullptr, rows.data(), ScreenWidth * 4);
         SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
         SDL_RenderClear(ScreenRenderer);
-        const SDL_Rect whole = {0, 0, w, h};
+        const SDL_Rect whole = {0, 0, area_w, area_h};
         SDL_RenderCopy(ScreenRenderer, reference, nullptr, &whole);
         SDL_DestroyTexture(reference);
         const auto want = ReadOutput(&w, &h);
 
+        // A picture shown at another size than the frame's is written at
+        // that size by the upload (SDL's own scaling is the reference).
+        const bool scaled = area_w != ScreenWidth || area_h != ScreenHeight;
+        EXPECT_EQ(I_FramePrescaled(), scaled) << "resolution " << c.resolution << ", window " << w << " x " << h;
         int wrong = 0;
         for (size_t i = 0; i < want.size(); ++i)
             wrong += (shown[i] | 0xFF000000u) != (want[i] | 0xFF000000u);
         EXPECT_EQ(wrong, 0) << "resolution " << c.resolution << ", widescreen " << c.widescreen << ", aspect "
                             << c.aspect << ", parts " << c.parts;
         // Without stretching, each pixel also carries its own coordinates.
-        if (c.aspect == 0)
+        if (c.aspect == 0 && c.window_w == 0)
         {
             int misplaced = 0;
             for (int y = 0; y < h; ++y)
