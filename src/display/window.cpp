@@ -74,9 +74,8 @@ static PrescaleGeometry prescale_geometry = {};
 static bool prescale_measured = false;  // for prescale_geometry, usable or not
 static bool prescale_usable = false;
 static SDL_Rect prescale_rect = {};     // where the picture lands, output pixels
-// Per shown column, the frame-buffer offset of its source column; per shown
-// row, its source row.
-static std::vector<size_t> prescale_columns;
+// Per shown column, its source column; per shown row, its source row.
+static std::vector<int32_t> prescale_columns;
 static std::vector<int32_t> prescale_rows;
 static uint32_t prescale_mask = 0xFFFFFFFFu;
 // The last upload went to the pre-scaled texture, not the screen texture.
@@ -737,7 +736,7 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
                 }
     ok = ok && x1 >= x0 && y1 >= y0;
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    std::vector<size_t> columns;
+    std::vector<int32_t> columns;
     std::vector<int32_t> rows;
     if (ok)
     {
@@ -746,14 +745,14 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
         {
             const uint32_t v = shown[size_t(y0) * g.output_w + x0 + x] & 0xFFFFFFu;
             ok = v >= 1 && v <= uint32_t(ScreenWidth);
-            columns[size_t(x)] = size_t(v - 1) * size_t(ScreenHeight);
+            columns[size_t(x)] = int32_t(v) - 1;
         }
         for (int y = 0; y < g.output_h && ok; ++y)
             for (int x = 0; x < g.output_w && ok; ++x)
             {
                 const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
                 const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-                ok = inside ? size_t(v - 1) * size_t(ScreenHeight) == columns[size_t(x - x0)] : v == 0;
+                ok = inside ? int32_t(v) - 1 == columns[size_t(x - x0)] : v == 0;
             }
     }
     ok = ok && FillTexture(probe, ScreenWidth, ScreenHeight, [](int, int y) { return 0xFF000000u | uint32_t(y + 1); }) &&
@@ -836,15 +835,23 @@ struct PrescaleJob
     size_t dest_pitch_pixels;
 };
 
-// Shown rows [first, end): a row whose source row is the one above's is a
-// copy of it.
-static void PrescaleRows(int32_t first, int32_t end, int32_t, void *context)
+// Each part's band of source rows, turned upright.
+static std::vector<uint32_t> band_scratch[kMaxFrameParts];
+
+// Shown rows [first, end). Their source rows are turned upright a tile band
+// at a time (read along the columns, a frame wider than the cache would
+// cost a page walk a pixel), then spread over the shown columns; a row
+// whose source row is the one above's is a copy of it.
+static void PrescaleRows(int32_t first, int32_t end, int32_t part, void *context)
 {
     const PrescaleJob *job = static_cast<const PrescaleJob *>(context);
     const uint32_t *source = static_cast<const uint32_t *>(FrameSurface->pixels);
-    const size_t *columns = prescale_columns.data();
+    const int32_t *columns = prescale_columns.data();
     const int32_t w = prescale_rect.w;
     const uint32_t mask = prescale_mask;
+    std::vector<uint32_t> &band = band_scratch[part];
+    band.resize(size_t(kTransposeTile) * size_t(ScreenWidth));
+    int32_t band_first = -1;
     for (int32_t y = first; y < end; ++y)
     {
         uint32_t *row = job->dest + size_t(y) * job->dest_pitch_pixels;
@@ -854,7 +861,14 @@ static void PrescaleRows(int32_t first, int32_t end, int32_t, void *context)
             memcpy(row, row - job->dest_pitch_pixels, size_t(w) * 4);
             continue;
         }
-        const uint32_t *from = source + from_row;
+        if (band_first < 0 || from_row < band_first || from_row >= band_first + kTransposeTile)
+        {
+            band_first = from_row;
+            const int32_t rows = ScreenHeight - band_first < kTransposeTile ? ScreenHeight - band_first : kTransposeTile;
+            I_TransposeFrameRows(source + band_first, ScreenWidth, ScreenHeight, band.data(), size_t(ScreenWidth), 0,
+                                 rows);
+        }
+        const uint32_t *from = band.data() + size_t(from_row - band_first) * size_t(ScreenWidth);
         for (int32_t x = 0; x < w; ++x)
             row[x] = from[columns[x]] & mask;
     }
