@@ -1,6 +1,7 @@
-// Presenting one frame at vid_resolution 6 (1920 x 1200): the upload of the
-// column-major frame buffer into the screen texture, and the whole
-// presentation with its rotated copy, on the software renderer.
+// Presenting one frame at vid_resolution 6 (1920 x 1200) in a window of the
+// frame's size, on the software renderer: the upload of the column-major
+// frame buffer into the screen texture (its transposition), timed alone and
+// against a plain copy of the frame, and the whole presentation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,8 +25,11 @@ void OpenWindow()
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     vid_resolution = 6;
     vid_fullscreen = 0;
+    // Shown one to one: the upload is the transposition alone (frame_bench
+    // times the scaled presentations).
+    vid_aspect_ratio_correct = 0;
     vid_window_width = 1920;
-    vid_window_height = 1440;
+    vid_window_height = 1200;
     GameDescription = "present bench";
     I_InitGraphics();
     for (int i = 0; i < ScreenArea; ++i)
