@@ -1,9 +1,9 @@
-// The workers take each job by its generation number and report back. A
-// worker that has just finished watches for the next job for a short while
-// before it sleeps on a condition variable: a frame runs several jobs in a
-// row, and waking a sleeping thread costs tens of microseconds, a tenth of a
-// job at the top resolution. The caller likewise watches the count of
-// unfinished parts before it sleeps. The pool is made on first use and never
+// The workers take each job by its generation number and report back.
+// Between jobs a worker sleeps on a condition variable: a core that waits for
+// work is left to the rest of the machine (the sound mixer, the window
+// system, other programs) rather than spun on. The caller, which has done its
+// own part by then, watches the count of unfinished parts for a short while
+// before it sleeps: the others finish at about the same time. The pool is made on first use and never
 // torn down: the threads sleep through exit, and its state lives on the heap
 // so no destructor runs under a sleeping worker. A forked child has none of
 // its parent's threads, so a pool made by another process is abandoned and
@@ -24,8 +24,7 @@
 
 namespace {
 
-// How long a thread watches for the next job, or for its parts to finish,
-// before it sleeps.
+// How long the caller watches for its parts to finish before it sleeps.
 constexpr std::chrono::microseconds kWatchTime{200};
 
 struct Pool
@@ -46,6 +45,13 @@ struct Pool
     void *context = nullptr;
     int32_t count = 0;
     int32_t parts = 1;
+    // Chunked jobs (chunks above 0): the chunks are claimed one at a time
+    // from `claims`, whose high half is the job's generation (a thread that
+    // comes late to a finished job cannot claim from the next) and whose low
+    // half is the next chunk; `pending` then counts unfinished chunks.
+    int32_t chunk = 0;
+    int32_t chunks = 0;
+    std::atomic<uint64_t> claims{0};
     int32_t workers = 0;
     pid_t owner = 0;
     // The pool a forked child's parent left behind, kept reachable.
@@ -88,13 +94,47 @@ static bool Watch(Done done)
     }
 }
 
+// The last of a job's parts or chunks tells a sleeping caller.
+static void FinishOne(Pool *p)
+{
+    if (p->pending.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    std::unique_lock<std::mutex> hold(p->lock);
+    const bool wake = p->caller_sleeps;
+    hold.unlock();
+    if (wake)
+        p->finished.notify_one();
+}
+
+// Claims and runs chunks of the job of `generation` until none is left.
+static void RunChunks(Pool *p, uint64_t generation, void (*job)(int32_t, int32_t, int32_t, void *), void *context,
+                      int32_t count, int32_t chunk, int32_t chunks, int32_t part, bool caller)
+{
+    const uint64_t tag = generation & 0xFFFFFFFFu;
+    for (;;)
+    {
+        uint64_t claim = p->claims.load(std::memory_order_acquire);
+        do
+        {
+            if (claim >> 32 != tag || int32_t(claim & 0xFFFFFFFFu) >= chunks)
+                return;
+        } while (!p->claims.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel));
+        const int32_t begin = int32_t(claim & 0xFFFFFFFFu) * chunk;
+        const int32_t end = count - begin < chunk ? count : begin + chunk;
+        job(begin, end, part, context);
+        if (caller)
+            p->pending.fetch_sub(1, std::memory_order_acq_rel);
+        else
+            FinishOne(p);
+    }
+}
+
 // A worker starts at the generation current when it was made: the job that
 // generation names is finished and not its to do.
 static void WorkerLoop(Pool *p, int32_t part, uint64_t seen)
 {
     for (;;)
     {
-        Watch([&] { return p->generation.load(std::memory_order_acquire) != seen; });
         std::unique_lock<std::mutex> hold(p->lock);
         if (p->generation.load(std::memory_order_relaxed) == seen)
         {
@@ -107,18 +147,18 @@ static void WorkerLoop(Pool *p, int32_t part, uint64_t seen)
             continue;
         auto *job = p->job;
         void *context = p->context;
+        if (p->chunks > 0)
+        {
+            const int32_t count = p->count, chunk = p->chunk, chunks = p->chunks;
+            hold.unlock();
+            RunChunks(p, seen, job, context, count, chunk, chunks, part, false);
+            continue;
+        }
         int32_t begin, end;
         RangeOf(p->count, p->parts, part, &begin, &end);
         hold.unlock();
         job(begin, end, part, context);
-        if (p->pending.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        {
-            hold.lock();
-            const bool wake = p->caller_sleeps;
-            hold.unlock();
-            if (wake)
-                p->finished.notify_one();
-        }
+        FinishOne(p);
     }
 }
 
@@ -171,11 +211,9 @@ static Pool *PoolWithWorkers(int32_t workers)
     return pool;
 }
 
-void I_RunInParts(int32_t count, int32_t min_per_part,
-                  void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context)
+// The parts a job of `count` may use, the workers made for them.
+static int32_t PartsFor(int32_t count, int32_t min_per_part)
 {
-    if (count <= 0)
-        return;
     int32_t parts = I_FrameParts();
     if (min_per_part > 0 && count / min_per_part < parts)
         parts = count / min_per_part;
@@ -187,29 +225,36 @@ void I_RunInParts(int32_t count, int32_t min_per_part,
         if (p->workers < parts - 1)
             parts = p->workers + 1;
     }
-    if (parts <= 1)
-    {
-        job(0, count, 0, context);
-        return;
-    }
+    return parts;
+}
 
-    Pool *p = pool;
+// Publishes the job as the next generation and wakes the sleeping workers.
+static uint64_t StartJob(Pool *p, void (*job)(int32_t, int32_t, int32_t, void *), void *context, int32_t count,
+                         int32_t parts, int32_t chunk, int32_t chunks, int32_t pending)
+{
     bool wake;
+    uint64_t generation;
     {
         std::lock_guard<std::mutex> hold(p->lock);
         p->job = job;
         p->context = context;
         p->count = count;
         p->parts = parts;
-        p->pending.store(parts - 1, std::memory_order_relaxed);
-        p->generation.fetch_add(1, std::memory_order_release);
+        p->chunk = chunk;
+        p->chunks = chunks;
+        p->pending.store(pending, std::memory_order_relaxed);
+        generation = p->generation.load(std::memory_order_relaxed) + 1;
+        p->claims.store((generation & 0xFFFFFFFFu) << 32, std::memory_order_relaxed);
+        p->generation.store(generation, std::memory_order_release);
         wake = p->sleepers > 0;
     }
     if (wake)
         p->start.notify_all();
-    int32_t begin, end;
-    RangeOf(count, parts, 0, &begin, &end);
-    job(begin, end, 0, context);
+    return generation;
+}
+
+static void WaitForJob(Pool *p)
+{
     const auto done = [p] { return p->pending.load(std::memory_order_acquire) == 0; };
     if (Watch(done))
         return;
@@ -217,4 +262,44 @@ void I_RunInParts(int32_t count, int32_t min_per_part,
     p->caller_sleeps = true;
     p->finished.wait(hold, done);
     p->caller_sleeps = false;
+}
+
+void I_RunInChunks(int32_t count, int32_t chunk,
+                   void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context)
+{
+    if (count <= 0)
+        return;
+    if (chunk < 1)
+        chunk = 1;
+    const int32_t chunks = (count + chunk - 1) / chunk;
+    const int32_t parts = PartsFor(chunks, 1);
+    if (parts <= 1)
+    {
+        job(0, count, 0, context);
+        return;
+    }
+    Pool *p = pool;
+    const uint64_t generation = StartJob(p, job, context, count, parts, chunk, chunks, chunks);
+    RunChunks(p, generation, job, context, count, chunk, chunks, 0, true);
+    WaitForJob(p);
+}
+
+void I_RunInParts(int32_t count, int32_t min_per_part,
+                  void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context)
+{
+    if (count <= 0)
+        return;
+    const int32_t parts = PartsFor(count, min_per_part);
+    if (parts <= 1)
+    {
+        job(0, count, 0, context);
+        return;
+    }
+
+    Pool *p = pool;
+    StartJob(p, job, context, count, parts, 0, 0, parts - 1);
+    int32_t begin, end;
+    RangeOf(count, parts, 0, &begin, &end);
+    job(begin, end, 0, context);
+    WaitForJob(p);
 }

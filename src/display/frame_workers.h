@@ -17,6 +17,16 @@ constexpr int32_t kMaxFrameParts = 4;
 void I_RunInParts(int32_t count, int32_t min_per_part,
                   void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context);
 
+// Runs `job` over [0, count) in chunks of `chunk` (the last one shorter),
+// each claimed by whichever of the calling thread and the workers is free
+// first, so a worker that is slow to wake or is kept off its core does less
+// of the job rather than holding it up. For jobs whose result does not
+// depend on which thread works which chunk; `part` is distinct among the
+// threads at work at once, as above. A job of one chunk, or one with the
+// parts capped at 1, is a single call over [0, count) on the calling thread.
+void I_RunInChunks(int32_t count, int32_t chunk,
+                   void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context);
+
 // Caps the number of parts (1 runs everything on the calling thread); 0
 // restores the default, which also leaves the machine's other cores free.
 void I_LimitFrameParts(int32_t parts);

@@ -5,11 +5,16 @@
 // copy would be the processor's work anyway, done by a general rotation that
 // costs a hundred milliseconds a frame at 1920 x 1200; there the upload
 // transposes the buffer in cache-sized tiles instead and the copy is plain.
+// When that plain copy would also scale the picture (a 320 x 200 frame on a
+// 1024 x 768 window), SDL's scaling blitter costs several times the drawing;
+// the upload then writes the picture at its shown size, pixel for pixel as
+// SDL's nearest-neighbour scaling would place it, and SDL only copies it.
 #include "display/window.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -53,6 +58,29 @@ static SDL_Texture *screen_texture = nullptr;
 // wide) and filled by a transposing upload.
 static bool upright_texture = false;
 static SDL_Texture *upscaled_texture = nullptr;
+// The software renderer's picture at its shown size (see the top of the
+// file): made for one geometry, found by showing pictures of coordinates
+// through the plain copy and reading back where each pixel landed.
+struct PrescaleGeometry
+{
+    SDL_Renderer *renderer;
+    int output_w, output_h, logical_w, logical_h, area_w, area_h;
+    int32_t screen_w, screen_h;
+    SDL_bool integer_scale;
+    uint32_t format;
+    bool operator==(const PrescaleGeometry &) const = default;
+};
+static SDL_Texture *prescaled_texture = nullptr;
+static PrescaleGeometry prescale_geometry = {};
+static bool prescale_measured = false;  // for prescale_geometry, usable or not
+static bool prescale_usable = false;
+static SDL_Rect prescale_rect = {};     // where the picture lands, output pixels
+// Per shown column, its source column; per shown row, its source row.
+static std::vector<int32_t> prescale_columns;
+static std::vector<int32_t> prescale_rows;
+static uint32_t prescale_mask = 0xFFFFFFFFu;
+// The last upload went to the pre-scaled texture, not the screen texture.
+static bool prescaled_current = false;
 static int32_t upscale_width_factor = 0;
 static int32_t upscale_height_factor = 0;
 // Geometry recorded by the last I_AdjustWindowSize.
@@ -252,6 +280,8 @@ void I_SetWindowIcon()
 static void ForgetRendererObjects()
 {
     screen_texture = nullptr;
+    prescaled_texture = nullptr;
+    prescale_measured = prescale_usable = prescaled_current = false;
     upscaled_texture = nullptr;
     upscale_width_factor = upscale_height_factor = 0;
     ScreenshotTarget = nullptr;
@@ -458,6 +488,8 @@ void I_ShutdownGraphics()
         SDL_DestroyTexture(upscaled_texture);
     if (screen_texture != nullptr)
         SDL_DestroyTexture(screen_texture);
+    if (prescaled_texture != nullptr)
+        SDL_DestroyTexture(prescaled_texture);
     SDL_DestroyRenderer(ScreenRenderer);
     ForgetRendererObjects();
     ScreenRenderer = nullptr;
@@ -474,11 +506,24 @@ void I_ShutdownGraphics()
 // Presentation
 // ------------------------------------------------------------------------
 
+static bool PrescaleMatches(int32_t width, int32_t height);
+static void UploadUpright();
+
 void I_RenderRotated(int32_t width, int32_t height)
 {
     if (upright_texture)
     {
         SDL_Rect rect = {0, 0, width, height};
+        if (prescaled_current)
+        {
+            if (SDL_GetRenderTarget(ScreenRenderer) == nullptr && PrescaleMatches(width, height))
+            {
+                SDL_RenderCopy(ScreenRenderer, prescaled_texture, nullptr, &rect);
+                return;
+            }
+            // Another copy of the frame (a screenshot's) needs the plain one.
+            UploadUpright();
+        }
         SDL_RenderCopy(ScreenRenderer, screen_texture, nullptr, &rect);
         return;
     }
@@ -488,62 +533,366 @@ void I_RenderRotated(int32_t width, int32_t height)
     SDL_RenderCopyEx(ScreenRenderer, screen_texture, nullptr, &rect, 90.0, nullptr, SDL_FLIP_VERTICAL);
 }
 
-// Column-major frame buffer to an upright texture, in square tiles so that
-// both the reads and the writes of a tile stay in the cache; inside a tile,
-// blocks of 4 x 4 pixels are turned in registers. Both sides of the screen
-// are multiples of 4 (200 N rows; widths rounded to 4). One call turns the
-// rows first_row .. end_row - 1, so the frame can be shared among workers.
+// Column-major frame buffer to an upright texture, in tiles of 16 x 16
+// pixels: a tile's 16 source columns are 16 cache lines of 64 bytes, and each
+// of its 16 destination rows is written as one whole line, so neither side
+// is fetched twice. Inside a tile, blocks of 4 x 4 pixels are turned in
+// registers; the pixels of partial blocks at the right and bottom edges go
+// one by one.
+static inline void TransposeBlock4(const uint32_t *column, size_t column_pitch, uint32_t *row, size_t row_pitch)
+{
+#if defined(__SSE2__)
+    __m128 c0 = _mm_loadu_ps(reinterpret_cast<const float *>(column));
+    __m128 c1 = _mm_loadu_ps(reinterpret_cast<const float *>(column + column_pitch));
+    __m128 c2 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 2 * column_pitch));
+    __m128 c3 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 3 * column_pitch));
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    _mm_storeu_ps(reinterpret_cast<float *>(row), c0);
+    _mm_storeu_ps(reinterpret_cast<float *>(row + row_pitch), c1);
+    _mm_storeu_ps(reinterpret_cast<float *>(row + 2 * row_pitch), c2);
+    _mm_storeu_ps(reinterpret_cast<float *>(row + 3 * row_pitch), c3);
+#else
+    for (size_t y = 0; y < 4; ++y)
+        for (size_t x = 0; x < 4; ++x)
+            row[y * row_pitch + x] = column[x * column_pitch + y];
+#endif
+}
+
+void I_TransposeFrameRows(const uint32_t *source, int32_t width, int32_t height, uint32_t *dest,
+                          size_t dest_pitch_pixels, int32_t first_row, int32_t end_row)
+{
+    constexpr int32_t kTile = kTransposeTile;
+    const size_t h = size_t(height);
+    for (int32_t y0 = first_row; y0 < end_row; y0 += kTile)
+    {
+        const int32_t y1 = y0 + kTile < end_row ? y0 + kTile : end_row;
+        const int32_t y4 = y0 + ((y1 - y0) & ~3);
+        for (int32_t x0 = 0; x0 < width; x0 += kTile)
+        {
+            const int32_t x1 = x0 + kTile < width ? x0 + kTile : width;
+            const int32_t x4 = x0 + ((x1 - x0) & ~3);
+            for (int32_t y = y0; y < y4; y += 4)
+            {
+                uint32_t *row = dest + size_t(y) * dest_pitch_pixels;
+                int32_t x = x0;
+                for (; x < x4; x += 4)
+                    TransposeBlock4(source + size_t(x) * h + size_t(y), h, row + x, dest_pitch_pixels);
+                for (; x < x1; ++x)
+                    for (int32_t k = 0; k < 4; ++k)
+                        row[size_t(k) * dest_pitch_pixels + size_t(x)] = source[size_t(x) * h + size_t(y + k)];
+            }
+            for (int32_t y = y4; y < y1; ++y)
+            {
+                uint32_t *row = dest + size_t(y) * dest_pitch_pixels;
+                for (int32_t x = x0; x < x1; ++x)
+                    row[x] = source[size_t(x) * h + size_t(y)];
+            }
+        }
+    }
+}
+
 struct TransposeJob
 {
     uint32_t *dest;
     size_t dest_pitch_pixels;
 };
 
-static void TransposeRows(int32_t first_group, int32_t end_group, int32_t, void *context)
+// One part of the upload: the rows of tile bands [first_band, end_band).
+static void TransposeBands(int32_t first_band, int32_t end_band, int32_t, void *context)
 {
-    constexpr int kTile = 64;
     const TransposeJob *job = static_cast<const TransposeJob *>(context);
-    uint32_t *const dest = job->dest;
-    const size_t dest_pitch_pixels = job->dest_pitch_pixels;
-    const uint32_t *source = static_cast<const uint32_t *>(FrameSurface->pixels);
-    const int w = ScreenWidth;
-    const int h = ScreenHeight;
-    const int first_row = first_group * 4;
-    const int end_row = end_group * 4 < h ? end_group * 4 : h;
-    for (int y0 = first_row; y0 < end_row; y0 += kTile)
+    const int32_t end_row = end_band * kTransposeTile < ScreenHeight ? end_band * kTransposeTile : ScreenHeight;
+    I_TransposeFrameRows(static_cast<const uint32_t *>(FrameSurface->pixels), ScreenWidth, ScreenHeight, job->dest,
+                         job->dest_pitch_pixels, first_band * kTransposeTile, end_row);
+}
+
+static void UploadUpright()
+{
+    prescaled_current = false;
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) != 0)
+        return;
+    TransposeJob job = {static_cast<uint32_t *>(pixels), size_t(pitch) / 4};
+    // A frame of the original resolution (200 rows) is turned on this
+    // thread alone, as waking the workers would cost more than they save; a
+    // larger one goes in chunks of 64 rows to whichever threads are free.
+    const int32_t bands = (ScreenHeight + kTransposeTile - 1) / kTransposeTile;
+    I_RunInChunks(bands, bands < 24 ? bands : 4, TransposeBands, &job);
+    SDL_UnlockTexture(screen_texture);
+}
+
+// ------------------------------------------------------------------------
+// The pre-scaled picture of the software renderer
+// ------------------------------------------------------------------------
+
+// The area the frame is copied into, in the renderer's coordinates: the
+// logical size, or without one the whole output.
+static void PresentArea(int *w, int *h)
+{
+    SDL_RenderGetLogicalSize(ScreenRenderer, w, h);
+    if (*w == 0 || *h == 0)
     {
-        const int y1 = y0 + kTile < end_row ? y0 + kTile : end_row;
-        for (int x0 = 0; x0 < w; x0 += kTile)
+        if (SDL_GetRendererOutputSize(ScreenRenderer, w, h) != 0)
         {
-            const int x1 = x0 + kTile < w ? x0 + kTile : w;
-#if defined(__SSE2__)
-            for (int x = x0; x < x1; x += 4)
-            {
-                const uint32_t *column = source + size_t(x) * size_t(h);
-                for (int y = y0; y < y1; y += 4)
-                {
-                    __m128 c0 = _mm_loadu_ps(reinterpret_cast<const float *>(column + y));
-                    __m128 c1 = _mm_loadu_ps(reinterpret_cast<const float *>(column + h + y));
-                    __m128 c2 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 2 * size_t(h) + y));
-                    __m128 c3 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 3 * size_t(h) + y));
-                    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-                    uint32_t *row = dest + size_t(y) * dest_pitch_pixels + size_t(x);
-                    _mm_storeu_ps(reinterpret_cast<float *>(row), c0);
-                    _mm_storeu_ps(reinterpret_cast<float *>(row + dest_pitch_pixels), c1);
-                    _mm_storeu_ps(reinterpret_cast<float *>(row + 2 * dest_pitch_pixels), c2);
-                    _mm_storeu_ps(reinterpret_cast<float *>(row + 3 * dest_pitch_pixels), c3);
-                }
-            }
-#else
-            for (int y = y0; y < y1; ++y)
-            {
-                uint32_t *row = dest + size_t(y) * dest_pitch_pixels;
-                for (int x = x0; x < x1; ++x)
-                    row[x] = source[size_t(x) * size_t(h) + size_t(y)];
-            }
-#endif
+            *w = ScreenWidth;
+            *h = ActualHeight;
         }
     }
+    else
+    {
+        *w = ScreenWidth;
+        *h = ActualHeight;
+    }
+}
+
+static PrescaleGeometry CurrentGeometry(int area_w, int area_h)
+{
+    PrescaleGeometry g = {};
+    g.renderer = ScreenRenderer;
+    SDL_GetRendererOutputSize(ScreenRenderer, &g.output_w, &g.output_h);
+    SDL_RenderGetLogicalSize(ScreenRenderer, &g.logical_w, &g.logical_h);
+    g.area_w = area_w;
+    g.area_h = area_h;
+    g.screen_w = ScreenWidth;
+    g.screen_h = ScreenHeight;
+    g.integer_scale = SDL_RenderGetIntegerScale(ScreenRenderer);
+    g.format = ScreenWindow != nullptr ? SDL_GetWindowPixelFormat(ScreenWindow) : 0;
+    return g;
+}
+
+// The whole output as 0xAARRGGBB, read in output pixels.
+static bool ReadOutput(std::vector<uint32_t> &pixels, int w, int h)
+{
+    int logical_w = 0, logical_h = 0;
+    SDL_RenderGetLogicalSize(ScreenRenderer, &logical_w, &logical_h);
+    SDL_RenderSetLogicalSize(ScreenRenderer, 0, 0);
+    pixels.assign(size_t(w) * size_t(h), 0);
+    const bool read = SDL_RenderReadPixels(ScreenRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    SDL_RenderSetLogicalSize(ScreenRenderer, logical_w, logical_h);
+    return read;
+}
+
+// Shows `texture` through the plain copy into the area and reads the output.
+static bool ShowAndRead(SDL_Texture *texture, const PrescaleGeometry &g, std::vector<uint32_t> &pixels)
+{
+    SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(ScreenRenderer);
+    const SDL_Rect rect = {0, 0, g.area_w, g.area_h};
+    if (SDL_RenderCopy(ScreenRenderer, texture, nullptr, &rect) != 0)
+        return false;
+    return ReadOutput(pixels, g.output_w, g.output_h);
+}
+
+// Fills a streaming texture of w x h with f(x, y).
+template <class F>
+static bool FillTexture(SDL_Texture *texture, int w, int h, F f)
+{
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+        return false;
+    for (int y = 0; y < h; ++y)
+    {
+        uint32_t *row = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(pixels) + size_t(y) * size_t(pitch));
+        for (int x = 0; x < w; ++x)
+            row[x] = f(x, y);
+    }
+    SDL_UnlockTexture(texture);
+    return true;
+}
+
+// Finds, for the geometry, where SDL's scaled copy of the screen texture puts
+// each frame pixel: a picture of column numbers and one of row numbers
+// (plus one, so that the black around them stays apart) are shown through
+// the same copy and read back. The result is used only when the copy proves
+// to be a nearest-neighbour scaling, one source column per shown column and
+// one source row per shown row, and when the pre-scaled texture then shows
+// each of its pixels where it was written.
+static bool MeasurePrescale(const PrescaleGeometry &g)
+{
+    if (g.format != SDL_PIXELFORMAT_RGB888 && g.format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    if (g.output_w < 1 || g.output_h < 1 || g.output_w >= 4096 || g.output_h >= 4096)
+        return false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_Texture *probe = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           ScreenWidth, ScreenHeight);
+    if (probe == nullptr)
+        return false;
+    std::vector<uint32_t> shown;
+    bool ok = FillTexture(probe, ScreenWidth, ScreenHeight, [](int x, int) { return 0xFF000000u | uint32_t(x + 1); }) &&
+              ShowAndRead(probe, g, shown);
+    // The picture's extent and its columns.
+    int x0 = g.output_w, y0 = g.output_h, x1 = -1, y1 = -1;
+    if (ok)
+        for (int y = 0; y < g.output_h; ++y)
+            for (int x = 0; x < g.output_w; ++x)
+                if (shown[size_t(y) * g.output_w + x] & 0xFFFFFFu)
+                {
+                    x0 = x < x0 ? x : x0;
+                    x1 = x > x1 ? x : x1;
+                    y0 = y < y0 ? y : y0;
+                    y1 = y > y1 ? y : y1;
+                }
+    ok = ok && x1 >= x0 && y1 >= y0;
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    std::vector<int32_t> columns;
+    std::vector<int32_t> rows;
+    if (ok)
+    {
+        columns.resize(size_t(w));
+        for (int x = 0; x < w && ok; ++x)
+        {
+            const uint32_t v = shown[size_t(y0) * g.output_w + x0 + x] & 0xFFFFFFu;
+            ok = v >= 1 && v <= uint32_t(ScreenWidth);
+            columns[size_t(x)] = int32_t(v) - 1;
+        }
+        for (int y = 0; y < g.output_h && ok; ++y)
+            for (int x = 0; x < g.output_w && ok; ++x)
+            {
+                const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
+                const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                ok = inside ? int32_t(v) - 1 == columns[size_t(x - x0)] : v == 0;
+            }
+    }
+    ok = ok && FillTexture(probe, ScreenWidth, ScreenHeight, [](int, int y) { return 0xFF000000u | uint32_t(y + 1); }) &&
+         ShowAndRead(probe, g, shown);
+    if (ok)
+    {
+        rows.resize(size_t(h));
+        for (int y = 0; y < h && ok; ++y)
+        {
+            const uint32_t v = shown[size_t(y0 + y) * g.output_w + x0] & 0xFFFFFFu;
+            ok = v >= 1 && v <= uint32_t(ScreenHeight);
+            rows[size_t(y)] = int32_t(v) - 1;
+        }
+        for (int y = 0; y < g.output_h && ok; ++y)
+            for (int x = 0; x < g.output_w && ok; ++x)
+            {
+                const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
+                const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                ok = inside ? int32_t(v) - 1 == rows[size_t(y - y0)] : v == 0;
+            }
+    }
+    SDL_DestroyTexture(probe);
+    if (!ok)
+        return false;
+
+    // The pre-scaled texture, in the window's own format so that the copy
+    // is a plain one, and a last check that it lands pixel for pixel.
+    SDL_Texture *fresh = SDL_CreateTexture(ScreenRenderer, g.format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (fresh == nullptr)
+        return false;
+    SDL_SetTextureBlendMode(fresh, SDL_BLENDMODE_NONE);
+    ok = FillTexture(fresh, w, h, [](int x, int y) { return 0xFF000000u | uint32_t(x + 1) | uint32_t(y + 1) << 12; }) &&
+         ShowAndRead(fresh, g, shown);
+    for (int y = 0; y < g.output_h && ok; ++y)
+        for (int x = 0; x < g.output_w && ok; ++x)
+        {
+            const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
+            const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+            ok = v == (inside ? uint32_t(x - x0 + 1) | uint32_t(y - y0 + 1) << 12 : 0u);
+        }
+    if (!ok)
+    {
+        SDL_DestroyTexture(fresh);
+        return false;
+    }
+    if (prescaled_texture != nullptr)
+        SDL_DestroyTexture(prescaled_texture);
+    prescaled_texture = fresh;
+    prescale_rect = {x0, y0, w, h};
+    prescale_columns = std::move(columns);
+    prescale_rows = std::move(rows);
+    // The scaled copy into a window without alpha dropped the top byte.
+    prescale_mask = g.format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    return true;
+}
+
+// Whether a copy of the frame into the area of width x height is shown
+// through the pre-scaled texture, measuring the geometry when it is new.
+static bool PrescaleFits(int32_t width, int32_t height)
+{
+    const PrescaleGeometry g = CurrentGeometry(width, height);
+    if (!prescale_measured || !(g == prescale_geometry))
+    {
+        prescale_geometry = g;
+        prescale_measured = true;
+        prescale_usable = MeasurePrescale(g);
+    }
+    return prescale_usable;
+}
+
+// Whether the pre-scaled texture was made for a copy into this area now.
+static bool PrescaleMatches(int32_t width, int32_t height)
+{
+    return prescale_measured && prescale_usable && CurrentGeometry(width, height) == prescale_geometry;
+}
+
+struct PrescaleJob
+{
+    uint32_t *dest;
+    size_t dest_pitch_pixels;
+};
+
+// Each part's band of source rows, turned upright.
+static std::vector<uint32_t> band_scratch[kMaxFrameParts];
+
+// Shown rows [first, end). Their source rows are turned upright a tile band
+// at a time (read along the columns, a frame wider than the cache would
+// cost a page walk a pixel), then spread over the shown columns; a row
+// whose source row is the one above's is a copy of it.
+static void PrescaleRows(int32_t first, int32_t end, int32_t part, void *context)
+{
+    const PrescaleJob *job = static_cast<const PrescaleJob *>(context);
+    const uint32_t *source = static_cast<const uint32_t *>(FrameSurface->pixels);
+    const int32_t *columns = prescale_columns.data();
+    const int32_t w = prescale_rect.w;
+    const uint32_t mask = prescale_mask;
+    std::vector<uint32_t> &band = band_scratch[part];
+    band.resize(size_t(kTransposeTile) * size_t(ScreenWidth));
+    int32_t band_first = -1;
+    for (int32_t y = first; y < end; ++y)
+    {
+        uint32_t *row = job->dest + size_t(y) * job->dest_pitch_pixels;
+        const int32_t from_row = prescale_rows[size_t(y)];
+        if (y > first && prescale_rows[size_t(y) - 1] == from_row)
+        {
+            memcpy(row, row - job->dest_pitch_pixels, size_t(w) * 4);
+            continue;
+        }
+        if (band_first < 0 || from_row < band_first || from_row >= band_first + kTransposeTile)
+        {
+            band_first = from_row;
+            const int32_t rows = ScreenHeight - band_first < kTransposeTile ? ScreenHeight - band_first : kTransposeTile;
+            I_TransposeFrameRows(source + band_first, ScreenWidth, ScreenHeight, band.data(), size_t(ScreenWidth), 0,
+                                 rows);
+        }
+        const uint32_t *from = band.data() + size_t(from_row - band_first) * size_t(ScreenWidth);
+        for (int32_t x = 0; x < w; ++x)
+            row[x] = from[columns[x]] & mask;
+    }
+}
+
+static void UploadPrescaled()
+{
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(prescaled_texture, nullptr, &pixels, &pitch) != 0)
+    {
+        UploadUpright();
+        return;
+    }
+    PrescaleJob job = {static_cast<uint32_t *>(pixels), size_t(pitch) / 4};
+    I_RunInChunks(prescale_rect.h, 64, PrescaleRows, &job);
+    SDL_UnlockTexture(prescaled_texture);
+    prescaled_current = true;
+}
+
+bool I_FramePrescaled()
+{
+    return prescaled_current;
 }
 
 void I_UploadFrameBuffer()
@@ -553,16 +902,15 @@ void I_UploadFrameBuffer()
         SDL_UpdateTexture(screen_texture, nullptr, FrameSurface->pixels, FrameSurface->pitch);
         return;
     }
-    void *pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) != 0)
-        return;
-    TransposeJob job = {static_cast<uint32_t *>(pixels), size_t(pitch) / 4};
-    // Parts of at least 192 rows: a frame of the original resolution is
-    // turned on this thread alone, as waking the workers would cost more
-    // than they save.
-    I_RunInParts((ScreenHeight + 3) / 4, 48, TransposeRows, &job);
-    SDL_UnlockTexture(screen_texture);
+    // A clean screenshot copies the frame elsewhere; a picture shown at the
+    // frame's own size needs no scaling.
+    int w = 0, h = 0;
+    PresentArea(&w, &h);
+    if (!CleanScreenshot && w > 0 && h > 0 && vid_max_scaling_buffer_pixels / w >= h && PrescaleFits(w, h) &&
+        (prescale_rect.w != ScreenWidth || prescale_rect.h != ScreenHeight))
+        UploadPrescaled();
+    else
+        UploadUpright();
 }
 
 static bool SoftwareRenderer()
@@ -643,27 +991,18 @@ void I_PresentFrame()
         return;
 
     SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(ScreenRenderer);
+    // A pre-scaled picture that covers the whole output leaves nothing of
+    // the cleared target to be seen.
+    if (!prescaled_current || prescale_rect.x != 0 || prescale_rect.y != 0 ||
+        prescale_rect.w != prescale_geometry.output_w || prescale_rect.h != prescale_geometry.output_h)
+        SDL_RenderClear(ScreenRenderer);
     if (!vid_smooth_scaling || SoftwareRenderer() || upscaled_texture == nullptr)
     {
         // Without a logical size the renderer draws in window pixels; the
         // picture is then stretched over the whole output.
         int w = 0;
         int h = 0;
-        SDL_RenderGetLogicalSize(ScreenRenderer, &w, &h);
-        if (w == 0 || h == 0)
-        {
-            if (SDL_GetRendererOutputSize(ScreenRenderer, &w, &h) != 0)
-            {
-                w = ScreenWidth;
-                h = ActualHeight;
-            }
-        }
-        else
-        {
-            w = ScreenWidth;
-            h = ActualHeight;
-        }
+        PresentArea(&w, &h);
         I_RenderRotated(w, h);
     }
     else

@@ -1,6 +1,7 @@
 // The game window, its renderer and the presentation of the column-major
 // frame buffer: geometry, upscaling, aspect correction, frame cap.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include <SDL.h>
@@ -46,6 +47,16 @@ void I_CreateFrameSurface();
 // The buffer-to-texture step of a presentation: uploads the frame surface
 // into the screen texture.
 void I_UploadFrameBuffer();
+// Whether the last upload wrote the picture at its shown size (the software
+// renderer, scaling the frame) rather than the frame's own.
+bool I_FramePrescaled();
+// Writes rows first_row .. end_row - 1 of a column-major picture of
+// width x height (pixel (x, y) at source[x * height + y]) into row-major
+// dest, whose rows are dest_pitch_pixels apart. Any size; the upload splits
+// a frame into bands of kTransposeTile rows, so parts start on tile edges.
+constexpr int32_t kTransposeTile = 16;
+void I_TransposeFrameRows(const uint32_t *source, int32_t width, int32_t height, uint32_t *dest,
+                          size_t dest_pitch_pixels, int32_t first_row, int32_t end_row);
 // The window title: the game's description, and the program name unless
 // vid_window_title_short is on.
 const char *I_WindowTitle();

@@ -87,3 +87,81 @@ TEST_F(FrameWorkers, ForkedChildStartsItsOwnWorkers)
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.text, "400 in " + std::to_string(I_FrameParts()));
 }
+
+namespace {
+
+// Records each chunk's bounds and the threads at work at once by part.
+struct ChunkLog
+{
+    std::vector<std::atomic<int>> hits;
+    std::atomic<int> chunks{0};
+    std::atomic<int> bad_bounds{0};
+    std::atomic<int> busy[kMaxFrameParts] = {};
+    std::atomic<int> overlaps{0};
+    int32_t chunk;
+    ChunkLog(int count, int32_t chunk_size) : hits(size_t(count)), chunk(chunk_size) {}
+};
+
+void MarkChunk(int32_t begin, int32_t end, int32_t part, void *context)
+{
+    auto *log = static_cast<ChunkLog *>(context);
+    if (log->busy[part].fetch_add(1) != 0)
+        ++log->overlaps;
+    // Every chunk starts on a multiple of the chunk size and is whole,
+    // except the last.
+    if (begin % log->chunk != 0 || (end - begin != log->chunk && end != int32_t(log->hits.size())))
+        ++log->bad_bounds;
+    for (int32_t i = begin; i < end; ++i)
+        ++log->hits[size_t(i)];
+    ++log->chunks;
+    log->busy[part].fetch_sub(1);
+}
+
+}  // namespace
+
+// Chunked jobs: every index once, in chunks of the given size, never two
+// chunks of the same part at once; a job of one chunk, or one capped at a
+// single part, is one call on the calling thread.
+TEST_F(FrameWorkers, ChunksCoverTheJobOnce)
+{
+    struct Case
+    {
+        int count, chunk, limit;
+    } cases[] = {{1, 1, 0}, {75, 4, 0}, {75, 4, 2}, {75, 75, 0}, {13, 13, 0}, {100, 7, 1}, {1000, 1, 0}, {5, 0, 0}};
+    for (const Case &c : cases)
+    {
+        I_LimitFrameParts(c.limit);
+        const int32_t chunk = c.chunk < 1 ? 1 : c.chunk;
+        for (int repeat = 0; repeat < 20; ++repeat)
+        {
+            ChunkLog log(c.count, chunk);
+            I_RunInChunks(c.count, c.chunk, MarkChunk, &log);
+            for (int i = 0; i < c.count; ++i)
+                ASSERT_EQ(log.hits[size_t(i)], 1) << c.count << " / " << c.chunk << " at " << i;
+            const bool whole = chunk >= c.count || I_FrameParts() == 1;
+            ASSERT_EQ(log.chunks, whole ? 1 : (c.count + chunk - 1) / chunk) << c.count << " / " << c.chunk;
+            ASSERT_EQ(log.bad_bounds, 0);
+            ASSERT_EQ(log.overlaps, 0);
+        }
+    }
+    ChunkLog none(0, 1);
+    I_RunInChunks(0, 1, MarkChunk, &none);
+    EXPECT_EQ(none.chunks, 0);
+}
+
+// Chunked and parted jobs in turns share the workers without mixing.
+TEST_F(FrameWorkers, ChunkedAndPartedJobsInTurns)
+{
+    for (int repeat = 0; repeat < 200; ++repeat)
+    {
+        ChunkLog log(64, 3);
+        I_RunInChunks(64, 3, MarkChunk, &log);
+        Coverage coverage(64);
+        I_RunInParts(64, 1, Mark, &coverage);
+        int covered = 0;
+        for (int i = 0; i < 64; ++i)
+            covered += log.hits[size_t(i)] + coverage.hits[size_t(i)];
+        ASSERT_EQ(covered, 128) << repeat;
+        ASSERT_EQ(coverage.ranges, std::min(64, I_FrameParts()));
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -182,24 +183,85 @@ TEST_F(DisplayTest, FrameCap)
 
 namespace {
 
-// A window of exactly the frame buffer's size without aspect correction
-// maps pixels one to one; each pixel carries its own coordinates. The larger
-// frames are turned in parts on the workers; every split must give the same
-// picture, also one whose parts end inside a tile.
-TEST_F(DisplayTest, EveryPixelLandsWhereItBelongs)
+// The frame as rows, the straightforward way.
+std::vector<uint32_t> ReferenceRows(const uint32_t *columns, int width, int height, int pitch)
+{
+    std::vector<uint32_t> rows(size_t(pitch) * size_t(height), 0xDEADBEEFu);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rows[size_t(y) * pitch + x] = columns[size_t(x) * height + y];
+    return rows;
+}
+
+// Any size, odd or a tile's, turned whole or in bands that start and end
+// anywhere (inside a tile, on a tile's edge, one row long): every pixel
+// lands in its row and nothing beyond the rows' width is written.
+TEST(FrameTransposition, AnySizeInAnyBands)
 {
     struct Case
     {
-        int resolution, parts;
-    } cases[] = {{1, 0}, {3, 0}, {3, 3}, {6, 1}, {6, 0}, {6, 3}};
+        int width, height;
+    } cases[] = {{1, 1}, {1, 9}, {7, 1}, {3, 5}, {4, 4}, {15, 17}, {16, 16}, {17, 15}, {32, 33},
+                 {33, 47}, {64, 200}, {321, 203}, {852, 400}};
+    for (const Case &c : cases)
+    {
+        std::vector<uint32_t> columns(size_t(c.width) * c.height);
+        for (size_t i = 0; i < columns.size(); ++i)
+            columns[i] = uint32_t(i * 2654435761u);
+        const int pitch = c.width + 3;
+        const auto want = ReferenceRows(columns.data(), c.width, c.height, pitch);
+        const std::vector<std::vector<int>> splits = {
+            {0, c.height}, {0, 5, c.height}, {0, 16, 17, c.height}, {0, 1, 3, 31, 48, c.height}};
+        for (const auto &split : splits)
+        {
+            std::vector<uint32_t> got(want.size(), 0xDEADBEEFu);
+            for (size_t k = 0; k + 1 < split.size(); ++k)
+            {
+                const int begin = std::min(split[k], c.height);
+                const int end = std::min(split[k + 1], c.height);
+                I_TransposeFrameRows(columns.data(), c.width, c.height, got.data(), size_t(pitch), begin, end);
+            }
+            ASSERT_EQ(got, want) << c.width << " x " << c.height << " in " << split.size() - 1 << " bands";
+        }
+    }
+}
+
+// Every resolution, widescreen and the stretched aspect, turned with each
+// cap on the parts: the presented picture is the one SDL shows of the
+// frame transposed the straightforward way and copied the same way.
+TEST_F(DisplayTest, PresentedFrameIsTheReferenceTransposition)
+{
+    // A window size of 0 is the frame's shown size, one to one, so that
+    // every pixel of the frame is seen; the others scale it up or down.
+    struct Case
+    {
+        int resolution, widescreen, aspect, parts, window_w, window_h;
+    } cases[] = {{1, 0, 0, 0, 0, 0},       {2, 0, 0, 0, 0, 0},       {3, 0, 0, 3, 0, 0},
+                 {4, 0, 0, 0, 0, 0},       {5, 0, 0, 2, 0, 0},       {6, 0, 0, 1, 0, 0},
+                 {6, 0, 0, 0, 0, 0},       {1, 0, 1, 0, 0, 0},       {2, 3, 1, 0, 0, 0},
+                 {3, 5, 1, 0, 0, 0},       {4, 4, 1, 2, 0, 0},       {5, 2, 1, 0, 0, 0},
+                 {6, 3, 1, 0, 0, 0},       {6, 1, 1, 3, 0, 0},       {1, 0, 1, 0, 1024, 768},
+                 {1, 0, 1, 1, 640, 480},   {1, 0, 0, 0, 1000, 700},  {1, 0, 1, 0, 400, 259},
+                 {2, 0, 1, 0, 1024, 768},  {2, 3, 1, 2, 1024, 768},  {3, 0, 0, 0, 997, 601},
+                 {6, 0, 1, 0, 1024, 768},  {6, 0, 0, 3, 1279, 1023}, {1, 2, 1, 0, 1366, 768},
+                 {5, 5, 1, 0, 1000, 600}};
     for (const Case &c : cases)
     {
         I_ShutdownGraphics();
-        vid_aspect_ratio_correct = 0;
+        vid_aspect_ratio_correct = c.aspect;
+        vid_widescreen = c.widescreen;
         vid_resolution = c.resolution;
-        vid_window_width = 320 * c.resolution;
-        vid_window_height = 200 * c.resolution;
+        vid_window_width = c.window_w > 0 ? c.window_w : 320 * c.resolution;
+        vid_window_height = c.window_h > 0 ? c.window_h : 200 * c.resolution;
         I_InitGraphics();
+        if (c.window_w == 0 && (ScreenWidth != vid_window_width || ActualHeight != vid_window_height))
+        {
+            I_ShutdownGraphics();
+            vid_window_width = ScreenWidth;
+            vid_window_height = ActualHeight;
+            I_InitGraphics();
+        }
+        PendingResize = 0;
         I_LimitFrameParts(c.parts);
         for (int x = 0; x < ScreenWidth; ++x)
             for (int y = 0; y < ScreenHeight; ++y)
@@ -208,14 +270,57 @@ TEST_F(DisplayTest, EveryPixelLandsWhereItBelongs)
         I_LimitFrameParts(0);
         int w = 0;
         int h = 0;
-        auto pixels = ReadOutput(&w, &h);
-        ASSERT_EQ(w, ScreenWidth);
-        ASSERT_EQ(h, ScreenHeight);
+        const auto shown = ReadOutput(&w, &h);
+        ASSERT_EQ(w, vid_window_width);
+        ASSERT_EQ(h, vid_window_height);
+        // The reference is copied as the presentation copies: into the
+        // logical area when there is one, else over the whole output.
+        int area_w = 0;
+        int area_h = 0;
+        SDL_RenderSetLogicalSize(ScreenRenderer, c.aspect ? ScreenWidth : 0, c.aspect ? ActualHeight : 0);
+        if (c.aspect)
+        {
+            area_w = ScreenWidth;
+            area_h = ActualHeight;
+        }
+        else
+        {
+            area_w = w;
+            area_h = h;
+        }
+
+        const auto rows = ReferenceRows(FrameBuffer, ScreenWidth, ScreenHeight, ScreenWidth);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        SDL_Texture *reference = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STATIC, ScreenWidth, ScreenHeight);
+        ASSERT_NE(reference, nullptr) << SDL_GetError();
+        SDL_UpdateTexture(reference, nullptr, rows.data(), ScreenWidth * 4);
+        SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(ScreenRenderer);
+        const SDL_Rect whole = {0, 0, area_w, area_h};
+        SDL_RenderCopy(ScreenRenderer, reference, nullptr, &whole);
+        SDL_DestroyTexture(reference);
+        const auto want = ReadOutput(&w, &h);
+
+        // A picture shown at another size than the frame's is written at
+        // that size by the upload (SDL's own scaling is the reference).
+        const bool scaled = area_w != ScreenWidth || area_h != ScreenHeight;
+        EXPECT_EQ(I_FramePrescaled(), scaled) << "resolution " << c.resolution << ", window " << w << " x " << h;
         int wrong = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                wrong += (pixels[size_t(y) * w + x] | 0xFF000000u) != (0xFF000000u | uint32_t(x << 12) | uint32_t(y));
-        EXPECT_EQ(wrong, 0) << "resolution " << c.resolution << ", parts " << c.parts;
+        for (size_t i = 0; i < want.size(); ++i)
+            wrong += (shown[i] | 0xFF000000u) != (want[i] | 0xFF000000u);
+        EXPECT_EQ(wrong, 0) << "resolution " << c.resolution << ", widescreen " << c.widescreen << ", aspect "
+                            << c.aspect << ", parts " << c.parts;
+        // Without stretching, each pixel also carries its own coordinates.
+        if (c.aspect == 0 && c.window_w == 0)
+        {
+            int misplaced = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    misplaced += (shown[size_t(y) * w + x] | 0xFF000000u) !=
+                                 (0xFF000000u | uint32_t(x << 12) | uint32_t(y));
+            EXPECT_EQ(misplaced, 0) << "resolution " << c.resolution << ", parts " << c.parts;
+        }
     }
 }
 
