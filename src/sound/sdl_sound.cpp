@@ -360,21 +360,6 @@ int I_SDL_GetSfxLumpNum(SfxInfo *sfx)
     return W_CheckNumForName(lump_name);
 }
 
-// Precaching finds and checks each row's lump, so that start-up reports a
-// refused one as before, but leaves the conversion to the sound's first
-// play (StartSound loads a sound it does not find): converting every effect
-// of the game at once costs a quarter of a second at start-up, one sound's
-// conversion a millisecond or two.
-static void CheckSoundLump(const SfxInfo *sfx)
-{
-    const int32_t lumpnum = sfx->lumpnum;
-    const uint8_t *data = static_cast<const uint8_t *>(W_CacheLumpNum(lumpnum, PU_STATIC));
-    SoundSamples samples;
-    if (I_SDL_ParseSoundLump(data, uint32_t(W_LumpLength(lumpnum)), &samples) == SOUND_LUMP_ZERO_RATE)
-        fprintf(stderr, "LoadSound: sound '%s' has a sample rate of 0; not loaded\n", sfx->name);
-    W_ReleaseLumpNum(lumpnum);
-}
-
 void I_SDL_PrecacheSounds(SfxInfo *sounds, int num_sounds)
 {
     if (sounds_precached)
@@ -389,7 +374,7 @@ void I_SDL_PrecacheSounds(SfxInfo *sounds, int num_sounds)
         }
         sounds[i].lumpnum = I_SDL_GetSfxLumpNum(&sounds[i]);
         if (sounds[i].lumpnum != -1 && GetAllocatedSoundBySfxAndPitch(&sounds[i], NORM_PITCH) == nullptr)
-            CheckSoundLump(&sounds[i]);
+            LoadSound(&sounds[i]);
     }
     printf("]\n");
     sounds_precached = true;
