@@ -14,6 +14,7 @@
 #include "display/window.h"
 #include "file_helpers.h"
 #include "sound/gus_config.h"
+#include "sound/library_log.h"
 #include "string_helpers.h"
 
 // ---------------------------------------------------------------- settings
@@ -256,6 +257,7 @@ void I_InitSound()
 
     if (!nosound && !ScreensaverMode)
     {
+        I_RouteLibraryLogs();
         snd_samplerate = I_SoundSampleRate();
         if (snd_maxslicetime_ms < 1)
             snd_maxslicetime_ms = 1;
