@@ -33,12 +33,6 @@ static void FL_Mix_Callback(void *, Uint8 *stream, int length)
         fprintf(stderr, "FL_Mix_Callback: Error generating FluidSynth audio.\n");
 }
 
-static bool IsRegularFile(const char *path)
-{
-    M_StatInfo info;
-    return M_Stat(path, &info) == 0 && (info.mode & 0170000) == 0100000;
-}
-
 static void I_FL_ShutdownMusic();
 
 static bool I_FL_InitMusic()
@@ -48,7 +42,7 @@ static bool I_FL_InitMusic()
     {
         // Stored as the setting's value, so the configuration file names
         // the font that was used.
-        fsynth_sf_path = IsRegularFile(default_sound_font) ? default_sound_font : fallback_sound_font;
+        fsynth_sf_path = M_IsRegularFile(default_sound_font) ? default_sound_font : fallback_sound_font;
     }
     if (fsynth_sf_path[0] == '\0')
     {

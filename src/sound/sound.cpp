@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "arguments.h"
 #include "config/config_file.h"
@@ -158,7 +157,7 @@ static const char music_pack_readme[] =
 static bool IsRegularOrAbsent(const char *path)
 {
     M_StatInfo info;
-    return M_Stat(path, &info) != 0 || S_ISREG(info.mode);
+    return M_Stat(path, &info) != 0 || M_IsRegularFile(path);
 }
 
 // The default music-pack folder beside the configuration, with its README;

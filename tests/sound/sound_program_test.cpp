@@ -1,6 +1,8 @@
 // The sound start-up as the built game programs run it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -109,4 +111,34 @@ TEST(SoundProgram, SoundLumpOfOneHertzIsRefusedOnce)
     const size_t first = r.err.find(warning);
     EXPECT_NE(first, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(warning, first + 1), std::string::npos) << r.err;
+}
+
+// -dumpsubstconfig naming a FIFO: opening it for writing would wait for a
+// reader for ever. The program refuses it with the open failure, at once, and
+// the FIFO is left as it was.
+TEST(SoundProgram, DumpSubstituteConfigRefusesAFifo)
+{
+    ProgramCopy karn("merid-karn");
+    TempDir dir;
+    const std::string fifo = dir.File("subst.cfg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fixture::RunResult r = RunCopy(karn, {"-dumpsubstconfig", fifo}, "snd_musicdevice 8\nsnd_sfxdevice 0\n");
+    EXPECT_EQ(r.exit_code, 255) << r.out << r.err;
+    EXPECT_NE(r.err.find("Failed to open " + fifo + " for writing"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Substitute MIDI config file written"), std::string::npos) << r.out;
+    struct stat info;
+    ASSERT_EQ(stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// The same option with a plain file writes it and ends the program normally.
+TEST(SoundProgram, DumpSubstituteConfigWritesAPlainFile)
+{
+    ProgramCopy karn("merid-karn");
+    TempDir dir;
+    const std::string path = dir.File("subst.cfg");
+    fixture::RunResult r = RunCopy(karn, {"-dumpsubstconfig", path}, "snd_musicdevice 8\nsnd_sfxdevice 0\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Substitute MIDI config file written to " + path + ".\n"), std::string::npos) << r.out;
+    EXPECT_EQ(fixture::ReadTextFile(path).rfind("# Example Merid substitute MIDI file.\n\n", 0), 0u);
 }
