@@ -141,8 +141,9 @@ static void I_FL_ResumeSong()
 
 // The player reads tracks by their chunk lengths and, looping, retries a
 // song it cannot read for ever: it only gets songs our reader has checked
-// and written anew. False when the song was refused (with one warning).
-static bool AddCheckedSong(const void *data, size_t length)
+// and written anew. False when the song was refused (with one warning) or
+// the player did not take it (with `failure`).
+static bool AddCheckedSong(const void *data, size_t length, const char *failure)
 {
     char reason[160];
     size_t checked_length = 0;
@@ -155,7 +156,7 @@ static bool AddCheckedSong(const void *data, size_t length)
     bool added = fluid_player_add_mem(player, checked, checked_length) == FLUID_OK;  // keeps its own copy
     free(checked);
     if (!added)
-        fprintf(stderr, "I_FL_RegisterSong: FluidSynth failed to load MIDI.\n");
+        fputs(failure, stderr);
     return added;
 }
 
@@ -181,7 +182,7 @@ static void *I_FL_RegisterSong(const void *data, int length)
             void *midi;
             size_t midi_length;
             MEM_GetBuf(outstream, &midi, &midi_length);
-            added = AddCheckedSong(midi, midi_length);
+            added = AddCheckedSong(midi, midi_length, "I_FL_RegisterSong: FluidSynth failed to load MUS.\n");
         }
         MEM_Close(instream);
         MEM_Close(outstream);
@@ -190,7 +191,7 @@ static void *I_FL_RegisterSong(const void *data, int length)
     }
     else
     {
-        added = AddCheckedSong(data, size_t(length));
+        added = AddCheckedSong(data, size_t(length), "I_FL_RegisterSong: FluidSynth failed to load MIDI.\n");
     }
     if (!added)
     {
