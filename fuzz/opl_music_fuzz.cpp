@@ -1,7 +1,10 @@
 // Fuzzes the OPL music module with a GENMIDI bank and a song: the first 6308
 // bytes are the bank, the rest the song (MIDI or MUS). The song is played on
-// the recording driver with an emulated chip and rendered for a fifth of a
-// second; nothing may read outside the bank, the song or the chip's tables.
+// the recording driver with an emulated chip: the chip renders a few
+// frames at the start and around a pause, and in between the song's
+// callbacks run alone for up to a second of song time or 1000
+// callbacks, whichever comes first, so one input costs little however it
+// plays. Nothing may read outside the bank, the song or the chip's tables.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -51,13 +54,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!handle)
         return 0;
     I_OPL_PlaySong(handle, (data[1] & 1) != 0);
-    fixture::OplRecorderRender(8820);
+    fixture::OplRecorderRender(16);
+    // The chip takes the writes as they come; rendering them would cost a
+    // thousand times more than running the song.
+    const uint64_t callbacks_before = fixture::OplRecorderCallbacksRun();
+    for (int step = 0; step < 200 && fixture::OplRecorderCallbacksRun() - callbacks_before < 1000; ++step)
+    {
+        fixture::OplRecorderAdvance(5000);
+        fixture::OplRecordedWrites().clear();
+    }
     I_OPL_PauseSong();
-    fixture::OplRecorderRender(100);
+    fixture::OplRecorderRender(8);
     I_OPL_ResumeSong();
-    fixture::OplRecorderRender(100);
+    fixture::OplRecorderRender(8);
     I_OPL_StopSong();
     I_OPL_UnRegisterSong(handle);
-    fixture::OplTakeWrites();
+    fixture::OplRecordedWrites().clear();
     return 0;
 }

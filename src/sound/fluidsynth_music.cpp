@@ -1,6 +1,7 @@
 // The software-synthesiser music module: MIDI (MUS converted first) rendered
 // by FluidSynth from a sound font into the mixer's music hook.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <SDL_mixer.h>
@@ -8,8 +9,10 @@
 
 #include "file_helpers.h"
 #include "mem_stream.h"
-#include "sound/sound.h"
+#include "sound/library_log.h"
+#include "sound/midi_file.h"
 #include "sound/mus_to_midi.h"
+#include "sound/sound.h"
 
 // Each is none when absent. There is one current player: the slots act on it
 // whatever handle they are given. The hook renders from the synthesiser on
@@ -30,21 +33,16 @@ static void FL_Mix_Callback(void *, Uint8 *stream, int length)
         fprintf(stderr, "FL_Mix_Callback: Error generating FluidSynth audio.\n");
 }
 
-static bool IsRegularFile(const char *path)
-{
-    M_StatInfo info;
-    return M_Stat(path, &info) == 0 && (info.mode & 0170000) == 0100000;
-}
-
 static void I_FL_ShutdownMusic();
 
 static bool I_FL_InitMusic()
 {
+    I_RouteLibraryLogs();
     if (fsynth_sf_path == nullptr || fsynth_sf_path[0] == '\0')
     {
         // Stored as the setting's value, so the configuration file names
         // the font that was used.
-        fsynth_sf_path = IsRegularFile(default_sound_font) ? default_sound_font : fallback_sound_font;
+        fsynth_sf_path = M_IsRegularFile(default_sound_font) ? default_sound_font : fallback_sound_font;
     }
     if (fsynth_sf_path[0] == '\0')
     {
@@ -141,6 +139,27 @@ static void I_FL_ResumeSong()
         Mix_HookMusic(FL_Mix_Callback, nullptr);
 }
 
+// The player reads tracks by their chunk lengths and, looping, retries a
+// song it cannot read for ever: it only gets songs our reader has checked
+// and written anew. False when the song was refused (with one warning) or
+// the player did not take it (with `failure`).
+static bool AddCheckedSong(const void *data, size_t length, const char *failure)
+{
+    char reason[160];
+    size_t checked_length = 0;
+    uint8_t *checked = MIDI_CheckSong(data, length, &checked_length, reason, sizeof(reason));
+    if (checked == nullptr)
+    {
+        fprintf(stderr, "I_FL_RegisterSong: Damaged MIDI song not played: %s.\n", reason);
+        return false;
+    }
+    bool added = fluid_player_add_mem(player, checked, checked_length) == FLUID_OK;  // keeps its own copy
+    free(checked);
+    if (!added)
+        fputs(failure, stderr);
+    return added;
+}
+
 static void *I_FL_RegisterSong(const void *data, int length)
 {
     if (synth == nullptr)
@@ -152,31 +171,30 @@ static void *I_FL_RegisterSong(const void *data, int length)
         return nullptr;
     }
 
-    int result = FLUID_FAILED;
+    bool added = false;
     if (length < 5 || memcmp(data, "MThd", 4) != 0)
     {
         MemStream *instream = MEM_OpenRead(const_cast<void *>(data), size_t(length));
         MemStream *outstream = MEM_OpenWrite();
-        if (MUS_ConvertToMidi(instream, outstream) == 0)
+        bool converted = MUS_ConvertToMidi(instream, outstream) == 0;
+        if (converted)
         {
             void *midi;
             size_t midi_length;
             MEM_GetBuf(outstream, &midi, &midi_length);
-            result = fluid_player_add_mem(player, midi, midi_length);  // keeps its own copy
+            added = AddCheckedSong(midi, midi_length, "I_FL_RegisterSong: FluidSynth failed to load MUS.\n");
         }
         MEM_Close(instream);
         MEM_Close(outstream);
-        if (result != FLUID_OK)
-        {
+        if (!converted)
             fprintf(stderr, "I_FL_RegisterSong: FluidSynth failed to load MUS.\n");
-            delete_fluid_player(player);
-            player = nullptr;
-            return nullptr;
-        }
     }
-    else if (fluid_player_add_mem(player, data, size_t(length)) != FLUID_OK)
+    else
     {
-        fprintf(stderr, "I_FL_RegisterSong: FluidSynth failed to load MIDI.\n");
+        added = AddCheckedSong(data, size_t(length), "I_FL_RegisterSong: FluidSynth failed to load MIDI.\n");
+    }
+    if (!added)
+    {
         delete_fluid_player(player);
         player = nullptr;
         return nullptr;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "file_helpers.h"
 #include "string_helpers.h"
@@ -137,7 +136,7 @@ void GUS_ParseConfig(const char *text, size_t len, int32_t ram_kb, GusPatchTable
 static FILE *OpenConfigForWriting(const char *path)
 {
     M_StatInfo info;
-    if (M_Stat(path, &info) == 0 && !S_ISREG(info.mode))
+    if (M_Stat(path, &info) == 0 && !M_IsRegularFile(path))
         return nullptr;
     return M_fopen(path, "w");
 }

@@ -4,12 +4,31 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "mem_stream.h"
 #include "system.h"
+
+// While a song is only being checked the reader is quiet: its first message
+// is kept as the reason, and the caller gives one warning of its own.
+static bool reader_quiet = false;
+static char reader_first_error[160];
+
+[[gnu::format(printf, 1, 2)]] static void ReaderError(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    if (!reader_quiet)
+        vfprintf(stderr, format, args);
+    else if (reader_first_error[0] == '\0')
+        vsnprintf(reader_first_error, sizeof(reader_first_error), format, args);
+    va_end(args);
+}
 
 static uint16_t SwapBig16(uint16_t value)
 {
@@ -32,7 +51,7 @@ static bool ReadByte(uint8_t *out, MemStream *stream)
     }
     if (MEM_Read(out, 1, 1, stream) != 1)
     {
-        fprintf(stderr, "ReadByte: Unexpected end of file\n");
+        ReaderError("ReadByte: Unexpected end of file\n");
         return false;
     }
     return true;
@@ -46,7 +65,7 @@ static bool ReadVariableLength(uint32_t *out, MemStream *stream)
         uint8_t byte;
         if (!ReadByte(&byte, stream))
         {
-            fprintf(stderr, "ReadVariableLength: Error while reading variable-length value\n");
+            ReaderError("ReadVariableLength: Error while reading variable-length value\n");
             return false;
         }
         value = (value << 7) | (byte & 0x7F);
@@ -56,7 +75,7 @@ static bool ReadVariableLength(uint32_t *out, MemStream *stream)
             return true;
         }
     }
-    fprintf(stderr, "ReadVariableLength: Variable-length value too long: maximum of four bytes\n");
+    ReaderError("ReadVariableLength: Variable-length value too long: maximum of four bytes\n");
     return false;
 }
 
@@ -67,18 +86,18 @@ static uint8_t *ReadByteSequence(uint32_t count, MemStream *stream)
     size_t left = stream->length > stream->position ? size_t(stream->length - stream->position) : 0;
     if (count > left)
     {
-        fprintf(stderr, "ReadByteSequence: Error while reading data\n");
+        ReaderError("ReadByteSequence: Error while reading data\n");
         return nullptr;
     }
     auto *buffer = static_cast<uint8_t *>(malloc(size_t(count) + 1));
     if (buffer == nullptr)
     {
-        fprintf(stderr, "ReadByteSequence: Failed to allocate buffer\n");
+        ReaderError("ReadByteSequence: Failed to allocate buffer\n");
         return nullptr;
     }
     if (MEM_Read(buffer, 1, count, stream) != count)
     {
-        fprintf(stderr, "ReadByteSequence: Error while reading data\n");
+        ReaderError("ReadByteSequence: Error while reading data\n");
         free(buffer);
         return nullptr;
     }
@@ -93,7 +112,7 @@ static bool ReadChannelEvent(MidiEvent *event, uint8_t status, bool two_params, 
     uint8_t b;
     if (!ReadByte(&b, stream))
     {
-        fprintf(stderr, "ReadChannelEvent: Error while reading channel event parameters\n");
+        ReaderError("ReadChannelEvent: Error while reading channel event parameters\n");
         return false;
     }
     event->data.channel.param1 = b;
@@ -101,7 +120,7 @@ static bool ReadChannelEvent(MidiEvent *event, uint8_t status, bool two_params, 
     {
         if (!ReadByte(&b, stream))
         {
-            fprintf(stderr, "ReadChannelEvent: Error while reading channel event parameters\n");
+            ReaderError("ReadChannelEvent: Error while reading channel event parameters\n");
             return false;
         }
         event->data.channel.param2 = b;
@@ -114,13 +133,13 @@ static bool ReadSysExEvent(MidiEvent *event, uint8_t type, MemStream *stream)
     event->event_type = type;
     if (!ReadVariableLength(&event->data.sysex.length, stream))
     {
-        fprintf(stderr, "ReadSysExEvent: Failed to read length of SysEx block\n");
+        ReaderError("ReadSysExEvent: Failed to read length of SysEx block\n");
         return false;
     }
     event->data.sysex.data = ReadByteSequence(event->data.sysex.length, stream);
     if (event->data.sysex.data == nullptr)
     {
-        fprintf(stderr, "ReadSysExEvent: Failed while reading SysEx event\n");
+        ReaderError("ReadSysExEvent: Failed while reading SysEx event\n");
         return false;
     }
     return true;
@@ -132,7 +151,7 @@ static bool ReadMetaEvent(MidiEvent *event, MemStream *stream)
     uint8_t b;
     if (!ReadByte(&b, stream))
     {
-        fprintf(stderr, "ReadMetaEvent: Failed to read meta event type\n");
+        ReaderError("ReadMetaEvent: Failed to read meta event type\n");
         return false;
     }
     event->data.meta.type = b;
@@ -146,13 +165,13 @@ static bool ReadEvent(MidiEvent *event, uint32_t *running_status, MemStream *str
 {
     if (!ReadVariableLength(&event->delta_time, stream))
     {
-        fprintf(stderr, "ReadEvent: Failed to read event timestamp\n");
+        ReaderError("ReadEvent: Failed to read event timestamp\n");
         return false;
     }
     uint8_t type;
     if (!ReadByte(&type, stream))
     {
-        fprintf(stderr, "ReadEvent: Failed to read event type\n");
+        ReaderError("ReadEvent: Failed to read event type\n");
         return false;
     }
     if ((type & 0x80) == 0)
@@ -161,7 +180,7 @@ static bool ReadEvent(MidiEvent *event, uint32_t *running_status, MemStream *str
         // the previous event's status.
         if (!MEM_Seek(stream, MEM_Tell(stream) - 1))
         {
-            fprintf(stderr, "ReadEvent: Unable to seek in stream\n");
+            ReaderError("ReadEvent: Unable to seek in stream\n");
             return false;
         }
         type = uint8_t(*running_status);
@@ -185,7 +204,7 @@ static bool ReadEvent(MidiEvent *event, uint32_t *running_status, MemStream *str
         return ReadSysExEvent(event, type, stream);
     if (type == MIDI_EVENT_META)
         return ReadMetaEvent(event, stream);
-    fprintf(stderr, "ReadEvent: Unknown MIDI event type: 0x%x\n", type);
+    ReaderError("ReadEvent: Unknown MIDI event type: 0x%x\n", type);
     return false;
 }
 
@@ -193,7 +212,7 @@ static bool CheckChunkHeader(const uint8_t *id, const char *expected)
 {
     if (memcmp(id, expected, 4) == 0)
         return true;
-    fprintf(stderr, "CheckChunkHeader: Expected '%s' chunk header, got '%c%c%c%c'\n", expected, id[0], id[1],
+    ReaderError("CheckChunkHeader: Expected '%s' chunk header, got '%c%c%c%c'\n", expected, id[0], id[1],
             id[2], id[3]);
     return false;
 }
@@ -206,14 +225,14 @@ static bool ReadFileHeader(MidiFile *file, MemStream *stream)
     uint32_t size = SwapBig32(file->header.chunk_size);
     if (!id_ok || size != 6)
     {
-        fprintf(stderr, "ReadFileHeader: Invalid MIDI chunk header! chunk_size=%i\n", int(size));
+        ReaderError("ReadFileHeader: Invalid MIDI chunk header! chunk_size=%i\n", int(size));
         return false;
     }
     uint16_t format = SwapBig16(file->header.format_type);
     file->num_tracks = SwapBig16(file->header.num_tracks);
     if ((format != 0 && format != 1) || file->num_tracks < 1)
     {
-        fprintf(stderr, "ReadFileHeader: Only type 0/1 MIDI files supported!\n");
+        ReaderError("ReadFileHeader: Only type 0/1 MIDI files supported!\n");
         return false;
     }
     return true;
@@ -307,4 +326,263 @@ void MIDI_FreeFile(MidiFile *file)
         free(file->tracks);
     }
     free(file);
+}
+
+// ---------------------------------------------------------------- checked songs
+
+static uint32_t ReadBig32(const uint8_t *p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+[[gnu::format(printf, 3, 4)]] static void SetReason(char *reason, size_t size, const char *format, ...)
+{
+    if (reason == nullptr || size == 0)
+        return;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(reason, size, format, args);
+    va_end(args);
+}
+
+// The song as the libraries will read it: every chunk named by the header
+// lies inside the data, and each track's chunk ends where its events do (the
+// reader runs on past a wrong length; the libraries would not).
+static bool CheckChunks(const uint8_t *bytes, size_t length, uint32_t num_tracks, char *reason, size_t size)
+{
+    size_t position = sizeof(MidiHeaderChunk);
+    for (uint32_t i = 0; i < num_tracks; ++i)
+    {
+        if (position + 8 > length || memcmp(bytes + position, "MTrk", 4) != 0)
+        {
+            SetReason(reason, size, "the length of track %u does not match its events", i);
+            return false;
+        }
+        const uint32_t track_length = ReadBig32(bytes + position + 4);
+        if (track_length > length - position - 8)
+        {
+            SetReason(reason, size, "track %u runs past the end of the song", i + 1);
+            return false;
+        }
+        position += 8 + size_t(track_length);
+    }
+    return true;
+}
+
+// Channel data bytes must be below 128 (a byte with bit 7 set would read as
+// a status byte to a player), a tempo must be three bytes and not 0.
+static bool CheckEvents(const MidiFile *file, char *reason, size_t size)
+{
+    for (uint32_t t = 0; t < file->num_tracks; ++t)
+    {
+        const MidiTrack &track = file->tracks[t];
+        for (uint32_t e = 0; e < track.num_events; ++e)
+        {
+            const MidiEvent &event = track.events[e];
+            if (event.event_type < MIDI_EVENT_SYSEX)
+            {
+                const bool two = event.event_type != MIDI_EVENT_PROGRAM_CHANGE &&
+                                 event.event_type != MIDI_EVENT_CHAN_AFTERTOUCH;
+                if (event.data.channel.param1 > 0x7F || (two && event.data.channel.param2 > 0x7F))
+                {
+                    SetReason(reason, size, "event %u of track %u has a data byte above 127", e + 1, t + 1);
+                    return false;
+                }
+            }
+            else if (event.event_type == MIDI_EVENT_META && event.data.meta.type == MIDI_META_SET_TEMPO)
+            {
+                const uint8_t *d = event.data.meta.data;
+                if (event.data.meta.length != 3 || (d[0] | d[1] | d[2]) == 0)
+                {
+                    SetReason(reason, size, "event %u of track %u is a broken tempo change", e + 1, t + 1);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+struct TempoChange
+{
+    uint64_t tick;
+    uint32_t us_per_beat;
+};
+
+// The song's length in microseconds through the tempo changes of all
+// tracks; sets *longest to the track that ends last and *last_tempo to the
+// tempo in effect at the end.
+static double SongLength(const MidiFile *file, uint32_t division, uint32_t *longest, uint32_t *last_tempo)
+{
+    std::vector<TempoChange> changes;
+    uint64_t end = 0;
+    *longest = 0;
+    for (uint32_t t = 0; t < file->num_tracks; ++t)
+    {
+        const MidiTrack &track = file->tracks[t];
+        uint64_t tick = 0;
+        for (uint32_t e = 0; e < track.num_events; ++e)
+        {
+            const MidiEvent &event = track.events[e];
+            tick += event.delta_time;
+            if (event.event_type == MIDI_EVENT_META && event.data.meta.type == MIDI_META_SET_TEMPO)
+            {
+                const uint8_t *d = event.data.meta.data;
+                changes.push_back({tick, (uint32_t(d[0]) << 16) | (uint32_t(d[1]) << 8) | d[2]});
+            }
+        }
+        if (tick > end || t == 0)
+        {
+            end = tick;
+            *longest = t;
+        }
+    }
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const TempoChange &a, const TempoChange &b) { return a.tick < b.tick; });
+    double us = 0;
+    uint64_t tick = 0;
+    uint32_t tempo = 500000;
+    for (const TempoChange &c : changes)
+    {
+        us += double(c.tick - tick) * tempo / division;
+        tick = c.tick;
+        tempo = c.us_per_beat;
+    }
+    us += double(end - tick) * tempo / division;
+    *last_tempo = tempo;
+    return us;
+}
+
+static void PutByte(std::vector<uint8_t> &out, uint32_t value)
+{
+    out.push_back(uint8_t(value));
+}
+
+static void PutVariableLength(std::vector<uint8_t> &out, uint32_t value)
+{
+    uint8_t groups[5];
+    int n = 0;
+    do
+    {
+        groups[n++] = uint8_t(value & 0x7F);
+        value >>= 7;
+    } while (value != 0);
+    while (n > 1)
+        out.push_back(uint8_t(groups[--n] | 0x80));
+    out.push_back(groups[0]);
+}
+
+// Writes the parsed song anew: no running status, exact chunk lengths, every
+// track ending in one end-of-track event, the last one's delta given as
+// `end_delta` for the track that ends last.
+static std::vector<uint8_t> WriteSong(const MidiFile *file, uint32_t longest, uint32_t end_delta)
+{
+    std::vector<uint8_t> out(reinterpret_cast<const uint8_t *>(&file->header),
+                             reinterpret_cast<const uint8_t *>(&file->header) + sizeof(MidiHeaderChunk));
+    for (uint32_t t = 0; t < file->num_tracks; ++t)
+    {
+        const MidiTrack &track = file->tracks[t];
+        out.insert(out.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
+        const size_t start = out.size();
+        for (uint32_t e = 0; e < track.num_events; ++e)
+        {
+            const MidiEvent &event = track.events[e];
+            const bool last = e + 1 == track.num_events;
+            PutVariableLength(out, last && t == longest ? end_delta : event.delta_time);
+            if (event.event_type < MIDI_EVENT_SYSEX)
+            {
+                PutByte(out, event.event_type | event.data.channel.channel);
+                PutByte(out, event.data.channel.param1);
+                if (event.event_type != MIDI_EVENT_PROGRAM_CHANGE && event.event_type != MIDI_EVENT_CHAN_AFTERTOUCH)
+                    PutByte(out, event.data.channel.param2);
+            }
+            else if (event.event_type == MIDI_EVENT_META && last)
+            {
+                out.insert(out.end(), {0xFF, MIDI_META_END_OF_TRACK, 0x00});
+            }
+            else if (event.event_type == MIDI_EVENT_META)
+            {
+                PutByte(out, 0xFF);
+                PutByte(out, event.data.meta.type);
+                PutVariableLength(out, event.data.meta.length);
+                out.insert(out.end(), event.data.meta.data, event.data.meta.data + event.data.meta.length);
+            }
+            else
+            {
+                PutByte(out, event.event_type);
+                PutVariableLength(out, event.data.sysex.length);
+                out.insert(out.end(), event.data.sysex.data, event.data.sysex.data + event.data.sysex.length);
+            }
+        }
+        const uint32_t track_length = uint32_t(out.size() - start);
+        for (int i = 0; i < 4; ++i)
+            out[start - 4 + size_t(i)] = uint8_t(track_length >> (24 - 8 * i));
+    }
+    return out;
+}
+
+uint8_t *MIDI_CheckSong(const void *data, size_t length, size_t *out_length, char *reason, size_t reason_size)
+{
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    SetReason(reason, reason_size, "%s", "");
+    if (length >= sizeof(MidiHeaderChunk) && memcmp(bytes, "MThd", 4) == 0)
+    {
+        // Checked before the reader allocates a record for every track.
+        const uint32_t tracks = (uint32_t(bytes[10]) << 8) | bytes[11];
+        if (tracks > MIDI_CHECK_MAX_TRACKS)
+        {
+            SetReason(reason, reason_size, "%u tracks, more than %d", tracks, MIDI_CHECK_MAX_TRACKS);
+            return nullptr;
+        }
+    }
+
+    reader_quiet = true;
+    reader_first_error[0] = '\0';
+    MidiFile *file = MIDI_LoadFile(data, length);
+    reader_quiet = false;
+    if (file == nullptr)
+    {
+        size_t n = strlen(reader_first_error);
+        if (n > 0 && reader_first_error[n - 1] == '\n')
+            reader_first_error[n - 1] = '\0';
+        SetReason(reason, reason_size, "%s", n > 0 ? reader_first_error : "it ends inside a header");
+        return nullptr;
+    }
+
+    uint8_t *result = nullptr;
+    const int16_t division = int16_t(SwapBig16(file->header.time_division));
+    if (division < 0)
+        SetReason(reason, reason_size, "its time division counts SMPTE frames");
+    else if (division == 0)
+        SetReason(reason, reason_size, "its time division is 0 ticks per beat");
+    else if (CheckChunks(bytes, length, file->num_tracks, reason, reason_size) &&
+             CheckEvents(file, reason, reason_size))
+    {
+        uint32_t longest, last_tempo;
+        const double us = SongLength(file, uint32_t(division), &longest, &last_tempo);
+        const MidiTrack &track = file->tracks[longest];
+        double end_delta = track.events[track.num_events - 1].delta_time;
+        // A song over in no time would have a looping player restart it
+        // without end: it is stretched to a least length with silence.
+        if (us < MIDI_CHECK_MIN_SONG_US)
+            end_delta += std::ceil((MIDI_CHECK_MIN_SONG_US - us) * division / last_tempo);
+        if (end_delta > 0x0FFFFFFF)
+        {
+            SetReason(reason, reason_size, "its tempo is too fast to play");
+        }
+        else
+        {
+            std::vector<uint8_t> song = WriteSong(file, longest, uint32_t(end_delta));
+            result = static_cast<uint8_t *>(malloc(song.size()));
+            if (result != nullptr)
+            {
+                memcpy(result, song.data(), song.size());
+                *out_length = song.size();
+            }
+            else
+                SetReason(reason, reason_size, "no memory for a copy of %zu bytes", song.size());
+        }
+    }
+    MIDI_FreeFile(file);
+    return result;
 }

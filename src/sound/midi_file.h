@@ -86,3 +86,20 @@ struct MidiFile
 // end of every track. The data stays the caller's.
 MidiFile *MIDI_LoadFile(const void *data, size_t length);
 void MIDI_FreeFile(MidiFile *file);
+
+// Songs handed to a player library are checked and written anew first: the
+// libraries read tracks by their chunk lengths and some spin for ever on a
+// damaged song. A song of more tracks than this is refused unread.
+constexpr int MIDI_CHECK_MAX_TRACKS = 128;
+// A song shorter than this (a tenth of a second) gets that much silence at
+// its end, so a looping player never restarts it in no time.
+constexpr double MIDI_CHECK_MIN_SONG_US = 100000.0;
+
+// Checks a standard MIDI file with the reader, quietly, and with the rules
+// the libraries need on top: every track chunk inside the data and as long
+// as its events, ticks per beat (not SMPTE frames, not 0), data bytes below
+// 128, tempo changes of three bytes and not 0. Returns the song written anew
+// (a malloc'd copy, its length in *out_length): exact chunk lengths, no
+// running status, one end-of-track event closing each track, at least the
+// least length above. None when refused, with the reason in `reason`.
+uint8_t *MIDI_CheckSong(const void *data, size_t length, size_t *out_length, char *reason, size_t reason_size);

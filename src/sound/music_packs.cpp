@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 #include <SDL_mixer.h>
 
@@ -45,14 +44,6 @@ static bool sdl_was_initialized = false;
 
 static const char *const pack_extensions[] = {".flac", ".ogg", ".mp3"};
 
-// A pack file counts only when it is a regular file: a FIFO or device named
-// there would block the decoder for ever.
-static bool IsRegularFile(const char *path)
-{
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
 static void AddSubstitution(const char *hash_prefix, char *filename)
 {
     if (subst_music_len == subst_music_alloced)
@@ -88,7 +79,7 @@ static char *ResolveFilename(const char *music_folder, const char *name)
         char *replaced = M_StringReplace(name, ".{ext}", ext);
         char *path = ResolvePlainName(music_folder, replaced);
         free(replaced);
-        if (IsRegularFile(path))
+        if (M_IsRegularFile(path))
             return path;
         free(path);
     }
@@ -182,7 +173,7 @@ static void ReadSubstituteConfigs(const char *music_folder)
                                  "*.cfg", nullptr);
     for (const char *path = I_GlobNext(glob); path != nullptr; path = I_GlobNext(glob))
     {
-        if (!IsRegularFile(path))
+        if (!M_IsRegularFile(path))
             continue;
         unsigned char *text = nullptr;
         if (M_ReadFile(path, &text) < 0)
@@ -213,7 +204,11 @@ static uint32_t AddBuiltinSubstitutions(const char *music_folder)
 
 [[noreturn]] void I_MP_DumpSubstituteConfig(const char *path)
 {
-    FILE *f = M_fopen(path, "w");
+    // Opening a FIFO or device for writing could wait for ever: only a
+    // regular file, or none yet, is written.
+    M_StatInfo info;
+    const bool usable = M_Stat(path, &info) != 0 || M_IsRegularFile(path);
+    FILE *f = usable ? M_fopen(path, "w") : nullptr;
     if (f == nullptr)
         I_Error("Failed to open %s for writing", path);
     fprintf(f, "# Example %s substitute MIDI file.\n\n", "Merid");
@@ -316,12 +311,12 @@ static void *I_MP_RegisterSong(const void *data, int length)
         if (strncmp(hash, prefix, strlen(prefix)) != 0)
             continue;
         filename = subst_music[i].filename;
-        if (IsRegularFile(filename))
+        if (M_IsRegularFile(filename))
             break;
     }
     if (filename == nullptr)
         return nullptr;
-    if (!IsRegularFile(filename))
+    if (!M_IsRegularFile(filename))
     {
         fprintf(stderr, "Failed to load substitute music file: %s: %s\n", filename, "not a regular file");
         return nullptr;

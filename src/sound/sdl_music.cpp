@@ -10,9 +10,11 @@
 
 #include "file_helpers.h"
 #include "mem_stream.h"
+#include "sound/library_log.h"
+#include "sound/midi_file.h"
+#include "sound/mus_to_midi.h"
 #include "sound/music_mixer.h"
 #include "sound/sound.h"
-#include "sound/mus_to_midi.h"
 
 // music_initialized: the slots act; sdl_was_initialized: this module opened
 // the mixer and closes it again. The current volume survives a pause, while
@@ -53,6 +55,7 @@ void I_CloseMusicMixer()
 
 static bool I_SDL_InitMusic()
 {
+    I_RouteLibraryLogs();
     music_initialized = I_OpenMusicMixer(&sdl_was_initialized);
 
     // The mixer's system MIDI player would bypass the modules' choice.
@@ -115,6 +118,36 @@ static void I_SDL_ResumeSong()
     UpdateMusicVolume();
 }
 
+// The mixer's MIDI players read tracks by their chunk lengths and may spin
+// for ever on a damaged song: they only get songs our reader has checked and
+// written anew. They read the whole song while loading it, so the copy goes
+// once it is loaded.
+static Mix_Music *LoadCheckedMidi(const void *data, size_t length)
+{
+    char reason[160];
+    size_t checked_length = 0;
+    uint8_t *checked = MIDI_CheckSong(data, length, &checked_length, reason, sizeof(reason));
+    if (checked == nullptr)
+    {
+        fprintf(stderr, "I_SDL_RegisterSong: Damaged MIDI song not played: %s.\n", reason);
+        return nullptr;
+    }
+    Mix_Music *music = nullptr;
+    SDL_RWops *rw = SDL_RWFromConstMem(checked, int(checked_length));
+    if (rw == nullptr)
+    {
+        fprintf(stderr, "Error creating SDL_RWops: %s\n", SDL_GetError());
+    }
+    else
+    {
+        music = Mix_LoadMUS_RW(rw, 1);
+        if (music == nullptr)
+            fprintf(stderr, "Error loading music: %s\n", Mix_GetError());
+    }
+    free(checked);
+    return music;
+}
+
 static void *LoadConvertedMus(const void *data, int length)
 {
     MemStream *instream = MEM_OpenRead(const_cast<void *>(data), size_t(length));
@@ -133,17 +166,7 @@ static void *LoadConvertedMus(const void *data, int length)
         void *midi;
         size_t midi_length;
         MEM_GetBuf(outstream, &midi, &midi_length);
-        SDL_RWops *rw = SDL_RWFromMem(midi, int(midi_length));
-        if (rw == nullptr)
-        {
-            fprintf(stderr, "Error creating SDL_RWops: %s\n", SDL_GetError());
-        }
-        else
-        {
-            music = Mix_LoadMUS_RW(rw, 1);
-            if (music == nullptr)
-                fprintf(stderr, "Error loading music: %s\n", Mix_GetError());
-        }
+        music = LoadCheckedMidi(midi, midi_length);
     }
     if (instream != nullptr)
         MEM_Close(instream);
@@ -158,6 +181,8 @@ static void *I_SDL_RegisterSong(const void *data, int length)
         return nullptr;
     if (length > 4 && memcmp(data, "MUS\x1a", 4) == 0)
         return LoadConvertedMus(data, length);
+    if (length > 4 && memcmp(data, "MThd", 4) == 0)
+        return LoadCheckedMidi(data, size_t(length));
 
     // The game keeps the lump cached until it unregisters the song, so the
     // mixer may read the bytes in place.

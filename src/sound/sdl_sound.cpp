@@ -3,9 +3,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
@@ -208,6 +210,17 @@ static int16_t *AllocateForConverter(void *context, uint32_t bytes)
     return target->snd != nullptr ? reinterpret_cast<int16_t *>(target->snd->chunk.abuf) : nullptr;
 }
 
+// A refused sound is tried again each time it is started: its warning is
+// given the first time only.
+static bool FirstRefusalOf(const SfxInfo *sfx)
+{
+    static std::vector<const SfxInfo *> refused;
+    if (std::find(refused.begin(), refused.end(), sfx) != refused.end())
+        return false;
+    refused.push_back(sfx);
+    return true;
+}
+
 // Makes the base entry of the row; false when the row has no usable sound.
 static bool LoadSound(SfxInfo *sfx)
 {
@@ -220,9 +233,11 @@ static bool LoadSound(SfxInfo *sfx)
     SoundSamples samples;
     SoundLumpResult parsed = I_SDL_ParseSoundLump(data, length, &samples);
     bool loaded = false;
-    if (parsed == SOUND_LUMP_ZERO_RATE)
+    if (parsed == SOUND_LUMP_LOW_RATE)
     {
-        fprintf(stderr, "LoadSound: sound '%s' has a sample rate of 0; not loaded\n", sfx->name);
+        if (FirstRefusalOf(sfx))
+            fprintf(stderr, "LoadSound: sound '%s' claims a sample rate of %u Hz, below %u; not loaded\n",
+                    sfx->name, samples.rate, SOUND_MIN_LUMP_RATE);
     }
     else if (parsed == SOUND_LUMP_OK)
     {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "arguments.h"
 #include "config/config_file.h"
@@ -14,6 +13,7 @@
 #include "display/window.h"
 #include "file_helpers.h"
 #include "sound/gus_config.h"
+#include "sound/library_log.h"
 #include "string_helpers.h"
 
 // ---------------------------------------------------------------- settings
@@ -157,7 +157,7 @@ static const char music_pack_readme[] =
 static bool IsRegularOrAbsent(const char *path)
 {
     M_StatInfo info;
-    return M_Stat(path, &info) != 0 || S_ISREG(info.mode);
+    return M_Stat(path, &info) != 0 || M_IsRegularFile(path);
 }
 
 // The default music-pack folder beside the configuration, with its README;
@@ -256,6 +256,7 @@ void I_InitSound()
 
     if (!nosound && !ScreensaverMode)
     {
+        I_RouteLibraryLogs();
         snd_samplerate = I_SoundSampleRate();
         if (snd_maxslicetime_ms < 1)
             snd_maxslicetime_ms = 1;

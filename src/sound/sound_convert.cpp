@@ -31,7 +31,7 @@ static SoundLumpResult ParseWave(const uint8_t *lump, uint32_t length, SoundSamp
     out->length = length - 44 < data_size ? length - 44 : data_size;
     out->rate = ReadLE32(lump + 24);
     out->bits = bits;
-    return out->rate == 0 ? SOUND_LUMP_ZERO_RATE : SOUND_LUMP_OK;
+    return out->rate < SOUND_MIN_LUMP_RATE ? SOUND_LUMP_LOW_RATE : SOUND_LUMP_OK;
 }
 
 SoundLumpResult I_SDL_ParseSoundLump(const uint8_t *lump, uint32_t length, SoundSamples *out)
@@ -49,7 +49,7 @@ SoundLumpResult I_SDL_ParseSoundLump(const uint8_t *lump, uint32_t length, Sound
     out->length = samples - 32;
     out->rate = ReadLE16(lump + 2);
     out->bits = 8;
-    return out->rate == 0 ? SOUND_LUMP_ZERO_RATE : SOUND_LUMP_OK;
+    return out->rate < SOUND_MIN_LUMP_RATE ? SOUND_LUMP_LOW_RATE : SOUND_LUMP_OK;
 }
 
 // ---------------------------------------------------------------- SDL converter
@@ -87,6 +87,8 @@ static void ExpandGeneric(const SoundSamples &in, uint32_t samples, int64_t fram
 bool I_SDL_ConvertSound(const SoundSamples &in, const MixerSpec &mixer, SoundBufferAlloc alloc,
                         void *context)
 {
+    if (in.rate < SOUND_MIN_LUMP_RATE)
+        return false;
     uint32_t samples = in.length / uint32_t(in.bits / 8);
     int64_t frames = int64_t(samples) * mixer.frequency / in.rate;
     if (frames <= 0 || frames > SOUND_MAX_FRAMES)
@@ -155,6 +157,8 @@ static int SrcConverterType(int type)
 bool I_SDL_ConvertSoundSRC(const SoundSamples &in, const MixerSpec &mixer, int type, float scale,
                            const char *name, SoundBufferAlloc alloc, void *context)
 {
+    if (in.rate < SOUND_MIN_LUMP_RATE)
+        return false;
     uint32_t samples = in.length / uint32_t(in.bits / 8);
     double ratio = double(mixer.frequency) / double(in.rate);
     double capacity = double(samples) * ratio + double(mixer.frequency / 4);

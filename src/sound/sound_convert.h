@@ -11,7 +11,7 @@ struct SoundSamples
 {
     const uint8_t *data;
     uint32_t length;  // bytes
-    uint32_t rate;    // Hz, never 0 when parsed
+    uint32_t rate;    // Hz, at least SOUND_MIN_LUMP_RATE when parsed OK
     int bits;         // 8 or 16
 };
 
@@ -26,8 +26,13 @@ enum SoundLumpResult
 {
     SOUND_LUMP_OK,
     SOUND_LUMP_REFUSED,    // neither format, or a header that breaks its rules
-    SOUND_LUMP_ZERO_RATE,  // a valid header with a sample rate of 0
+    SOUND_LUMP_LOW_RATE,   // a valid header with a rate below SOUND_MIN_LUMP_RATE
 };
+
+// The lowest sample rate a sound lump may claim. Converting stretches a sound
+// by the mixer's rate over its own: a lump claiming 1 Hz would become tens of
+// thousands of times its size (seconds of start-up and hundreds of MB).
+constexpr uint32_t SOUND_MIN_LUMP_RATE = 1000;
 
 SoundLumpResult I_SDL_ParseSoundLump(const uint8_t *lump, uint32_t length, SoundSamples *out);
 
@@ -40,7 +45,8 @@ using SoundBufferAlloc = int16_t *(*)(void *context, uint32_t bytes);
 constexpr int64_t SOUND_MAX_FRAMES = INT32_MAX / 4;
 
 // SDL's converter for whole power-of-two ratios, else the generic expansion
-// with its low-pass filter. False when the sound cannot be converted.
+// with its low-pass filter. False when the sound cannot be converted (a rate
+// below SOUND_MIN_LUMP_RATE included), for both converters.
 bool I_SDL_ConvertSound(const SoundSamples &in, const MixerSpec &mixer, SoundBufferAlloc alloc,
                         void *context);
 // libsamplerate's converter of the given type (1 linear, 2 zero-order hold,

@@ -125,7 +125,7 @@ TEST(SdlSound, PrecacheOnce)
     std::string out = testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "I_SDL_PrecacheSounds: Precaching all sound effects - [" + std::string(20, '.') + "]\n");
-    EXPECT_NE(err.find("'prec' has a sample rate of 0"), std::string::npos) << err;
+    EXPECT_NE(err.find("'prec' claims a sample rate of 0 Hz, below 1000; not loaded\n"), std::string::npos) << err;
     EXPECT_EQ(rows[3].lumpnum, W_CheckNumForName("DSPREA"));
     EXPECT_EQ(rows[0].lumpnum, -1);
     EXPECT_EQ(CountEntries(&rows[3]), 1);
@@ -136,6 +136,11 @@ TEST(SdlSound, PrecacheOnce)
     testing::internal::CaptureStdout();
     I_SDL_PrecacheSounds(rows.data(), 115);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // Starting the refused sound tries it again, but warns no more.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(I_SDL_StartSound(&rows[51], 0, 127, 127, 127), -1);
+    EXPECT_EQ(I_SDL_StartSound(&rows[51], 1, 127, 127, 127), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // One entry per row and pitch, one lock per channel playing it; a shifted

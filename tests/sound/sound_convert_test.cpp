@@ -59,6 +59,9 @@ TEST(SoundLump, HeaderRules)
     Bytes high_format = f3;
     high_format[1] = 1;
     Bytes rate0 = fixture::Format3Lump(0, Bytes(100, 7));
+    Bytes rate1 = fixture::Format3Lump(1, Bytes(100, 7));
+    Bytes rate999 = fixture::Format3Lump(999, Bytes(100, 7));
+    Bytes rate1000 = fixture::Format3Lump(1000, Bytes(100, 7));
 
     const Case cases[] = {
         {"format 3", f3, SOUND_LUMP_OK, 100, 11025, 8},
@@ -69,7 +72,10 @@ TEST(SoundLump, HeaderRules)
         {"count near 2^32", count_huge, SOUND_LUMP_REFUSED, 0, 0, 0},
         {"format 4", format4, SOUND_LUMP_REFUSED, 0, 0, 0},
         {"format 259", high_format, SOUND_LUMP_REFUSED, 0, 0, 0},
-        {"rate 0", rate0, SOUND_LUMP_ZERO_RATE, 100, 0, 8},
+        {"rate 0", rate0, SOUND_LUMP_LOW_RATE, 100, 0, 8},
+        {"rate 1", rate1, SOUND_LUMP_LOW_RATE, 100, 1, 8},
+        {"rate 999", rate999, SOUND_LUMP_LOW_RATE, 100, 999, 8},
+        {"rate 1000", rate1000, SOUND_LUMP_OK, 100, 1000, 8},
         {"7 bytes", Bytes(7, 3), SOUND_LUMP_REFUSED, 0, 0, 0},
         {"wave 8-bit", fixture::WaveLump(22050, 8, 1, Bytes(10, 1)), SOUND_LUMP_OK, 10, 22050, 8},
         {"wave 16-bit", fixture::WaveLump(44100, 16, 1, Bytes(10, 1)), SOUND_LUMP_OK, 10, 44100, 16},
@@ -81,7 +87,8 @@ TEST(SoundLump, HeaderRules)
         {"wave fmt size 18", fixture::WaveLump(8000, 8, 1, Bytes(10, 1), -1, 18), SOUND_LUMP_REFUSED, 0, 0,
          0},
         {"wave not PCM", fixture::WaveLump(8000, 8, 1, Bytes(10, 1), -1, 16, 3), SOUND_LUMP_REFUSED, 0, 0, 0},
-        {"wave rate 0", fixture::WaveLump(0, 8, 1, Bytes(10, 1)), SOUND_LUMP_ZERO_RATE, 10, 0, 8},
+        {"wave rate 0", fixture::WaveLump(0, 8, 1, Bytes(10, 1)), SOUND_LUMP_LOW_RATE, 10, 0, 8},
+        {"wave rate 1", fixture::WaveLump(1, 8, 1, Bytes(10, 1)), SOUND_LUMP_LOW_RATE, 10, 1, 8},
         // 44 bytes is too short for a WAVE lump, and is then no format-3 lump either.
         {"wave of 44 bytes", fixture::WaveLump(8000, 8, 1, Bytes()), SOUND_LUMP_REFUSED, 0, 0, 0},
     };

@@ -1,12 +1,15 @@
 // The sound start-up as the built game programs run it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "support/run_program.h"
+#include "sound_fixture.h"
 #include "support/wad_builder.h"
 
 namespace {
@@ -84,4 +87,58 @@ TEST(SoundProgram, InvalidConverterStops)
     EXPECT_EQ(r.exit_code, 255) << r.out << r.err;
     EXPECT_NE(r.err.find("I_SDL_InitSound: Invalid value for use_libsamplerate: 9"), std::string::npos)
         << r.err;
+}
+
+// A sound lump claiming 1 Hz would be stretched 44100 times by conversion
+// (1000 samples to 176 MB): it is refused once, with one warning, and the
+// game runs on to the end of its demo.
+TEST(SoundProgram, SoundLumpOfOneHertzIsRefusedOnce)
+{
+    ProgramCopy karn("merid-karn");
+    fixture::WadBuilder data(false);
+    data.Add("DSPISTOL", fixture::Format3Lump(1, fixture::Bytes(1000, 0x90)));
+    fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int i = 0; i < 18; ++i)
+        demo.insert(demo.end(), {0, 0, 0, 0});
+    demo.push_back(0x80);
+    data.Add("STILDEMO", demo);
+    TempDir cwd;
+    data.WriteTo(cwd.File("sound.wad"));
+    fixture::RunResult r = RunCopy(karn, {"-file", cwd.File("sound.wad"), "-playdemo", "STILDEMO"},
+                                   "snd_musicdevice 0\nsnd_sfxdevice 3\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string warning = "LoadSound: sound 'pistol' claims a sample rate of 1 Hz, below 1000; not loaded\n";
+    const size_t first = r.err.find(warning);
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(warning, first + 1), std::string::npos) << r.err;
+}
+
+// -dumpsubstconfig naming a FIFO: opening it for writing would wait for a
+// reader for ever. The program refuses it with the open failure, at once, and
+// the FIFO is left as it was.
+TEST(SoundProgram, DumpSubstituteConfigRefusesAFifo)
+{
+    ProgramCopy karn("merid-karn");
+    TempDir dir;
+    const std::string fifo = dir.File("subst.cfg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fixture::RunResult r = RunCopy(karn, {"-dumpsubstconfig", fifo}, "snd_musicdevice 8\nsnd_sfxdevice 0\n");
+    EXPECT_EQ(r.exit_code, 255) << r.out << r.err;
+    EXPECT_NE(r.err.find("Failed to open " + fifo + " for writing"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Substitute MIDI config file written"), std::string::npos) << r.out;
+    struct stat info;
+    ASSERT_EQ(stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// The same option with a plain file writes it and ends the program normally.
+TEST(SoundProgram, DumpSubstituteConfigWritesAPlainFile)
+{
+    ProgramCopy karn("merid-karn");
+    TempDir dir;
+    const std::string path = dir.File("subst.cfg");
+    fixture::RunResult r = RunCopy(karn, {"-dumpsubstconfig", path}, "snd_musicdevice 8\nsnd_sfxdevice 0\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Substitute MIDI config file written to " + path + ".\n"), std::string::npos) << r.out;
+    EXPECT_EQ(fixture::ReadTextFile(path).rfind("# Example Merid substitute MIDI file.\n\n", 0), 0u);
 }

@@ -391,6 +391,10 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
                                     0x30, 11, 0x00, 60, 0x1F, 35, 0x60});
     seeds["midi_file"] = {ShortMidiSong(), looped_song, emidi_song};
     seeds["mus_to_midi"] = {mus_song, MusSong({0x60})};
+    seeds["midi_check"] = {ShortMidiSong(), looped_song, emidi_song,
+                           MidiSong({{0x00, 0xFF, 0x2F, 0x00}}, 0, 96)};
+    for (const DamagedMidiSong &damaged : DamagedMidiSongs())
+        seeds["midi_check"].push_back(damaged.data);
     seeds["win_midi"] = {ShortMidiSong(), looped_song, emidi_song, mus_song};
     seeds["music_pack_config"] = {
         Text("# music pack\nb2e05 = song.ogg\n868b3aae73c7b12e92c0=d_stalks.{ext}  # same song\n"),

@@ -21,6 +21,20 @@ Bytes MidiSong(const std::vector<Bytes> &tracks, uint16_t format = 0, uint16_t d
 // format-0 file at 96 ticks per quarter note (default tempo: 0.5 s each).
 Bytes ShortMidiSong();
 
+// A damaged standard MIDI file, what is wrong with it, and the reason our
+// check gives when it refuses it.
+struct DamagedMidiSong
+{
+    const char *what;
+    Bytes data;
+    const char *reason;     // the check's reason, in full
+    bool reader_refuses;    // the reader itself refuses it (else only the check)
+};
+
+// Damaged songs of every kind a player library trips over: header and
+// track lengths, time divisions, junk events, numbers and track counts.
+std::vector<DamagedMidiSong> DamagedMidiSongs();
+
 // The converter's output after a whole conversion; empty when it failed.
 Bytes ConvertMus(const Bytes &mus);
 

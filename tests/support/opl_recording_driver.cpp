@@ -19,7 +19,7 @@ struct Recorder
 {
     std::vector<OplWrite> writes;
     std::vector<Pending> queue;
-    uint64_t now = 0, pause_offset = 0, order = 0;
+    uint64_t now = 0, pause_offset = 0, order = 0, callbacks_run = 0;
     bool paused = false;
     unsigned latched = 0;
     bool timer_running = false;
@@ -143,6 +143,7 @@ void RunDue()
             return;
         Pending p = *it;
         recorder->queue.erase(it);
+        ++recorder->callbacks_run;
         p.callback(p.data);
     }
 }
@@ -210,6 +211,11 @@ uint64_t OplRecorderNextDue()
         return UINT64_MAX;
     uint64_t due = it->due + recorder->pause_offset;
     return due > recorder->now ? due - recorder->now : 0;
+}
+
+uint64_t OplRecorderCallbacksRun()
+{
+    return recorder ? recorder->callbacks_run : 0;
 }
 
 void OplRecorderAdvance(uint64_t us)

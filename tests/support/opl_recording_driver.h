@@ -35,6 +35,8 @@ bool OplRecorderPaused();
 // Microseconds until the earliest callback falls due (as paused time does
 // not count), or UINT64_MAX with none queued or while paused.
 uint64_t OplRecorderNextDue();
+// The number of timed callbacks run since the driver started.
+uint64_t OplRecorderCallbacksRun();
 // Moves the clock on by `us`, running each callback as it falls due.
 void OplRecorderAdvance(uint64_t us);
 // Renders `frames` stereo frames (outputs A, B) with the callbacks in step.
