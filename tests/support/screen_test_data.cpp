@@ -180,13 +180,14 @@ WindowRun RunScreenTest(const WadBuilder &data, const std::string &config, const
 }
 
 WindowRun RunScreenTestIn(const std::string &folder, const WadBuilder &data, const std::string &config,
-                          const std::vector<std::string> &options, const std::vector<WindowStep> &steps)
+                          const std::vector<std::string> &options, const std::vector<WindowStep> &steps,
+                          const std::string &iwad_name)
 {
     TempDir home, empty, shots;
-    const std::string wad = folder + "/karn.wad", ini = folder + "/k.ini";
-    data.WriteTo(wad);
+    const std::string ini = folder + "/k.ini";
+    data.WriteTo(folder + "/" + iwad_name);
     WriteTextFile(ini, config);
-    std::vector<std::string> args = {"-nogui", "-iwad", "karn.wad", "-config", ini, "-nosound",
+    std::vector<std::string> args = {"-nogui", "-iwad", iwad_name, "-config", ini, "-nosound",
                                      "-noautoload", "-savedir", folder + "/saves", "-shotdir", shots.path()};
     args.insert(args.end(), options.begin(), options.end());
     const std::map<std::string, std::string> env{
