@@ -27,16 +27,17 @@ fixture::RunResult RunHeadless(const std::string &folder, const std::vector<std:
     return fixture::RunProgram("merid-karn", args, env, folder, 60);
 }
 
-// Second-edition data (the first edition leaves out the monster; the view
-// border is another flat) whose
-// MAP01 is one room 512 units long: the player at its west end looking
-// east, a monster that fires homing missiles at its east end looking west,
-// far enough away that it shoots rather than punches.
+// Second-edition data (the first edition leaves out the monster; its view
+// border is another flat) whose MAP01 is one room 1536 units long: the
+// player at its west end looking east, two monsters that fire homing
+// missiles at its east end looking west, far enough away that their
+// missiles fly long.
 fixture::WadBuilder HomingMissileData()
 {
     fixture::LevelData level = fixture::RowOfRooms({fixture::Room{}}, {}, 1536);
     level.things = {{32, 64, 0, 1, 7}, {1500, 32, 180, 66, 7}, {1500, 96, 180, 66, 7}};
-    const fixture::WadBuilder first = fixture::ScreenTestDataWith(fixture::ScreenTestMainData(), level, {{"GRNROCK", fixture::Flat(4)}});
+    const fixture::WadBuilder first =
+        fixture::ScreenTestDataWith(fixture::ScreenTestMainData(), level, {{"GRNROCK", fixture::Flat(4)}});
     fixture::WadBuilder out(true);
     for (const fixture::Lump &l : first.lumps())
         out.Add(l.name == "E1M1" ? "MAP01" : l.name, l.data);
