@@ -175,15 +175,24 @@ std::string ScreenTestConfig(int resolution, int screen_size)
 WindowRun RunScreenTest(const WadBuilder &data, const std::string &config, const std::vector<std::string> &options,
                         const std::vector<WindowStep> &steps)
 {
-    TempDir cwd, home, empty, shots;
-    data.WriteTo(cwd.File("karn.wad"));
-    WriteTextFile(cwd.File("k.ini"), config);
-    std::vector<std::string> args = {"-nogui", "-iwad", "karn.wad", "-config", cwd.File("k.ini"), "-nosound",
-                                     "-noautoload", "-savedir", cwd.File("saves"), "-shotdir", shots.path()};
+    TempDir cwd;
+    return RunScreenTestIn(cwd.path(), data, config, options, steps);
+}
+
+WindowRun RunScreenTestIn(const std::string &folder, const WadBuilder &data, const std::string &config,
+                          const std::vector<std::string> &options, const std::vector<WindowStep> &steps,
+                          const std::string &iwad_name)
+{
+    TempDir home, empty, shots;
+    const std::string ini = folder + "/k.ini";
+    data.WriteTo(folder + "/" + iwad_name);
+    WriteTextFile(ini, config);
+    std::vector<std::string> args = {"-nogui", "-iwad", iwad_name, "-config", ini, "-nosound",
+                                     "-noautoload", "-savedir", folder + "/saves", "-shotdir", shots.path()};
     args.insert(args.end(), options.begin(), options.end());
     const std::map<std::string, std::string> env{
         {"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}};
-    WindowRun run = RunInWindow("merid-karn", args, steps, shots.path(), env, cwd.path());
+    WindowRun run = RunInWindow("merid-karn", args, steps, shots.path(), env, folder);
     // The screenshot folder goes when this returns: the pictures are kept
     // in a folder that lasts as long as the test process.
     static TempDir *kept = new TempDir();

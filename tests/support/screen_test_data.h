@@ -99,5 +99,11 @@ std::string ScreenTestConfig(int resolution, int screen_size);
 // through the menus.
 WindowRun RunScreenTest(const WadBuilder &data, const std::string &config, const std::vector<std::string> &options,
                         const std::vector<WindowStep> &steps);
+// The same in a folder the caller keeps: what the run writes there (its
+// "saves" folder, demos recorded by a relative name) outlives the run. The
+// data is written under the name given, which tells the edition.
+WindowRun RunScreenTestIn(const std::string &folder, const WadBuilder &data, const std::string &config,
+                          const std::vector<std::string> &options, const std::vector<WindowStep> &steps,
+                          const std::string &iwad_name = "karn.wad");
 
 }  // namespace fixture

@@ -235,7 +235,10 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
     {
     case gs_level:
         P_RunTic();
-        G_TraceDemoTic();
+        // A frozen tic plays nothing and is not in the demo: its trace would
+        // put the recording's trace out of step with the playback's.
+        if (!frozen)
+            G_TraceDemoTic();
         ST_TickStatusBar();
         AM_Tick();
         G_CaptureKeyFrame();
