@@ -11,7 +11,7 @@
 #include "karn/play/player.h"
 #include "karn/play/random.h"
 #include "karn/play/sight.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/render/textures.h"
 #include "patch/patch_strings.h"
 #include "karn/play/doors.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "config/system_variables.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/render/textures.h"
 #include "patch/patch_strings.h"
 #include "system.h"

@@ -7,7 +7,7 @@
 #include "karn/play/monster_ai.h"
 #include "karn/play/random.h"
 #include "karn/play/weapons.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"

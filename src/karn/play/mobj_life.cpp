@@ -22,7 +22,7 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
 #include "karn/play/weapons.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/render/textures.h"
 #include "fixed_math.h"
 #include "karn/flow/demos.h"

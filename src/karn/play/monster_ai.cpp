@@ -11,7 +11,7 @@
 #include "karn/play/movement.h"
 #include "karn/play/random.h"
 #include "karn/play/sight.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/play/aiming.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"

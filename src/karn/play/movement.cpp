@@ -19,7 +19,7 @@
 #include "karn/play/pickups.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "fixed_math.h"
 #include "karn/flow/new_game.h"
 #include "system.h"

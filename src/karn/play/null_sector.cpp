@@ -11,7 +11,7 @@
 
 #include "arguments.h"
 #include "config/system_variables.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"

@@ -8,7 +8,7 @@
 #include "karn/play/player_think.h"
 #include "karn/play/random.h"
 #include "karn/play/sector_specials.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "fixed_math.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_responder.h"

@@ -14,7 +14,7 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/weapons.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/flow/game_responder.h"
 #include "karn/flow/save_game.h"
 #include "karn/flow/tic_command.h"

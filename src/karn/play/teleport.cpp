@@ -7,7 +7,7 @@
 #include "karn/play/map_object.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "fixed_math.h"
 #include "karn/flow/sound_control.h"
 #include "karn/render/view_frame.h"

@@ -16,7 +16,7 @@
 #include "karn/play/movement.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "fixed_math.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/tic_command.h"

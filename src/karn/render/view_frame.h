@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/play_services.h"
 
 struct Player;
 
 // The view of this frame.
 extern Player *view_player;
-extern fixed_t view_x;
-extern fixed_t view_y;
+// view_x and view_y are declared in play_services.h: play measures angles
+// from them.
 extern fixed_t view_z;
 extern uint32_t view_angle;
 extern fixed_t view_sin;
