@@ -13,9 +13,6 @@
 #include "karn/flow/new_game.h"
 #include "karn/play/player.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
 #include "karn/render/automap.h"
 
 constexpr int32_t BASE_THRESHOLD = 100;

@@ -18,7 +18,6 @@
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
 #include "fixed_math.h"
-#include "karn/flow/rewind.h"
 #include "karn/flow/sound_control.h"
 #include "karn/play/player.h"
 

@@ -30,7 +30,6 @@
 #include "karn/flow/game_responder.h"
 #include "karn/flow/messages.h"
 #include "karn/play/player.h"
-#include "karn/render/view_frame.h"
 #include "net/tic_loop.h"
 #include "system.h"
 #include "zone.h"

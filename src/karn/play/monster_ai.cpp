@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include "karn/flow/cheats.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/new_game.h"
 #include "karn/play/map_utilities.h"

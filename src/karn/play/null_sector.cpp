@@ -1,5 +1,4 @@
 // The null sector's memory-value tables and the seg lengths pass.
-#include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "karn/play/null_sector.h"
 
@@ -13,8 +12,6 @@
 #include "config/system_variables.h"
 #include "karn/play/play_maths.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 
 // ----------------------------------------------------------------------

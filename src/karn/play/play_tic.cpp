@@ -13,7 +13,6 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_responder.h"
 #include "karn/play/player.h"
-#include "karn/render/view_frame.h"
 #include "zone.h"
 
 int32_t level_time;

@@ -17,11 +17,8 @@
 #include "karn/play/play_maths.h"
 #include "karn/flow/game_responder.h"
 #include "karn/flow/save_game.h"
-#include "karn/flow/tic_command.h"
 #include "karn/play/player.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 
 // Shared by all players and set by each think before it is read, as the old

@@ -29,9 +29,6 @@
 #include "karn/render/textures.h"
 #include "karn/flow/game_main.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
 #include "system.h"
 #include "zone.h"
 

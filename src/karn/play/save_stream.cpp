@@ -13,7 +13,6 @@
 #include "karn/menus/save_pages.h"
 #include "karn/play/play_tic.h"
 #include "karn/flow/new_game.h"
-#include "karn/flow/rewind.h"
 #include "karn/flow/sound_control.h"
 #include "string_helpers.h"
 #include "system.h"

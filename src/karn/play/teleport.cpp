@@ -10,7 +10,6 @@
 #include "karn/play/play_maths.h"
 #include "fixed_math.h"
 #include "karn/flow/sound_control.h"
-#include "karn/render/view_frame.h"
 
 // The first destination thing in the thinker list standing in the sector.
 static MapObject *DestinationIn(const Sector *sector)

@@ -19,10 +19,8 @@
 #include "karn/play/play_maths.h"
 #include "fixed_math.h"
 #include "karn/flow/sound_control.h"
-#include "karn/flow/tic_command.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/player.h"
-#include "karn/render/view_frame.h"
 #include "karn/play/monster_ai.h"
 #include "system.h"
 

@@ -26,8 +26,6 @@
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "karn/flow/messages.h"
-#include "karn/flow/new_game.h"
-#include "karn/flow/rewind.h"
 #include "karn/flow/status_bar.h"
 #include "karn/flow/tic_command_builder.h"
 #include "fixed_math.h"

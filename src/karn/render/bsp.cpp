@@ -26,7 +26,6 @@
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
 #include "karn/flow/game_responder.h"
-#include "karn/flow/rewind.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"

@@ -24,7 +24,6 @@
 #include "net/tic_loop.h"
 #include "display/game_hooks.h"
 #include "karn/flow/game_main.h"
-#include "karn/flow/rewind.h"
 #include "karn/render/view_frame.h"
 
 // ------------------------------------------------------------------------
