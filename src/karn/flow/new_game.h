@@ -6,15 +6,8 @@
 
 #include "karn/play/play_services.h"
 
-// Whether monsters respawn and move fast in the current game.
-extern int32_t respawn_monsters;
-extern int32_t fast_monsters;
 // Whether the fast-monster changes are in force in the state and thing rows.
 extern int32_t fast_monsters_applied;
-
-// The current skill (0..4); the episode and map (both from 1) are declared
-// in play_services.h, as play reads them.
-extern int32_t game_skill;
 
 // The deferred new game of the ticker's new-game action.
 extern int32_t new_game_skill;

@@ -3,8 +3,7 @@
 
 #include <cstdlib>
 
-#include "karn/flow/game_identity.h"
-#include "karn/flow/new_game.h"
+#include "karn/play/play_services.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
@@ -19,8 +18,6 @@
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
 #include "fixed_math.h"
-#include "karn/flow/game_main.h"
-#include "karn/flow/sound_control.h"
 #include "karn/play/player.h"
 #include "system.h"
 

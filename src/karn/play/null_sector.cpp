@@ -1,4 +1,5 @@
 // The null sector's memory-value tables and the seg lengths pass.
+#include "karn/play/play_services.h"
 #include "karn/render/view_setup.h"
 #include "karn/play/null_sector.h"
 
@@ -12,7 +13,6 @@
 #include "config/system_variables.h"
 #include "karn/play/play_maths.h"
 #include "fixed_math.h"
-#include "karn/render/view_frame.h"
 
 // ----------------------------------------------------------------------
 // Memory-value tables

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/sound_table.h"  // the sound numbers play starts
 
 // ----------------------------------------------------------------------
 // Owned by the renderer's view (view_frame.cpp)
@@ -17,9 +18,153 @@ extern fixed_t view_x;
 extern fixed_t view_y;
 
 // ----------------------------------------------------------------------
+// Owned by the game identity (game_identity.cpp)
+// ----------------------------------------------------------------------
+
+enum GameVersion : int32_t
+{
+    version_1_2 = 0,
+    version_1_5 = 1,
+    version_1_666 = 2,
+    version_1_7 = 3,
+    version_1_8 = 4,
+    version_1_9 = 5,
+    version_zyber = 6,
+    version_ultimate = 7,
+    version_final = 8,
+    version_final2 = 9,
+    version_krumb = 10,
+};
+// The executable the game emulates; set by D_SetGameVersion.
+extern int32_t game_version;
+
+// ----------------------------------------------------------------------
+// Owned by the game main (game_main.cpp)
+// ----------------------------------------------------------------------
+
+extern int32_t no_monsters_option;
+extern int32_t coop_spawns;
+extern int32_t deathmatch_mode;  // 0 co-operative, 1 -deathmatch, 2 -altdeath, 3 -dm3
+extern int32_t time_limit;       // minutes, 0 none
+extern int32_t net_game;
+// The game's flags besides the network-game flag and the deathmatch mode.
+struct NetGameFlagsRecord
+{
+    int32_t netdemo;
+    int32_t demorecording;
+    int32_t demoplayback;
+    int32_t paused;    // bit 0 the pause command, bit 1 the local pause key
+    int32_t usergame;  // a game the player started, not a demo
+};
+extern NetGameFlagsRecord NetGameFlags;
+// Players in the game, the one whose commands this program builds and the
+// one whose view is drawn.
+extern int32_t player_in_game[4];
+extern int32_t console_player;
+extern int32_t display_player;
+extern int32_t test_controls;
+extern int32_t modified_game;  // a data file was added besides the game data
+extern int32_t runex_episode5;
+extern int32_t runex_episode6;
+extern int32_t tendon_loaded;
+extern int32_t double_barrel_available;
+extern char *save_dir;  // folder of saved games, ending with "/"; owned by the game main
+// The demo's fast-forward target (demo_warp_map), read by the display code
+// under the name it gives the value; 0 none.
+extern int32_t DemoWarpTarget;
+
+// ----------------------------------------------------------------------
+// Owned by the game actions (game_actions.cpp)
+// ----------------------------------------------------------------------
+
+enum GameActionValue : int32_t
+{
+    ga_nothing = 0,
+    ga_loadlevel = 1,
+    ga_newgame = 2,
+    ga_loadgame = 3,
+    ga_savegame = 4,
+    ga_playdemo = 5,
+    ga_completed = 6,
+    ga_victory = 7,
+    ga_worlddone = 8,
+    ga_screenshot = 9,
+    ga_rewind = 10,
+};
+
+enum GameStateValue : int32_t
+{
+    gs_level = 0,
+    gs_intermission = 1,
+    gs_finale = 2,
+    gs_title = 3,
+};
+extern int32_t game_action;
+extern int32_t game_state;
+// Tics of the finished levels, whole seconds only.
+extern int32_t finished_levels_time;
+// The level's totals of counted monsters, items and secrets, and the kills.
+struct LevelTotals
+{
+    int32_t kills, items, secrets;
+    int32_t kill_count;  // raised by damage, lowered when a corpse rises
+};
+extern LevelTotals level_totals;
+void G_SecretExitLevel();
+void G_ExitLevel();
+
+// ----------------------------------------------------------------------
 // Owned by the new-game flow (new_game.cpp)
 // ----------------------------------------------------------------------
 
-// The current episode and map (both from 1).
+// Whether monsters respawn and move fast in the current game.
+extern int32_t respawn_monsters;
+extern int32_t fast_monsters;
+// The current skill (0..4), episode and map (both from 1).
+extern int32_t game_skill;
 extern int32_t game_episode;
 extern int32_t game_map;
+
+// ----------------------------------------------------------------------
+// Owned by the sound control (sound_control.cpp)
+// ----------------------------------------------------------------------
+
+extern int32_t music_override;   // -1 none
+// An origin is a map object or a SoundOrigin (they share the head x, y, z).
+void S_StartObjectSound(void *origin, int32_t sound);
+void S_StopSound(void *origin);
+// 1 while one of the channels in use plays the sound-table row for the
+// origin (the switch buttons stay quiet rather than click twice).
+int32_t S_SoundPlayingFrom(const void *origin, int32_t sound);
+// 1 when the chosen sound module finds a lump for the row; 0 without a
+// module or for a number outside the table.
+int32_t S_SoundLumpFound(int32_t sound);
+void S_StartLevelSounds();
+
+// ----------------------------------------------------------------------
+// Owned by the messages (messages.cpp)
+// ----------------------------------------------------------------------
+
+// Set while a chat line or a revealed-secret notice shows: routine messages
+// do not replace it. The ticker clears it when the displayed player's
+// message runs out, and spawning the player clears it.
+extern int32_t message_lock;
+// The console player's message becomes text for 140 tics with the default
+// colour, only when msg_show is on and no locked message is showing.
+void show_message(const char *text);
+// The same, regardless of msg_show and of a locked message; the message is
+// locked until its time runs out (chat lines and the like).
+void show_locked_message(const char *text);
+// The revealed-secret notice is drawn gold, in the message line and in the
+// centre alike; null until the text translations are built.
+constexpr int32_t kSecretMessageTranslation = 23;
+const uint8_t *secret_message_color();
+
+// ----------------------------------------------------------------------
+// Owned by the responder (game_responder.cpp)
+// ----------------------------------------------------------------------
+
+// Spectator mode: the view is a free camera.
+extern int32_t spectating;
+// While set only the players' bodies move.
+extern int32_t freeze_mode;

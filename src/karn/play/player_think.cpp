@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "config/system_variables.h"
-#include "karn/flow/game_actions.h"
-#include "karn/flow/game_main.h"
+#include "karn/play/play_services.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/play/aiming.h"
@@ -15,7 +14,6 @@
 #include "karn/play/sector_specials.h"
 #include "karn/play/weapons.h"
 #include "karn/play/play_maths.h"
-#include "karn/flow/game_responder.h"
 #include "karn/flow/save_game.h"
 #include "karn/play/player.h"
 #include "fixed_math.h"

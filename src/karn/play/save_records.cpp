@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "karn/flow/game_actions.h"
+#include "karn/play/play_services.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"
@@ -27,7 +27,6 @@
 #include "karn/play/switches.h"
 #include "karn/play/thinker.h"
 #include "karn/render/textures.h"
-#include "karn/flow/game_main.h"
 #include "fixed_math.h"
 #include "system.h"
 #include "zone.h"

@@ -8,12 +8,9 @@
 
 #include "game_data_search.h"
 #include "iwad_table.h"
-#include "karn/flow/game_identity.h"
-#include "karn/flow/game_main.h"
+#include "karn/play/play_services.h"
 #include "karn/menus/save_pages.h"
 #include "karn/play/play_tic.h"
-#include "karn/flow/new_game.h"
-#include "karn/flow/sound_control.h"
 #include "string_helpers.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"

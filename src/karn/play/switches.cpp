@@ -9,8 +9,7 @@
 
 #include "game_data_search.h"
 #include "iwad_table.h"
-#include "karn/flow/game_actions.h"
-#include "karn/flow/sound_control.h"
+#include "karn/play/play_services.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"

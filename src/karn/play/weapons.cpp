@@ -8,7 +8,7 @@
 
 #include "config/controls.h"
 #include "config/system_variables.h"
-#include "karn/flow/game_main.h"
+#include "karn/play/play_services.h"
 #include "karn/play/aiming.h"
 #include "karn/play/damage.h"
 #include "karn/play/misc_values.h"
@@ -18,7 +18,6 @@
 #include "karn/play/random.h"
 #include "karn/play/play_maths.h"
 #include "fixed_math.h"
-#include "karn/flow/sound_control.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/player.h"
 #include "karn/play/monster_ai.h"

@@ -25,7 +25,7 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
-#include "karn/flow/game_responder.h"
+#include "karn/play/play_services.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
