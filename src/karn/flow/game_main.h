@@ -18,7 +18,6 @@ extern int32_t fast_option;
 extern int32_t dev_mode;
 
 extern int32_t solo_net;
-extern int32_t single_demo;    // the "-playdemo" demo is played once, then the program quits
 extern int32_t no_input_mode;  // commercial data without map01: events are not dispatched
 
 extern int32_t runex_compat_loaded;

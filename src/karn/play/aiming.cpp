@@ -13,7 +13,6 @@
 #include "karn/play/sight.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/play_services.h"
-#include "karn/render/textures.h"
 #include "patch/patch_strings.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"

@@ -6,7 +6,7 @@
 
 #include "config/system_variables.h"
 #include "karn/play/play_maths.h"
-#include "karn/render/textures.h"
+#include "karn/play/play_services.h"
 #include "patch/patch_strings.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"

@@ -10,7 +10,6 @@
 #include "karn/play/play_maths.h"
 #include "karn/play/player.h"
 #include "fixed_math.h"
-#include "karn/render/automap.h"
 
 constexpr int32_t BASE_THRESHOLD = 100;
 

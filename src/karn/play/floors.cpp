@@ -10,7 +10,6 @@
 #include "karn/play/play_services.h"
 #include "karn/play/plane_movement.h"
 #include "karn/play/play_tic.h"
-#include "karn/render/textures.h"
 #include "patch/patch_strings.h"
 #include "fixed_math.h"
 #include "string_helpers.h"

@@ -2,14 +2,10 @@
 // come from lump sizes, and every number that names another record (vertex,
 // side, sector) is checked, stopping with a message naming the lump.
 #include "karn/play/play_services.h"
-#include "karn/render/textures.h"
-#include "karn/flow/demos.h"
-#include "karn/flow/status_bar.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/weapons.h"
 
-#include "karn/flow/player_spawn.h"
 
 #include <climits>
 #include <cstdlib>
@@ -24,15 +20,11 @@
 #include "display/timer.h"
 #include "game_data_search.h"
 #include "karn/flow/game_actions.h"
-#include "karn/flow/game_ticker.h"
-#include "karn/flow/key_frames.h"
-#include "karn/flow/main_loop.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/animations.h"
 #include "karn/play/mobj_life.h"
 #include "net/tic_loop.h"
 #include "karn/play/sector_specials.h"
-#include "karn/flow/level_names.h"
 #include "karn/play/blockmap_builder.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_lumps.h"
@@ -42,12 +34,9 @@
 #include "karn/play/null_sector.h"
 #include "karn/play/player.h"
 #include "karn/play/sector_colors.h"
-#include "karn/render/sector_light_tables.h"
 #include "karn/play/thinker.h"
 #include "patch/patch_strings.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
 #include "system.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"

@@ -23,7 +23,6 @@
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
 #include "fixed_math.h"
-#include "karn/flow/game_ticker.h"
 #include "karn/play/player.h"
 #include "net/tic_loop.h"
 #include "system.h"

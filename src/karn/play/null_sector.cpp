@@ -1,6 +1,5 @@
 // The null sector's memory-value tables and the seg lengths pass.
 #include "karn/play/play_services.h"
-#include "karn/render/view_setup.h"
 #include "karn/play/null_sector.h"
 
 #include <cmath>

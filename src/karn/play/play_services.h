@@ -3,7 +3,9 @@
 // is defined by its owner above (render, flow, menus), so play depends on
 // nothing above it but this list.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "fixed_math.h"
 #include "karn/play/sound_table.h"  // the sound numbers play starts
@@ -16,6 +18,11 @@
 // it, and R_AngleBetweenPoints moves it, as the old executables did.
 extern fixed_t view_x;
 extern fixed_t view_y;
+// The rest of the view a player's tic moves (the height, the pitch) and
+// reads (the fixed colour map).
+extern fixed_t view_z;
+extern int32_t view_pitch;  // -110..90
+extern const uint32_t *fixed_colormap;
 
 // ----------------------------------------------------------------------
 // Owned by the game identity (game_identity.cpp)
@@ -62,6 +69,7 @@ extern NetGameFlagsRecord NetGameFlags;
 extern int32_t player_in_game[4];
 extern int32_t console_player;
 extern int32_t display_player;
+extern int32_t single_demo;  // the "-playdemo" demo is played once, then the program quits
 extern int32_t test_controls;
 extern int32_t modified_game;  // a data file was added besides the game data
 extern int32_t runex_episode5;
@@ -168,3 +176,172 @@ const uint8_t *secret_message_color();
 extern int32_t spectating;
 // While set only the players' bodies move.
 extern int32_t freeze_mode;
+
+// ----------------------------------------------------------------------
+// Owned by the renderer's textures (textures.cpp)
+// ----------------------------------------------------------------------
+
+extern int32_t tex_count;
+extern std::vector<fixed_t> tex_height;
+extern std::vector<int32_t> tex_translation;  // tex_count + 1 entries
+extern int32_t flat_count;
+extern std::vector<int32_t> flat_translation;  // flat_count + 1 entries
+// The flat number of F_SKY1; the level loader sets it.
+extern int32_t sky_flat;
+void R_BuildCompositeTexture(int32_t texture);
+// 0 for a name beginning with '-', -1 when unknown.
+int32_t R_TextureNumForNameOrMissing(const char *name);
+// lump - first_flat; an unknown name warns and gives sky_flat.
+int32_t R_FlatNumForName(const char *name);
+
+// ----------------------------------------------------------------------
+// Owned by the automap (automap.cpp)
+// ----------------------------------------------------------------------
+
+extern int32_t automap_active;
+// Closes the map: big state off, automap_active 0.
+void AM_Stop();
+size_t AM_SavedBlockSize();
+// Writes AM_SavedBlockSize() bytes.
+void AM_WriteSavedBlock(uint8_t *out);
+// Reads a block of at most `size` bytes; returns the bytes used, or 0 when
+// the block is cut short (nothing is changed then).
+size_t AM_ReadSavedBlock(const uint8_t *data, size_t size);
+
+// ----------------------------------------------------------------------
+// Owned by the view setup (view_setup.cpp)
+// ----------------------------------------------------------------------
+
+extern int32_t light_bright;
+
+// ----------------------------------------------------------------------
+// Owned by the drawers (drawers.cpp)
+// ----------------------------------------------------------------------
+
+extern int32_t fuzz_position;
+
+// ----------------------------------------------------------------------
+// Owned by the planes (planes.cpp)
+// ----------------------------------------------------------------------
+
+// The level's sky texture (-1 none) and the texture row at the horizon.
+extern int32_t sky_texture;
+void R_InitSkyMap();
+
+// ----------------------------------------------------------------------
+// Owned by the sector light tables (sector_light_tables.cpp)
+// ----------------------------------------------------------------------
+
+// Rebuilds the tables of entries 1 .. count - 1 that a sector uses and frees
+// the others; frees them all when no light table exists.
+void R_RefreshSectorColorTables();
+
+// ----------------------------------------------------------------------
+// Owned by the sprites (sprites.cpp)
+// ----------------------------------------------------------------------
+
+// Caches the pictures of every rotation of every frame of the sprite, so the
+// level's first frames do not stall on the disc.
+void R_PrecacheSprite(int32_t sprite);
+
+// ----------------------------------------------------------------------
+// Owned by the demos (demos.cpp)
+// ----------------------------------------------------------------------
+
+// The demo buffer: one zone block while recording (it doubles as it fills),
+// the cached lump while playing. cursor and end point into it.
+extern uint8_t *demo_buffer;
+extern int32_t timing_demo;
+// The playback's skip to the next level: requested until the next player
+// spawn ends it (frames are not drawn meanwhile, fast_forward_no_draw).
+extern int32_t demo_skip_request;
+// Frames are not drawn while a demo is fast-forwarded (to a warp target or
+// the next level).
+extern int32_t fast_forward_no_draw;
+// Precaching is on unless a demo starts playing.
+extern int32_t precache;
+
+// ----------------------------------------------------------------------
+// Owned by the game ticker (game_ticker.cpp)
+// ----------------------------------------------------------------------
+
+// Tics in which the game was frozen and applied no command.
+extern int32_t frozen_tic_count;
+extern int32_t turbo_marks[4];
+// The play simulation's tic count (play_tic_count) as the ticker last saw
+// it, before the tic's game-state work; the renderer interpolates while it
+// is below that count.
+extern int32_t play_tic_seen;
+
+// ----------------------------------------------------------------------
+// Owned by the key frames (key_frames.cpp)
+// ----------------------------------------------------------------------
+
+// A key-frame restore or demo jump reloads the level without the load report.
+extern int32_t quiet_reload;
+
+// ----------------------------------------------------------------------
+// Owned by the level names (level_names.cpp)
+// ----------------------------------------------------------------------
+
+// The title of the map before replacement: the first game's episode table
+// for missions 0 and 4 (episodes 1-4, maps 1-9); the second edition's
+// table for missions 1 and 5, with the Tendon titles in place of maps 1-9
+// while the Tendon levels are loaded (tendon_loaded); the QRN table for
+// mission 2 and the Calvoria table for mission 3 (maps 1-32).
+// "UNKNOWN LEVEL" for any other mission, a map or episode outside its
+// table, or a map the table has no title for.
+const char *G_LevelName(int32_t mission, int32_t episode, int32_t map);
+
+// ----------------------------------------------------------------------
+// Owned by the main loop (main_loop.cpp)
+// ----------------------------------------------------------------------
+
+// The game state at the end of the previous frame (-1 forces a wipe) and the
+// one the previous frame drew (-1 refills the border).
+extern int32_t wipe_game_state;
+
+// ----------------------------------------------------------------------
+// Owned by the player spawn (player_spawn.cpp)
+// ----------------------------------------------------------------------
+
+extern int32_t body_queue_slot;
+void G_DeathMatchSpawnPlayer(int32_t player);
+
+// ----------------------------------------------------------------------
+// Owned by the status bar (status_bar.cpp)
+// ----------------------------------------------------------------------
+
+// Set by view-size and option changes, level starts and player spawns: the
+// next classic bar rebuilds its background buffer.
+extern int32_t st_full_redraw;
+// The status bar is drawn whole on the next frame (after a view-size change).
+void ST_RequestFullRedraw();
+
+// ----------------------------------------------------------------------
+// Owned by the HUD widgets (hud_widgets.cpp)
+// ----------------------------------------------------------------------
+
+// The console player's body was spawned: the HUD forgets the body it
+// measured, so the jump to the start is not shown as speed.
+void HU_Start();
+
+// ----------------------------------------------------------------------
+// Owned by the status face (status_face.cpp)
+// ----------------------------------------------------------------------
+
+// The console player's body was spawned: the bar shows that player again.
+void ST_Start();
+
+// ----------------------------------------------------------------------
+// Owned by the saved games (save_game.cpp)
+// ----------------------------------------------------------------------
+
+// The saved game to load (255 characters at most), cleared by a new game.
+extern char save_name[256];
+
+// ----------------------------------------------------------------------
+// Owned by the save pages (save_pages.cpp)
+// ----------------------------------------------------------------------
+
+extern int32_t save_page;  // 0..15

@@ -14,10 +14,8 @@
 #include "karn/play/sector_specials.h"
 #include "karn/play/weapons.h"
 #include "karn/play/play_maths.h"
-#include "karn/flow/save_game.h"
 #include "karn/play/player.h"
 #include "fixed_math.h"
-#include "karn/render/view_frame.h"
 
 // Shared by all players and set by each think before it is read, as the old
 // game kept them; the air time is 0 on the ground and counts tics above it.

@@ -9,7 +9,6 @@
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/play/play_services.h"
-#include "karn/menus/save_pages.h"
 #include "karn/play/play_tic.h"
 #include "string_helpers.h"
 #include "system.h"

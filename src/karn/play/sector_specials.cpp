@@ -21,7 +21,6 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
 #include "karn/play/switches.h"
-#include "karn/render/drawers.h"
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
 #include "karn/play/player.h"

@@ -18,7 +18,6 @@
 #include "karn/play/map_object.h"
 #include "karn/play/plane_movement.h"
 #include "karn/play/platforms.h"
-#include "karn/render/textures.h"
 #include "patch/patch_strings.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"

@@ -10,8 +10,6 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "karn/play/play_services.h"
-#include "karn/flow/game_main.h"
-#include "karn/flow/game_ticker.h"
 #include "karn/menus/menu_text.h"
 #include "karn/play/info.h"
 #include "karn/play/level_data.h"

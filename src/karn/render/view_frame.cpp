@@ -33,7 +33,6 @@
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "display/game_hooks.h"
-#include "karn/flow/status_bar.h"
 #include "karn/flow/tic_command_builder.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
