@@ -20,7 +20,6 @@
 #include "display/timer.h"
 #include "game_data_search.h"
 #include "karn/flow/game_actions.h"
-#include "karn/flow/tic_command_builder.h"
 #include "karn/play/animations.h"
 #include "karn/play/mobj_life.h"
 #include "net/tic_loop.h"

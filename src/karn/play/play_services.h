@@ -345,3 +345,18 @@ extern char save_name[256];
 // ----------------------------------------------------------------------
 
 extern int32_t save_page;  // 0..15
+
+// ----------------------------------------------------------------------
+// Owned by the tic command builder (tic_command_builder.cpp)
+// ----------------------------------------------------------------------
+
+int G_SpeedKeyDown();
+// Clears keys, buttons, latches, motion and axes (at each level load).
+void G_ClearInputState();
+
+// ----------------------------------------------------------------------
+// Owned by the menu engine (menu_engine.cpp)
+// ----------------------------------------------------------------------
+
+// The display code's MenuActive under the menus' name: set while a menu is open.
+extern int32_t &menu_open;

@@ -3,7 +3,6 @@
 
 #include "config/system_variables.h"
 #include "karn/play/play_services.h"
-#include "karn/menus/menu_engine.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/player_think.h"
 #include "karn/play/random.h"

@@ -18,7 +18,6 @@
 #include "karn/play/random.h"
 #include "karn/play/play_maths.h"
 #include "fixed_math.h"
-#include "karn/flow/tic_command_builder.h"
 #include "karn/play/player.h"
 #include "karn/play/monster_ai.h"
 #include "system.h"

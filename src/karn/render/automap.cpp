@@ -24,7 +24,6 @@
 #include "karn/render/renderer_maths.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
-#include "karn/flow/tic_command_builder.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
