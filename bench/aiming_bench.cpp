@@ -16,7 +16,7 @@
 #include "karn/play/level_loader.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/player.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "fixed_math.h"

@@ -16,7 +16,7 @@
 #include "karn/play/level_loader.h"
 #include "karn/play/map_object.h"
 #include "karn/play/sight.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"
 

@@ -26,7 +26,7 @@
 #include "karn/play/monster_ai.h"
 #include "karn/play/player.h"
 #include "karn/play/thinker.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "patch/patch_strings.h"
 #include "display/game_hooks.h"
 #include "karn/flow/game_actions.h"

@@ -4,30 +4,19 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include "karn/play/play_services.h"  // what play reads of the demo
 
 struct TicCommand;
 
-// The demo buffer: one zone block while recording (it doubles as it fills),
-// the cached lump while playing. cursor and end point into it.
-extern uint8_t *demo_buffer;
 extern uint8_t *demo_cursor;
 extern uint8_t *demo_end;
 
-extern int32_t timing_demo;
 extern int32_t long_tics;   // records carry a 16-bit turn
 extern int32_t short_tics;  // the builder turns in whole steps of 256
 extern int32_t demo_total_tics;
 extern int32_t demo_record_counter;
 // The map on which the current recording began.
 extern int32_t record_start_map;
-// The playback's skip to the next level: requested until the next player
-// spawn ends it (frames are not drawn meanwhile, fast_forward_no_draw).
-extern int32_t demo_skip_request;
-// Frames are not drawn while a demo is fast-forwarded (to a warp target or
-// the next level).
-extern int32_t fast_forward_no_draw;
-// Precaching is on unless a demo starts playing.
-extern int32_t precache;
 
 // Names of the demo being recorded (with ".lmp") and of its base; empty when none.
 extern char demo_record_name[300];

@@ -6,33 +6,8 @@
 #include <cstdint>
 
 #include "karn/flow/intermission.h"  // IntermissionInfo
+#include "karn/play/play_services.h"  // the actions and totals play uses
 
-enum GameActionValue : int32_t
-{
-    ga_nothing = 0,
-    ga_loadlevel = 1,
-    ga_newgame = 2,
-    ga_loadgame = 3,
-    ga_savegame = 4,
-    ga_playdemo = 5,
-    ga_completed = 6,
-    ga_victory = 7,
-    ga_worlddone = 8,
-    ga_screenshot = 9,
-    ga_rewind = 10,
-};
-
-enum GameStateValue : int32_t
-{
-    gs_level = 0,
-    gs_intermission = 1,
-    gs_finale = 2,
-    gs_title = 3,
-};
-
-
-extern int32_t game_action;
-extern int32_t game_state;
 extern int32_t demo_sequence;
 extern int32_t advance_demo;
 // The title page shown and its countdown in tics.
@@ -41,15 +16,6 @@ extern int32_t title_page_tics;
 extern IntermissionInfo intermission_info;
 // The level was left through the secret exit.
 extern int32_t secret_exit;
-// Tics of the finished levels, whole seconds only.
-extern int32_t finished_levels_time;
-// The level's totals of counted monsters, items and secrets, and the kills.
-struct LevelTotals
-{
-    int32_t kills, items, secrets;
-    int32_t kill_count;  // raised by damage, lowered when a corpse rises
-};
-extern LevelTotals level_totals;
 
 void G_RunGameActions();
 // What every new game the menus start clears first: the music override, demo,
@@ -59,8 +25,6 @@ void G_ClearForNewGame();
 void D_AdvanceTitleStep();
 // The rebirth of dead players at the start of a tic.
 void G_RebornPlayers();
-void G_SecretExitLevel();
-void G_ExitLevel();
 void G_IntermissionDone();
 
 // The 0-based next map of the level-completed action for map m (1-based).

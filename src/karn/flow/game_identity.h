@@ -4,21 +4,7 @@
 // and the game's display name.
 #pragma once
 #include <cstdint>
-
-enum GameVersion : int32_t
-{
-    version_1_2 = 0,
-    version_1_5 = 1,
-    version_1_666 = 2,
-    version_1_7 = 3,
-    version_1_8 = 4,
-    version_1_9 = 5,
-    version_zyber = 6,
-    version_ultimate = 7,
-    version_final = 8,
-    version_final2 = 9,
-    version_krumb = 10,
-};
+#include "karn/play/play_services.h"  // game_version and its values
 
 struct GameVersionInfo
 {
@@ -29,9 +15,6 @@ struct GameVersionInfo
 
 // Eleven rows, ended by a row whose description is null.
 extern const GameVersionInfo game_versions[];
-
-// The executable the game emulates; set by D_SetGameVersion.
-extern int32_t game_version;
 
 // Variants of the first game's data (game_variant of the game-data search).
 constexpr int32_t variant_ordinary = 0;

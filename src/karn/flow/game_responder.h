@@ -3,13 +3,9 @@
 // automap, and finally become the key, mouse and gamepad state.
 #pragma once
 #include <cstdint>
+#include "karn/play/play_services.h"  // the modes play obeys
 
 struct InputEvent;
-
-// Spectator mode: the view is a free camera.
-extern int32_t spectating;
-// While set only the players' bodies move.
-extern int32_t freeze_mode;
 
 // Returns whether the event was eaten.
 int G_HandleEvent(InputEvent *event);

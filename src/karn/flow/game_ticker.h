@@ -3,19 +3,13 @@
 // current game state.
 #pragma once
 #include <cstdint>
+#include "karn/play/play_services.h"  // what play and the renderer read of the ticker
 
 struct TicCommand;
 
-// Tics in which the game was frozen and applied no command.
-extern int32_t frozen_tic_count;
 // Tics run while a demo plays or records.
 extern int32_t demo_tic_count;
 extern uint8_t consistency_table[4][128];
-extern int32_t turbo_marks[4];
-// The play simulation's tic count (play_tic_count) as the ticker last saw
-// it, before the tic's game-state work; the renderer interpolates while it
-// is below that count.
-extern int32_t play_tic_seen;
 // The level time at the start of the last game tic (the tic loop reads it).
 extern int32_t level_time_at_tic;
 // The save the network save command asked for.

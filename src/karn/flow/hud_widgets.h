@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "karn/play/play_services.h"  // what play reads of this module
 
 // The texts the game ticker formats every tic.
 extern char hud_level_time[64];
@@ -48,6 +49,3 @@ void HU_DrawSpeed(double speed);
 // from its movement since the tic before; 0 until two tics in a row are seen.
 struct MapObject;
 double HU_ShownSpeed(const MapObject *mo);
-// The console player's body was spawned: the HUD forgets the body it
-// measured, so the jump to the start is not shown as speed.
-void HU_Start();

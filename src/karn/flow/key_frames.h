@@ -4,12 +4,11 @@
 #include <cstdint>
 
 #include "karn/flow/rewind.h"
+#include "karn/play/play_services.h"  // what play reads of this module
 
 // Set while a restore starts the saved level; G_FreeKeyFrames then keeps the
 // list, since the frame being restored is one of its entries.
 extern int32_t keyframe_restoring;
-// A key-frame restore or demo jump reloads the level without the load report.
-extern int32_t quiet_reload;
 
 // How many of the next allocations of a take fail as if memory ran out;
 // 0 in play. Tests set it to reach the paths of a frame that cannot be built.

@@ -3,10 +3,8 @@
 // once per new game tic.
 #pragma once
 #include <cstdint>
+#include "karn/play/play_services.h"  // what play reads of this module
 
-// The game state at the end of the previous frame (-1 forces a wipe) and the
-// one the previous frame drew (-1 refills the border).
-extern int32_t wipe_game_state;
 extern int32_t drawn_game_state;
 // Set from the wipe's start until its step reports the end.
 extern int32_t wipe_running;

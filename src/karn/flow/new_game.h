@@ -4,16 +4,10 @@
 #pragma once
 #include <cstdint>
 
-// Whether monsters respawn and move fast in the current game.
-extern int32_t respawn_monsters;
-extern int32_t fast_monsters;
+#include "karn/play/play_services.h"
+
 // Whether the fast-monster changes are in force in the state and thing rows.
 extern int32_t fast_monsters_applied;
-
-// The current skill (0..4), episode and map (both from 1).
-extern int32_t game_skill;
-extern int32_t game_episode;
-extern int32_t game_map;
 
 // The deferred new game of the ticker's new-game action.
 extern int32_t new_game_skill;

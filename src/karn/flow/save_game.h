@@ -3,9 +3,8 @@
 // game with the check of the WAD file that holds its map.
 #pragma once
 #include <cstdint>
+#include "karn/play/play_services.h"  // what play reads of this module
 
-// The saved game to load (255 characters at most), cleared by a new game.
-extern char save_name[256];
 // The next load skips its data-file check.
 extern int32_t load_anyway;
 // What the load keeps for its data-file question: the two file names it

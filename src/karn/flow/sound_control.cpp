@@ -17,7 +17,7 @@
 #include "karn/play/map_object.h"
 #include "karn/play/player.h"
 #include "karn/play/random.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "patch/patch_strings.h"
 #include "sound/opl_music.h"
 #include "sound/sound.h"

@@ -6,6 +6,7 @@
 
 #include "karn/play/sound_table.h"
 #include "sound/sound_modules.h"
+#include "karn/play/play_services.h"  // the sounds play starts
 
 struct MapObject;
 struct SoundOrigin;
@@ -41,27 +42,16 @@ extern MusicInfo *playing_song;
 extern int32_t music_paused;
 extern int32_t current_music_number;
 extern int32_t current_music_looping;  // the looping flag it was started with
-extern int32_t music_override;   // -1 none
 extern int32_t music_situation;  // 0 level, 1 title, 2 intermission, 3 finale text, 4 cast
 
 void S_Init(int32_t sfx_volume, int32_t music_volume);
 void S_Shutdown();
-// An origin is a map object or a SoundOrigin (they share the head x, y, z).
-void S_StartObjectSound(void *origin, int32_t sound);
 // Told of every sound asked for, before the channel choice; null normally.
 // The play simulation's tests watch the sounds they cause through it.
 extern void (*sound_start_observer)(const void *origin, int32_t sound);
-void S_StopSound(void *origin);
 void S_StopChannel(int channel);
 void S_StopAllChannels();
-// 1 while one of the channels in use plays the sound-table row for the
-// origin (the switch buttons stay quiet rather than click twice).
-int32_t S_SoundPlayingFrom(const void *origin, int32_t sound);
-// 1 when the chosen sound module finds a lump for the row; 0 without a
-// module or for a number outside the table.
-int32_t S_SoundLumpFound(int32_t sound);
 void S_UpdateSounds(MapObject *listener);
-void S_StartLevelSounds();
 // 1 unless the music row carries no song or its lump was looked up and
 // found missing (the episode 4 to 6 rows are looked up by S_Init).
 int32_t S_MusicLumpExists(int32_t music);

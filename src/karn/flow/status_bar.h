@@ -3,6 +3,7 @@
 // full-screen layouts drawn every frame.
 #pragma once
 #include <cstdint>
+#include "karn/play/play_services.h"  // what play reads of this module
 
 struct PatchHeader;
 struct Player;
@@ -27,13 +28,7 @@ enum StatusNumberKind : int32_t
     stnum_armor,
 };
 
-// Set by view-size and option changes, level starts and player spawns: the
-// next classic bar rebuilds its background buffer.
-extern int32_t st_full_redraw;
-
 void ST_Init();
-// The status bar is drawn whole on the next frame (after a view-size change).
-void ST_RequestFullRedraw();
 void ST_UpdateLayout();
 int32_t ST_LumpNumCached(int32_t *cache, const char *name);
 int32_t ST_NumberColor(int32_t kind);

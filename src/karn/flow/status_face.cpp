@@ -8,7 +8,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/play/map_object.h"
 #include "karn/play/random.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/play/player.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_responder.h"

@@ -2,6 +2,7 @@
 // copy the HUD prints, the key-blink countdown and the screen tint.
 #pragma once
 #include <cstdint>
+#include "karn/play/play_services.h"  // what play reads of this module
 
 struct Player;
 
@@ -39,8 +40,6 @@ struct HudStats
 extern HudStats hud_stats;
 
 void ST_TickStatusBar();
-// The console player's body was spawned: the bar shows that player again.
-void ST_Start();
 // The palette the screen shows, for those who apply it again (the gamma
 // and colour settings, the end of spectating): the last one applied, or 0
 // while a restart waits for the next tic to choose one.

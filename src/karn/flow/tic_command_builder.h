@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "karn/flow/tic_command.h"
+#include "karn/play/play_services.h"  // the input state play reads and clears
 
 // Input state written by the game responder. The button arrays have one
 // leading spare slot so that an unbound button (-1) reads as not pressed.
@@ -67,7 +68,6 @@ extern int32_t test_controls_readout;
 
 void G_BuildTicCommand(TicCommand *cmd, int tic);
 void G_ApplyMouseMotion();
-int G_SpeedKeyDown();
 void G_SelectSideMoveSpeeds();
 void G_StepGameSpeed(int direction);
 int G_RoundMouseTurn(double amount);
@@ -79,7 +79,5 @@ void G_SendPauseCommand();
 void G_RequestSaveAgain();
 void G_SetMouseButtons(int32_t mask);
 void G_SetJoystickButtons(int32_t mask);
-// Clears keys, buttons, latches, motion and axes (at each level load).
-void G_ClearInputState();
 // Forgets every carry and the between-tic state (tests and new games).
 void G_ResetTicCommandBuilder();

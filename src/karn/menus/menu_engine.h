@@ -4,6 +4,7 @@
 // fix-ups by game version and mode.
 #pragma once
 #include <cstdint>
+#include "karn/play/play_services.h"  // menu_open, which pauses a lone game
 
 using MenuRoutine = void (*)(int32_t choice);
 
@@ -46,8 +47,7 @@ struct Menu
 // -1 a slider click has stored the value already; actions get their index.
 constexpr int32_t kChoiceApplyOnly = -1;
 
-/* ---- Engine state. menu_open is the display code's MenuActive. ---- */
-extern int32_t &menu_open;
+/* ---- Engine state. menu_open (in play_services.h) is the display code's MenuActive. ---- */
 extern Menu *current_menu;
 extern int16_t current_item;
 extern int32_t pointer_mode;

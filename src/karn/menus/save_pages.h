@@ -4,6 +4,7 @@
 // deleting a save file after a question.
 #pragma once
 #include <cstdint>
+#include "karn/play/play_services.h"  // what play reads of this module
 
 constexpr int kSlotsPerPage = 8;
 constexpr int kSavePages = 16;
@@ -28,7 +29,6 @@ struct SavePreview
     int32_t valid;
 };
 
-extern int32_t save_page;  // 0..15
 extern char slot_descriptions[kSlotsPerPage][kDescriptionSize];
 extern SlotInfo slot_info[kSlotsPerPage];
 extern SavePreview slot_previews[kSlotsPerPage];

@@ -11,16 +11,14 @@
 #include "karn/play/player.h"
 #include "karn/play/random.h"
 #include "karn/play/sight.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/render/textures.h"
+#include "karn/play/play_maths.h"
+#include "karn/play/play_services.h"
 #include "patch/patch_strings.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"
 #include "karn/play/platforms.h"
 #include "karn/play/switches.h"
 #include "fixed_math.h"
-#include "karn/flow/game_main.h"
-#include "karn/flow/sound_control.h"
 
 // Module state: valid from the start of one trace until the next overwrites
 // it. shoot_z is the attacker's z + half its height + 8 units.

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "config/system_variables.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/render/textures.h"
+#include "karn/play/play_maths.h"
+#include "karn/play/play_services.h"
 #include "patch/patch_strings.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"

@@ -8,7 +8,7 @@
 #include "karn/play/plane_movement.h"
 #include "karn/play/play_tic.h"
 #include "fixed_math.h"
-#include "karn/flow/sound_control.h"
+#include "karn/play/play_services.h"
 #include "zone.h"
 
 struct CeilingTypeRow

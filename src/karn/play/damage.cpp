@@ -2,21 +2,14 @@
 #include "karn/play/damage.h"
 
 #include "config/system_variables.h"
-#include "karn/flow/game_identity.h"
+#include "karn/play/play_services.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/monster_ai.h"
 #include "karn/play/random.h"
 #include "karn/play/weapons.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/flow/game_actions.h"
-#include "karn/flow/game_main.h"
-#include "karn/flow/new_game.h"
+#include "karn/play/play_maths.h"
 #include "karn/play/player.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/automap.h"
 
 constexpr int32_t BASE_THRESHOLD = 100;
 

@@ -14,8 +14,7 @@
 #include "karn/play/player.h"
 #include "patch/patch_strings.h"
 #include "fixed_math.h"
-#include "karn/flow/messages.h"
-#include "karn/flow/sound_control.h"
+#include "karn/play/play_services.h"
 #include "zone.h"
 
 // A closing door that waits before opening again waits 30 seconds.

@@ -18,8 +18,7 @@
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
 #include "fixed_math.h"
-#include "karn/flow/rewind.h"
-#include "karn/flow/sound_control.h"
+#include "karn/play/play_services.h"
 #include "karn/play/player.h"
 
 // The angle of m degrees, as the old code computed it in 64 bits: exact

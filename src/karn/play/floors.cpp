@@ -7,13 +7,11 @@
 #include <cstring>
 
 #include "arguments.h"
-#include "karn/flow/game_identity.h"
+#include "karn/play/play_services.h"
 #include "karn/play/plane_movement.h"
 #include "karn/play/play_tic.h"
-#include "karn/render/textures.h"
 #include "patch/patch_strings.h"
 #include "fixed_math.h"
-#include "karn/flow/sound_control.h"
 #include "string_helpers.h"
 #include "zone.h"
 

@@ -5,8 +5,7 @@
 
 #include <cstddef>
 
-#include "karn/flow/game_actions.h"
-#include "karn/flow/game_identity.h"
+#include "karn/play/play_services.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/play/aiming.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"

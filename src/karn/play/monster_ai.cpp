@@ -3,15 +3,13 @@
 
 #include <cstdlib>
 
-#include "karn/flow/cheats.h"
-#include "karn/flow/game_identity.h"
-#include "karn/flow/new_game.h"
+#include "karn/play/play_services.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
 #include "karn/play/random.h"
 #include "karn/play/sight.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/play/aiming.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"
@@ -20,8 +18,6 @@
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
 #include "fixed_math.h"
-#include "karn/flow/game_main.h"
-#include "karn/flow/sound_control.h"
 #include "karn/play/player.h"
 #include "system.h"
 

@@ -9,8 +9,7 @@
 
 #include "arguments.h"
 #include "config/system_variables.h"
-#include "karn/flow/game_identity.h"
-#include "karn/flow/sound_control.h"
+#include "karn/play/play_services.h"
 #include "karn/play/damage.h"
 #include "karn/play/line_specials.h"
 #include "karn/play/map_utilities.h"
@@ -19,9 +18,8 @@
 #include "karn/play/pickups.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "fixed_math.h"
-#include "karn/flow/new_game.h"
 #include "system.h"
 
 CollisionState collision;

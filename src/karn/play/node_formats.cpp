@@ -13,7 +13,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/map_lumps.h"
 #include "karn/play/null_sector.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "system.h"
 #include "zone.h"
 

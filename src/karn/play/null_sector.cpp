@@ -1,6 +1,5 @@
 // The null sector's memory-value tables and the seg lengths pass.
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
+#include "karn/play/play_services.h"
 #include "karn/play/null_sector.h"
 
 #include <cmath>
@@ -11,11 +10,8 @@
 
 #include "arguments.h"
 #include "config/system_variables.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
 
 // ----------------------------------------------------------------------
 // Memory-value tables

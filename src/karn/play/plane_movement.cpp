@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "karn/flow/game_identity.h"
+#include "karn/play/play_services.h"
 #include "karn/play/movement.h"
 #include "fixed_math.h"
 #include "net/tic_loop.h"

@@ -5,12 +5,11 @@
 
 #include <cstring>
 
-#include "karn/flow/game_identity.h"
+#include "karn/play/play_services.h"
 #include "karn/play/plane_movement.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
 #include "fixed_math.h"
-#include "karn/flow/sound_control.h"
 #include "system.h"
 #include "zone.h"
 

@@ -2,18 +2,14 @@
 #include "karn/play/play_tic.h"
 
 #include "config/system_variables.h"
-#include "karn/flow/sound_control.h"
-#include "karn/menus/menu_engine.h"
+#include "karn/play/play_services.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/player_think.h"
 #include "karn/play/random.h"
 #include "karn/play/sector_specials.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "fixed_math.h"
-#include "karn/flow/game_main.h"
-#include "karn/flow/game_responder.h"
 #include "karn/play/player.h"
-#include "karn/render/view_frame.h"
 #include "zone.h"
 
 int32_t level_time;

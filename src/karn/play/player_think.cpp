@@ -4,25 +4,17 @@
 #include <cstring>
 
 #include "config/system_variables.h"
-#include "karn/flow/game_actions.h"
-#include "karn/flow/game_main.h"
+#include "karn/play/play_services.h"
 #include "karn/flow/tic_command_builder.h"
-#include "karn/menus/menu_engine.h"
 #include "karn/play/aiming.h"
 #include "karn/play/map_object.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/weapons.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/flow/game_responder.h"
-#include "karn/flow/save_game.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/play_maths.h"
 #include "karn/play/player.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
 
 // Shared by all players and set by each think before it is read, as the old
 // game kept them; the air time is 0 on the ground and counts tics above it.

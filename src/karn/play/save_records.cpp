@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "karn/flow/game_actions.h"
+#include "karn/play/play_services.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"
@@ -23,15 +23,9 @@
 #include "karn/play/player.h"
 #include "karn/play/random.h"
 #include "karn/play/save_stream.h"
-#include "karn/render/automap.h"
 #include "karn/play/switches.h"
 #include "karn/play/thinker.h"
-#include "karn/render/textures.h"
-#include "karn/flow/game_main.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
 #include "system.h"
 #include "zone.h"
 

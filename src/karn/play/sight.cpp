@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "karn/flow/game_identity.h"
+#include "karn/play/play_services.h"
 #include "karn/play/map_object.h"
 #include "system.h"
 

@@ -9,8 +9,7 @@
 
 #include "game_data_search.h"
 #include "iwad_table.h"
-#include "karn/flow/game_actions.h"
-#include "karn/flow/sound_control.h"
+#include "karn/play/play_services.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"
@@ -19,7 +18,6 @@
 #include "karn/play/map_object.h"
 #include "karn/play/plane_movement.h"
 #include "karn/play/platforms.h"
-#include "karn/render/textures.h"
 #include "patch/patch_strings.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"

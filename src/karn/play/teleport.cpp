@@ -2,15 +2,13 @@
 // position move, the fogs at both ends and the pause that follows for players.
 #include "karn/play/teleport.h"
 
-#include "karn/flow/game_identity.h"
+#include "karn/play/play_services.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "fixed_math.h"
-#include "karn/flow/sound_control.h"
-#include "karn/render/view_frame.h"
 
 // The first destination thing in the thinker list standing in the sector.
 static MapObject *DestinationIn(const Sector *sector)

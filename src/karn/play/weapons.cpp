@@ -8,7 +8,7 @@
 
 #include "config/controls.h"
 #include "config/system_variables.h"
-#include "karn/flow/game_main.h"
+#include "karn/play/play_services.h"
 #include "karn/play/aiming.h"
 #include "karn/play/damage.h"
 #include "karn/play/misc_values.h"
@@ -16,13 +16,9 @@
 #include "karn/play/movement.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "fixed_math.h"
-#include "karn/flow/sound_control.h"
-#include "karn/flow/tic_command.h"
-#include "karn/flow/tic_command_builder.h"
 #include "karn/play/player.h"
-#include "karn/render/view_frame.h"
 #include "karn/play/monster_ai.h"
 #include "system.h"
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/play_services.h"  // what a saved game and a death ask of the map
 
 struct InputEvent;
 struct Player;
@@ -99,7 +100,6 @@ struct AutomapState
 };
 extern AutomapState automap;
 
-extern int32_t automap_active;
 // Raised when a level is completed with the map open.
 extern int32_t automap_was_active;
 extern int32_t automap_follow;
@@ -132,8 +132,6 @@ extern const AutomapShapeLine key_shape[8];
 void AM_Init();
 void AM_SetupLevel(int32_t keep_zoom);
 void AM_Activate();
-// Closes the map: big state off, automap_active 0.
-void AM_Stop();
 void AM_ResetToPlayer();
 void AM_CenterOnPoint(fixed_t x, fixed_t y);
 int AM_HandleEvent(InputEvent *event);
@@ -154,12 +152,6 @@ int32_t AM_InverseScale(int32_t scale);
 
 // The block's bytes: open, follow, window x and y, scale, rotation, marks, grid.
 constexpr size_t kAutomapBlockFixedBytes = 37;
-size_t AM_SavedBlockSize();
-// Writes AM_SavedBlockSize() bytes.
-void AM_WriteSavedBlock(uint8_t *out);
-// Reads a block of at most `size` bytes; returns the bytes used, or 0 when
-// the block is cut short (nothing is changed then).
-size_t AM_ReadSavedBlock(const uint8_t *data, size_t size);
 
 /* ---- Drawing ---- */
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/play_services.h"  // fuzz_position, which play advances
 
 struct ColumnDrawState
 {
@@ -59,7 +60,6 @@ extern const uint8_t brightmap_none[256];
 // The fuzz drawers' row offsets and position (kept across columns and
 // frames; the play simulation advances it at the end of a quiet tic).
 extern const int32_t fuzz_offsets[50];
-extern int32_t fuzz_position;
 // Set by the frame sequence: a fixed colour map is in use, and the level
 // time advances in this frame (not paused).
 extern int32_t fixed_colormap_active;

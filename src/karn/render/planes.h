@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/play_services.h"  // the sky the level loader sets
 
 // The widest view the renderer handles, in drawn columns.
 constexpr int32_t kMaxViewColumns = 5136;
@@ -34,8 +35,6 @@ struct Visplane
 extern int32_t floor_clip[kMaxViewColumns];
 extern int32_t ceiling_clip[kMaxViewColumns];
 
-// The level's sky texture (-1 none) and the texture row at the horizon.
-extern int32_t sky_texture;
 extern fixed_t sky_texture_mid;
 // Planes walked this frame (statistics).
 extern int32_t plane_counter;
@@ -61,4 +60,3 @@ void R_DrawPreparedPlanes(int32_t begin, int32_t end, int32_t part);
 // One span of row y from x1 to x2 of the plane being drawn (with part 0's
 // row cache).
 void R_MapPlane(int32_t y, int32_t x1, int32_t x2);
-void R_InitSkyMap();

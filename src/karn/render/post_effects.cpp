@@ -17,14 +17,12 @@
 #include "display/frame_workers.h"
 #include "display/post_effects.h"
 #include "display/window.h"
-#include "karn/flow/game_actions.h"
+#include "karn/play/play_services.h"
 #include "karn/play/player.h"
 #include "karn/play/random.h"
 #include "karn/render/automap.h"
 #include "net/tic_loop.h"
 #include "display/game_hooks.h"
-#include "karn/flow/game_main.h"
-#include "karn/flow/rewind.h"
 #include "karn/render/view_frame.h"
 
 // ------------------------------------------------------------------------

@@ -4,12 +4,10 @@
 #include <cstdint>
 
 #include "karn/play/sector_colors.h"
+#include "karn/play/play_services.h"  // what play reads of this module
 
 // (Re)builds the entry's tables for the current light_rows. In palette
 // emulation every tinted colour is mapped back to its nearest palette colour.
 void R_BuildSectorColorTables(SectorColor *entry);
-// Rebuilds the tables of entries 1 .. count - 1 that a sector uses and frees
-// the others; frees them all when no light table exists.
-void R_RefreshSectorColorTables();
 // Frees the tables of every entry (the registry itself stays).
 void R_FreeSectorColorTables();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/play_services.h"  // what play reads of this module
 
 struct MapObject;
 struct DrawSeg;
@@ -78,9 +79,6 @@ void R_InitSprites();
 // The lump of a sprite frame at rotation 0 and whether it is drawn mirrored
 // (the cast call's picture); -1 for a sprite or frame without one.
 int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
-// Caches the pictures of every rotation of every frame of the sprite, so the
-// level's first frames do not stall on the disc.
-void R_PrecacheSprite(int32_t sprite);
 void R_InstallSpriteLump(int32_t lump, uint32_t frame, int32_t rotation_character, int32_t flipped);
 void R_ClearSprites();
 VisSprite *R_NewVisSprite();

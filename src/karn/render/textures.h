@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixed_math.h"
+#include "karn/play/play_services.h"  // the numbering play uses
 
 struct TexturePatch
 {
@@ -31,7 +32,6 @@ struct Texture
 // Texture tables, indexed by texture number
 // ----------------------------------------------------------------------
 
-extern int32_t tex_count;
 extern std::vector<Texture *> tex_defs;
 extern std::vector<std::vector<int16_t>> tex_column_lump;     // the one patch, else -1
 extern std::vector<std::vector<uint32_t>> tex_column_offset;  // past the first post header
@@ -42,9 +42,7 @@ extern std::vector<uint8_t *> tex_opaque;
 extern std::vector<int32_t> tex_composite_size;
 extern std::vector<int32_t> tex_width_mask;
 extern std::vector<int32_t> tex_width;
-extern std::vector<fixed_t> tex_height;
 extern std::vector<const uint8_t *> tex_brightmap;
-extern std::vector<int32_t> tex_translation;  // tex_count + 1 entries
 extern std::vector<Texture *> tex_hash;       // tex_count buckets
 
 // ----------------------------------------------------------------------
@@ -53,10 +51,6 @@ extern std::vector<Texture *> tex_hash;       // tex_count buckets
 
 extern int32_t first_flat;
 extern int32_t last_flat;
-extern int32_t flat_count;
-extern std::vector<int32_t> flat_translation;  // flat_count + 1 entries
-// The flat number of F_SKY1; the level loader sets it.
-extern int32_t sky_flat;
 
 extern int32_t first_sprite_lump;
 extern int32_t last_sprite_lump;
@@ -70,15 +64,10 @@ uint32_t R_TextureNameHash(const char *name);
 
 void R_InitTextures();
 void R_GenerateLookup(int32_t texture);
-void R_BuildCompositeTexture(int32_t texture);
 // The height bytes of one opaque column; any column number wraps.
 const uint8_t *R_TextureColumnData(int32_t texture, int32_t column);
-// 0 for a name beginning with '-', -1 when unknown.
-int32_t R_TextureNumForNameOrMissing(const char *name);
 
 void R_InitFlats();
-// lump - first_flat; an unknown name warns and gives sky_flat.
-int32_t R_FlatNumForName(const char *name);
 // The 4096 texels of a flat; a short flat lump is read from a zero-padded copy.
 const uint8_t *R_FlatData(int32_t flat);
 

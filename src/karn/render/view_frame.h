@@ -6,20 +6,18 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/play_services.h"
 
 struct Player;
 
 // The view of this frame.
 extern Player *view_player;
-extern fixed_t view_x;
-extern fixed_t view_y;
-extern fixed_t view_z;
+// view_x, view_y, view_z, view_pitch and fixed_colormap are declared in
+// play_services.h: play measures angles from the origin and moves the rest.
 extern uint32_t view_angle;
 extern fixed_t view_sin;
 extern fixed_t view_cos;
-extern int32_t view_pitch;  // -110..90
 extern int32_t extra_light;
-extern const uint32_t *fixed_colormap;
 // The view of the previous frame (the camera glides from it).
 extern fixed_t prev_x, prev_y, prev_z;
 extern uint32_t prev_angle;

@@ -11,7 +11,7 @@
 #include "display/colour_tables.h"
 #include "display/drawing.h"
 #include "display/window.h"
-#include "karn/flow/status_bar.h"
+#include "karn/play/play_services.h"
 #include "karn/play/sector_colors.h"
 #include "karn/render/brightmaps.h"
 #include "karn/render/drawers.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixed_math.h"
+#include "karn/play/play_services.h"  // what play reads of this module
 
 // ----------------------------------------------------------------------
 // View geometry (rebuilt by R_ApplyViewSize)
@@ -55,7 +56,6 @@ extern int32_t *flip_view_column;
 
 extern int32_t light_levels;
 extern int32_t light_seg_shift;
-extern int32_t light_bright;
 extern int32_t light_scale_steps;
 extern int32_t light_scale_shift;
 extern int32_t light_z_steps;

@@ -23,7 +23,7 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/player.h"
 #include "karn/play/thinker.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "display/game_hooks.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_responder.h"

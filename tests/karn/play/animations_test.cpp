@@ -2,7 +2,7 @@
 
 #include "karn/play/animations.h"
 #include "karn/play/level_fixture.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 
 TEST(Animations, StepPicksThePictureByLevelTime)
 {

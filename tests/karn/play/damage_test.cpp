@@ -2,7 +2,7 @@
 
 #include "karn/play/damage.h"
 #include "karn/play/motion_fixture.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 #include "karn/flow/game_actions.h"
 
 TEST(Damage, PlayersArmourGodModeAndTheExitSector)

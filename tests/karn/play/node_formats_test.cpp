@@ -8,7 +8,7 @@
 #include "karn/render/view_setup.h"
 #include "karn/play/level_fixture.h"
 #include "karn/play/node_formats.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 
 using fixture::NodeForm;
 

@@ -9,7 +9,7 @@
 #include "karn/render/view_setup.h"
 #include "karn/play/level_fixture.h"
 #include "karn/play/null_sector.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 
 namespace {
 

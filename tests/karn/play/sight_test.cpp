@@ -4,7 +4,7 @@
 
 #include "karn/play/level_fixture.h"
 #include "karn/play/sight.h"
-#include "karn/render/renderer_maths.h"
+#include "karn/play/play_maths.h"
 
 namespace {
 
