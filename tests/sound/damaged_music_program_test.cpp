@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/level_music_run.h"
 #include "support/disk_audio.h"
 #include "support/music_builder.h"
 #include "support/opl_music_fixture.h"
@@ -22,56 +23,10 @@ namespace {
 using fixture::Bytes;
 using fixture::TempDir;
 
-// A copy of the program in a folder of its own, so the music-pack folder it
-// makes beside itself lands there; the folder goes when the tests end.
-const std::string &KarnCopy()
+// Half a second (18 tics) on the level with the song on that device.
+fixture::LevelMusicRun PlayLevel(const Bytes &song, int device)
 {
-    static TempDir dir;
-    static const std::string copy = [] {
-        std::string path = dir.File("merid-karn");
-        std::filesystem::copy_file(fixture::ProgramPath("merid-karn"), path);
-        return path;
-    }();
-    return copy;
-}
-
-// Half a second (18 tics) of standing still on MAP01 at skill 3.
-Bytes ShortDemo()
-{
-    Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    for (int i = 0; i < 18; ++i)
-        demo.insert(demo.end(), {0, 0, 0, 0});
-    demo.push_back(0x80);
-    return demo;
-}
-
-struct AudioRun
-{
-    fixture::RunResult result;
-    size_t loud = 0;
-};
-
-AudioRun PlayLevel(const Bytes &song, int device)
-{
-    fixture::WadBuilder data = fixture::MinimalMainData();
-    data.Add("D_RUNNIN", song);  // after the built-in song rows: the level finds this one
-    data.Add("STILDEMO", ShortDemo());
-    data.Add("GENMIDI", fixture::GenmidiBank());
-    TempDir cwd, home, empty, config;
-    data.WriteTo(cwd.File("karn2.wad"));
-    fixture::WriteTextFile(config.File("k.ini"), "snd_musicdevice " + std::to_string(device) +
-                                                     "\nsnd_sfxdevice 0\nsnd_samplerate 44100\nmusic_volume 15\n");
-    const std::string out = cwd.File("audio.raw");
-    const std::map<std::string, std::string> env{{"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()},
-                                                 {"HOME", home.path()}, {"SDL_AUDIODRIVER", "disk"},
-                                                 {"SDL_DISKAUDIOFILE", out}};
-    AudioRun run;
-    run.result = fixture::RunProgram(KarnCopy(),
-                                     {"-nogui", "-iwad", "karn2.wad", "-config", config.File("k.ini"), "-noautoload",
-                                      "-playdemo", "STILDEMO"},
-                                     env, cwd.path(), 60);
-    run.loud = fixture::LoudSamples(out);
-    return run;
+    return fixture::PlayLevelMusic(song, device, 15, 18, true);
 }
 
 // The lines of standard error that report a song's registration failing.
@@ -100,7 +55,7 @@ void ExpectSilentWithOneWarning(const Device &device, bool reader_refused_only)
         if (reader_refused_only && !c.reader_refuses)
             continue;
         SCOPED_TRACE(c.what);
-        const AudioRun run = PlayLevel(c.data, device.number);
+        const fixture::LevelMusicRun run = PlayLevel(c.data, device.number);
         ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
         EXPECT_NE(run.result.out.find("P_SetupLevel: MAP01"), std::string::npos) << run.result.out;
         EXPECT_EQ(run.loud, 0u);
@@ -148,7 +103,7 @@ TEST(DamagedMusicProgram, SoundSongIsHeardThroughTheCheck)
     for (int device : {8, 11})
     {
         SCOPED_TRACE(device);
-        const AudioRun run = PlayLevel(song, device);
+        const fixture::LevelMusicRun run = PlayLevel(song, device);
         ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
         EXPECT_TRUE(SongWarnings(run.result.err).empty()) << run.result.err;
         EXPECT_GT(run.loud, 1000u) << run.result.err;

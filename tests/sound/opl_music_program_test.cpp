@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/level_music_run.h"
 #include "support/disk_audio.h"
 #include "support/music_builder.h"
 #include "support/opl_music_fixture.h"
@@ -20,29 +21,6 @@ namespace {
 using fixture::Bytes;
 using fixture::TempDir;
 
-// A copy of the program in a folder of its own, so the music-pack folder it
-// makes beside itself lands there; the folder goes when the tests end.
-const std::string &KarnCopy()
-{
-    static TempDir dir;
-    static const std::string copy = [] {
-        std::string path = dir.File("merid-karn");
-        std::filesystem::copy_file(fixture::ProgramPath("merid-karn"), path);
-        return path;
-    }();
-    return copy;
-}
-
-// Three seconds of standing still on MAP01 at skill 3, then the demo's end.
-Bytes StandStillDemo()
-{
-    Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    for (int i = 0; i < 105; ++i)
-        demo.insert(demo.end(), {0, 0, 0, 0});
-    demo.push_back(0x80);
-    return demo;
-}
-
 // MAP01's song (D_RUNNIN): instrument 0 at full channel volume, middle C at
 // velocity 127 held for 0.5 s (70 MUS ticks), released; the level loops it.
 Bytes LevelSong()
@@ -50,44 +28,17 @@ Bytes LevelSong()
     return fixture::MusSong({0x40, 0, 0, 0x40, 3, 127, 0x90, 0x80 | 60, 127, 70, 0x00, 60, 0x60});
 }
 
-struct AudioRun
+// Three seconds on MAP01 with its song on the OPL device.
+fixture::LevelMusicRun PlayLevel(bool with_genmidi, int music_volume)
 {
-    fixture::RunResult result;
-    size_t loud = 0;     // samples above the floor in the disk audio file
-    size_t samples = 0;  // 16-bit samples in the file
-};
-
-AudioRun PlayLevel(bool with_genmidi, int music_volume)
-{
-    fixture::WadBuilder data = fixture::MinimalMainData();
-    // Added after the built-in song rows, so the level finds this one.
-    data.Add("D_RUNNIN", LevelSong());
-    data.Add("STILDEMO", StandStillDemo());
-    if (with_genmidi)
-        data.Add("GENMIDI", fixture::GenmidiBank());
-    TempDir cwd, home, empty, config;
-    data.WriteTo(cwd.File("karn2.wad"));
-    fixture::WriteTextFile(config.File("k.ini"), "snd_musicdevice 3\nsnd_sfxdevice 0\nsnd_samplerate 44100\n"
-                                                 "music_volume " + std::to_string(music_volume) + "\n");
-    const std::string out = cwd.File("audio.raw");
-    const std::map<std::string, std::string> env{{"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()},
-                                                 {"HOME", home.path()}, {"SDL_AUDIODRIVER", "disk"},
-                                                 {"SDL_DISKAUDIOFILE", out}};
-    AudioRun run;
-    run.result = fixture::RunProgram(KarnCopy(),
-                                     {"-nogui", "-iwad", "karn2.wad", "-config", config.File("k.ini"), "-noautoload",
-                                      "-playdemo", "STILDEMO"},
-                                     env, cwd.path(), 60);
-    run.loud = fixture::LoudSamples(out);
-    run.samples = size_t(std::filesystem::exists(out) ? std::filesystem::file_size(out) / 2 : 0);
-    return run;
+    return fixture::PlayLevelMusic(LevelSong(), 3, music_volume, 105, with_genmidi);
 }
 
 }  // namespace
 
 TEST(OplMusicProgram, LevelSongIsAudibleOnTheOplDevice)
 {
-    const AudioRun run = PlayLevel(true, 8);
+    const fixture::LevelMusicRun run = PlayLevel(true, 8);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
     EXPECT_NE(run.result.out.find("OPL_Init: Using driver 'SDL'.\n"), std::string::npos) << run.result.out;
     EXPECT_NE(run.result.out.find("P_SetupLevel: MAP01"), std::string::npos) << run.result.out;
@@ -116,7 +67,7 @@ TEST(OplMusicProgram, SilentWithoutVolumeOrInstruments)
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.what);
-        const AudioRun run = PlayLevel(c.genmidi, c.volume);
+        const fixture::LevelMusicRun run = PlayLevel(c.genmidi, c.volume);
         ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
         EXPECT_NE(run.result.out.find(c.line), std::string::npos) << run.result.out;
         EXPECT_NE(run.result.out.find("P_SetupLevel: MAP01"), std::string::npos) << run.result.out;
