@@ -21,7 +21,6 @@
 namespace {
 
 using fixture::Bytes;
-using fixture::TempDir;
 
 // Half a second (18 tics) on the level with the song on that device.
 fixture::LevelMusicRun PlayLevel(const Bytes &song, int device)

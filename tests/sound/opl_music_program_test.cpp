@@ -19,7 +19,6 @@
 namespace {
 
 using fixture::Bytes;
-using fixture::TempDir;
 
 // MAP01's song (D_RUNNIN): instrument 0 at full channel volume, middle C at
 // velocity 127 held for 0.5 s (70 MUS ticks), released; the level loops it.

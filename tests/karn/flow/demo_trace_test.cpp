@@ -31,31 +31,12 @@ namespace {
 
 void ResetDemos()
 {
-    fixture::EnsureZone();
-    fixture::ResetGameFlow();
-    fixture::SetArgs({"merid-karn"});
-    demo_buffer = demo_cursor = demo_end = nullptr;
-    demo_record_counter = 0;
-    demo_record_name[0] = demo_base_name[0] = '\0';
-    timing_demo = long_tics = short_tics = 0;
-    deathmatch_mode = respawn_option = fast_option = no_monsters_option = 0;
-    load_slot = -1;
-    memset(game_keys, 0, sizeof(game_keys));
+    fixture::ResetDemoState();
 }
 
 void RunTics(int count, const TicCommand *live = nullptr)
 {
-    TicCommand commands[4] = {};
-    int32_t in_game[4];
-    for (int t = 0; t < count; ++t)
-    {
-        if (live != nullptr)
-            commands[0] = live[t];
-        for (int i = 0; i < 4; ++i)
-            in_game[i] = player_in_game[i];
-        G_RunTic(commands, in_game);
-        ++gametic;
-    }
+    fixture::RunGameTics(count, live, [](int) {});
 }
 
 // The player walks toward a soldier, stops, and turns on the spot from the

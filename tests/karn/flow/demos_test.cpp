@@ -32,19 +32,10 @@ using fixture::Bytes;
 
 void ResetDemos(std::vector<std::string> args = {"merid-karn"})
 {
-    fixture::EnsureZone();
-    fixture::ResetGameFlow();
-    fixture::SetArgs(args);
-    demo_buffer = demo_cursor = demo_end = nullptr;
-    demo_record_counter = 0;
-    demo_record_name[0] = demo_base_name[0] = '\0';
-    timing_demo = long_tics = short_tics = 0;
+    fixture::ResetDemoState(args);
     game_skill = 2;
     game_episode = 1;
     game_map = 1;
-    deathmatch_mode = respawn_option = fast_option = no_monsters_option = 0;
-    load_slot = -1;
-    memset(game_keys, 0, sizeof(game_keys));
     static char iwad[] = "/data/games/karn.wad";
     iwad_path = iwad;
 }
@@ -328,19 +319,10 @@ fixture::LevelData Room()
 
 void RunTics(int count, std::vector<WorldDigest> *digests, const TicCommand *live = nullptr)
 {
-    TicCommand commands[4] = {};
-    int32_t in_game[4];
-    for (int t = 0; t < count; ++t)
-    {
-        if (live != nullptr)
-            commands[0] = live[t];
-        for (int i = 0; i < 4; ++i)
-            in_game[i] = player_in_game[i];
-        G_RunTic(commands, in_game);
-        ++gametic;
+    fixture::RunGameTics(count, live, [&](int) {
         if (digests != nullptr)
             digests->push_back(Digest());
-    }
+    });
 }
 
 std::vector<TicCommand> Script(int count)

@@ -2,6 +2,8 @@
 // state) back to a plain single-player start, so each case stands alone.
 #pragma once
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "config/system_variables.h"
 #include "game_data_search.h"
@@ -20,6 +22,9 @@
 #include "karn/flow/new_game.h"
 #include "karn/play/play_tic.h"
 #include "karn/flow/sound_fixture.h"
+#include "karn/flow/tic_command_builder.h"
+#include "support/args.h"
+#include "support/fresh_process.h"
 #include "support/recorded_calls.h"
 
 namespace fixture {
@@ -71,6 +76,40 @@ inline void ResetGameFlow(int32_t mode = mode_registered, int32_t version = vers
     demo_buffer = demo_cursor = demo_end = nullptr;
     UseRecordingSound();
     ClearRecordedCalls();
+}
+
+// A plain start as above with no demo recorded or played, no start-up
+// options and no key held, the argument vector given.
+inline void ResetDemoState(const std::vector<std::string> &args = {"merid-karn"})
+{
+    EnsureZone();
+    ResetGameFlow();
+    SetArgs(args);
+    demo_buffer = demo_cursor = demo_end = nullptr;
+    demo_record_counter = 0;
+    demo_record_name[0] = demo_base_name[0] = '\0';
+    timing_demo = long_tics = short_tics = 0;
+    deathmatch_mode = respawn_option = fast_option = no_monsters_option = 0;
+    load_slot = -1;
+    memset(game_keys, 0, sizeof(game_keys));
+}
+
+// Runs `count` game tics, player 1 given the commands of `live` (none: empty
+// ones), the players in the game as they are; after(t) follows tic t.
+template <typename AfterTic> void RunGameTics(int count, const TicCommand *live, AfterTic after)
+{
+    TicCommand commands[4] = {};
+    int32_t in_game[4];
+    for (int t = 0; t < count; ++t)
+    {
+        if (live != nullptr)
+            commands[0] = live[t];
+        for (int i = 0; i < 4; ++i)
+            in_game[i] = player_in_game[i];
+        G_RunTic(commands, in_game);
+        ++gametic;
+        after(t);
+    }
 }
 
 }  // namespace fixture

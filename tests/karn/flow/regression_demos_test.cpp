@@ -52,16 +52,7 @@ constexpr fixed_t U = FRACUNIT;
 
 void ResetDemos()
 {
-    fixture::EnsureZone();
-    fixture::ResetGameFlow();
-    fixture::SetArgs({"merid-karn"});
-    demo_buffer = demo_cursor = demo_end = nullptr;
-    demo_record_counter = 0;
-    demo_record_name[0] = demo_base_name[0] = '\0';
-    timing_demo = long_tics = short_tics = 0;
-    deathmatch_mode = respawn_option = fast_option = no_monsters_option = 0;
-    load_slot = -1;
-    memset(game_keys, 0, sizeof(game_keys));
+    fixture::ResetDemoState();
 }
 
 // What the watcher saw during the playback: named facts, and the tics at
@@ -92,19 +83,10 @@ using Observer = void (*)(int tic, const TicCommand &command, Watch &watch);
 
 void RunTics(int count, const TicCommand *live, Observer observe, Watch *watch)
 {
-    TicCommand commands[4] = {};
-    int32_t in_game[4];
-    for (int t = 0; t < count; ++t)
-    {
-        if (live != nullptr)
-            commands[0] = live[t];
-        for (int i = 0; i < 4; ++i)
-            in_game[i] = player_in_game[i];
-        G_RunTic(commands, in_game);
-        ++gametic;
+    fixture::RunGameTics(count, live, [&](int t) {
         if (observe != nullptr && watch != nullptr)
             observe(t, players[0].command, *watch);
-    }
+    });
 }
 
 // FNV-1a over every saved field of the world (the saved-game tests' digest).
