@@ -214,15 +214,35 @@ static void ParseRejected(NetPacket *packet)
     net_client_reject_reason = reject_reason;
 }
 
+// A report with a name or address of 30 characters or more is dropped
+// whole: the server cuts them shorter, so such a report is not its.
+static bool WaitTextsFit(NetPacket *packet)
+{
+    const uint32_t start = packet->pos;
+    bool fit = false;
+    uint32_t header[6];
+    bool read = true;
+    for (uint32_t &value : header)
+        read = read && NET_ReadInt8(packet, &value);
+    if (read && header[0] <= kMaxNetPlayers)
+    {
+        fit = true;
+        for (uint32_t i = 0; i < header[0] * 2 && fit; ++i)
+        {
+            const char *text = NET_ReadString(packet);
+            fit = text != nullptr && strlen(text) < kWaitTextSize;
+        }
+    }
+    packet->pos = start;
+    return fit;
+}
+
 static void ParseWaitData(NetPacket *packet)
 {
     WaitData wait;
-    if (!NET_GetWaitData(packet, &wait))
+    memset(&wait, 0, sizeof(wait));
+    if (!WaitTextsFit(packet) || !NET_GetWaitData(packet, &wait))
         return;
-    // A name or address that was cut to fit drops the report.
-    for (int i = 0; i < kMaxNetPlayers; ++i)
-        if (strlen(wait.player_names[i]) >= kWaitTextSize - 1 || strlen(wait.player_addrs[i]) >= kWaitTextSize - 1)
-            return;
     if (wait.num_players > wait.max_players || wait.ready_players > wait.num_players ||
         wait.max_players > kMaxNetPlayers || wait.num_players < 0 || wait.consoleplayer >= wait.num_players ||
         (wait.consoleplayer < 0) != (net_client_drone != 0))

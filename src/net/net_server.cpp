@@ -698,9 +698,9 @@ static void ParseResendRequest(NetPacket *packet, ServerClient *c)
         NET_Log("server: error: missing fields for resend");
         return;
     }
-    if (num_tics == 0)
-        return;
     const uint32_t end = start + num_tics - 1;
+    if (num_tics == 0 || end < start)
+        return;
     for (uint32_t tic = start; tic <= end; ++tic)
     {
         if (c->sendqueue[tic % kWindowSize].seq != tic)

@@ -5,9 +5,6 @@
 #include <cstdint>
 
 #include "net/packet_structs.h"
-#include "net/net_client.h"
-#include "net/net_server.h"
-#include "standins/common_net.h"
 
 struct TicCommand;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -574,4 +575,95 @@ TEST_F(NetServerTest, RefusalsCarryTheirReasons)
         Step();
     EXPECT_EQ(server_state, 0);
     EXPECT_EQ(net_client_waiting_for_launch, 1);
+}
+
+namespace {
+
+// The program's client talking to a server written by hand in the test:
+// what the client sends lands in to_server, what the test sends it waits in
+// to_peer[0].
+int ClientSideRecv(NetAddress **address, NetPacket **packet)
+{
+    if (to_peer[0].empty())
+        return 0;
+    *address = &server_address[0];
+    *packet = to_peer[0].front();
+    to_peer[0].pop_front();
+    return 1;
+}
+NetModule client_side = {Yes, Yes, PeerSideSend, ClientSideRecv, PeerText, NoFree, NoResolve};
+
+NetPacket *Packet(uint32_t type)
+{
+    NetPacket *packet = NET_NewPacket(64);
+    NET_WriteInt16(packet, type);
+    return packet;
+}
+
+}  // namespace
+
+// The client checks what the server sends: a report with a name too long
+// for the server to have written is dropped whole, and garbage of every
+// type changes nothing.
+TEST_F(NetServerTest, TheClientChecksWhatTheServerSends)
+{
+    NET_SV_Reset();
+    server_address[0] = {&client_side, 0, nullptr};
+    // The connection is answered from inside the client's connect loop.
+    to_peer[0].push_back([] {
+        NetPacket *reply = Packet(net_packet_syn | net_packet_reliable);
+        NET_WriteInt8(reply, 0);
+        NET_WriteString(reply, net_short_version);
+        NET_WriteProtocol(reply, net_protocol_karn_0);
+        return reply;
+    }());
+    ConnectData data = {};
+    NET_ReferenceAddress(&server_address[0]);
+    ASSERT_EQ(NET_CL_Connect(&server_address[0], &data), 1);
+    NET_ReleaseAddress(&server_address[0]);
+
+    // A 30-character name: dropped. 29 characters: taken.
+    for (int length : {30, 29})
+    {
+        NetPacket *packet = Packet(net_packet_waiting_data);
+        NET_WriteInt8(packet, 1);
+        NET_WriteInt8(packet, 0);
+        NET_WriteInt8(packet, 0);
+        NET_WriteInt8(packet, 4);
+        NET_WriteInt8(packet, 1);
+        NET_WriteInt8(packet, 0);
+        NET_WriteString(packet, std::string(size_t(length), 'n').c_str());
+        NET_WriteString(packet, "local client");
+        uint8_t digest[20] = {};
+        NET_WriteSHA1Sum(packet, digest);
+        NET_WriteSHA1Sum(packet, digest);
+        NET_WriteInt8(packet, 0);
+        to_peer[0].push_back(packet);
+        NET_CL_Run();
+        EXPECT_EQ(net_client_received_wait_data, length == 29 ? 1 : 0) << length;
+    }
+    EXPECT_EQ(std::string(net_client_wait_data.player_names[0]), std::string(29, 'n'));
+
+    // Every type cut off after each of its first bytes, and bytes that
+    // claim more than is there (all but the disconnect, which is obeyed
+    // whatever follows it).
+    std::mt19937 random(5);
+    for (uint32_t type = 0; type < 20; ++type)
+    {
+        if (type == net_packet_disconnect)
+            continue;
+        for (int cut = 0; cut < 40; ++cut)
+        {
+            NetPacket *packet = Packet(type);
+            for (int i = 0; i < cut; ++i)
+                NET_WriteInt8(packet, random() & 0xff);
+            to_peer[0].push_back(packet);
+        }
+        NET_CL_Run();
+    }
+    EXPECT_EQ(net_client_connected, 1);
+    EXPECT_EQ(std::string(net_client_wait_data.player_names[0]), std::string(29, 'n'));
+    for (Datagram &d : to_server)
+        NET_FreePacket(d.packet);
+    to_server.clear();
 }

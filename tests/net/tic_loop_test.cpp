@@ -9,10 +9,13 @@
 #include "display/timer.h"
 #include "karn/flow/tic_command.h"
 #include "net/loopback_transport.h"
+#include "net/net_client.h"
+#include "net/net_server.h"
 #include "net/tic_loop.h"
 #include "net/udp_transport.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
+#include "standins/common_net.h"
 #include "system.h"
 
 #include <arpa/inet.h>
