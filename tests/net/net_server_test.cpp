@@ -18,6 +18,7 @@
 #include "net/packet_structs.h"
 #include "net/tic_loop.h"
 #include "net/transport.h"
+#include "standins/common_net.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/net_exchange.h"
@@ -666,4 +667,23 @@ TEST_F(NetServerTest, TheClientChecksWhatTheServerSends)
     for (Datagram &d : to_server)
         NET_FreePacket(d.packet);
     to_server.clear();
+}
+
+// With -nodes 3 the controlling player's program launches the game by
+// itself once two players and one observer are in.
+TEST_F(NetServerTest, TheControllerLaunchesWhenTheNodesAreIn)
+{
+    ConnectOwnClient();
+    peers[0].Join(0, "second");
+    peers[1].Join(1, "watcher", true);
+    fixture::SetArgs({"merid_tests", "-nodes", "3"});
+    NET_WaitForGameStart();
+    EXPECT_EQ(net_client_waiting_for_launch, 0);
+    EXPECT_EQ(server_state, 1);
+    EXPECT_EQ(net_client_wait_data.num_players, 2);
+    EXPECT_EQ(net_client_wait_data.num_drones, 1);
+    for (int i = 0; i < 20; ++i)
+        Step();
+    EXPECT_TRUE(peers[0].launched);
+    EXPECT_TRUE(peers[1].launched);
 }
