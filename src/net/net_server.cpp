@@ -325,7 +325,7 @@ static void ParseSYN(NetPacket *packet, ServerClient *c, NetAddress *addr)
     bool known = false;
     for (int32_t episode = 1; episode <= 6 && !known; ++episode)
         known = D_ValidEpisodeMap(data.gamemission, data.gamemode, episode, 1);
-    if (!known || data.max_players > kMaxNetPlayers || data.max_players < 1)
+    if (!known || data.max_players > kMaxNetPlayers)
     {
         NET_Log("server: error: invalid connect data, max_players=%d, gamemission=%d, gamemode=%d",
                 data.max_players, data.gamemission, data.gamemode);
