@@ -17,8 +17,11 @@
 #include "display/timer.h"
 #include "display/video_options.h"
 #include "net/loopback_transport.h"
+#include "net/net_client.h"
+#include "net/net_server.h"
 #include "net/transport.h"
 #include "net/udp_transport.h"
+#include "standins/common_net.h"
 #include "system.h"
 
 int32_t gametic = 0;

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "net/packet_structs.h"
-#include "standins/common_net.h"
 
 struct TicCommand;
 

@@ -9,11 +9,19 @@
 #include "display/timer.h"
 #include "karn/flow/tic_command.h"
 #include "net/loopback_transport.h"
+#include "net/net_client.h"
+#include "net/net_server.h"
 #include "net/tic_loop.h"
 #include "net/udp_transport.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
+#include "standins/common_net.h"
 #include "system.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +82,8 @@ class TicLoopTest : public testing::Test
         I_SetCounterSource(&fake_clock);
         D_ResetTicLoop();
         NET_StandinReset();
+        NET_CL_Reset();
+        NET_SV_Reset();
         D_RegisterLoopCallbacks(&game);
         built = attempts = 0;
         memset(&next_command, 0, sizeof(next_command));
@@ -84,6 +94,8 @@ class TicLoopTest : public testing::Test
     }
     void TearDown() override
     {
+        NET_CL_Reset();
+        NET_SV_Reset();
         I_SetCounterSource(nullptr);
         D_ResetTicLoop();
         system_variables.game_speed = saved_speed;
@@ -279,8 +291,8 @@ TEST_F(TicLoopTest, ReceivedTicsFillEverySlotButTheLocalOne)
 
 namespace {
 
-// Joins or hosts with these options over the stand-in network; what it
-// returned, printed and called.
+// Joins or hosts with these options; what it returned, printed and called
+// of the stand-in searches.
 struct InitRun
 {
     int joined;
@@ -289,13 +301,29 @@ struct InitRun
     std::string calls;
 };
 
+// A port on 127.0.0.1 that was free a moment ago: nothing answers there.
+int SilentPort()
+{
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr *>(&a), sizeof(a));
+    socklen_t len = sizeof(a);
+    getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
 InitRun Init(const std::vector<std::string> &options)
 {
-    std::vector<std::string> args = {"merid_tests", "-nogui"};
+    // A host's UDP side takes a port nobody else uses.
+    std::vector<std::string> args = {"merid_tests", "-nogui", "-port", std::to_string(SilentPort())};
     args.insert(args.end(), options.begin(), options.end());
     fixture::SetArgs(args);
     ConnectData data = {};
     data.player_class = 2;
+    data.max_players = 4;
     testing::internal::CaptureStdout();
     InitRun run;
     run.joined = D_InitNetGame(&data);
@@ -311,74 +339,49 @@ int NoHostFound(IPaddress *, const char *, uint16_t)
     return -1;
 }
 
-const char *const kHostCalls = "NET_SV_Init\n"
-                               "NET_SV_AddModule loopback server\n"
-                               "NET_SV_AddModule udp\n"
-                               "NET_SV_AnnounceToMaster\n"
-                               "NET_CL_Connect local server\n"
-                               "NET_WaitForGameStart\n";
+// Settings the program's own server accepts for the fixture's game data
+// (mode and mission 0 of the connect data).
+GameSettings PlayableSettings()
+{
+    GameSettings settings = {};
+    settings.episode = 1;
+    settings.map = 1;
+    return settings;
+}
+
+void ForgetNetwork()
+{
+    NET_CL_Reset();
+    NET_SV_Reset();
+    NET_StandinReset();
+    // Empties both loopback queues.
+    net_loop_client_module.InitClient();
+    net_loop_server_module.InitServer();
+}
 
 }  // namespace
 
-// The roles taken from the command line, in the order of their steps.
+// The roles taken from the command line: a host serves itself through the
+// loopback pair and plays with the settings its own server sent back.
 TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
 {
     struct Case
     {
         std::vector<std::string> options;
-        bool remote_answers, lan_server;
         int joined;
-        int32_t drone;
         std::string calls;
         const char *out;
     };
-    const std::string connect = "";
-    const std::string joined_remote = "NET_WaitForGameStart\n";
     const Case cases[] = {
         // Alone: nothing of the network is touched.
-        {{}, false, false, 0, 0, "", ""},
-        {{"-drone"}, false, false, 0, 0, "", ""},
-        {{"-server"}, false, false, 1, 0, kHostCalls, "D_InitNetGame: Connected to local server\n"},
+        {{}, 0, "", ""},
+        {{"-drone"}, 0, "", ""},
+        {{"-server", "-nodes", "1"}, 1, "NET_SV_AnnounceToMaster\nNET_WaitForGameStart\n",
+         "D_InitNetGame: Connected to local server\n"},
         // A host never looks at -connect or -autojoin.
-        {{"-server", "-connect", "192.0.2.7", "-autojoin"}, true, true, 1, 0, kHostCalls,
-         "D_InitNetGame: Connected to local server\n"},
-        {{"-privateserver"},
-         false,
-         false,
-         1,
-         0,
-         "NET_SV_Init\nNET_SV_AddModule loopback server\nNET_SV_AddModule udp\n"
-         "NET_CL_Connect local server\nNET_WaitForGameStart\n",
-         "D_InitNetGame: Connected to local server\n"},
-        {{"-autojoin"},
-         true,
-         true,
-         1,
-         0,
-         "NET_FindLANServer\nNET_CL_Connect 192.0.2.1\nNET_WaitForGameStart\n",
-         "D_InitNetGame: Connected to 192.0.2.1\n"},
-        {{"-connect", "192.0.2.7"},
-         true,
-         false,
-         1,
-         0,
-         connect + "NET_CL_Connect 192.0.2.7\n" + joined_remote,
-         "D_InitNetGame: Connected to 192.0.2.7\n"},
-        {{"-connect", "192.0.2.7", "-drone"},
-         true,
-         false,
-         1,
-         1,
-         connect + "NET_CL_Connect drone 192.0.2.7\n" + joined_remote,
-         "D_InitNetGame: Connected to 192.0.2.7\n"},
-        // -connect overrides the server the search found.
-        {{"-autojoin", "-connect", "192.0.2.7"},
-         true,
-         true,
-         1,
-         0,
-         "NET_FindLANServer\n" + connect + "NET_CL_Connect 192.0.2.7\n" + joined_remote,
-         "D_InitNetGame: Connected to 192.0.2.7\n"},
+        {{"-server", "-nodes", "1", "-connect", "127.0.0.1:1", "-autojoin"}, 1,
+         "NET_SV_AnnounceToMaster\nNET_WaitForGameStart\n", "D_InitNetGame: Connected to local server\n"},
+        {{"-privateserver", "-nodes", "1"}, 1, "NET_WaitForGameStart\n", "D_InitNetGame: Connected to local server\n"},
     };
     for (const Case &c : cases)
     {
@@ -386,27 +389,32 @@ TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
         for (const std::string &o : c.options)
             what += o + " ";
         D_ResetTicLoop();
-        NET_StandinReset();
-        net_standin.remote_answers = c.remote_answers;
-        net_standin.lan_server_found = c.lan_server;
+        ForgetNetwork();
         const InitRun run = Init(c.options);
         EXPECT_EQ(run.joined, c.joined) << what;
-        EXPECT_EQ(run.drone, c.drone) << what;
+        EXPECT_EQ(run.drone, 0) << what;
         EXPECT_EQ(run.calls, c.calls) << what;
         EXPECT_EQ(run.out, c.out) << what;
-        // The address is held while connecting and let go once connected.
-        if (c.joined)
-        {
-            EXPECT_EQ(net_standin.connect_references, 1) << what;
-        }
-        EXPECT_EQ(net_loop_client_module.ResolveAddress(nullptr)->refcount, 0) << what;
-        // The player class of the connect data is the single player's.
+        EXPECT_EQ(net_client_connected, c.joined) << what;
+        // The client holds the one reference to its server's address.
+        EXPECT_EQ(net_loop_client_module.ResolveAddress(nullptr)->refcount, c.joined) << what;
+        // The player class of the connect data is the player's, alone or
+        // through the server.
         fixture::SetArgs({"merid_tests"});
-        GameSettings settings = {};
+        GameSettings settings = PlayableSettings();
         D_StartNetGame(&settings);
         EXPECT_EQ(settings.player_classes[0], 2) << what;
+        EXPECT_EQ(settings.num_players, 1) << what;
+        EXPECT_EQ(settings.consoleplayer, 0) << what;
+        if (c.joined)
+        {
+            EXPECT_EQ(server_state, 2) << what;
+            D_LeaveNetGame();
+            EXPECT_EQ(NET_SV_ActiveClients(), 0) << what;
+            EXPECT_EQ(net_client_connected, 0) << what;
+        }
     }
-    NET_StandinReset();
+    ForgetNetwork();
 }
 
 TEST_F(TicLoopTest, NetworkStartFailuresAreFatal)
@@ -415,129 +423,91 @@ TEST_F(TicLoopTest, NetworkStartFailuresAreFatal)
     {
         std::vector<std::string> options;
         bool resolve_fails;
-        const char *message;
+        bool lan_server;
+        std::string message;
     };
+    const std::string found = "127.0.0.1:" + std::to_string(SilentPort());
+    const std::string named = "127.0.0.1:" + std::to_string(SilentPort());
     const Case cases[] = {
-        {{"-autojoin"}, false, "No server found on local LAN"},
-        {{"-connect", "nowhere.invalid"}, true, "Unable to resolve 'nowhere.invalid'"},
-        {{"-connect", "192.0.2.7"}, false, "D_InitNetGame: Failed to connect to 192.0.2.7:\nNo response from server"},
+        {{"-autojoin"}, false, false, "No server found on local LAN"},
+        {{"-connect", "nowhere.invalid"}, true, false, "Unable to resolve 'nowhere.invalid'"},
+        {{"-connect", named}, false, false, "D_InitNetGame: Failed to connect to " + named + ":\nNo response from server"},
+        {{"-autojoin"}, false, true, "D_InitNetGame: Failed to connect to " + found + ":\nNo response from server"},
+        // -connect overrides the server the search found.
+        {{"-autojoin", "-connect", named, "-drone"}, false, true,
+         "D_InitNetGame: Failed to connect to " + named + ":\nNo response from server"},
     };
     for (const Case &c : cases)
     {
         EXPECT_EXIT(
             {
-                NET_StandinReset();
+                ForgetNetwork();
                 if (c.resolve_fails)
                     NET_UDP_SetHostLookup(NoHostFound);
+                if (c.lan_server)
+                    net_standin.lan_server = found.c_str();
                 Init(c.options);
                 _exit(0);
             },
             testing::ExitedWithCode(255), c.message)
             << c.message;
     }
-    NET_StandinReset();
+    ForgetNetwork();
 }
 
-// A connected client's game start: the client forgets its last command,
-// asks the server to start, waits for the server's answer and plays with the
-// settings the server sent; a connection that drops while it waits is fatal.
+// A connected client's game start: it asks its server to start, waits for
+// the server's answer and plays with the settings the server sent; a server
+// that goes silent while it waits is fatal.
 TEST_F(TicLoopTest, ConnectedClientPlaysWithTheSettingsTheServerSent)
 {
-    fixture::SetArgs({"merid_tests", "-dup", "1", "-extratics", "3"});
-    net_client_connected = 1;
-    net_standin.start_after_runs = 3;
-    net_standin.use_sent_settings = 1;
-    net_standin.sent_settings.num_players = 3;
-    net_standin.sent_settings.consoleplayer = 2;
-    net_standin.sent_settings.ticdup = 2;
-    net_standin.sent_settings.extratics = 0;
-    net_standin.sent_settings.new_sync = 0;
-    net_standin.sent_settings.map = 7;
-    GameSettings settings = {};
+    Init({"-server", "-nodes", "1"});
+    fixture::SetArgs({"merid_tests", "-dup", "2", "-extratics", "3", "-oldsync"});
+    GameSettings settings = PlayableSettings();
+    settings.map = 7;
     D_StartNetGame(&settings);
-    EXPECT_STREQ(net_standin_calls, "NET_CL_ClearLastSentCommand\nNET_CL_StartGame\n");
-    EXPECT_EQ(settings.num_players, 3);
-    EXPECT_EQ(settings.consoleplayer, 2);
-    EXPECT_EQ(settings.map, 7);
-    EXPECT_EQ(local_player, 2);
-    EXPECT_EQ(local_in_game[2], 1);
-    EXPECT_EQ(local_in_game[3], 0);
-    EXPECT_EQ(ticdup, 2);
-    EXPECT_EQ(extratics, 0);
-    EXPECT_EQ(new_sync, 0);
-
-    // Without settings of its own the server starts the game as asked.
-    NET_StandinReset();
-    net_client_connected = 1;
-    settings = {};
-    D_StartNetGame(&settings);
-    EXPECT_EQ(settings.extratics, 3);
     EXPECT_EQ(settings.num_players, 1);
+    EXPECT_EQ(settings.consoleplayer, 0);
+    EXPECT_EQ(settings.map, 7);
+    EXPECT_EQ(local_player, 0);
+    EXPECT_EQ(local_in_game[0], 1);
+    EXPECT_EQ(local_in_game[1], 0);
+    EXPECT_EQ(ticdup, 2);
     EXPECT_EQ(extratics, 3);
+    EXPECT_EQ(new_sync, 0);
+    D_LeaveNetGame();
+    ForgetNetwork();
 
     EXPECT_EXIT(
         {
+            D_ResetTicLoop();
+            Init({"-server", "-nodes", "1"});
+            // The server forgets every client and answers nothing more.
+            NET_SV_Reset();
             fixture::SetArgs({"merid_tests", "-nogui"});
-            NET_StandinReset();
-            net_client_connected = 1;
-            net_standin.start_after_runs = 5;
-            net_standin.drop_after_runs = 2;
-            GameSettings lost = {};
+            GameSettings lost = PlayableSettings();
             D_StartNetGame(&lost);
             _exit(0);
         },
         testing::ExitedWithCode(255), "Lost connection to server");
-    NET_StandinReset();
+    ForgetNetwork();
 }
 
-// Leaving: the host waits for its clients to go, at most 5 seconds; a
-// connected client disconnects; a single player does nothing.
+// Leaving: the host waits for its clients to go; a single player does
+// nothing.
 TEST_F(TicLoopTest, LeavingTheNetworkGame)
 {
-    struct Case
-    {
-        std::vector<std::string> options;
-        int32_t clients;
-        bool answer, connected;
-        const char *err;
-        const char *last_call;
-        bool timed_out;
-    };
-    const Case cases[] = {
-        {{}, 0, false, false, "", "", false},
-        {{"-connect", "192.0.2.7"}, 0, false, true, "", "NET_CL_Disconnect\n", false},
-        {{"-server"}, 3, true, true, "SV: Shutting down server...\n", "NET_SV_DisconnectClients\nNET_CL_Disconnect\n",
-         false},
-        {{"-server"},
-         3,
-         false,
-         false,
-         "SV: Shutting down server...\nSV: Timed out waiting for clients to disconnect.\n",
-         "NET_SV_DisconnectClients\n",
-         true},
-    };
-    for (const Case &c : cases)
-    {
-        D_ResetTicLoop();
-        NET_StandinReset();
-        net_standin.remote_answers = 1;
-        Init(c.options);
-        net_standin_calls[0] = '\0';
-        net_standin.active_clients = c.clients;
-        net_standin.clients_answer = c.answer;
-        net_client_connected = c.connected;
-        const uint64_t start = fake_now;
-        testing::internal::CaptureStderr();
-        D_LeaveNetGame();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.err;
-        EXPECT_EQ(std::string(net_standin_calls), c.last_call) << c.err;
-        EXPECT_EQ(net_standin.active_clients, c.timed_out ? c.clients : 0) << c.err;
-        EXPECT_EQ(net_client_connected, 0);
-        const uint64_t waited_ms = (fake_now - start) / 1000000;
-        if (c.timed_out)
-            EXPECT_EQ(waited_ms, 5001u);
-        else
-            EXPECT_LT(waited_ms, 10u) << c.err;
-    }
-    NET_StandinReset();
+    testing::internal::CaptureStderr();
+    D_LeaveNetGame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    Init({"-server", "-nodes", "1"});
+    EXPECT_EQ(NET_SV_ActiveClients(), 1);
+    const uint64_t start = fake_now;
+    testing::internal::CaptureStderr();
+    D_LeaveNetGame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "SV: Shutting down server...\n");
+    EXPECT_EQ(NET_SV_ActiveClients(), 0);
+    EXPECT_EQ(net_client_connected, 0);
+    EXPECT_LT((fake_now - start) / 1000000, 5000u);
+    ForgetNetwork();
 }

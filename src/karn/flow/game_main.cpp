@@ -60,6 +60,7 @@
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/animations.h"
 #include "karn/play/save_stream.h"
+#include "net/net_server.h"
 #include "standins/common_net.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/menus/menu_input.h"

@@ -47,7 +47,7 @@
 #include "patch/patch_strings.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/play_tic.h"
-#include "standins/common_net.h"
+#include "net/net_client.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
