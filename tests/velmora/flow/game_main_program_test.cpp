@@ -203,3 +203,16 @@ TEST(VelmoraStartup, RefusedMainData)
         EXPECT_EQ(r.out.find("NET_Init"), std::string::npos) << c.name;
     }
 }
+
+// "-cdrom" keeps the configuration in the game's own folder in the home.
+TEST(VelmoraStartup, CdromFolder)
+{
+    TempDir home;
+    auto r = RunProgram("merid-velmora", fixture::WithVelmoraGameData({"-nogui", "-cdrom"}), NoSearchEnv(home));
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    std::string folder = home.path() + "/velmora.cd/";
+    EXPECT_TRUE(InOrder(r.out, {"Using " + folder + " for configuration and saves\n",
+                                "M_LoadDefaults: Load system defaults.\n",
+                                "  saving config in " + folder + "merid-velmora.ini\n"}));
+    EXPECT_NE(fixture::ReadTextFile(folder + "merid-velmora.ini").find("key_flyup"), std::string::npos);
+}
