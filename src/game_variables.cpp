@@ -3,6 +3,9 @@
 // that runs every common binder before them, in the order start-up needs.
 #include "game_variables.h"
 
+#include <cstdlib>
+#include <ctime>
+
 #include "config/config_startup.h"
 #include "config/config_table.h"
 #include "config/controls.h"
@@ -25,13 +28,15 @@ const char *chat_macros[10] = {
     "You suck!", "Next time, scumbag...", "Come here!", "I'll take care of it.", "Yes",
 };
 
-void D_BindCommonGameVariables(const int32_t *chat_keys, int count)
+void D_BindCommonGameVariables(const int32_t *chat_keys, int count, void (*bind_game_controls)())
 {
     I_BindInputSettings();
     I_BindVideoSettings();
     I_BindJoystickSettings();
     I_BindSoundSettings();
     M_BindControls();
+    if (bind_game_controls != nullptr)
+        bind_game_controls();
     M_BindChatControls();
 
     for (int i = 0; i < count; ++i)
@@ -57,4 +62,44 @@ void D_BindCommonGameVariables(const int32_t *chat_keys, int count)
     }
 
     M_BindSystemVariables();
+}
+
+/* ---------------------------------------------------------------------------
+ * Player name
+ * ------------------------------------------------------------------------- */
+
+static const char *const name_adjectives[] = {
+    "Grumpy",     "Ecstatic",  "Surly",      "Prepared",      "Crafty",    "Alert",     "Sluggish",
+    "Testy",      "Reluctant", "Languid",    "Passive",       "Pacifist",  "Aggressive", "Hostile",
+    "Bubbly",     "Giggly",    "Laughing",   "Crying",        "Frowning",  "Torpid",    "Lethargic",
+    "Manic",      "Patient",   "Protective", "Philosophical", "Enquiring", "Debating",  "Furious",
+    "Laid-Back",  "Easy-Going", "Cromulent", "Excitable",     "Tired",     "Exhausted", "Ruminating",
+    "Redundant",  "Sporty",    "Ginger",     "Scary",         "Posh",      "Baby",
+};
+static_assert(sizeof(name_adjectives) / sizeof(name_adjectives[0]) == 41);
+
+static const char *const name_nouns[] = {
+    "Wobbin",  "Cacodemon", "Arch-Vile", "Cyberdemon", "Imp",      "Demon",    "Mancubus",
+    "Arachnotron", "Baron", "Knight",    "Revenant",   "Ettin",    "Maulotaur", "Centaur",
+    "Afrit",   "Serpent",   "Disciple",  "Gargoyle",   "Golem",    "Lich",     "Sentinel",
+    "Acolyte", "Templar",   "Reaver",    "Spectre",
+};
+static_assert(sizeof(name_nouns) / sizeof(name_nouns[0]) == 25);
+
+const char *D_RandomPlayerName(int adjective, int noun, char *buffer, int size)
+{
+    M_snprintf(buffer, size_t(size), "%s %s", name_adjectives[adjective % 41], name_nouns[noun % 25]);
+    return buffer;
+}
+
+void D_MakePlayerName()
+{
+    if (player_name != nullptr && player_name[0] != '\0')
+        return;
+    srand((unsigned)time(nullptr));
+    int adjective = rand() % 41;
+    int noun = rand() % 25;
+    char name[64];
+    // Kept for the run: the configuration variable points at it.
+    player_name = M_StringDuplicate(D_RandomPlayerName(adjective, noun, name, sizeof(name)));
 }

@@ -545,7 +545,7 @@ TEST(ConfigFileEndToEnd, EachGameWritesItsOwnRows)
         const char *present, *absent, *smooth, *wipe;
     } cases[] = {
         {"merid-karn", 389 + kDisplayRows, "vid_diskicon", "key_multi_msgplayer5", "0", "1"},
-        {"merid-velmora", 129 + 187 + 10 + 19 + 1 + 33 + kDisplayRows, "automap_textured_bg", "vid_diskicon", "1",
+        {"merid-velmora", 129 + 187 + 10 + 19 + 1 + 33 + 71 /* its own controls */ + kDisplayRows, "automap_textured_bg", "vid_diskicon", "1",
          "0"},
         {"merid-sarvo", 121 + 187 + 18 + 19 + 1 + 33 + kDisplayRows, "key_multi_msgplayer8_2", "vid_enkarn", "1",
          "0"},

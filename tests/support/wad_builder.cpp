@@ -338,6 +338,54 @@ std::vector<std::string> WithTestGameData(std::vector<std::string> args)
     return args;
 }
 
+Bytes VelmoraTextScreen(int seed)
+{
+    Bytes screen;
+    for (int i = 0; i < 2000; ++i)
+    {
+        PutU8(screen, uint8_t('A' + (i + seed) % 26));
+        PutU8(screen, uint8_t((i * 3 + seed) & 0x7F));
+    }
+    return screen;
+}
+
+WadBuilder VelmoraMainData()
+{
+    WadBuilder b(true);
+    b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Colormap());
+    b.Add("LOADING", VelmoraTextScreen(kVelmoraLoadingSeed));
+    b.Add("ENDTEXT", VelmoraTextScreen(kVelmoraEndTextSeed));
+    for (int digit = 0; digit <= 9; ++digit)
+        b.Add("SMALLIN" + std::to_string(digit), SolidPicture(4, 6, uint8_t(150 + digit)));
+    // The automap's background: a raw 320 x 158 picture.
+    b.Add("AUTOPAGE", Bytes(320 * 158, 96));
+    b.Add("F_START")
+        .Add("FLOOR1", Flat(1))
+        .Add("F_SKY1", Flat(2))
+        .Add("F_END")
+        .Add("S_START")
+        .Add("IMPXA1", SolidPicture(4, 4, 7))
+        .Add("S_END")
+        .Add("PNAMES", PatchNamesLump())
+        .Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}))
+        .Add("WALLPAT", SolidPicture(64, 128, 5));
+    AddLevel(b, "E1M1", TwoRooms());
+    return b;
+}
+
+const std::string &VelmoraTestIwadPath()
+{
+    static const std::string path = VelmoraMainData().WriteTo(TestDataDir().File("velmora.wad"));
+    return path;
+}
+
+std::vector<std::string> WithVelmoraGameData(std::vector<std::string> args)
+{
+    args.insert(args.end(), {"-iwad", VelmoraTestIwadPath(), "-noautoload", "-savedir",
+                             TestDataDir().File("velmora-saves"), "-shotdir", TestDataDir().File("velmora-shots")});
+    return args;
+}
+
 Bytes PictureFromPosts(int16_t width, int16_t height, const std::vector<std::vector<Post>> &columns,
                        int16_t left_offset, int16_t top_offset)
 {

@@ -129,6 +129,26 @@ std::vector<std::string> WithTestGameData(std::vector<std::string> args);
 constexpr const char *kQuitDemoLump = "QUITDEMO";
 std::vector<std::string> WithQuitDemo(std::vector<std::string> args);
 
+// The least main data the second game's program starts with: PLAYPAL,
+// COLORMAP, the text screens LOADING and ENDTEXT (VelmoraTextScreen of their
+// seeds), the automap's SMALLIN0..9 digits and AUTOPAGE, a flat section with
+// FLOOR1 and F_SKY1, a sprite section with the game's marker IMPXA1, the
+// textures WALL and SKY1 after a dummy, and E1M1, the two rooms of
+// TwoRooms() with player 1's start. No E2M1: the data is the shareware
+// edition's shape.
+WadBuilder VelmoraMainData();
+// A 4000-byte text screen, cell i holding character 'A' + (i + seed) % 26 and
+// attribute (i * 3 + seed) & 0x7F (no blinking cell).
+Bytes VelmoraTextScreen(int seed);
+constexpr int kVelmoraLoadingSeed = 1;
+constexpr int kVelmoraEndTextSeed = 2;
+// VelmoraMainData written once per test process to a temporary "velmora.wad";
+// its path.
+const std::string &VelmoraTestIwadPath();
+// The arguments with that game data, no autoload folders, and the save and
+// screenshot folders in the same temporary place.
+std::vector<std::string> WithVelmoraGameData(std::vector<std::string> args);
+
 // A picture built post by post, for shapes the pixel form cannot give (tall
 // pictures whose top deltas count from the previous post, empty posts).
 struct Post

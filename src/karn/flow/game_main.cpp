@@ -34,6 +34,7 @@
 #include "display/input.h"
 #include "display/timer.h"
 #include "display/video_options.h"
+#include "display/end_text.h"
 #include "display/textui/screen.h"
 #include "display/window.h"
 #include "file_helpers.h"
@@ -48,6 +49,7 @@
 #include "patch/patch_strings.h"
 #include "sha1.h"
 #include "startup_launcher.h"
+#include "startup_files.h"
 #include "display/screenshot.h"
 #include "net/net_log.h"
 #include "net/tic_loop.h"
@@ -190,28 +192,6 @@ void D_BeginTitleLoop()
     advance_demo = 1;
 }
 
-// True when any cell's attribute has the blink bit, so the screen must be
-// redrawn as time passes rather than only when input arrives.
-static bool AnyCellBlinks(const uint8_t *cells)
-{
-    for (int i = 1; i < TXT_SCREEN_BYTES; i += 2)
-    {
-        if (cells[i] & 0x80)
-            return true;
-    }
-    return false;
-}
-
-static bool KeyOrMousePressed()
-{
-    for (int32_t c = TXT_GetChar(); c >= 0; c = TXT_GetChar())
-    {
-        if (c > 0)
-            return true;
-    }
-    return false;
-}
-
 void D_ShowEndText()
 {
     if (system_variables.vid_enkarn == 0 || !main_loop_entered || ScreensaverMode ||
@@ -232,40 +212,8 @@ void D_ShowEndText()
     const auto *data = static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC));
     int32_t length = W_LumpLength(lump);
 
-    // The text screen draws on the game's own window and renderer.
-    txt_screen.window = ScreenWindow;
-    txt_screen.renderer = ScreenRenderer;
-    if (!TXT_Init())
-        return;
-    EndTextShown = 1;
-    // A lump shorter than the screen fills only its part; the rest stays blank.
-    uint8_t *cells = TXT_GetScreenData();
-    memcpy(cells, data, size_t(length < TXT_SCREEN_BYTES ? length : TXT_SCREEN_BYTES));
+    I_ShowEndTextScreen(data, length);
     W_ReleaseLumpNum(lump);
-
-    for (;;)
-    {
-        TXT_UpdateScreen();
-        if (AnyCellBlinks(cells))
-        {
-            uint32_t until = (SDL_GetTicks() / 250 + 1) * 250 + 1;
-            while (SDL_GetTicks() < until)
-            {
-                if (KeyOrMousePressed())
-                    goto done;
-                SDL_Delay(1);
-            }
-        }
-        else
-        {
-            SDL_WaitEvent(nullptr);
-            if (KeyOrMousePressed())
-                break;
-        }
-    }
-done:
-    EndTextShown = 0;
-    TXT_Shutdown();
 }
 
 void D_FinishDemoAtExit()
@@ -379,46 +327,6 @@ void D_CheckNetGame()
 }
 
 /* ---------------------------------------------------------------------------
- * Player name
- * ------------------------------------------------------------------------- */
-
-static const char *const name_adjectives[] = {
-    "Grumpy",     "Ecstatic",  "Surly",      "Prepared",      "Crafty",    "Alert",     "Sluggish",
-    "Testy",      "Reluctant", "Languid",    "Passive",       "Pacifist",  "Aggressive", "Hostile",
-    "Bubbly",     "Giggly",    "Laughing",   "Crying",        "Frowning",  "Torpid",    "Lethargic",
-    "Manic",      "Patient",   "Protective", "Philosophical", "Enquiring", "Debating",  "Furious",
-    "Laid-Back",  "Easy-Going", "Cromulent", "Excitable",     "Tired",     "Exhausted", "Ruminating",
-    "Redundant",  "Sporty",    "Ginger",     "Scary",         "Posh",      "Baby",
-};
-static_assert(sizeof(name_adjectives) / sizeof(name_adjectives[0]) == 41);
-
-static const char *const name_nouns[] = {
-    "Wobbin",  "Cacodemon", "Arch-Vile", "Cyberdemon", "Imp",      "Demon",    "Mancubus",
-    "Arachnotron", "Baron", "Knight",    "Revenant",   "Ettin",    "Maulotaur", "Centaur",
-    "Afrit",   "Serpent",   "Disciple",  "Gargoyle",   "Golem",    "Lich",     "Sentinel",
-    "Acolyte", "Templar",   "Reaver",    "Spectre",
-};
-static_assert(sizeof(name_nouns) / sizeof(name_nouns[0]) == 25);
-
-const char *D_RandomPlayerName(int adjective, int noun, char *buffer, int size)
-{
-    M_snprintf(buffer, size_t(size), "%s %s", name_adjectives[adjective % 41], name_nouns[noun % 25]);
-    return buffer;
-}
-
-static void MakePlayerName()
-{
-    if (player_name != nullptr && player_name[0] != '\0')
-        return;
-    srand((unsigned)time(nullptr));
-    int adjective = rand() % 41;
-    int noun = rand() % 25;
-    char name[64];
-    // Kept for the run: the configuration variable points at it.
-    player_name = M_StringDuplicate(D_RandomPlayerName(adjective, noun, name, sizeof(name)));
-}
-
-/* ---------------------------------------------------------------------------
  * Start-up stages
  * ------------------------------------------------------------------------- */
 
@@ -517,28 +425,6 @@ static void FindMainData()
         I_Error("IWAD file '%s' couldn't be opened!", iwad_path);
 }
 
-static void CheckWrongGame()
-{
-    struct WrongGame
-    {
-        int32_t mission;
-        const char *lump;
-        const char *program;
-    };
-    static const WrongGame others[] = {
-        {mission_velmora, "IMPXA1", "velmora"},
-        {mission_sarvo, "ETTNA1", "sarvo"},
-        {mission_orbisk, "AGRDA1", "orbisk"},
-    };
-    for (const WrongGame &other : others)
-    {
-        if (W_CheckNumForName(other.lump) >= 0)
-            I_Error("\nYou are trying to use a %s IWAD file with the %s%s binary.\n"
-                    "This isn't going to work.\nYou probably want to use the %s%s binary.",
-                    D_MissionDescription(other.mission), "merid-", "karn", "merid-", other.program);
-    }
-}
-
 // The Relic Edition's data renamed a few menu pictures and levels; these map
 // the names the game asks for onto the ones that data holds.
 static void RelicEditionWorkarounds()
@@ -554,17 +440,6 @@ static void RelicEditionWorkarounds()
     DEH_AddStringReplacement("level 32: the last vault", "level 32: the cinder gate");
 }
 
-// Loads the patch files and then the data files of the named autoload folder.
-static void AutoloadPatchesAndFiles(const char *name)
-{
-    char *folder = M_GetAutoloadDir(name);
-    if (folder == nullptr)
-        return;
-    DEH_LoadAutoloadPatches(folder);
-    W_AutoloadFolder(folder);
-    free(folder);
-}
-
 static void Autoload()
 {
     if (M_OptionPresent("-noautoload") || system_variables.autoload_wad == 0)
@@ -577,77 +452,12 @@ static void Autoload()
 
     if (game_mission <= mission_calvoria && game_variant != variant_libram)
     {
-        AutoloadPatchesAndFiles("karn-all");
-        AutoloadPatchesAndFiles(D_SaveGameIwadName());
-    }
-}
-
-static void LoadPatchFilesOption()
-{
-    int p = M_CheckParmArgs("-deh", 1);
-    if (p == 0)
-        return;
-    for (int i = p + 1; i < argument_vector.count && argument_vector.values[i][0] != '-'; ++i)
-    {
-        char *path = D_FindWadByNameOrCopy(argument_vector.values[i]);
-        DEH_LoadFile(path);
-        free(path);
-    }
-}
-
-// For each file named after "-file" and "-merge", the patch files or the data
-// files of the autoload folder named after it.
-static void AutoloadPerFile(bool patches)
-{
-    for (const char *option : {"-file", "-merge"})
-    {
-        int p = M_CheckParmArgs(option, 1);
-        if (p == 0)
-            continue;
-        for (int i = p + 1; i < argument_vector.count && argument_vector.values[i][0] != '-'; ++i)
-        {
-            char *folder = M_GetAutoloadDir(M_FileNamePart(argument_vector.values[i]));
-            if (folder == nullptr)
-                continue;
-            if (patches)
-                DEH_LoadAutoloadPatches(folder);
-            else
-                W_AutoloadFolder(folder);
-            free(folder);
-        }
+        D_AutoloadPatchesAndFiles("karn-all");
+        D_AutoloadPatchesAndFiles(D_SaveGameIwadName());
     }
 }
 
 static char demo_lump_name[9];
-
-static void AddDemoFile()
-{
-    char file[256];
-    int p = D_DemoFileName(file, sizeof(file));
-    if (p == 0)
-        return;
-    printf("  adding %s\n", file);
-    // A folder, FIFO or device named as the demo is no demo: the file name
-    // as made, else the argument as given, is tested without opening it.
-    const char *function = M_CheckParmArgs("-playdemo", 1) > 0 ? "G_PlayDemo" : "G_TimeDemo";
-    M_StatInfo info;
-    if (M_Stat(file, &info) == 0 && !M_IsRegularFile(file))
-        I_Error("%s: %s is not a regular file", function, file);
-    const char *given = argument_vector.values[p + 1];
-    if (M_Stat(file, &info) != 0 && M_Stat(given, &info) == 0 && !M_IsRegularFile(given))
-        I_Error("%s: %s is not a regular file", function, given);
-    int32_t before = numlumps;
-    if (W_AddArchive(file) != nullptr && numlumps > before)
-    {
-        memcpy(demo_lump_name, lumpinfo[numlumps - 1]->name, 8);
-    }
-    else
-    {
-        M_StringCopy(demo_lump_name, argument_vector.values[p + 1], sizeof(demo_lump_name));
-    }
-    demo_lump_name[8] = '\0';
-    printf("Playing demo %s.\n", file);
-}
 
 static void CheckKnownAddOns()
 {
@@ -746,7 +556,7 @@ static void NetworkStart()
 {
     printf("NET_Init: Init network subsystem.\n");
     NET_StartDebugLog();
-    MakePlayerName();
+    D_MakePlayerName();
     ConnectData connect_data;
     D_FillConnectData(&connect_data);
     net_game = D_InitNetGame(&connect_data);
@@ -862,7 +672,7 @@ void D_GameMain()
         I_Quit();
 
     FindMainData();
-    CheckWrongGame();
+    D_CheckWrongGame(mission_karn, "karn");
     D_IdentifyMission();
     D_SetGameVersion();
     D_IdentifyVariant();
@@ -871,19 +681,19 @@ void D_GameMain()
     RelicEditionWorkarounds();
 
     Autoload();
-    LoadPatchFilesOption();
+    D_LoadPatchFilesOption();
     modified_game = W_ProcessMergeOptions();
     if (!M_OptionPresent("-noautoload") && system_variables.autoload_wad == 2)
-        AutoloadPerFile(false);
+        D_AutoloadPerFile(false);
 
-    AddDemoFile();
+    D_AddDemoFile(demo_lump_name);
     I_AtExit(D_FinishDemoAtExit, 1);
 
     CheckKnownAddOns();
     W_BuildHashTable();
     LoadPatchLumps();
     if (!M_OptionPresent("-noautoload") && system_variables.autoload_deh == 2)
-        AutoloadPerFile(true);
+        D_AutoloadPerFile(true);
 
     D_SetGameName();
     GameDescription = game_name;

@@ -41,5 +41,3 @@ void D_FinishDemoAtExit();
 struct ConnectData;
 void D_FillConnectData(ConnectData *data);
 
-// The name a new player gets when player_name is empty: adjective, space, noun.
-const char *D_RandomPlayerName(int adjective, int noun, char *buffer, int size);

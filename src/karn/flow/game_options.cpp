@@ -142,25 +142,3 @@ void D_ReadStartOptions()
     p = M_CheckParmArgs("-loadgame", 1);
     load_slot = p > 0 ? atoi(ArgumentAfter(p)) : -1;
 }
-
-int D_DemoFileName(char *buffer, int size)
-{
-    int p = M_CheckParmArgs("-playdemo", 1);
-    if (p == 0)
-        p = M_CheckParmArgs("-timedemo", 1);
-    if (p == 0)
-        return 0;
-
-    const char *name = ArgumentAfter(p);
-    size_t length = strlen(name);
-    if (length >= 4 && strcasecmp(name + length - 4, ".lmp") == 0)
-    {
-        // The name as given, at most 255 characters.
-        M_StringCopy(buffer, name, size_t(size));
-    }
-    else
-    {
-        DEH_Snprintf(buffer, size_t(size), "%s.lmp", name);
-    }
-    return p;
-}

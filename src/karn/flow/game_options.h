@@ -2,6 +2,7 @@
 // places the start-up gives them, with their quirks kept: digit options are
 // taken as character arithmetic and not validated (new games clamp later).
 #pragma once
+#include "startup_files.h"
 #include <cstdint>
 
 // The options that may not be given to a dedicated server, in the order
@@ -19,7 +20,4 @@ void D_ApplyTurbo();
 // "-skill", "-episode", "-timer", "-avg", "-warp", "-testcontrols", "-loadgame".
 void D_ReadStartOptions();
 
-// The demo file named by "-playdemo" or "-timedemo": the argument itself when
-// it ends in ".lmp" (any case), else the argument with ".lmp" added; into a
-// 256-byte buffer. Returns the argument index, 0 when neither option is given.
-int D_DemoFileName(char *buffer, int size);
+// D_DemoFileName, the demo-name rule, is shared with the other games.

@@ -57,9 +57,12 @@ TEST(GameMainEndToEnd, StartsTheZone)
             args.insert(args.end(), {"-config", dir.File("x.ini")});
             auto r = fixture::RunProgram(program, fixture::WithTestGameData(args));
             EXPECT_EQ(r.exit_code, 0) << program << r.err;
-            // The first game prints its banner line first.
-            std::regex expected(std::string("^( {26}Meridian Karn 9\\.1 {27}\n)?Z_Init: Init zone memory allocation daemon. \n"
-                                            "  zone memory: (0x)?[0-9a-f]+, ") +
+            // The first two games print their banner line first; the second
+            // game's zone line has no space before its newline.
+            bool velmora = std::string(program) == "merid-velmora";
+            std::regex expected(std::string(velmora ? "^ {26}Meridian Velmora 9\\.1 {37}\n" : "^( {26}Meridian Karn 9\\.1 {27}\n)?") +
+                                (velmora ? "Z_Init: Init zone memory allocation daemon\\.\n" : "Z_Init: Init zone memory allocation daemon. \n") +
+                                "  zone memory: (0x)?[0-9a-f]+, " +
                                 c.mib + " MiB allocated for zone.\n");
             EXPECT_TRUE(std::regex_search(r.out, expected)) << program << " " << c.mib << "\n"
                                                             << r.out;

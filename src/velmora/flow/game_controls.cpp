@@ -1,0 +1,13 @@
+// The second game's own control variables and their binder.
+#include "velmora/flow/game_controls.h"
+
+#include "config/config_table.h"
+
+GameControls game_controls;
+
+void M_BindGameControls()
+{
+#define GAME_CONTROL(name, value) M_BindConfigVariable(#name, &game_controls.name);
+#include "velmora/flow/game_control_rows.inc"
+#undef GAME_CONTROL
+}

@@ -1,0 +1,388 @@
+// The second game's main: start-up stage by stage, one progress line each.
+// Also the pieces the rest of the game calls back: the configuration binder,
+// the save folder and the end-text exit function.
+#include "velmora/flow/game_main.h"
+
+#include "game_main.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+#include "arguments.h"
+#include "config/config_startup.h"
+#include "config/config_table.h"
+#include "config/system_variables.h"
+#include "display/end_text.h"
+#include "display/game_hooks.h"
+#include "display/gamepad.h"
+#include "display/screenshot.h"
+#include "display/timer.h"
+#include "display/video_options.h"
+#include "display/window.h"
+#include "file_helpers.h"
+#include "game_data_search.h"
+#include "game_folders.h"
+#include "game_variables.h"
+#include "iwad_table.h"
+#include "net/net_log.h"
+#include "net/tic_loop.h"
+#include "patch/patch_loader.h"
+#include "patch/patch_strings.h"
+#include "sha1.h"
+#include "sound/sound.h"
+#include "startup_files.h"
+#include "startup_launcher.h"
+#include "string_helpers.h"
+#include "system.h"
+#include "velmora/flow/game_controls.h"
+#include "velmora/flow/startup_screen.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+#include "w_wad/merge.h"
+#include "zone.h"
+
+/* ---------------------------------------------------------------------------
+ * Module state. Written during start-up; read by the game flow afterwards.
+ * ------------------------------------------------------------------------- */
+
+int32_t start_skill = 2;
+int32_t start_episode = 1;
+int32_t start_map = 1;
+int32_t auto_start = 0;
+int32_t no_monsters_option = 0;
+int32_t fast_option = 0;
+int32_t respawn_option = 0;
+int32_t deathmatch_mode = 0;
+int32_t debug_mode = 0;
+int32_t screenshot_on_f1 = 0;
+int32_t coop_spawns = 0;
+int32_t demo_extend = 1;
+int32_t test_controls = 0;
+int32_t single_demo = 0;
+
+int32_t remix_music_present = 0;
+int32_t classic_music_present = 0;
+int32_t doubled_data = 0;
+
+char *save_dir = nullptr;
+
+// Values the display code reads.
+int32_t DemoWarpTarget = 0;
+const char *GameDescription = "";
+int32_t StartupDone = 0;
+int32_t EndTextShown = 0;
+
+static const char *const program_banner = "Meridian Velmora 9.1";
+
+// Whether the main loop was entered: only then is there an end text to show.
+static int32_t main_loop_entered = 0;
+
+// The lump name of the demo "-playdemo" or "-timedemo" names.
+static char demo_lump_name[9];
+
+/* ---------------------------------------------------------------------------
+ * Configuration binder, save folder, end text
+ * ------------------------------------------------------------------------- */
+
+void D_BindGameVariables()
+{
+    // The chat destinations of the first four players: g, y, r and b.
+    static const int32_t chat_keys[4] = {'g', 'y', 'r', 'b'};
+    D_BindCommonGameVariables(chat_keys, 4, M_BindGameControls);
+}
+
+void D_MakeSaveFolder()
+{
+    char *folder = M_SaveFolderPath(D_SaveGameIwadName());
+    const char *wad_name = W_SaveGameWadName();
+    if (organize_savefiles && wad_name != nullptr)
+    {
+        char *sub = M_DataFileSubfolder("D_MakeSaveFolder", folder, wad_name);
+        free(folder);
+        folder = sub;
+    }
+    free(save_dir);
+    save_dir = folder;
+}
+
+void D_ShowEndText()
+{
+    if (system_variables.vid_enkarn == 0 || test_controls || !main_loop_entered)
+        return;
+    int32_t lump = W_GetNumForName(DEH_LookupString("ENDTEXT"));
+    if (system_variables.vid_enkarn != 1 &&
+        (system_variables.vid_enkarn != 2 || lumpinfo[lump]->wad_file == lumpinfo[0]->wad_file))
+        return;
+    const auto *data = static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC));
+    I_ShowEndTextScreen(data, W_LumpLength(lump));
+    W_ReleaseLumpNum(lump);
+}
+
+/* ---------------------------------------------------------------------------
+ * Start-up stages
+ * ------------------------------------------------------------------------- */
+
+static void PrintBanner()
+{
+    // Bright white on green, where there is a terminal to show it.
+    bool colour = isatty(STDOUT_FILENO);
+    if (colour)
+        printf("\x1b[1;37;42m");
+    printf("%26s%s%37s", "", DEH_LookupString(program_banner), "");
+    if (colour)
+        printf("\x1b[0m");
+    printf("\n");
+}
+
+// The argument after option index p, as a character digit.
+static int32_t DigitAfter(int p, int which)
+{
+    return argument_vector.values[p + 1][which] - '0';
+}
+
+static void ReadGameOptions()
+{
+    no_monsters_option = M_OptionPresent("-nomonsters");
+    fast_option = M_OptionPresent("-fast");
+    respawn_option = M_OptionPresent("-respawn");
+    screenshot_on_f1 = M_OptionPresent("-tqmpic");
+    debug_mode = M_OptionPresent("-debug");
+    startup_screen_echo = debug_mode;
+    start_episode = 1;
+    start_map = 1;
+    auto_start = 0;
+    if (M_OptionPresent("-deathmatch"))
+        deathmatch_mode = 1;
+
+    int p = M_CheckParmArgs("-episode", 1);
+    if (p > 0)
+    {
+        start_episode = DigitAfter(p, 0);
+        start_map = 1;
+        auto_start = 1;
+    }
+
+    p = M_CheckParmArgs("-warp", 1);
+    if (p > 0)
+    {
+        start_episode = DigitAfter(p, 0);
+        // "-warp 2 5" and "-warp 25" both name E2M5.
+        if (p + 2 < argument_vector.count && argument_vector.values[p + 2][0] != '-')
+            start_map = argument_vector.values[p + 2][0] - '0';
+        else
+            start_map = DigitAfter(p, 1);
+        auto_start = 1;
+        DemoWarpTarget = start_map;
+    }
+}
+
+static void ReadSkillOption()
+{
+    start_skill = system_variables.gp_default_skill;
+    int p = M_CheckParmArgs("-skill", 1);
+    if (p > 0)
+    {
+        start_skill = argument_vector.values[p + 1][0] - '1';
+        auto_start = 1;
+    }
+}
+
+static void FindMainData()
+{
+    DEH_Printf("W_Init: Init WADfiles.\n");
+    char *iwad = D_FindIwad();
+    if (iwad == nullptr)
+        I_Error("Game mode indeterminate. No IWAD was found. Try specifying\n"
+                "one with the '-iwad' command line parameter.");
+    printf("  adding %s\n", iwad);
+    // Without its main data the game has nothing to run on.
+    if (W_AddArchive(iwad) == nullptr)
+        I_Error("IWAD file '%s' couldn't be opened!", iwad);
+    free(iwad);
+}
+
+static void Autoload()
+{
+    if (M_OptionPresent("-noautoload") || system_variables.autoload_wad == 0)
+        return;
+    for (const char *name : {"velmora_mus_remix.wad", "velmora_mus_orig.wad"})
+    {
+        char *path = D_FindWadByNameOrCopy(name);
+        printf("  adding %s\n", path);
+        W_AddArchive(path);
+        free(path);
+    }
+    D_AutoloadPatchesAndFiles("velmora.wad");
+}
+
+static void LoadPatchLump()
+{
+    int32_t lump = W_CheckNumForName("VEHACKED");
+    if (lump < 0)
+        return;
+    DEH_Init();
+    DEH_LoadLump(lump, 1);
+}
+
+// Whether the directory holds at least two lumps of the name.
+static bool NameTwice(const char *name)
+{
+    int found = 0;
+    for (int32_t i = 0; i < numlumps && found < 2; ++i)
+    {
+        if (strncasecmp(lumpinfo[i]->name, name, 8) == 0)
+            ++found;
+    }
+    return found >= 2;
+}
+
+static void SetDataFlags()
+{
+    doubled_data = 1;
+    for (const char *name : {"WADINFO", "E1M1", "E2M1", "E3M1", "E4M1", "E5M1", "E6M1"})
+        doubled_data = doubled_data && NameTwice(name);
+    remix_music_present = W_CheckNumForName("H_OPEN") >= 0 && W_CheckNumForName("H_INTER") >= 0;
+    classic_music_present = W_CheckNumForName("O_OPEN") >= 0 && W_CheckNumForName("O_INTER") >= 0;
+    W_BuildHashTable();
+}
+
+static void IdentifyGameMode()
+{
+    if (W_CheckNumForName(DEH_LookupString("E2M1")) < 0)
+    {
+        game_mode = mode_shareware;
+        GameDescription = "Velmora (shareware)";
+    }
+    else if (W_CheckNumForName("EXTENDED") < 0)
+    {
+        game_mode = mode_registered;
+        GameDescription = "Velmora (registered)";
+    }
+    else
+    {
+        game_mode = mode_retail;
+        GameDescription = "Velmora: Veil of the Wyrm Lords";
+    }
+    error_dialog_title = GameDescription;
+}
+
+static void StartTimerAndSound()
+{
+    SDL_SetHint("SDL_WINDOWS_DISABLE_THREAD_NAMING", "1");
+    SDL_InitSubSystem(SDL_INIT_TIMER);
+    I_InitTimer();
+    I_InitSound();
+}
+
+static void StartNetwork()
+{
+    printf("NET_Init: Init network subsystem.\n");
+    NET_StartDebugLog();
+    D_MakePlayerName();
+    ConnectData data;
+    memset(&data, 0, sizeof(data));
+    data.gamemode = game_mode;
+    data.gamemission = mission_velmora;
+    data.lowres_turn = M_OptionPresent("-record") && !M_OptionPresent("-longtics");
+    data.drone = 0;
+    data.max_players = 4;
+    W_Checksum(data.wad_sha1sum);
+    DEH_Checksum(data.deh_sha1sum);
+    D_InitNetGame(&data);
+}
+
+static void StartVideo()
+{
+    I_CheckVideoOptions();
+    I_InitGraphics();
+    if (ScreenWindow != nullptr)
+        SDL_SetWindowTitle(ScreenWindow, GameDescription);
+}
+
+static void StartupScreen()
+{
+    if (system_variables.vid_graphical_startup != 0 && !debug_mode && !test_controls)
+        D_StartupScreenOpen();
+    if (deathmatch_mode)
+        D_StartupStatusLine(DEH_LookupString("DeathMatch..."));
+    if (no_monsters_option)
+        D_StartupStatusLine(DEH_LookupString("No Monsters..."));
+    if (respawn_option)
+        D_StartupStatusLine(DEH_LookupString("Respawning..."));
+    if (auto_start)
+    {
+        char text[64];
+        DEH_Snprintf(text, sizeof(text), "Warp to Episode %d, Map %d, Skill %d ", start_episode, start_map,
+                     start_skill + 1);
+        D_StartupStatusLine(text);
+    }
+    D_StartupProgressBar();
+}
+
+static void MachineSetUp()
+{
+    DEH_Printf("I_Init: Setting up machine state.\n");
+    if (M_getenv("XSCREENSAVER_WINDOW") != nullptr)
+        ScreensaverMode = 1;
+    I_InitJoystick();
+}
+
+void D_GameMain()
+{
+    PrintBanner();
+    DEH_Printf("Z_Init: Init zone memory allocation daemon.\n");
+    Z_Init();
+    error_dialog_title = program_banner;
+    I_AtExit(I_ShutdownGraphics, 1);
+    I_AtExit(D_ShowEndText, 0);
+
+    ReadGameOptions();
+    D_SetConfigFolder();
+    M_LoadDefaults();
+    StartupDone = 1;
+    ReadSkillOption();
+    if (I_StartupLauncherWanted() && I_RunStartupLauncher() == 0)
+        I_Quit();
+
+    FindMainData();
+    D_CheckWrongGame(mission_velmora, "velmora");
+    Autoload();
+    D_LoadPatchFilesOption();
+    W_ProcessMergeOptions();
+    if (!M_OptionPresent("-noautoload") && system_variables.autoload_wad == 2)
+        D_AutoloadPerFile(false);
+    LoadPatchLump();
+    D_AddDemoFile(demo_lump_name);
+    SetDataFlags();
+    if (!M_OptionPresent("-noautoload") && system_variables.autoload_vqe == 2)
+        D_AutoloadPerFile(true);
+    if (M_OptionPresent("-nodemoextend"))
+        demo_extend = 0;
+    IdentifyGameMode();
+    D_MakeSaveFolder();
+    M_SetScreenshotDir(W_SaveGameWadName());
+    if (M_OptionPresent("-testcontrols"))
+    {
+        start_episode = 1;
+        start_map = 1;
+        auto_start = 1;
+        test_controls = 1;
+    }
+
+    StartTimerAndSound();
+    StartNetwork();
+    StartVideo();
+    StartupScreen();
+    MachineSetUp();
+    coop_spawns = M_OptionPresent("-coop_spawns");
+
+    // The menus, renderer, play state, game sound, status bar, automap and
+    // main loop of this game come next; until they exist the start-up ends
+    // here with a normal quit.
+    D_StartupScreenClose();
+    I_Quit();
+}

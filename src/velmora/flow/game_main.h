@@ -1,0 +1,36 @@
+// The second game's start-up settings, set once by its main from the command
+// line, the configuration and the network game, and read by its game flow.
+#pragma once
+#include <cstdint>
+
+extern int32_t start_skill;    // 0-based
+extern int32_t start_episode;
+extern int32_t start_map;
+extern int32_t auto_start;     // a game starts at once rather than the title loop
+extern int32_t no_monsters_option;
+extern int32_t fast_option;
+extern int32_t respawn_option;
+extern int32_t deathmatch_mode;
+extern int32_t debug_mode;
+extern int32_t screenshot_on_f1;
+extern int32_t coop_spawns;
+extern int32_t demo_extend;
+extern int32_t test_controls;
+extern int32_t single_demo;
+
+// Data flags: both songs of the remixed, or of the classic, soundtrack are
+// present; the data is doubled (two copies of each episode's first level).
+extern int32_t remix_music_present;
+extern int32_t classic_music_present;
+extern int32_t doubled_data;
+
+// The folder saved games go to, ending in "/".
+extern char *save_dir;
+
+// The configuration binder, in the order the configuration file needs.
+void D_BindGameVariables();
+// Sets save_dir from the common save folder (and the data file's own
+// subfolder when saves are organised by data file).
+void D_MakeSaveFolder();
+// Exit function: the end-text screen, when the settings ask for it.
+void D_ShowEndText();
