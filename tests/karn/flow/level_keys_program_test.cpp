@@ -52,7 +52,53 @@ int LevelStarts(const std::string &trace)
     return count;
 }
 
+// A demo of the first edition, skill 3, on E1M1, one player: `idle` tics
+// standing, a walk forward over the exit line, use pressed and let go
+// every other two tics to leave the intermission, then `idle` tics more.
+fixture::Bytes TwoLevelDemo(int idle)
+{
+    fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    const auto tic = [&demo](int8_t forward, uint8_t buttons) {
+        demo.insert(demo.end(), {uint8_t(forward), 0, 0, buttons});
+    };
+    for (int t = 0; t < idle; ++t)
+        tic(0, 0);
+    for (int t = 0; t < 10; ++t)
+        tic(25, 0);
+    for (int t = 0; t < 35 * 20; ++t)
+        tic(0, (t / 2) % 2 == 0 ? 2 : 0);
+    for (int t = 0; t < idle; ++t)
+        tic(0, 0);
+    demo.push_back(0x80);
+    return demo;
+}
+
 }  // namespace
+
+// The next-level key while a demo plays runs the demo on without showing it
+// until the player is put on the next level, where it plays on as before:
+// pressed in the first seconds of a demo that stands ten minutes on E1M1
+// before walking over the exit, the playback reaches E1M2 (its player start
+// at x 40, E1M1's at 127) at once and the program still runs there.
+TEST(LevelKeysProgram, NextLevelKeyInDemoPlaybackSkipsToTheNextLevel)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    fixture::TempDir folder;
+    fixture::LevelData first = LevelWithStartAt(127);
+    first.lines[2].special = 52;  // the line between the rooms ends the level
+    fixture::WadBuilder data = fixture::ScreenTestDataWith(fixture::ScreenTestMainData(), first);
+    fixture::AddLevel(data, "E1M2", LevelWithStartAt(40));
+    fixture::WriteBytes(folder.File("skip.lmp"), TwoLevelDemo(35 * 600));
+    const std::vector<fixture::WindowStep> steps = {fixture::TakeShot(), fixture::PressKey("l"),
+                                                    fixture::Pause("1.5"), fixture::TakeShot()};
+    const fixture::WindowRun run = fixture::RunScreenTestIn(
+        folder.path(), data, LevelKeysConfig(), {"-playdemo", "skip", "-tracedemo", folder.File("trace.txt")},
+        steps);
+    ASSERT_EQ(run.shots.size(), 2u) << run.result.out << run.result.err;
+    const std::string trace = fixture::ReadTextFile(folder.File("trace.txt"));
+    EXPECT_EQ(LevelStarts(trace), 2) << run.result.out << run.result.err;
+    EXPECT_EQ(LastPlayerX(trace), 40);
+}
 
 // Restarting the level while a demo records that was started on E1M3
 // starts E1M3 again, not the first level: after the key, the player stands
