@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 # xfonts-base: the X server's core fonts, without which SDL's own message box
 # (the error dialog) cannot open; x11-utils: xwininfo, which the dialog test
 # uses to find that window (its title is not one xdotool can match).
-PACKAGES=(cmake ninja-build g++ pkg-config
+PACKAGES=(cmake ninja-build g++ pkg-config python3
   libsdl2-dev libsdl2-mixer-dev libsdl2-net-dev libfluidsynth-dev libsamplerate0-dev
   libspng-dev libstb-dev zlib1g-dev libasound2-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils xfonts-base clang libclang-rt-14-dev)
