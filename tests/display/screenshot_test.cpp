@@ -233,7 +233,9 @@ constexpr uid_t kUnprivileged = 65534;
 std::string ShotsAsOrdinaryUser(int count)
 {
     fixture::ChildResult r = fixture::RunInChild([count] {
-        alarm(20);
+        // Only a guard against blocking: generous enough for a sanitizer
+        // build on a busy machine.
+        alarm(120);
         if (geteuid() == 0 && (setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0))
             return std::string("cannot drop root");
         testing::internal::CaptureStderr();

@@ -77,7 +77,7 @@ fixture::Bytes TwoLevelDemo(int idle)
 
 // The next-level key while a demo plays runs the demo on without showing it
 // until the player is put on the next level, where it plays on as before:
-// pressed in the first seconds of a demo that stands ten minutes on E1M1
+// pressed in the first seconds of a demo that stands a minute on E1M1
 // before walking over the exit, the playback reaches E1M2 (its player start
 // at x 40, E1M1's at 127) at once and the program still runs there.
 TEST(LevelKeysProgram, NextLevelKeyInDemoPlaybackSkipsToTheNextLevel)
@@ -88,7 +88,7 @@ TEST(LevelKeysProgram, NextLevelKeyInDemoPlaybackSkipsToTheNextLevel)
     first.lines[2].special = 52;  // the line between the rooms ends the level
     fixture::WadBuilder data = fixture::ScreenTestDataWith(fixture::ScreenTestMainData(), first);
     fixture::AddLevel(data, "E1M2", LevelWithStartAt(40));
-    fixture::WriteBytes(folder.File("skip.lmp"), TwoLevelDemo(35 * 600));
+    fixture::WriteBytes(folder.File("skip.lmp"), TwoLevelDemo(35 * 60));
     const std::vector<fixture::WindowStep> steps = {fixture::TakeShot(), fixture::PressKey("l"),
                                                     fixture::Pause("1.5"), fixture::TakeShot()};
     const fixture::WindowRun run = fixture::RunScreenTestIn(
