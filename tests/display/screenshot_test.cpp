@@ -17,6 +17,7 @@
 #pragma GCC diagnostic pop
 
 #include "display/display_fixture.h"
+#include "display/frame_workers.h"
 #include "display/neighbour_services.h"
 #include "display/screenshot.h"
 #include "file_helpers.h"
@@ -236,6 +237,10 @@ std::string ShotsAsOrdinaryUser(int count)
         // Only a guard against blocking: generous enough for a sanitizer
         // build on a busy machine.
         alarm(120);
+        // The forked child has none of the parent's worker threads; it does
+        // the frame's work on its own thread rather than start threads of
+        // its own after the fork, which the sanitizers do not always survive.
+        I_LimitFrameParts(1);
         if (geteuid() == 0 && (setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0))
             return std::string("cannot drop root");
         testing::internal::CaptureStderr();
