@@ -15,12 +15,10 @@
 #include "net/udp_transport.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
+#include "support/run_program.h"
 #include "standins/common_net.h"
 #include "system.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -301,24 +299,11 @@ struct InitRun
     std::string calls;
 };
 
-// A port on 127.0.0.1 that was free a moment ago: nothing answers there.
-int SilentPort()
-{
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr *>(&a), sizeof(a));
-    socklen_t len = sizeof(a);
-    getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 InitRun Init(const std::vector<std::string> &options)
 {
     // A host's UDP side takes a port nobody else uses.
-    std::vector<std::string> args = {"merid_tests", "-nogui", "-port", std::to_string(SilentPort())};
+    std::vector<std::string> args = {"merid_tests", "-nogui", "-port", std::to_string(fixture::FreeLoopbackPort())};
     args.insert(args.end(), options.begin(), options.end());
     fixture::SetArgs(args);
     ConnectData data = {};
@@ -426,8 +411,8 @@ TEST_F(TicLoopTest, NetworkStartFailuresAreFatal)
         bool lan_server;
         std::string message;
     };
-    const std::string found = "127.0.0.1:" + std::to_string(SilentPort());
-    const std::string named = "127.0.0.1:" + std::to_string(SilentPort());
+    const std::string found = "127.0.0.1:" + std::to_string(fixture::FreeLoopbackPort());
+    const std::string named = "127.0.0.1:" + std::to_string(fixture::FreeLoopbackPort());
     const Case cases[] = {
         {{"-autojoin"}, false, false, "No server found on local LAN"},
         {{"-connect", "nowhere.invalid"}, true, false, "Unable to resolve 'nowhere.invalid'"},

@@ -49,6 +49,10 @@ class TempDir
 // exit; a child that ends through _exit calls it first.
 void RemoveFoldersOfThisProcess();
 
+// A UDP port on 127.0.0.1 that was free a moment ago (nothing answers there
+// unless the test starts something on it).
+int FreeLoopbackPort();
+
 std::string ReadTextFile(const std::string &path);
 void WriteTextFile(const std::string &path, const std::string &text);
 

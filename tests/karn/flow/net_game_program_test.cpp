@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -14,19 +11,6 @@
 
 namespace {
 
-// A port on 127.0.0.1 that was free a moment ago.
-int FreePort()
-{
-    const int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr *>(&a), sizeof(a));
-    socklen_t len = sizeof(a);
-    getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 // The trace cut into its tics; the last one is left out, since a program
 // stopped from outside may have written only part of it.
@@ -62,7 +46,7 @@ TEST(NetGameProgram, HostAndJoinerRunTheSameTics)
     fixture::WadBuilder pwad(false);
     fixture::AddLevel(pwad, "MAP01", level);
     const std::string level_file = pwad.WriteTo(dir.File("starts.wad"));
-    const std::string port = std::to_string(FreePort());
+    const std::string port = std::to_string(fixture::FreeLoopbackPort());
     const std::vector<std::string> common = {"-nogui",     "-nodraw",       "-nosound",  "-iwad",
                                              fixture::TestIwadPath(), "-noautoload", "-savedir",
                                              dir.File("saves"), "-nomouse", "-file", level_file};
