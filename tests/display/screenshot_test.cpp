@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -24,7 +33,6 @@
 #include "game_folders.h"
 #include "string_helpers.h"
 #include "support/args.h"
-#include "support/child_process.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
@@ -54,6 +62,64 @@ bool Near(uint32_t a, uint32_t b, int tolerance)
             return false;
     return true;
 }
+
+// Watches a FIFO while the code under test runs: should that code open it
+// and block, the other end is opened after a while so that it goes on, and
+// Opened() says so. Bounded in time; never waits when nothing blocks.
+class FifoWatch
+{
+  public:
+    explicit FifoWatch(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+    ~FifoWatch()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        for (int fd : fds_)
+            close(fd);
+    }
+    bool Opened() const { return opened_.load(); }
+
+  private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        if (wake_.wait_for(hold, std::chrono::seconds(30), [this] { return done_; }))
+            return;
+        // A blocked reader goes on once a writer opens, a blocked writer
+        // once a reader does; the reader is drained so that it never fills.
+        for (int tries = 0; tries < 600 && !done_; ++tries)
+        {
+            hold.unlock();
+            for (int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK})
+            {
+                const int fd = open(path_.c_str(), flags);
+                if (fd >= 0)
+                {
+                    opened_ = true;
+                    fds_.push_back(fd);
+                }
+            }
+            char sink[4096];
+            for (int fd : fds_)
+                while (read(fd, sink, sizeof(sink)) > 0)
+                {
+                }
+            hold.lock();
+            wake_.wait_for(hold, std::chrono::milliseconds(100), [this] { return done_; });
+        }
+    }
+    std::string path_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> opened_{false};
+    std::vector<int> fds_;
+    std::thread thread_;
+};
 
 class Screenshots : public DisplayTest
 {
@@ -141,13 +207,11 @@ TEST_F(Screenshots, FirstFreeNameFillsGaps)
 TEST_F(Screenshots, FifoOfTheNameIsSkipped)
 {
     ASSERT_EQ(mkfifo(dir_.File("KARN00.png").c_str(), 0644), 0);
-    auto r = fixture::RunInChild(
-        [] {
-            V_ScreenShot();
-            return std::string("taken");
-        },
-        20);
-    EXPECT_EQ(r.text, "taken");
+    {
+        FifoWatch watch(dir_.File("KARN00.png"));
+        V_ScreenShot();
+        EXPECT_FALSE(watch.Opened()) << "the screenshot blocked on the FIFO";
+    }
     EXPECT_GT(ReadPng(dir_.File("KARN01.png")).width, 0);
     struct stat st;
     ASSERT_EQ(lstat(dir_.File("KARN00.png").c_str(), &st), 0);
@@ -228,29 +292,35 @@ namespace {
 // may not read it" holds; as anyone else, that user.
 constexpr uid_t kUnprivileged = 65534;
 
-// Takes `count` screenshots in a child process that runs as an ordinary user
-// and is ended when it blocks; returns what it printed on standard error,
-// or "hung" / "died".
+// Takes `count` screenshots with an ordinary user's rights to files and
+// returns what they printed on standard error. Only this thread's file
+// rights change (and with them root's rights to pass permission bits), so
+// the test needs no child process: a child forked from a process with
+// worker and window-system threads cannot be relied on to get far.
 std::string ShotsAsOrdinaryUser(int count)
 {
-    fixture::ChildResult r = fixture::RunInChild([count] {
-        // Only a guard against blocking: generous enough for a sanitizer
-        // build on a busy machine.
-        alarm(120);
-        // The forked child has none of the parent's worker threads; it does
-        // the frame's work on its own thread rather than start threads of
-        // its own after the fork, which the sanitizers do not always survive.
-        I_LimitFrameParts(1);
-        if (geteuid() == 0 && (setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0))
-            return std::string("cannot drop root");
-        testing::internal::CaptureStderr();
-        for (int i = 0; i < count; ++i)
-            V_ScreenShot();
-        return testing::internal::GetCapturedStderr();
-    });
-    if (r.exit_code != 0)
-        return r.exit_code == -1 ? "hung or died" : "exit " + std::to_string(r.exit_code);
-    return r.text;
+    const bool root = geteuid() == 0;
+    testing::internal::CaptureStderr();
+    if (root)
+    {
+        setfsgid(kUnprivileged);
+        setfsuid(kUnprivileged);
+        if (setfsuid(uid_t(-1)) != kUnprivileged || setfsgid(gid_t(-1)) != kUnprivileged)
+        {
+            setfsuid(0);
+            setfsgid(0);
+            testing::internal::GetCapturedStderr();
+            return "cannot take an ordinary user's file rights";
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        V_ScreenShot();
+    if (root)
+    {
+        setfsuid(0);
+        setfsgid(0);
+    }
+    return testing::internal::GetCapturedStderr();
 }
 
 std::vector<std::string> FolderNames(const std::string &dir)
@@ -305,7 +375,13 @@ TEST_F(Screenshots, AnyExistingEntryTakesTheName)
         struct stat before;
         ASSERT_EQ(lstat(first.c_str(), &before), 0);
 
-        EXPECT_EQ(ShotsAsOrdinaryUser(2), "");
+        {
+            std::optional<FifoWatch> watch;
+            if (S_ISFIFO(before.st_mode))
+                watch.emplace(first);
+            EXPECT_EQ(ShotsAsOrdinaryUser(2), "");
+            EXPECT_FALSE(watch.has_value() && watch->Opened()) << "the screenshot blocked on the FIFO";
+        }
         EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"KARN00.png", "KARN01.png", "KARN02.png"}));
         EXPECT_GT(ReadPng(dir_.File("KARN01.png")).width, 0);
         EXPECT_GT(ReadPng(dir_.File("KARN02.png")).width, 0);
