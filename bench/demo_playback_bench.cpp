@@ -17,7 +17,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/mobj_life.h"

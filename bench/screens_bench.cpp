@@ -13,7 +13,7 @@
 #include "game_data_search.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/intermission.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/menus/menu_text.h"
 #include "karn/play/player.h"
 #include "karn/flow/new_game.h"

@@ -10,7 +10,7 @@
 #include "karn/play/player.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 
 namespace {
 

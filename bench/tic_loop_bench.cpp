@@ -21,7 +21,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/new_game.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/play/level_data.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"

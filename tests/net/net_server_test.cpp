@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/timer.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "net/connection.h"
 #include "net/loopback_transport.h"
 #include "net/net_client.h"

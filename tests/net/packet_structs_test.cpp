@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "net/packet.h"
 #include "net/packet_structs.h"
 #include "support/fresh_process.h"

@@ -7,7 +7,7 @@
 
 #include "config/system_variables.h"
 #include "display/timer.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "net/loopback_transport.h"
 #include "net/net_client.h"
 #include "net/net_server.h"

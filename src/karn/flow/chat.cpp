@@ -14,7 +14,7 @@
 #include "game_variables.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/messages.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/menus/menu_text.h"
 #include "karn/play/player.h"
 #include "patch/patch_strings.h"

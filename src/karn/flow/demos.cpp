@@ -19,7 +19,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/new_game.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/play/save_stream.h"
 #include "net/tic_loop.h"
 #include "display/game_hooks.h"

@@ -18,7 +18,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/menus/menu_text.h"
 #include "karn/play/info.h"

@@ -5,15 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "karn/flow/intermission.h"  // IntermissionInfo
-#include "karn/play/play_services.h"  // the actions and totals play uses
+#include "karn/play/play_services.h"  // the actions, totals and end-of-level record play uses
 
 extern int32_t demo_sequence;
 extern int32_t advance_demo;
 // The title page shown and its countdown in tics.
 extern char title_page_name[16];
 extern int32_t title_page_tics;
-extern IntermissionInfo intermission_info;
 // The level was left through the secret exit.
 extern int32_t secret_exit;
 

@@ -19,7 +19,7 @@
 #include "karn/flow/hud_widgets.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_face.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/play/aiming.h"
 #include "karn/play/map_object.h"
@@ -36,6 +36,7 @@
 #include "string_helpers.h"
 #include "system.h"
 #include "karn/render/automap.h"
+#include "karn/render/view_frame.h"
 
 int32_t frozen_tic_count = 0;
 int32_t demo_tic_count = 0;
@@ -43,8 +44,6 @@ uint8_t consistency_table[4][128];
 int32_t turbo_marks[4];
 int32_t play_tic_seen = 0;
 int32_t level_time_at_tic = 0;
-int32_t save_preview_wanted = 0;
-int32_t save_preview_valid = 0;
 int32_t save_slot = 0;
 char save_description[32];
 char hud_clock_text[64];

@@ -12,9 +12,8 @@ extern int32_t demo_tic_count;
 extern uint8_t consistency_table[4][128];
 // The level time at the start of the last game tic (the tic loop reads it).
 extern int32_t level_time_at_tic;
-// The save the network save command asked for.
-extern int32_t save_preview_wanted;
-extern int32_t save_preview_valid;
+// The save the network save command asked for (its picture is the view
+// frame's save_preview).
 extern int32_t save_slot;
 extern char save_description[32];
 // The HUD's local clock text.

@@ -14,7 +14,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/play/player.h"
 #include "karn/play/random.h"
 #include "patch/patch_strings.h"

@@ -1,37 +1,13 @@
-// The first game's intermission: the end-of-level record, the tally counted
+// The first game's intermission: the tally of the end-of-level record counted
 // up per tic with its sounds, the episode map with splats and pointer, and
 // the pictures it holds while it runs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "karn/play/play_services.h"  // IntermissionInfo
+
 struct PatchHeader;
-
-struct IntermissionPlayer
-{
-    int32_t in_game;
-    int32_t kills, items, secrets;
-    int32_t time;  // level time in tics
-    int32_t frags[4];
-    int32_t unused;
-};
-
-// Filled by the level-completed action; 204 bytes kept whole by the
-// statistics capture.
-struct IntermissionInfo
-{
-    int32_t episode;  // 0-based
-    int32_t did_secret;
-    int32_t last, next;  // 0-based maps
-    int32_t max_kills, max_items, max_secrets;
-    int32_t max_frags;
-    int32_t par_time;  // tics
-    int32_t player_number;
-    IntermissionPlayer players[4];
-    int32_t total_time;  // tics, whole seconds
-};
-static_assert(sizeof(IntermissionInfo) == 204, "the end-of-level record is 51 integers");
-static_assert(offsetof(IntermissionInfo, players) == 40);
 
 // A picture the intermission holds, with the lump it came from so that it
 // is released through that lump (absent: patch null, lump -1).

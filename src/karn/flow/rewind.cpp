@@ -16,7 +16,7 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/flow/messages.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "net/tic_loop.h"
 
 RewindState rewind_state;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 
 struct KeyFrame
 {

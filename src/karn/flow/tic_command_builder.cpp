@@ -25,7 +25,7 @@
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_responder.h"
 #include "karn/flow/sound_control.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"

@@ -4,8 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/play/play_services.h"  // the input state play reads and clears
+#include "karn/render/render_services.h"  // the turn and pitch the view shows
 
 // Input state written by the game responder. The button arrays have one
 // leading spare slot so that an unbound button (-1) reads as not pressed.
@@ -27,14 +28,6 @@ struct SaveRequest
     int32_t flags;
 };
 extern SaveRequest save_request;
-// The console player's local view angle and its value at the start of the
-// tic; the player think folds pending_view_turn into it.
-struct LocalView
-{
-    uint32_t angle;
-    uint32_t old_angle;
-};
-extern LocalView local_view;
 
 // Walk and run speeds: forward {25, 50}, side {24, 40} or {25, 50}.
 extern int32_t forward_move_speeds[2];
@@ -45,21 +38,11 @@ extern int32_t normal_side_move_speeds[2];
 // Mouse turns under half a step are carried; turns are whole multiples of 256.
 extern int32_t short_tics;
 
-// Between-tic state shared with the view set-up and the play simulation.
-extern int32_t view_turn;          // angle the view already shows turned
-extern int16_t pending_view_turn;  // key and gamepad part of the command's turn
-extern int32_t local_pitch;        // look pitch shown at once, -880..720
-extern TicCommand base_command;    // mouse motion taken frame by frame
-
-// The free camera of spectator mode (16.16 map units, 32-bit angle).
-struct SpectatorCamera
-{
-    int32_t x, y, z;
-    uint32_t angle;
-    int32_t pitch;      // the camera's look, which the player think shows
-    int32_t old_pitch;  // the view's pitch at the start of the tic
-};
-extern SpectatorCamera spectator_camera;
+// Mouse motion taken frame by frame. The between-tic state that the play
+// simulation and the view set-up read (the local view, the pending and the
+// shown turn, the local pitch, the spectator camera) is declared in their
+// rooms' services headers.
+extern TicCommand base_command;
 
 // The last command's run state (run key exclusive-or always_run).
 extern int32_t last_run_state;

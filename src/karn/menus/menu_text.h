@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "karn/render/render_services.h"  // small_font
+
 struct PatchHeader;
 
 // Colour translations are passed by number (0..37), or none.
@@ -12,10 +14,10 @@ constexpr int32_t kNoTranslation = -1;
 // Glow level 0..5 to highlight opacity.
 extern const int32_t glow_opacity[6];
 
-// Glyph caches: the small font's 63 glyphs ("STCFN033" .. "STCFN095") and the
-// digit font's 94 ("DIG033" .. "DIG126"). A small-font glyph the data lacks is
-// null; a digit glyph it lacks is the program's built-in 5x7 picture.
-extern PatchHeader *small_font[63];
+// Glyph caches: the small font (small_font, declared in render_services.h,
+// as the automap writes in it too) and the digit font's 94 ("DIG033" ..
+// "DIG126"). A digit glyph the data lacks is the program's built-in 5x7
+// picture.
 extern PatchHeader *digit_font[94];
 void M_CacheSmallFont();
 void M_CacheDigitFont();

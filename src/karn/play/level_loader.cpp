@@ -19,7 +19,6 @@
 #include "display/game_hooks.h"
 #include "display/timer.h"
 #include "game_data_search.h"
-#include "karn/flow/game_actions.h"
 #include "karn/play/animations.h"
 #include "karn/play/mobj_life.h"
 #include "net/tic_loop.h"

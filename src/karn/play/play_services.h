@@ -118,6 +118,34 @@ struct LevelTotals
     int32_t kill_count;  // raised by damage, lowered when a corpse rises
 };
 extern LevelTotals level_totals;
+struct IntermissionPlayer
+{
+    int32_t in_game;
+    int32_t kills, items, secrets;
+    int32_t time;  // level time in tics
+    int32_t frags[4];
+    int32_t unused;
+};
+
+// The end-of-level record: filled by the level-completed action, read by the
+// intermission; 204 bytes kept whole by the statistics capture. The level
+// loader resets its maximum frags and par time.
+struct IntermissionInfo
+{
+    int32_t episode;  // 0-based
+    int32_t did_secret;
+    int32_t last, next;  // 0-based maps
+    int32_t max_kills, max_items, max_secrets;
+    int32_t max_frags;
+    int32_t par_time;  // tics
+    int32_t player_number;
+    IntermissionPlayer players[4];
+    int32_t total_time;  // tics, whole seconds
+};
+static_assert(sizeof(IntermissionInfo) == 204, "the end-of-level record is 51 integers");
+static_assert(offsetof(IntermissionInfo, players) == 40);
+
+extern IntermissionInfo intermission_info;
 void G_SecretExitLevel();
 void G_ExitLevel();
 
@@ -353,6 +381,26 @@ extern int32_t save_page;  // 0..15
 int G_SpeedKeyDown();
 // Clears keys, buttons, latches, motion and axes (at each level load).
 void G_ClearInputState();
+// The console player's local view angle and its value at the start of the
+// tic; the player think folds pending_view_turn into it.
+struct LocalView
+{
+    uint32_t angle;
+    uint32_t old_angle;
+};
+extern LocalView local_view;
+// The key and gamepad part of the command's turn, not yet in the local view.
+extern int16_t pending_view_turn;
+// The free camera of spectator mode (16.16 map units, 32-bit angle); the
+// player think keeps it at the body's eyes while spectating is off.
+struct SpectatorCamera
+{
+    int32_t x, y, z;
+    uint32_t angle;
+    int32_t pitch;      // the camera's look, which the player think shows
+    int32_t old_pitch;  // the view's pitch at the start of the tic
+};
+extern SpectatorCamera spectator_camera;
 
 // ----------------------------------------------------------------------
 // Owned by the menu engine (menu_engine.cpp)

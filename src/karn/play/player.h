@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 
 struct MapObject;
 struct MobjState;

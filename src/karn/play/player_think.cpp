@@ -5,7 +5,6 @@
 
 #include "config/system_variables.h"
 #include "karn/play/play_services.h"
-#include "karn/flow/tic_command_builder.h"
 #include "karn/play/aiming.h"
 #include "karn/play/map_object.h"
 #include "karn/play/mobj_life.h"

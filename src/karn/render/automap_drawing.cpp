@@ -10,7 +10,7 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "karn/play/play_services.h"
-#include "karn/menus/menu_text.h"
+#include "karn/render/render_services.h"
 #include "karn/play/info.h"
 #include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"

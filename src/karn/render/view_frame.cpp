@@ -16,7 +16,6 @@
 #include "display/timer.h"
 #include "display/window.h"
 #include "karn/play/play_services.h"
-#include "karn/flow/game_ticker.h"
 #include "karn/play/info.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
@@ -33,7 +32,7 @@
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "display/game_hooks.h"
-#include "karn/flow/tic_command_builder.h"
+#include "karn/render/render_services.h"
 #include "fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
@@ -57,6 +56,8 @@ uint32_t view_angle_offset = 0;
 fixed_t frame_fraction;
 RenderCounters render_counters;
 uint8_t save_preview[kSavePreviewWidth * kSavePreviewHeight];
+int32_t save_preview_wanted = 0;
+int32_t save_preview_valid = 0;
 
 bool R_InterpolationGate()
 {

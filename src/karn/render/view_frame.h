@@ -39,6 +39,10 @@ extern RenderCounters render_counters;
 constexpr int32_t kSavePreviewWidth = 72;
 constexpr int32_t kSavePreviewHeight = 45;
 extern uint8_t save_preview[kSavePreviewWidth * kSavePreviewHeight];
+// Set by the save menu and the network save request: the next view is
+// captured into save_preview, which is then valid for the saved game.
+extern int32_t save_preview_wanted;
+extern int32_t save_preview_valid;
 
 // The world moved in the last game tic and frames are uncapped: the gate of
 // everything drawn between two tics.

@@ -10,7 +10,7 @@
 #include "karn/flow/intermission.h"
 #include "karn/flow/rewind.h"
 #include "karn/flow/sound_control.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/play/level_data.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/level_fixture.h"

@@ -7,12 +7,13 @@
 #include "karn/flow/demos.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/status_face.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/flow/tic_command_builder.h"
 #include "patch/patch_strings.h"
 #include "support/child_process.h"
 #include "support/fresh_process.h"
 #include "karn/render/automap.h"
+#include "karn/render/view_frame.h"
 #include "support/recorded_calls.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "karn/flow/demos.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 
 class InputTest : public fixture::MenuTest
 {

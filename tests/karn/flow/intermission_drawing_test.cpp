@@ -19,7 +19,7 @@
 #include "karn/render/sprites.h"
 #include "karn/render/textures.h"
 #include "karn/flow/game_main.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/flow/sound_fixture.h"
 #include "support/lump_directory_reset.h"
 #include "zone.h"

@@ -19,7 +19,7 @@
 #include "karn/flow/sound_fixture.h"
 #include "karn/play/player.h"
 #include "karn/flow/new_game.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "support/lump_directory_reset.h"
 #include "support/recorded_calls.h"
 

@@ -21,7 +21,7 @@
 #include "karn/flow/demos.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/new_game.h"
-#include "karn/flow/tic_command.h"
+#include "karn/play/tic_command.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/info.h"
 #include "karn/play/level_fixture.h"

@@ -1,6 +1,7 @@
 // The first game's 24-byte tic command: one player's input for one tic, built
 // by the tic-command builder, carried by the tic loop and the network, and
-// read by the play simulation. Its layout is stored in demos and rewind frames.
+// read by the play simulation, the lowest of them, whose room it sits in. Its
+// layout is stored in demos and rewind frames.
 #pragma once
 #include <cstddef>
 #include <cstdint>
