@@ -183,6 +183,19 @@ static void LowColumnRows(uint32_t *first, uint32_t *second, int32_t rows, Texel
     CopyToPair(second + copied, first + copied, rows - copied);
 }
 
+// The count + 1 rows of a plain column from d0 down: one screen column, or
+// the pair of columns of a low-detail one.
+template <bool Low, class Texel>
+static void PlainColumnRows(uint32_t *d0, const ColumnDrawState &s, int32_t count, Texel texel)
+{
+    if (Low)
+        LowColumnRows(d0, Pixel(2 * s.x + 1, s.first_row), count + 1, texel);
+    else
+        do
+            *d0++ = texel();
+        while (count--);
+}
+
 template <bool Low>
 static void PlainColumn()
 {
@@ -196,7 +209,6 @@ static void PlainColumn()
     const uint32_t *cm0 = s.colormap0, *cm1 = s.colormap1;
     const fixed_t step = s.step;
     const int32_t h = s.texture_height;
-    const int32_t rows = count + 1;
     TexelCursor cursor(s, true);
     fixed_t f = cursor.f;
     if (cursor.height16)
@@ -209,12 +221,7 @@ static void PlainColumn()
                 f -= height16;
             return (bright[t] ? cm1 : cm0)[t];
         };
-        if (Low)
-            LowColumnRows(d0, Pixel(2 * s.x + 1, s.first_row), rows, texel);
-        else
-            do
-                *d0++ = texel();
-            while (count--);
+        PlainColumnRows<Low>(d0, s, count, texel);
         return;
     }
     const int32_t mask = h - 1;
@@ -223,12 +230,7 @@ static void PlainColumn()
         f += step;
         return (bright[t] ? cm1 : cm0)[t];
     };
-    if (Low)
-        LowColumnRows(d0, Pixel(2 * s.x + 1, s.first_row), rows, texel);
-    else
-        do
-            *d0++ = texel();
-        while (count--);
+    PlainColumnRows<Low>(d0, s, count, texel);
 }
 
 template <bool Low>
