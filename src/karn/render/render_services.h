@@ -1,7 +1,7 @@
 // What the renderer asks of the rooms above it: the values owned by the game
-// flow and the menus that the view and the automap read. Each is defined by
-// its owner above, so render depends on nothing above it but this list (and,
-// for what play asks too, play_services.h).
+// flow and the menus that the view and the automap read and play does not
+// (those that play reads too are in play_services.h). Each is defined by its
+// owner above, so render depends on nothing above it but these two lists.
 #pragma once
 #include <cstdint>
 
