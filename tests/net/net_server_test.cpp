@@ -469,3 +469,44 @@ TEST_F(NetServerTest, TheControllerLaunchesWhenTheNodesAreIn)
     EXPECT_TRUE(peers[0].launched);
     EXPECT_TRUE(peers[1].launched);
 }
+
+// A player whose SYN reply was lost says SYN again after the controller
+// launched the game: it is in the game already, so the server neither
+// refuses it nor lets it in twice, and the reply that is resent lets it
+// join the game that starts.
+TEST_F(NetServerTest, ARepeatedSynAfterTheLaunchIsNotRefused)
+{
+    ConnectOwnClient();
+    peers[0].Join(0, "second");
+    // The server takes the SYN; its reply is lost.
+    for (int i = 0; i < 200 && !(net_client_received_wait_data && net_client_wait_data.num_players == 2); ++i)
+    {
+        NET_CL_Run();
+        NET_SV_Run();
+        for (NetPacket *p : to_peer[0])
+            NET_FreePacket(p);
+        to_peer[0].clear();
+        net_fake_ms += 10;
+    }
+    ASSERT_EQ(net_client_wait_data.num_players, 2);
+    NET_CL_LaunchGame();
+    for (int i = 0; i < 50 && server_state != 1; ++i)
+    {
+        NET_CL_Run();
+        NET_SV_Run();
+        for (NetPacket *p : to_peer[0])
+            NET_FreePacket(p);
+        to_peer[0].clear();
+        net_fake_ms += 10;
+    }
+    ASSERT_EQ(server_state, 1);
+    // The second SYN, a second later.
+    net_fake_ms += 1000;
+    peers[0].Join(0, "second");
+    for (int i = 0; i < 300 && !peers[0].launched; ++i)
+        Step();
+    EXPECT_TRUE(peers[0].rejections.empty()) << peers[0].rejections[0];
+    EXPECT_EQ(peers[0].conn.state, net_conn_state_connected);
+    EXPECT_TRUE(peers[0].launched);
+    EXPECT_EQ(NET_SV_ActiveClients(), 2);
+}
