@@ -510,3 +510,74 @@ TEST_F(NetServerTest, ARepeatedSynAfterTheLaunchIsNotRefused)
     EXPECT_TRUE(peers[0].launched);
     EXPECT_EQ(NET_SV_ActiveClients(), 2);
 }
+
+// Tics that arrive in the same batch as the game start (the start was lost
+// once and came again behind them) reach the tic loop only once it knows its
+// own player: the other player's command is in its slot, in the game.
+TEST_F(NetServerTest, TicsThatComeWithTheGameStartKeepTheOtherPlayersCommands)
+{
+    NET_SV_Reset();
+    server_address[0] = {&client_side, 0, nullptr};
+    to_peer[0].push_back([] {
+        NetPacket *reply = Packet(net_packet_syn | net_packet_reliable);
+        NET_WriteInt8(reply, 0);
+        NET_WriteString(reply, net_short_version);
+        NET_WriteProtocol(reply, net_protocol_karn_0);
+        return reply;
+    }());
+    ConnectData data = {};
+    NET_ReferenceAddress(&server_address[0]);
+    ASSERT_EQ(NET_CL_Connect(&server_address[0], &data), 1);
+    NET_ReleaseAddress(&server_address[0]);
+    NetPacket *launch = Packet(net_packet_launch | net_packet_reliable);
+    NET_WriteInt8(launch, 1);
+    NET_WriteInt8(launch, 2);
+    to_peer[0].push_back(launch);
+    NET_CL_Run();
+    ASSERT_EQ(net_client_waiting_for_launch, 0);
+
+    // The game start, and the first two tics with player 0's commands.
+    GameSettings started = {};
+    started.num_players = 2;
+    started.consoleplayer = 1;
+    started.ticdup = 1;
+    started.extratics = 1;
+    started.new_sync = 1;
+    started.episode = 1;
+    started.map = 1;
+    NetPacket *start = Packet(net_packet_game_start | net_packet_reliable);
+    NET_WriteInt8(start, 2);
+    NET_PutGameSettings(start, &started);
+    to_peer[0].push_back(start);
+    NetPacket *tics = Packet(net_packet_game_data);
+    NET_WriteInt8(tics, 0);
+    NET_WriteInt8(tics, 2);
+    alignas(4) uint8_t before[kTicCommandBytes] = {};
+    alignas(4) uint8_t command[kTicCommandBytes] = {};
+    for (int t = 0; t < 2; ++t)
+    {
+        FullTic full = {};
+        full.seq = uint32_t(t);
+        full.playeringame[0] = 1;
+        command[0] = uint8_t(10 + t);
+        NET_TicDiffMake(before, command, &full.cmds[0]);
+        memcpy(before, command, kTicCommandBytes);
+        NET_PutFullTic(tics, &full, 0);
+    }
+    to_peer[0].push_back(tics);
+
+    GameSettings settings = {};
+    settings.ticdup = 1;
+    D_StartNetGame(&settings);
+    EXPECT_EQ(local_player, 1);
+    NET_CL_Run();
+    ASSERT_EQ(received_tics, 2);
+    for (int t = 0; t < 2; ++t)
+    {
+        EXPECT_EQ(tic_ring[t].in_game[0], 1) << "tic " << t;
+        EXPECT_EQ(tic_ring[t].commands[0][0], uint8_t(10 + t)) << "tic " << t;
+    }
+    for (Datagram &d : to_server)
+        NET_FreePacket(d.packet);
+    to_server.clear();
+}
