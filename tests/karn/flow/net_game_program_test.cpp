@@ -38,8 +38,8 @@ std::vector<std::string> WholeTics(const std::string &text)
 std::string StartsLevel(const fixture::TempDir &dir)
 {
     fixture::LevelData level = fixture::TwoRooms();
-    level.things = {{64, 64, 90, 1, 7},   {96, 96, 0, 2, 7},    {32, 96, 0, 3, 7},
-                    {96, 32, 0, 4, 7},    {200, 64, 180, 3001, 7}, {200, 100, 180, 3001, 7}};
+    level.things = {{64, 64, 90, 1, 7}, {96, 96, 0, 2, 7},        {32, 96, 0, 3, 7},
+                    {96, 32, 0, 4, 7},  {200, 64, 180, 3001, 7}, {200, 100, 180, 3001, 7}};
     fixture::WadBuilder pwad(false);
     fixture::AddLevel(pwad, "MAP01", level);
     return pwad.WriteTo(dir.File("starts.wad"));
@@ -49,8 +49,8 @@ std::string StartsLevel(const fixture::TempDir &dir)
 // sound, the test data with the level on top.
 std::vector<std::string> CommonOptions(const fixture::TempDir &dir, const std::string &level_file)
 {
-    return {"-nogui",     "-nodraw", "-nosound",         "-iwad",   fixture::TestIwadPath(), "-noautoload",
-            "-savedir",   dir.File("saves"), "-nomouse", "-file",   level_file};
+    return {"-nogui",   "-nodraw",         "-nosound", "-iwad", fixture::TestIwadPath(), "-noautoload",
+            "-savedir", dir.File("saves"), "-nomouse", "-file", level_file};
 }
 
 // One program of a network game: the host (with -server, -nodes and the
