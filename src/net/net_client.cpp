@@ -65,6 +65,10 @@ static int32_t last_error = 0;
 static int32_t cumul_error = 0;
 static int32_t need_ack = 0;
 static int64_t gamedata_recv_time = 0;
+// The tic loop took the game's settings. Tics that arrive with the game
+// start wait in the window until then: the loop stores them around its own
+// player's slot, which it learns from those settings.
+static int32_t settings_taken = 0;
 
 static int64_t Now()
 {
@@ -166,6 +170,7 @@ int NET_CL_GetSettings(GameSettings *out)
     if (client_state != client_in_game)
         return 0;
     *out = settings;
+    settings_taken = 1;
     return 1;
 }
 
@@ -279,6 +284,7 @@ static void ParseGameStart(NetPacket *packet)
     settings = got;
     NET_Log("client: beginning game state");
     client_state = client_in_game;
+    settings_taken = 0;
     memset(recvwindow, 0, sizeof(recvwindow));
     recvwindow_start = 0;
     memset(base_commands, 0, sizeof(base_commands));
@@ -543,7 +549,8 @@ void NET_CL_Run()
     net_client_waiting_for_launch = client_state == client_waiting_launch;
     if (client_state == client_in_game)
     {
-        AdvanceWindow();
+        if (settings_taken)
+            AdvanceWindow();
         CheckResends();
         CheckAck();
     }
@@ -671,6 +678,7 @@ void NET_CL_Reset()
     net_client_reject_reason = "Unknown reason";
     latency = last_error = cumul_error = 0;
     need_ack = 0;
+    settings_taken = 0;
     memset(send_queue, 0, sizeof(send_queue));
     memset(recvwindow, 0, sizeof(recvwindow));
     recvwindow_start = 0;

@@ -337,6 +337,14 @@ static void ParseSYN(NetPacket *packet, ServerClient *c, NetAddress *addr)
         NET_Log("server: error: failed to read player name");
         return;
     }
+    // A client whose SYN reply was lost says SYN again, perhaps after the
+    // game was launched: it is in already, and a refusal now would end its
+    // connection while the reply is still on its way.
+    if (c != nullptr && c->connection.state != net_conn_state_disconnected)
+    {
+        NET_Log("server: client is already initialized (duplicate SYN?)");
+        return;
+    }
     if (server_state != 0)
     {
         NET_Log("server: error: not in waiting launch state, server_state=%d", server_state);
@@ -370,14 +378,7 @@ static void ParseSYN(NetPacket *packet, ServerClient *c, NetAddress *addr)
     }
 
     if (c != nullptr)
-    {
-        if (c->connection.state != net_conn_state_disconnected)
-        {
-            NET_Log("server: client is already initialized (duplicate SYN?)");
-            return;
-        }
         FreeSlot(c);
-    }
     ServerClient *slot = nullptr;
     for (ServerClient &candidate : clients)
     {

@@ -22,245 +22,27 @@
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/net_exchange.h"
+#include "support/net_hand_peers.h"
 
 namespace {
 
 using fixture::net_fake_ms;
-
-// ------------------------------------------------------------ hand peers
-//
-// Peers the server sees through a transport of their own: what a peer
-// sends goes into the server's inbox marked with the peer's number, what
-// the server sends to a peer goes into that peer's inbox.
-
-constexpr int kPeers = 40;
-
-struct Datagram
-{
-    int from;
-    NetPacket *packet;
-};
-std::deque<Datagram> to_server;
-std::deque<NetPacket *> to_peer[kPeers];
-NetAddress peer_address[kPeers];    // the peers as the server sees them
-NetAddress server_address[kPeers];  // the server as each peer sees it
-
-int Yes()
-{
-    return 1;
-}
-void ServerSideSend(NetAddress *address, NetPacket *packet)
-{
-    to_peer[intptr_t(address->handle)].push_back(NET_PacketDup(packet));
-}
-int ServerSideRecv(NetAddress **address, NetPacket **packet)
-{
-    if (to_server.empty())
-        return 0;
-    *address = &peer_address[to_server.front().from];
-    *packet = to_server.front().packet;
-    to_server.pop_front();
-    return 1;
-}
-void PeerText(NetAddress *address, char *buffer, int size)
-{
-    snprintf(buffer, size_t(size), "peer %d", int(intptr_t(address->handle)));
-}
-void NoFree(NetAddress *)
-{
-}
-NetAddress *NoResolve(const char *)
-{
-    return nullptr;
-}
-NetModule server_side = {Yes, Yes, ServerSideSend, ServerSideRecv, PeerText, NoFree, NoResolve};
-
-void PeerSideSend(NetAddress *address, NetPacket *packet)
-{
-    to_server.push_back({int(intptr_t(address->handle)), NET_PacketDup(packet)});
-}
-int NoRecv(NetAddress **, NetPacket **)
-{
-    return 0;
-}
-NetModule peer_side = {Yes, Yes, PeerSideSend, NoRecv, PeerText, NoFree, NoResolve};
-
-void SendRaw(int from, const std::vector<uint8_t> &bytes)
-{
-    NetPacket *packet = NET_NewPacket(int32_t(bytes.size()) + 1);
-    for (uint8_t b : bytes)
-        NET_WriteInt8(packet, b);
-    to_server.push_back({from, packet});
-}
-
-using Tic = std::array<uint8_t, kMaxNetPlayers * kTicCommandBytes + kMaxNetPlayers>;
-
-// A player or observer written against the protocol, not against the
-// program's client: it joins, answers the launch, plays one command per
-// step and rebuilds every tic the server relays.
-struct HandPeer
-{
-    int index = 0;
-    NetConnection conn = {};
-    bool drone = false;
-    bool in_game = false;
-    bool launched = false;
-    int32_t consoleplayer = -1;
-    WaitData wait = {};
-    bool got_wait = false;
-    std::vector<std::string> rejections;
-    std::vector<std::string> messages;
-    std::map<uint32_t, FullTic> pending;
-    uint32_t window_start = 0;
-    alignas(4) uint8_t base[kMaxNetPlayers][kTicCommandBytes] = {};
-    alignas(4) uint8_t last_sent[kTicCommandBytes] = {};
-    std::vector<std::array<uint8_t, kTicCommandBytes>> own;  // by tic
-    std::vector<Tic> tics;                                   // as rebuilt
-    uint32_t gamemode = 0, gamemission = 0, max_players = 4;
-
-    void Join(int i, const char *name, bool as_drone = false)
-    {
-        index = i;
-        drone = as_drone;
-        server_address[i] = {&peer_side, 0, reinterpret_cast<void *>(intptr_t(i))};
-        peer_address[i] = {&server_side, 0, reinterpret_cast<void *>(intptr_t(i))};
-        NET_Conn_InitClient(&conn, &server_address[i]);
-        NetPacket *packet = NET_NewPacket(64);
-        NET_WriteInt16(packet, net_packet_syn);
-        NET_WriteInt32(packet, net_syn_magic);
-        NET_WriteString(packet, net_short_version);
-        NET_WriteProtocolList(packet);
-        ConnectData data = {};
-        data.gamemode = int32_t(gamemode);
-        data.gamemission = int32_t(gamemission);
-        data.max_players = int32_t(max_players);
-        data.drone = drone;
-        NET_PutConnectData(packet, &data);
-        NET_WriteString(packet, name);
-        NET_Conn_SendPacket(&conn, packet);
-        NET_FreePacket(packet);
-    }
-
-    void Handle(NetPacket *packet)
-    {
-        uint32_t type;
-        if (!NET_ReadInt16(packet, &type) || NET_Conn_Packet(&conn, packet, &type))
-            return;
-        if (type == net_packet_syn)
-        {
-            conn.state = net_conn_state_connected;
-            conn.protocol = net_protocol_karn_0;
-        }
-        else if (type == net_packet_rejected)
-        {
-            const char *text = NET_ReadString(packet);
-            rejections.push_back(text != nullptr ? text : "");
-        }
-        else if (type == net_packet_waiting_data)
-            got_wait = NET_GetWaitData(packet, &wait);
-        else if (type == net_packet_console_message)
-            messages.push_back(NET_ReadString(packet));
-        else if (type == net_packet_launch)
-        {
-            launched = true;
-            GameSettings settings = {};
-            NetPacket *reply = NET_Conn_NewReliable(&conn, net_packet_game_start);
-            NET_PutGameSettings(reply, &settings);
-        }
-        else if (type == net_packet_game_start)
-        {
-            GameSettings settings;
-            if (NET_GetGameSettings(packet, &settings))
-            {
-                in_game = true;
-                consoleplayer = settings.consoleplayer;
-            }
-        }
-        else if (type == net_packet_game_data)
-        {
-            uint32_t seq, count;
-            if (!NET_ReadInt8(packet, &seq) || !NET_ReadInt8(packet, &count))
-                return;
-            seq = NET_ExpandTicNum(window_start, seq);
-            for (uint32_t i = 0; i < count; ++i)
-            {
-                FullTic full;
-                if (!NET_GetFullTic(packet, &full, 0))
-                    return;
-                if (seq + i >= window_start)
-                    pending[seq + i] = full;
-            }
-            Advance();
-        }
-    }
-
-    void Advance()
-    {
-        while (pending.count(window_start) && window_start < own.size())
-        {
-            const FullTic &full = pending[window_start];
-            Tic tic = {};
-            for (int p = 0; p < kMaxNetPlayers; ++p)
-            {
-                uint8_t *slot = tic.data() + p * kTicCommandBytes;
-                if (!drone && p == consoleplayer)
-                {
-                    memcpy(slot, own[window_start].data(), kTicCommandBytes);
-                    tic[kMaxNetPlayers * kTicCommandBytes + p] = 1;
-                    continue;
-                }
-                if (!full.playeringame[p])
-                    continue;
-                NET_TicDiffApply(base[p], &full.cmds[p], slot);
-                memcpy(base[p], slot, kTicCommandBytes);
-                tic[kMaxNetPlayers * kTicCommandBytes + p] = 1;
-            }
-            tics.push_back(tic);
-            pending.erase(window_start);
-            ++window_start;
-        }
-    }
-
-    // The peer's command for its next tic, sent with the one before it.
-    void Play(const uint8_t *command)
-    {
-        std::array<uint8_t, kTicCommandBytes> c;
-        memcpy(c.data(), command, kTicCommandBytes);
-        own.push_back(c);
-        const uint32_t tic = uint32_t(own.size() - 1);
-        const uint32_t first = tic > 0 ? tic - 1 : 0;
-        NetPacket *packet = NET_NewPacket(128);
-        NET_WriteInt16(packet, net_packet_game_data);
-        NET_WriteInt8(packet, window_start & 0xff);
-        NET_WriteInt8(packet, first & 0xff);
-        NET_WriteInt8(packet, tic - first + 1);
-        alignas(4) uint8_t last[kTicCommandBytes] = {};
-        if (first > 0)
-            memcpy(last, own[first - 1].data(), kTicCommandBytes);
-        for (uint32_t t = first; t <= tic; ++t)
-        {
-            TicDiff diff;
-            NET_TicDiffMake(last, own[t].data(), &diff);
-            memcpy(last, own[t].data(), kTicCommandBytes);
-            NET_WriteInt16(packet, 0);
-            NET_PutTicDiff(packet, &diff, 0);
-        }
-        NET_Conn_SendPacket(&conn, packet);
-        NET_FreePacket(packet);
-    }
-
-    void Step()
-    {
-        while (!to_peer[index].empty())
-        {
-            NetPacket *packet = to_peer[index].front();
-            to_peer[index].pop_front();
-            Handle(packet);
-            NET_FreePacket(packet);
-        }
-        NET_Conn_Run(&conn);
-    }
-};
+using fixture::HandPeer;
+using fixture::kPeers;
+using fixture::SendRaw;
+using fixture::server_side;
+using fixture::Tic;
+using fixture::to_peer;
+using fixture::to_server;
+using fixture::Datagram;
+using fixture::NoFree;
+using fixture::NoRecv;
+using fixture::NoResolve;
+using fixture::peer_address;
+using fixture::PeerSideSend;
+using fixture::PeerText;
+using fixture::server_address;
+using fixture::Yes;
 
 // What the program's own client builds: a command that differs every tic.
 int built_for = 0;
@@ -686,4 +468,116 @@ TEST_F(NetServerTest, TheControllerLaunchesWhenTheNodesAreIn)
         Step();
     EXPECT_TRUE(peers[0].launched);
     EXPECT_TRUE(peers[1].launched);
+}
+
+// A player whose SYN reply was lost says SYN again after the controller
+// launched the game: it is in the game already, so the server neither
+// refuses it nor lets it in twice, and the reply that is resent lets it
+// join the game that starts.
+TEST_F(NetServerTest, ARepeatedSynAfterTheLaunchIsNotRefused)
+{
+    ConnectOwnClient();
+    peers[0].Join(0, "second");
+    // The server takes the SYN; its reply is lost.
+    for (int i = 0; i < 200 && !(net_client_received_wait_data && net_client_wait_data.num_players == 2); ++i)
+    {
+        NET_CL_Run();
+        NET_SV_Run();
+        for (NetPacket *p : to_peer[0])
+            NET_FreePacket(p);
+        to_peer[0].clear();
+        net_fake_ms += 10;
+    }
+    ASSERT_EQ(net_client_wait_data.num_players, 2);
+    NET_CL_LaunchGame();
+    for (int i = 0; i < 50 && server_state != 1; ++i)
+    {
+        NET_CL_Run();
+        NET_SV_Run();
+        for (NetPacket *p : to_peer[0])
+            NET_FreePacket(p);
+        to_peer[0].clear();
+        net_fake_ms += 10;
+    }
+    ASSERT_EQ(server_state, 1);
+    // The second SYN, a second later.
+    net_fake_ms += 1000;
+    peers[0].Join(0, "second");
+    for (int i = 0; i < 300 && !peers[0].launched; ++i)
+        Step();
+    EXPECT_TRUE(peers[0].rejections.empty()) << peers[0].rejections[0];
+    EXPECT_EQ(peers[0].conn.state, net_conn_state_connected);
+    EXPECT_TRUE(peers[0].launched);
+    EXPECT_EQ(NET_SV_ActiveClients(), 2);
+}
+
+// Tics that arrive in the same batch as the game start (the start was lost
+// once and came again behind them) reach the tic loop only once it knows its
+// own player: the other player's command is in its slot, in the game.
+TEST_F(NetServerTest, TicsThatComeWithTheGameStartKeepTheOtherPlayersCommands)
+{
+    NET_SV_Reset();
+    server_address[0] = {&client_side, 0, nullptr};
+    to_peer[0].push_back([] {
+        NetPacket *reply = Packet(net_packet_syn | net_packet_reliable);
+        NET_WriteInt8(reply, 0);
+        NET_WriteString(reply, net_short_version);
+        NET_WriteProtocol(reply, net_protocol_karn_0);
+        return reply;
+    }());
+    ConnectData data = {};
+    NET_ReferenceAddress(&server_address[0]);
+    ASSERT_EQ(NET_CL_Connect(&server_address[0], &data), 1);
+    NET_ReleaseAddress(&server_address[0]);
+    NetPacket *launch = Packet(net_packet_launch | net_packet_reliable);
+    NET_WriteInt8(launch, 1);
+    NET_WriteInt8(launch, 2);
+    to_peer[0].push_back(launch);
+    NET_CL_Run();
+    ASSERT_EQ(net_client_waiting_for_launch, 0);
+
+    // The game start, and the first two tics with player 0's commands.
+    GameSettings started = {};
+    started.num_players = 2;
+    started.consoleplayer = 1;
+    started.ticdup = 1;
+    started.extratics = 1;
+    started.new_sync = 1;
+    started.episode = 1;
+    started.map = 1;
+    NetPacket *start = Packet(net_packet_game_start | net_packet_reliable);
+    NET_WriteInt8(start, 2);
+    NET_PutGameSettings(start, &started);
+    to_peer[0].push_back(start);
+    NetPacket *tics = Packet(net_packet_game_data);
+    NET_WriteInt8(tics, 0);
+    NET_WriteInt8(tics, 2);
+    alignas(4) uint8_t before[kTicCommandBytes] = {};
+    alignas(4) uint8_t command[kTicCommandBytes] = {};
+    for (int t = 0; t < 2; ++t)
+    {
+        FullTic full = {};
+        full.seq = uint32_t(t);
+        full.playeringame[0] = 1;
+        command[0] = uint8_t(10 + t);
+        NET_TicDiffMake(before, command, &full.cmds[0]);
+        memcpy(before, command, kTicCommandBytes);
+        NET_PutFullTic(tics, &full, 0);
+    }
+    to_peer[0].push_back(tics);
+
+    GameSettings settings = {};
+    settings.ticdup = 1;
+    D_StartNetGame(&settings);
+    EXPECT_EQ(local_player, 1);
+    NET_CL_Run();
+    ASSERT_EQ(received_tics, 2);
+    for (int t = 0; t < 2; ++t)
+    {
+        EXPECT_EQ(tic_ring[t].in_game[0], 1) << "tic " << t;
+        EXPECT_EQ(tic_ring[t].commands[0][0], uint8_t(10 + t)) << "tic " << t;
+    }
+    for (Datagram &d : to_server)
+        NET_FreePacket(d.packet);
+    to_server.clear();
 }

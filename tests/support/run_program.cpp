@@ -37,13 +37,16 @@ static std::string Slurp(const std::string &path)
     return ss.str();
 }
 
-RunResult RunProgram(const std::string &name, const std::vector<std::string> &args,
-                     const std::map<std::string, std::string> &env, const std::string &cwd,
-                     int timeout_seconds, const std::string &argv0)
+StartedProgram::StartedProgram(const std::string &name, const std::vector<std::string> &args,
+                               const std::map<std::string, std::string> &env, const std::string &cwd,
+                               const std::string &argv0)
 {
-    TempDir io;
-    std::string out_path = io.File("stdout");
-    std::string err_path = io.File("stderr");
+    char tmpl[] = "/tmp/merid-run-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    io_dir_ = tmpl;
+    out_path_ = io_dir_ + "/stdout";
+    err_path_ = io_dir_ + "/stderr";
     std::string program = ProgramPath(name);
 
     std::vector<std::string> argv_s{argv0.empty() ? program : argv0};
@@ -81,8 +84,8 @@ RunResult RunProgram(const std::string &name, const std::vector<std::string> &ar
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!cwd.empty())
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
@@ -90,31 +93,89 @@ RunResult RunProgram(const std::string &name, const std::vector<std::string> &ar
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        throw std::runtime_error("cannot start " + program + ": " + strerror(rc));
-
-    RunResult result;
-    int status = 0;
-    for (int waited_ms = 0;; waited_ms += 10)
     {
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            break;
+        std::error_code ec;
+        std::filesystem::remove_all(io_dir_, ec);
+        throw std::runtime_error("cannot start " + program + ": " + strerror(rc));
+    }
+    pid_ = pid;
+}
+
+StartedProgram::~StartedProgram()
+{
+    if (!ended_)
+    {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(io_dir_, ec);
+}
+
+void StartedProgram::Reap(int status)
+{
+    ended_ = true;
+    status_ = status;
+}
+
+bool StartedProgram::Running()
+{
+    if (ended_)
+        return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_)
+        Reap(status);
+    return !ended_;
+}
+
+void StartedProgram::Signal(int signal_number)
+{
+    if (!ended_)
+        kill(pid_, signal_number);
+}
+
+RunResult StartedProgram::Wait(int timeout_seconds)
+{
+    RunResult result;
+    for (int waited_ms = 0; Running(); waited_ms += 10)
+    {
         if (waited_ms >= timeout_seconds * 1000)
         {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            kill(pid_, SIGKILL);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            Reap(status);
             result.err = "(killed after timeout)\n";
             break;
         }
         usleep(10000);
     }
-    if (WIFEXITED(status))
-        result.exit_code = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        result.exit_code = 128 + WTERMSIG(status);
-    result.out = Slurp(out_path);
-    result.err += Slurp(err_path);
+    if (WIFEXITED(status_))
+        result.exit_code = WEXITSTATUS(status_);
+    else if (WIFSIGNALED(status_))
+        result.exit_code = 128 + WTERMSIG(status_);
+    result.out = Out();
+    result.err += Err();
     return result;
+}
+
+std::string StartedProgram::Out() const
+{
+    return Slurp(out_path_);
+}
+
+std::string StartedProgram::Err() const
+{
+    return Slurp(err_path_);
+}
+
+RunResult RunProgram(const std::string &name, const std::vector<std::string> &args,
+                     const std::map<std::string, std::string> &env, const std::string &cwd,
+                     int timeout_seconds, const std::string &argv0)
+{
+    StartedProgram program(name, args, env, cwd, argv0);
+    return program.Wait(timeout_seconds);
 }
 
 // The folders alive in this process, with their makers. A death test's

@@ -27,6 +27,38 @@ RunResult RunProgram(const std::string &name, const std::vector<std::string> &ar
                      const std::map<std::string, std::string> &env = {}, const std::string &cwd = "",
                      int timeout_seconds = 30, const std::string &argv0 = "");
 
+// A program started in the background, for tests that watch it while it runs
+// (network games of several programs): its output goes to files that can be
+// read at any time. The program is killed and reaped when the object goes,
+// on every path out of a test.
+class StartedProgram
+{
+  public:
+    StartedProgram(const std::string &name, const std::vector<std::string> &args,
+                   const std::map<std::string, std::string> &env = {}, const std::string &cwd = "",
+                   const std::string &argv0 = "");
+    ~StartedProgram();
+    StartedProgram(const StartedProgram &) = delete;
+    StartedProgram &operator=(const StartedProgram &) = delete;
+
+    int pid() const { return pid_; }
+    // True while it has not ended (an ended program is reaped here).
+    bool Running();
+    void Signal(int signal_number);
+    // Waits until it ends, at most the time limit, then kills it; reaps it
+    // and returns how it ended with all it printed.
+    RunResult Wait(int timeout_seconds);
+    std::string Out() const;
+    std::string Err() const;
+
+  private:
+    void Reap(int status);
+    int pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
+    std::string out_path_, err_path_, io_dir_;
+};
+
 // A fresh, empty temporary folder, removed when the object goes, by the
 // process that made it only: a forked child (a death test, RunInChild) that
 // exits through the static destructors leaves its parent's folders alone.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,9 +33,311 @@ std::vector<std::string> WholeTics(const std::string &text)
     return tics;
 }
 
+// The two rooms with a start for each of four players and two monsters,
+// whose moves draw from the play random numbers.
+std::string StartsLevel(const fixture::TempDir &dir)
+{
+    fixture::LevelData level = fixture::TwoRooms();
+    level.things = {{64, 64, 90, 1, 7}, {96, 96, 0, 2, 7},        {32, 96, 0, 3, 7},
+                    {96, 32, 0, 4, 7},  {200, 64, 180, 3001, 7}, {200, 100, 180, 3001, 7}};
+    fixture::WadBuilder pwad(false);
+    fixture::AddLevel(pwad, "MAP01", level);
+    return pwad.WriteTo(dir.File("starts.wad"));
+}
+
+// The options every program of a test game shares: no window drawn, no
+// sound, the test data with the level on top.
+std::vector<std::string> CommonOptions(const fixture::TempDir &dir, const std::string &level_file)
+{
+    return {"-nogui",   "-nodraw",         "-nosound", "-iwad", fixture::TestIwadPath(), "-noautoload",
+            "-savedir", dir.File("saves"), "-nomouse", "-file", level_file};
+}
+
+// One program of a network game: the host (with -server, -nodes and the
+// port) or a program that joins it, recording a demo and its trace and
+// writing the network log under its name.
+struct Node
+{
+    std::string name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::unique_ptr<fixture::StartedProgram> program;
+    fixture::RunResult result;
+
+    std::string Demo(const fixture::TempDir &dir) const { return dir.File(name + ".lmp"); }
+    std::string Trace(const fixture::TempDir &dir) const { return dir.File(name + ".trace"); }
+    std::string Log(const fixture::TempDir &dir) const { return dir.File(name + ".log"); }
+};
+
+// A network game of programs on 127.0.0.1, the first of them the host.
+class NetGame
+{
+  public:
+    // Without `record`, the programs record no demo and write no trace: a
+    // program that records ends its recording, and with it the program, when
+    // a player leaves the game.
+    explicit NetGame(int players_and_drones, bool record = true) : nodes_(players_and_drones)
+    {
+        level_ = StartsLevel(dir_);
+        port_ = std::to_string(fixture::FreeLoopbackPort());
+        for (int i = 0; i < players_and_drones; ++i)
+        {
+            Node &n = nodes_[size_t(i)];
+            n.name = i == 0 ? "host" : "joiner" + std::to_string(i);
+            n.args = CommonOptions(dir_, level_);
+            if (i == 0)
+                n.args.insert(n.args.end(), {"-server", "-nodes", std::to_string(players_and_drones), "-port", port_});
+            else
+                n.args.insert(n.args.end(), {"-connect", "127.0.0.1:" + port_});
+            if (record)
+                n.args.insert(n.args.end(), {"-record", dir_.File(n.name), "-tracedemo", n.Trace(dir_)});
+            n.args.insert(n.args.end(), {"-netlog", n.Log(dir_)});
+        }
+    }
+
+    Node &node(int i) { return nodes_[size_t(i)]; }
+    const fixture::TempDir &dir() const { return dir_; }
+    const std::string &port() const { return port_; }
+
+    // The programs lose this share of what they send to each other (seeded
+    // per program), by the lossy sendto preloaded into them.
+    void LoseDatagrams(int percent)
+    {
+        for (size_t i = 0; i < nodes_.size(); ++i)
+        {
+            Node &n = nodes_[i];
+            n.env["LD_PRELOAD"] = MERID_DROP_DATAGRAMS_LIBRARY;
+            n.env["MERID_DROP_PERCENT"] = std::to_string(percent);
+            n.env["MERID_DROP_SEED"] = std::to_string(17 + i);
+            // The loss library is not the sanitizer's runtime, and comes first.
+            const char *asan = getenv("ASAN_OPTIONS");
+            n.env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+        }
+    }
+
+    // One after the other, each once the one before joined the server
+    // (at most 20 seconds each): the host first, so that the others find it
+    // listening, and the players numbered in the order of the nodes.
+    void Start()
+    {
+        for (Node &n : nodes_)
+        {
+            n.program = std::make_unique<fixture::StartedProgram>("merid-karn", n.args, n.env, dir_.path());
+            for (int waited = 0; waited < 200 && n.program->Running() &&
+                                 fixture::ReadTextFile(n.Log(dir_)).find("client: connected successfully") ==
+                                     std::string::npos;
+                 ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    // How many tics the node's trace holds whole by now.
+    int TicsTraced(int i) { return int(WholeTics(fixture::ReadTextFile(node(i).Trace(dir_))).size()); }
+
+    // Waits until each of the nodes named has traced `count` whole tics;
+    // false when one ended or the time ran out first.
+    bool WaitForTics(const std::vector<int> &which, int count, int timeout_seconds)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            bool all = true;
+            for (int i : which)
+            {
+                if (!node(i).program->Running())
+                {
+                    problem_ += node(i).name + " ended before tic " + std::to_string(count) + "\n";
+                    return false;
+                }
+                all = all && TicsTraced(i) >= count;
+            }
+            if (all)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        problem_ += "no tic " + std::to_string(count) + " in time:";
+        for (int i : which)
+            problem_ += " " + node(i).name + " " + std::to_string(TicsTraced(i));
+        problem_ += "\n";
+        return false;
+    }
+
+    // The last number its network log wrote after the text (-1: none yet).
+    int LastLogged(int i, const std::string &text)
+    {
+        const std::string log = fixture::ReadTextFile(node(i).Log(dir_));
+        const size_t at = log.rfind(text);
+        return at == std::string::npos ? -1 : atoi(log.c_str() + at + text.size());
+    }
+
+    // Waits until the network log of each node named wrote a number of at
+    // least `count` after the text; false when one ended or the time ran out.
+    bool WaitForLogged(const std::vector<int> &which, const std::string &text, int count, int timeout_seconds)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            bool all = true;
+            for (int i : which)
+            {
+                if (!node(i).program->Running())
+                {
+                    problem_ += node(i).name + " ended before \"" + text + std::to_string(count) + "\"\n";
+                    return false;
+                }
+                all = all && LastLogged(i, text) >= count;
+            }
+            if (all)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        problem_ += "no \"" + text + std::to_string(count) + "\" in time\n";
+        return false;
+    }
+
+    // Every program still running is asked to quit (the quit signal: a
+    // normal quit, which writes the demo and leaves the game), and all are
+    // waited for.
+    void QuitAll()
+    {
+        for (Node &n : nodes_)
+            if (n.program != nullptr)
+                n.program->Signal(SIGTERM);
+        for (Node &n : nodes_)
+            if (n.program != nullptr)
+                n.result = n.program->Wait(30);
+    }
+
+    std::string Outputs()
+    {
+        std::string text = problem_;
+        for (Node &n : nodes_)
+        {
+            text += "--- " + n.name + "\n";
+            if (n.program != nullptr)
+                text += n.program->Out() + n.program->Err();
+            text += n.result.out + n.result.err;
+        }
+        return text;
+    }
+
+  private:
+    std::string problem_;
+    fixture::TempDir dir_;
+    std::vector<Node> nodes_;
+    std::string level_;
+    std::string port_;
+};
+
+// The demo's header and its first `tics` tics of records (four bytes for
+// each player present); empty when the demo is shorter.
+std::string DemoPrefix(const std::string &demo, int tics)
+{
+    if (demo.size() < 13)
+        return "";
+    int present = 0;
+    for (int i = 9; i < 13; ++i)
+        present += demo[size_t(i)] != 0;
+    const size_t length = 13 + size_t(tics) * 4 * size_t(present);
+    return demo.size() >= length ? demo.substr(0, length) : "";
+}
+
+// The trace's tics up to and including tic `last` (counted from 0).
+std::string TraceThrough(const std::string &trace, int last)
+{
+    const std::vector<std::string> tics = WholeTics(trace);
+    std::string text;
+    for (size_t t = 0; t < tics.size() && int(t) <= last; ++t)
+        text += tics[t];
+    return text;
+}
+
+// The same game, tic for tic, in every node named: the demos agree in
+// their headers (but the console player) and the first `demo_tics` records
+// (a player who leaves changes the size of the records after), and the
+// traces of the world after each of the first `tics` tics are the same.
+void ExpectSameGame(NetGame &game, const std::vector<int> &which, int tics, const std::string &why,
+                    int demo_tics = -1)
+{
+    if (demo_tics < 0)
+        demo_tics = tics;
+    const std::string first_demo =
+        DemoPrefix(fixture::ReadTextFile(game.node(which[0]).Demo(game.dir())), demo_tics);
+    const std::string whole_trace = fixture::ReadTextFile(game.node(which[0]).Trace(game.dir()));
+    const std::string first_trace = TraceThrough(whole_trace, tics - 1);
+    ASSERT_FALSE(first_demo.empty()) << why;
+    ASSERT_GE(WholeTics(whole_trace).size(), size_t(tics)) << why;
+    for (size_t k = 1; k < which.size(); ++k)
+    {
+        const Node &n = game.node(which[k]);
+        std::string demo = DemoPrefix(fixture::ReadTextFile(n.Demo(game.dir())), demo_tics);
+        ASSERT_EQ(demo.size(), first_demo.size()) << n.name << "\n" << why;
+        // Byte 8 is the console player: the one byte where the programs'
+        // demos differ by right.
+        demo[8] = first_demo[8];
+        EXPECT_TRUE(demo == first_demo) << n.name << "'s demo differs";
+        const std::string trace = TraceThrough(fixture::ReadTextFile(n.Trace(game.dir())), tics - 1);
+        ASSERT_EQ(trace, first_trace) << n.name << "'s world differs";
+    }
+}
+
 }  // namespace
 
+// Two programs on 127.0.0.1, a host and a player who joins it, launch the
+// game by themselves (-nodes 2), play 2,000 tics and record them: their
+// demos hold the same 2,000 tics of both players' commands and the world
+// after every tic is the same in both. Nothing in the game ends it at a
+// tic count, so the quit signal ends both programs once they are past tic
+// 2,000 (about a minute of play at 35 tics a second); each writes its demo
+// as it quits.
+TEST(NetGameProgram, TwoProgramsPlayTwoThousandTicsAlike)
+{
+    NetGame game(2);
+    game.Start();
+    const bool played = game.WaitForTics({0, 1}, 2001, 240);
+    game.QuitAll();
+    const std::string why = game.Outputs();
+    ASSERT_TRUE(played) << why;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(game.node(i).result.err.find("Demo " + game.node(i).Demo(game.dir()) + " recorded"), std::string::npos)
+            << why;
+    ExpectSameGame(game, {0, 1}, 2000, why);
+    // The demo replays the game: played back as a time demo by a program
+    // of its own, the world after each tic is the one both players had.
+    const fixture::RunResult replay = fixture::RunProgram(
+        "merid-karn", {"-nogui", "-nodraw", "-nosound", "-iwad", fixture::TestIwadPath(), "-noautoload", "-savedir",
+                       game.dir().File("saves"), "-file", game.dir().File("starts.wad"), "-timedemo",
+                       game.node(1).Demo(game.dir()), "-tracedemo", game.dir().File("replay.trace")},
+        {}, game.dir().path(), 120);
+    EXPECT_NE(replay.err.find("Timed "), std::string::npos) << replay.out << replay.err;
+    EXPECT_EQ(TraceThrough(fixture::ReadTextFile(game.dir().File("replay.trace")), 1999),
+              TraceThrough(fixture::ReadTextFile(game.node(0).Trace(game.dir())), 1999));
+    // Both players are in the last tic.
+    const std::vector<std::string> tics = WholeTics(fixture::ReadTextFile(game.node(0).Trace(game.dir())));
+    EXPECT_NE(tics[1999].find("player 1"), std::string::npos) << tics[1999];
+}
+
+// Four programs, three players and an observer (-drone), play the same
+// 2,000 tics: the observer's demo and world are the players'.
+TEST(NetGameProgram, ThreePlayersAndAnObserverPlayTwoThousandTicsAlike)
+{
+    NetGame game(4);
+    game.node(3).args.push_back("-drone");
+    game.Start();
+    const bool played = game.WaitForTics({0, 1, 2, 3}, 2001, 240);
+    game.QuitAll();
+    const std::string why = game.Outputs();
+    ASSERT_TRUE(played) << why;
+    ExpectSameGame(game, {0, 1, 2, 3}, 2000, why);
+    const std::vector<std::string> tics = WholeTics(fixture::ReadTextFile(game.node(3).Trace(game.dir())));
+    EXPECT_NE(tics[1999].find("player 2"), std::string::npos) << tics[1999];
+    EXPECT_EQ(tics[1999].find("player 3"), std::string::npos) << tics[1999];
+}
+
 // A host and a player who joins it over UDP on 127.0.0.1 start the game by
+// themselves (-nodes 2) and play: both programs run the same tics with the
+// same commands, so the traces of the demos they record agree tic for tic.
+// Stopped from outside after a while; what they traced by then is compared. who joins it over UDP on 127.0.0.1 start the game by
 // themselves (-nodes 2) and play: both programs run the same tics with the
 // same commands, so the traces of the demos they record agree tic for tic.
 // Nothing ends a network game by itself, so both are stopped after a while;
@@ -74,4 +380,95 @@ TEST(NetGameProgram, HostAndJoinerRunTheSameTics)
         ASSERT_EQ(host_tics[t], joiner_tics[t]) << "tic " << t;
     // Both players are in every tic.
     EXPECT_NE(host_tics[n - 1].find("player 1"), std::string::npos) << host_tics[n - 1];
+}
+
+// With a fifth of the datagrams between the two programs lost (and, once,
+// everything the joiner sends for a second and a half), the game still runs
+// the same tics in both: the lost tics are asked for again and resent, and
+// the host's server breaks the stall of the silent joiner. The network logs
+// show each of these paths.
+TEST(NetGameProgram, LostDatagramsAreResentAndTheWorldsAgree)
+{
+    NetGame game(2);
+    game.LoseDatagrams(20);
+    game.node(1).env["MERID_DROP_BLACKOUT"] = "5000,1500";
+    game.Start();
+    const bool played = game.WaitForTics({0, 1}, 1001, 240);
+    game.QuitAll();
+    const std::string why = game.Outputs();
+    ASSERT_TRUE(played) << why;
+    ExpectSameGame(game, {0, 1}, 1000, why);
+    const std::string host_log = fixture::ReadTextFile(game.node(0).Log(game.dir()));
+    const std::string joiner_log = fixture::ReadTextFile(game.node(1).Log(game.dir()));
+    // Tics that never came are asked for, by each side, and resent.
+    EXPECT_NE(joiner_log.find("client: request resend for "), std::string::npos);
+    EXPECT_NE(joiner_log.find("client: resending "), std::string::npos);
+    EXPECT_NE(host_log.find("server: send resend to "), std::string::npos);
+    EXPECT_NE(host_log.find("server: resending tics "), std::string::npos);
+    // The joiner's silence is a deadlock to the server, which asks for its
+    // tics and sends it again what it did not acknowledge.
+    EXPECT_NE(host_log.find(" - deadlock?"), std::string::npos);
+    EXPECT_NE(host_log.find("server: deadlock: sending resend request for "), std::string::npos);
+    EXPECT_NE(host_log.find("server: also resending tics "), std::string::npos);
+}
+
+// One of three programs is killed in the middle of the game: the server
+// drops it once it has been silent for 30 seconds and tells the others, and
+// their game goes on without it: the server relays their tics on, and each
+// of them builds and runs tics of its own on. (The programs record no demo:
+// a recording ends, and the program with it, when a player leaves.)
+TEST(NetGameProgram, TheOthersPlayOnWhenAPlayerIsKilled)
+{
+    NetGame game(3, false);
+    game.Start();
+    const std::string relayed = "server: advanced receive window to ";
+    const std::string received = "client: advanced receive window to ";
+    const std::string built = "client: generated tic ";
+    bool played = game.WaitForLogged({0, 1, 2}, received, 200, 120);
+    game.node(2).program->Signal(SIGKILL);
+    game.node(2).result = game.node(2).program->Wait(10);
+    const int at_kill = game.LastLogged(0, relayed);
+    // The silence of 30 seconds, then play on.
+    played = played && game.WaitForLogged({0}, relayed, at_kill + 150, 120) &&
+             game.WaitForLogged({0, 1}, received, at_kill + 150, 60) &&
+             game.WaitForLogged({0, 1}, built, at_kill + 150, 60);
+    game.QuitAll();
+    const std::string why = game.Outputs();
+    ASSERT_TRUE(played) << why;
+    EXPECT_EQ(game.node(0).result.exit_code, 0) << why;
+    EXPECT_EQ(game.node(1).result.exit_code, 0) << why;
+    EXPECT_NE(game.node(0).result.out.find("' timed out and disconnected\n"), std::string::npos) << why;
+    EXPECT_NE(game.node(1).result.out.find("Message from server:\nClient '"), std::string::npos) << why;
+    EXPECT_NE(fixture::ReadTextFile(game.node(0).Log(game.dir())).find("server: client at 127.0.0.1:"),
+              std::string::npos);
+}
+
+// The host is killed in the middle of the game: once it has been silent for
+// 30 seconds, each of the two other programs says that it lost the server
+// and plays on alone, until it is asked to quit.
+TEST(NetGameProgram, EachPlayerPlaysOnAloneWhenTheServerIsKilled)
+{
+    NetGame game(3, false);
+    game.Start();
+    bool played = game.WaitForLogged({0, 1, 2}, "client: advanced receive window to ", 200, 120);
+    game.node(0).program->Signal(SIGKILL);
+    game.node(0).result = game.node(0).program->Wait(10);
+    // A client gives its server up 30 seconds after the last thing it heard
+    // from it (its own clock, polled every frame); a little more than that
+    // later both still play.
+    for (int waited = 0; played && waited < 34; ++waited)
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        played = game.node(1).program->Running() && game.node(2).program->Running();
+    }
+    game.QuitAll();
+    const std::string why = game.Outputs();
+    ASSERT_TRUE(played) << why;
+    for (int i = 1; i <= 2; ++i)
+    {
+        const fixture::RunResult &r = game.node(i).result;
+        EXPECT_EQ(r.exit_code, 0) << why;
+        EXPECT_NE(r.out.find("Disconnected from server.\n"), std::string::npos) << why;
+        EXPECT_EQ(r.err.find("Disconnected from server in drone mode."), std::string::npos) << why;
+    }
 }
