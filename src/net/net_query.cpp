@@ -338,7 +338,7 @@ void NET_MasterQuery(NetQueryCallback callback)
             }
         }
         ReceiveOne(callback, now);
-        if (AllDone())
+        if (!query_loop_running || AllDone())
             break;
         I_Sleep(1);
     }
