@@ -74,7 +74,9 @@ struct QueryPeers
     // Queues a datagram from `from`, handed out once the clock reaches `due`.
     static void Deliver(const std::string &from, const std::vector<uint8_t> &bytes, uint64_t due)
     {
-        inbox.push_back({due, Find(from, true), bytes});
+        const int index = Find(from, true);
+        if (index >= 0)
+            inbox.push_back({due, index, bytes});
     }
     static std::vector<uint8_t> Bytes(NetPacket *packet)
     {
@@ -150,7 +152,8 @@ struct QueryPeers
     {
         if (text == nullptr || text[0] == '\0' || strstr(text, "nowhere") != nullptr)
             return nullptr;
-        return &addresses[Find(text, true)];
+        const int index = Find(text, true);
+        return index >= 0 ? &addresses[index] : nullptr;
     }
     static inline NetModule module = {InitClient,   InitServer,  SendPacket,    RecvPacket,
                                       AddrToString, FreeAddress, ResolveAddress};
