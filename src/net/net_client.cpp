@@ -9,6 +9,7 @@
 #include "game_variables.h"
 #include "net/connection.h"
 #include "net/net_log.h"
+#include "net/net_query.h"
 #include "net/net_server.h"
 #include "net/packet.h"
 #include "net/tic_loop.h"
@@ -603,9 +604,8 @@ int NET_CL_Connect(NetAddress *address, ConnectData *data)
         }
         if (!punched && now - start > 2000)
         {
-            // The master server is not reachable from here yet: the
-            // request is only noted.
             NET_Log("client: no response to SYN, requesting hole punch");
+            NET_CL_RequestHolePunch(client_context, address);
             punched = true;
         }
         NET_CL_Run();

@@ -13,6 +13,7 @@
 #include "game_data_search.h"
 #include "net/connection.h"
 #include "net/net_log.h"
+#include "net/net_query.h"
 #include "net/packet.h"
 #include "net/packet_structs.h"
 #include "net/transport.h"
@@ -832,6 +833,8 @@ static void CheckResends()
 
 static void HandlePacket(NetPacket *packet, NetAddress *addr)
 {
+    if (NET_SV_MasterPacket(addr, packet))
+        return;
     ServerClient *c = FindClient(addr);
     uint32_t type;
     if (!NET_ReadInt16(packet, &type))
@@ -916,6 +919,7 @@ void NET_SV_Run()
 {
     if (!server_initialized)
         return;
+    NET_SV_MasterUpkeep();
     NetAddress *addr;
     NetPacket *packet;
     while (NET_RecvPacket(server_context, &addr, &packet))
@@ -953,6 +957,11 @@ void NET_SV_Init()
     server_initialized = 1;
 }
 
+NetContext *NET_SV_Context()
+{
+    return server_context;
+}
+
 void NET_SV_AddModule(NetModule *module)
 {
     module->InitServer();
@@ -983,6 +992,7 @@ void NET_SV_Reset()
     // restart empties it rather than making another.
     if (server_context != nullptr)
         server_context->num_modules = 0;
+    NET_SV_ForgetMaster();
     server_initialized = 0;
     server_state = 0;
     server_mode = kModeUndecided;

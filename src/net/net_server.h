@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+struct NetContext;
 struct NetModule;
 
 // 0 lobby, 1 waiting for every client's game start, 2 in game.
@@ -13,6 +14,8 @@ extern int32_t master_answered;
 extern int32_t master_registered;
 
 void NET_SV_Init();
+// The server's context (nullptr before the first NET_SV_Init).
+NetContext *NET_SV_Context();
 // Opens the module as a server end and adds it to the server's context.
 void NET_SV_AddModule(NetModule *module);
 void NET_SV_Run();

@@ -22,6 +22,7 @@
 #include "net/transport.h"
 #include "net/udp_transport.h"
 #include "standins/common_net.h"
+#include "net/net_query.h"
 #include "system.h"
 
 int32_t gametic = 0;

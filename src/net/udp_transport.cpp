@@ -3,6 +3,7 @@
 #include "net/udp_transport.h"
 
 #include <SDL_net.h>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,18 @@ static int UdpPort()
 {
     const int p = M_CheckParmArgs("-port", 1);
     return p > 0 ? atoi(argument_vector.values[p + 1]) : kDefaultUdpPort;
+}
+
+// Where a broadcast goes: every machine of the local network, unless the
+// environment variable MERID_BROADCAST_ADDRESS names another address (such
+// as 127.255.255.255, to keep a search on this machine).
+static uint32_t BroadcastHost()
+{
+    const char *text = getenv("MERID_BROADCAST_ADDRESS");
+    in_addr parsed;
+    if (text != nullptr && text[0] != '\0' && inet_pton(AF_INET, text, &parsed) == 1)
+        return parsed.s_addr;
+    return INADDR_BROADCAST;
 }
 
 // ---------------------------------------------------------------- address table
@@ -146,7 +159,7 @@ static void UdpSendPacket(NetAddress *address, NetPacket *packet)
     UDPpacket datagram = {};
     if (address == &net_udp_broadcast_address)
     {
-        datagram.address.host = INADDR_BROADCAST;
+        datagram.address.host = BroadcastHost();
         SDLNet_Write16(uint16_t(UdpPort()), &datagram.address.port);
     }
     else
@@ -189,7 +202,7 @@ static void UdpAddrToString(NetAddress *address, char *buffer, int size)
     IPaddress ip;
     if (address == &net_udp_broadcast_address)
     {
-        ip.host = INADDR_BROADCAST;
+        ip.host = BroadcastHost();
         SDLNet_Write16(uint16_t(UdpPort()), &ip.port);
     }
     else

@@ -10,8 +10,8 @@
 constexpr int kDefaultUdpPort = 2342;
 
 extern NetModule net_udp_module;
-// Sends to every machine of the local network at the UDP port; never
-// released or freed.
+// Sends to every machine of the local network at the UDP port (or to the
+// address MERID_BROADCAST_ADDRESS names); never released or freed.
 extern NetAddress net_udp_broadcast_address;
 
 // How host names become addresses (SDLNet_ResolveHost); tests install one

@@ -1,6 +1,5 @@
-// Stand-in for the server searches and the master server: searches find
-// nothing unless a test says so, and nothing registers with a master.
-// Each call is noted for tests.
+// Stand-in for the waiting screen: the lobby runs without a screen. Each
+// call is noted for tests.
 #include "standins/common_net.h"
 
 #include <cstdio>
@@ -12,10 +11,8 @@
 #include "display/timer.h"
 #include "net/net_client.h"
 #include "net/net_server.h"
-#include "net/udp_transport.h"
 #include "system.h"
 
-NetStandin net_standin;
 char net_standin_calls[2048];
 
 static void Note(const char *call)
@@ -27,37 +24,7 @@ static void Note(const char *call)
 
 void NET_StandinReset()
 {
-    net_standin = {};
     net_standin_calls[0] = '\0';
-}
-
-NetAddress *NET_FindLANServer()
-{
-    Note("NET_FindLANServer");
-    if (net_standin.lan_server == nullptr)
-        return nullptr;
-    net_udp_module.InitClient();
-    NetAddress *address = net_udp_module.ResolveAddress(net_standin.lan_server);
-    if (address != nullptr)
-        NET_ReferenceAddress(address);
-    return address;
-}
-
-void NET_SV_AnnounceToMaster()
-{
-    Note("NET_SV_AnnounceToMaster");
-}
-
-void NET_InternetSearch()
-{
-}
-
-void NET_QueryAddress(const char *)
-{
-}
-
-void NET_LocalSearch()
-{
 }
 
 // The waiting screen's loop without its screen: the lobby runs until the

@@ -10,11 +10,13 @@
 #include "karn/play/tic_command.h"
 #include "net/loopback_transport.h"
 #include "net/net_client.h"
+#include "net/net_query.h"
 #include "net/net_server.h"
 #include "net/tic_loop.h"
 #include "net/udp_transport.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
+#include "support/query_peers.h"
 #include "support/run_program.h"
 #include "standins/common_net.h"
 #include "system.h"
@@ -339,6 +341,7 @@ void ForgetNetwork()
     NET_CL_Reset();
     NET_SV_Reset();
     NET_StandinReset();
+    NET_QuerySetModule(nullptr, nullptr);
     // Empties both loopback queues.
     net_loop_client_module.InitClient();
     net_loop_server_module.InitServer();
@@ -361,11 +364,11 @@ TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
         // Alone: nothing of the network is touched.
         {{}, 0, "", ""},
         {{"-drone"}, 0, "", ""},
-        {{"-server", "-nodes", "1"}, 1, "NET_SV_AnnounceToMaster\nNET_WaitForGameStart\n",
+        {{"-server", "-nodes", "1"}, 1, "NET_WaitForGameStart\n",
          "D_InitNetGame: Connected to local server\n"},
         // A host never looks at -connect or -autojoin.
         {{"-server", "-nodes", "1", "-connect", "127.0.0.1:1", "-autojoin"}, 1,
-         "NET_SV_AnnounceToMaster\nNET_WaitForGameStart\n", "D_InitNetGame: Connected to local server\n"},
+         "NET_WaitForGameStart\n", "D_InitNetGame: Connected to local server\n"},
         {{"-privateserver", "-nodes", "1"}, 1, "NET_WaitForGameStart\n", "D_InitNetGame: Connected to local server\n"},
     };
     for (const Case &c : cases)
@@ -429,8 +432,13 @@ TEST_F(TicLoopTest, NetworkStartFailuresAreFatal)
                 ForgetNetwork();
                 if (c.resolve_fails)
                     NET_UDP_SetHostLookup(NoHostFound);
+                // The search goes to peers without a network; with one
+                // on the local network, it answers the broadcast.
+                fixture::QueryPeers::Reset();
+                NET_QuerySetModule(&fixture::QueryPeers::module, &fixture::QueryPeers::broadcast);
                 if (c.lan_server)
-                    net_standin.lan_server = found.c_str();
+                    fixture::QueryPeers::servers.push_back(
+                        {found, fixture::ServerAnswer("lan", 1, 2, 0), 3, true});
                 Init(c.options);
                 _exit(0);
             },

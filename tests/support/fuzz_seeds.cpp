@@ -266,6 +266,17 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
              std::string("\x0c\x01\x00\x04\x01\x00\x00\x04\x01\x00" "a\x00" "b\x00", 14) +
              std::string("\x03\x00\x00\x0a\x01\x03\x00\x00\x0a\x02", 10)),
     };
+    // Searches: the local network answered by two servers and a stranger's
+    // garbage; the master's list of two servers that then answer; one
+    // address that answers; the search of -autojoin.
+    seeds["net_query"] = {
+        Text(std::string("\x00\x0a", 2) + std::string("\xff\x21\x05\x00", 4) + std::string("\xff\x62\x07\x00", 4) +
+             std::string("\x80\x05\x03\x04\x00\x0e\x01\x02", 8)),
+        Text(std::string("\x01\x14", 2) + std::string("\x00\x00\x02\x14\x00\x03" "10.0.0.1\x00" "10.0.0.2\x00", 24) +
+             std::string("\xff\x21\x0a\x00", 4) + std::string("\xff\x22\x0c\x00", 4)),
+        Text(std::string("\x02\x05", 2) + std::string("\xff\x21\x03\x00", 4)),
+        Text(std::string("\x03\x01", 2) + std::string("\xff\x63\x02\x00", 4)),
+    };
     seeds["chat_stream"] = {
         Text(std::string("\x31") + std::string("\0\x05\0H\0I\0\x0d", 8)),
         Text(std::string("\x31") + std::string("\0\x02\0A\0 \0\x7f\0B\0\x0d\0\x06", 14)),

@@ -63,7 +63,7 @@
 #include "karn/play/animations.h"
 #include "karn/play/save_stream.h"
 #include "net/net_server.h"
-#include "standins/common_net.h"
+#include "net/net_query.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/menus/menu_input.h"
 #include "karn/render/view_setup.h"

@@ -125,7 +125,8 @@ const std::string &KarnCopy()
 KarnRun RunKarn(const WadBuilder &main, const std::string &iwad_name, std::vector<std::string> args,
                 const std::vector<std::pair<std::string, WadBuilder>> &files = {},
                 const std::string &config_text = "",
-                const std::vector<std::pair<std::string, fixture::Bytes>> &raw_files = {})
+                const std::vector<std::pair<std::string, fixture::Bytes>> &raw_files = {},
+                const std::map<std::string, std::string> &extra_env = {})
 {
     TempDir cwd, home, empty, config;
     for (const auto &file : raw_files)
@@ -139,6 +140,7 @@ KarnRun RunKarn(const WadBuilder &main, const std::string &iwad_name, std::vecto
     all.insert(all.end(), args.begin(), args.end());
     std::map<std::string, std::string> env{
         {"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}};
+    env.insert(extra_env.begin(), extra_env.end());
     KarnRun run;
     // A run that starts a level never ends by itself: on the virtual display
     // it runs in a window and is quit through the menus; elsewhere the empty
@@ -668,11 +670,25 @@ TEST(KarnStartupStages, DedicatedServerRefusesGameOptions)
 
 TEST(KarnStartupStages, SearchRolesEndBeforeAnyGameData)
 {
-    for (std::vector<std::string> args : {std::vector<std::string>{"-search"}, {"-localsearch"}, {"-query", "host"}})
+    // Nothing answers at this port, and the broadcast stays on this machine.
+    const std::string port = std::to_string(fixture::FreeLoopbackPort());
+    const std::map<std::string, std::string> env = {{"MERID_BROADCAST_ADDRESS", "127.255.255.255"},
+                                                    {"MERID_MASTER_SERVER", ""}};
+    struct Case
     {
-        KarnRun run = RunKarn(SecondEdition(), "karn2.wad", args);
-        EXPECT_EQ(run.result.exit_code, 0) << args[0];
-        EXPECT_EQ(run.result.out.find("W_Init"), std::string::npos) << args[0];
+        std::vector<std::string> args;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {{"-search"}, 0},  // no master server configured
+        {{"-localsearch", "-port", port}, 0},
+        {{"-query", "127.0.0.1:" + port}, 255},  // no response is fatal
+    };
+    for (const Case &c : cases)
+    {
+        KarnRun run = RunKarn(SecondEdition(), "karn2.wad", c.args, {}, "", {}, env);
+        EXPECT_EQ(run.result.exit_code, c.exit_code) << c.args[0] << run.result.err;
+        EXPECT_EQ(run.result.out.find("W_Init"), std::string::npos) << c.args[0];
     }
 }
 
