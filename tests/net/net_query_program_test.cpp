@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/background_program.h"
 #include "support/run_program.h"
 #include "support/test_master.h"
 #include "support/wad_builder.h"
@@ -61,7 +60,7 @@ struct Host
     fixture::TempDir dir;
     fixture::TestMaster master;
     int port = fixture::FreeLoopbackPort();
-    std::unique_ptr<fixture::BackgroundProgram> program;
+    std::unique_ptr<fixture::StartedProgram> program;
     bool up = false;
 
     explicit Host(std::vector<std::string> extra = {})
@@ -69,7 +68,7 @@ struct Host
         std::vector<std::string> args = CommonArgs(dir);
         args.insert(args.end(), {"-server", "-port", std::to_string(port), "-servername", "Test room"});
         args.insert(args.end(), extra.begin(), extra.end());
-        program = std::make_unique<fixture::BackgroundProgram>(
+        program = std::make_unique<fixture::StartedProgram>(
             "merid-karn", args, std::map<std::string, std::string>{{"MERID_MASTER_SERVER", master.Address()}},
             dir.path());
         // Its registration says that its socket is open.
@@ -215,7 +214,7 @@ TEST(NetQueryProgram, AutojoinJoinsTheServerAndTheGameStarts)
     std::vector<std::string> args = CommonArgs(host.dir);
     args.insert(args.end(), {"-file", level_file, "-autojoin", "-port", std::to_string(host.port), "-record", host.dir.File("joiner"),
                              "-tracedemo", host.dir.File("joiner.trace")});
-    fixture::BackgroundProgram joiner("merid-karn", args, {{"MERID_BROADCAST_ADDRESS", "127.255.255.255"}},
+    fixture::StartedProgram joiner("merid-karn", args, {{"MERID_BROADCAST_ADDRESS", "127.255.255.255"}},
                                       host.dir.path());
     // Tics played by the joiner show that the game started.
     bool played = false;

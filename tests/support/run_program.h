@@ -48,6 +48,8 @@ class StartedProgram
     // Waits until it ends, at most the time limit, then kills it; reaps it
     // and returns how it ended with all it printed.
     RunResult Wait(int timeout_seconds);
+    // Kills it now (when it still runs), reaps it and reads what it printed.
+    RunResult Stop() { return Wait(0); }
     std::string Out() const;
     std::string Err() const;
 
