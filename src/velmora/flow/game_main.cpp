@@ -1,6 +1,7 @@
 // The second game's main: start-up stage by stage, one progress line each.
 // Also the pieces the rest of the game calls back: the configuration binder,
-// the save folder and the end-text exit function.
+// the save folder, the end-text exit function, the connect data and the
+// network-game check.
 #include "velmora/flow/game_main.h"
 
 #include "game_main.h"
@@ -326,6 +327,8 @@ void D_CheckStartLevel()
 static void StartVideo()
 {
     I_CheckVideoOptions();
+    // The mouse-grab test goes to the window layer here once the menus,
+    // automap and game ticker whose state it reads exist.
     I_InitGraphics();
     if (ScreenWindow != nullptr)
         SDL_SetWindowTitle(ScreenWindow, GameDescription);
@@ -372,6 +375,9 @@ void D_GameMain()
     ReadGameOptions();
     D_SetConfigFolder();
     M_LoadDefaults();
+    // The random-table readers and the effects' clock-seeded generator are
+    // set up here once they exist; the defaults registered the saving of the
+    // configuration at exit.
     StartupDone = 1;
     ReadSkillOption();
     if (I_StartupLauncherWanted() && I_RunStartupLauncher() == 0)
