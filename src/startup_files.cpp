@@ -1,5 +1,5 @@
-// The file-gathering steps of a game's start-up that the games share: the
-// wrong-game check, "-deh", autoload folders and the demo file.
+// The steps of a game's start-up that the games share: the banner, the
+// wrong-game check, "-deh", autoload folders, the demo file and the save folder.
 #include "startup_files.h"
 
 #include <cstdio>
@@ -7,11 +7,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <strings.h>
+#include <unistd.h>
 
 #include "arguments.h"
 #include "file_helpers.h"
 #include "game_data_search.h"
 #include "game_folders.h"
+#include "game_variables.h"
 #include "iwad_table.h"
 #include "patch/patch_loader.h"
 #include "patch/patch_strings.h"
@@ -20,6 +22,17 @@
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 #include "w_wad/merge.h"
+
+void D_PrintBanner(const char *title, const char *colours, int right_pad)
+{
+    bool colour = isatty(STDOUT_FILENO);
+    if (colour)
+        printf("\x1b[%sm", colours);
+    printf("%26s%s%*s", "", DEH_LookupString(title), right_pad, "");
+    if (colour)
+        printf("\x1b[0m");
+    printf("\n");
+}
 
 void D_CheckWrongGame(int32_t own_mission, const char *own_name)
 {
@@ -137,4 +150,17 @@ bool D_AddDemoFile(char *lump_name)
     lump_name[8] = '\0';
     printf("Playing demo %s.\n", file);
     return true;
+}
+
+char *D_GameSaveFolder()
+{
+    char *folder = M_SaveFolderPath(D_SaveGameIwadName());
+    const char *wad_name = W_SaveGameWadName();
+    if (organize_savefiles && wad_name != nullptr)
+    {
+        char *sub = M_DataFileSubfolder("D_MakeSaveFolder", folder, wad_name);
+        free(folder);
+        folder = sub;
+    }
+    return folder;
 }

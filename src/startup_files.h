@@ -1,9 +1,14 @@
-// The start-up steps that every game's main takes the same way when it gathers
-// its files: refusing another game's data, the "-deh" patch files, the autoload
-// folders of the data and of each added file, and the demo file of
-// "-playdemo" or "-timedemo".
+// The start-up steps that every game's main takes the same way: its console
+// banner and, when it gathers its files, refusing another game's data, the
+// "-deh" patch files, the autoload folders of the data and of each added file,
+// the demo file of "-playdemo" or "-timedemo", and the save folder.
 #pragma once
 #include <cstdint>
+
+// The console banner: 26 spaces, the title (through the string replacement)
+// and `right_pad` spaces, in the terminal colours `colours` (an SGR sequence's
+// parameters) when standard output is a terminal, then a newline.
+void D_PrintBanner(const char *title, const char *colours, int right_pad);
 
 // Stops the program when the loaded data holds the marker lump of another
 // game than `own_mission`, naming the program that game needs; `own_name` is
@@ -26,3 +31,7 @@ int D_DemoFileName(char *buffer, int size);
 // demo's lump name (9 bytes): the last lump the file brought, else the
 // argument. Returns false when no demo is named.
 bool D_AddDemoFile(char *lump_name);
+// The folder a game keeps its saves in: the common save folder, inside it the
+// data file's own subfolder when saves are organised by data file. Newly
+// allocated; the caller frees it.
+char *D_GameSaveFolder();

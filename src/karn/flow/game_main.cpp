@@ -62,6 +62,7 @@
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/animations.h"
 #include "karn/play/save_stream.h"
+#include "net/game_start.h"
 #include "net/net_server.h"
 #include "net/net_query.h"
 #include "karn/menus/menu_engine.h"
@@ -227,23 +228,15 @@ void D_FinishDemoAtExit()
 
 void D_MakeSaveFolder()
 {
-    char *folder = M_SaveFolderPath(D_SaveGameIwadName());
-    const char *wad_name = W_SaveGameWadName();
-    if (organize_savefiles && wad_name != nullptr)
-    {
-        char *sub = M_DataFileSubfolder("D_MakeSaveFolder", folder, wad_name);
-        free(folder);
-        folder = sub;
-    }
     free(save_dir);
-    save_dir = folder;
+    save_dir = D_GameSaveFolder();
 }
 
 void D_FillConnectData(ConnectData *data)
 {
-    memset(data, 0, sizeof(*data));
-    data->max_players = 4;
-    data->drone = 0;
+    D_FillCommonConnectData(data, game_mission,
+                            M_OptionPresent("-shorttics") || (M_OptionPresent("-record") && !M_OptionPresent("-longtics")));
+    // A side screen looks a quarter turn away and never plays.
     if (M_OptionPresent("-left"))
     {
         view_angle_offset = 0x40000000u;
@@ -254,11 +247,6 @@ void D_FillConnectData(ConnectData *data)
         view_angle_offset = 0xC0000000u;
         data->drone = 1;
     }
-    data->gamemode = game_mode;
-    data->gamemission = game_mission;
-    data->lowres_turn = M_OptionPresent("-shorttics") || (M_OptionPresent("-record") && !M_OptionPresent("-longtics"));
-    W_Checksum(data->wad_sha1sum);
-    DEH_Checksum(data->deh_sha1sum);
     data->is_libram = W_CheckNumForName("LIBRAM") >= 0;
     drone = data->drone;
 }
@@ -271,6 +259,8 @@ void D_CheckNetGame()
     static const LoopInterface loop = {D_DispatchEvents, G_BuildTicCommand, G_RunTic, M_Tick};
     D_RegisterLoopCallbacks(&loop);
 
+    // More settings than the second game's: the load slot, fast monsters and
+    // the time limit go to every player too.
     GameSettings settings;
     memset(&settings, 0, sizeof(settings));
     settings.deathmatch = deathmatch_mode;
@@ -288,7 +278,7 @@ void D_CheckNetGame()
     else
         settings.lowres_turn = M_OptionPresent("-shorttics");
 
-    D_StartNetGame(&settings);
+    D_ExchangeGameSettings(&settings, player_in_game, 4);
 
     deathmatch_mode = settings.deathmatch;
     load_slot = settings.loadgame;
@@ -300,12 +290,6 @@ void D_CheckNetGame()
     start_episode = settings.episode;
     start_map = settings.map;
     start_skill = settings.skill;
-    if (settings.lowres_turn)
-        printf("NOTE: Turning resolution is reduced; this is probably because there is a client "
-               "recording a Vanilla demo.\n");
-
-    for (int i = 0; i < 4; ++i)
-        player_in_game[i] = i < settings.num_players;
 
     DEH_Printf("  episode: %i  level: %i  skill: %i\n", start_episode, start_map, start_skill + 1);
     DEH_Printf("  player %i of %i (%i nodes)\n", console_player + 1, settings.num_players, settings.num_players);
@@ -332,15 +316,8 @@ void D_CheckNetGame()
 
 static void PrintBanner()
 {
-    // The console colours of the banner (white on blue), where there is a
-    // terminal to show them.
-    bool colour = isatty(STDOUT_FILENO);
-    if (colour)
-        printf("\x1b[1;37;44m");
-    printf("%26s%s%27s", "", DEH_LookupString(program_banner), "");
-    if (colour)
-        printf("\x1b[0m");
-    printf("\n");
+    // White on blue.
+    D_PrintBanner(program_banner, "1;37;44", 27);
     error_dialog_title = program_banner;
 }
 
@@ -554,17 +531,10 @@ static void MachineSetUp()
 
 static void NetworkStart()
 {
-    printf("NET_Init: Init network subsystem.\n");
-    NET_StartDebugLog();
-    D_MakePlayerName();
+    D_BeginNetworkStart();
     ConnectData connect_data;
     D_FillConnectData(&connect_data);
-    net_game = D_InitNetGame(&connect_data);
-    if (M_OptionPresent("-solo-net"))
-    {
-        net_game = 1;
-        solo_net = 1;
-    }
+    net_game = D_StartNetworkGame(&connect_data, &solo_net);
 }
 
 static void LaterStages()

@@ -1,6 +1,7 @@
 // The second game's main: start-up stage by stage, one progress line each.
 // Also the pieces the rest of the game calls back: the configuration binder,
-// the save folder and the end-text exit function.
+// the save folder, the end-text exit function, the connect data and the
+// network-game check.
 #include "velmora/flow/game_main.h"
 
 #include "game_main.h"
@@ -28,6 +29,7 @@
 #include "game_folders.h"
 #include "game_variables.h"
 #include "iwad_table.h"
+#include "net/game_start.h"
 #include "net/net_log.h"
 #include "net/tic_loop.h"
 #include "patch/patch_loader.h"
@@ -63,6 +65,12 @@ int32_t coop_spawns = 0;
 int32_t demo_extend = 1;
 int32_t test_controls = 0;
 int32_t single_demo = 0;
+int32_t low_res_turning = 0;
+
+int32_t net_game = 0;
+int32_t solo_net = 0;
+int32_t player_in_game[4] = {};
+int32_t console_player = 0;
 
 int32_t remix_music_present = 0;
 int32_t classic_music_present = 0;
@@ -77,6 +85,9 @@ int32_t StartupDone = 0;
 int32_t EndTextShown = 0;
 
 static const char *const program_banner = "Meridian Velmora 9.1";
+
+// The version number this game gives the network settings.
+static const int32_t kGameVersion = 11;
 
 // Whether the main loop was entered: only then is there an end text to show.
 static int32_t main_loop_entered = 0;
@@ -97,16 +108,8 @@ void D_BindGameVariables()
 
 void D_MakeSaveFolder()
 {
-    char *folder = M_SaveFolderPath(D_SaveGameIwadName());
-    const char *wad_name = W_SaveGameWadName();
-    if (organize_savefiles && wad_name != nullptr)
-    {
-        char *sub = M_DataFileSubfolder("D_MakeSaveFolder", folder, wad_name);
-        free(folder);
-        folder = sub;
-    }
     free(save_dir);
-    save_dir = folder;
+    save_dir = D_GameSaveFolder();
 }
 
 void D_ShowEndText()
@@ -125,18 +128,6 @@ void D_ShowEndText()
 /* ---------------------------------------------------------------------------
  * Start-up stages
  * ------------------------------------------------------------------------- */
-
-static void PrintBanner()
-{
-    // Bright white on green, where there is a terminal to show it.
-    bool colour = isatty(STDOUT_FILENO);
-    if (colour)
-        printf("\x1b[1;37;42m");
-    printf("%26s%s%37s", "", DEH_LookupString(program_banner), "");
-    if (colour)
-        printf("\x1b[0m");
-    printf("\n");
-}
 
 // The argument after option index p, as a character digit.
 static int32_t DigitAfter(int p, int which)
@@ -278,26 +269,66 @@ static void StartTimerAndSound()
     I_InitSound();
 }
 
-static void StartNetwork()
+// A demo recorded in the old format keeps turning to its coarse steps.
+static int32_t ReducedTurningAsked()
 {
-    printf("NET_Init: Init network subsystem.\n");
-    NET_StartDebugLog();
-    D_MakePlayerName();
+    return M_OptionPresent("-record") && !M_OptionPresent("-longtics");
+}
+
+void D_InitConnectData()
+{
     ConnectData data;
-    memset(&data, 0, sizeof(data));
-    data.gamemode = game_mode;
-    data.gamemission = mission_velmora;
-    data.lowres_turn = M_OptionPresent("-record") && !M_OptionPresent("-longtics");
-    data.drone = 0;
-    data.max_players = 4;
-    W_Checksum(data.wad_sha1sum);
-    DEH_Checksum(data.deh_sha1sum);
-    D_InitNetGame(&data);
+    D_FillCommonConnectData(&data, mission_velmora, ReducedTurningAsked());
+    net_game = D_StartNetworkGame(&data, &solo_net);
+}
+
+void D_CheckNetGame()
+{
+    // The loop interface (this module's event dispatcher, the tic-command
+    // builder, the game ticker and the menu ticker) is handed to the tic loop
+    // here once those exist; until then no tic is ever run.
+    if (net_game)
+        auto_start = 1;
+
+    // Fewer settings than the first game's: no load slot, fast monsters or
+    // time limit, and this game keeps the reduced-turning flag it is given.
+    GameSettings settings;
+    memset(&settings, 0, sizeof(settings));
+    settings.deathmatch = deathmatch_mode;
+    settings.episode = start_episode;
+    settings.map = start_map;
+    settings.skill = start_skill;
+    settings.nomonsters = no_monsters_option;
+    settings.respawn_monsters = respawn_option;
+    settings.gameversion = kGameVersion;
+    settings.lowres_turn = ReducedTurningAsked();
+
+    D_ExchangeGameSettings(&settings, player_in_game, 4);
+
+    deathmatch_mode = settings.deathmatch;
+    start_episode = settings.episode;
+    start_map = settings.map;
+    start_skill = settings.skill;
+    no_monsters_option = settings.nomonsters;
+    respawn_option = settings.respawn_monsters;
+    console_player = settings.consoleplayer;
+    low_res_turning = settings.lowres_turn;
+}
+
+void D_CheckStartLevel()
+{
+    if ((auto_start || net_game) && !D_ValidEpisodeMap(mission_velmora, game_mode, start_episode, start_map))
+    {
+        start_episode = 1;
+        start_map = 1;
+    }
 }
 
 static void StartVideo()
 {
     I_CheckVideoOptions();
+    // The mouse-grab test goes to the window layer here once the menus,
+    // automap and game ticker whose state it reads exist.
     I_InitGraphics();
     if (ScreenWindow != nullptr)
         SDL_SetWindowTitle(ScreenWindow, GameDescription);
@@ -333,7 +364,8 @@ static void MachineSetUp()
 
 void D_GameMain()
 {
-    PrintBanner();
+    // Bright white on green.
+    D_PrintBanner(program_banner, "1;37;42", 37);
     DEH_Printf("Z_Init: Init zone memory allocation daemon.\n");
     Z_Init();
     error_dialog_title = program_banner;
@@ -343,6 +375,9 @@ void D_GameMain()
     ReadGameOptions();
     D_SetConfigFolder();
     M_LoadDefaults();
+    // The random-table readers and the effects' clock-seeded generator are
+    // set up here once they exist; the defaults registered the saving of the
+    // configuration at exit.
     StartupDone = 1;
     ReadSkillOption();
     if (I_StartupLauncherWanted() && I_RunStartupLauncher() == 0)
@@ -374,15 +409,24 @@ void D_GameMain()
     }
 
     StartTimerAndSound();
-    StartNetwork();
+    D_BeginNetworkStart();
+    D_InitConnectData();
     StartVideo();
     StartupScreen();
+    // The menus with the chat and messages, the renderer and the play
+    // state start here once they exist.
     MachineSetUp();
+    // The game-side sound starts here once it exists.
+    DEH_Printf("D_CheckNetGame: Checking network game status.\n");
+    D_CheckNetGame();
+    // The status bar and the automap's pictures are loaded here once they
+    // exist.
     coop_spawns = M_OptionPresent("-coop_spawns");
 
-    // The menus, renderer, play state, game sound, status bar, automap and
-    // main loop of this game come next; until they exist the start-up ends
-    // here with a normal quit.
+    // A demo recorded, played back or timed, a saved game loaded, a new game
+    // or the title loop begins here once the demo code, the game ticker and
+    // the main loop exist; until then the start-up ends with a normal quit.
+    D_CheckStartLevel();
     D_StartupScreenClose();
     I_Quit();
 }

@@ -17,6 +17,17 @@ extern int32_t coop_spawns;
 extern int32_t demo_extend;
 extern int32_t test_controls;
 extern int32_t single_demo;
+// The network game runs with turning reduced to the old demo format's steps;
+// taken back from the network settings.
+extern int32_t low_res_turning;
+
+// The network game, as the settings exchange left it: a network game runs
+// (or "-solo-net" plays one alone, `solo_net`), which players are in it and
+// which one this program is.
+extern int32_t net_game;
+extern int32_t solo_net;
+extern int32_t player_in_game[4];
+extern int32_t console_player;
 
 // Data flags: both songs of the remixed, or of the classic, soundtrack are
 // present; the data is doubled (two copies of each episode's first level).
@@ -34,3 +45,12 @@ void D_BindGameVariables();
 void D_MakeSaveFolder();
 // Exit function: the end-text screen, when the settings ask for it.
 void D_ShowEndText();
+// Fills the connect data, starts the network client (or server) from the
+// command line and decides whether a network game runs.
+void D_InitConnectData();
+// Exchanges the start settings with the network game (or fills them for a
+// lone game) and takes back the ones the game was started with.
+void D_CheckNetGame();
+// A start level that does not exist in the loaded data (a game started at
+// once or a network game) becomes the first level of the first episode.
+void D_CheckStartLevel();

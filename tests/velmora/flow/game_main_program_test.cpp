@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "support/run_program.h"
@@ -56,7 +57,10 @@ TEST(VelmoraStartup, StagesInOrderThenANormalQuit)
                                 "M_LoadDefaults: Load system defaults.\n", "\tdefault file: " + ini + "\n",
                                 "  saving config in " + ini + "\n", "W_Init: Init WADfiles.\n",
                                 "  adding " + fixture::VelmoraTestIwadPath() + "\n",
-                                "NET_Init: Init network subsystem.\n", "I_Init: Setting up machine state.\n"}));
+                                "NET_Init: Init network subsystem.\n", "I_Init: Setting up machine state.\n",
+                                "D_CheckNetGame: Checking network game status.\n"}));
+    // A lone game asked for no reduced turning.
+    EXPECT_EQ(r.out.find("NOTE: Turning resolution is reduced"), std::string::npos) << r.out;
     // The first game's stages are not this program's.
     EXPECT_EQ(r.out.find("M_Init: Init miscellaneous info."), std::string::npos);
     // The normal quit saved the configuration.
@@ -215,4 +219,41 @@ TEST(VelmoraStartup, CdromFolder)
                                 "M_LoadDefaults: Load system defaults.\n",
                                 "  saving config in " + folder + "merid-velmora.ini\n"}));
     EXPECT_NE(fixture::ReadTextFile(folder + "merid-velmora.ini").find("key_flyup"), std::string::npos);
+}
+
+// A host and a player who joins it over UDP on 127.0.0.1 start the game by
+// themselves (-nodes 2) and exchange its settings: the host records an old
+// format demo, so the game runs with reduced turning, and the joiner, who did
+// not ask for it, is told so by the settings it takes back.
+TEST(VelmoraStartup, NetworkGameSettingsAreExchanged)
+{
+    TempDir home;
+    const std::string port = std::to_string(fixture::FreeLoopbackPort());
+    std::vector<std::string> host = fixture::WithVelmoraGameData(
+        {"-nogui", "-nosound", "-config", home.File("host.ini"), "-server", "-privateserver", "-nodes", "2", "-port",
+         port, "-record", home.File("host")});
+    std::vector<std::string> joiner = fixture::WithVelmoraGameData(
+        {"-nogui", "-nosound", "-config", home.File("joiner.ini"), "-connect", "127.0.0.1:" + port});
+
+    fixture::RunResult host_run, joiner_run;
+    std::thread host_thread(
+        [&] { host_run = RunProgram("merid-velmora", host, NoSearchEnv(home), home.path(), 30); });
+    std::thread joiner_thread(
+        [&] { joiner_run = RunProgram("merid-velmora", joiner, NoSearchEnv(home), home.path(), 30); });
+    host_thread.join();
+    joiner_thread.join();
+
+    const std::string why = "host:\n" + host_run.out + host_run.err + "\njoiner:\n" + joiner_run.out + joiner_run.err;
+    EXPECT_EQ(host_run.exit_code, 0) << why;
+    EXPECT_EQ(joiner_run.exit_code, 0) << why;
+    const std::string note =
+        "NOTE: Turning resolution is reduced; this is probably because there is a client recording a Vanilla demo.\n";
+    EXPECT_TRUE(InOrder(host_run.out, {"NET_Init: Init network subsystem.\n",
+                                       "D_InitNetGame: Connected to local server",
+                                       "D_CheckNetGame: Checking network game status.\n", note}))
+        << why;
+    EXPECT_TRUE(InOrder(joiner_run.out, {"NET_Init: Init network subsystem.\n",
+                                         "D_InitNetGame: Connected to 127.0.0.1:" + port,
+                                         "D_CheckNetGame: Checking network game status.\n", note}))
+        << why;
 }

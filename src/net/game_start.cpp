@@ -1,0 +1,55 @@
+// The network steps of a game's start-up that the games share; each game fills
+// and reads back its own fields of the settings around them.
+#include "net/game_start.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "arguments.h"
+#include "game_data_search.h"
+#include "game_variables.h"
+#include "net/net_log.h"
+#include "net/tic_loop.h"
+#include "patch/patch_loader.h"
+#include "w_wad/lump_directory.h"
+
+void D_BeginNetworkStart()
+{
+    printf("NET_Init: Init network subsystem.\n");
+    NET_StartDebugLog();
+    D_MakePlayerName();
+}
+
+int32_t D_StartNetworkGame(ConnectData *data, int32_t *solo_net)
+{
+    int32_t net_game = D_InitNetGame(data);
+    // One player alone, but with the rules of a network game.
+    if (M_OptionPresent("-solo-net"))
+    {
+        net_game = 1;
+        *solo_net = 1;
+    }
+    return net_game;
+}
+
+void D_FillCommonConnectData(ConnectData *data, int32_t mission, int32_t lowres_turn)
+{
+    memset(data, 0, sizeof(*data));
+    data->gamemode = game_mode;
+    data->gamemission = mission;
+    data->lowres_turn = lowres_turn;
+    data->drone = 0;
+    data->max_players = 4;
+    W_Checksum(data->wad_sha1sum);
+    DEH_Checksum(data->deh_sha1sum);
+}
+
+void D_ExchangeGameSettings(GameSettings *settings, int32_t *player_in_game, int32_t slots)
+{
+    D_StartNetGame(settings);
+    if (settings->lowres_turn)
+        printf("NOTE: Turning resolution is reduced; this is probably because there is a client "
+               "recording a Vanilla demo.\n");
+    for (int32_t i = 0; i < slots; ++i)
+        player_in_game[i] = i < settings->num_players;
+}
