@@ -270,6 +270,50 @@ TEST(VelmoraLevelLoader, ShortRejectIsPaddedWithTheOldMemoryPattern)
     });
 }
 
+TEST(VelmoraLevelLoader, BlockmapLumpReadOrBuilt)
+{
+    fixture::InFreshProcess([&] {
+        // Origin (16, 32), 3 by 2 cells, every cell on one empty list.
+        fixture::Bytes lump;
+        for (uint16_t w : {16, 32, 3, 2, 10, 10, 10, 10, 10, 10, 0, 0xFFFF})
+            fixture::PutLE16(lump, w);
+        auto padded = [&](size_t size) {
+            fixture::Bytes b = lump;
+            b.resize(size, 0);
+            return b;
+        };
+        struct Case
+        {
+            const char *what;
+            fixture::Bytes blockmap;
+            bool option;
+            int32_t loaded;
+        };
+        const Case cases[] = {
+            {"a good lump", lump, false, 1},
+            {"-blockmap", lump, true, 0},
+            {"7 bytes", fixture::Bytes(lump.begin(), lump.begin() + 7), false, 0},
+            {"131070 bytes", padded(131070), false, 1},
+            {"131072 bytes", padded(131072), false, 0},
+        };
+        for (const Case &c : cases)
+        {
+            fixture::LevelData level = fixture::TwoRooms();
+            level.blockmap = c.blockmap;
+            std::vector<std::string> args = {"merid-velmora"};
+            if (c.option)
+                args.push_back("-blockmap");
+            fixture::LoadVelmoraLevel(fixture::VelmoraWithLevel("E1M1", level), 1, 1, args);
+            EXPECT_EQ(level_blockmap_loaded, c.loaded) << c.what;
+            // Read: the lump's origin; built: the vertices' lowest corner.
+            EXPECT_EQ(bmap_origin_x, c.loaded ? 16 * FRACUNIT : 0) << c.what;
+            EXPECT_EQ(bmap_origin_y, c.loaded ? 32 * FRACUNIT : 0) << c.what;
+            EXPECT_EQ(bmap_width, 3) << c.what;
+            EXPECT_EQ(bmap_height, 2) << c.what;
+        }
+    });
+}
+
 // ----------------------------------------------------------------------
 // Broken levels stop with their message
 // ----------------------------------------------------------------------
