@@ -35,7 +35,6 @@ void Setup()
     W_AddArchive(path.c_str());
     W_BuildHashTable();
     freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
     I_ErrorHook = fuzz::ThrowRefusal;
     map_lump = W_GetNumForName("E5M7");
 }

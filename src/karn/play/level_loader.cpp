@@ -1,6 +1,6 @@
-// G_LoadLevel and the map-lump readers. Map lumps are outside input: counts
-// come from lump sizes, and every number that names another record (vertex,
-// side, sector) is checked, stopping with a message naming the lump.
+// G_LoadLevel, and the reader of lines in the first game's own format. The
+// other map lumps are read by map_records.cpp, which the second game shares;
+// counts come from lump sizes and every number naming a record is checked.
 #include "karn/play/play_services.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/play_maths.h"
@@ -66,6 +66,8 @@ static bool SpecialNeedsNoTag(int32_t special)
     return false;
 }
 
+// Differs from the second game's reader: warns about unknown and untagged
+// specials of the first game's table, and repairs nothing.
 void P_LoadLineDefs(int32_t lump)
 {
     const LumpBytes data = P_ReadMapLump(lump);
@@ -91,11 +93,7 @@ void P_LoadLineDefs(int32_t lump)
             ++untagged;
         }
         P_SetUpLine(line, i, LumpU16(p), LumpU16(p + 2), LumpU16(p + 10), LumpU16(p + 12), lump);
-        line->sound_origin.x = (line->bbox[BOXLEFT] + line->bbox[BOXRIGHT]) >> 1;
-        line->sound_origin.y = (line->bbox[BOXBOTTOM] + line->bbox[BOXTOP]) >> 1;
-        line->sound_origin.z = line->front_sector != nullptr
-                                   ? (line->front_sector->floor_height + line->front_sector->ceiling_height) >> 1
-                                   : 0;
+        P_SetLineSoundOrigin(line);
     }
     if (unknown > 0)
         fprintf(stderr, "P_LoadLineDefs: Found %d unknown special linedef(s).\n", unknown);

@@ -186,6 +186,15 @@ void P_SetUpLine(Line *line, int32_t number, uint16_t v1, uint16_t v2, uint16_t 
     line->back_sector = back != NO_SIDE ? sides[back].sector : nullptr;
 }
 
+void P_SetLineSoundOrigin(Line *line)
+{
+    line->sound_origin.x = (line->bbox[BOXLEFT] + line->bbox[BOXRIGHT]) >> 1;
+    line->sound_origin.y = (line->bbox[BOXBOTTOM] + line->bbox[BOXTOP]) >> 1;
+    line->sound_origin.z =
+        line->front_sector != nullptr ? (line->front_sector->floor_height + line->front_sector->ceiling_height) >> 1
+                                      : 0;
+}
+
 void P_LoadLineDefsSarvo(int32_t lump)
 {
     const LumpBytes data = P_ReadMapLump(lump);

@@ -46,6 +46,9 @@ void P_LoadSectors(int32_t lump);
 void P_LoadSideDefs(int32_t lump);
 // Lines in the program's own format: each game defines its reader.
 void P_LoadLineDefs(int32_t lump);
+// The sound origin of a line in a game's own format: the middle of its box,
+// halfway between the front sector's floor and ceiling (0 without one).
+void P_SetLineSoundOrigin(Line *line);
 // Lines in the third game's format.
 void P_LoadLineDefsSarvo(int32_t lump);
 void P_GroupLines();

@@ -25,8 +25,8 @@ void R_CurrentMapName(char *out, size_t size)
 }
 
 // Lines of the second game's format: 14 bytes, flags, special and tag
-// copied. The second game knows no special without its tag, so unlike the
-// first game's reader this one does not warn about specials.
+// copied. Differs from the first game's reader: no warnings about unknown or
+// untagged specials (the second game's table differs), and the one repair.
 void P_LoadLineDefs(int32_t lump)
 {
     const LumpBytes data = P_ReadMapLump(lump);
@@ -44,11 +44,7 @@ void P_LoadLineDefs(int32_t lump)
         if (repair_fifth_episode_line && line->special == 102 && line->tag == 14)
             line->special = 23;
         P_SetUpLine(line, i, LumpU16(p), LumpU16(p + 2), LumpU16(p + 10), LumpU16(p + 12), lump);
-        line->sound_origin.x = (line->bbox[BOXLEFT] + line->bbox[BOXRIGHT]) >> 1;
-        line->sound_origin.y = (line->bbox[BOXBOTTOM] + line->bbox[BOXTOP]) >> 1;
-        line->sound_origin.z = line->front_sector != nullptr
-                                   ? (line->front_sector->floor_height + line->front_sector->ceiling_height) >> 1
-                                   : 0;
+        P_SetLineSoundOrigin(line);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "karn/play/level_data.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
+#include "support/level_snapshot.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "velmora/play/level_loader.h"
@@ -60,18 +61,5 @@ struct VelmoraFreshDeathTests
 {
     VelmoraFreshDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
-
-// The text as a POSIX regular expression that matches only itself.
-inline std::string VelmoraLiteral(const std::string &text)
-{
-    std::string out;
-    for (char c : text)
-    {
-        if (strchr("\\^$.|?*+()[]{}", c) != nullptr)
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
 
 }  // namespace fixture

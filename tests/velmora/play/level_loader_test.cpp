@@ -11,36 +11,11 @@ using fixture::NodeForm;
 
 namespace {
 
-// Everything the node data gives, by index, so forms can be compared.
-struct Snapshot
-{
-    std::vector<std::vector<int64_t>> segs, subsectors, nodes;
-    int32_t vertex_count;
-};
+using Snapshot = fixture::LevelSnapshot;
 
 Snapshot Take()
 {
-    Snapshot s;
-    for (int32_t i = 0; i < numsegs; ++i)
-    {
-        const Seg &g = segs[i];
-        s.segs.push_back({g.start_vertex - vertexes, g.end_vertex - vertexes, g.angle, g.offset, g.line - lines,
-                          g.side - sides, g.front_sector - sectors,
-                          g.back_sector != nullptr ? g.back_sector - sectors : -1, g.length, g.render_angle});
-    }
-    for (int32_t i = 0; i < numsubsectors; ++i)
-        s.subsectors.push_back({subsectors[i].num_lines, subsectors[i].first_line, subsectors[i].sector - sectors});
-    for (int32_t i = 0; i < numnodes; ++i)
-    {
-        const Node &n = nodes[i];
-        std::vector<int64_t> v = {n.x, n.y, n.dx, n.dy, n.children[0], n.children[1]};
-        for (int j = 0; j < 2; ++j)
-            for (int k = 0; k < 4; ++k)
-                v.push_back(n.bbox[j][k]);
-        s.nodes.push_back(v);
-    }
-    s.vertex_count = numvertexes;
-    return s;
+    return fixture::TakeLevelSnapshot();
 }
 
 TEST(VelmoraLevelLoader, EveryNodeFormGivesTheSameRecords)
@@ -103,6 +78,19 @@ TEST(VelmoraLevelLoader, EveryNodeFormGivesTheSameRecords)
             EXPECT_EQ(taken[i].nodes, first.nodes) << "form " << i;
             EXPECT_EQ(taken[i].vertex_count, first.vertex_count) << "form " << i;
         }
+    });
+}
+
+TEST(VelmoraLevelLoader, ClassicChildPastTheSubsectorsIsSubsectorZero)
+{
+    fixture::InFreshProcess([&] {
+        // 0x8000 | 5 with two subsectors stays marked and names subsector 0.
+        LevelData level = fixture::TwoRooms();
+        level.nodes[0].children[1] = 0x80000005u;
+        fixture::LoadVelmoraLevel(fixture::VelmoraWithLevel("E1M1", level));
+        ASSERT_EQ(numnodes, 1);
+        EXPECT_EQ(nodes[0].children[0], 0x80000000u);
+        EXPECT_EQ(nodes[0].children[1], 0x80000000u);
     });
 }
 
@@ -373,7 +361,7 @@ TEST(VelmoraLevelLoaderDeathTest, BrokenLevelsStopWithTheirMessage)
         b.change(level);
         const fixture::WadBuilder wad = fixture::VelmoraWithLevel("E1M1", level, b.form);
         EXPECT_EXIT(fixture::LoadVelmoraLevel(wad, 1, 1, {"merid-velmora", "-nogui"}), testing::ExitedWithCode(255),
-                    fixture::VelmoraLiteral(b.message))
+                    fixture::Literal(b.message))
             << b.what;
     }
 }
@@ -382,7 +370,7 @@ TEST(VelmoraLevelLoaderDeathTest, MissingMarkerAndMapLumps)
 {
     fixture::VelmoraFreshDeathTests fresh;
     EXPECT_EXIT(fixture::LoadVelmoraLevel(fixture::VelmoraLevelArchive(), 3, 7, {"merid-velmora", "-nogui"}),
-                testing::ExitedWithCode(255), fixture::VelmoraLiteral("W_GetNumForName: E3M7 not found!"));
+                testing::ExitedWithCode(255), fixture::Literal("W_GetNumForName: E3M7 not found!"));
     fixture::WadBuilder cut = fixture::VelmoraLevelArchive();
     cut.Add("E1M1").Add("THINGS").Add("LINEDEFS");
     EXPECT_EXIT(fixture::LoadVelmoraLevel(cut, 1, 1, {"merid-velmora", "-nogui"}), testing::ExitedWithCode(255),
