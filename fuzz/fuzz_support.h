@@ -82,6 +82,21 @@ inline void PointLumpsAtInput(int32_t first_lump, int count, const uint8_t *size
     }
 }
 
+// The level loaders' input: a control byte, twelve 16-bit lump sizes, then
+// the lumps' bytes, for the ten map lumps after the marker map_lump, the lump
+// after them (named BEHAVIOR when control bit 0 is set) and one more. False
+// when the input is too short to hold the sizes.
+inline bool PointMapLumpsAtInput(int32_t map_lump, const uint8_t *data, size_t size)
+{
+    constexpr int slots = 12;
+    if (size < 1 + 2 * slots)
+        return false;
+    TakeInput(data + 1 + 2 * slots, data + size);
+    PointLumpsAtInput(map_lump + 1, slots, data + 1);
+    memcpy(lumpinfo[map_lump + 11]->name, (data[0] & 1) ? "BEHAVIOR" : "EXTRA\0\0\0", 8);
+    return true;
+}
+
 // Loads a base archive of the renderer's lumps and those `add_lumps` adds,
 // silences the standard output and makes fatal errors throw a Refusal.
 template <typename AddLumps> void LoadBaseArchive(AddLumps add_lumps)

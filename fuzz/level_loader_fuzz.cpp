@@ -23,7 +23,6 @@
 namespace {
 
 int32_t map_lump = -1;
-constexpr int SLOTS = 12;
 
 void Setup()
 {
@@ -42,11 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (map_lump < 0)
         Setup();
-    if (size < 1 + 2 * SLOTS)
+    if (!fuzz::PointMapLumpsAtInput(map_lump, data, size))
         return 0;
-    fuzz::TakeInput(data + 1 + 2 * SLOTS, data + size);
-    fuzz::PointLumpsAtInput(map_lump + 1, SLOTS, data + 1);
-    memcpy(lumpinfo[map_lump + 11]->name, (data[0] & 1) ? "BEHAVIOR" : "EXTRA\0\0\0", 8);
 
     game_mode = mode_registered;
     game_mission = 0;

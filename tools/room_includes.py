@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Keeps the first game's rooms depending only downward: play is the ground
-floor, render stands on it, flow and menus on top.
+"""Keeps the games' rooms depending only downward: play is the ground
+floor, render stands on it, flow and menus on top (the second game's rooms
+may stand on the first game's play code they share, not on its upper rooms).
 
     tools/room_includes.py [--check] [--write] [--allowed FILE] [--root DIR]
 
@@ -25,9 +26,14 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 # Room -> the rooms above it, which it must not name.
+# The second game's rooms stand on the first game's play code that they
+# share, never on the first game's upper rooms.
 ROOMS_ABOVE = {
     'src/karn/play': ('karn/render/', 'karn/flow/', 'karn/menus/'),
     'src/karn/render': ('karn/flow/', 'karn/menus/'),
+    'src/velmora/play': ('velmora/render/', 'velmora/flow/', 'velmora/menus/',
+                         'karn/render/', 'karn/flow/', 'karn/menus/'),
+    'src/velmora/render': ('velmora/flow/', 'velmora/menus/', 'karn/flow/', 'karn/menus/'),
 }
 
 SOURCE_SUFFIXES = ('.c', '.cc', '.cpp', '.cxx', '.h', '.hh', '.hpp', '.inc')

@@ -448,6 +448,10 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         LevelInput(OneRoom(), NodeForm::None, 0, "E1M1 {\n0-3 #FF0000\n}\n1 00FF00\n"),
         LevelInput(TwoRooms(), NodeForm::Plain, 1),
     };
+    // The second game reads the same lumps; bit 1 of its control byte runs
+    // the fifth episode's line repair.
+    seeds["velmora_level_loader"] = seeds["level_loader"];
+    seeds["velmora_level_loader"].push_back(LevelInput(TwoRooms(), NodeForm::Znod, 2));
     // Play on a level: the ten map lumps behind the control byte and their
     // sizes. Two rooms with a monster, a barrel, an item and a walk-over
     // lift on the line between them; the same as a two-player deathmatch.

@@ -694,6 +694,39 @@ Bytes RejectLump(const LevelData &level)
     return Bytes((n * n + 7) / 8, 0);
 }
 
+Bytes SarvoThingsLump(const LevelData &level)
+{
+    Bytes b;
+    for (const LevelThing &t : level.things)
+    {
+        PutLE16(b, 0);  // thing identifier
+        PutLE16(b, uint16_t(t.x));
+        PutLE16(b, uint16_t(t.y));
+        PutLE16(b, 0);  // height
+        PutLE16(b, uint16_t(t.angle));
+        PutLE16(b, uint16_t(t.type));
+        PutLE16(b, uint16_t(t.options));
+        b.insert(b.end(), 6, 0);  // special and its five arguments
+    }
+    return b;
+}
+
+Bytes SarvoLinesLump(const LevelData &level)
+{
+    Bytes b;
+    for (const LevelLine &l : level.lines)
+    {
+        PutLE16(b, l.v1);
+        PutLE16(b, l.v2);
+        PutLE16(b, l.flags);
+        PutU8(b, uint8_t(l.special));
+        b.insert(b.end(), 5, 0);  // arguments; the tag has no place
+        PutLE16(b, l.front);
+        PutLE16(b, l.back);
+    }
+    return b;
+}
+
 void AddLevel(WadBuilder &wad, const std::string &marker, const LevelData &level, NodeForm form)
 {
     wad.Add(marker)
@@ -707,6 +740,22 @@ void AddLevel(WadBuilder &wad, const std::string &marker, const LevelData &level
         .Add("SECTORS", SectorsLump(level))
         .Add("REJECT", RejectLump(level))
         .Add("BLOCKMAP", level.blockmap);
+}
+
+void AddSarvoFormatLevel(WadBuilder &wad, const std::string &marker, const LevelData &level, NodeForm form)
+{
+    wad.Add(marker)
+        .Add("THINGS", SarvoThingsLump(level))
+        .Add("LINEDEFS", SarvoLinesLump(level))
+        .Add("SIDEDEFS", SidesLump(level))
+        .Add("VERTEXES", VertexesLump(level))
+        .Add("SEGS", SegsLump(level, form))
+        .Add("SSECTORS", SubsectorsLump(level, form))
+        .Add("NODES", NodesLump(level, form))
+        .Add("SECTORS", SectorsLump(level))
+        .Add("REJECT", RejectLump(level))
+        .Add("BLOCKMAP", level.blockmap)
+        .Add("BEHAVIOR", Bytes{'A', 'C', 'S', 0, 8, 0, 0, 0, 0, 0, 0, 0});
 }
 
 static LevelSide Wall(uint16_t sector)

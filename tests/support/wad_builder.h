@@ -263,6 +263,14 @@ Bytes RejectLump(const LevelData &level);
 
 // The map marker and its ten lumps.
 void AddLevel(WadBuilder &wad, const std::string &marker, const LevelData &level, NodeForm form = NodeForm::Plain);
+// The same level in the third game's format: 20-byte things (identifier,
+// x, y, height, angle, type, options, special and arguments), 16-byte lines
+// (the special's low byte and five argument bytes in place of special and
+// tag), and a BEHAVIOR lump after the ten.
+Bytes SarvoThingsLump(const LevelData &level);
+Bytes SarvoLinesLump(const LevelData &level);
+void AddSarvoFormatLevel(WadBuilder &wad, const std::string &marker, const LevelData &level,
+                         NodeForm form = NodeForm::Plain);
 
 // Two 128-unit square rooms side by side (sectors 0 and 1, x 0-128 and
 // 128-256), joined by the two-sided line 2 at x = 128, which is also the one

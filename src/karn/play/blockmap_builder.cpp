@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "karn/play/level_data.h"
+#include "karn/play/line_geometry.h"
 #include "karn/play/map_lumps.h"
-#include "karn/play/map_utilities.h"
 
 void P_CreateBlockMap()
 {

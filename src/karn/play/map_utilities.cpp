@@ -13,10 +13,6 @@
 #include "fixed_math.h"
 #include "system.h"
 
-fixed_t opening_top;
-fixed_t opening_bottom;
-fixed_t opening_range;
-fixed_t lower_floor;
 DivLine trace;
 int32_t compat_intercepts = 0;
 int32_t compat_blockmap_fix = 0;
@@ -28,76 +24,6 @@ static size_t intercepts_room = 0;
 static size_t intercept_count = 0;
 static bool early_out = false;
 
-
-// ----------------------------------------------------------------------
-// Sides and openings
-// ----------------------------------------------------------------------
-
-int P_SideOfLine(fixed_t x, fixed_t y, const Line *line)
-{
-    const fixed_t sx = line->start_vertex->x;
-    const fixed_t sy = line->start_vertex->y;
-    if (line->dx == 0)
-        return x <= sx ? line->dy > 0 : line->dy < 0;
-    if (line->dy == 0)
-        return y <= sy ? line->dx < 0 : line->dx > 0;
-    const fixed_t left = FixedMul(line->dy >> FRACBITS, x - sx);
-    const fixed_t right = FixedMul(y - sy, line->dx >> FRACBITS);
-    return right >= left ? 1 : 0;
-}
-
-int P_PointOnDivlineSide(fixed_t x, fixed_t y, const DivLine *divline)
-{
-    if (divline->dx == 0)
-        return x <= divline->x ? divline->dy > 0 : divline->dy < 0;
-    if (divline->dy == 0)
-        return y <= divline->y ? divline->dx < 0 : divline->dx > 0;
-    const fixed_t ddx = x - divline->x;
-    const fixed_t ddy = y - divline->y;
-    // Signs that differ decide without multiplying.
-    if ((divline->dy ^ divline->dx ^ ddx ^ ddy) < 0)
-        return ((divline->dy ^ ddx) < 0) ? 1 : 0;
-    const fixed_t left = FixedMul(divline->dy >> 8, ddx >> 8);
-    const fixed_t right = FixedMul(ddy >> 8, divline->dx >> 8);
-    return right >= left ? 1 : 0;
-}
-
-fixed_t P_InterceptVector(const DivLine *v2, const DivLine *v1)
-{
-    const fixed_t den = FixedMul(v1->dy >> 8, v2->dx) - FixedMul(v1->dx >> 8, v2->dy);
-    if (den == 0)
-        return 0;
-    const fixed_t num = FixedMul((v1->x - v2->x) >> 8, v1->dy) + FixedMul((v2->y - v1->y) >> 8, v1->dx);
-    return FixedDiv(num, den);
-}
-
-static DivLine DivLineOf(const Line *line)
-{
-    return DivLine{line->start_vertex->x, line->start_vertex->y, line->dx, line->dy};
-}
-
-void P_ComputeOpening(const Line *line)
-{
-    if (line->side_num[1] == NO_SIDE || line->back_sector == nullptr)
-    {
-        opening_range = 0;
-        return;
-    }
-    const Sector *front = line->front_sector;
-    const Sector *back = line->back_sector;
-    opening_top = front->ceiling_height < back->ceiling_height ? front->ceiling_height : back->ceiling_height;
-    if (front->floor_height > back->floor_height)
-    {
-        opening_bottom = front->floor_height;
-        lower_floor = back->floor_height;
-    }
-    else
-    {
-        opening_bottom = back->floor_height;
-        lower_floor = front->floor_height;
-    }
-    opening_range = opening_top - opening_bottom;
-}
 
 // ----------------------------------------------------------------------
 // Blockmap cells and links
@@ -349,7 +275,7 @@ bool PIT_AddLineIntercepts(Line *line)
     if (s1 == s2)
         return true;
 
-    const DivLine dl = DivLineOf(line);
+    const DivLine dl = P_DivLineOfLine(line);
     const fixed_t fraction = P_InterceptVector(&trace, &dl);
     if (fraction < 0)
         return true;
@@ -406,7 +332,7 @@ bool PIT_AddSightLineIntercepts(Line *line)
     if (P_PointOnDivlineSide(line->start_vertex->x, line->start_vertex->y, &trace) ==
         P_PointOnDivlineSide(line->end_vertex->x, line->end_vertex->y, &trace))
         return true;
-    const DivLine dl = DivLineOf(line);
+    const DivLine dl = P_DivLineOfLine(line);
     if (P_PointOnDivlineSide(trace.x, trace.y, &dl) ==
         P_PointOnDivlineSide(trace.x + trace.dx, trace.y + trace.dy, &dl))
         return true;

@@ -8,18 +8,9 @@
 
 #include "fixed_math.h"
 #include "karn/play/level_data.h"
+#include "karn/play/line_geometry.h"
 #include "karn/play/map_object.h"
 
-constexpr int MAPBLOCKUNITS = 128;
-constexpr fixed_t MAPBLOCKSIZE = MAPBLOCKUNITS * FRACUNIT;
-constexpr int MAPBLOCKSHIFT = FRACBITS + 7;
-constexpr int MAPBTOFRAC = MAPBLOCKSHIFT - FRACBITS;
-
-// A partition line: origin and delta.
-struct DivLine
-{
-    fixed_t x, y, dx, dy;
-};
 
 struct Intercept
 {
@@ -42,11 +33,6 @@ constexpr int PT_ADDTHINGS = 2;
 constexpr int PT_EARLYOUT = 4;
 constexpr int PT_ADDSIGHTLINES = 8;
 
-// Opening of the last P_ComputeOpening.
-extern fixed_t opening_top;
-extern fixed_t opening_bottom;
-extern fixed_t opening_range;
-extern fixed_t lower_floor;
 
 // The trace of the current P_PathTraverse.
 extern DivLine trace;
@@ -63,11 +49,6 @@ constexpr uint32_t OVERRUN_LINE_SIZE = 62;
 // Every map object stands for this one address.
 constexpr uint32_t OVERRUN_THING_ADDRESS = 0x02000000u;
 
-int P_SideOfLine(fixed_t x, fixed_t y, const Line *line);
-int P_PointOnDivlineSide(fixed_t x, fixed_t y, const DivLine *divline);
-// Fraction along v2 at which it crosses v1 (0 when parallel).
-fixed_t P_InterceptVector(const DivLine *v2, const DivLine *v1);
-void P_ComputeOpening(const Line *line);
 
 void P_UnlinkThing(MapObject *thing);
 void P_LinkThing(MapObject *thing);

@@ -1,5 +1,5 @@
 // The null sector's memory-value tables and the seg lengths pass.
-#include "karn/play/play_services.h"
+#include "karn/play/map_record_services.h"
 #include "karn/play/null_sector.h"
 
 #include <cmath>

@@ -6,9 +6,7 @@
 #include <cstdio>
 
 #include "fixed_math.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
-#include "karn/play/play_services.h"
+#include "karn/play/map_record_services.h"
 #include "system.h"
 
 const fixed_t FineSine[5 * FINEANGLES / 4] = {
@@ -112,14 +110,6 @@ int R_PointOnSide(fixed_t x, fixed_t y, const Node *node)
     const fixed_t left = FixedMul(node->dy >> FRACBITS, dx);
     const fixed_t right = FixedMul(dy, node->dx >> FRACBITS);
     return right >= left ? 1 : 0;
-}
-
-void R_CurrentMapName(char *out, size_t size)
-{
-    if (game_mode == mode_commercial)
-        snprintf(out, size, "MAP%02d", game_map);
-    else
-        snprintf(out, size, "E%dM%d", game_episode, game_map);
 }
 
 Subsector *R_SubsectorAtPoint(fixed_t x, fixed_t y)

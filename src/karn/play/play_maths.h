@@ -40,7 +40,8 @@ uint32_t R_AngleBetweenPoints(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2);
 // path through more nodes than the level has, or to a node it lacks, can
 // only be broken node data: fatal, naming the map.
 Subsector *R_SubsectorAtPoint(fixed_t x, fixed_t y);
-// The current map's lump name (E1M1 or MAP01) for messages.
+// The current map's lump name (E1M1 or MAP01) for messages; each program
+// defines it beside its level loader.
 void R_CurrentMapName(char *out, size_t size);
 // 1 when the point lies on the back side of the node's partition.
 int R_PointOnSide(fixed_t x, fixed_t y, const Node *node);

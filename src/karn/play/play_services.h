@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "fixed_math.h"
+#include "karn/play/map_record_services.h"  // view origin, flat and texture numbers
 #include "karn/play/sound_table.h"  // the sound numbers play starts
 
 // ----------------------------------------------------------------------
 // Owned by the renderer's view (view_frame.cpp)
 // ----------------------------------------------------------------------
 
-// The view origin of this frame. The point-to-angle functions measure from
-// it, and R_AngleBetweenPoints moves it, as the old executables did.
-extern fixed_t view_x;
-extern fixed_t view_y;
-// The rest of the view a player's tic moves (the height, the pitch) and
-// reads (the fixed colour map).
+// view_x and view_y: see map_record_services.h. The rest of the view a
+// player's tic moves (the height, the pitch) and reads (the fixed
+// colour map).
 extern fixed_t view_z;
 extern int32_t view_pitch;  // -110..90
 extern const uint32_t *fixed_colormap;
@@ -217,10 +215,6 @@ extern std::vector<int32_t> flat_translation;  // flat_count + 1 entries
 // The flat number of F_SKY1; the level loader sets it.
 extern int32_t sky_flat;
 void R_BuildCompositeTexture(int32_t texture);
-// 0 for a name beginning with '-', -1 when unknown.
-int32_t R_TextureNumForNameOrMissing(const char *name);
-// lump - first_flat; an unknown name warns and gives sky_flat.
-int32_t R_FlatNumForName(const char *name);
 
 // ----------------------------------------------------------------------
 // Owned by the automap (automap.cpp)
@@ -235,12 +229,6 @@ void AM_WriteSavedBlock(uint8_t *out);
 // Reads a block of at most `size` bytes; returns the bytes used, or 0 when
 // the block is cut short (nothing is changed then).
 size_t AM_ReadSavedBlock(const uint8_t *data, size_t size);
-
-// ----------------------------------------------------------------------
-// Owned by the view setup (view_setup.cpp)
-// ----------------------------------------------------------------------
-
-extern int32_t light_bright;
 
 // ----------------------------------------------------------------------
 // Owned by the drawers (drawers.cpp)
@@ -260,9 +248,7 @@ void R_InitSkyMap();
 // Owned by the sector light tables (sector_light_tables.cpp)
 // ----------------------------------------------------------------------
 
-// Rebuilds the tables of entries 1 .. count - 1 that a sector uses and frees
-// the others; frees them all when no light table exists.
-void R_RefreshSectorColorTables();
+// R_RefreshSectorColorTables: see map_record_services.h.
 
 // ----------------------------------------------------------------------
 // Owned by the sprites (sprites.cpp)

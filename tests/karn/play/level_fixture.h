@@ -31,6 +31,7 @@
 #include "karn/render/view_frame.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
+#include "support/level_snapshot.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
@@ -141,17 +142,6 @@ void InFreshLevelProcess(Body body)
     InFreshProcess(body);
 }
 
-// The text as a POSIX regular expression that matches only itself.
-inline std::string Literal(const std::string &text)
-{
-    std::string out;
-    for (char c : text)
-    {
-        if (strchr("\\^$.|?*+()[]{}", c) != nullptr)
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
+// Literal: see support/level_snapshot.h.
 
 }  // namespace fixture

@@ -14,36 +14,11 @@ using fixture::NodeForm;
 
 namespace {
 
-// Everything the node data gives, by index, so forms can be compared.
-struct Snapshot
-{
-    std::vector<std::vector<int64_t>> segs, subsectors, nodes;
-    int32_t vertex_count;
-};
+using Snapshot = fixture::LevelSnapshot;
 
 Snapshot Take()
 {
-    Snapshot s;
-    for (int32_t i = 0; i < numsegs; ++i)
-    {
-        const Seg &g = segs[i];
-        s.segs.push_back({g.start_vertex - vertexes, g.end_vertex - vertexes, g.angle, g.offset, g.line - lines,
-                          g.side - sides, g.front_sector - sectors,
-                          g.back_sector != nullptr ? g.back_sector - sectors : -1, g.length, g.render_angle});
-    }
-    for (int32_t i = 0; i < numsubsectors; ++i)
-        s.subsectors.push_back({subsectors[i].num_lines, subsectors[i].first_line, subsectors[i].sector - sectors});
-    for (int32_t i = 0; i < numnodes; ++i)
-    {
-        const Node &n = nodes[i];
-        std::vector<int64_t> v = {n.x, n.y, n.dx, n.dy, n.children[0], n.children[1]};
-        for (int j = 0; j < 2; ++j)
-            for (int k = 0; k < 4; ++k)
-                v.push_back(n.bbox[j][k]);
-        s.nodes.push_back(v);
-    }
-    s.vertex_count = numvertexes;
-    return s;
+    return fixture::TakeLevelSnapshot();
 }
 
 TEST(NodeForms, AllFormsOfOneLevelGiveTheSameRecords)

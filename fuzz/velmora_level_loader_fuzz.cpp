@@ -1,0 +1,106 @@
+// Fuzzes the second game's reading of map lumps with random lumps: any bytes
+// must either give level records that hold together or be refused with a
+// message. The input is laid out as the first game's level-loader input: a
+// control byte, twelve 16-bit lump sizes, then the lumps' bytes: the ten map
+// lumps, the lump after them (named BEHAVIOR when control bit 0 is set) and
+// a COLLIGHT lump. Control bit 1 loads the level as the replacement fifth
+// episode's seventh level, whose line repair then runs.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzz_support.h"
+#include "karn/play/level_data.h"
+#include "karn/play/play_maths.h"
+#include "velmora/play/level_loader.h"
+
+namespace {
+
+int32_t map_lump = -1;
+
+void Setup()
+{
+    Z_Init();
+    fixture::SetArgs({"merid-velmora", "-nogui"});
+    static fixture::TempDir dir;
+    fixture::WadBuilder b(true);
+    b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
+    b.Add("PNAMES", fixture::PatchNamesLump()).Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL"}));
+    b.Add("E5M7");
+    for (const char *name : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS",
+                             "REJECT", "BLOCKMAP", "EXTRA", "COLLIGHT"})
+        b.Add(name);
+    const std::string path = b.WriteTo(dir.File("base.wad"));
+    W_AddArchive(path.c_str());
+    W_BuildHashTable();
+    freopen("/dev/null", "w", stdout);
+    I_ErrorHook = fuzz::ThrowRefusal;
+    map_lump = W_GetNumForName("E5M7");
+}
+
+// Every pointer the records hold lies inside its array.
+template <typename T> bool Inside(const T *p, const T *array, int32_t count)
+{
+    return p >= array && p < array + count;
+}
+
+void CheckRecords()
+{
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        const Line &l = lines[i];
+        if (!Inside(l.start_vertex, vertexes, numvertexes) || !Inside(l.end_vertex, vertexes, numvertexes) ||
+            !Inside(l.front_sector, sectors, numsectors) ||
+            (l.back_sector != nullptr && !Inside(l.back_sector, sectors, numsectors)))
+            abort();
+    }
+    for (int32_t i = 0; i < numsegs; ++i)
+    {
+        const Seg &s = segs[i];
+        if (!Inside(s.start_vertex, vertexes, numvertexes) || !Inside(s.end_vertex, vertexes, numvertexes) ||
+            !Inside(s.line, lines, numlines) || !Inside(s.side, sides, numsides))
+            abort();
+    }
+    for (int32_t i = 0; i < numsubsectors; ++i)
+        if (subsectors[i].sector == nullptr || subsectors[i].first_line < 0 ||
+            int64_t(subsectors[i].first_line) + subsectors[i].num_lines > numsegs)
+            abort();
+    for (int32_t i = 0; i < numsectors; ++i)
+        for (int32_t j = 0; j < sectors[i].line_count; ++j)
+            if (!Inside(sectors[i].lines[j], lines, numlines))
+                abort();
+    // Every vertex finds a subsector through the tree.
+    for (int32_t i = 0; i < numvertexes; ++i)
+        if (!Inside(R_SubsectorAtPoint(vertexes[i].x, vertexes[i].y), subsectors, numsubsectors))
+            abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (map_lump < 0)
+        Setup();
+    if (!fuzz::PointMapLumpsAtInput(map_lump, data, size))
+        return 0;
+    Z_FreeTags(PU_LEVEL, PU_LEVSPEC);
+    try
+    {
+        P_LoadLevelMap(5, 7, (data[0] & 2) != 0);
+    }
+    catch (const fuzz::Refusal &refusal)
+    {
+        if (refusal.what()[0] == '\0')
+            abort();  // a refusal always says why
+        return 0;
+    }
+    try
+    {
+        CheckRecords();
+    }
+    catch (const fuzz::Refusal &)
+    {
+        abort();  // the loader let through a tree the point lookup cannot walk
+    }
+    return 0;
+}

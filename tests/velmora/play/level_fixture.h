@@ -1,0 +1,65 @@
+// Loading fixture levels of the second game in the test process: the
+// archive is added to the lump directory (its lumps win over earlier ones),
+// the previous level's blocks are freed and the map lumps are read.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "karn/play/level_data.h"
+#include "support/args.h"
+#include "support/fresh_process.h"
+#include "support/level_snapshot.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "velmora/play/level_loader.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+namespace fixture {
+
+// What the loader looks names up in: flats FLOOR1 and F_SKY1, textures WALL
+// and SKY1 after a dummy.
+inline WadBuilder VelmoraLevelArchive()
+{
+    WadBuilder b(false);
+    b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY1", Flat(2)).Add("F_END");
+    b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
+    return b;
+}
+
+inline WadBuilder VelmoraWithLevel(const std::string &marker, const LevelData &level, NodeForm form = NodeForm::Plain)
+{
+    WadBuilder b = VelmoraLevelArchive();
+    AddLevel(b, marker, level, form);
+    return b;
+}
+
+// Adds the archive, sets the command line and loads level E<episode>M<map>.
+inline void LoadVelmoraLevel(const WadBuilder &wad, int32_t episode = 1, int32_t map = 1,
+                             const std::vector<std::string> &args = {"merid-velmora"},
+                             bool replacement_episode_data = false)
+{
+    EnsureZone();
+    static TempDir *dir = new TempDir();
+    static int serial = 0;
+    const std::string path = wad.WriteTo(dir->File("vlevel" + std::to_string(serial++) + ".wad"));
+    if (W_AddArchive(path.c_str()) == nullptr)
+        throw std::runtime_error("cannot add " + path);
+    W_BuildHashTable();
+    SetArgs(args);
+    Z_FreeTags(PU_LEVEL, PU_LEVSPEC);
+    P_LoadLevelMap(episode, map, replacement_episode_data);
+}
+
+// Death tests start a new copy of the program instead of forking this one.
+struct VelmoraFreshDeathTests
+{
+    VelmoraFreshDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+}  // namespace fixture
