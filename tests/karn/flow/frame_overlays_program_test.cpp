@@ -482,3 +482,99 @@ TEST(FrameOverlaysProgram, ChatLineWhileTypingAndTheSentLineOnBothNodes)
     std::string host_first;
     EXPECT_GE(GrabsShowing(host, e, "Indigo: HI", 0, 0, &host_first), 1) << host_first;
 }
+
+namespace {
+
+// The screen-test data with E1M1 ending at its walk-over line between the
+// rooms (the player at x 120 facing it) and an E1M2 whose player faces the
+// wall away from it; the demo of E1M1 walks at turbo speed (forward 60) in
+// the tics listed, presses fire at 30, 45 and 60 (through the tally, onto
+// E1M2) and stands otherwise.
+struct TurboRun
+{
+    fixture::WindowRun window;
+    std::string trace;
+};
+TurboRun RunTurboDemo(const std::vector<int> &fast_tics)
+{
+    fixture::LevelData first = fixture::ScreenTestLevel();
+    first.lines[2].special = 52;
+    first.things[0].x = 120;
+    fixture::WadBuilder data = fixture::ScreenTestDataWith(fixture::ScreenTestMainData(true, true), first);
+    fixture::LevelData second = fixture::ScreenTestLevel();
+    second.things[0].angle = 180;
+    fixture::AddLevel(data, "E1M2", second);
+    fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int tic = 0; tic < 35 * 20; ++tic)
+    {
+        uint8_t forward = 0, buttons = 0;
+        for (int t : fast_tics)
+            forward = t == tic ? 60 : forward;
+        if (tic == 30 || tic == 45 || tic == 60)
+            buttons = 1;
+        demo.insert(demo.end(), {forward, 0, 0, buttons});
+    }
+    demo.push_back(0x80);
+    data.Add("TURBO", demo);
+    std::vector<fixture::WindowStep> steps;
+    for (int i = 0; i < 20; ++i)
+        steps.insert(steps.end(), {fixture::GrabScreen(), fixture::Pause("0.5")});
+    fixture::TempDir folder;
+    TurboRun run;
+    run.window = fixture::RunScreenTestIn(folder.path(), data, fixture::ScreenTestConfig(kScale, 11),
+                                          {"-playdemo", "TURBO", "-tracedemo", folder.File("trace.txt")}, steps);
+    run.trace = fixture::ReadTextFile(folder.File("trace.txt"));
+    return run;
+}
+
+// The demo tic at which the level time starts again (E1M2's first tic); -1
+// when it never does.
+int SecondLevelStart(const std::string &trace)
+{
+    int previous = -1;
+    size_t at = 0;
+    while ((at = trace.find("tic ", at)) != std::string::npos)
+    {
+        int tic = 0, level_time = 0;
+        if (sscanf(trace.c_str() + at, "tic %d level_time=%d", &tic, &level_time) == 2)
+        {
+            if (previous >= 0 && level_time < previous)
+                return tic;
+            previous = level_time;
+        }
+        at += 4;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The turbo notice for player 1 comes at the game tics that are multiples of
+// 128. A player marked for a turbo move in E1M1 and then taken on to E1M2
+// (well before tic 128) by the level load is no longer marked: no notice
+// shows. The same move made on E1M2 before tic 128 does show it, so the
+// grabs cover the tic of the notice.
+TEST(FrameOverlaysProgram, TurboMarkIsClearedByTheLevelLoad)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    const Expect e(fixture::ScreenTestMainData(true, true));
+    const std::string notice = "Green:  is turbo!";
+    std::vector<int> walk;
+    for (int tic = 0; tic < 10; ++tic)
+        walk.push_back(tic);
+
+    const TurboRun cleared = RunTurboDemo(walk);
+    EXPECT_EQ(cleared.window.result.exit_code, 0) << cleared.window.result.err;
+    const int start = SecondLevelStart(cleared.trace);
+    EXPECT_GT(start, 10);
+    EXPECT_LT(start, 110);
+    std::string first;
+    EXPECT_EQ(GrabsShowing(cleared.window, e, notice, 0, 0, &first), 0);
+
+    std::vector<int> walk_and_move = walk;
+    walk_and_move.push_back(110);
+    const TurboRun shown = RunTurboDemo(walk_and_move);
+    EXPECT_EQ(shown.window.result.exit_code, 0) << shown.window.result.err;
+    EXPECT_EQ(SecondLevelStart(shown.trace), start);
+    EXPECT_GE(GrabsShowing(shown.window, e, notice, 0, 0, &first), 1) << first;
+}
