@@ -1,9 +1,7 @@
 // A library the program tests load into a built program (LD_PRELOAD) to see
 // what it asks of SDL: it passes every call on and notes, one line each, the
 // renderers made (with their flags), the frames presented and the sleeps,
-// into the file named by MERID_SDL_SPY_LOG. With MERID_SDL_SPY_MOUSE set to
-// "N DX DY" the first mouse reading after the Nth presented frame returns
-// that motion, as a mouse moved once would.
+// into the file named by MERID_SDL_SPY_LOG.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,10 +14,6 @@
 namespace {
 
 int log_fd = -2;
-long presents = 0;
-long mouse_after = -1;
-int mouse_dx = 0, mouse_dy = 0;
-bool mouse_read = false;
 
 void Note(const char *line)
 {
@@ -39,13 +33,6 @@ template <typename F>
 F Next(const char *name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-
-__attribute__((constructor)) void ReadSettings()
-{
-    const char *mouse = getenv("MERID_SDL_SPY_MOUSE");
-    if (mouse != nullptr && sscanf(mouse, "%ld %d %d", &mouse_after, &mouse_dx, &mouse_dy) != 3)
-        mouse_after = -1;
 }
 
 }  // namespace
@@ -73,7 +60,6 @@ int SDL_RenderSetVSync(SDL_Renderer *renderer, int vsync)
 void SDL_RenderPresent(SDL_Renderer *renderer)
 {
     static auto next = Next<void (*)(SDL_Renderer *)>("SDL_RenderPresent");
-    ++presents;
     Note("present\n");
     next(renderer);
 }
@@ -85,22 +71,6 @@ void SDL_Delay(Uint32 ms)
     snprintf(line, sizeof(line), "delay %u\n", unsigned(ms));
     Note(line);
     next(ms);
-}
-
-Uint32 SDL_GetRelativeMouseState(int *x, int *y)
-{
-    static auto next = Next<Uint32 (*)(int *, int *)>("SDL_GetRelativeMouseState");
-    const Uint32 buttons = next(x, y);
-    if (mouse_after >= 0 && !mouse_read && presents >= mouse_after)
-    {
-        mouse_read = true;
-        if (x != nullptr)
-            *x += mouse_dx;
-        if (y != nullptr)
-            *y += mouse_dy;
-        Note("mouse moved\n");
-    }
-    return buttons;
 }
 
 }  // extern "C"
