@@ -247,6 +247,9 @@ WindowRun RunInWindow(const std::string &program, const std::vector<std::string>
         case WindowStep::kGrab:
             script += kGrabStep;
             break;
+        case WindowStep::kFocus:
+            script += "xdotool windowfocus --sync \"$wid\" 2> /dev/null\n";
+            break;
         }
     }
     script += kDriverEnd;
@@ -282,14 +285,14 @@ RunResult RunInWindowAndQuit(const std::string &program, const std::vector<std::
     return RunInWindow(program, args, {}, "", env, cwd).result;
 }
 
-int RunTestUnderXvfbWithScreenFile(const std::string &test_name)
+int RunTestUnderXvfbWithScreenFile(const std::string &test_name, const std::string &screen)
 {
     // The server maps its screen onto the file "Xvfb_screen0" (in the X
     // window dump format) in that folder; the children find it by the
     // variable.
     TempDir folder;
     setenv("MERID_XVFB_SCREEN_FILE", folder.File("Xvfb_screen0").c_str(), 1);
-    const int result = RunTestUnderXvfb(test_name, "1024x768x24 -fbdir " + folder.path());
+    const int result = RunTestUnderXvfb(test_name, screen + " -fbdir " + folder.path());
     unsetenv("MERID_XVFB_SCREEN_FILE");
     return result;
 }

@@ -36,6 +36,7 @@ struct WindowStep
         kShot,   // press the screenshot key until a new picture is written
         kPause,  // wait `text` seconds
         kGrab,   // copy the X screen as shown (see RunTestUnderXvfbWithScreenFile)
+        kFocus,  // give the program's window the keyboard focus again
     } kind;
     std::string text;
 };
@@ -48,6 +49,9 @@ inline WindowStep Pause(const std::string &seconds) { return {WindowStep::kPause
 // screenshot key. Only under RunTestUnderXvfbWithScreenFile; read the
 // picture with ReadWindowGrab.
 inline WindowStep GrabScreen() { return {WindowStep::kGrab, ""}; }
+// For runs of two programs on one display: the keys go to the window that
+// has the focus, which the other run's driver may have taken.
+inline WindowStep Focus() { return {WindowStep::kFocus, ""}; }
 
 // Two screenshots: the first shows that the program takes keys, but can be
 // taken at its first tic, before any frame is shown (a black picture); the
@@ -76,7 +80,7 @@ WindowRun RunInWindow(const std::string &program, const std::vector<std::string>
 
 // RunTestUnderXvfb on a virtual X server that keeps its screen in a file,
 // which the kGrab steps of the child's window runs copy.
-int RunTestUnderXvfbWithScreenFile(const std::string &test_name);
+int RunTestUnderXvfbWithScreenFile(const std::string &test_name, const std::string &screen = "1024x768x24");
 // The window's part of a kGrab picture; an empty picture (width 0) when the
 // file cannot be read.
 Image ReadWindowGrab(const std::string &path);

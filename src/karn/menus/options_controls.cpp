@@ -24,7 +24,6 @@
 #include "string_helpers.h"
 
 int32_t pad_last_page = 0;
-int32_t mouse_look = 0;
 
 static int32_t RowGlow(int32_t row)
 {
@@ -95,8 +94,8 @@ static void M_ItemAccelerationThreshold(int32_t choice)
 }
 static void M_ItemControlsMouseLook(int32_t)
 {
-    mouse_look = V_Toggle(mouse_look);
-    if (!mouse_look)
+    system_variables.mouse_look = V_Toggle(system_variables.mouse_look);
+    if (!system_variables.mouse_look)
         players[console_player].look = 0;
     R_InitSkyMap();
 }
@@ -135,7 +134,7 @@ static void M_DrawControlSettings()
     M_DrawValue(10, text, a == 1.0f ? kColourOff : a < 2.0f ? kColourGold : a == 2.0f ? kColourPlain : kColourOn);
     const int32_t t = mouse_threshold;
     DrawNumber(11, t, t == 0 ? kColourOff : t < 10 ? kColourGold : t == 10 ? kColourPlain : kColourOn);
-    DrawOnOff(12, mouse_look);
+    DrawOnOff(12, system_variables.mouse_look);
     DrawOnOff(13, mouse_novert == 0);
     DrawOnOff(14, mouse_y_invert);
     DrawOnOff(15, controls.mouse_dclick_use);

@@ -29,8 +29,6 @@ extern int32_t keys_last_page;
 extern int32_t features_last_page;
 extern int32_t misc_last_page;
 extern int32_t pad_last_page;
-// Mouse look (the options page's own setting until the game flow binds it).
-extern int32_t mouse_look;
 
 // Value text of a row of the current page, right-aligned at 320 - x.
 void M_DrawValue(int32_t row, const char *text, ValueColours colours);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -402,4 +403,178 @@ TEST(FrameOverlaysProgram, CrosshairShowsATargetInTheLineOfFire)
         std::string where;
         EXPECT_EQ(CrosshairDiffers(shot, e, kSmallPlus, 157, 97, c.translation, &where), 0) << where;
     }
+}
+
+namespace {
+
+// A screen for two 640 x 400 windows, one above the other.
+int RunUnderTallScreen(const std::string &test_name)
+{
+    return fixture::RunTestUnderXvfbWithScreenFile(test_name, "648x848x24");
+}
+
+// The grabs of a window run that show the text at virtual (x, y).
+int GrabsShowing(const fixture::WindowRun &run, const Expect &e, const std::string &text, int x, int y,
+                 std::string *first)
+{
+    int showing = 0;
+    for (const std::string &path : run.shots)
+    {
+        const fixture::Image shot = fixture::ReadWindowGrab(path);
+        if (shot.width != 640)
+            continue;
+        showing += TextDiffers(shot, e, text, x, y, kNoTranslation, first) == 0;
+    }
+    return showing;
+}
+
+}  // namespace
+
+// A network game of two programs on 127.0.0.1, each in its own window: the
+// joining player (player 2) presses the chat key and types "hi": the line
+// being typed shows at virtual row 10 from column 0, in capitals, with the
+// cursor glyph after it. Enter sends it to all: the message "Indigo: HI"
+// shows at the top of both players' screens.
+TEST(FrameOverlaysProgram, ChatLineWhileTypingAndTheSentLineOnBothNodes)
+{
+    MERID_RUN_TEST_UNDER_XVFB_THROUGH(RunUnderTallScreen);
+    const fixture::WadBuilder base = fixture::ScreenTestMainData(true, true);
+    fixture::LevelData level = fixture::ScreenTestLevel();
+    level.things.push_back({40, 96, 0, 2, 7});  // the second player's start
+    const fixture::WadBuilder data = fixture::ScreenTestDataWith(base, level);
+    const Expect e(data);
+    const std::string config = fixture::ScreenTestConfig(kScale, 11) + "vid_window_position_x 1\n";
+    const std::string port = std::to_string(fixture::FreeLoopbackPort());
+
+    // The host's window below the joiner's; it only shows what comes, grabbed
+    // now and then until after the joiner has sent its line and left.
+    fixture::TempDir host_folder, joiner_folder;
+    std::vector<fixture::WindowStep> host_steps = {fixture::Pause("2")};
+    for (int i = 0; i < 24; ++i)
+        host_steps.insert(host_steps.end(), {fixture::GrabScreen(), fixture::Pause("0.5")});
+    fixture::WindowRun host;
+    std::thread host_thread([&] {
+        host = fixture::RunScreenTestIn(host_folder.path(), data, config + "vid_window_position_y 440\n",
+                                        {"-server", "-nodes", "2", "-port", port, "-warp", "1", "1"}, host_steps);
+    });
+    // Both windows show once the game has begun; the joiner's then takes
+    // the keyboard focus again, which the host's driver may have taken.
+    const fixture::WindowRun joiner = fixture::RunScreenTestIn(
+        joiner_folder.path(), data, config + "vid_window_position_y 1\n", {"-connect", "127.0.0.1:" + port},
+        {fixture::Pause("1"), fixture::Focus(), fixture::TakeShot(), fixture::PressKey("t"), fixture::PressKey("h"), fixture::PressKey("i"),
+         fixture::Pause("0.5"), fixture::GrabScreen(), fixture::PressKey("Return"), fixture::Pause("0.5"),
+         fixture::GrabScreen()});
+    host_thread.join();
+
+    EXPECT_EQ(joiner.result.exit_code, 0) << joiner.result.out << joiner.result.err;
+    EXPECT_EQ(host.result.exit_code, 0) << host.result.out << host.result.err;
+    ASSERT_EQ(joiner.shots.size(), 3u) << joiner.result.err;
+    const fixture::Image typing = fixture::ReadWindowGrab(joiner.shots[1]);
+    const fixture::Image sent = fixture::ReadWindowGrab(joiner.shots[2]);
+    ASSERT_EQ(typing.width, 640);
+    ASSERT_EQ(sent.width, 640);
+    EXPECT_TEXT(typing, e, "HI_", 0, 10, kNoTranslation);
+    EXPECT_TEXT(sent, e, "Indigo: HI", 0, 0, kNoTranslation);
+    // Once sent, the line is no longer being typed.
+    std::string first;
+    EXPECT_NE(TextDiffers(sent, e, "HI_", 0, 10, kNoTranslation, &first), 0);
+
+    std::string host_first;
+    EXPECT_GE(GrabsShowing(host, e, "Indigo: HI", 0, 0, &host_first), 1) << host_first;
+}
+
+namespace {
+
+// The screen-test data with E1M1 ending at its walk-over line between the
+// rooms (the player at x 120 facing it) and an E1M2 whose player faces the
+// wall away from it; the demo of E1M1 walks at turbo speed (forward 60) in
+// the tics listed, presses fire at 30, 45 and 60 (through the tally, onto
+// E1M2) and stands otherwise.
+struct TurboRun
+{
+    fixture::WindowRun window;
+    std::string trace;
+};
+TurboRun RunTurboDemo(const std::vector<int> &fast_tics)
+{
+    fixture::LevelData first = fixture::ScreenTestLevel();
+    first.lines[2].special = 52;
+    first.things[0].x = 120;
+    fixture::WadBuilder data = fixture::ScreenTestDataWith(fixture::ScreenTestMainData(true, true), first);
+    fixture::LevelData second = fixture::ScreenTestLevel();
+    second.things[0].angle = 180;
+    fixture::AddLevel(data, "E1M2", second);
+    fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int tic = 0; tic < 35 * 20; ++tic)
+    {
+        uint8_t forward = 0, buttons = 0;
+        for (int t : fast_tics)
+            forward = t == tic ? 60 : forward;
+        if (tic == 30 || tic == 45 || tic == 60)
+            buttons = 1;
+        demo.insert(demo.end(), {forward, 0, 0, buttons});
+    }
+    demo.push_back(0x80);
+    data.Add("TURBO", demo);
+    std::vector<fixture::WindowStep> steps;
+    for (int i = 0; i < 20; ++i)
+        steps.insert(steps.end(), {fixture::GrabScreen(), fixture::Pause("0.5")});
+    fixture::TempDir folder;
+    TurboRun run;
+    run.window = fixture::RunScreenTestIn(folder.path(), data, fixture::ScreenTestConfig(kScale, 11),
+                                          {"-playdemo", "TURBO", "-tracedemo", folder.File("trace.txt")}, steps);
+    run.trace = fixture::ReadTextFile(folder.File("trace.txt"));
+    return run;
+}
+
+// The demo tic at which the level time starts again (E1M2's first tic); -1
+// when it never does.
+int SecondLevelStart(const std::string &trace)
+{
+    int previous = -1;
+    size_t at = 0;
+    while ((at = trace.find("tic ", at)) != std::string::npos)
+    {
+        int tic = 0, level_time = 0;
+        if (sscanf(trace.c_str() + at, "tic %d level_time=%d", &tic, &level_time) == 2)
+        {
+            if (previous >= 0 && level_time < previous)
+                return tic;
+            previous = level_time;
+        }
+        at += 4;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The turbo notice for player 1 comes at the game tics that are multiples of
+// 128. A player marked for a turbo move in E1M1 and then taken on to E1M2
+// (well before tic 128) by the level load is no longer marked: no notice
+// shows. The same move made on E1M2 before tic 128 does show it, so the
+// grabs cover the tic of the notice.
+TEST(FrameOverlaysProgram, TurboMarkIsClearedByTheLevelLoad)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    const Expect e(fixture::ScreenTestMainData(true, true));
+    const std::string notice = "Green:  is turbo!";
+    std::vector<int> walk;
+    for (int tic = 0; tic < 10; ++tic)
+        walk.push_back(tic);
+
+    const TurboRun cleared = RunTurboDemo(walk);
+    EXPECT_EQ(cleared.window.result.exit_code, 0) << cleared.window.result.err;
+    const int start = SecondLevelStart(cleared.trace);
+    EXPECT_GT(start, 10);
+    EXPECT_LT(start, 110);
+    std::string first;
+    EXPECT_EQ(GrabsShowing(cleared.window, e, notice, 0, 0, &first), 0);
+
+    std::vector<int> walk_and_move = walk;
+    walk_and_move.push_back(110);
+    const TurboRun shown = RunTurboDemo(walk_and_move);
+    EXPECT_EQ(shown.window.result.exit_code, 0) << shown.window.result.err;
+    EXPECT_EQ(SecondLevelStart(shown.trace), start);
+    EXPECT_GE(GrabsShowing(shown.window, e, notice, 0, 0, &first), 1) << first;
 }
