@@ -3,6 +3,7 @@
 // side, sector) is checked, stopping with a message naming the lump.
 #include "karn/play/play_services.h"
 #include "karn/play/level_loader.h"
+#include "karn/play/sight.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/weapons.h"
 
@@ -760,6 +761,7 @@ static void LoadMapRecords(int32_t map, const char *map_name)
     P_LoadReject(map + ML_REJECT);
     P_RemoveSlimeTrails();
     P_SegLengths(0);
+    P_PrepareSightRuns();
 }
 
 static void SpawnLevelThings(int32_t map)
