@@ -3,6 +3,9 @@
 // with 300 things, 60 of them moving; and reading the same demo's records
 // alone. The playback also times that reading beside each run and reports
 // its share of the run, against a target of under 5%.
+// A time demo of the same size on the busy grid: the player firing while
+// monsters fight in pairs among crushers, lights and items, as a time demo
+// without drawing runs it; reports tics per second against 60,000.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,17 +39,22 @@
 constexpr int kColumns = 30;
 constexpr int kRows = 25;  // 750 rooms, 3,000 lines
 constexpr int kTics = 10000;
+constexpr int kFightingPairs = 100;
 
 // A demo of E1M1 whose player walks, strafes and turns in a fixed pattern.
-static fixture::Bytes TenThousandTicDemo()
+// With firing, a demo of E1M2 whose player fires now and then.
+static fixture::Bytes TenThousandTicDemo(bool firing = false, int tics = kTics)
 {
-    fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    for (int t = 0; t < kTics; ++t)
+    fixture::Bytes demo = {109, 2, 1, uint8_t(firing ? 2 : 1), 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int t = 0; t < tics; ++t)
     {
         demo.push_back(uint8_t(t % 64 < 32 ? 25 : -25));
         demo.push_back(uint8_t(t % 16 < 8 ? 24 : -24));
         demo.push_back(uint8_t(t % 40 < 20 ? 2 : -2));
-        demo.push_back(uint8_t(t % 35 == 0 ? BT_USE : 0));
+        uint8_t buttons = t % 35 == 0 ? BT_USE : 0;
+        if (firing && t % 100 < 30)
+            buttons |= BT_ATTACK;
+        demo.push_back(buttons);
     }
     demo.push_back(0x80);
     return demo;
@@ -65,7 +73,11 @@ static void LoadGrid()
     fixture::AddLevelRendererLumps(b);
     fixture::LevelData level = fixture::GridOfRooms(kColumns, kRows);
     fixture::AddLevel(b, "E1M1", level, fixture::NodeForm::None);
+    fixture::AddLevel(b, "E1M2", fixture::BusyGridOfRooms(kColumns, kRows), fixture::NodeForm::None);
     b.Add("DEMOBIG", TenThousandTicDemo());
+    b.Add("DEMOBUSY", TenThousandTicDemo(true));
+    // A short one for instruction counts under a profiler.
+    b.Add("DEMOSHRT", TenThousandTicDemo(true, 1000));
     const std::string path = b.WriteTo(dir.File("grid.wad"));
     bench::OpenArchive(path);
     bench::PrepareFirstGame();
@@ -145,6 +157,53 @@ static void BM_PlayTenThousandTicDemo(benchmark::State &state)
     state.counters["read_share_target_pct"] = 5;
 }
 BENCHMARK(BM_PlayTenThousandTicDemo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Argument: the demo's tics (10,000, or 1,000 for a profiler's run).
+static void BM_TimeDemoOnBusyGrid(benchmark::State &state)
+{
+    LoadGrid();
+    const char *lump = state.range(0) == kTics ? "DEMOBUSY" : "DEMOSHRT";
+    int64_t tics = 0;
+    double play_ns = 0;
+    TicCommand commands[4] = {};
+    int32_t in_game[4] = {1, 0, 0, 0};
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        gametic = 0;
+        G_RequestPlayDemo(lump);
+        G_RunTic(commands, in_game);  // starts the playback and loads the level
+        fixture::PopulateBusyGrid(kColumns, kRows, kFightingPairs);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        int t = 1;
+        while (NetGameFlags.demoplayback)
+        {
+            ++gametic;
+            G_RunTic(commands, in_game);
+            ++t;
+        }
+        const auto end = Clock::now();
+        state.PauseTiming();
+        play_ns += std::chrono::duration<double, std::nano>(end - start).count();
+        advance_demo = 0;
+        game_state = gs_level;
+        tics += t;
+        state.ResumeTiming();
+    }
+    state.counters["tics_per_second"] = benchmark::Counter(double(tics), benchmark::Counter::kIsRate);
+    state.counters["target_tics_per_second"] = 60000;
+    state.counters["ns_per_tic"] = tics > 0 ? play_ns / double(tics) : 0;
+    state.counters["lines"] = numlines;
+    state.counters["fighting_monsters"] = 2 * kFightingPairs;
+}
+BENCHMARK(BM_TimeDemoOnBusyGrid)
+    ->Arg(kTics)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TimeDemoOnBusyGrid)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The records alone, read as the ticker reads them.
 static void BM_ReadTenThousandTicDemo(benchmark::State &state)

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "fixed_math.h"
+#include "karn/play/ceilings.h"
 #include "karn/play/info.h"
+#include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/player.h"
+#include "support/wad_builder.h"
 
 namespace fixture {
 
@@ -62,6 +65,56 @@ inline void SpreadChasingMonsters(int columns, int rows, int count)
         mo->target = players[0].mo;
         P_SetMobjState(mo, mo->info->see_state);
     }
+}
+
+// The grid of rooms as a level in play: every sixth room (from room 3) has
+// tag 1 for a crushing ceiling, every tenth (from room 5) a light that
+// blinks, strobes, glows or flickers.
+inline LevelData BusyGridOfRooms(int columns, int rows)
+{
+    static const int16_t lights[] = {1, 2, 3, 8, 17};
+    LevelData level = GridOfRooms(columns, rows);
+    for (size_t room = 0; room < level.sectors.size(); ++room)
+    {
+        if (room % 6 == 3)
+            level.sectors[room].tag = 1;
+        if (room % 10 == 5)
+            level.sectors[room].special = lights[(room / 10) % 5];
+    }
+    return level;
+}
+
+// On the busy grid: pairs of monsters of four kinds fighting each other,
+// one pair a room outside the player's, too strong ever to die, so that
+// shots, missiles and pain go on at the same rate for as long as the level
+// runs; items at rest in the middle of every third room; the crushers of
+// tag 1 going. The player cannot be hurt.
+inline void PopulateBusyGrid(int columns, int rows, int pairs)
+{
+    static const int32_t kinds[] = {MT_ZOMBIE, MT_IMP, MT_DEMON, MT_SHOTGUY};
+    static const int32_t items[] = {MT_STIMPACK, MT_CLIP, MT_MEDIKIT};
+    const int rooms = rows * columns;
+    for (int p = 0; p < pairs; ++p)
+    {
+        const int room = 1 + (p * 7) % (rooms - 1);
+        const int x = (room % columns) * 160, y = (room / columns) * 160;
+        MapObject *a = P_SpawnMobj((x + 40) * FRACUNIT, (y + 40) * FRACUNIT, ONFLOORZ, kinds[p % 4], false);
+        MapObject *b = P_SpawnMobj((x + 88) * FRACUNIT, (y + 88) * FRACUNIT, ONFLOORZ, kinds[(p + 1) % 4], false);
+        a->health = b->health = 1 << 30;
+        a->target = b;
+        b->target = a;
+        P_SetMobjState(a, a->info->see_state);
+        P_SetMobjState(b, b->info->see_state);
+    }
+    for (int room = 2; room < rooms; room += 3)
+    {
+        const int x = (room % columns) * 160 + 64, y = (room / columns) * 160 + 64;
+        P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, items[room % 3], false);
+    }
+    Line trigger{};
+    trigger.tag = 1;
+    EV_StartCeiling(&trigger, CEILING_CRUSH_AND_RAISE);
+    players[0].cheats |= CF_GODMODE;
 }
 
 }  // namespace fixture

@@ -4,6 +4,7 @@
 #include "karn/play/play_services.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/play_maths.h"
+#include "karn/play/sight.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/weapons.h"
 
@@ -382,6 +383,8 @@ void G_LoadLevel()
     play_tic_serial &= ~1u;
 
     P_LoadMapRecords(map, map_name);
+    // The first game's sight checks skip runs of segs in large subsectors.
+    P_PrepareSightRuns();
     SpawnLevelThings(map);
 
     item_respawn_head = item_respawn_tail = 0;

@@ -2,6 +2,9 @@
 // recorded demos depend on which monsters see whom.
 #include "karn/play/sight.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "karn/play/play_services.h"
@@ -15,28 +18,30 @@ DivLine sight_trace;
 fixed_t sight_target_x;
 fixed_t sight_target_y;
 
-int P_SightLineSide(fixed_t x, fixed_t y, const DivLine *node)
+// Inlined in the seg loop below, which runs it for every seg of the
+// subsectors a sight line crosses.
+static inline int LineSide(fixed_t x, fixed_t y, const DivLine &node)
 {
-    if (node->dx == 0)
+    if (node.dx == 0)
     {
-        if (x == node->x)
+        if (x == node.x)
             return 2;
-        if (node->x < x)
-            return node->dy < 0;
-        return node->dy > 0;
+        if (node.x < x)
+            return node.dy < 0;
+        return node.dy > 0;
     }
-    if (node->dy == 0)
+    if (node.dy == 0)
     {
         // The old code compares the point's x with the line's y here; kept,
         // since demos rely on it.
-        if (x == node->y)
+        if (x == node.y)
             return 2;
-        if (node->y < y)
-            return node->dx > 0;
-        return node->dx < 0;
+        if (node.y < y)
+            return node.dx > 0;
+        return node.dx < 0;
     }
-    const int32_t left = (node->dy >> FRACBITS) * ((x - node->x) >> FRACBITS);
-    const int32_t right = ((y - node->y) >> FRACBITS) * (node->dx >> FRACBITS);
+    const int32_t left = (node.dy >> FRACBITS) * ((x - node.x) >> FRACBITS);
+    const int32_t right = ((y - node.y) >> FRACBITS) * (node.dx >> FRACBITS);
     if (right < left)
         return 0;
     if (left == right)
@@ -44,70 +49,240 @@ int P_SightLineSide(fixed_t x, fixed_t y, const DivLine *node)
     return 1;
 }
 
+int P_SightLineSide(fixed_t x, fixed_t y, const DivLine *node)
+{
+    return LineSide(x, y, *node);
+}
+
+// A subsector of many segs (a level without nodes has one holding them all)
+// is looked at in runs of kRunLength segs, each with the box of its lines'
+// ends, so that a run whose box lies wholly on one side of the sight line is
+// passed over at once: none of its lines can have its ends on two sides.
+// Lines passed over so are not marked. That changes nothing: a mark is read
+// only within the look that made it (every walk counts afresh before it
+// marks), and a line passed over is one the look would have passed anyway.
+struct SegRun
+{
+    fixed_t left, right, bottom, top;
+};
+constexpr int32_t kRunLength = 16;
+constexpr int32_t kRunsFrom = 64;  // segs in a subsector that make runs worth it
+struct SubsectorRuns
+{
+    int32_t first_line, num_lines, first_run;
+};
+static std::vector<SegRun> seg_runs;
+static std::vector<SubsectorRuns> subsector_runs;  // one a subsector, or none
+
+void P_PrepareSightRuns()
+{
+    seg_runs.clear();
+    subsector_runs.assign(size_t(numsubsectors > 0 ? numsubsectors : 0), SubsectorRuns{0, 0, -1});
+    for (int32_t i = 0; i < numsubsectors; ++i)
+    {
+        const Subsector &ss = subsectors[i];
+        subsector_runs[size_t(i)] = {ss.first_line, ss.num_lines, -1};
+        if (ss.num_lines < kRunsFrom || ss.first_line < 0 || int64_t(ss.first_line) + ss.num_lines > numsegs)
+            continue;
+        subsector_runs[size_t(i)].first_run = int32_t(seg_runs.size());
+        for (int32_t start = 0; start < ss.num_lines; start += kRunLength)
+        {
+            const int32_t count = ss.num_lines - start < kRunLength ? ss.num_lines - start : kRunLength;
+            SegRun run{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+            for (int32_t k = 0; k < count; ++k)
+            {
+                const Line *line = segs[ss.first_line + start + k].line;
+                for (const Vertex *v : {line->start_vertex, line->end_vertex})
+                {
+                    run.left = v->x < run.left ? v->x : run.left;
+                    run.right = v->x > run.right ? v->x : run.right;
+                    run.bottom = v->y < run.bottom ? v->y : run.bottom;
+                    run.top = v->y > run.top ? v->y : run.top;
+                }
+            }
+            seg_runs.push_back(run);
+        }
+    }
+}
+
+// The runs of the subsector, or null when it has none or the level's
+// subsectors are not those the runs were made for.
+static const SegRun *RunsOf(int32_t number, const Subsector *ss)
+{
+    if (size_t(numsubsectors) != subsector_runs.size())
+        return nullptr;
+    const SubsectorRuns &r = subsector_runs[size_t(number)];
+    if (r.first_run < 0 || r.first_line != ss->first_line || r.num_lines != ss->num_lines)
+        return nullptr;
+    return &seg_runs[size_t(r.first_run)];
+}
+
+// What a seg the sight line crosses does to it: false when it blocks the
+// sight, else the window of slopes narrowed by its opening.
+static bool PassThrough(const Seg *seg, const Line *line, const DivLine &divl)
+{
+    if (line->back_sector == nullptr || !(line->flags & ML_TWOSIDED))
+        return false;
+    const Sector *front = seg->front_sector;
+    const Sector *back = seg->back_sector;
+    if (back == nullptr)
+        return false;
+    if (front->floor_height == back->floor_height && front->ceiling_height == back->ceiling_height)
+        return true;
+    const fixed_t open_top = front->ceiling_height < back->ceiling_height ? front->ceiling_height
+                                                                         : back->ceiling_height;
+    const fixed_t open_bottom = front->floor_height > back->floor_height ? front->floor_height
+                                                                        : back->floor_height;
+    if (open_bottom >= open_top)
+        return false;
+
+    const fixed_t den = FixedMul(divl.dy >> 8, sight_trace.dx) - FixedMul(divl.dx >> 8, sight_trace.dy);
+    fixed_t frac = 0;
+    if (den != 0)
+    {
+        const fixed_t num = FixedMul((divl.x - sight_trace.x) >> 8, divl.dy) +
+                            FixedMul((sight_trace.y - divl.y) >> 8, divl.dx);
+        frac = FixedDiv(num, den);
+    }
+    if (front->floor_height != back->floor_height)
+    {
+        const fixed_t slope = FixedDiv(open_bottom - sight_eye_z, frac);
+        if (slope > sight_bottom_slope)
+            sight_bottom_slope = slope;
+    }
+    if (front->ceiling_height != back->ceiling_height)
+    {
+        const fixed_t slope = FixedDiv(open_top - sight_eye_z, frac);
+        if (slope < sight_top_slope)
+            sight_top_slope = slope;
+    }
+    return sight_top_slope > sight_bottom_slope;
+}
+
+// The seg loop, with the side test against the trace given in the one form
+// the trace takes (LineSide's branches decided once per look, not twice a
+// seg), and the trace and mark in locals, which the stores to the lines'
+// marks would otherwise make every seg read again.
+template <typename TraceSide>
+static bool CrossSegs(const Seg *seg, const Seg *end, TraceSide trace_side)
+{
+    if (seg == end)
+        return true;
+    const fixed_t trace_x = sight_trace.x;
+    const fixed_t trace_y = sight_trace.y;
+    const fixed_t target_x = sight_target_x;
+    const fixed_t target_y = sight_target_y;
+    const int32_t mark = valid_count;
+    for (; seg != end; ++seg)
+    {
+        Line *line = seg->line;
+        if (line->valid_count == mark)
+            continue;
+        line->valid_count = mark;
+
+        const Vertex *v1 = line->start_vertex;
+        const Vertex *v2 = line->end_vertex;
+        if (trace_side(v1->x, v1->y) == trace_side(v2->x, v2->y))
+            continue;
+        const DivLine divl = {v1->x, v1->y, v2->x - v1->x, v2->y - v1->y};
+        if (LineSide(trace_x, trace_y, divl) == LineSide(target_x, target_y, divl))
+            continue;
+        if (!PassThrough(seg, line, divl))
+            return false;
+    }
+    return true;
+}
+
+// The segs run by run where the subsector has runs, each run passed over
+// when its box is wholly on one side of the sight line.
+template <typename TraceSide, typename OneSide>
+static bool CrossRuns(int32_t number, const Subsector *ss, const Seg *first, const Seg *end, TraceSide side,
+                      OneSide one_side)
+{
+    const SegRun *runs = RunsOf(number, ss);
+    if (runs == nullptr)
+        return CrossSegs(first, end, side);
+    for (const Seg *seg = first; seg < end; seg += kRunLength, ++runs)
+    {
+        if (one_side(*runs))
+            continue;
+        const Seg *const run_end = end - seg < kRunLength ? end : seg + kRunLength;
+        if (!CrossSegs(seg, run_end, side))
+            return false;
+    }
+    return true;
+}
+
 bool P_CrossSubsector(int32_t number)
 {
     if (number >= numsubsectors || number < 0)
         I_Error("P_CrossSubsector: ss %i with numss = %i", number, numsubsectors);
     const Subsector *ss = &subsectors[number];
-    for (int32_t i = 0; i < ss->num_lines; ++i)
+    const Seg *const first = &segs[ss->first_line];
+    const Seg *const end = first + ss->num_lines;
+    // LineSide(x, y, sight_trace) in each of its three forms, and for each
+    // whether every point of a box is strictly on one side, by the same
+    // arithmetic.
+    const DivLine trace = sight_trace;
+    if (trace.dx == 0)
     {
-        const Seg *seg = &segs[ss->first_line + i];
-        Line *line = seg->line;
-        if (line->valid_count == valid_count)
-            continue;
-        line->valid_count = valid_count;
-
-        const Vertex *v1 = line->start_vertex;
-        const Vertex *v2 = line->end_vertex;
-        int s1 = P_SightLineSide(v1->x, v1->y, &sight_trace);
-        int s2 = P_SightLineSide(v2->x, v2->y, &sight_trace);
-        if (s1 == s2)
-            continue;
-        const DivLine divl = {v1->x, v1->y, v2->x - v1->x, v2->y - v1->y};
-        s1 = P_SightLineSide(sight_trace.x, sight_trace.y, &divl);
-        s2 = P_SightLineSide(sight_target_x, sight_target_y, &divl);
-        if (s1 == s2)
-            continue;
-
-        if (line->back_sector == nullptr || !(line->flags & ML_TWOSIDED))
-            return false;
-        const Sector *front = seg->front_sector;
-        const Sector *back = seg->back_sector;
-        if (back == nullptr)
-            return false;
-        if (front->floor_height == back->floor_height && front->ceiling_height == back->ceiling_height)
-            continue;
-        const fixed_t open_top = front->ceiling_height < back->ceiling_height ? front->ceiling_height
-                                                                             : back->ceiling_height;
-        const fixed_t open_bottom = front->floor_height > back->floor_height ? front->floor_height
-                                                                            : back->floor_height;
-        if (open_bottom >= open_top)
-            return false;
-
-        const fixed_t den = FixedMul(divl.dy >> 8, sight_trace.dx) - FixedMul(divl.dx >> 8, sight_trace.dy);
-        fixed_t frac = 0;
-        if (den != 0)
-        {
-            const fixed_t num = FixedMul((divl.x - sight_trace.x) >> 8, divl.dy) +
-                                FixedMul((sight_trace.y - divl.y) >> 8, divl.dx);
-            frac = FixedDiv(num, den);
-        }
-        if (front->floor_height != back->floor_height)
-        {
-            const fixed_t slope = FixedDiv(open_bottom - sight_eye_z, frac);
-            if (slope > sight_bottom_slope)
-                sight_bottom_slope = slope;
-        }
-        if (front->ceiling_height != back->ceiling_height)
-        {
-            const fixed_t slope = FixedDiv(open_top - sight_eye_z, frac);
-            if (slope < sight_top_slope)
-                sight_top_slope = slope;
-        }
-        if (sight_top_slope <= sight_bottom_slope)
-            return false;
+        const auto side = [trace](fixed_t x, fixed_t) {
+            if (x == trace.x)
+                return 2;
+            if (trace.x < x)
+                return int(trace.dy < 0);
+            return int(trace.dy > 0);
+        };
+        const auto one_side = [trace](const SegRun &box) { return box.right < trace.x || box.left > trace.x; };
+        return CrossRuns(number, ss, first, end, side, one_side);
     }
-    return true;
+    if (trace.dy == 0)
+    {
+        const auto side = [trace](fixed_t x, fixed_t y) {
+            if (x == trace.y)
+                return 2;
+            if (trace.y < y)
+                return int(trace.dx > 0);
+            return int(trace.dx < 0);
+        };
+        const auto one_side = [trace](const SegRun &box) {
+            // The old test's x against the line's y: no end may meet it.
+            if (box.left <= trace.y && trace.y <= box.right)
+                return false;
+            return box.bottom > trace.y || box.top <= trace.y;
+        };
+        return CrossRuns(number, ss, first, end, side, one_side);
+    }
+    const int32_t trace_dy = trace.dy >> FRACBITS;
+    const int32_t trace_dx = trace.dx >> FRACBITS;
+    const auto side = [trace, trace_dy, trace_dx](fixed_t x, fixed_t y) {
+        const int32_t left = trace_dy * ((x - trace.x) >> FRACBITS);
+        const int32_t right = ((y - trace.y) >> FRACBITS) * trace_dx;
+        if (right < left)
+            return 0;
+        if (left == right)
+            return 2;
+        return 1;
+    };
+    // In 64 bits, and only where every difference and product at the
+    // corners fits 32 bits: each is monotonic in x or y, so then none for an
+    // end inside the box wraps, and right - left, linear in the truncated
+    // differences, has its extremes at the corners: all of one sign when
+    // every right is below every left or above it.
+    const auto one_side = [trace, trace_dy, trace_dx](const SegRun &box) {
+        const int64_t x0 = int64_t(box.left) - trace.x, x1 = int64_t(box.right) - trace.x;
+        const int64_t y0 = int64_t(box.bottom) - trace.y, y1 = int64_t(box.top) - trace.y;
+        if (x0 < INT32_MIN || x1 > INT32_MAX || y0 < INT32_MIN || y1 > INT32_MAX)
+            return false;
+        const int64_t left0 = int64_t(trace_dy) * (x0 >> FRACBITS), left1 = int64_t(trace_dy) * (x1 >> FRACBITS);
+        const int64_t right0 = (y0 >> FRACBITS) * int64_t(trace_dx), right1 = (y1 >> FRACBITS) * int64_t(trace_dx);
+        const int64_t left_min = std::min(left0, left1), left_max = std::max(left0, left1);
+        const int64_t right_min = std::min(right0, right1), right_max = std::max(right0, right1);
+        if (left_min < INT32_MIN || left_max > INT32_MAX || right_min < INT32_MIN || right_max > INT32_MAX)
+            return false;
+        return right_max < left_min || right_min > left_max;
+    };
+    return CrossRuns(number, ss, first, end, side, one_side);
 }
 
 static DivLine NodeLine(const Node *node)
@@ -132,7 +307,7 @@ bool P_SightCrossNode(uint32_t number)
         while (!(number & NF_SUBSECTOR))
         {
             const DivLine partition = NodeLine(&nodes[number]);
-            int side = P_SightLineSide(sight_trace.x, sight_trace.y, &partition);
+            int side = LineSide(sight_trace.x, sight_trace.y, partition);
             if (side == 2)
                 side = 0;
             stack.push_back({number, side});
@@ -150,7 +325,7 @@ bool P_SightCrossNode(uint32_t number)
             const Frame frame = stack.back();
             stack.pop_back();
             const DivLine partition = NodeLine(&nodes[frame.node]);
-            if (P_SightLineSide(sight_target_x, sight_target_y, &partition) == frame.side)
+            if (LineSide(sight_target_x, sight_target_y, partition) == frame.side)
                 continue;
             number = nodes[frame.node].children[frame.side ^ 1];
             break;

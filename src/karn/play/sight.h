@@ -10,6 +10,9 @@
 struct MapObject;
 
 bool P_HasLineOfSight(MapObject *viewer, MapObject *target);
+// After a level's segs and lines are loaded: the boxes of runs of segs in
+// subsectors of many segs, by which a sight line passes over those runs.
+void P_PrepareSightRuns();
 // 0 front, 1 back, 2 on the line.
 int P_SightLineSide(fixed_t x, fixed_t y, const DivLine *partition);
 bool P_SightCrossNode(uint32_t number);

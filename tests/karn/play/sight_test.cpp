@@ -131,4 +131,43 @@ TEST(Sight, LevelWithoutNodesTestsSubsectorZero)
     });
 }
 
+// The grid of 30 x 25 closed rooms 128 square, 160 apart, has no nodes: its
+// one subsector holds all 3,000 segs, and a sight line runs past most of
+// them. Within a room every line of sight is clear; from one room into any
+// other it meets a one-sided wall, however long it is, whichever way it
+// runs, and however near it passes other rooms' corners.
+TEST(Sight, AcrossTheGridWithoutNodes)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::GridOfRooms(30, 25), fixture::NodeForm::None));
+        struct Case
+        {
+            const char *what;
+            int x1, y1, x2, y2;
+            bool sees;
+        };
+        const Case cases[] = {
+            {"same room, diagonal", 20, 20, 100, 100, true},
+            {"same room, along x", 20, 64, 100, 64, true},
+            {"same room, along y", 64, 20, 64, 100, true},
+            {"same far room, the other diagonal", 4750, 3860, 4660, 3950, true},
+            {"same room, a shallow slope", 2 * 160 + 4, 10 * 160 + 60, 2 * 160 + 124, 10 * 160 + 62, true},
+            {"next room along x", 64, 64, 224, 64, false},
+            {"next room along y", 64, 64, 64, 224, false},
+            {"next room, diagonal", 100, 100, 180, 180, false},
+            {"across the whole grid", 20, 20, 4740, 3940, false},
+            {"across the whole grid the other way", 4740, 20, 20, 3940, false},
+            {"a long row along x", 20, 64, 4700, 64, false},
+            {"a long column along y", 64, 20, 64, 3900, false},
+            {"from corner to corner of two rooms", 127, 127, 4481, 3841, false},
+        };
+        for (const Case &c : cases)
+        {
+            MapObject a = Body(c.x1, c.y1), b = Body(c.x2, c.y2);
+            EXPECT_EQ(P_HasLineOfSight(&a, &b), c.sees) << c.what;
+            EXPECT_EQ(P_HasLineOfSight(&b, &a), c.sees) << c.what << ", looking back";
+        }
+    });
+}
+
 }  // namespace

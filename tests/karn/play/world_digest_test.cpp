@@ -167,6 +167,19 @@ Outcome RowOfMovingSectors(int tics)
     return Run(tics);
 }
 
+// Pairs of monsters fighting in their rooms on the busy grid, among items
+// at rest, crushing ceilings and changing lights.
+Outcome BusyGridOfFightingPairs(int pairs, int tics)
+{
+    players[0].player_state = PST_REBORN;
+    M_ClearRandom();
+    fixture::LoadLevel(
+        fixture::WithLevel("E1M1", fixture::BusyGridOfRooms(kColumns, kRows), fixture::NodeForm::None));
+    fixture::PopulateBusyGrid(kColumns, kRows, pairs);
+    ClearRecordedCalls();
+    return Run(tics);
+}
+
 }  // namespace
 
 // The expected values were recorded from the simulation as it stood before
@@ -196,5 +209,14 @@ TEST(WorldDigest, FiveHundredMovingSectorsWithCrushedBarrels)
         const Outcome o = RowOfMovingSectors(700);
         EXPECT_EQ(o.digest, 0xf32f4937b0e3e6e1ull);
         EXPECT_EQ(o.random_index, 0);
+    });
+}
+
+TEST(WorldDigest, HundredPairsFightingAmongCrushersOnTheBusyGridLevel)
+{
+    fixture::InFreshLevelProcess([] {
+        const Outcome o = BusyGridOfFightingPairs(100, 700);
+        EXPECT_EQ(o.digest, 0x2c312d95a1953717ull);
+        EXPECT_EQ(o.random_index, 253);
     });
 }
