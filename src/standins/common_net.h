@@ -11,8 +11,6 @@
 NetAddress *NET_FindLANServer();
 
 void NET_SV_AnnounceToMaster();
-// The waiting screen, until the game is launched.
-void NET_WaitForGameStart();
 void NET_InternetSearch();
 void NET_QueryAddress(const char *address);
 void NET_LocalSearch();

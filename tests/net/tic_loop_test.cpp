@@ -361,12 +361,12 @@ TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
         // Alone: nothing of the network is touched.
         {{}, 0, "", ""},
         {{"-drone"}, 0, "", ""},
-        {{"-server", "-nodes", "1"}, 1, "NET_SV_AnnounceToMaster\nNET_WaitForGameStart\n",
+        {{"-server", "-nodes", "1"}, 1, "NET_SV_AnnounceToMaster\n",
          "D_InitNetGame: Connected to local server\n"},
         // A host never looks at -connect or -autojoin.
         {{"-server", "-nodes", "1", "-connect", "127.0.0.1:1", "-autojoin"}, 1,
-         "NET_SV_AnnounceToMaster\nNET_WaitForGameStart\n", "D_InitNetGame: Connected to local server\n"},
-        {{"-privateserver", "-nodes", "1"}, 1, "NET_WaitForGameStart\n", "D_InitNetGame: Connected to local server\n"},
+         "NET_SV_AnnounceToMaster\n", "D_InitNetGame: Connected to local server\n"},
+        {{"-privateserver", "-nodes", "1"}, 1, "", "D_InitNetGame: Connected to local server\n"},
     };
     for (const Case &c : cases)
     {
