@@ -37,13 +37,12 @@ static std::string Slurp(const std::string &path)
     return ss.str();
 }
 
-RunResult RunProgram(const std::string &name, const std::vector<std::string> &args,
-                     const std::map<std::string, std::string> &env, const std::string &cwd,
-                     int timeout_seconds, const std::string &argv0)
+BackgroundProgram::BackgroundProgram(const std::string &name, const std::vector<std::string> &args,
+                                     const std::map<std::string, std::string> &env, const std::string &cwd,
+                                     const std::string &argv0)
 {
-    TempDir io;
-    std::string out_path = io.File("stdout");
-    std::string err_path = io.File("stderr");
+    std::string out_path = io_.File("stdout");
+    std::string err_path = io_.File("stderr");
     std::string program = ProgramPath(name);
 
     std::vector<std::string> argv_s{argv0.empty() ? program : argv0};
@@ -91,30 +90,53 @@ RunResult RunProgram(const std::string &name, const std::vector<std::string> &ar
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         throw std::runtime_error("cannot start " + program + ": " + strerror(rc));
+    pid_ = pid;
+}
 
+BackgroundProgram::~BackgroundProgram()
+{
+    if (pid_ > 0)
+    {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+RunResult BackgroundProgram::Finish(int timeout_seconds)
+{
     RunResult result;
+    if (pid_ <= 0)
+        return result;
     int status = 0;
     for (int waited_ms = 0;; waited_ms += 10)
     {
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid)
+        pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == pid_)
             break;
         if (waited_ms >= timeout_seconds * 1000)
         {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
             result.err = "(killed after timeout)\n";
             break;
         }
         usleep(10000);
     }
+    pid_ = -1;
     if (WIFEXITED(status))
         result.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         result.exit_code = 128 + WTERMSIG(status);
-    result.out = Slurp(out_path);
-    result.err += Slurp(err_path);
+    result.out = Slurp(io_.File("stdout"));
+    result.err += Slurp(io_.File("stderr"));
     return result;
+}
+
+RunResult RunProgram(const std::string &name, const std::vector<std::string> &args,
+                     const std::map<std::string, std::string> &env, const std::string &cwd,
+                     int timeout_seconds, const std::string &argv0)
+{
+    return BackgroundProgram(name, args, env, cwd, argv0).Finish(timeout_seconds);
 }
 
 // The folders alive in this process, with their makers. A death test's

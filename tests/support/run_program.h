@@ -45,6 +45,27 @@ class TempDir
     int owner_ = 0;  // the process that made the folder
 };
 
+// A program started as RunProgram starts it that runs on while the test goes
+// on (a server, a peer); it is killed and reaped at the latest when the object
+// goes, so no path of a test leaves it behind.
+class BackgroundProgram
+{
+  public:
+    BackgroundProgram(const std::string &name, const std::vector<std::string> &args,
+                      const std::map<std::string, std::string> &env = {}, const std::string &cwd = "",
+                      const std::string &argv0 = "");
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram &) = delete;
+    BackgroundProgram &operator=(const BackgroundProgram &) = delete;
+    // Waits up to `timeout_seconds` for the program to end, kills it when it
+    // has not, and returns how it ended; once only.
+    RunResult Finish(int timeout_seconds);
+
+  private:
+    TempDir io_;
+    int pid_ = -1;
+};
+
 // Removes the folders this process made that are still alive. It runs at
 // exit; a child that ends through _exit calls it first.
 void RemoveFoldersOfThisProcess();
