@@ -112,19 +112,22 @@ std::string Why(const fixture::RunResult &run)
     return "code " + std::to_string(run.exit_code) + "\n" + run.out + run.err;
 }
 
-}  // namespace
-
-// A player joins a host that waits for three nodes, with one add-on more
-// than the host loaded: the joiner's screen warns that its data differs,
-// and once the warning is closed shows both players, its own row in yellow,
-// and no key to start the game (only the host may). Escape leaves.
-TEST(NetWaitScreenProgram, ShowsThePlayersAndTheDataWarning)
+// What a joiner saw: its run and the text screen of each picture taken.
+struct JoinerView
 {
-    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    fixture::WindowRun run;
+    fixture::RunResult host_run;
+    std::vector<ScreenText> screens;
+};
+
+// A host that waits for three nodes, and a player who joins it with one
+// add-on more (holding `extra_lump`) in a window, taking `steps` there.
+JoinerView JoinWithOneMoreFile(const std::string &extra_lump, const std::vector<fixture::WindowStep> &steps)
+{
     fixture::TempDir dir;
     const std::string level_file = fixture::WriteNetGameLevel(dir);
     fixture::WadBuilder extra(false);
-    extra.Add("EXTRALMP", fixture::Bytes(16, uint8_t(7)));
+    extra.Add(extra_lump, fixture::Bytes(16, uint8_t(7)));
     const std::string extra_file = extra.WriteTo(dir.File("extra.wad"));
     fixture::WriteTextFile(dir.File("host.ini"), "player_name \"Hostess\"\n");
     fixture::WriteTextFile(dir.File("joiner.ini"), "player_name \"Visitor\"\n");
@@ -138,34 +141,63 @@ TEST(NetWaitScreenProgram, ShowsThePlayersAndTheDataWarning)
     joiner_args.push_back(extra_file);  // one more file after -file
     joiner_args.insert(joiner_args.end(), {"-connect", "127.0.0.1:" + port});
     const std::string shots = dir.File("shots");
-    ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
-    // The warning comes with the first report of the lobby and stays until
-    // Enter closes it: pictures are taken until it shows, the list after.
-    const fixture::WindowRun run = fixture::RunInWindow(
-        "merid-karn", joiner_args,
-        {fixture::Pause("2"), fixture::GrabScreen(), fixture::Pause("2"), fixture::GrabScreen(),
-         fixture::Pause("3"), fixture::GrabScreen(), fixture::PressKey("Return"), fixture::Pause("1"),
-         fixture::GrabScreen(), fixture::PressKey("Escape")},
-        shots, {{"TEXTSCREEN_FONT", "normal"}}, dir.path());
-    const fixture::RunResult host_run = host.Finish(0);
-    const std::string why = "joiner: " + Why(run.result) + "\nhost: " + Why(host_run);
-    EXPECT_EQ(run.result.exit_code, 0) << why;
-    ASSERT_EQ(run.shots.size(), 4u) << why;
+    mkdir(shots.c_str(), 0755);
+    JoinerView view;
+    view.run = fixture::RunInWindow("merid-karn", joiner_args, steps, shots, {{"TEXTSCREEN_FONT", "normal"}},
+                                    dir.path());
+    view.host_run = host.Finish(0);
+    for (const std::string &shot : view.run.shots)
+        view.screens.push_back(ReadScreen(fixture::ReadWindowGrab(shot)));
+    return view;
+}
 
-    std::vector<ScreenText> screens;
-    for (const std::string &shot : run.shots)
-        screens.push_back(ReadScreen(fixture::ReadWindowGrab(shot)));
-    const auto warned = std::find_if(screens.begin(), screens.begin() + 3,
-                                     [](const ScreenText &s) { return s.Shows("WARNING!"); });
-    ASSERT_NE(warned, screens.begin() + 3) << screens[2].All() << why;
+// The warning comes with the first report of the lobby and stays until Enter
+// closes it: pictures are taken until it shows, then Enter, then Escape.
+std::vector<fixture::WindowStep> UntilTheWarningShows(std::vector<fixture::WindowStep> after)
+{
+    std::vector<fixture::WindowStep> steps = {fixture::Pause("2"), fixture::GrabScreen(), fixture::Pause("2"),
+                                              fixture::GrabScreen(), fixture::Pause("3"), fixture::GrabScreen(),
+                                              fixture::PressKey("Return")};
+    steps.insert(steps.end(), after.begin(), after.end());
+    steps.push_back(fixture::PressKey("Escape"));
+    return steps;
+}
+
+// The first of the first three pictures that shows the warning, or null.
+const ScreenText *Warned(const JoinerView &view)
+{
+    for (size_t i = 0; i < 3 && i < view.screens.size(); ++i)
+        if (view.screens[i].Shows("WARNING!"))
+            return &view.screens[i];
+    return nullptr;
+}
+
+}  // namespace
+
+// A player joins a host that waits for three nodes, with one add-on more
+// than the host loaded: the joiner's screen warns that its data differs,
+// and once the warning is closed shows both players, its own row in yellow,
+// and no key to start the game (only the host may). Escape leaves.
+TEST(NetWaitScreenProgram, ShowsThePlayersAndTheDataWarning)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    const JoinerView view =
+        JoinWithOneMoreFile("EXTRALMP", UntilTheWarningShows({fixture::Pause("1"), fixture::GrabScreen()}));
+    const std::string why = "joiner: " + Why(view.run.result) + "\nhost: " + Why(view.host_run);
+    EXPECT_EQ(view.run.result.exit_code, 0) << why;
+    ASSERT_EQ(view.screens.size(), 4u) << why;
+
+    const ScreenText *warned = Warned(view);
+    ASSERT_NE(warned, nullptr) << view.screens[2].All() << why;
     EXPECT_TRUE(warned->Shows(" Meridian Karn 9.1")) << warned->All();
     EXPECT_TRUE(warned->Shows("Your WAD directory does not match other players in the game.")) << warned->All();
     EXPECT_TRUE(warned->Shows("Check that you have loaded the exact same WAD files as other")) << warned->All();
     EXPECT_TRUE(warned->Shows("If you continue, this may cause your game to desync.")) << warned->All();
     EXPECT_TRUE(warned->Shows("ENTER=Continue")) << warned->All();
     EXPECT_FALSE(warned->Shows("dehacked")) << warned->All();
+    EXPECT_FALSE(warned->Shows("Libram")) << warned->All();
 
-    const ScreenText &list = screens[3];
+    const ScreenText &list = view.screens[3];
     EXPECT_FALSE(list.Shows("WARNING!")) << list.All();
     EXPECT_TRUE(list.Shows("Waiting for game start...")) << list.All();
     EXPECT_TRUE(list.Shows("ESC=Cancel")) << list.All();
@@ -182,8 +214,31 @@ TEST(NetWaitScreenProgram, ShowsThePlayersAndTheDataWarning)
     EXPECT_EQ(list.fg[host_row][host_x], 0xFEFEFEu);
     EXPECT_EQ(list.bg[own_row][own_x], 0x003986u);
 
-    EXPECT_NE(run.result.out.find("Warning: WAD SHA1 does not match server:\nLocal: "), std::string::npos) << why;
-    EXPECT_NE(run.result.out.find("\nServer: "), std::string::npos) << why;
+    const std::string &out = view.run.result.out;
+    EXPECT_NE(out.find("Warning: WAD SHA1 does not match server:\nLocal: "), std::string::npos) << why;
+    EXPECT_NE(out.find("\nServer: "), std::string::npos) << why;
+    EXPECT_EQ(out.find("Libram"), std::string::npos) << why;
+}
+
+// A joiner whose data holds the Libram marker lump mixes Libram with plain
+// data: the warning explains that, and leaves out the directory text even
+// though the directories differ too.
+TEST(NetWaitScreenProgram, MixingLibramShowsOnlyTheLibramText)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    const JoinerView view = JoinWithOneMoreFile("LIBRAM", UntilTheWarningShows({}));
+    const std::string why = "joiner: " + Why(view.run.result) + "\nhost: " + Why(view.host_run);
+    EXPECT_EQ(view.run.result.exit_code, 0) << why;
+    ASSERT_EQ(view.screens.size(), 3u) << why;
+    const ScreenText *warned = Warned(view);
+    ASSERT_NE(warned, nullptr) << view.screens[2].All() << why;
+    EXPECT_TRUE(warned->Shows("You are using the Libram IWAD to play with players")) << warned->All();
+    EXPECT_TRUE(warned->Shows("using an official Karn IWAD.  Make sure that you are")) << warned->All();
+    EXPECT_TRUE(warned->Shows("If you continue, this may cause your game to desync.")) << warned->All();
+    EXPECT_FALSE(warned->Shows("Your WAD directory")) << warned->All();
+    const std::string &out = view.run.result.out;
+    EXPECT_NE(out.find("Warning: WAD SHA1 does not match server:\n"), std::string::npos) << why;
+    EXPECT_NE(out.find("Warning: Mixing Libram with non-Libram\nLocal: 1  Server: 0\n"), std::string::npos) << why;
 }
 
 // With -nodes 3 the host's program launches the game by itself once a
