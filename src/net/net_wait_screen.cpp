@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "arguments.h"
+#include "display/events.h"
 #include "display/textui/label.h"
 #include "display/textui/screen.h"
 #include "display/textui/strut.h"
@@ -328,6 +329,8 @@ void NET_WaitForGameStart()
         if (!net_client_connected)
             I_Error("Lost connection to server");
         TXT_WaitForInput();
+        // The screen reads its own events, so a quit signal is seen here.
+        I_CheckQuitSignal();
     }
 
     CloseWaitWindows();

@@ -3,7 +3,9 @@
 // -nodes nodes are in, and a dedicated server that only serves.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -302,7 +304,10 @@ TEST(NetWaitScreenProgram, DedicatedServerServesTwoPlayers)
     std::thread second_thread([&] { second_run = fixture::RunProgram("merid-karn", second, {}, dir.path(), 10); });
     first_thread.join();
     second_thread.join();
-    const fixture::RunResult server_run = server.Finish(0);
+    // The server was still serving when the players were done, and ends
+    // as a normal quit when told to.
+    server.Signal(SIGTERM);
+    const fixture::RunResult server_run = server.Finish(20);
 
     const std::string why =
         "server: " + Why(server_run) + "\nfirst: " + Why(first_run) + "\nsecond: " + Why(second_run);
@@ -315,6 +320,37 @@ TEST(NetWaitScreenProgram, DedicatedServerServesTwoPlayers)
     for (size_t t = 0; t < n; ++t)
         ASSERT_EQ(first_tics[t], second_tics[t]) << "tic " << t;
     EXPECT_NE(first_tics[n - 1].find("player 1"), std::string::npos) << first_tics[n - 1];
-    // The server was still serving when the players were done.
-    EXPECT_NE(server_run.err.find("(killed after timeout)"), std::string::npos) << why;
+    EXPECT_EQ(server_run.exit_code, 0) << why;
+    EXPECT_NE(server_run.out.find("Dedicated server mode.\n"), std::string::npos) << why;
+}
+
+// A host that quits while a player waits for the launch: the player's wait
+// screen ends the program with the message, as a fatal error.
+TEST(NetWaitScreenProgram, AWaitingPlayerWhoseServerQuitsEndsWithTheMessage)
+{
+    fixture::TempDir dir;
+    const std::string level_file = fixture::WriteNetGameLevel(dir);
+    const std::string port = std::to_string(fixture::FreeLoopbackPort());
+    std::vector<std::string> host_args = fixture::NetGameNodeArgs(dir, level_file, "host");
+    host_args.insert(host_args.end(), {"-server", "-nodes", "3", "-port", port});
+    fixture::BackgroundProgram host("merid-karn", host_args, {}, dir.path());
+    std::vector<std::string> joiner_args = fixture::NetGameNodeArgs(dir, level_file, "joiner");
+    joiner_args.insert(joiner_args.end(), {"-connect", "127.0.0.1:" + port, "-netlog", dir.File("joiner.log")});
+    fixture::BackgroundProgram joiner("merid-karn", joiner_args, {}, dir.path());
+    // The joiner's log tells when it is in the lobby (at most 30 seconds).
+    bool joined = false;
+    for (int i = 0; i < 300 && !joined; ++i)
+    {
+        joined = fixture::ReadTextFile(dir.File("joiner.log")).find("client: connected to server") != std::string::npos;
+        if (!joined)
+            usleep(100 * 1000);
+    }
+    host.Signal(SIGTERM);
+    const fixture::RunResult host_run = host.Finish(20);
+    const fixture::RunResult joiner_run = joiner.Finish(20);
+    const std::string why = "host: " + Why(host_run) + "\njoiner: " + Why(joiner_run);
+    ASSERT_TRUE(joined) << why;
+    EXPECT_EQ(host_run.exit_code, 0) << why;
+    EXPECT_EQ(joiner_run.exit_code, 255) << why;
+    EXPECT_NE((joiner_run.out + joiner_run.err).find("Lost connection to server"), std::string::npos) << why;
 }

@@ -102,6 +102,12 @@ BackgroundProgram::~BackgroundProgram()
     }
 }
 
+void BackgroundProgram::Signal(int signal_number)
+{
+    if (pid_ > 0)
+        kill(pid_, signal_number);
+}
+
 RunResult BackgroundProgram::Finish(int timeout_seconds)
 {
     RunResult result;

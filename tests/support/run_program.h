@@ -60,6 +60,8 @@ class BackgroundProgram
     // Waits up to `timeout_seconds` for the program to end, kills it when it
     // has not, and returns how it ended; once only.
     RunResult Finish(int timeout_seconds);
+    // Sends the signal (e.g. SIGTERM) while the program runs.
+    void Signal(int signal_number);
 
   private:
     TempDir io_;
