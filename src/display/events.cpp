@@ -197,10 +197,15 @@ void I_CatchQuitSignals()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-void I_PollEvents()
+void I_CheckQuitSignal()
 {
     if (quit_signal != 0)
         I_Quit();
+}
+
+void I_PollEvents()
+{
+    I_CheckQuitSignal();
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PollEvent(&event))

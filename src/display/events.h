@@ -26,5 +26,8 @@ void I_PollEvents();
 // question SDL's own handlers would raise; a second signal before that poll
 // ends the program at once. Runs before SDL starts.
 void I_CatchQuitSignals();
+// Quits as the next event poll would when such a signal came: for loops that
+// wait without polling events (the network wait screen, a dedicated server).
+void I_CheckQuitSignal();
 void I_UpdateMouseGrab();
 int I_ResizeEventWatch(void *userdata, SDL_Event *event);

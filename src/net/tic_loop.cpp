@@ -19,9 +19,9 @@
 #include "net/loopback_transport.h"
 #include "net/net_client.h"
 #include "net/net_server.h"
+#include "net/net_wait_screen.h"
 #include "net/transport.h"
 #include "net/udp_transport.h"
-#include "standins/common_net.h"
 #include "net/net_query.h"
 #include "system.h"
 

@@ -18,7 +18,7 @@
 #include "net/packet_structs.h"
 #include "net/tic_loop.h"
 #include "net/transport.h"
-#include "standins/common_net.h"
+#include "net/net_wait_screen.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/net_exchange.h"

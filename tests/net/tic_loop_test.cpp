@@ -18,7 +18,6 @@
 #include "support/fresh_process.h"
 #include "support/query_peers.h"
 #include "support/run_program.h"
-#include "standins/common_net.h"
 #include "system.h"
 
 #include <unistd.h>
@@ -81,8 +80,7 @@ class TicLoopTest : public testing::Test
         fake_now = 5000 * kHz;
         I_SetCounterSource(&fake_clock);
         D_ResetTicLoop();
-        NET_StandinReset();
-        NET_CL_Reset();
+            NET_CL_Reset();
         NET_SV_Reset();
         D_RegisterLoopCallbacks(&game);
         built = attempts = 0;
@@ -298,7 +296,6 @@ struct InitRun
     int joined;
     int32_t drone;
     std::string out;
-    std::string calls;
 };
 
 
@@ -316,7 +313,6 @@ InitRun Init(const std::vector<std::string> &options)
     run.joined = D_InitNetGame(&data);
     run.out = testing::internal::GetCapturedStdout();
     run.drone = data.drone;
-    run.calls = net_standin_calls;
     return run;
 }
 
@@ -340,7 +336,6 @@ void ForgetNetwork()
 {
     NET_CL_Reset();
     NET_SV_Reset();
-    NET_StandinReset();
     NET_QuerySetModule(nullptr, nullptr);
     // Empties both loopback queues.
     net_loop_client_module.InitClient();
@@ -357,19 +352,17 @@ TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
     {
         std::vector<std::string> options;
         int joined;
-        std::string calls;
         const char *out;
     };
     const Case cases[] = {
         // Alone: nothing of the network is touched.
-        {{}, 0, "", ""},
-        {{"-drone"}, 0, "", ""},
-        {{"-server", "-nodes", "1"}, 1, "NET_WaitForGameStart\n",
-         "D_InitNetGame: Connected to local server\n"},
+        {{}, 0, ""},
+        {{"-drone"}, 0, ""},
+        {{"-server", "-nodes", "1"}, 1, "D_InitNetGame: Connected to local server\n"},
         // A host never looks at -connect or -autojoin.
         {{"-server", "-nodes", "1", "-connect", "127.0.0.1:1", "-autojoin"}, 1,
-         "NET_WaitForGameStart\n", "D_InitNetGame: Connected to local server\n"},
-        {{"-privateserver", "-nodes", "1"}, 1, "NET_WaitForGameStart\n", "D_InitNetGame: Connected to local server\n"},
+         "D_InitNetGame: Connected to local server\n"},
+        {{"-privateserver", "-nodes", "1"}, 1, "D_InitNetGame: Connected to local server\n"},
     };
     for (const Case &c : cases)
     {
@@ -381,7 +374,6 @@ TEST_F(TicLoopTest, NetworkRolesFromTheCommandLine)
         const InitRun run = Init(c.options);
         EXPECT_EQ(run.joined, c.joined) << what;
         EXPECT_EQ(run.drone, 0) << what;
-        EXPECT_EQ(run.calls, c.calls) << what;
         EXPECT_EQ(run.out, c.out) << what;
         EXPECT_EQ(net_client_connected, c.joined) << what;
         // The client holds the one reference to its server's address.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "display/input.h"
+#include "display/timer.h"
 #include "string_helpers.h"
 
 // ---------------------------------------------------------------------------
@@ -261,6 +262,56 @@ void TXT_SetDesktopCaption(const char *text)
     if (txt_screen.window != nullptr)
     {
         SDL_SetWindowTitle(txt_screen.window, text);
+    }
+}
+
+void TXT_SetColor(int color, int red, int green, int blue)
+{
+    if (color < 0 || color > 15 || txt_screen.surface == nullptr)
+    {
+        return;
+    }
+    const SDL_Color c = {uint8_t(red), uint8_t(green), uint8_t(blue), 255};
+    SDL_SetPaletteColors(txt_screen.surface->format->palette, &c, color, 1);
+}
+
+static bool BlinkingCellShown()
+{
+    const uint8_t *cells = txt_screen.cells;
+    if (cells == nullptr)
+    {
+        return false;
+    }
+    for (int i = 0; i < TXT_SCREEN_W * TXT_SCREEN_H; ++i)
+    {
+        if (cells[i * 2 + 1] & 0x80)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TXT_WaitForInput()
+{
+    // A blinking cell must be drawn again when its phase changes (the phases
+    // follow SDL's clock, 250 ms each), so the wait ends just after the next
+    // change. The wait itself runs on the program's clock, so that a paced
+    // clock paces it too.
+    uint64_t wait_ms = 100;
+    if (BlinkingCellShown())
+    {
+        const Uint32 t = SDL_GetTicks() % 250;
+        wait_ms = t <= 150 ? 100 : 251 - t;
+    }
+    const uint64_t start = I_GetTimeMS();
+    while (I_GetTimeMS() - start < wait_ms)
+    {
+        if (SDL_PollEvent(nullptr))
+        {
+            return;
+        }
+        I_Sleep(1);
     }
 }
 

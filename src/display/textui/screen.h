@@ -81,6 +81,12 @@ int32_t TXT_ScancodeToKey(SDL_Scancode scancode);
 int32_t TXT_TranslateKeyEvent(const SDL_Keysym *sym);
 void TXT_GetKeyDescription(int key, char *buf, size_t buf_len);
 void TXT_SetDesktopCaption(const char *text);
+// Changes one of the 16 screen colours (0 to 15) of the open screen; the next
+// TXT_Init starts from the standard colours again.
+void TXT_SetColor(int color, int red, int green, int blue);
+// Waits up to 100 ms, or only to the next blink change while blinking cells
+// are on the screen; returns as soon as a window event is pending.
+void TXT_WaitForInput();
 void TXT_SetInputMode(int32_t mode);
 void TXT_SetEventCallback(TxtEventCallback callback, void *user_data);
 

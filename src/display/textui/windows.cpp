@@ -250,6 +250,33 @@ void TXT_CloseWindow(TxtWindow *window)
     TXT_DestroyWidget(&window->table.widget);
 }
 
+void TXT_LowerWindow(TxtWindow *window)
+{
+    for (int i = 1; i < num_windows; ++i)
+    {
+        if (all_windows[i] != window)
+        {
+            continue;
+        }
+        const bool was_top = i == num_windows - 1;
+        all_windows[i] = all_windows[i - 1];
+        all_windows[i - 1] = window;
+        if (was_top)
+        {
+            if (window->table.widget.focused)
+            {
+                TXT_SetWidgetFocus(&window->table.widget, 0);
+            }
+            TxtWindow *top = TXT_TopWindow();
+            if (!top->table.widget.focused)
+            {
+                TXT_SetWidgetFocus(&top->table.widget, 1);
+            }
+        }
+        return;
+    }
+}
+
 void TXT_AddWidget(TxtWindow *window, TxtWidget *item)
 {
     TXT_AddWidget(window != nullptr ? &window->table : nullptr, item);

@@ -51,6 +51,9 @@ extern const TxtWidgetClass txt_window_action_class;
 // when the stack already holds TXT_MAX_WINDOWS windows.
 TxtWindow *TXT_NewWindow(const char *title);
 void TXT_CloseWindow(TxtWindow *window);
+// Moves the window one place down the stack; when it was on top, the window
+// now on top takes the focus.
+void TXT_LowerWindow(TxtWindow *window);
 // Adds a widget to the window's table; a refused (null) window destroys it.
 void TXT_AddWidget(TxtWindow *window, TxtWidget *item);
 void TXT_LayoutWindow(TxtWindow *window);

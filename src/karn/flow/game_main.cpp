@@ -29,6 +29,7 @@
 #include "config/config_startup.h"
 #include "config/config_table.h"
 #include "config/controls.h"
+#include "display/events.h"
 #include "display/game_hooks.h"
 #include "display/gamepad.h"
 #include "display/input.h"
@@ -342,6 +343,7 @@ static void NetworkRoles()
         {
             NET_SV_Run();
             I_Sleep(1);
+            I_CheckQuitSignal();
         }
     }
 

@@ -7,6 +7,8 @@
 
 #include "display/textui/fonts.h"
 #include "display/textui/screen.h"
+#include "display/timer.h"
+#include "support/net_exchange.h"
 #include "textui_fixture.h"
 
 using fixture::TextScreen;
@@ -420,4 +422,36 @@ TEST(TextScreenLent, BorrowedWindowAndRendererStayWithTheirOwner)
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A changed colour is what the screen shows from then on; a new screen starts
+// from the standard colours again.
+TEST_F(TextScreen, ColoursCanBeChangedForTheOpenScreen)
+{
+    TXT_SetColor(TXT_COLOR_BLUE, 0x00, 0x39, 0x86);
+    TXT_SetColor(16, 1, 2, 3);  // no such colour: nothing changes
+    const SDL_Color *colours = txt_screen.surface->format->palette->colors;
+    EXPECT_EQ(colours[1].r, 0x00);
+    EXPECT_EQ(colours[1].g, 0x39);
+    EXPECT_EQ(colours[1].b, 0x86);
+    EXPECT_EQ(colours[2].g, 168);
+    TXT_Shutdown();
+    ASSERT_EQ(TXT_Init(), 1);
+    colours = txt_screen.surface->format->palette->colors;
+    EXPECT_EQ(colours[1].b, 168);
+    EXPECT_EQ(colours[1].g, 0);
+}
+
+// The wait lasts 100 ms of the program's clock without input, and ends at
+// once when an event is pending (the clock here moves only when slept on).
+TEST_F(TextScreen, WaitForInputEndsOnAPendingEvent)
+{
+    fixture::UseFakeNetClock(1000);
+    TXT_WaitForInput();
+    EXPECT_EQ(fixture::net_fake_ms, 1100u);
+    PushKey(SDL_SCANCODE_A, SDLK_a);
+    TXT_WaitForInput();
+    EXPECT_EQ(fixture::net_fake_ms, 1100u);
+    EXPECT_EQ(TXT_GetChar(), 'a');
+    I_SetCounterSource(nullptr);
 }

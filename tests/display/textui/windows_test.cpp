@@ -292,3 +292,32 @@ TEST_F(TextWindow, ArbitraryTextAnywhereNeverWritesOutsideTheScreen)
     uint32_t length = TXT_UTF8Strlen("\xf0\x9f");
     EXPECT_EQ(length, 0u);
 }
+
+// Lowering the top window hands the focus (and the keys) to the one that is
+// on top now; lowering a window under the top changes only the order.
+TEST_F(TextWindow, LoweringTheTopWindowMovesTheFocus)
+{
+    TxtWindow *bottom = TXT_NewWindow("bottom");
+    TxtWindow *middle = TXT_NewWindow("middle");
+    TxtWindow *top = TXT_NewWindow("top");
+    TXT_LowerWindow(top);
+    EXPECT_EQ(TXT_TopWindow(), middle);
+    EXPECT_EQ(middle->table.widget.focused, 1);
+    EXPECT_EQ(top->table.widget.focused, 0);
+    TXT_LowerWindow(top);
+    EXPECT_EQ(TXT_TopWindow(), middle);
+    EXPECT_EQ(middle->table.widget.focused, 1);
+    EXPECT_EQ(top->table.widget.focused, 0);
+    // The bottom window cannot go lower.
+    TXT_LowerWindow(top);
+    TXT_LowerWindow(top);
+    EXPECT_EQ(TXT_TopWindow(), middle);
+    // Escape reaches the new top window's Close action.
+    int closed = 0;
+    TXT_ConnectSignal(&middle->table.widget, "closed", Count, &closed);
+    PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    TXT_HandleEvents();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(TXT_WindowCount(), 2);
+    EXPECT_EQ(bottom->table.widget.focused + top->table.widget.focused, 1);
+}

@@ -10,28 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/net_game.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
 namespace {
 
-
-// The trace cut into its tics; the last one is left out, since a program
-// stopped from outside may have written only part of it.
-std::vector<std::string> WholeTics(const std::string &text)
-{
-    std::vector<std::string> tics;
-    size_t at = text.find("tic ");
-    while (at != std::string::npos)
-    {
-        const size_t next = text.find("\ntic ", at);
-        if (next == std::string::npos)
-            break;
-        tics.push_back(text.substr(at, next + 1 - at));
-        at = next + 1;
-    }
-    return tics;
-}
+using fixture::WholeTics;
 
 // The two rooms with a start for each of four players and two monsters,
 // whose moves draw from the play random numbers.
@@ -337,29 +322,17 @@ TEST(NetGameProgram, ThreePlayersAndAnObserverPlayTwoThousandTicsAlike)
 // A host and a player who joins it over UDP on 127.0.0.1 start the game by
 // themselves (-nodes 2) and play: both programs run the same tics with the
 // same commands, so the traces of the demos they record agree tic for tic.
-// Stopped from outside after a while; what they traced by then is compared. who joins it over UDP on 127.0.0.1 start the game by
-// themselves (-nodes 2) and play: both programs run the same tics with the
-// same commands, so the traces of the demos they record agree tic for tic.
 // Nothing ends a network game by itself, so both are stopped after a while;
 // what they traced by then is compared.
 TEST(NetGameProgram, HostAndJoinerRunTheSameTics)
 {
     fixture::TempDir dir;
-    // The two rooms with a start for each player and a monster, whose
-    // moves draw from the play random numbers.
-    fixture::LevelData level = fixture::TwoRooms();
-    level.things = {{64, 64, 90, 1, 7}, {96, 96, 0, 2, 7}, {200, 64, 180, 3001, 7}};
-    fixture::WadBuilder pwad(false);
-    fixture::AddLevel(pwad, "MAP01", level);
-    const std::string level_file = pwad.WriteTo(dir.File("starts.wad"));
+    const std::string level_file = fixture::WriteNetGameLevel(dir);
     const std::string port = std::to_string(fixture::FreeLoopbackPort());
-    const std::vector<std::string> common = {"-nogui",     "-nodraw",       "-nosound",  "-iwad",
-                                             fixture::TestIwadPath(), "-noautoload", "-savedir",
-                                             dir.File("saves"), "-nomouse", "-file", level_file};
-    std::vector<std::string> host = common;
+    std::vector<std::string> host = fixture::NetGameNodeArgs(dir, level_file, "host");
     host.insert(host.end(), {"-server", "-nodes", "2", "-port", port, "-record", dir.File("host"), "-tracedemo",
                              dir.File("host.trace"), "-netlog", dir.File("host.log")});
-    std::vector<std::string> joiner = common;
+    std::vector<std::string> joiner = fixture::NetGameNodeArgs(dir, level_file, "joiner");
     joiner.insert(joiner.end(), {"-connect", "127.0.0.1:" + port, "-record", dir.File("joiner"), "-tracedemo",
                                  dir.File("joiner.trace"), "-netlog", dir.File("joiner.log")});
 
@@ -372,8 +345,8 @@ TEST(NetGameProgram, HostAndJoinerRunTheSameTics)
     const std::string why = "codes " + std::to_string(host_run.exit_code) + " " + std::to_string(joiner_run.exit_code) + "\nhost:\n" + host_run.out + host_run.err + "\njoiner:\n" + joiner_run.out + joiner_run.err;
     EXPECT_NE(host_run.out.find("D_InitNetGame: Connected to local server"), std::string::npos) << why;
     EXPECT_NE(joiner_run.out.find("D_InitNetGame: Connected to 127.0.0.1:" + port), std::string::npos) << why;
-    const std::vector<std::string> host_tics = WholeTics(fixture::ReadTextFile(dir.File("host.trace")));
-    const std::vector<std::string> joiner_tics = WholeTics(fixture::ReadTextFile(dir.File("joiner.trace")));
+    const std::vector<std::string> host_tics = fixture::WholeTics(fixture::ReadTextFile(dir.File("host.trace")));
+    const std::vector<std::string> joiner_tics = fixture::WholeTics(fixture::ReadTextFile(dir.File("joiner.trace")));
     const size_t n = std::min(host_tics.size(), joiner_tics.size());
     ASSERT_GE(n, 35u) << why;
     for (size_t t = 0; t < n; ++t)
