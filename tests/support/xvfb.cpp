@@ -172,9 +172,18 @@ wid=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -1)
 if [ -z "$wid" ]; then kill $pid; wait $pid; exit 3; fi
 xdotool windowfocus --sync "$wid" 2> /dev/null
 pictures() { ls "$shots" 2> /dev/null | grep '\.png$' | sort; }
+# A program can show another window later (a network game's waiting screen
+# comes first, then the game's own window): keys go to the newest one shown.
+refresh_window() {
+  local w
+  w=$(xdotool search --onlyvisible --pid $pid 2> /dev/null | tail -1)
+  if [ -n "$w" ]; then wid=$w; fi
+}
 shot() {
   local before=$(pictures | wc -l) count
   for attempt in $(seq 10); do
+    refresh_window
+    xdotool windowfocus "$wid" 2> /dev/null
     xdotool key --clearmodifiers Print
     for wait_step in $(seq 30); do
       sleep 0.1
@@ -195,6 +204,7 @@ shot() {
 
 static const char *const kDriverEnd = R"(
 for attempt in 1 2 3 4 5; do
+  refresh_window
   xdotool windowfocus --sync "$wid" 2> /dev/null
   sleep 0.5
   xdotool key --clearmodifiers F10
@@ -211,6 +221,7 @@ wait $pid
 // A line of the window's place on the screen ("X=.. Y=.. WIDTH=.. HEIGHT=..")
 // and the copy of the X server's screen file, in the picture folder.
 static const char *const kGrabStep = R"(grab_serial=$((${grab_serial:-0} + 1))
+refresh_window
 { xdotool getwindowgeometry --shell "$wid" | tr '\n' ' '; echo; cat "$MERID_XVFB_SCREEN_FILE"; } \
   > "$shots/grab$grab_serial.xwd" && echo "grab$grab_serial.xwd" >> "$log"
 )";
@@ -248,7 +259,7 @@ WindowRun RunInWindow(const std::string &program, const std::vector<std::string>
             script += kGrabStep;
             break;
         case WindowStep::kFocus:
-            script += "xdotool windowfocus --sync \"$wid\" 2> /dev/null\n";
+            script += "refresh_window\nxdotool windowfocus --sync \"$wid\" 2> /dev/null\n";
             break;
         }
     }
