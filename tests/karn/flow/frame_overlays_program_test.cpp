@@ -559,8 +559,12 @@ TEST(FrameOverlaysProgram, TurboMarkIsClearedByTheLevelLoad)
     MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
     const Expect e(fixture::ScreenTestMainData(true, true));
     const std::string notice = "Green:  is turbo!";
+    // The walk starts a few tics in: the notice is given at game tics that
+    // are multiples of 128, and the demo's first tic can be game tic 0 or 1
+    // as the program's start goes, so a mark made at once could be given
+    // on the first level.
     std::vector<int> walk;
-    for (int tic = 0; tic < 10; ++tic)
+    for (int tic = 4; tic < 14; ++tic)
         walk.push_back(tic);
 
     const TurboRun cleared = RunTurboDemo(walk);
