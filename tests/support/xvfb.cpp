@@ -261,6 +261,9 @@ WindowRun RunInWindow(const std::string &program, const std::vector<std::string>
         case WindowStep::kFocus:
             script += "refresh_window\nxdotool windowfocus --sync \"$wid\" 2> /dev/null\n";
             break;
+        case WindowStep::kMouse:
+            script += "xdotool mousemove_relative -- " + step.text + "\n";
+            break;
         }
     }
     script += kDriverEnd;

@@ -37,6 +37,7 @@ struct WindowStep
         kPause,  // wait `text` seconds
         kGrab,   // copy the X screen as shown (see RunTestUnderXvfbWithScreenFile)
         kFocus,  // give the program's window the keyboard focus again
+        kMouse,  // move the pointer by `text`, "DX DY" in X screen pixels
     } kind;
     std::string text;
 };
@@ -52,6 +53,11 @@ inline WindowStep GrabScreen() { return {WindowStep::kGrab, ""}; }
 // For runs of two programs on one display: the keys go to the window that
 // has the focus, which the other run's driver may have taken.
 inline WindowStep Focus() { return {WindowStep::kFocus, ""}; }
+// A relative pointer motion, as a player's mouse gives.
+inline WindowStep MoveMouse(int dx, int dy)
+{
+    return {WindowStep::kMouse, std::to_string(dx) + " " + std::to_string(dy)};
+}
 
 // Two screenshots: the first shows that the program takes keys, but can be
 // taken at its first tic, before any frame is shown (a black picture); the
