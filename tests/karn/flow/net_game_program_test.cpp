@@ -302,6 +302,43 @@ TEST(NetGameProgram, TwoProgramsPlayTwoThousandTicsAlike)
     EXPECT_NE(tics[1999].find("player 1"), std::string::npos) << tics[1999];
 }
 
+// Three programs record the same game; past tic 2,000 the third player
+// quits. The player's leaving reaches the two others as part of the same
+// tic, so both end their recording, and with it the program, after the same
+// last tic: their demos are the same file, byte for byte but the console
+// player, and the worlds after every tic agree.
+TEST(NetGameProgram, TheTwoWhoStayRecordTheSameWholeDemoWhenAPlayerQuits)
+{
+    NetGame game(3);
+    game.Start();
+    bool played = game.WaitForTics({0, 1, 2}, 2001, 240);
+    game.node(2).program->Signal(SIGTERM);
+    game.node(2).result = game.node(2).program->Wait(30);
+    for (int i = 0; i < 2; ++i)
+        game.node(i).result = game.node(i).program->Wait(60);
+    const std::string why = game.Outputs();
+    ASSERT_TRUE(played) << why;
+    std::string demos[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        // Each ended by itself, through the notice of its recording (the
+        // fatal-error path, exit -1), not by the test's kill.
+        EXPECT_EQ(game.node(i).result.exit_code, 255) << why;
+        EXPECT_NE(game.node(i).result.err.find("Demo " + game.node(i).Demo(game.dir()) + " recorded"),
+                  std::string::npos)
+            << why;
+        demos[i] = fixture::ReadTextFile(game.node(i).Demo(game.dir()));
+    }
+    // The header and three players' records for at least 2,000 tics.
+    ASSERT_GE(demos[0].size(), size_t(13 + 2000 * 3 * 4 + 1)) << why;
+    ASSERT_EQ(demos[1].size(), demos[0].size()) << why;
+    EXPECT_EQ(demos[0][8], 0);
+    EXPECT_EQ(demos[1][8], 1);
+    demos[1][8] = demos[0][8];
+    EXPECT_TRUE(demos[1] == demos[0]) << "the demos differ past the console player";
+    ExpectSameGame(game, {0, 1}, 2000, why);
+}
+
 // Four programs, three players and an observer (-drone), play the same
 // 2,000 tics: the observer's demo and world are the players'.
 TEST(NetGameProgram, ThreePlayersAndAnObserverPlayTwoThousandTicsAlike)
