@@ -326,4 +326,49 @@ TEST(VelmoraMapUtilities, TheInterceptListGrowsPastItsFirstRoom)
         EXPECT_LE(seen[i - 1].fraction, seen[i].fraction);
 }
 
+const MapObject *neighbour_wanted = nullptr;
+int neighbour_found = 0;
+bool CountWanted(MapObject *thing)
+{
+    neighbour_found += thing == neighbour_wanted;
+    return true;
+}
+
+// With the improved hit detection, a cell's walk also finds the things of
+// the neighbouring cells whose box reaches into it, but only in a game whose
+// world no other computer or demo must repeat.
+TEST(VelmoraMapUtilities, NeighbourThingsOnlyWithImprovedHitDetectionInAPrivateGame)
+{
+    struct Case
+    {
+        const char *what;
+        int32_t fix, recording, playback;
+        bool found;
+    };
+    const Case cases[] = {
+        {"setting off", 0, 0, 0, false},
+        {"setting on", 1, 0, 0, true},
+        {"recording a demo", 1, 1, 0, false},
+        {"playing a demo", 1, 0, 1, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture::WorldGuard guard;
+        fixture::LoadRooms({fixture::Room{}, fixture::Room{}});
+        fixture::WriteFixtureType(fixture::kFixtureType);
+        // Centred in cell 1, its box (radius 16) reaches 6 units into cell 0.
+        MapObject *thing = Spawn(138 * U, 64 * U);
+        compat_blockmap_fix = c.fix;
+        demo_recording = c.recording;
+        demo_playback = c.playback;
+        neighbour_wanted = thing;
+        neighbour_found = 0;
+        EXPECT_TRUE(P_IterateBlockThings(0, 0, CountWanted));
+        demo_recording = 0;
+        demo_playback = 0;
+        EXPECT_EQ(neighbour_found, c.found ? 1 : 0);
+    }
+}
+
 }  // namespace

@@ -155,4 +155,35 @@ TEST(VelmoraSight, EveryLineCrossedNarrowsInTurn)
     EXPECT_FALSE(P_HasLineOfSight(other, looker));
 }
 
+// The sight trace walks at most 64 cells, as every trace does: a wall past
+// them is never tested, so the other is seen through it.
+TEST(VelmoraSight, WallsPastTheSixtyFourthCellAreNotTested)
+{
+    struct Case
+    {
+        const char *what;
+        size_t wall;  // the joint between rooms wall and wall + 1 is solid
+        bool sees;
+    };
+    const Case cases[] = {
+        {"a wall in the tenth cell", 10, false},
+        {"a wall in the last cell walked", 62, false},
+        {"a wall past the 64 cells", 66, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture::WorldGuard guard;
+        constexpr int kRooms = 70;
+        std::vector<fixture::Joint> joints(kRooms - 1);
+        joints[c.wall].two_sided = false;
+        joints[c.wall].second_side = false;
+        fixture::LoadRooms(std::vector<fixture::Room>(kRooms), joints);
+        fixture::WriteFixtureType(fixture::kFixtureType);
+        MapObject *looker = Spawn(64 * U, 64 * U);
+        MapObject *other = Spawn((128 * (kRooms - 1) + 64) * U, 64 * U);
+        EXPECT_EQ(P_HasLineOfSight(looker, other), c.sees);
+    }
+}
+
 }  // namespace
