@@ -1,0 +1,33 @@
+// What the renderer sources shared by the first and second game's programs
+// do differently in each program. Each shared source reads these constants;
+// none tests the program itself.
+#pragma once
+#include <cstdint>
+
+#if defined(MERID_GAME_KARN)
+// The patch a texture gets for a patch that is missing or unusable.
+inline constexpr const char *kMissingPatchLump = "WIPCNT";
+// Textures named SKY1 .. SKY6 take the height of their first patch.
+inline constexpr bool kSkyTexturesTakePatchHeight = false;
+// The saturation factor of setting 99 is that of 100 (the second game's
+// table of factors has no entry of its own for it).
+inline constexpr bool kSaturation99IsNeutral = false;
+// The game data's own COLORMAP gives an invulnerability row of inverted
+// luminance; a replaced one gives its own row 32.
+inline constexpr bool kInvulnerabilityFromLuminance = true;
+// The text and patch shadow's darkness is min(this / contrast, 255 - 32 x
+// contrast).
+inline constexpr float kPatchShadowNumerator = 128.0f;
+// In the palette look a coloured sector's tinted colour becomes the nearest
+// palette colour.
+inline constexpr bool kTintToNearestPaletteColour = true;
+#elif defined(MERID_GAME_VELMORA)
+inline constexpr const char *kMissingPatchLump = "FONTB05";
+inline constexpr bool kSkyTexturesTakePatchHeight = true;
+inline constexpr bool kSaturation99IsNeutral = true;
+inline constexpr bool kInvulnerabilityFromLuminance = false;
+inline constexpr float kPatchShadowNumerator = 160.0f;
+inline constexpr bool kTintToNearestPaletteColour = false;
+#else
+#error "render_variant.h is for the renderer sources a game program compiles"
+#endif
