@@ -6,3 +6,10 @@
 
 int32_t CleanScreenshot = 0;
 void (*frame_callback)() = nullptr;
+
+// The game responder's freeze mode (the world stands still) and the status
+// bar's redraw request, which the view set-up makes.
+int32_t freeze_mode = 0;
+void ST_RequestFullRedraw()
+{
+}

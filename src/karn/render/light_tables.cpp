@@ -36,6 +36,7 @@ uint8_t *color_index_values = nullptr;
 uint32_t color_index_mask = 0;
 uint8_t ShadowFactor = 0;
 uint8_t fuzz_darkness = 0;
+uint8_t sprite_shadow_level = 0;
 int32_t single_playpal = 1;
 int32_t single_colormap = 1;
 uint8_t *text_translations[40] = {};
@@ -340,6 +341,8 @@ void R_InitColormaps()
     const float fuzz_cap = 255.0f - 8.0f * c;
     auto to_byte = [](float v) { return v <= 0 ? uint8_t(0) : v >= 255 ? uint8_t(255) : uint8_t(v); };
     shadow_darkness = shadow < 0 ? 0 : to_byte(shadow < shadow_cap ? shadow : shadow_cap);
+    const float sprite_shadow = 128.0f / c;
+    sprite_shadow_level = sprite_shadow < 0 ? 0 : to_byte(sprite_shadow < shadow_cap ? sprite_shadow : shadow_cap);
     fuzz_darkness = fuzz < 0 ? 0 : to_byte(fuzz < fuzz_cap ? fuzz : fuzz_cap);
 }
 

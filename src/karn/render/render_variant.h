@@ -21,6 +21,23 @@ inline constexpr float kPatchShadowNumerator = 128.0f;
 // In the palette look a coloured sector's tinted colour becomes the nearest
 // palette colour.
 inline constexpr bool kTintToNearestPaletteColour = true;
+// Translucent drawing: (w0 x source + w1 x destination) >> w2 per channel.
+inline constexpr uint32_t kTranslucentWeights[3] = {3, 1, 2};
+// Rows of the virtual 200-row screen the status bar covers.
+inline constexpr int32_t kStatusBarRows = 32;
+// A reduced widescreen view's width is a multiple of this times the
+// resolution multiplier.
+inline constexpr int32_t kWideViewStep = 8;
+// A reduced view's top row is rounded down to an even row.
+inline constexpr bool kEvenViewTop = false;
+// The rows of a reduced view of screen size s (3..9) at multiplier m.
+inline constexpr int32_t R_ReducedViewHeight(int32_t s, int32_t m)
+{
+    return ((s * 168 / 10) & ~7) * m;
+}
+// Floors of different sector specials are different planes (and a line
+// between them is drawn), since a special may scroll its floor.
+inline constexpr bool kPlanesKeepSpecial = false;
 #elif defined(MERID_GAME_VELMORA)
 inline constexpr const char *kMissingPatchLump = "FONTB05";
 inline constexpr bool kSkyTexturesTakePatchHeight = true;
@@ -28,6 +45,15 @@ inline constexpr bool kSaturation99IsNeutral = true;
 inline constexpr bool kInvulnerabilityFromLuminance = false;
 inline constexpr float kPatchShadowNumerator = 160.0f;
 inline constexpr bool kTintToNearestPaletteColour = false;
+inline constexpr uint32_t kTranslucentWeights[3] = {3, 5, 3};
+inline constexpr int32_t kStatusBarRows = 42;
+inline constexpr int32_t kWideViewStep = 16;
+inline constexpr bool kEvenViewTop = true;
+inline constexpr int32_t R_ReducedViewHeight(int32_t s, int32_t m)
+{
+    return m * (s * 158 / 10);
+}
+inline constexpr bool kPlanesKeepSpecial = true;
 #else
 #error "render_variant.h is for the renderer sources a game program compiles"
 #endif

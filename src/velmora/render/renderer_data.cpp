@@ -8,9 +8,10 @@
 #include "display/colour_tables.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
 #include "velmora/render/brightmaps.h"
 
-uint8_t add_clamp[511];
+
 
 static void Dot()
 {
@@ -33,7 +34,7 @@ void R_Init()
     R_InitTextTranslations();
     Dot();
     for (int32_t i = 0; i < 511; ++i)
-        add_clamp[i] = uint8_t(i < 255 ? i : 255);
+        channel_clamp[i] = uint8_t(i < 255 ? i : 255);
     I_InitColorTables();
     Dot();
 }

@@ -12,6 +12,7 @@
 #include "karn/render/light_tables.h"
 #include "karn/render/sector_light_tables.h"
 #include "karn/render/textures.h"
+#include "karn/render/view_setup.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
@@ -243,10 +244,10 @@ TEST(VelmoraRendererData, ColourMaps)
         }
         for (int i = 0; i < 33 * 256; ++i)
             ASSERT_EQ(light_table[i] & 0x030303u, 0u) << i;
-        EXPECT_EQ(add_clamp[0], 0);
-        EXPECT_EQ(add_clamp[254], 254);
-        EXPECT_EQ(add_clamp[255], 255);
-        EXPECT_EQ(add_clamp[510], 255);
+        EXPECT_EQ(channel_clamp[0], 0);
+        EXPECT_EQ(channel_clamp[254], 254);
+        EXPECT_EQ(channel_clamp[255], 255);
+        EXPECT_EQ(channel_clamp[510], 255);
 
         system_variables.a11y_invul = 1;
         R_InitColormaps();
