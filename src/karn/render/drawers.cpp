@@ -300,20 +300,30 @@ static void BlendColumn()
     const bool truecolor = TrueColour();
     const bool pairs = system_variables.vid_resolution > 1;
     uint32_t *d0 = Pixel(Low ? 2 * s.x : s.x, s.first_row);
+    // The second column of a low-detail pair, where it is blended with its
+    // own pixels.
+    uint32_t *d1 = Low && kLowDetailBlendsEachColumn ? Pixel(2 * s.x + 1, s.first_row) : nullptr;
     TexelCursor cursor(s, true);
     const int32_t rows = s.last_row - s.first_row + 1;
     const int32_t per = pairs ? 2 : 1;
     for (int32_t i = 0; i < rows; i += per)
     {
-        const uint32_t c = Mix<B>(SourceColour<B>(s, cursor), d0[i], truecolor);
+        const uint32_t source = SourceColour<B>(s, cursor);
+        const uint32_t c = Mix<B>(source, d0[i], truecolor);
         const int32_t n = i + per <= rows ? per : rows - i;
         for (int32_t k = 0; k < n; ++k)
             d0[i + k] = c;
+        if (d1 != nullptr)
+        {
+            const uint32_t c1 = Mix<B>(source, d1[i], truecolor);
+            for (int32_t k = 0; k < n; ++k)
+                d1[i + k] = c1;
+        }
         cursor.Advance(per * s.step);
     }
-    // The blend reads only the first column of a pair; the second takes the
-    // same result.
-    if (Low)
+    // Otherwise the blend reads only the first column of a pair and the
+    // second takes the same result.
+    if (Low && d1 == nullptr)
         CopyToPair(Pixel(2 * s.x + 1, s.first_row), d0, rows);
 }
 

@@ -38,6 +38,9 @@ inline constexpr int32_t R_ReducedViewHeight(int32_t s, int32_t m)
 // Floors of different sector specials are different planes (and a line
 // between them is drawn), since a special may scroll its floor.
 inline constexpr bool kPlanesKeepSpecial = false;
+// A low-detail blend mixes its colour with each of the pair's two pixels
+// (else the first column's result is copied to the second).
+inline constexpr bool kLowDetailBlendsEachColumn = false;
 #elif defined(MERID_GAME_VELMORA)
 inline constexpr const char *kMissingPatchLump = "FONTB05";
 inline constexpr bool kSkyTexturesTakePatchHeight = true;
@@ -54,6 +57,7 @@ inline constexpr int32_t R_ReducedViewHeight(int32_t s, int32_t m)
     return m * (s * 158 / 10);
 }
 inline constexpr bool kPlanesKeepSpecial = true;
+inline constexpr bool kLowDetailBlendsEachColumn = true;
 #else
 #error "render_variant.h is for the renderer sources a game program compiles"
 #endif
