@@ -1,6 +1,8 @@
 // The second game's plane sources: the sky (its texture at a fixed middle
 // row, or the upper texture of a sky-transfer line), and the flat a plane
 // draws with its brightmap and the scrolling of floors by sector special.
+#include "velmora/render/plane_sources.h"
+
 #include <cstdio>
 
 #include "config/system_variables.h"
@@ -76,9 +78,7 @@ void R_PrepareSkyPlane(PreparedPlane &pp)
     R_TextureColumnData(texture, 0);  // builds the composite on the main thread
 }
 
-// The scroll of a floor by its special at level time t, with the frame term
-// f: the flow along x or y, in 16.16 flat units.
-static void ScrollOffsets(int32_t special, int32_t t, fixed_t f, fixed_t *x, fixed_t *y)
+void R_PlaneScrollOffsets(int32_t special, int32_t t, fixed_t f, fixed_t *x, fixed_t *y)
 {
     *x = *y = 0;
     const int32_t l = 63 - ((t >> 1) & 63);
@@ -104,5 +104,5 @@ void R_PrepareFlatPlane(PreparedPlane &pp)
     const int32_t drawn = t >= -4 && t <= -1 ? picture : t;
     pp.flat = R_FlatData(drawn);
     pp.brightmap = R_FlatBrightmap(drawn);
-    ScrollOffsets(pl->special, view_level_time, plane_scroll_fraction, &pp.x_flow, &pp.y_flow);
+    R_PlaneScrollOffsets(pl->special, view_level_time, plane_scroll_fraction, &pp.x_flow, &pp.y_flow);
 }
