@@ -138,3 +138,28 @@ TEST(VelmoraWalk, SingleColumnWallRange)
         EXPECT_EQ(ViewPixel(151, 100), 0xFF000001u);
     });
 }
+
+// With the automap over the whole screen the walk still marks the lines in
+// view as seen, but nothing is drawn.
+TEST(VelmoraWalk, FullScreenAutomapMarksLinesSeenAndDrawsNothing)
+{
+    fixture::InFreshProcess([] {
+        StartLevel();
+        StartMode({1, 0, 11});
+        for (int32_t i = 0; i < numlines; ++i)
+            lines[i].flags &= uint16_t(~kLineSeen);
+        automap_active = 1;
+        system_variables.automap_overlay = 0;
+        R_RenderPlayerView(NearRoomView(0));
+        automap_active = 0;
+        for (int y = 0; y < ScreenHeight; ++y)
+            for (int x = 0; x < ScreenWidth; ++x)
+                ASSERT_EQ(screen->At(x, y), 0xFF000001u) << x << " " << y;
+        // In view from the near room: its east wall's two sides of the
+        // opening (the joining line) and the far room's walls beyond it.
+        for (int line : {2, 4, 5, 6})
+            EXPECT_NE(lines[line].flags & kLineSeen, 0) << line;
+        // Behind the eye: the near room's west wall.
+        EXPECT_EQ(lines[0].flags & kLineSeen, 0);
+    });
+}
