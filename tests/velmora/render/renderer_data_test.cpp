@@ -270,12 +270,15 @@ TEST(VelmoraRendererData, ColourMaps)
         EXPECT_NE(std::vector<uint32_t>(light_table, light_table + 33 * 256), at100);
         system_variables.vid_saturation = 100;
 
-        struct ShadowCase { float contrast; int shadow; };
-        for (const ShadowCase &c : {ShadowCase{1.0f, 160}, {2.0f, 80}, {0.5f, 239}})
+        // The patch shadow min(160 / c, 255 - 32c), the sprite shadow
+        // min(128 / c, 255 - 32c).
+        struct ShadowCase { float contrast; int patch, sprite; };
+        for (const ShadowCase &c : {ShadowCase{1.0f, 160, 128}, {2.0f, 80, 64}, {0.5f, 239, 239}})
         {
             system_variables.vid_contrast = c.contrast;
             R_InitColormaps();
-            EXPECT_EQ(ShadowFactor, c.shadow) << c.contrast;
+            EXPECT_EQ(ShadowFactor, c.patch) << c.contrast;
+            EXPECT_EQ(sprite_shadow_level, c.sprite) << c.contrast;
         }
         system_variables.vid_contrast = 1.0f;
     });
