@@ -2,8 +2,9 @@
 // that the point-to-angle functions use, and the flat and texture numbers
 // that the level loader asks for (flats by their place between "F_START" and
 // "F_END", textures by their place in TEXTURE1 then TEXTURE2, without the
-// renderer's hashing or composite images). Coloured-light tables are not
-// built. Delete when the second game's renderer lands.
+// renderer's hashing or composite images), with the heights of the textures
+// passed on the way (a side's "-" is texture 0, always passed). Coloured-light tables are not built. Delete when the
+// second game's renderer lands.
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -12,11 +13,27 @@
 #include "karn/play/map_record_services.h"
 #include "patch/patch_strings.h"
 #include "w_wad/lump_directory.h"
+#include "velmora/play/play_services.h"
 #include "zone.h"
 
 fixed_t view_x;
 fixed_t view_y;
 int32_t light_bright = 16;
+
+// Entries of textures not looked up yet are 0.
+int32_t tex_count = 0;
+std::vector<fixed_t> tex_height;
+
+// A texture record: its name (8 bytes), masked flag (4), width (2), height (2).
+static void NoteTextureHeight(int32_t number, int16_t height)
+{
+    if (number >= tex_count)
+    {
+        tex_count = number + 1;
+        tex_height.resize(size_t(tex_count), 0);
+    }
+    tex_height[size_t(number)] = fixed_t(height) * FRACUNIT;
+}
 
 int32_t R_FlatNumForName(const char *name)
 {
@@ -46,6 +63,8 @@ static int32_t TextureInLump(const char *lump_name, const char *name, int32_t fi
     {
         ++*count;
         const uint32_t at = LumpU32(&data[4 + i * 4]);
+        if (int64_t(at) + 16 <= size)
+            NoteTextureHeight(first + int32_t(i), LumpS16(&data[at + 14]));
         if (int64_t(at) + 8 <= size && strncasecmp(reinterpret_cast<const char *>(&data[at]), name, 8) == 0)
             return first + int32_t(i);
     }
