@@ -2,7 +2,6 @@
 // floor toward its destination with P_MovePlane and frees itself there.
 #include "karn/play/floors.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 

@@ -208,9 +208,9 @@ void P_CrossLineSpecial(Line *line, int32_t side, MapObject *thing)
  * ------------------------------------------------------------------------- */
 
 // The second game counts its higher floors without these quirks
-// (velmora/play/floors.cpp). The list of higher floors is kept between calls; it is never smaller than
-// the sector's line count, so no sector can overrun it, however many
-// neighbours it has.
+// (velmora/play/floors.cpp). The list of higher floors is kept between
+// calls; it is never smaller than the sector's line count, so no sector can
+// overrun it, however many neighbours it has.
 static fixed_t *higher_floors = nullptr;
 static int32_t higher_floors_capacity = 0;
 

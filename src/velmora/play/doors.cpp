@@ -1,7 +1,7 @@
 // The second game's vertical doors. They differ from the first game's in
-// their kinds (no fast doors), their sounds (a closing door sounds as one
-// opening; the moving sound when used again) and in reopening on anything
-// in the way but when only closing; the plane movement is the first game's.
+// their kinds (no fast doors) and their sounds (a door turning to close
+// sounds as one opening; a door that ends open stops its sounds); the plane
+// movement is the first game's.
 #include "velmora/play/doors.h"
 
 #include <cstring>

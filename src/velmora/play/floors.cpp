@@ -2,10 +2,9 @@
 // game's in their kinds (the water floors, the 16-unit lowering, the depths),
 // their sounds, the stair steps' height and speed, and the next higher floor
 // (no version quirks, one plain warning past the old limit); the plane
-// movement and the neighbour searches are the first game's.
+// movement, the neighbour searches and the stair walk are the first game's.
 #include "velmora/play/floors.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 

@@ -56,5 +56,5 @@ void P_FloorThinker(Thinker *thinker);
 // whether one started.
 int32_t EV_StartFloor(Line *line, int32_t kind);
 // Stairs from each tagged sector without a mover, each step step_height
-// above the last; whether any step started.
+// (16.16) above the last; whether any step started.
 int32_t EV_BuildStairSteps(Line *line, fixed_t step_height);

@@ -68,7 +68,8 @@ TEST_F(VelmoraDoors, EveryKindRunsItsCourse)
          {{32, -1, 0, 0}, {33, 0, 0, 1050}, {1083, 1, 0, 0}, {1115, 1, 64 * U, 0}},
          1116,
          {{0, nullptr, sfx_doropn}, {1083, nullptr, sfx_doropn}, {1116, nullptr, -1}}},
-        {DOOR_CLOSE, 64, 2 * U, -1, 124 * U, {{32, -1, 0, 0}}, 33, {{0, nullptr, sfx_doropn}, {33, nullptr, sfx_dorcls}}},
+        {DOOR_CLOSE, 64, 2 * U, -1, 124 * U, {{32, -1, 0, 0}}, 33,
+         {{0, nullptr, sfx_doropn}, {33, nullptr, sfx_dorcls}}},
         // Opens and stays: done at the top, its sounds stopped.
         {DOOR_OPEN, 0, 2 * U, 1, 124 * U, {{62, 1, 124 * U, 0}}, 63, {{0, nullptr, sfx_doropn}, {63, nullptr, -1}}},
     };
