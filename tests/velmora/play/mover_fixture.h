@@ -79,6 +79,7 @@ inline fixture::WadBuilder MoverArchive(const fixture::LevelData &level)
         .Add("F_END");
     b.Add("PNAMES", fixture::PatchNamesLump())
         .Add("TEXTURE1", TexturesWithHeights({{"AADUMMY", 128}, {"WALL", 128}, {"STEP24", 24}, {"STEP40", 40}}));
+    b.Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
     fixture::AddLevel(b, "E1M1", level);
     return b;
 }
