@@ -3,6 +3,7 @@
 #include "display/colour_helpers.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "arguments.h"
 #include "display/drawing.h"
@@ -16,8 +17,59 @@ int32_t DiskIconX = 0;
 int32_t DiskIconY = 0;
 const PatchHeader *DiskIconPicture = nullptr;
 
+// The palette last searched, split into its three channels so that the
+// distances of all entries are computed side by side. Per thread: the
+// searches may run on the frame workers too.
+struct SplitPalette
+{
+    uint8_t bytes[768];
+    int32_t red[256], green[256], blue[256];
+    bool filled;
+};
+static thread_local SplitPalette split_palette = {};
+
+static const SplitPalette &SplitOf(const uint8_t *palette)
+{
+    SplitPalette &s = split_palette;
+    if (!s.filled || memcmp(s.bytes, palette, sizeof(s.bytes)) != 0)
+    {
+        memcpy(s.bytes, palette, sizeof(s.bytes));
+        for (int i = 0; i < 256; ++i)
+        {
+            s.red[i] = palette[3 * i];
+            s.green[i] = palette[3 * i + 1];
+            s.blue[i] = palette[3 * i + 2];
+        }
+        s.filled = true;
+    }
+    return s;
+}
+
+// Inputs within this bound keep every squared distance below 2^31 - 1 in
+// 32-bit sums, so the nearest entry is simply the first of least distance.
+constexpr int32_t kSplitSearchBound = 20000;
+
 int32_t V_FindNearestColor(const uint8_t *palette, int32_t red, int32_t green, int32_t blue)
 {
+    if (red >= -kSplitSearchBound && red <= kSplitSearchBound && green >= -kSplitSearchBound &&
+        green <= kSplitSearchBound && blue >= -kSplitSearchBound && blue <= kSplitSearchBound)
+    {
+        const SplitPalette &s = SplitOf(palette);
+        int32_t distance[256];
+        for (int i = 0; i < 256; ++i)
+        {
+            const int32_t dr = red - s.red[i], dg = green - s.green[i], db = blue - s.blue[i];
+            distance[i] = dr * dr + dg * dg + db * db;
+        }
+        int32_t least = distance[0];
+        for (int i = 1; i < 256; ++i)
+            least = distance[i] < least ? distance[i] : least;
+        int32_t best = 0;
+        while (distance[best] != least)
+            ++best;
+        return best;
+    }
+
     int32_t best = 0;
     int32_t best_distance = 2147483647;
     for (int32_t i = 0; i < 256; ++i)
