@@ -23,7 +23,7 @@ const PatchHeader *DiskIconPicture = nullptr;
 struct SplitPalette
 {
     uint8_t bytes[768];
-    int32_t red[256], green[256], blue[256];
+    float red[256], green[256], blue[256];
     bool filled;
 };
 static thread_local SplitPalette split_palette = {};
@@ -45,9 +45,10 @@ static const SplitPalette &SplitOf(const uint8_t *palette)
     return s;
 }
 
-// Inputs within this bound keep every squared distance below 2^31 - 1 in
-// 32-bit sums, so the nearest entry is simply the first of least distance.
-constexpr int32_t kSplitSearchBound = 20000;
+// Inputs within this bound keep every squared distance below 2^24, where
+// single-precision sums of whole numbers are exact: the nearest entry is
+// then simply the first of least distance.
+constexpr int32_t kSplitSearchBound = 2000;
 
 int32_t V_FindNearestColor(const uint8_t *palette, int32_t red, int32_t green, int32_t blue)
 {
@@ -55,13 +56,14 @@ int32_t V_FindNearestColor(const uint8_t *palette, int32_t red, int32_t green, i
         green <= kSplitSearchBound && blue >= -kSplitSearchBound && blue <= kSplitSearchBound)
     {
         const SplitPalette &s = SplitOf(palette);
-        int32_t distance[256];
+        const float r = float(red), g = float(green), b = float(blue);
+        float distance[256];
         for (int i = 0; i < 256; ++i)
         {
-            const int32_t dr = red - s.red[i], dg = green - s.green[i], db = blue - s.blue[i];
+            const float dr = r - s.red[i], dg = g - s.green[i], db = b - s.blue[i];
             distance[i] = dr * dr + dg * dg + db * db;
         }
-        int32_t least = distance[0];
+        float least = distance[0];
         for (int i = 1; i < 256; ++i)
             least = distance[i] < least ? distance[i] : least;
         int32_t best = 0;

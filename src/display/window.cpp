@@ -667,7 +667,8 @@ static bool ReadOutput(std::vector<uint32_t> &pixels, int w, int h)
     int logical_w = 0, logical_h = 0;
     SDL_RenderGetLogicalSize(ScreenRenderer, &logical_w, &logical_h);
     SDL_RenderSetLogicalSize(ScreenRenderer, 0, 0);
-    pixels.assign(size_t(w) * size_t(h), 0);
+    // Every pixel is read over, so a buffer reused between reads is not cleared.
+    pixels.resize(size_t(w) * size_t(h));
     const bool read = SDL_RenderReadPixels(ScreenRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
     SDL_RenderSetLogicalSize(ScreenRenderer, logical_w, logical_h);
     return read;
@@ -720,8 +721,15 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
                                            ScreenWidth, ScreenHeight);
     if (probe == nullptr)
         return false;
+    // Both numbers in one picture when each fits 12 bits (column in the low
+    // bits, row above), which saves a showing and a reading; else one
+    // picture of each.
+    const bool together = ScreenWidth < 4096 && ScreenHeight < 4096;
     std::vector<uint32_t> shown;
-    bool ok = FillTexture(probe, ScreenWidth, ScreenHeight, [](int x, int) { return 0xFF000000u | uint32_t(x + 1); }) &&
+    bool ok = FillTexture(probe, ScreenWidth, ScreenHeight,
+                          [together](int x, int y) {
+                              return 0xFF000000u | uint32_t(x + 1) | (together ? uint32_t(y + 1) << 12 : 0u);
+                          }) &&
               ShowAndRead(probe, g, shown);
     // The picture's extent and its columns.
     int x0 = g.output_w, y0 = g.output_h, x1 = -1, y1 = -1;
@@ -737,6 +745,7 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
                 }
     ok = ok && x1 >= x0 && y1 >= y0;
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    const uint32_t column_mask = together ? 0xFFFu : 0xFFFFFFu;
     std::vector<int32_t> columns;
     std::vector<int32_t> rows;
     if (ok)
@@ -744,36 +753,57 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
         columns.resize(size_t(w));
         for (int x = 0; x < w && ok; ++x)
         {
-            const uint32_t v = shown[size_t(y0) * g.output_w + x0 + x] & 0xFFFFFFu;
+            const uint32_t v = shown[size_t(y0) * g.output_w + x0 + x] & column_mask;
             ok = v >= 1 && v <= uint32_t(ScreenWidth);
             columns[size_t(x)] = int32_t(v) - 1;
         }
-        for (int y = 0; y < g.output_h && ok; ++y)
-            for (int x = 0; x < g.output_w && ok; ++x)
-            {
-                const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
-                const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-                ok = inside ? int32_t(v) - 1 == columns[size_t(x - x0)] : v == 0;
-            }
-    }
-    ok = ok && FillTexture(probe, ScreenWidth, ScreenHeight, [](int, int y) { return 0xFF000000u | uint32_t(y + 1); }) &&
-         ShowAndRead(probe, g, shown);
-    if (ok)
-    {
-        rows.resize(size_t(h));
-        for (int y = 0; y < h && ok; ++y)
+        if (together)
         {
-            const uint32_t v = shown[size_t(y0 + y) * g.output_w + x0] & 0xFFFFFFu;
-            ok = v >= 1 && v <= uint32_t(ScreenHeight);
-            rows[size_t(y)] = int32_t(v) - 1;
+            rows.resize(size_t(h));
+            for (int y = 0; y < h && ok; ++y)
+            {
+                const uint32_t v = (shown[size_t(y0 + y) * g.output_w + x0] & 0xFFFFFFu) >> 12;
+                ok = v >= 1 && v <= uint32_t(ScreenHeight);
+                rows[size_t(y)] = int32_t(v) - 1;
+            }
         }
+        // Every shown pixel comes from its column's source column (and its
+        // row's source row); nothing outside the extent.
         for (int y = 0; y < g.output_h && ok; ++y)
+        {
+            const uint32_t *line = shown.data() + size_t(y) * g.output_w;
+            const bool inside_rows = y >= y0 && y <= y1;
+            const uint32_t row_bits = together && inside_rows ? uint32_t(rows[size_t(y - y0)] + 1) << 12 : 0u;
             for (int x = 0; x < g.output_w && ok; ++x)
             {
-                const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
-                const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-                ok = inside ? int32_t(v) - 1 == rows[size_t(y - y0)] : v == 0;
+                const uint32_t v = line[x] & 0xFFFFFFu;
+                const bool inside = inside_rows && x >= x0 && x <= x1;
+                ok = v == (inside ? uint32_t(columns[size_t(x - x0)] + 1) | row_bits : 0u);
             }
+        }
+    }
+    if (!together)
+    {
+        ok = ok &&
+             FillTexture(probe, ScreenWidth, ScreenHeight, [](int, int y) { return 0xFF000000u | uint32_t(y + 1); }) &&
+             ShowAndRead(probe, g, shown);
+        if (ok)
+        {
+            rows.resize(size_t(h));
+            for (int y = 0; y < h && ok; ++y)
+            {
+                const uint32_t v = shown[size_t(y0 + y) * g.output_w + x0] & 0xFFFFFFu;
+                ok = v >= 1 && v <= uint32_t(ScreenHeight);
+                rows[size_t(y)] = int32_t(v) - 1;
+            }
+            for (int y = 0; y < g.output_h && ok; ++y)
+                for (int x = 0; x < g.output_w && ok; ++x)
+                {
+                    const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
+                    const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                    ok = inside ? int32_t(v) - 1 == rows[size_t(y - y0)] : v == 0;
+                }
+        }
     }
     SDL_DestroyTexture(probe);
     if (!ok)

@@ -29,7 +29,7 @@ TEST(ColourHelpers, FindNearestColor)
 
 // The nearest entry is the first of least squared distance, one not
 // nearer than 2^31 - 1 never counting: checked against that rule for inputs
-// around the palette, far outside it and at the edges of 32-bit sums, with
+// around the palette, far outside it and at the edges of exact float sums, with
 // ties and with the palette changed in place between searches.
 TEST(ColourHelpers, FindNearestColorIsTheFirstOfLeastDistance)
 {
@@ -51,12 +51,12 @@ TEST(ColourHelpers, FindNearestColorIsTheFirstOfLeastDistance)
         for (int c = 0; c < 3; ++c)
             palette[3 * (240 + i) + c] = palette[3 * (16 * i) + c];
     const int32_t values[] = {-30000, -20001, -20000, -300, -1, 0, 1, 17, 100, 128, 200, 254, 255, 256, 400,
-                              19999, 20000, 20001, 26754, 26755, 40000, 2000000000, -2000000000};
+                              1999, 2000, 2001, 19999, 20000, 20001, 26755, 40000, 2000000000, -2000000000};
     for (int round = 0; round < 2; ++round)
     {
         for (int32_t r : values)
             for (int32_t g : values)
-                for (int32_t b : {-20000, 0, 100, 255, 20000, 30000})
+                for (int32_t b : {-2001, -2000, 0, 100, 255, 2000, 2001, 30000})
                     ASSERT_EQ(V_FindNearestColor(palette.data(), r, g, b), expected(palette, r, g, b))
                         << round << ": " << r << " " << g << " " << b;
         for (int r = 0; r < 256; r += 5)
