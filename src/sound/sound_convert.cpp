@@ -297,8 +297,27 @@ bool I_SDL_ConversionMayClip(const SoundSamples &in, int type, float scale)
     }
     else if (samples > 0)
     {
+        // In blocks of a fixed size, which the compiler turns into vector
+        // code: the scan runs over every effect at start-up.
+        constexpr uint32_t kBlock = 64;
+        uint8_t lows[kBlock], highs[kBlock];
+        memset(lows, 255, sizeof(lows));
+        memset(highs, 0, sizeof(highs));
+        uint32_t i = 0;
+        for (; i + kBlock <= samples; i += kBlock)
+            for (uint32_t k = 0; k < kBlock; ++k)
+            {
+                const uint8_t v = in.data[i + k];
+                lows[k] = v < lows[k] ? v : lows[k];
+                highs[k] = v > highs[k] ? v : highs[k];
+            }
         uint8_t low = 255, high = 0;
-        for (uint32_t i = 0; i < samples; ++i)
+        for (uint32_t k = 0; k < kBlock; ++k)
+        {
+            low = std::min(low, lows[k]);
+            high = std::max(high, highs[k]);
+        }
+        for (; i < samples; ++i)
         {
             low = std::min(low, in.data[i]);
             high = std::max(high, in.data[i]);
