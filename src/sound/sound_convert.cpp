@@ -297,20 +297,21 @@ bool I_SDL_ConversionMayClip(const SoundSamples &in, int type, float scale)
     }
     else if (samples > 0)
     {
-        // In blocks of a fixed size, which the compiler turns into vector
-        // code: the scan runs over every effect at start-up.
-        constexpr uint32_t kBlock = 64;
-        uint8_t lows[kBlock], highs[kBlock];
-        memset(lows, 255, sizeof(lows));
-        memset(highs, 0, sizeof(highs));
+        // Sixteen bytes at a time in the compiler's vector type: the scan
+        // runs over every effect at start-up.
+        typedef uint8_t Lanes __attribute__((vector_size(16)));
+        constexpr uint32_t kBlock = sizeof(Lanes);
+        Lanes lows, highs;
+        memset(&lows, 255, sizeof(lows));
+        memset(&highs, 0, sizeof(highs));
         uint32_t i = 0;
         for (; i + kBlock <= samples; i += kBlock)
-            for (uint32_t k = 0; k < kBlock; ++k)
-            {
-                const uint8_t v = in.data[i + k];
-                lows[k] = v < lows[k] ? v : lows[k];
-                highs[k] = v > highs[k] ? v : highs[k];
-            }
+        {
+            Lanes v;
+            memcpy(&v, in.data + i, sizeof(v));
+            lows = v < lows ? v : lows;
+            highs = v > highs ? v : highs;
+        }
         uint8_t low = 255, high = 0;
         for (uint32_t k = 0; k < kBlock; ++k)
         {
