@@ -55,17 +55,28 @@ int32_t V_FindNearestColor(const uint8_t *palette, int32_t red, int32_t green, i
     if (red >= -kSplitSearchBound && red <= kSplitSearchBound && green >= -kSplitSearchBound &&
         green <= kSplitSearchBound && blue >= -kSplitSearchBound && blue <= kSplitSearchBound)
     {
+        // Four entries at a time in the compiler's vector type.
+        typedef float Lanes __attribute__((vector_size(16)));
         const SplitPalette &s = SplitOf(palette);
-        const float r = float(red), g = float(green), b = float(blue);
-        float distance[256];
-        for (int i = 0; i < 256; ++i)
+        const Lanes r = {float(red), float(red), float(red), float(red)};
+        const Lanes g = {float(green), float(green), float(green), float(green)};
+        const Lanes b = {float(blue), float(blue), float(blue), float(blue)};
+        alignas(16) float distance[256];
+        Lanes nearest = {3e38f, 3e38f, 3e38f, 3e38f};
+        for (int i = 0; i < 256; i += 4)
         {
-            const float dr = r - s.red[i], dg = g - s.green[i], db = b - s.blue[i];
-            distance[i] = dr * dr + dg * dg + db * db;
+            Lanes pr, pg, pb;
+            memcpy(&pr, s.red + i, sizeof(pr));
+            memcpy(&pg, s.green + i, sizeof(pg));
+            memcpy(&pb, s.blue + i, sizeof(pb));
+            const Lanes dr = r - pr, dg = g - pg, db = b - pb;
+            const Lanes d = dr * dr + dg * dg + db * db;
+            memcpy(distance + i, &d, sizeof(d));
+            nearest = d < nearest ? d : nearest;
         }
-        float least = distance[0];
-        for (int i = 1; i < 256; ++i)
-            least = distance[i] < least ? distance[i] : least;
+        float least = nearest[0];
+        for (int lane = 1; lane < 4; ++lane)
+            least = nearest[lane] < least ? nearest[lane] : least;
         int32_t best = 0;
         while (distance[best] != least)
             ++best;
