@@ -5,6 +5,7 @@
 
 #include <SDL_mixer.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "karn/flow/sound_control.h"
@@ -133,7 +133,8 @@ static void Quietly(F f)
 // converted one after another on the calling thread (what the precache did
 // before its workers), then the precache itself: the time start-up waits for
 // it (precache_ms, and its processor time on the calling thread,
-// precache_cpu_ms), and until every entry is in the cache (complete_ms).
+// precache_cpu_ms), and until every entry is in the cache (complete_ms);
+// cores is how many processors the run may use (taskset limits them).
 static void BM_PrecacheAgainstOneByOne(benchmark::State &state)
 {
     if (!StartWithEffects())
@@ -177,7 +178,8 @@ static void BM_PrecacheAgainstOneByOne(benchmark::State &state)
     state.counters["precache_cpu_ms"] = Median(precache_cpu);
     state.counters["complete_ms"] = Median(complete);
     state.counters["ratio"] = serial > 0 ? wait / serial : 0;
-    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    cpu_set_t usable;
+    state.counters["cores"] = sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : 0;
     I_SDL_ForgetPrecache();
     I_SDL_ShutdownSound();
 }
