@@ -329,7 +329,8 @@ static AllocatedSound *PitchShift(AllocatedSound *base, int pitch)
 // entries join the cache list in row order, exactly as one loop of loads
 // would have left it: at once when a conversion may print its clip message
 // (so messages and dots keep their order), else at the first use of the
-// cache, which by then rarely has to wait.
+// cache, which by then rarely has to wait. When the effects may not all fit
+// the cache's limit, they are converted one at a time on the main thread.
 
 struct PrecacheJob
 {
@@ -392,26 +393,26 @@ static void ConvertJob(const PrecacheBatch *batch, PrecacheJob *job)
     }
 }
 
-// Claims and converts jobs until none is left.
-static void RunJobs(PrecacheBatch *batch)
+// Claims and converts the next job; false when none is left.
+static bool RunOneJob(PrecacheBatch *batch)
 {
-    for (;;)
-    {
-        size_t i = batch->next.fetch_add(1);
-        if (i >= batch->jobs.size())
-            return;
-        PrecacheJob &job = batch->jobs[i];
-        if (!job.warn_low_rate)
-            ConvertJob(batch, &job);
-        std::lock_guard<std::mutex> hold(batch->lock);
-        job.done = true;
-        batch->changed.notify_all();
-    }
+    size_t i = batch->next.fetch_add(1);
+    if (i >= batch->jobs.size())
+        return false;
+    PrecacheJob &job = batch->jobs[i];
+    if (!job.warn_low_rate)
+        ConvertJob(batch, &job);
+    std::lock_guard<std::mutex> hold(batch->lock);
+    job.done = true;
+    batch->changed.notify_all();
+    return true;
 }
 
 static void WorkerMain(PrecacheBatch *batch)
 {
-    RunJobs(batch);
+    while (RunOneJob(batch))
+    {
+    }
     std::lock_guard<std::mutex> hold(batch->lock);
     --batch->running;
     batch->changed.notify_all();
@@ -449,7 +450,8 @@ static void StartWorkers(PrecacheBatch *batch)
     }
 }
 
-// Waits until job i is converted, helping with the unclaimed ones meanwhile.
+// Waits until job i is converted, converting unclaimed ones meanwhile (all
+// of them, one after another in row order, when there are no workers).
 static void WaitForJob(PrecacheBatch *batch, size_t i)
 {
     if (batch->owner != getpid())
@@ -471,7 +473,7 @@ static void WaitForJob(PrecacheBatch *batch, size_t i)
         if (batch->next.load() < batch->jobs.size())
         {
             hold.unlock();
-            RunJobs(batch);
+            RunOneJob(batch);
             hold.lock();
             continue;
         }
@@ -678,6 +680,7 @@ void I_SDL_PrecacheSounds(SfxInfo *sounds, int num_sounds)
                           mixer_spec.frequency);
     }
     bool may_clip = false;
+    int64_t most_bytes = 0;  // the converted effects' bytes at most
     for (int i = 0; i < num_sounds; ++i)
     {
         sounds[i].lumpnum = I_SDL_GetSfxLumpNum(&sounds[i]);
@@ -692,8 +695,18 @@ void I_SDL_PrecacheSounds(SfxInfo *sounds, int num_sounds)
         const PrecacheJob &job = batch->jobs.back();
         may_clip = may_clip || (batch->use_src && !job.warn_low_rate &&
                                 I_SDL_ConversionMayClip(job.in, batch->src_type, batch->src_scale));
+        if (!job.warn_low_rate)
+            most_bytes += 4 * (int64_t(job.in.length / uint32_t(job.in.bits / 8)) * mixer_spec.frequency /
+                                   job.in.rate +
+                               mixer_spec.frequency / 4);
     }
-    StartWorkers(batch);
+    // Converted ahead, every effect is in memory at once before the cache's
+    // limit evicts any: when they may not all fit, each is converted and
+    // joins the cache in turn, as a loop of loads keeps within the limit.
+    const bool one_by_one = snd_cachesize > 0 && most_bytes > snd_cachesize;
+    const bool in_order = may_clip || one_by_one;
+    if (!one_by_one)
+        StartWorkers(batch);
 
     // The dots, and each row's messages after its dot, as a loop of loads
     // prints them.
@@ -708,7 +721,7 @@ void I_SDL_PrecacheSounds(SfxInfo *sounds, int num_sounds)
         for (; next_job < batch->jobs.size() && batch->jobs[next_job].row == i; ++next_job)
         {
             PrecacheJob &job = batch->jobs[next_job];
-            if (may_clip)
+            if (in_order)
                 AdoptJob(batch, next_job);
             else if (job.warn_low_rate)
             {
@@ -719,7 +732,7 @@ void I_SDL_PrecacheSounds(SfxInfo *sounds, int num_sounds)
     }
     printf("]\n");
     sounds_precached = true;
-    if (may_clip)
+    if (in_order)
         FreeBatch(batch);
     else
         pending_batch = batch;
