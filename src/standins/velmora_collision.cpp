@@ -1,0 +1,50 @@
+// Stand-in for the second game's collision until it exists: every spot is
+// free and every move succeeds, the floor and ceiling being those of the
+// sector of the point. Nothing is ever found to stand on. Delete when
+// collision lands.
+#include "velmora/play/collision.h"
+
+#include "karn/play/block_links.h"
+#include "karn/play/play_maths.h"
+
+CollisionState collision;
+Line **special_lines = nullptr;
+int32_t special_line_count = -1;
+
+bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
+{
+    collision.thing = thing;
+    collision.flags = thing->flags;
+    collision.x = x;
+    collision.y = y;
+    const Sector *sector = R_SubsectorAtPoint(x, y)->sector;
+    collision.floor_z = collision.drop_off_z = sector->floor_height;
+    collision.ceiling_z = sector->ceiling_height;
+    collision.ceiling_line = nullptr;
+    collision.float_ok = collision.ceiling_z - collision.floor_z >= thing->height;
+    collision.thing_below = nullptr;
+    return true;
+}
+
+bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
+{
+    P_CheckPosition(thing, x, y);
+    P_MoveThingLinks(thing, x, y);
+    thing->floor_z = collision.floor_z;
+    thing->ceiling_z = collision.ceiling_z;
+    return true;
+}
+
+bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
+{
+    return P_AttemptMove(thing, x, y);
+}
+
+bool PIT_CheckStandOn(MapObject *)
+{
+    return true;
+}
+
+void P_MissileHitLines(MapObject *)
+{
+}

@@ -1,0 +1,384 @@
+// The per-tic life of the second game's map objects. Unlike the first game's
+// things these are blown by wind, bob, fly with air friction, slide on ice
+// and splash on liquid floors, so the movement is this game's own.
+#include "velmora/play/mobj_motion.h"
+
+#include "karn/play/play_maths.h"
+#include "karn/play/play_services.h"
+#include "karn/play/random.h"
+#include "velmora/play/collision.h"
+#include "velmora/play/play_services.h"
+#include "velmora/play/sound_table.h"
+
+const fixed_t bob_offsets[64] = {
+    0,       51389,   102283,  152192,  200636,  247147,  291278,  332604,  370727,  405280,  435929,
+    462380,  484378,  501712,  514213,  521763,  524287,  521763,  514213,  501712,  484378,  462380,
+    435929,  405280,  370727,  332604,  291278,  247147,  200636,  152192,  102283,  51389,   -1,
+    -51390,  -102284, -152193, -200637, -247148, -291279, -332605, -370728, -405281, -435930, -462381,
+    -484380, -501713, -514215, -521764, -524288, -521764, -514214, -501713, -484379, -462381, -435930,
+    -405280, -370728, -332605, -291279, -247148, -200637, -152193, -102284, -51389,
+};
+
+// Types the movement knows by number.
+constexpr int32_t kTypeSplashWater = 20;
+constexpr int32_t kTypeSplashWaterBase = 21;
+constexpr int32_t kTypeSplashLava = 22;
+constexpr int32_t kTypeSplashLavaSmoke = 23;
+constexpr int32_t kTypeSplashSludge = 24;
+constexpr int32_t kTypeSplashSludgeBase = 25;
+constexpr int32_t kTypeSkyDropper = 98;  // falls out of the sky in place of vanishing
+constexpr int32_t kTypeWhirlwind = 120;
+constexpr int32_t kTypeFloorFire = 142;
+
+constexpr fixed_t kMaxMove = 30 * FRACUNIT;
+constexpr fixed_t kStepLimit = 15 * FRACUNIT;
+constexpr fixed_t kStopSpeed = 0x1000;
+constexpr fixed_t kFriction = 0xE800;
+constexpr fixed_t kFrictionFly = 0xEB00;
+constexpr fixed_t kFrictionIce = 0xF900;
+constexpr int32_t kWhirlwindHits = 60;
+
+static bool Removed(const MapObject *mo)
+{
+    return P_ThinkerIsRemoved(&mo->thinker);
+}
+
+static int32_t TerrainOfFlat(int32_t flat)
+{
+    if (flat < 0 || flat >= flat_terrain_count || flat_terrain_types == nullptr)
+        return TERRAIN_SOLID;
+    return flat_terrain_types[flat];
+}
+
+static Sector *SectorOf(const MapObject *mo)
+{
+    return mo->subsector->sector;
+}
+
+void P_MissileExplode(MapObject *mo, bool settled)
+{
+    if (mo->type == kTypeWhirlwind && ++mo->scratch2 < kWhirlwindHits)
+        return;
+    mo->momentum_x = mo->momentum_y = mo->momentum_z = 0;
+    const int32_t death = mo->info->death_state;
+    P_SetMobjState(mo, settled ? P_SettledState(death) : death);
+    mo->flags &= ~MF_MISSILE;
+    mo->flags |= MF_TRANSLUCENT;
+    if (mo->info->death_sound != 0)
+        S_StartObjectSound(mo, mo->info->death_sound);
+}
+
+// Two play draws, the first minus the second, times 256.
+static fixed_t SplashDrift()
+{
+    const int32_t a = P_NextRandom();
+    const int32_t b = P_NextRandom();
+    return (a - b) * 256;
+}
+
+int32_t P_FloorSplash(MapObject *mo)
+{
+    const Sector *sector = SectorOf(mo);
+    if (mo->floor_z != sector->floor_height)
+        return TERRAIN_SOLID;
+    const int32_t terrain = TerrainOfFlat(sector->floor_pic);
+    switch (terrain)
+    {
+    case TERRAIN_WATER: {
+        P_SpawnMobj(mo->x, mo->y, ONFLOORZ, kTypeSplashWaterBase, false);
+        MapObject *drop = P_SpawnMobj(mo->x, mo->y, ONFLOORZ, kTypeSplashWater, false);
+        drop->target = mo;
+        drop->momentum_x = SplashDrift();
+        drop->momentum_y = SplashDrift();
+        drop->momentum_z = 2 * FRACUNIT + P_NextRandom() * 256;
+        S_StartObjectSound(drop, sfx_gloop);
+        break;
+    }
+    case TERRAIN_LAVA: {
+        P_SpawnMobj(mo->x, mo->y, ONFLOORZ, kTypeSplashLava, false);
+        MapObject *smoke = P_SpawnMobj(mo->x, mo->y, ONFLOORZ, kTypeSplashLavaSmoke, false);
+        smoke->momentum_z = FRACUNIT + P_NextRandom() * 128;
+        S_StartObjectSound(smoke, sfx_burn);
+        break;
+    }
+    case TERRAIN_SLUDGE: {
+        P_SpawnMobj(mo->x, mo->y, ONFLOORZ, kTypeSplashSludgeBase, false);
+        MapObject *chunk = P_SpawnMobj(mo->x, mo->y, ONFLOORZ, kTypeSplashSludge, false);
+        chunk->target = mo;
+        chunk->momentum_x = SplashDrift();
+        chunk->momentum_y = SplashDrift();
+        chunk->momentum_z = FRACUNIT + P_NextRandom() * 256;
+        break;
+    }
+    default:
+        break;
+    }
+    return terrain;
+}
+
+static fixed_t ApproxDistance(fixed_t dx, fixed_t dy)
+{
+    dx = dx < 0 ? -dx : dx;
+    dy = dy < 0 ? -dy : dy;
+    return dx + dy - (dx < dy ? dx : dy) / 2;
+}
+
+void P_MobjMoveZ(MapObject *mo)
+{
+    // The player body's view adjustments belong with the player, which does
+    // not exist in this game yet: a body is moved as any other thing.
+    const fixed_t z_before = mo->z;
+    const fixed_t momentum_before = mo->momentum_z;
+    mo->z += mo->momentum_z;
+
+    if ((mo->flags & MF_FLOAT) && mo->target != nullptr && !(mo->flags & (MF_SKULLFLY | MF_INFLOAT)))
+    {
+        const fixed_t delta = mo->target->z + (mo->height >> 1) - mo->z;
+        const fixed_t dist = ApproxDistance(mo->x - mo->target->x, mo->y - mo->target->y);
+        if (delta < 0 && dist < -(delta * 3))
+            mo->z -= 4 * FRACUNIT;
+        else if (delta > 0 && dist < delta * 3)
+            mo->z += 4 * FRACUNIT;
+    }
+
+    if (mo->z > mo->floor_z)
+    {
+        if (mo->flags2 & MF2_LOWGRAVITY)
+            mo->momentum_z = mo->momentum_z == 0 ? -FRACUNIT / 4 : mo->momentum_z - FRACUNIT / 8;
+        else if (!(mo->flags & MF_NOGRAVITY))
+            mo->momentum_z = mo->momentum_z == 0 ? -2 * FRACUNIT : mo->momentum_z - FRACUNIT;
+    }
+    else
+    {
+        if (mo->flags & MF_MISSILE)
+        {
+            mo->z = mo->floor_z;
+            if (mo->flags2 & MF2_FLOORBOUNCE)
+            {
+                mo->momentum_z = -momentum_before;
+                P_SetMobjState(mo, mo->info->death_state);
+            }
+            else if (mo->type != kTypeFloorFire)
+                P_MissileExplode(mo, false);
+            return;
+        }
+        if (z_before > mo->floor_z)
+            P_FloorSplash(mo);
+        mo->z = mo->floor_z;
+        if (mo->momentum_z < 0)
+            mo->momentum_z = 0;
+        if (mo->flags & MF_SKULLFLY)
+            mo->momentum_z = -mo->momentum_z;
+        if ((mo->flags & MF_CORPSE) && mo->info->crash_state != 0)
+        {
+            P_SetMobjState(mo, mo->info->crash_state);
+            return;
+        }
+    }
+
+    if (mo->z + mo->height > mo->ceiling_z)
+    {
+        if (mo->momentum_z > 0)
+            mo->momentum_z = 0;
+        mo->z = mo->ceiling_z - mo->height;
+        if (mo->flags & MF_SKULLFLY)
+            mo->momentum_z = -mo->momentum_z;
+        if (mo->flags & MF_MISSILE)
+        {
+            if (SectorOf(mo)->ceiling_pic == sky_flat)
+            {
+                if (mo->type == kTypeSkyDropper)
+                {
+                    mo->momentum_x = mo->momentum_y = 0;
+                    mo->momentum_z = -FRACUNIT;
+                }
+                else
+                    P_RemoveMobj(mo);
+            }
+            else
+                P_MissileExplode(mo, false);
+        }
+    }
+}
+
+// A missile stopped by a line: against a sky above the line's far side it
+// leaves the level unseen. False when the object was removed.
+static bool BlockedMissile(MapObject *mo)
+{
+    const Line *line = collision.ceiling_line;
+    if (line != nullptr && line->back_sector != nullptr && line->back_sector->ceiling_pic == sky_flat)
+    {
+        if (mo->type == kTypeSkyDropper)
+        {
+            mo->momentum_x = mo->momentum_y = 0;
+            mo->momentum_z = -FRACUNIT;
+        }
+        if (mo->z > line->back_sector->ceiling_height)
+        {
+            P_RemoveMobj(mo);
+            return false;
+        }
+        P_MissileExplode(mo, true);
+        return true;
+    }
+    P_MissileExplode(mo, false);
+    return true;
+}
+
+// The wind thrust of sectors 40 to 51: three strengths, four directions.
+static void Wind(MapObject *mo, int32_t special)
+{
+    static const fixed_t forces[3] = {10240, 20480, 51200};
+    static const uint32_t directions[4] = {0, ANG90, ANG270, ANG180};
+    const int32_t n = special - 40;
+    const fixed_t force = forces[n % 3];
+    const uint32_t fine = directions[n / 3] >> ANGLETOFINESHIFT;
+    mo->momentum_x += FixedMul(force, FineCosine[fine]);
+    mo->momentum_y += FixedMul(force, FineSine[fine]);
+}
+
+static fixed_t Clamp(fixed_t v)
+{
+    return v > kMaxMove ? kMaxMove : v < -kMaxMove ? -kMaxMove : v;
+}
+
+// The horizontal move; false when the object was removed.
+static bool MoveXY(MapObject *mo)
+{
+    const int32_t special = SectorOf(mo)->special;
+    if ((mo->flags2 & MF2_WINDBLOWN) && !freeze_mode && special >= 40 && special <= 51)
+        Wind(mo, special);
+    mo->momentum_x = Clamp(mo->momentum_x);
+    mo->momentum_y = Clamp(mo->momentum_y);
+
+    fixed_t left_x = mo->momentum_x;
+    fixed_t left_y = mo->momentum_y;
+    while (left_x != 0 || left_y != 0)
+    {
+        fixed_t try_x, try_y;
+        if (left_x > kStepLimit || left_y > kStepLimit)
+        {
+            try_x = mo->x + left_x / 2;
+            try_y = mo->y + left_y / 2;
+            left_x >>= 1;
+            left_y >>= 1;
+        }
+        else
+        {
+            try_x = mo->x + left_x;
+            try_y = mo->y + left_y;
+            left_x = left_y = 0;
+        }
+        if (P_AttemptMove(mo, try_x, try_y))
+            continue;
+        if (mo->flags2 & MF2_WALLSLIDE)
+        {
+            // Only the stair step of the slide: along one axis, then the other.
+            if (!P_AttemptMove(mo, mo->x, mo->y + mo->momentum_y))
+                P_AttemptMove(mo, mo->x + mo->momentum_x, mo->y);
+        }
+        else if (mo->flags & MF_MISSILE)
+        {
+            if (!BlockedMissile(mo))
+                return false;
+        }
+        else
+            mo->momentum_x = mo->momentum_y = 0;
+        if (Removed(mo))
+            return false;
+    }
+
+    // Friction. The player's own cases (no-momentum cheat, standing still)
+    // wait for the player code of this game.
+    if (mo->flags & (MF_MISSILE | MF_SKULLFLY))
+        return true;
+    if (mo->z > mo->floor_z && !(mo->flags2 & (MF2_FLYING | MF2_ONTHING)))
+        return true;
+    if ((mo->flags & MF_CORPSE) &&
+        (mo->momentum_x > FRACUNIT / 4 || mo->momentum_x < -FRACUNIT / 4 || mo->momentum_y > FRACUNIT / 4 ||
+         mo->momentum_y < -FRACUNIT / 4) &&
+        mo->floor_z != SectorOf(mo)->floor_height)
+        return true;
+    if (mo->momentum_x > -kStopSpeed && mo->momentum_x < kStopSpeed && mo->momentum_y > -kStopSpeed &&
+        mo->momentum_y < kStopSpeed && mo->player == nullptr)
+    {
+        mo->momentum_x = mo->momentum_y = 0;
+        return true;
+    }
+    fixed_t friction = kFriction;
+    if ((mo->flags2 & MF2_FLYING) && mo->z > mo->floor_z && !(mo->flags2 & MF2_ONTHING))
+        friction = kFrictionFly;
+    else if (special == 15)
+        friction = kFrictionIce;
+    mo->momentum_x = FixedMul(mo->momentum_x, friction);
+    mo->momentum_y = FixedMul(mo->momentum_y, friction);
+    return true;
+}
+
+// Follows states whose tics run out, zero-tic states in the same tic; false
+// when a state 0 removed the object.
+static bool CountDownState(MapObject *mo)
+{
+    if (mo->tics == -1)
+        return true;
+    if (--mo->tics != 0)
+        return true;
+    do
+    {
+        if (!P_SetMobjState(mo, mo->state->next_state))
+            return false;
+    } while (mo->tics == 0);
+    return true;
+}
+
+void P_MobjThinker(Thinker *thinker)
+{
+    MapObject *mo = reinterpret_cast<MapObject *>(thinker);
+
+    // The player's body stores its own previous position; there is no
+    // player of this game yet, so every object stores here.
+    if (mo->interp_state == -1)
+        mo->interp_state = 0;
+    else
+    {
+        mo->interp_state = 1;
+        if (mo->interp_tic != level_time)
+        {
+            mo->old_x = mo->x;
+            mo->old_y = mo->y;
+            mo->old_z = mo->z;
+            mo->interp_tic = level_time;
+        }
+        mo->old_angle = mo->angle;
+    }
+
+    if (mo->momentum_x != 0 || mo->momentum_y != 0)
+    {
+        if (!MoveXY(mo) || Removed(mo))
+            return;
+    }
+    else if (mo->flags & MF_SKULLFLY)
+    {
+        mo->momentum_x = mo->momentum_y = mo->momentum_z = 0;
+        mo->flags &= ~MF_SKULLFLY;
+        P_SetMobjState(mo, mo->info->see_state);
+        if (Removed(mo))
+            return;
+    }
+
+    if (mo->flags2 & MF2_BOBBING)
+    {
+        mo->z = mo->floor_z + bob_offsets[mo->health & 63];
+        ++mo->health;
+    }
+    else if (mo->z != mo->floor_z || mo->momentum_z != 0)
+    {
+        // Standing on other things needs the collision's stand-on check;
+        // until then THINGPASS objects move as any other.
+        P_MobjMoveZ(mo);
+        if (Removed(mo))
+            return;
+    }
+
+    CountDownState(mo);
+}
