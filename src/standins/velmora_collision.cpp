@@ -1,7 +1,8 @@
 // Stand-in for the second game's collision until it exists: every spot is
 // free and every move succeeds, the floor and ceiling being those of the
-// sector of the point. Nothing is ever found to stand on. Delete when
-// collision lands.
+// sector of the point. Nothing is ever found to stand on. A test may watch
+// the tried points, and refuse one, through the watch point below. Delete
+// when collision lands.
 #include "velmora/play/collision.h"
 
 #include "karn/play/block_links.h"
@@ -10,6 +11,7 @@
 CollisionState collision;
 Line **special_lines = nullptr;
 int32_t special_line_count = -1;
+bool (*standin_attempt_move)(MapObject *thing, fixed_t x, fixed_t y) = nullptr;
 
 bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
 {
@@ -28,6 +30,8 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
 
 bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
 {
+    if (standin_attempt_move != nullptr && !standin_attempt_move(thing, x, y))
+        return false;
     P_CheckPosition(thing, x, y);
     P_MoveThingLinks(thing, x, y);
     thing->floor_z = collision.floor_z;
