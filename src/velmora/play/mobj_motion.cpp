@@ -26,6 +26,7 @@ constexpr int32_t kTypeSplashLava = 22;
 constexpr int32_t kTypeSplashLavaSmoke = 23;
 constexpr int32_t kTypeSplashSludge = 24;
 constexpr int32_t kTypeSplashSludgeBase = 25;
+constexpr int32_t kTypeFastMissileSmoke = 65;
 constexpr int32_t kTypeSkyDropper = 98;  // falls out of the sky in place of vanishing
 constexpr int32_t kTypeWhirlwind = 120;
 constexpr int32_t kTypeFloorFire = 142;
@@ -380,5 +381,46 @@ void P_MobjThinker(Thinker *thinker)
             return;
     }
 
+    CountDownState(mo);
+}
+
+void P_FastMissileThinker(Thinker *thinker)
+{
+    MapObject *mo = reinterpret_cast<MapObject *>(thinker);
+    if (mo->momentum_x != 0 || mo->momentum_y != 0 || mo->z != mo->floor_z || mo->momentum_z != 0)
+    {
+        const fixed_t step_x = mo->momentum_x >> 3;
+        const fixed_t step_y = mo->momentum_y >> 3;
+        const fixed_t step_z = mo->momentum_z >> 3;
+        for (int i = 0; i < 8; ++i)
+        {
+            const bool moves = step_x != 0 || step_y != 0;
+            if (moves && !P_AttemptMove(mo, mo->x + step_x, mo->y + step_y))
+            {
+                P_MissileExplode(mo, false);
+                return;
+            }
+            mo->z += step_z;
+            if (mo->z <= mo->floor_z)
+            {
+                mo->z = mo->floor_z;
+                P_FloorSplash(mo);
+                P_MissileExplode(mo, false);
+                return;
+            }
+            if (mo->z + mo->height > mo->ceiling_z)
+            {
+                mo->z = mo->ceiling_z - mo->height;
+                P_MissileExplode(mo, false);
+                return;
+            }
+            if (moves && P_NextRandom() < 64)
+            {
+                const fixed_t smoke_z = mo->z - 8 * FRACUNIT;
+                P_SpawnMobj(mo->x, mo->y, smoke_z > mo->floor_z ? smoke_z : mo->floor_z, kTypeFastMissileSmoke,
+                            false);
+            }
+        }
+    }
     CountDownState(mo);
 }

@@ -10,6 +10,10 @@
 // one a tic.
 extern const fixed_t bob_offsets[64];
 
+// The thinker of the very fast missile a weapon installs in place of
+// P_MobjThinker: eight small steps a tic, trailing smoke.
+void P_FastMissileThinker(Thinker *thinker);
+
 // The vertical move of one tic: gravity, floating toward the target, floor
 // and ceiling hits.
 void P_MobjMoveZ(MapObject *mobj);

@@ -590,3 +590,60 @@ TEST(VelmoraMobjMotion, InterpolationStore)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VelmoraMobjMotion, FastMissileStepsEightTimesATic)
+{
+    struct Case
+    {
+        const char *what;
+        uint8_t draw;  // every play draw gives this
+        size_t smoke;
+    };
+    // A draw below 64 leaves smoke after each of the eight steps.
+    const Case cases[] = {{"no smoke", 64, 0}, {"smoke at every step", 63, 8}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture::WorldGuard guard;
+        fixture::LoadRooms({fixture::Room{}, fixture::Room{}});
+        WriteMissileType(fixture::kFixtureType);
+        fixture::WriteFixtureType(65);
+        random_table = fixture::ConstantRandomTable(c.draw);
+        MapObject *mo = P_SpawnMobj(64 * U, 64 * U, 30 * U, fixture::kFixtureType, false);
+        mo->momentum_x = 16 * U + 7;  // the 7 is lost to the shift
+        P_FastMissileThinker(&mo->thinker);
+        EXPECT_EQ(mo->x, 80 * U);
+        EXPECT_EQ(mo->z, 30 * U);
+        EXPECT_NE(mo->flags & MF_MISSILE, 0u);
+        std::vector<MapObject *> all = fixture::MapObjects();
+        ASSERT_EQ(all.size(), 1 + c.smoke);
+        for (size_t i = 1; i < all.size(); ++i)
+        {
+            EXPECT_EQ(all[i]->type, 65);
+            EXPECT_EQ(all[i]->x, 64 * U + fixed_t(i) * 2 * U);
+            EXPECT_EQ(all[i]->z, 22 * U);
+        }
+    }
+}
+
+TEST(VelmoraMobjMotion, FastMissileExplodesOnTheFloorAfterItsStep)
+{
+    fixture::WorldGuard guard;
+    fixture::LoadRooms({fixture::Room{}});
+    WriteMissileType(fixture::kFixtureType);
+    random_table = fixture::ConstantRandomTable(255);
+    MapObject *mo = P_SpawnMobj(64 * U, 64 * U, 30 * U, fixture::kFixtureType, false);
+    mo->momentum_x = 8 * U;
+    mo->momentum_z = -80 * U;  // 10 units down a step: the floor on the third
+    P_FastMissileThinker(&mo->thinker);
+    EXPECT_EQ(mo->x, 67 * U);
+    EXPECT_EQ(mo->z, 0);
+    EXPECT_EQ(mo->flags & MF_MISSILE, 0u);
+    EXPECT_EQ(mo->state, &states[kDeathState]);
+    // The countdown does not run in the tic of the explosion.
+    EXPECT_EQ(mo->tics, 4);
+}
+
+}  // namespace
