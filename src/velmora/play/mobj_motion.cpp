@@ -316,8 +316,9 @@ static bool MoveXY(MapObject *mo)
     return true;
 }
 
-// Follows states whose tics run out, zero-tic states in the same tic; false
-// when a state 0 removed the object.
+// Follows states whose tics run out, zero-tic states in the same tic (the
+// first game's countdown enters one state and leaves the chain to its state
+// change); false when a state 0 removed the object.
 static bool CountDownState(MapObject *mo)
 {
     if (mo->tics == -1)
