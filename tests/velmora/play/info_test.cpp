@@ -265,6 +265,50 @@ TEST(VelmoraInfo, RowsTheActionsNameHoldTheirValues)
     }
 }
 
+// The renderer chooses thing brightmaps by row number; the rows show these
+// sprites and frames.
+TEST(VelmoraInfo, BrightmapRowsShowTheirSprites)
+{
+    struct Shown
+    {
+        const char *sprite;
+        char first, last;
+    };
+    struct Case
+    {
+        int first, last;
+        std::vector<Shown> shown;
+    };
+    const std::vector<Shown> sorcerers = {{"WZRD", 'C', 'L'}, {"SRCR", 'L', 'O'}, {"SDTH", 'A', 'Z'}, {"SOR2", 'A', 'Z'}};
+    const std::vector<Shown> fireballs = {
+        {"SFFI", 'A', 'Z'}, {"VFBL", 'A', 'Z'}, {"VTFB", 'A', 'Z'}, {"XPL1", 'A', 'Z'}, {"FRB1", 'A', 'Z'}};
+    const Case cases[] = {
+        {78, 80, {{"TRCH", 'A', 'C'}}},   {162, 169, {{"KFR1", 'A', 'H'}}}, {6, 6, {{"SHD2", 'A', 'A'}}},
+        {59, 62, {{"INVU", 'A', 'D'}}},   {64, 67, {{"EGGC", 'A', 'C'}}},   {93, 96, {{"ATLP", 'A', 'C'}}},
+        {473, 473, {{"WPHX", 'A', 'A'}}}, {518, 518, {{"WBOW", 'A', 'A'}}}, {151, 153, {{"CHDL", 'A', 'C'}}},
+        {185, 193, {{"VLCO", 'A', 'E'}}}, {862, 867, {{"CLNK", 'I', 'N'}}}, {154, 156, {{"SRTC", 'A', 'C'}}},
+        {194, 210, fireballs},            {729, 734, fireballs},            {377, 377, {{"WSKL", 'A', 'A'}}},
+        {803, 806, {{"HEAD", 'A', 'B'}}}, {809, 814, {{"HEAD", 'C', 'H'}}}, {879, 896, sorcerers},
+        {1012, 1018, sorcerers},          {1044, 1061, sorcerers},          {1088, 1093, sorcerers},
+        {1187, 1189, {{"AMC2", 'A', 'C'}}}, {1194, 1199, {{"AMP1", 'A', 'C'}, {"AMP2", 'A', 'C'}}},
+        // The weapon overlays' brightmaps, by the rows of one weapon each.
+        {270, 288, {{"GAUN", 'A', 'Z'}}}, {452, 459, {{"GWND", 'A', 'Z'}}}, {474, 485, {{"PHNX", 'A', 'Z'}}},
+        {301, 312, {{"BLSR", 'A', 'Z'}}}, {381, 392, {{"HROD", 'A', 'Z'}}}, {519, 554, {{"CRBW", 'A', 'Z'}}},
+    };
+    for (const Case &c : cases)
+    {
+        for (int row = c.first; row <= c.last; row++)
+        {
+            SCOPED_TRACE(row);
+            const int frame = states[row].frame & FRAME_NUMBER_MASK;
+            bool found = false;
+            for (const Shown &shown : c.shown)
+                found = found || (SpriteOf(row) == shown.sprite && frame >= shown.first - 'A' && frame <= shown.last - 'A');
+            EXPECT_TRUE(found) << SpriteOf(row) << " frame " << frame;
+        }
+    }
+}
+
 TEST(VelmoraInfo, FeathersLoopThroughTheirFrames)
 {
     const int frames[] = {12, 13, 14, 15, 16, 15, 14, 13};
