@@ -149,14 +149,15 @@ static void *AlignedBlock(size_t count, size_t record)
 // The level in squares of 8 units (coarser for a large level), each marked
 // where some line's box reaches it, edges included, and counted in a table
 // of sums: entry (r, c) holds the marked squares below row r and left of
-// column c, modulo 2^16. A mover's box over unmarked squares only misses
-// the box of every line, so PIT_CheckLine would pass each line a walk
-// visits without an effect: no line is touched, none is special, and the
-// box is never rewritten. What the walk would leave are the lines' marks,
-// which no later walk reads before counting afresh.
+// column c, modulo 2^8 (so the table stays near the core's caches). A
+// mover's box over unmarked squares only misses the box of every line, so
+// PIT_CheckLine would pass each line a walk visits without an effect: no
+// line is touched, none is special, and the box is never rewritten. What
+// the walk would leave are the lines' marks, which no later walk reads
+// before counting afresh.
 struct LineFreeMap
 {
-    std::vector<uint16_t> sums;  // (rows + 1) × (columns + 1)
+    std::vector<uint8_t> sums;  // (rows + 1) × (columns + 1)
     int64_t origin_x, origin_y;  // fixed
     int32_t shift;               // fixed to square
     uint64_t columns, rows;
@@ -188,7 +189,7 @@ static void BuildLineFreeMap()
     }
     if (min_x > max_x || min_y > max_y)
         return;
-    // At most 2^21 squares (4 MiB of sums).
+    // At most 2^21 squares (2 MiB of sums).
     int32_t shift = FRACBITS + 3;
     while ((((max_x - min_x) >> shift) + 2) * (((max_y - min_y) >> shift) + 2) > (int64_t(1) << 21))
         ++shift;
@@ -213,11 +214,11 @@ static void BuildLineFreeMap()
     m.sums.assign(stride * (size_t(m.rows) + 1), 0);
     for (uint64_t r = 0; r < m.rows; ++r)
     {
-        uint16_t row_sum = 0;
+        uint8_t row_sum = 0;
         for (uint64_t c = 0; c < m.columns; ++c)
         {
-            row_sum = uint16_t(row_sum + marked[size_t(r) * size_t(m.columns) + size_t(c)]);
-            m.sums[(size_t(r) + 1) * stride + size_t(c) + 1] = uint16_t(m.sums[size_t(r) * stride + size_t(c) + 1] + row_sum);
+            row_sum = uint8_t(row_sum + marked[size_t(r) * size_t(m.columns) + size_t(c)]);
+            m.sums[(size_t(r) + 1) * stride + size_t(c) + 1] = uint8_t(m.sums[size_t(r) * stride + size_t(c) + 1] + row_sum);
         }
     }
     m.lines = lines;
@@ -230,8 +231,9 @@ bool P_BoxMissesEveryLine(const fixed_t *box)
     if (m.lines != lines || m.line_count != numlines)
         return false;
     // A box reaching past the map, or wrapped past the 32 bits, is left to
-    // the walk; so is one of 255 squares a side or more, since the sums are
-    // kept modulo 2^16 and only a range of fewer squares reads its count.
+    // the walk; so is one of 16 squares a side or more (always a mover of a
+    // radius of 64 units or more, never one below 56), since the sums are
+    // kept modulo 2^8 and only a range of fewer squares reads its count.
     const int64_t left = int64_t(box[BOXLEFT]) - m.origin_x;
     const int64_t bottom = int64_t(box[BOXBOTTOM]) - m.origin_y;
     if (left < 0 || bottom < 0)
@@ -240,12 +242,12 @@ bool P_BoxMissesEveryLine(const fixed_t *box)
     const uint64_t r0 = uint64_t(bottom) >> m.shift;
     const uint64_t c1 = uint64_t(int64_t(box[BOXRIGHT]) - m.origin_x) >> m.shift;
     const uint64_t r1 = uint64_t(int64_t(box[BOXTOP]) - m.origin_y) >> m.shift;
-    if (c1 >= m.columns || r1 >= m.rows || c1 - c0 >= 255 || r1 - r0 >= 255)
+    if (c1 >= m.columns || r1 >= m.rows || c1 - c0 >= 15 || r1 - r0 >= 15)
         return false;
     const size_t stride = size_t(m.columns) + 1;
-    const uint16_t *low = m.sums.data() + r0 * stride;
-    const uint16_t *high = m.sums.data() + (r1 + 1) * stride;
-    return uint16_t(high[c1 + 1] - high[c0] - low[c1 + 1] + low[c0]) == 0;
+    const uint8_t *low = m.sums.data() + r0 * stride;
+    const uint8_t *high = m.sums.data() + (r1 + 1) * stride;
+    return uint8_t(high[c1 + 1] - high[c0] - low[c1 + 1] + low[c0]) == 0;
 }
 
 void P_ForgetBlockLineBoxes()

@@ -430,7 +430,11 @@ TEST(Movement, PositionChecksPassingTheLinesOverMatchTheWalkOverTheLump)
             P_BuildBlockLineBoxes();
             P_RemoveMobj(mo);
             const int all = int(places.size());
-            EXPECT_GT(passed_over, all / 100) << type << ": boxes are passed over as well as walked";
+            // The spider's box is too large for the table: always walked.
+            if (mo->radius < 56 * FRACUNIT)
+            {
+                EXPECT_GT(passed_over, all / 20) << type << ": boxes are passed over as well as walked";
+            }
             EXPECT_GT(walked, all / 5) << type;
             EXPECT_GT(blocked, all / 50) << type << ": lines block as well as pass";
         }
