@@ -901,8 +901,8 @@ LevelData ScatteredLines(int16_t far)
             back = uint16_t(l.sides.size());
             l.sides.push_back({0, 0, "-", "-", "-", back_sector});
         }
-        l.lines.push_back({uint16_t(v), uint16_t(v + 1), uint16_t(two_sided ? 4 : 1)  /* two-sided : blocking */, special, 0, front,
-                           back});
+        const uint16_t flags = two_sided ? 4 : 1;  // two-sided, else blocking
+        l.lines.push_back({uint16_t(v), uint16_t(v + 1), flags, special, 0, front, back});
         l.segs.push_back({v, v + 1, line, 0});
         if (two_sided)
             l.segs.push_back({v + 1, v, line, 1});

@@ -218,7 +218,8 @@ static void BuildLineFreeMap()
         for (uint64_t c = 0; c < m.columns; ++c)
         {
             row_sum = uint8_t(row_sum + marked[size_t(r) * size_t(m.columns) + size_t(c)]);
-            m.sums[(size_t(r) + 1) * stride + size_t(c) + 1] = uint8_t(m.sums[size_t(r) * stride + size_t(c) + 1] + row_sum);
+            const uint8_t below = m.sums[size_t(r) * stride + size_t(c) + 1];
+            m.sums[(size_t(r) + 1) * stride + size_t(c) + 1] = uint8_t(below + row_sum);
         }
     }
     m.lines = lines;

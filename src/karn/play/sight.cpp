@@ -92,7 +92,8 @@ void P_PrepareSightRuns()
     for (std::vector<SegRun> &level : seg_runs)
         level.clear();
     run_line_ends.clear();
-    subsector_runs.assign(size_t(numsubsectors > 0 ? numsubsectors : 0), SubsectorRuns{0, 0, {-1, -1, -1}, -1, {0, 0, 0, 0}});
+    const SubsectorRuns none = {0, 0, {-1, -1, -1}, -1, {0, 0, 0, 0}};
+    subsector_runs.assign(size_t(numsubsectors > 0 ? numsubsectors : 0), none);
     for (int32_t i = 0; i < numsubsectors; ++i)
     {
         const Subsector &ss = subsectors[i];
