@@ -90,6 +90,10 @@ void AttachPad()
         return;
     tried = true;
     ReadPadSteps(steps);
+    // The steps play whether or not the program's window has the keyboard
+    // focus yet: SDL otherwise drops a controller's movements while it has not.
+    static auto set_hint = Next<SDL_bool (*)(const char *, const char *)>("SDL_SetHint");
+    set_hint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     static auto attach = Next<int (*)(SDL_JoystickType, int, int, int)>("SDL_JoystickAttachVirtual");
     static auto open = Next<SDL_Joystick *(*)(int)>("SDL_JoystickOpen");
     const int index = attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, kPadButtons, 0);
