@@ -84,8 +84,14 @@ static std::vector<size_t> prescale_column_starts;
 // order, once or more: the rows are turned straight into the picture.
 static bool prescale_whole_rows = false;
 static uint32_t prescale_mask = 0xFFFFFFFFu;
-// The last upload went to the pre-scaled texture, not the screen texture.
+// The picture covers the window and is written straight into the window
+// surface the software renderer draws into, with no copy by SDL.
+static bool prescale_direct = false;
+// The last upload went to the pre-scaled texture (or, with prescale_direct,
+// the window surface), not the screen texture.
 static bool prescaled_current = false;
+// The last upload wrote straight into the window surface.
+static bool direct_current = false;
 static int32_t upscale_width_factor = 0;
 static int32_t upscale_height_factor = 0;
 // Geometry recorded by the last I_AdjustWindowSize.
@@ -286,7 +292,7 @@ static void ForgetRendererObjects()
 {
     screen_texture = nullptr;
     prescaled_texture = nullptr;
-    prescale_measured = prescale_usable = prescaled_current = false;
+    prescale_measured = prescale_usable = prescaled_current = prescale_direct = direct_current = false;
     upscaled_texture = nullptr;
     upscale_width_factor = upscale_height_factor = 0;
     ScreenshotTarget = nullptr;
@@ -523,7 +529,9 @@ void I_RenderRotated(int32_t width, int32_t height)
         {
             if (SDL_GetRenderTarget(ScreenRenderer) == nullptr && PrescaleMatches(width, height))
             {
-                SDL_RenderCopy(ScreenRenderer, prescaled_texture, nullptr, &rect);
+                // A picture written into the window surface is in place.
+                if (!direct_current)
+                    SDL_RenderCopy(ScreenRenderer, prescaled_texture, nullptr, &rect);
                 return;
             }
             // Another copy of the frame (a screenshot's) needs the plain one.
@@ -626,7 +634,7 @@ static void TransposeBands(int32_t first_band, int32_t end_band, int32_t, void *
 
 static void UploadUpright()
 {
-    prescaled_current = false;
+    prescaled_current = direct_current = false;
     void *pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) != 0)
@@ -717,6 +725,51 @@ static bool FillTexture(SDL_Texture *texture, int w, int h, F f)
             row[x] = f(x, y);
     }
     SDL_UnlockTexture(texture);
+    return true;
+}
+
+// What a copy into a window of this format keeps of a pixel: one without
+// alpha drops the top byte.
+static uint32_t FormatMask(uint32_t format)
+{
+    return format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+}
+
+// The window surface the software renderer draws into, when the picture
+// covers it and it is of the window's format and size.
+static SDL_Surface *CoveredWindowSurface(const PrescaleGeometry &g)
+{
+    if (prescale_rect.x != 0 || prescale_rect.y != 0 || prescale_rect.w != g.output_w || prescale_rect.h != g.output_h)
+        return nullptr;
+    SDL_Surface *surface = SDL_GetWindowSurface(ScreenWindow);
+    if (surface == nullptr || surface->w != g.output_w || surface->h != g.output_h || surface->format == nullptr ||
+        surface->format->format != g.format || surface->pitch % 4 != 0)
+        return nullptr;
+    return surface;
+}
+
+// Whether a picture written into the covered window surface is what the
+// renderer then shows and reads back, pixel for pixel.
+static bool MeasureDirect(const PrescaleGeometry &g)
+{
+    SDL_Surface *surface = CoveredWindowSurface(g);
+    if (surface == nullptr || SDL_RenderFlush(ScreenRenderer) != 0 || SDL_LockSurface(surface) != 0)
+        return false;
+    const auto pattern = [](int x, int y) { return 0xFF000000u | uint32_t(x + 1) | uint32_t(y + 1) << 12; };
+    for (int y = 0; y < g.output_h; ++y)
+    {
+        uint32_t *row = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(surface->pixels) + size_t(y) * size_t(surface->pitch));
+        for (int x = 0; x < g.output_w; ++x)
+            row[x] = pattern(x, y) & FormatMask(g.format);
+    }
+    SDL_UnlockSurface(surface);
+    std::vector<uint32_t> shown;
+    if (!ReadOutput(shown, g.output_w, g.output_h))
+        return false;
+    for (int y = 0; y < g.output_h; ++y)
+        for (int x = 0; x < g.output_w; ++x)
+            if ((shown[size_t(y) * g.output_w + x] & 0xFFFFFFu) != (pattern(x, y) & 0xFFFFFFu))
+                return false;
     return true;
 }
 
@@ -821,6 +874,7 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
         SDL_DestroyTexture(prescaled_texture);
     prescaled_texture = fresh;
     prescale_rect = {x0, y0, w, h};
+    prescale_direct = MeasureDirect(g);
     prescale_columns = std::move(columns);
     prescale_rows = std::move(rows);
     prescale_column_starts.resize(prescale_columns.size());
@@ -835,7 +889,7 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
         every_row = every_row && (prescale_rows[y] == prescale_rows[y - 1] || prescale_rows[y] == prescale_rows[y - 1] + 1);
     prescale_whole_rows = own_columns && every_row;
     // The scaled copy into a window without alpha dropped the top byte.
-    prescale_mask = g.format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    prescale_mask = FormatMask(g.format);
     return true;
 }
 
@@ -930,6 +984,17 @@ static void PrescaleRows(int32_t first, int32_t end, int32_t, void *context)
 
 static void UploadPrescaled()
 {
+    SDL_Surface *surface = prescale_direct ? CoveredWindowSurface(prescale_geometry) : nullptr;
+    // Whatever the renderer still has queued would land on the picture.
+    if (surface != nullptr && SDL_RenderFlush(ScreenRenderer) == 0 && SDL_LockSurface(surface) == 0)
+    {
+        PrescaleJob job = {static_cast<uint32_t *>(surface->pixels), size_t(surface->pitch) / 4};
+        I_RunInChunks(prescale_rect.h, 64, PrescaleRows, &job);
+        SDL_UnlockSurface(surface);
+        prescaled_current = direct_current = true;
+        return;
+    }
+    direct_current = false;
     void *pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(prescaled_texture, nullptr, &pixels, &pitch) != 0)
