@@ -279,32 +279,9 @@ static void RecordColumn(int32_t x, int32_t first, int32_t last, int32_t texture
     wall_columns.push_back(w);
 }
 
-// The range's stepping values are copied into locals and stored back after
-// the loop: kept in the globals, each would be read again after every call
-// the loop makes.
 static void DrawWallColumns()
 {
     const int64_t n = range_stop - 1 - range_start;
-    int64_t scale = ::scale, top_position = ::top_position, bottom_position = ::bottom_position;
-    int64_t upper_position = ::upper_position, lower_position = ::lower_position;
-    int64_t step_accumulator = ::step_accumulator;
-    bool closed_a_column = ::closed_a_column;
-    const int64_t scale_step = ::scale_step, step_remainder = ::step_remainder;
-    const int64_t top_step = ::top_step, bottom_step = ::bottom_step, upper_step = ::upper_step,
-                  lower_step = ::lower_step;
-    const int64_t world_top_shifted = ::world_top_shifted, world_bottom_shifted = ::world_bottom_shifted,
-                  world_high_shifted = ::world_high_shifted, world_low_shifted = ::world_low_shifted;
-    const int64_t height_unit = ::height_unit;
-    const int32_t height_bits = ::height_bits;
-    const bool mark_floor = ::mark_floor, mark_ceiling = ::mark_ceiling, masked_texture = ::masked_texture,
-               textured = ::textured, has_high = ::has_high, has_low = ::has_low;
-    const int32_t upper_texture = ::upper_texture, middle_texture = ::middle_texture, lower_texture = ::lower_texture;
-    const fixed_t upper_mid = ::upper_mid, middle_mid = ::middle_mid, lower_mid = ::lower_mid;
-    const uint32_t centre_angle = ::centre_angle;
-    const fixed_t texture_offset = ::texture_offset, wall_distance = ::wall_distance;
-    int32_t *const masked_columns = ::masked_columns;
-    const uint32_t *const column_angle = ::column_angle.data();
-    const int32_t view_height = ::view_height;
     uint16_t *ceiling_top = ceiling_plane != nullptr ? ceiling_plane->Top() : nullptr;
     uint16_t *ceiling_bottom = ceiling_plane != nullptr ? ceiling_plane->Bottom() : nullptr;
     uint16_t *floor_top = floor_plane != nullptr ? floor_plane->Top() : nullptr;
@@ -428,13 +405,6 @@ static void DrawWallColumns()
             }
         }
     }
-    ::scale = scale;
-    ::top_position = top_position;
-    ::bottom_position = bottom_position;
-    ::upper_position = upper_position;
-    ::lower_position = lower_position;
-    ::step_accumulator = step_accumulator;
-    ::closed_a_column = closed_a_column;
 }
 
 static void GrowDrawSegs()
