@@ -1020,12 +1020,13 @@ void I_UploadFrameBuffer()
         SDL_UpdateTexture(screen_texture, nullptr, FrameSurface->pixels, FrameSurface->pitch);
         return;
     }
-    // A clean screenshot copies the frame elsewhere; a picture shown at the
-    // frame's own size needs no scaling.
+    // A clean screenshot copies the frame elsewhere. A picture shown at the
+    // frame's own size needs no scaling, but when it covers the window it
+    // too is written straight into the window surface, sparing SDL's copy.
     int w = 0, h = 0;
     PresentArea(&w, &h);
     if (!CleanScreenshot && w > 0 && h > 0 && vid_max_scaling_buffer_pixels / w >= h && PrescaleFits(w, h) &&
-        (prescale_rect.w != ScreenWidth || prescale_rect.h != ScreenHeight))
+        (prescale_direct || prescale_rect.w != ScreenWidth || prescale_rect.h != ScreenHeight))
         UploadPrescaled();
     else
         UploadUpright();

@@ -303,9 +303,11 @@ TEST_F(DisplayTest, PresentedFrameIsTheReferenceTransposition)
         const auto want = ReadOutput(&w, &h);
 
         // A picture shown at another size than the frame's is written at
-        // that size by the upload (SDL's own scaling is the reference).
+        // that size by the upload (SDL's own scaling is the reference), and
+        // so is one that covers the window at the frame's own size.
         const bool scaled = area_w != ScreenWidth || area_h != ScreenHeight;
-        EXPECT_EQ(I_FramePrescaled(), scaled) << "resolution " << c.resolution << ", window " << w << " x " << h;
+        EXPECT_EQ(I_FramePrescaled(), scaled || (area_w == w && area_h == h))
+            << "resolution " << c.resolution << ", window " << w << " x " << h;
         int wrong = 0;
         for (size_t i = 0; i < want.size(); ++i)
             wrong += (shown[i] | 0xFF000000u) != (want[i] | 0xFF000000u);
