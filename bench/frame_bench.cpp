@@ -1,8 +1,9 @@
 // The first game's whole frame at vid_resolution 6 (1920 x 1200): the 3D
 // view of the corridor of walls_bench above the classic status bar, the
 // HUD widgets, and the presentation through SDL's software renderer on the
-// dummy video driver (the upload of the column-major frame, SDL's copy and
-// present), on the program's frame workers. The arguments are the window's
+// dummy video driver (the upload of the column-major frame, straight into
+// the window surface when the picture covers the window, and SDL's present),
+// on the program's frame workers. The arguments are the window's
 // size: 1920 x 1440 shows the frame at 240-line proportions, 1024 x 768 is
 // the dummy driver's whole display (where a desktop-fullscreen window goes).
 #include <benchmark/benchmark.h>

@@ -9,6 +9,9 @@
 // 1024 x 768 window), SDL's scaling blitter costs several times the drawing;
 // the upload then writes the picture at its shown size, pixel for pixel as
 // SDL's nearest-neighbour scaling would place it, and SDL only copies it.
+// When that picture covers the window (at any size, the frame's own too), it
+// is written straight into the window surface the software renderer draws
+// into, and SDL copies nothing.
 #include "display/window.h"
 
 #include <cstdio>
