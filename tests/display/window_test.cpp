@@ -226,6 +226,25 @@ TEST(FrameTransposition, AnySizeInAnyBands)
     }
 }
 
+// Shows the frame transposed the straightforward way through SDL's own
+// copy into the area (0, 0)-(area_w, area_h), over a black target.
+bool CopyReference(int area_w, int area_h)
+{
+    const auto rows = ReferenceRows(FrameBuffer, ScreenWidth, ScreenHeight, ScreenWidth);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_Texture *reference = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                               ScreenWidth, ScreenHeight);
+    if (reference == nullptr)
+        return false;
+    SDL_UpdateTexture(reference, nullptr, rows.data(), ScreenWidth * 4);
+    SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(ScreenRenderer);
+    const SDL_Rect whole = {0, 0, area_w, area_h};
+    SDL_RenderCopy(ScreenRenderer, reference, nullptr, &whole);
+    SDL_DestroyTexture(reference);
+    return true;
+}
+
 // Every resolution, widescreen and the stretched aspect, turned with each
 // cap on the parts: the presented picture is the one SDL shows of the
 // frame transposed the straightforward way and copied the same way.
@@ -289,17 +308,7 @@ TEST_F(DisplayTest, PresentedFrameIsTheReferenceTransposition)
             area_h = h;
         }
 
-        const auto rows = ReferenceRows(FrameBuffer, ScreenWidth, ScreenHeight, ScreenWidth);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        SDL_Texture *reference = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_STATIC, ScreenWidth, ScreenHeight);
-        ASSERT_NE(reference, nullptr) << SDL_GetError();
-        SDL_UpdateTexture(reference, nullptr, rows.data(), ScreenWidth * 4);
-        SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(ScreenRenderer);
-        const SDL_Rect whole = {0, 0, area_w, area_h};
-        SDL_RenderCopy(ScreenRenderer, reference, nullptr, &whole);
-        SDL_DestroyTexture(reference);
+        ASSERT_TRUE(CopyReference(area_w, area_h)) << SDL_GetError();
         const auto want = ReadOutput(&w, &h);
 
         // A picture shown at another size than the frame's is written at
@@ -363,17 +372,7 @@ TEST_F(DisplayTest, ColourPaneLiesOverThePresentedPicture)
         SDL_RenderSetLogicalSize(ScreenRenderer, c.aspect ? ScreenWidth : 0, c.aspect ? ActualHeight : 0);
         const int area_w = c.aspect ? ScreenWidth : w;
         const int area_h = c.aspect ? ActualHeight : h;
-        const auto rows = ReferenceRows(FrameBuffer, ScreenWidth, ScreenHeight, ScreenWidth);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        SDL_Texture *reference = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_STATIC, ScreenWidth, ScreenHeight);
-        ASSERT_NE(reference, nullptr) << SDL_GetError();
-        SDL_UpdateTexture(reference, nullptr, rows.data(), ScreenWidth * 4);
-        SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(ScreenRenderer);
-        const SDL_Rect whole = {0, 0, area_w, area_h};
-        SDL_RenderCopy(ScreenRenderer, reference, nullptr, &whole);
-        SDL_DestroyTexture(reference);
+        ASSERT_TRUE(CopyReference(area_w, area_h)) << SDL_GetError();
         SDL_SetTextureAlphaMod(CurrentColorPane, uint8_t(CurrentPaneAlpha));
         SDL_RenderCopy(ScreenRenderer, CurrentColorPane, nullptr, nullptr);
         const auto want = ReadOutput(&w, &h);
