@@ -1,5 +1,6 @@
-// Line sides, openings, sector and blockmap links, block iteration and the
-// path traversal with its intercept list.
+// The first game's path traversal with its intercept list and the emulated
+// overflow of the old fixed list, and its choice of the callbacks whose
+// block iteration leaves the neighbouring cells out.
 #include "karn/play/map_utilities.h"
 
 #include <cstdio>
@@ -15,7 +16,6 @@
 
 DivLine trace;
 int32_t compat_intercepts = 0;
-int32_t compat_blockmap_fix = 0;
 
 // The intercept list: grown by doubling and never shrunk; the fill position
 // starts over with each traversal. early_out belongs to the traversal.
@@ -24,133 +24,6 @@ static size_t intercepts_room = 0;
 static size_t intercept_count = 0;
 static bool early_out = false;
 
-
-// ----------------------------------------------------------------------
-// Blockmap cells and links
-// ----------------------------------------------------------------------
-
-// The chain head of the cell at (x, y), or null outside the blockmap.
-static MapObject **CellHead(fixed_t x, fixed_t y)
-{
-    int32_t cell;
-    return P_BlockCellIndex(P_BlockColumn(x), P_BlockRow(y), &cell) ? &block_links[cell] : nullptr;
-}
-
-static void UnlinkFromSector(MapObject *thing, Sector *sector)
-{
-    if (thing->sector_next)
-        thing->sector_next->sector_previous = thing->sector_previous;
-    if (thing->sector_previous)
-        thing->sector_previous->sector_next = thing->sector_next;
-    else
-        sector->thing_list = thing->sector_next;
-}
-
-static void LinkToSector(MapObject *thing, Sector *sector)
-{
-    thing->sector_previous = nullptr;
-    thing->sector_next = sector->thing_list;
-    if (sector->thing_list)
-        sector->thing_list->sector_previous = thing;
-    sector->thing_list = thing;
-}
-
-static void UnlinkFromCell(MapObject *thing, MapObject **head)
-{
-    if (thing->block_next)
-        thing->block_next->block_previous = thing->block_previous;
-    if (thing->block_previous)
-        thing->block_previous->block_next = thing->block_next;
-    else if (head != nullptr)
-        *head = thing->block_next;
-}
-
-// A thing outside the blockmap is in no chain.
-static void LinkToCell(MapObject *thing, MapObject **head)
-{
-    if (head == nullptr)
-    {
-        thing->block_next = nullptr;
-        thing->block_previous = nullptr;
-        return;
-    }
-    thing->block_previous = nullptr;
-    thing->block_next = *head;
-    if (*head)
-        (*head)->block_previous = thing;
-    *head = thing;
-}
-
-void P_UnlinkThing(MapObject *thing)
-{
-    if (!(thing->flags & MF_NOSECTOR))
-        UnlinkFromSector(thing, thing->subsector->sector);
-    if (!(thing->flags & MF_NOBLOCKMAP))
-        UnlinkFromCell(thing, thing->block_previous ? nullptr : CellHead(thing->x, thing->y));
-}
-
-void P_LinkThing(MapObject *thing)
-{
-    Subsector *subsector = R_SubsectorAtPoint(thing->x, thing->y);
-    thing->subsector = subsector;
-    if (!(thing->flags & MF_NOSECTOR))
-        LinkToSector(thing, subsector->sector);
-    if (!(thing->flags & MF_NOBLOCKMAP))
-        LinkToCell(thing, CellHead(thing->x, thing->y));
-}
-
-// A walking thing mostly stays in its cell, first in its chain (it was the
-// last linked there); unlinking and linking it again would leave every
-// link as it was but its successor's back link, so only that is written.
-// Anywhere else the move is the unlink and the link themselves.
-void P_MoveThingLinks(MapObject *thing, fixed_t x, fixed_t y)
-{
-    Subsector *subsector = R_SubsectorAtPoint(x, y);
-    if (!(thing->flags & MF_NOSECTOR))
-    {
-        Sector *from = thing->subsector->sector;
-        Sector *to = subsector->sector;
-        if (from == to && thing->sector_previous == nullptr && from->thing_list == thing)
-        {
-            if (thing->sector_next)
-                thing->sector_next->sector_previous = thing;
-        }
-        else
-        {
-            UnlinkFromSector(thing, from);
-            LinkToSector(thing, to);
-        }
-    }
-    if (!(thing->flags & MF_NOBLOCKMAP))
-    {
-        const int32_t from_column = P_BlockColumn(thing->x), from_row = P_BlockRow(thing->y);
-        int32_t from = 0;
-        const bool from_valid = P_BlockCellIndex(from_column, from_row, &from);
-        if (from_valid && P_BlockColumn(x) == from_column && P_BlockRow(y) == from_row &&
-            thing->block_previous == nullptr && block_links[from] == thing)
-        {
-            if (thing->block_next)
-                thing->block_next->block_previous = thing;
-        }
-        else
-        {
-            UnlinkFromCell(thing, from_valid ? &block_links[from] : nullptr);
-            LinkToCell(thing, CellHead(x, y));
-        }
-    }
-    thing->subsector = subsector;
-    thing->x = x;
-    thing->y = y;
-}
-
-// ----------------------------------------------------------------------
-// Block iteration
-// ----------------------------------------------------------------------
-
-bool P_IterateBlockLines(int32_t column, int32_t row, LineFunction function)
-{
-    return P_IterateBlockLinesWith(column, row, function);
-}
 
 bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function)
 {
@@ -378,11 +251,6 @@ static bool TraverseIntercepts(InterceptFunction function, fixed_t max_fraction)
     return true;
 }
 
-static fixed_t Magnitude(fixed_t v)
-{
-    return v < 0 ? static_cast<fixed_t>(0u - static_cast<uint32_t>(v)) : v;
-}
-
 bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags,
                     InterceptFunction function)
 {
@@ -398,81 +266,16 @@ bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags,
 
     trace = DivLine{x1, y1, x2 - x1, y2 - y1};
 
-    x1 -= bmap_origin_x;
-    y1 -= bmap_origin_y;
-    const int32_t xt1 = x1 >> MAPBLOCKSHIFT;
-    const int32_t yt1 = y1 >> MAPBLOCKSHIFT;
-    x2 -= bmap_origin_x;
-    y2 -= bmap_origin_y;
-    const int32_t xt2 = x2 >> MAPBLOCKSHIFT;
-    const int32_t yt2 = y2 >> MAPBLOCKSHIFT;
-
-    int32_t map_x_step, map_y_step;
-    fixed_t partial, x_step, y_step;
-
-    if (xt2 > xt1)
-    {
-        map_x_step = 1;
-        partial = FRACUNIT - ((x1 >> MAPBTOFRAC) & (FRACUNIT - 1));
-        y_step = FixedDiv(y2 - y1, Magnitude(x2 - x1));
-    }
-    else if (xt2 < xt1)
-    {
-        map_x_step = -1;
-        partial = (x1 >> MAPBTOFRAC) & (FRACUNIT - 1);
-        y_step = FixedDiv(y2 - y1, Magnitude(x2 - x1));
-    }
-    else
-    {
-        map_x_step = 0;
-        partial = FRACUNIT;
-        y_step = 256 * FRACUNIT;
-    }
-    fixed_t y_intercept = (y1 >> MAPBTOFRAC) + FixedMul(partial, y_step);
-
-    if (yt2 > yt1)
-    {
-        map_y_step = 1;
-        partial = FRACUNIT - ((y1 >> MAPBTOFRAC) & (FRACUNIT - 1));
-        x_step = FixedDiv(x2 - x1, Magnitude(y2 - y1));
-    }
-    else if (yt2 < yt1)
-    {
-        map_y_step = -1;
-        partial = (y1 >> MAPBTOFRAC) & (FRACUNIT - 1);
-        x_step = FixedDiv(x2 - x1, Magnitude(y2 - y1));
-    }
-    else
-    {
-        map_y_step = 0;
-        partial = FRACUNIT;
-        x_step = 256 * FRACUNIT;
-    }
-    fixed_t x_intercept = (x1 >> MAPBTOFRAC) + FixedMul(partial, x_step);
-
-    int32_t map_x = xt1;
-    int32_t map_y = yt1;
-    for (int count = 0; count < 64; ++count)
-    {
+    const bool gathered = P_WalkTraceCells(x1, y1, x2, y2, [flags](int32_t map_x, int32_t map_y) {
         if ((flags & PT_ADDLINES) && !P_IterateBlockLines(map_x, map_y, PIT_AddLineIntercepts))
             return false;
         if ((flags & PT_ADDTHINGS) && !P_IterateBlockThings(map_x, map_y, PIT_AddThingIntercepts))
             return false;
-        if ((flags & PT_ADDSIGHTLINES) &&
-            !P_IterateBlockLines(map_x, map_y, PIT_AddSightLineIntercepts))
+        if ((flags & PT_ADDSIGHTLINES) && !P_IterateBlockLines(map_x, map_y, PIT_AddSightLineIntercepts))
             return false;
-        if (map_x == xt2 && map_y == yt2)
-            break;
-        if ((y_intercept >> FRACBITS) == map_y)
-        {
-            y_intercept += y_step;
-            map_x += map_x_step;
-        }
-        else if ((x_intercept >> FRACBITS) == map_x)
-        {
-            x_intercept += x_step;
-            map_y += map_y_step;
-        }
-    }
+        return true;
+    });
+    if (!gathered)
+        return false;
     return TraverseIntercepts(function, FRACUNIT);
 }

@@ -7,6 +7,7 @@
 
 #include "fixed_math.h"
 #include "karn/play/map_object.h"
+#include "karn/play/settled_state.h"
 
 // z values P_SpawnMobj reads as "on the floor" and "hanging from the ceiling".
 constexpr fixed_t ONFLOORZ = INT32_MIN;
@@ -44,7 +45,6 @@ extern int32_t level_thing_counters[3];
 extern fixed_t attack_range;
 
 bool P_SetMobjState(MapObject *mobj, int32_t state);
-int32_t P_SettledState(int32_t state);
 void P_DetonateMissile(MapObject *mobj);
 void P_DetonateMissileCosmetic(MapObject *mobj, bool cosmetic);
 void P_MobjThinker(Thinker *thinker);

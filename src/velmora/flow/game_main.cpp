@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include "game_folders.h"
 #include "game_variables.h"
 #include "iwad_table.h"
+#include "karn/play/random.h"
 #include "net/game_start.h"
 #include "net/net_log.h"
 #include "net/tic_loop.h"
@@ -375,9 +377,10 @@ void D_GameMain()
     ReadGameOptions();
     D_SetConfigFolder();
     M_LoadDefaults();
-    // The random-table readers and the effects' clock-seeded generator are
-    // set up here once they exist; the defaults registered the saving of the
-    // configuration at exit.
+    // The play random table already points at its built-in table; the
+    // cosmetic generator gets the clock. The defaults registered the saving
+    // of the configuration at exit.
+    effect_seed = (uint32_t)time(nullptr);
     StartupDone = 1;
     ReadSkillOption();
     if (I_StartupLauncherWanted() && I_RunStartupLauncher() == 0)

@@ -2,7 +2,7 @@
 // module (state_table.inc, thing_table.inc, sprite_names.inc).
 #include "velmora/play/info.h"
 
-#include "velmora/play/sound_numbers.h"
+#include "velmora/play/sound_table.h"
 
 namespace {
 

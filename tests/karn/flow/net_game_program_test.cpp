@@ -302,21 +302,68 @@ TEST(NetGameProgram, TwoProgramsPlayTwoThousandTicsAlike)
     EXPECT_NE(tics[1999].find("player 1"), std::string::npos) << tics[1999];
 }
 
-// Four programs, three players and an observer (-drone), play the same
-// 2,000 tics: the observer's demo and world are the players'.
-TEST(NetGameProgram, ThreePlayersAndAnObserverPlayTwoThousandTicsAlike)
+// Past tic 2,000 the player `quitter` quits. The player's leaving reaches
+// the others as part of the same tic, so each ends its recording, and with
+// it the program, after the same last tic: their demos are the same file,
+// byte for byte but the console player, and the worlds after every tic
+// agree.
+void ExpectSameWholeDemosWhenOneQuits(NetGame &game, int quitter, const std::vector<int> &stayers)
 {
-    NetGame game(4);
-    game.node(3).args.push_back("-drone");
-    game.Start();
-    const bool played = game.WaitForTics({0, 1, 2, 3}, 2001, 240);
-    game.QuitAll();
+    std::vector<int> all = stayers;
+    all.push_back(quitter);
+    const bool played = game.WaitForTics(all, 2001, 240);
+    game.node(quitter).program->Signal(SIGTERM);
+    game.node(quitter).result = game.node(quitter).program->Wait(30);
+    for (int i : stayers)
+        game.node(i).result = game.node(i).program->Wait(60);
     const std::string why = game.Outputs();
     ASSERT_TRUE(played) << why;
-    ExpectSameGame(game, {0, 1, 2, 3}, 2000, why);
+    const std::string first = fixture::ReadTextFile(game.node(stayers[0]).Demo(game.dir()));
+    int present = 0;
+    for (size_t i = 9; i < 13 && i < first.size(); ++i)
+        present += first[i] != 0;
+    // The header and every player's records for at least 2,000 tics.
+    ASSERT_GE(first.size(), size_t(13 + 2000 * 4 * present)) << why;
+    for (int i : stayers)
+    {
+        // Each ended by itself, through the notice of its recording (the
+        // fatal-error path, exit -1), not by the test's kill.
+        EXPECT_EQ(game.node(i).result.exit_code, 255) << why;
+        EXPECT_NE(game.node(i).result.err.find("Demo " + game.node(i).Demo(game.dir()) + " recorded"),
+                  std::string::npos)
+            << why;
+        std::string demo = fixture::ReadTextFile(game.node(i).Demo(game.dir()));
+        ASSERT_EQ(demo.size(), first.size()) << game.node(i).name << "\n" << why;
+        demo[8] = first[8];
+        EXPECT_TRUE(demo == first) << game.node(i).name << "'s demo differs past the console player";
+    }
+    ExpectSameGame(game, stayers, 2000, why);
+}
+
+// Three programs record the same game; the third player quits past tic
+// 2,000 and the other two write the same whole demo.
+TEST(NetGameProgram, TheTwoWhoStayRecordTheSameWholeDemoWhenAPlayerQuits)
+{
+    NetGame game(3);
+    game.Start();
+    ExpectSameWholeDemosWhenOneQuits(game, 2, {0, 1});
+    EXPECT_EQ(fixture::ReadTextFile(game.node(0).Demo(game.dir()))[8], 0);
+    EXPECT_EQ(fixture::ReadTextFile(game.node(1).Demo(game.dir()))[8], 1);
+}
+
+// Five programs, four players and an observer (-drone), play the same
+// 2,000 tics; then the fourth player quits: the observer's demo and world
+// are the other players', to the last byte.
+TEST(NetGameProgram, FourPlayersAndAnObserverRecordTheSameWholeGame)
+{
+    NetGame game(5);
+    game.node(3).args.push_back("-drone");
+    game.Start();
+    ExpectSameWholeDemosWhenOneQuits(game, 4, {0, 1, 2, 3});
     const std::vector<std::string> tics = WholeTics(fixture::ReadTextFile(game.node(3).Trace(game.dir())));
-    EXPECT_NE(tics[1999].find("player 2"), std::string::npos) << tics[1999];
-    EXPECT_EQ(tics[1999].find("player 3"), std::string::npos) << tics[1999];
+    ASSERT_GE(tics.size(), 2000u);
+    EXPECT_NE(tics[1999].find("player 3"), std::string::npos) << tics[1999];
+    EXPECT_EQ(tics[1999].find("player 4"), std::string::npos) << tics[1999];
 }
 
 // A host and a player who joins it over UDP on 127.0.0.1 start the game by

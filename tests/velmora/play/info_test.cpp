@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "velmora/play/sound_numbers.h"
+#include "velmora/play/sound_table.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,0 +1,35 @@
+// How the second game's map objects fit and move through a level: the
+// position check against things and lines, move attempts, the telefrag move,
+// the thing an object stands on, and the shoot-activation of lines that a
+// player's missile hit.
+#pragma once
+#include <cstdint>
+
+#include "fixed_math.h"
+#include "karn/play/level_data.h"
+#include "velmora/play/map_object.h"
+
+// What the last check found; valid until the next one.
+struct CollisionState
+{
+    MapObject *thing;
+    uint32_t flags;
+    fixed_t x, y;
+    fixed_t box[4];
+    fixed_t floor_z, ceiling_z, drop_off_z;
+    Line *ceiling_line;  // the last line that lowered ceiling_z
+    bool float_ok;       // the spot has room for the mover's height
+    MapObject *thing_below;  // the solid thing PIT_CheckStandOn found
+};
+extern CollisionState collision;
+
+// The special lines the last check touched, in the order touched (grows as
+// needed); -1 after a completed move.
+extern Line **special_lines;
+extern int32_t special_line_count;
+
+bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y);
+bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y);
+bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y);
+bool PIT_CheckStandOn(MapObject *thing);
+void P_MissileHitLines(MapObject *missile);

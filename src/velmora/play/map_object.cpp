@@ -1,0 +1,149 @@
+// Creating the second game's map objects, changing their state and removing
+// them. Every draw from the play stream is its own statement, in the order
+// demos and network games replay.
+#include "velmora/play/map_object.h"
+
+#include <cstring>
+
+#include "karn/play/block_links.h"
+#include "karn/play/random.h"
+#include "velmora/play/play_services.h"
+#include "zone.h"
+
+int32_t P_CosmeticBit()
+{
+    return static_cast<int32_t>((M_StepEffectSeed() >> 17) & 1);
+}
+
+static int32_t TerrainOfFlat(int32_t flat)
+{
+    if (flat_terrain_types == nullptr || flat < 0 || flat >= flat_terrain_count)
+        return TERRAIN_SOLID;
+    return flat_terrain_types[flat];
+}
+
+// A state number read from a patch file may lie past the table: it stands
+// for no state rather than a row outside the array.
+static int32_t CheckedState(int32_t state)
+{
+    return state > 0 && state < NUMSTATES ? state : 0;
+}
+
+// ----------------------------------------------------------------------
+// Spawning
+// ----------------------------------------------------------------------
+
+// Between floor z + 40 units and the highest place the object fits, by a
+// draw from the play stream. The product is formed in 32 bits and wraps in
+// spaces above 168.5 units, as it always has: the thing then starts below
+// the floor, and its next vertical move puts it on the floor.
+static fixed_t RandomHeight(const MapObject *mo)
+{
+    const fixed_t space = mo->ceiling_z - mo->info->height - mo->floor_z;
+    if (space <= 48 * FRACUNIT)
+        return mo->floor_z;
+    const uint32_t draw = static_cast<uint32_t>(P_NextRandom());
+    const uint32_t product = static_cast<uint32_t>(space - 40 * FRACUNIT) * draw;
+    return mo->floor_z + 40 * FRACUNIT + (static_cast<int32_t>(product) >> 8);
+}
+
+MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type, bool cosmetic)
+{
+    auto *mo = static_cast<MapObject *>(Z_Malloc(sizeof(MapObject), PU_LEVEL, nullptr));
+    memset(mo, 0, sizeof(*mo));
+    MobjInfo *info = &mobjinfo[type];
+    mo->type = type;
+    mo->info = info;
+    mo->x = x;
+    mo->y = y;
+    mo->radius = info->radius;
+    mo->height = info->height;
+    mo->flags = static_cast<uint32_t>(info->flags);
+    mo->flags2 = static_cast<uint32_t>(info->flags2);
+    mo->damage = info->damage;
+    mo->health = info->spawn_health;
+    if (game_skill != 4)
+        mo->reaction_time = info->reaction_time;
+
+    int draw;
+    if (cosmetic)
+        draw = M_NextRandom();
+    else
+        draw = P_NextRandom();
+    mo->last_look = draw & 3;
+
+    // The spawn state's action is not run.
+    const int32_t state = CheckedState(cosmetic ? P_SettledState(info->spawn_state) : info->spawn_state);
+    MobjState *row = &states[state];
+    mo->state = row;
+    mo->tics = row->tics;
+    mo->sprite = row->sprite;
+    mo->frame = row->frame;
+
+    mo->torque_budget = TORQUE_BUDGET;
+    P_LinkThing(mo);
+    const Sector *sector = mo->subsector->sector;
+    mo->floor_z = sector->floor_height;
+    mo->ceiling_z = sector->ceiling_height;
+    if (z == ONFLOORZ)
+        mo->z = mo->floor_z;
+    else if (z == ONCEILINGZ)
+        mo->z = mo->ceiling_z - info->height;
+    else if (z == RANDOMHEIGHTZ)
+        mo->z = RandomHeight(mo);
+    else
+        mo->z = z;
+
+    if ((mo->flags2 & MF2_FOOTCLIPS) && TerrainOfFlat(sector->floor_pic) != TERRAIN_SOLID)
+        mo->flags2 |= MF2_FEETCLIPPED;
+    else
+        mo->flags2 &= ~MF2_FEETCLIPPED;
+
+    if ((mo->flags & MF_MIRRORABLE) && !(mo->flags & MF_SHOOTABLE))
+        mo->health = (mo->health & ~1) - P_CosmeticBit();
+
+    mo->old_x = mo->x;
+    mo->old_y = mo->y;
+    mo->old_z = mo->z;
+    mo->old_angle = mo->angle;
+    mo->interp_tic = level_time;
+    mo->interp_state = 0;
+
+    mo->thinker.function = P_MobjThinker;
+    P_AddThinker(&mo->thinker);
+    return mo;
+}
+
+// ----------------------------------------------------------------------
+// State changes and removal
+// ----------------------------------------------------------------------
+
+bool P_SetMobjState(MapObject *mobj, int32_t state)
+{
+    state = CheckedState(state);
+    if (state == 0)
+    {
+        mobj->state = nullptr;
+        P_RemoveMobj(mobj);
+        return false;
+    }
+    MobjState *row = &states[state];
+    mobj->state = row;
+    mobj->tics = row->tics;
+    mobj->sprite = row->sprite;
+    mobj->frame = row->frame;
+    if (row->action != nullptr)
+        row->action(mobj, nullptr, nullptr);
+    return true;
+}
+
+void P_RemoveMobj(MapObject *mobj)
+{
+    // A second removal in the same tic (an action that removes its object,
+    // then the state 0 after it) must not unlink it from lists it has left.
+    if (P_ThinkerIsRemoved(&mobj->thinker))
+        return;
+    P_UnlinkThing(mobj);
+    S_StopObjectSound(mobj);
+    P_RemoveThinker(&mobj->thinker);
+}

@@ -1,0 +1,115 @@
+// Line of sight through the blockmap, as the second game's executable
+// traced it. The first game's test (karn/play/sight.cpp) walks the node tree
+// instead, so only the trace pieces are shared: the cell walk, the line
+// walk of a cell, the side tests and the intercept list.
+#include "velmora/play/sight.h"
+
+#include "karn/play/block_links.h"
+#include "karn/play/level_data.h"
+#include "karn/play/line_geometry.h"
+#include "velmora/play/map_utilities.h"
+
+fixed_t sight_eye_z;
+fixed_t sight_top_slope;
+fixed_t sight_bottom_slope;
+
+// The reject bit of the ordered pair (looker's sector, other's sector).
+static bool Rejected(const MapObject *looker, const MapObject *other)
+{
+    const int64_t s1 = looker->subsector->sector - sectors;
+    const int64_t s2 = other->subsector->sector - sectors;
+    // 64 bits: the pair index of a level with 46341 sectors overflows 32.
+    const int64_t pair = s1 * numsectors + s2;
+    return (reject_matrix[pair >> 3] & (1 << (pair & 7))) != 0;
+}
+
+static bool InsideBlockmap(fixed_t x, fixed_t y)
+{
+    const fixed_t dx = x - bmap_origin_x;
+    const fixed_t dy = y - bmap_origin_y;
+    return dx >= 0 && dy >= 0 && (dx >> MAPBLOCKSHIFT) < bmap_width && (dy >> MAPBLOCKSHIFT) < bmap_height;
+}
+
+// A line the trace crosses: a wall ends the test (false), a two-sided line
+// is gathered.
+static bool GatherSightLine(Line *line)
+{
+    if (P_PointOnDivlineSide(line->start_vertex->x, line->start_vertex->y, &trace) ==
+        P_PointOnDivlineSide(line->end_vertex->x, line->end_vertex->y, &trace))
+        return true;
+    const DivLine dl = P_DivLineOfLine(line);
+    if (P_PointOnDivlineSide(trace.x, trace.y, &dl) == P_PointOnDivlineSide(trace.x + trace.dx, trace.y + trace.dy, &dl))
+        return true;
+    if (line->back_sector == nullptr)
+        return false;
+    P_AddIntercept(0, line, nullptr);
+    return true;
+}
+
+// The window after one line: false when it closes.
+static bool NarrowWindow(const Intercept *in)
+{
+    const Line *line = in->object.line;
+    P_ComputeLineOpening(line);
+    if (opening_bottom >= opening_top)
+        return false;
+    if (line->front_sector->floor_height != line->back_sector->floor_height)
+    {
+        const fixed_t slope = FixedDiv(opening_bottom - sight_eye_z, in->fraction);
+        if (slope > sight_bottom_slope)
+            sight_bottom_slope = slope;
+    }
+    if (line->front_sector->ceiling_height != line->back_sector->ceiling_height)
+    {
+        const fixed_t slope = FixedDiv(opening_top - sight_eye_z, in->fraction);
+        if (slope < sight_top_slope)
+            sight_top_slope = slope;
+    }
+    return sight_top_slope > sight_bottom_slope;
+}
+
+bool P_HasLineOfSight(MapObject *looker, MapObject *other)
+{
+    if (Rejected(looker, other))
+        return false;
+
+    ++valid_count;
+    sight_eye_z = looker->z + looker->height - (looker->height >> 2);
+    sight_top_slope = other->z + other->height - sight_eye_z;
+    sight_bottom_slope = other->z - sight_eye_z;
+
+    fixed_t x1 = looker->x, y1 = looker->y;
+    const fixed_t x2 = other->x, y2 = other->y;
+    P_NudgeTraceStart(&x1, &y1);
+    trace = DivLine{x1, y1, x2 - x1, y2 - y1};
+    if (!InsideBlockmap(x1, y1) || !InsideBlockmap(x2, y2))
+        return false;
+
+    P_ClearIntercepts();
+    const bool open = P_WalkTraceCells(x1, y1, x2, y2, [](int32_t column, int32_t row) {
+        return P_IterateBlockLinesWith(column, row, GatherSightLine);
+    });
+    if (!open)
+        return false;
+    if (intercept_count == 0)
+        return true;
+
+    for (size_t i = 0; i < intercept_count; ++i)
+    {
+        const DivLine dl = P_DivLineOfLine(intercepts[i].object.line);
+        intercepts[i].fraction = P_InterceptVector(&trace, &dl);
+    }
+    // Nearest first, the first gathered on ties; a line taken is marked by
+    // its flag, since any fraction (even the largest) can be a real one.
+    for (size_t left = intercept_count; left > 0; --left)
+    {
+        Intercept *nearest = nullptr;
+        for (size_t i = 0; i < intercept_count; ++i)
+            if (intercepts[i].is_line && (nearest == nullptr || intercepts[i].fraction < nearest->fraction))
+                nearest = &intercepts[i];
+        if (!NarrowWindow(nearest))
+            return false;
+        nearest->is_line = 0;
+    }
+    return true;
+}
