@@ -33,3 +33,7 @@ bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y);
 bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y);
 bool PIT_CheckStandOn(MapObject *thing);
 void P_MissileHitLines(MapObject *missile);
+
+// The walk-over action of the line's special for a mover that crossed it,
+// coming from side (0 front, 1 back).
+void P_CrossSpecialLine(Line *line, int side, MapObject *mover);
