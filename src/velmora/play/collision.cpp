@@ -23,7 +23,7 @@ CollisionState collision;
 // special_line_count of them the lines of the last check.
 Line **special_lines;
 int32_t special_line_count;
-static int32_t special_line_room;
+int32_t special_line_room;
 
 static constexpr fixed_t MAXSTEP = 24 * FRACUNIT;
 // The largest radius a thing's origin cell can hide.

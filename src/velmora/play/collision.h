@@ -27,6 +27,8 @@ extern CollisionState collision;
 // needed); -1 after a completed move.
 extern Line **special_lines;
 extern int32_t special_line_count;
+// The list's room: 0 before the first special line, then 8, doubling.
+extern int32_t special_line_room;
 
 bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y);
 bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y);
