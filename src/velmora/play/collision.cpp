@@ -59,44 +59,6 @@ static void AddSpecialLine(Line *line)
 // Position checks
 // ----------------------------------------------------------------------
 
-// True when the box lies wholly on one side of the line.
-static bool BoxOnOneSide(const fixed_t *box, const Line *line)
-{
-    int p1, p2;
-    const fixed_t lx = line->start_vertex->x;
-    const fixed_t ly = line->start_vertex->y;
-    switch (line->slope_type)
-    {
-    case ST_HORIZONTAL:
-        p1 = box[BOXTOP] > ly;
-        p2 = box[BOXBOTTOM] > ly;
-        if (line->dx < 0)
-        {
-            p1 ^= 1;
-            p2 ^= 1;
-        }
-        break;
-    case ST_VERTICAL:
-        p1 = box[BOXRIGHT] < lx;
-        p2 = box[BOXLEFT] < lx;
-        if (line->dy < 0)
-        {
-            p1 ^= 1;
-            p2 ^= 1;
-        }
-        break;
-    case ST_POSITIVE:
-        p1 = P_SideOfLine(box[BOXLEFT], box[BOXTOP], line);
-        p2 = P_SideOfLine(box[BOXRIGHT], box[BOXBOTTOM], line);
-        break;
-    default:
-        p1 = P_SideOfLine(box[BOXRIGHT], box[BOXTOP], line);
-        p2 = P_SideOfLine(box[BOXLEFT], box[BOXBOTTOM], line);
-        break;
-    }
-    return p1 == p2;
-}
-
 static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
 {
     collision.thing = thing;
@@ -253,7 +215,7 @@ static bool PIT_CheckLine(Line *line)
     if (box[BOXRIGHT] <= line->bbox[BOXLEFT] || box[BOXLEFT] >= line->bbox[BOXRIGHT] ||
         box[BOXTOP] <= line->bbox[BOXBOTTOM] || box[BOXBOTTOM] >= line->bbox[BOXTOP])
         return true;
-    if (BoxOnOneSide(box, line))
+    if (P_BoxOnOneSideOfLine(box, line))
         return true;
 
     MapObject *mover = collision.thing;

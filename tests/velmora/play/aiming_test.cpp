@@ -205,6 +205,70 @@ TEST(VelmoraAiming, TheAimPassesPodsAndFindsTheFirstTarget)
     EXPECT_GT(slope, -4096 - 200);
 }
 
+TEST(VelmoraAiming, ARecordedAimFillsTheNotice)
+{
+    struct NoticeCase
+    {
+        const char *what;
+        int32_t type;
+        int32_t tics;
+        bool shootable;
+        int32_t health;
+        bool in_death_state;
+        bool notice, countdown_only, stops;
+        const char *text;
+    };
+    const NoticeCase cases[] = {
+        {"a gargoyle in the sights", 124, 4, true, 30, false, true, false, true, "GARGOYLE"},
+        {"a type without a name", kOther, 4, true, 30, false, true, false, true, ""},
+        {"a player fills nothing", 97, 4, true, 30, false, false, false, true, ""},
+        {"a thing in a lasting state fills nothing", 124, -1, true, 30, false, false, false, true, ""},
+        {"a monster just killed ends the notice", 124, 4, false, 0, true, true, true, true, ""},
+        {"a corpse past its first death state is passed", 124, 4, false, 0, false, false, false, false, ""},
+    };
+    for (const NoticeCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture::WorldGuard guard;
+        fixture::CallRecorder calls;
+        fixture::LoadRooms({fixture::Room{}, fixture::Room{}});
+        WriteTypes();
+        fixture::WriteFixtureType(124, 1130);
+        fixture::WriteFixtureType(97, 1131);
+        states[1132] = MobjState{4, 0, 6, nullptr, 1133, 0, 0};
+        states[1133] = MobjState{4, 1, 6, nullptr, 0, 0, 0};
+        mobjinfo[124].death_state = 1132;
+        mobjinfo[124].spawn_health = 80;
+        MapObject *shooter = Spawn(kMover, 64 * U, 64 * U);
+        MapObject *thing = Spawn(c.type, 192 * U, 64 * U);
+        thing->flags = c.shootable ? MF_SHOOTABLE : MF_CORPSE;
+        thing->health = c.health;
+        thing->tics = c.tics;
+        if (c.health <= 0)
+            thing->state = &states[c.in_death_state ? 1132 : 1133];
+        SetUpTrace(shooter, 0);
+        aim_record = true;
+        Intercept in = ThingAt(8192, thing);
+        EXPECT_EQ(PTR_AimAtThing(&in), !c.stops);
+        ASSERT_EQ(calls.notices.size(), c.notice ? 1u : 0u);
+        if (!c.notice)
+            continue;
+        EXPECT_EQ(calls.notices[0].countdown_only, c.countdown_only);
+        if (c.countdown_only)
+        {
+            EXPECT_EQ(calls.notices[0].tics, 0);
+            EXPECT_EQ(aim_target, nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(calls.notices[0].text, c.text);
+            EXPECT_EQ(calls.notices[0].health, 30);
+            EXPECT_EQ(calls.notices[0].max_health, c.type == 124 ? 80 : 100);
+            EXPECT_EQ(calls.notices[0].tics, 35);
+        }
+    }
+}
+
 TEST(VelmoraAiming, NoticeNames)
 {
     EXPECT_STREQ(P_CounterNoticeName(102), "GOLEM");

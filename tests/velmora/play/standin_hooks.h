@@ -17,6 +17,8 @@ extern void (*standin_shot_line_hook)(MapObject *shooter, Line *line);
 extern void (*standin_mover_hook)(const char *operation, Line *line, int32_t kind, int32_t amount);
 extern void (*standin_teleport_hook)(Line *line, int side, MapObject *thing);
 extern void (*standin_sound_hook)(void *origin, int32_t sound);
+// text null: only the countdown was set.
+extern void (*standin_notice_hook)(const char *text, int32_t health, int32_t max_health, int32_t tics);
 
 namespace fixture {
 
@@ -31,6 +33,12 @@ struct LineCall
     MapObject *thing;
     Line *line;
     int32_t kind, amount;
+};
+struct NoticeCall
+{
+    std::string text;
+    bool countdown_only;
+    int32_t health, max_health, tics;
 };
 struct SoundCall
 {
@@ -60,6 +68,9 @@ public:
             current_->lines.push_back({"teleport", t, l, side, 0});
         };
         standin_sound_hook = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
+        standin_notice_hook = [](const char *text, int32_t health, int32_t max_health, int32_t tics) {
+            current_->notices.push_back({text != nullptr ? text : "", text == nullptr, health, max_health, tics});
+        };
     }
     ~CallRecorder()
     {
@@ -70,6 +81,7 @@ public:
         standin_mover_hook = nullptr;
         standin_teleport_hook = nullptr;
         standin_sound_hook = nullptr;
+        standin_notice_hook = nullptr;
         current_ = nullptr;
     }
     CallRecorder(const CallRecorder &) = delete;
@@ -79,6 +91,7 @@ public:
     std::vector<std::pair<MapObject *, MapObject *>> pickups;
     std::vector<LineCall> lines;
     std::vector<SoundCall> sounds;
+    std::vector<NoticeCall> notices;
 
 private:
     static inline CallRecorder *current_ = nullptr;
