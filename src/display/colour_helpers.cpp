@@ -3,6 +3,7 @@
 #include "display/colour_helpers.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "arguments.h"
 #include "display/drawing.h"
@@ -16,8 +17,72 @@ int32_t DiskIconX = 0;
 int32_t DiskIconY = 0;
 const PatchHeader *DiskIconPicture = nullptr;
 
+// The palette last searched, split into its three channels so that the
+// distances of all entries are computed side by side. Per thread: the
+// searches may run on the frame workers too.
+struct SplitPalette
+{
+    uint8_t bytes[768];
+    float red[256], green[256], blue[256];
+    bool filled;
+};
+static thread_local SplitPalette split_palette = {};
+
+static const SplitPalette &SplitOf(const uint8_t *palette)
+{
+    SplitPalette &s = split_palette;
+    if (!s.filled || memcmp(s.bytes, palette, sizeof(s.bytes)) != 0)
+    {
+        memcpy(s.bytes, palette, sizeof(s.bytes));
+        for (int i = 0; i < 256; ++i)
+        {
+            s.red[i] = palette[3 * i];
+            s.green[i] = palette[3 * i + 1];
+            s.blue[i] = palette[3 * i + 2];
+        }
+        s.filled = true;
+    }
+    return s;
+}
+
+// Inputs within this bound keep every squared distance below 2^24, where
+// single-precision sums of whole numbers are exact: the nearest entry is
+// then simply the first of least distance.
+constexpr int32_t kSplitSearchBound = 2000;
+
 int32_t V_FindNearestColor(const uint8_t *palette, int32_t red, int32_t green, int32_t blue)
 {
+    if (red >= -kSplitSearchBound && red <= kSplitSearchBound && green >= -kSplitSearchBound &&
+        green <= kSplitSearchBound && blue >= -kSplitSearchBound && blue <= kSplitSearchBound)
+    {
+        // Four entries at a time in the compiler's vector type.
+        typedef float Lanes __attribute__((vector_size(16)));
+        const SplitPalette &s = SplitOf(palette);
+        const Lanes r = {float(red), float(red), float(red), float(red)};
+        const Lanes g = {float(green), float(green), float(green), float(green)};
+        const Lanes b = {float(blue), float(blue), float(blue), float(blue)};
+        alignas(16) float distance[256];
+        Lanes nearest = {3e38f, 3e38f, 3e38f, 3e38f};
+        for (int i = 0; i < 256; i += 4)
+        {
+            Lanes pr, pg, pb;
+            memcpy(&pr, s.red + i, sizeof(pr));
+            memcpy(&pg, s.green + i, sizeof(pg));
+            memcpy(&pb, s.blue + i, sizeof(pb));
+            const Lanes dr = r - pr, dg = g - pg, db = b - pb;
+            const Lanes d = dr * dr + dg * dg + db * db;
+            memcpy(distance + i, &d, sizeof(d));
+            nearest = d < nearest ? d : nearest;
+        }
+        float least = nearest[0];
+        for (int lane = 1; lane < 4; ++lane)
+            least = nearest[lane] < least ? nearest[lane] : least;
+        int32_t best = 0;
+        while (distance[best] != least)
+            ++best;
+        return best;
+    }
+
     int32_t best = 0;
     int32_t best_distance = 2147483647;
     for (int32_t i = 0; i < 256; ++i)

@@ -3,6 +3,7 @@
 // panes are whole-frame textures that presentation blends over a frame.
 #include "display/colour_tables.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +32,13 @@ static int32_t current_pane = -1;
 // RGB555 and additive tables
 // ------------------------------------------------------------------------
 
+// Each 15-bit colour's nearest entry by the sum of channel differences;
+// among equally near entries the one chosen for the previous blue level
+// (entry 0 before the first), else the first by red and green distance,
+// then by index. All 256 entries are compared at once, four at a time, on
+// keys (distance << 17 | red-and-green distance << 8 | index) whose least
+// value names the nearest entry that comes first in that order (the red
+// and green part of the distance is in the keys, the blue part added).
 static void BuildRgb555Table(const uint32_t *palette)
 {
     uint8_t red[256], green[256], blue[256];
@@ -42,62 +50,49 @@ static void BuildRgb555Table(const uint32_t *palette)
     }
 
     static uint8_t dr[32][256], dg[32][256], db[32][256];
-    uint8_t min_b[32];
+    alignas(16) static int32_t blue_keys[32][256];
     for (int j = 0; j < 32; ++j)
     {
         const int level = palette_tables.ramp[j];
-        min_b[j] = 255;
         for (int k = 0; k < 256; ++k)
         {
             dr[j][k] = uint8_t(abs(level - red[k]));
             dg[j][k] = uint8_t(abs(level - green[k]));
             db[j][k] = uint8_t(abs(level - blue[k]));
-            if (db[j][k] < min_b[j])
-                min_b[j] = db[j][k];
+            blue_keys[j][k] = int32_t(db[j][k]) << 17;
         }
     }
 
+    typedef int32_t Keys __attribute__((vector_size(16)));
     uint8_t *table = palette_tables.rgb555;
     int32_t s[256];
-    int32_t order[256];
-    int32_t counts[512];
+    alignas(16) int32_t keys[256];
     for (int r5 = 0; r5 < 32; ++r5)
     {
         for (int g5 = 0; g5 < 32; ++g5)
         {
-            // Entries ordered by their red and green distance; a stable
-            // counting sort keeps equal distances in index order.
-            memset(counts, 0, sizeof(counts));
             for (int k = 0; k < 256; ++k)
             {
                 s[k] = dr[r5][k] + dg[g5][k];
-                ++counts[s[k] + 1];
+                keys[k] = s[k] << 17 | s[k] << 8 | k;
             }
-            for (int v = 1; v < 512; ++v)
-                counts[v] += counts[v - 1];
-            for (int k = 0; k < 256; ++k)
-                order[counts[s[k]]++] = k;
-
             int32_t best = 0;
             for (int b5 = 0; b5 < 32; ++b5)
             {
-                int32_t best_distance = s[best] + db[b5][best];
-                for (int i = 0; i < 256; ++i)
+                Keys least = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+                for (int k = 0; k < 256; k += 4)
                 {
-                    const int32_t k = order[i];
-                    // No later entry can beat the best: its red and green
-                    // distance alone, plus the least blue one, is too far.
-                    if (s[k] + min_b[b5] >= best_distance)
-                        break;
-                    const int32_t d = s[k] + db[b5][k];
-                    if (d < best_distance)
-                    {
-                        best = k;
-                        best_distance = d;
-                        if (d == 0)
-                            break;
-                    }
+                    Keys a, b;
+                    memcpy(&a, keys + k, sizeof(a));
+                    memcpy(&b, blue_keys[b5] + k, sizeof(b));
+                    const Keys key = a + b;
+                    least = key < least ? key : least;
                 }
+                int32_t m = least[0];
+                for (int lane = 1; lane < 4; ++lane)
+                    m = least[lane] < m ? least[lane] : m;
+                if (s[best] + db[b5][best] != m >> 17)
+                    best = m & 255;
                 table[(r5 << 10) | (g5 << 5) | b5] = uint8_t(best);
             }
         }

@@ -667,7 +667,8 @@ static bool ReadOutput(std::vector<uint32_t> &pixels, int w, int h)
     int logical_w = 0, logical_h = 0;
     SDL_RenderGetLogicalSize(ScreenRenderer, &logical_w, &logical_h);
     SDL_RenderSetLogicalSize(ScreenRenderer, 0, 0);
-    pixels.assign(size_t(w) * size_t(h), 0);
+    // Every pixel is read over, so a buffer reused between reads is not cleared.
+    pixels.resize(size_t(w) * size_t(h));
     const bool read = SDL_RenderReadPixels(ScreenRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
     SDL_RenderSetLogicalSize(ScreenRenderer, logical_w, logical_h);
     return read;
@@ -702,6 +703,50 @@ static bool FillTexture(SDL_Texture *texture, int w, int h, F f)
     return true;
 }
 
+// Whether a shown row, read as colours (the top byte dropped), is `base`
+// with `high` added to each of its non-zero pixels: four pixels at a time,
+// since the measure reads every pixel of the output more than once.
+static bool RowMatches(const uint32_t *line, const uint32_t *base, int32_t n, uint32_t high)
+{
+    typedef uint32_t Lanes __attribute__((vector_size(16)));
+    const Lanes colour = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
+    const Lanes zero = {0, 0, 0, 0};
+    const Lanes added = {high, high, high, high};
+    Lanes wrong = zero;
+    int32_t x = 0;
+    for (; x + 4 <= n; x += 4)
+    {
+        Lanes shown, want;
+        memcpy(&shown, line + x, sizeof(shown));
+        memcpy(&want, base + x, sizeof(want));
+        want |= added & reinterpret_cast<Lanes>(want != zero);
+        wrong |= (shown & colour) ^ want;
+    }
+    uint32_t any = wrong[0] | wrong[1] | wrong[2] | wrong[3];
+    for (; x < n; ++x)
+        any |= (line[x] & 0xFFFFFFu) ^ (base[x] != 0 ? base[x] | high : 0u);
+    return any == 0;
+}
+
+// Whether a shown row has any colour at all.
+static bool RowHasColour(const uint32_t *line, int32_t n)
+{
+    typedef uint32_t Lanes __attribute__((vector_size(16)));
+    const Lanes colour = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
+    Lanes seen = {0, 0, 0, 0};
+    int32_t x = 0;
+    for (; x + 4 <= n; x += 4)
+    {
+        Lanes shown;
+        memcpy(&shown, line + x, sizeof(shown));
+        seen |= shown & colour;
+    }
+    uint32_t any = seen[0] | seen[1] | seen[2] | seen[3];
+    for (; x < n; ++x)
+        any |= line[x] & 0xFFFFFFu;
+    return any != 0;
+}
+
 // Finds, for the geometry, where SDL's scaled copy of the screen texture puts
 // each frame pixel: a picture of column numbers and one of row numbers
 // (plus one, so that the black around them stays apart) are shown through
@@ -720,23 +765,38 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
                                            ScreenWidth, ScreenHeight);
     if (probe == nullptr)
         return false;
+    // Both numbers in one picture when each fits 12 bits (column in the low
+    // bits, row above), which saves a showing and a reading; else one
+    // picture of each.
+    const bool together = ScreenWidth < 4096 && ScreenHeight < 4096;
     std::vector<uint32_t> shown;
-    bool ok = FillTexture(probe, ScreenWidth, ScreenHeight, [](int x, int) { return 0xFF000000u | uint32_t(x + 1); }) &&
+    bool ok = FillTexture(probe, ScreenWidth, ScreenHeight,
+                          [together](int x, int y) {
+                              return 0xFF000000u | uint32_t(x + 1) | (together ? uint32_t(y + 1) << 12 : 0u);
+                          }) &&
               ShowAndRead(probe, g, shown);
-    // The picture's extent and its columns.
+    // The picture's extent: the rows with any colour, and in each the first
+    // and last pixel with colour.
     int x0 = g.output_w, y0 = g.output_h, x1 = -1, y1 = -1;
     if (ok)
         for (int y = 0; y < g.output_h; ++y)
-            for (int x = 0; x < g.output_w; ++x)
-                if (shown[size_t(y) * g.output_w + x] & 0xFFFFFFu)
-                {
-                    x0 = x < x0 ? x : x0;
-                    x1 = x > x1 ? x : x1;
-                    y0 = y < y0 ? y : y0;
-                    y1 = y > y1 ? y : y1;
-                }
+        {
+            const uint32_t *line = shown.data() + size_t(y) * g.output_w;
+            if (!RowHasColour(line, g.output_w))
+                continue;
+            y0 = y < y0 ? y : y0;
+            y1 = y;
+            int first = 0, last = g.output_w - 1;
+            while (!(line[first] & 0xFFFFFFu))
+                ++first;
+            while (!(line[last] & 0xFFFFFFu))
+                --last;
+            x0 = first < x0 ? first : x0;
+            x1 = last > x1 ? last : x1;
+        }
     ok = ok && x1 >= x0 && y1 >= y0;
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    const uint32_t column_mask = together ? 0xFFFu : 0xFFFFFFu;
     std::vector<int32_t> columns;
     std::vector<int32_t> rows;
     if (ok)
@@ -744,36 +804,56 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
         columns.resize(size_t(w));
         for (int x = 0; x < w && ok; ++x)
         {
-            const uint32_t v = shown[size_t(y0) * g.output_w + x0 + x] & 0xFFFFFFu;
+            const uint32_t v = shown[size_t(y0) * g.output_w + x0 + x] & column_mask;
             ok = v >= 1 && v <= uint32_t(ScreenWidth);
             columns[size_t(x)] = int32_t(v) - 1;
         }
-        for (int y = 0; y < g.output_h && ok; ++y)
-            for (int x = 0; x < g.output_w && ok; ++x)
-            {
-                const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
-                const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-                ok = inside ? int32_t(v) - 1 == columns[size_t(x - x0)] : v == 0;
-            }
-    }
-    ok = ok && FillTexture(probe, ScreenWidth, ScreenHeight, [](int, int y) { return 0xFF000000u | uint32_t(y + 1); }) &&
-         ShowAndRead(probe, g, shown);
-    if (ok)
-    {
-        rows.resize(size_t(h));
-        for (int y = 0; y < h && ok; ++y)
+        if (together)
         {
-            const uint32_t v = shown[size_t(y0 + y) * g.output_w + x0] & 0xFFFFFFu;
-            ok = v >= 1 && v <= uint32_t(ScreenHeight);
-            rows[size_t(y)] = int32_t(v) - 1;
-        }
-        for (int y = 0; y < g.output_h && ok; ++y)
-            for (int x = 0; x < g.output_w && ok; ++x)
+            rows.resize(size_t(h));
+            for (int y = 0; y < h && ok; ++y)
             {
-                const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
-                const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-                ok = inside ? int32_t(v) - 1 == rows[size_t(y - y0)] : v == 0;
+                const uint32_t v = (shown[size_t(y0 + y) * g.output_w + x0] & 0xFFFFFFu) >> 12;
+                ok = v >= 1 && v <= uint32_t(ScreenHeight);
+                rows[size_t(y)] = int32_t(v) - 1;
             }
+        }
+        // Every shown pixel comes from its column's source column (and its
+        // row's source row); nothing outside the extent.
+        std::vector<uint32_t> inside_row(size_t(g.output_w), 0u);
+        const std::vector<uint32_t> outside_row(size_t(g.output_w), 0u);
+        for (int x = 0; x < w && ok; ++x)
+            inside_row[size_t(x0 + x)] = uint32_t(columns[size_t(x)] + 1);
+        for (int y = 0; y < g.output_h && ok; ++y)
+        {
+            const bool inside = y >= y0 && y <= y1;
+            const uint32_t row_bits = together && inside ? uint32_t(rows[size_t(y - y0)] + 1) << 12 : 0u;
+            ok = RowMatches(shown.data() + size_t(y) * g.output_w, inside ? inside_row.data() : outside_row.data(),
+                            g.output_w, row_bits);
+        }
+    }
+    if (!together)
+    {
+        ok = ok &&
+             FillTexture(probe, ScreenWidth, ScreenHeight, [](int, int y) { return 0xFF000000u | uint32_t(y + 1); }) &&
+             ShowAndRead(probe, g, shown);
+        if (ok)
+        {
+            rows.resize(size_t(h));
+            for (int y = 0; y < h && ok; ++y)
+            {
+                const uint32_t v = shown[size_t(y0 + y) * g.output_w + x0] & 0xFFFFFFu;
+                ok = v >= 1 && v <= uint32_t(ScreenHeight);
+                rows[size_t(y)] = int32_t(v) - 1;
+            }
+            for (int y = 0; y < g.output_h && ok; ++y)
+                for (int x = 0; x < g.output_w && ok; ++x)
+                {
+                    const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
+                    const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+                    ok = inside ? int32_t(v) - 1 == rows[size_t(y - y0)] : v == 0;
+                }
+        }
     }
     SDL_DestroyTexture(probe);
     if (!ok)
@@ -787,13 +867,16 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
     SDL_SetTextureBlendMode(fresh, SDL_BLENDMODE_NONE);
     ok = FillTexture(fresh, w, h, [](int x, int y) { return 0xFF000000u | uint32_t(x + 1) | uint32_t(y + 1) << 12; }) &&
          ShowAndRead(fresh, g, shown);
+    std::vector<uint32_t> ramp(size_t(g.output_w), 0u);
+    const std::vector<uint32_t> empty(size_t(g.output_w), 0u);
+    for (int x = x0; x <= x1; ++x)
+        ramp[size_t(x)] = uint32_t(x - x0 + 1);
     for (int y = 0; y < g.output_h && ok; ++y)
-        for (int x = 0; x < g.output_w && ok; ++x)
-        {
-            const uint32_t v = shown[size_t(y) * g.output_w + x] & 0xFFFFFFu;
-            const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-            ok = v == (inside ? uint32_t(x - x0 + 1) | uint32_t(y - y0 + 1) << 12 : 0u);
-        }
+    {
+        const bool inside = y >= y0 && y <= y1;
+        ok = RowMatches(shown.data() + size_t(y) * g.output_w, inside ? ramp.data() : empty.data(), g.output_w,
+                        inside ? uint32_t(y - y0 + 1) << 12 : 0u);
+    }
     if (!ok)
     {
         SDL_DestroyTexture(fresh);

@@ -3,10 +3,17 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "patch/patch_strings.h"
@@ -136,18 +143,12 @@ static void ReserveCacheSpace(uint32_t len)
     }
 }
 
-static AllocatedSound *AllocateSound(SfxInfo *sfx, uint32_t len)
+// An entry's memory with its header filled in, not yet in the cache list.
+static AllocatedSound *NewEntry(SfxInfo *sfx, uint32_t len)
 {
-    ReserveCacheSpace(len);
-    AllocatedSound *snd;
-    for (;;)
-    {
-        snd = static_cast<AllocatedSound *>(malloc(sizeof(AllocatedSound) + len));
-        if (snd != nullptr)
-            break;
-        if (!FreeOldestUnlocked())
-            return nullptr;
-    }
+    AllocatedSound *snd = static_cast<AllocatedSound *>(malloc(sizeof(AllocatedSound) + len));
+    if (snd == nullptr)
+        return nullptr;
     snd->sfx = sfx;
     snd->chunk.allocated = 1;
     snd->chunk.abuf = reinterpret_cast<Uint8 *>(snd + 1);
@@ -156,8 +157,28 @@ static AllocatedSound *AllocateSound(SfxInfo *sfx, uint32_t len)
     snd->chunk.volume = MIX_MAX_VOLUME;
     snd->use_count = 0;
     snd->pitch = NORM_PITCH;
+    return snd;
+}
+
+static void InsertEntry(AllocatedSound *snd)
+{
     LinkAtHead(snd);
-    cache_size += len;
+    cache_size += snd->length;
+}
+
+static AllocatedSound *AllocateSound(SfxInfo *sfx, uint32_t len)
+{
+    ReserveCacheSpace(len);
+    AllocatedSound *snd;
+    for (;;)
+    {
+        snd = NewEntry(sfx, len);
+        if (snd != nullptr)
+            break;
+        if (!FreeOldestUnlocked())
+            return nullptr;
+    }
+    InsertEntry(snd);
     return snd;
 }
 
@@ -171,8 +192,11 @@ static AllocatedSound *GetAllocatedSoundBySfxAndPitch(const SfxInfo *sfx, int pi
     return nullptr;
 }
 
+static void AdoptPrecachedSounds();
+
 int I_SDL_CacheEntries(SdlSoundCacheEntry *out, int room)
 {
+    AdoptPrecachedSounds();
     int n = 0;
     for (AllocatedSound *snd = cache_head; snd != nullptr; snd = snd->next, ++n)
     {
@@ -184,6 +208,7 @@ int I_SDL_CacheEntries(SdlSoundCacheEntry *out, int room)
 
 int64_t I_SDL_CacheSize()
 {
+    AdoptPrecachedSounds();
     return cache_size;
 }
 
@@ -221,6 +246,12 @@ static bool FirstRefusalOf(const SfxInfo *sfx)
     return true;
 }
 
+static void WarnLowRate(const SfxInfo *sfx, uint32_t rate)
+{
+    fprintf(stderr, "LoadSound: sound '%s' claims a sample rate of %u Hz, below %u; not loaded\n", sfx->name, rate,
+            SOUND_MIN_LUMP_RATE);
+}
+
 // Makes the base entry of the row; false when the row has no usable sound.
 static bool LoadSound(SfxInfo *sfx)
 {
@@ -236,8 +267,7 @@ static bool LoadSound(SfxInfo *sfx)
     if (parsed == SOUND_LUMP_LOW_RATE)
     {
         if (FirstRefusalOf(sfx))
-            fprintf(stderr, "LoadSound: sound '%s' claims a sample rate of %u Hz, below %u; not loaded\n",
-                    sfx->name, samples.rate, SOUND_MIN_LUMP_RATE);
+            WarnLowRate(sfx, samples.rate);
     }
     else if (parsed == SOUND_LUMP_OK)
     {
@@ -290,6 +320,259 @@ static AllocatedSound *PitchShift(AllocatedSound *base, int pitch)
     }
     copy->chunk.abuf[dst_len - 1] = 0;  // the odd byte no value covers
     return copy;
+}
+
+// ---------------------------------------------------------------- precache
+// Converting every sound is most of the program's start-up, so the precache
+// reads the lumps on the main thread (the lump directory and the zone are
+// not shared) and hands the conversions to worker threads. The converted
+// entries join the cache list in row order, exactly as one loop of loads
+// would have left it: at once when a conversion may print its clip message
+// (so messages and dots keep their order), else at the first use of the
+// cache, which by then rarely has to wait. When the effects may not all fit
+// the cache's limit, they are converted one at a time on the main thread.
+
+struct PrecacheJob
+{
+    SfxInfo *sfx;
+    int row;                      // index in the table, for the dots
+    bool warn_low_rate;           // the lump's rate is too low: only a warning
+    bool warned;                  // that warning is given (main thread only)
+    std::vector<uint8_t> copy;    // the lump's samples; in.data points here
+    SoundSamples in;
+    // Written by the thread that converts it, read after `done`.
+    AllocatedSound *snd;          // the entry, not yet in the cache list
+    unsigned clipped;
+    bool converted;
+    bool out_of_memory;           // load it again on the main thread
+    bool done;                    // guarded by the batch's lock
+};
+
+// Lives on the heap until adopted, so a worker still running while the
+// program exits never touches freed or destroyed state.
+struct PrecacheBatch
+{
+    pid_t owner;                  // a forked copy has none of the workers
+    bool use_src;
+    int src_type;
+    float src_scale;
+    MixerSpec mixer;
+    std::vector<PrecacheJob> jobs;
+    std::atomic<size_t> next{0};  // the next job to claim
+    int running = 0;              // workers not yet finished, guarded by lock
+    std::mutex lock;
+    std::condition_variable changed;
+};
+
+// The batch whose entries have not joined the cache yet, or null.
+static PrecacheBatch *pending_batch = nullptr;
+
+static int16_t *AllocateForWorker(void *context, uint32_t bytes)
+{
+    PrecacheJob *job = static_cast<PrecacheJob *>(context);
+    job->snd = NewEntry(job->sfx, bytes);
+    if (job->snd == nullptr)
+        job->out_of_memory = true;
+    return job->snd != nullptr ? reinterpret_cast<int16_t *>(job->snd->chunk.abuf) : nullptr;
+}
+
+static void ConvertJob(const PrecacheBatch *batch, PrecacheJob *job)
+{
+    job->snd = nullptr;
+    job->clipped = 0;
+    job->out_of_memory = false;
+    if (batch->use_src)
+        job->converted = I_SDL_ConvertSoundSRCCounted(job->in, batch->mixer, batch->src_type, batch->src_scale,
+                                                      AllocateForWorker, job, &job->clipped);
+    else
+        job->converted = I_SDL_ConvertSound(job->in, batch->mixer, AllocateForWorker, job);
+    if (!job->converted && job->snd != nullptr)
+    {
+        free(job->snd);
+        job->snd = nullptr;
+    }
+}
+
+// Claims and converts the next job; false when none is left.
+static bool RunOneJob(PrecacheBatch *batch)
+{
+    size_t i = batch->next.fetch_add(1);
+    if (i >= batch->jobs.size())
+        return false;
+    PrecacheJob &job = batch->jobs[i];
+    if (!job.warn_low_rate)
+        ConvertJob(batch, &job);
+    std::lock_guard<std::mutex> hold(batch->lock);
+    job.done = true;
+    batch->changed.notify_all();
+    return true;
+}
+
+static void WorkerMain(PrecacheBatch *batch)
+{
+    while (RunOneJob(batch))
+    {
+    }
+    std::lock_guard<std::mutex> hold(batch->lock);
+    --batch->running;
+    batch->changed.notify_all();
+}
+
+// One core stays with the main thread, which goes on with the start-up.
+static int PrecacheWorkers(size_t jobs)
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    size_t workers = cores > 1 ? cores - 1 : 1;
+    workers = std::min<size_t>({workers, 8, jobs});
+    return int(workers);
+}
+
+static void StartWorkers(PrecacheBatch *batch)
+{
+    const int wanted = PrecacheWorkers(batch->jobs.size());
+    for (int i = 0; i < wanted; ++i)
+    {
+        try
+        {
+            {
+                std::lock_guard<std::mutex> hold(batch->lock);
+                ++batch->running;
+            }
+            std::thread(WorkerMain, batch).detach();
+        }
+        catch (const std::system_error &)
+        {
+            // Fewer workers, or none: the main thread converts the rest.
+            std::lock_guard<std::mutex> hold(batch->lock);
+            --batch->running;
+            break;
+        }
+    }
+}
+
+// Waits until job i is converted, converting unclaimed ones meanwhile (all
+// of them, one after another in row order, when there are no workers).
+static void WaitForJob(PrecacheBatch *batch, size_t i)
+{
+    if (batch->owner != getpid())
+    {
+        // A forked copy: the workers stayed behind, and what they had not
+        // finished at the fork is done here.
+        PrecacheJob &job = batch->jobs[i];
+        if (!job.done)
+        {
+            if (!job.warn_low_rate)
+                ConvertJob(batch, &job);
+            job.done = true;
+        }
+        return;
+    }
+    std::unique_lock<std::mutex> hold(batch->lock);
+    while (!batch->jobs[i].done)
+    {
+        if (batch->next.load() < batch->jobs.size())
+        {
+            hold.unlock();
+            RunOneJob(batch);
+            hold.lock();
+            continue;
+        }
+        batch->changed.wait(hold);
+    }
+}
+
+static void WaitForWorkers(PrecacheBatch *batch)
+{
+    if (batch->owner != getpid())
+        return;
+    std::unique_lock<std::mutex> hold(batch->lock);
+    batch->changed.wait(hold, [batch] { return batch->running == 0; });
+}
+
+// The row's entry joins the cache as its load would have made it.
+static void AdoptJob(PrecacheBatch *batch, size_t i)
+{
+    WaitForJob(batch, i);
+    PrecacheJob &job = batch->jobs[i];
+    if (job.warn_low_rate)
+    {
+        if (!job.warned)
+            WarnLowRate(job.sfx, job.in.rate);
+        return;
+    }
+    if (job.out_of_memory)
+    {
+        // The main thread may free unlocked entries to make room.
+        LoadSound(job.sfx);
+        return;
+    }
+    if (!job.converted)
+        return;
+    AllocatedSound *snd = job.snd;
+    job.snd = nullptr;
+    if (batch->use_src)
+        I_SDL_ReportClipped(job.sfx->name, job.clipped, snd->length);
+    ReserveCacheSpace(snd->length);
+    InsertEntry(snd);
+}
+
+static void FreeBatch(PrecacheBatch *batch)
+{
+    // A forked copy leaves the batch alone: a worker may have held its lock
+    // at the fork.
+    if (batch->owner != getpid())
+        return;
+    WaitForWorkers(batch);
+    for (PrecacheJob &job : batch->jobs)
+        free(job.snd);
+    delete batch;
+}
+
+static void AdoptPrecachedSounds()
+{
+    PrecacheBatch *batch = pending_batch;
+    if (batch == nullptr)
+        return;
+    pending_batch = nullptr;
+    for (size_t i = 0; i < batch->jobs.size(); ++i)
+        AdoptJob(batch, i);
+    FreeBatch(batch);
+}
+
+// Reads the row's lump for the precache: a job when it has samples to
+// convert or a warning to give, none when it is refused.
+static bool ReadForPrecache(SfxInfo *sfx, int row, PrecacheJob *job)
+{
+    int32_t lumpnum = sfx->lumpnum;
+    const uint8_t *data = static_cast<const uint8_t *>(W_CacheLumpNum(lumpnum, PU_STATIC));
+    uint32_t length = uint32_t(W_LumpLength(lumpnum));
+    SoundSamples samples;
+    SoundLumpResult parsed = I_SDL_ParseSoundLump(data, length, &samples);
+    bool wanted = false;
+    job->sfx = sfx;
+    job->row = row;
+    job->warn_low_rate = false;
+    job->warned = false;
+    job->snd = nullptr;
+    job->converted = false;
+    job->out_of_memory = false;
+    job->done = false;
+    if (parsed == SOUND_LUMP_LOW_RATE)
+    {
+        job->warn_low_rate = FirstRefusalOf(sfx);
+        job->in = samples;
+        job->in.data = nullptr;
+        wanted = job->warn_low_rate;
+    }
+    else if (parsed == SOUND_LUMP_OK)
+    {
+        job->copy.assign(samples.data, samples.data + samples.length);
+        job->in = samples;
+        job->in.data = job->copy.data();
+        wanted = true;
+    }
+    W_ReleaseLumpNum(lumpnum);
+    return wanted;
 }
 
 // ---------------------------------------------------------------- channels
@@ -352,6 +635,8 @@ bool I_SDL_InitSound(int32_t mission)
 
 void I_SDL_ShutdownSound()
 {
+    // No worker outlives the module's use; the entries stay cached.
+    AdoptPrecachedSounds();
     if (!sound_initialised)
         return;
     // The channels stop with the mixer; their entries go back to the cache
@@ -379,7 +664,53 @@ void I_SDL_PrecacheSounds(SfxInfo *sounds, int num_sounds)
 {
     if (sounds_precached)
         return;
+    PrecacheBatch *batch = new PrecacheBatch;
+    batch->owner = getpid();
+    batch->use_src = use_src_converter;
+    batch->src_type = use_libsamplerate;
+    batch->src_scale = libsamplerate_scale;
+    batch->mixer = mixer_spec;
     printf("I_SDL_PrecacheSounds: Precaching all sound effects - [");
+    if (!batch->use_src)
+    {
+        // SDL picks its converters at the first build, in unguarded state:
+        // that build happens here, before any worker makes one.
+        SDL_AudioCVT first;
+        SDL_BuildAudioCVT(&first, AUDIO_U8, 1, 11025, mixer_spec.format, Uint8(mixer_spec.channels),
+                          mixer_spec.frequency);
+    }
+    bool may_clip = false;
+    int64_t most_bytes = 0;  // the converted effects' bytes at most
+    for (int i = 0; i < num_sounds; ++i)
+    {
+        sounds[i].lumpnum = I_SDL_GetSfxLumpNum(&sounds[i]);
+        if (sounds[i].lumpnum == -1 || GetAllocatedSoundBySfxAndPitch(&sounds[i], NORM_PITCH) != nullptr)
+            continue;
+        batch->jobs.emplace_back();
+        if (!ReadForPrecache(&sounds[i], i, &batch->jobs.back()))
+        {
+            batch->jobs.pop_back();
+            continue;
+        }
+        const PrecacheJob &job = batch->jobs.back();
+        may_clip = may_clip || (batch->use_src && !job.warn_low_rate &&
+                                I_SDL_ConversionMayClip(job.in, batch->src_type, batch->src_scale));
+        if (!job.warn_low_rate)
+            most_bytes += 4 * (int64_t(job.in.length / uint32_t(job.in.bits / 8)) * mixer_spec.frequency /
+                                   job.in.rate +
+                               mixer_spec.frequency / 4);
+    }
+    // Converted ahead, every effect is in memory at once before the cache's
+    // limit evicts any: when they may not all fit, each is converted and
+    // joins the cache in turn, as a loop of loads keeps within the limit.
+    const bool one_by_one = snd_cachesize > 0 && most_bytes > snd_cachesize;
+    const bool in_order = may_clip || one_by_one;
+    if (!one_by_one)
+        StartWorkers(batch);
+
+    // The dots, and each row's messages after its dot, as a loop of loads
+    // prints them.
+    size_t next_job = 0;
     for (int i = 0; i < num_sounds; ++i)
     {
         if (i % 6 == 0)
@@ -387,18 +718,31 @@ void I_SDL_PrecacheSounds(SfxInfo *sounds, int num_sounds)
             printf(".");
             fflush(stdout);
         }
-        sounds[i].lumpnum = I_SDL_GetSfxLumpNum(&sounds[i]);
-        if (sounds[i].lumpnum != -1 && GetAllocatedSoundBySfxAndPitch(&sounds[i], NORM_PITCH) == nullptr)
-            LoadSound(&sounds[i]);
+        for (; next_job < batch->jobs.size() && batch->jobs[next_job].row == i; ++next_job)
+        {
+            PrecacheJob &job = batch->jobs[next_job];
+            if (in_order)
+                AdoptJob(batch, next_job);
+            else if (job.warn_low_rate)
+            {
+                WarnLowRate(job.sfx, job.in.rate);
+                job.warned = true;
+            }
+        }
     }
     printf("]\n");
     sounds_precached = true;
+    if (in_order)
+        FreeBatch(batch);
+    else
+        pending_batch = batch;
 }
 
 int I_SDL_StartSound(SfxInfo *sfx, int channel, int vol, int sep, int pitch)
 {
     if (!sound_initialised || channel < 0 || channel >= NUM_SDL_CHANNELS)
         return -1;
+    AdoptPrecachedSounds();
     ReleaseSoundOnChannel(channel);
 
     AllocatedSound *base = GetAllocatedSoundBySfxAndPitch(sfx, NORM_PITCH);
@@ -463,4 +807,18 @@ void I_SDL_UpdateSoundParams(int channel, int vol, int sep)
     if (!sound_initialised || channel < 0 || channel >= NUM_SDL_CHANNELS)
         return;
     SetPanning(channel, vol, sep);
+}
+
+void I_SDL_ForgetPrecache()
+{
+    AdoptPrecachedSounds();
+    for (int i = 0; i < NUM_SDL_CHANNELS; ++i)
+    {
+        if (channels_playing[i] != nullptr)
+            ReleaseSoundOnChannel(i);
+    }
+    while (FreeOldestUnlocked())
+    {
+    }
+    sounds_precached = false;
 }

@@ -33,3 +33,6 @@ int I_SDL_CacheEntries(SdlSoundCacheEntry *out, int room);
 int64_t I_SDL_CacheSize();
 // The samples of the entry channel `channel` plays, or null.
 const int16_t *I_SDL_ChannelSamples(int channel, uint32_t *length);
+// Stops every channel, empties the cache and lets the next precache run
+// again, so that a benchmark can time it more than once.
+void I_SDL_ForgetPrecache();

@@ -1,6 +1,8 @@
 // Sound-lump parsing and conversion to the mixer's format.
 #include "sound/sound_convert.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,9 +156,10 @@ static int SrcConverterType(int type)
     }
 }
 
-bool I_SDL_ConvertSoundSRC(const SoundSamples &in, const MixerSpec &mixer, int type, float scale,
-                           const char *name, SoundBufferAlloc alloc, void *context)
+bool I_SDL_ConvertSoundSRCCounted(const SoundSamples &in, const MixerSpec &mixer, int type, float scale,
+                                  SoundBufferAlloc alloc, void *context, unsigned *clipped_out)
 {
+    *clipped_out = 0;
     if (in.rate < SOUND_MIN_LUMP_RATE)
         return false;
     uint32_t samples = in.length / uint32_t(in.bits / 8);
@@ -241,11 +244,89 @@ bool I_SDL_ConvertSoundSRC(const SoundSamples &in, const MixerSpec &mixer, int t
         out[2 * i + 1] = int16_t(v);
     }
     free(data_out);
-
-    if (clipped > 0)
-    {
-        fprintf(stderr, "Sound '%s': clipped %u samples (%0.2f %%)\n", name, clipped,
-                400.0 * clipped / bytes);
-    }
+    *clipped_out = clipped;
     return true;
+}
+
+bool I_SDL_ConvertSoundSRC(const SoundSamples &in, const MixerSpec &mixer, int type, float scale,
+                           const char *name, SoundBufferAlloc alloc, void *context)
+{
+    // The byte length is the allocation's; catch it on the way through.
+    struct Catch
+    {
+        SoundBufferAlloc alloc;
+        void *context;
+        uint32_t bytes;
+    } c = {alloc, context, 0};
+    SoundBufferAlloc catching = [](void *p, uint32_t bytes) {
+        Catch *c = static_cast<Catch *>(p);
+        c->bytes = bytes;
+        return c->alloc(c->context, bytes);
+    };
+    unsigned clipped = 0;
+    bool ok = I_SDL_ConvertSoundSRCCounted(in, mixer, type, scale, catching, &c, &clipped);
+    if (ok)
+        I_SDL_ReportClipped(name, clipped, c.bytes);
+    return ok;
+}
+
+void I_SDL_ReportClipped(const char *name, unsigned clipped, uint32_t bytes)
+{
+    if (clipped > 0)
+        fprintf(stderr, "Sound '%s': clipped %u samples (%0.2f %%)\n", name, clipped, 400.0 * clipped / bytes);
+}
+
+bool I_SDL_ConversionMayClip(const SoundSamples &in, int type, float scale)
+{
+    if (type != 1 && type != 2)
+        return true;
+    // The peak as the converter's input loop sees it: its float steps are
+    // monotonic, so the loudest value comes from the lowest or highest sample.
+    uint32_t samples = in.length / uint32_t(in.bits / 8);
+    float peak = 0.0f;
+    if (in.bits == 16)
+    {
+        int32_t low = 0, high = 0;
+        for (uint32_t i = 0; i < samples; ++i)
+        {
+            int32_t v = int16_t(ReadLE16(in.data + 2 * i));
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        peak = std::max(std::fabs(float(low) / 32767.0f), std::fabs(float(high) / 32767.0f));
+    }
+    else if (samples > 0)
+    {
+        // Sixteen bytes at a time in the compiler's vector type: the scan
+        // runs over every effect at start-up.
+        typedef uint8_t Lanes __attribute__((vector_size(16)));
+        constexpr uint32_t kBlock = sizeof(Lanes);
+        Lanes lows, highs;
+        memset(&lows, 255, sizeof(lows));
+        memset(&highs, 0, sizeof(highs));
+        uint32_t i = 0;
+        for (; i + kBlock <= samples; i += kBlock)
+        {
+            Lanes v;
+            memcpy(&v, in.data + i, sizeof(v));
+            lows = v < lows ? v : lows;
+            highs = v > highs ? v : highs;
+        }
+        uint8_t low = 255, high = 0;
+        for (uint32_t k = 0; k < kBlock; ++k)
+        {
+            low = std::min(low, lows[k]);
+            high = std::max(high, highs[k]);
+        }
+        for (; i < samples; ++i)
+        {
+            low = std::min(low, in.data[i]);
+            high = std::max(high, in.data[i]);
+        }
+        peak = std::max(std::fabs(float(low) / 127.5f - 1.0f), std::fabs(float(high) / 127.5f - 1.0f));
+    }
+    // A whole unit of room covers the rounding of the interpolation and of
+    // the scaling, many times over; a NaN scale fails the test and may clip.
+    float loudest = std::fabs(scale) * peak * 32767.0f;
+    return !(loudest < 32766.0f);
 }

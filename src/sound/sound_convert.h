@@ -54,3 +54,16 @@ bool I_SDL_ConvertSound(const SoundSamples &in, const MixerSpec &mixer, SoundBuf
 // the clip count is reported under `name`.
 bool I_SDL_ConvertSoundSRC(const SoundSamples &in, const MixerSpec &mixer, int type, float scale,
                            const char *name, SoundBufferAlloc alloc, void *context);
+// The same conversion without the message: the number of clipped values goes
+// to *clipped, for a caller that converts off the main thread and reports it
+// later with I_SDL_ReportClipped.
+bool I_SDL_ConvertSoundSRCCounted(const SoundSamples &in, const MixerSpec &mixer, int type, float scale,
+                                  SoundBufferAlloc alloc, void *context, unsigned *clipped);
+// The clip message for a converted sound of `bytes` bytes; nothing when none
+// was clipped.
+void I_SDL_ReportClipped(const char *name, unsigned clipped, uint32_t bytes);
+// Whether libsamplerate's converter `type` at `scale` may clip these samples.
+// The linear and zero-order-hold converters only give values between
+// neighbouring inputs, so their peak bounds the output; the sinc converters
+// may overshoot and are always said to.
+bool I_SDL_ConversionMayClip(const SoundSamples &in, int type, float scale);

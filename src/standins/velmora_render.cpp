@@ -1,68 +1,57 @@
-// Stand-in for the second game's renderer until it exists: the view origin
-// that the point-to-angle functions use, and the flat and texture numbers
-// that the level loader asks for (flats by their place between "F_START" and
-// "F_END", textures by their place in TEXTURE1 then TEXTURE2, without the
-// renderer's hashing or composite images). Coloured-light tables are not
-// built. Delete when the second game's renderer lands.
-#include <cstdio>
-#include <cstring>
-#include <strings.h>
+// Stand-in for the parts of the second game's renderer not built yet: its
+// sprites and masked middle textures (the walk projects no things and the
+// masked pass draws nothing), the view border around a reduced view, the
+// automap (never shown) and the supersampling post effect. Delete when
+// those land.
+#include <cstdint>
 
-#include "karn/play/map_lumps.h"
-#include "karn/play/map_record_services.h"
-#include "patch/patch_strings.h"
-#include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "fixed_math.h"
+#include "karn/play/level_data.h"
 
-fixed_t view_x;
-fixed_t view_y;
-int32_t light_bright = 16;
+struct MapObject;
 
-int32_t R_FlatNumForName(const char *name)
+const uint32_t *const *sprite_lights = nullptr;
+int32_t sprite_color = 0;
+int32_t sprite_counter = 0;
+const int32_t *masked_floor_clip = nullptr;
+const int32_t *masked_ceiling_clip = nullptr;
+fixed_t post_scale = 0;
+int64_t post_top = 0;
+int32_t post_source = 0;
+int32_t automap_active = 0;
+
+void R_ClearSprites()
 {
-    const int32_t start = W_CheckNumForName(DEH_LookupString("F_START"));
-    const int32_t end = W_CheckNumForName(DEH_LookupString("F_END"));
-    for (int32_t lump = end - 1; start >= 0 && lump > start; --lump)
-        if (strncasecmp(lumpinfo[lump]->name, name, 8) == 0)
-            return lump - start - 1;
-    fprintf(stderr, "R_FlatNumForName: %.8s not found\n", name);
-    return 0;
 }
 
-// The number of the named texture among the lump's entries, counting from
-// first; -1 when absent. *count gets the lump's entry count.
-static int32_t TextureInLump(const char *lump_name, const char *name, int32_t first, int32_t *count)
+void R_DrawMasked()
 {
-    *count = 0;
-    const int32_t lump = W_CheckNumForName(lump_name);
-    if (lump < 0)
-        return -1;
-    const int64_t size = W_LumpLength(lump);
-    if (size < 4)
-        return -1;
-    const auto *data = static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE));
-    const int64_t entries = LumpS32(data);
-    for (int64_t i = 0; i < entries && 4 + i * 4 + 4 <= size; ++i)
-    {
-        ++*count;
-        const uint32_t at = LumpU32(&data[4 + i * 4]);
-        if (int64_t(at) + 8 <= size && strncasecmp(reinterpret_cast<const char *>(&data[at]), name, 8) == 0)
-            return first + int32_t(i);
-    }
-    return -1;
 }
 
-int32_t R_TextureNumForNameOrMissing(const char *name)
+void R_DrawPostColumn(const uint8_t *)
 {
-    if (name[0] == '-')
-        return 0;
-    int32_t first_count = 0, second_count = 0;
-    const int32_t in_first = TextureInLump("TEXTURE1", name, 0, &first_count);
-    if (in_first >= 0)
-        return in_first;
-    return TextureInLump("TEXTURE2", name, first_count, &second_count);
 }
 
-void R_RefreshSectorColorTables()
+void R_ProjectSectorThings(Sector *)
+{
+}
+
+void R_ProjectOverhangThings()
+{
+}
+
+void R_ClearOverhangs()
+{
+}
+
+void R_FillBackScreen()
+{
+}
+
+void R_FreeBackScreen()
+{
+}
+
+void R_PostSupersample()
 {
 }

@@ -1,15 +1,21 @@
-// Stand-in for the second game's sound code until it exists: nothing plays,
-// so nothing is stopped; a test may watch the sounds started. Delete when the sound code lands.
+// Stand-in for the second game's sound control until it exists: nothing
+// plays. A test may watch what the play simulation starts and stops through
+// the two watch points below. Delete when the sound control lands.
+#include <cstdint>
+
 #include "velmora/play/play_services.h"
 
-void S_StopObjectSound(void *)
-{
-}
-
-void (*standin_sound_hook)(void *origin, int32_t sound) = nullptr;
+void (*standin_sound_started)(void *origin, int32_t sound) = nullptr;
+void (*standin_sound_stopped)(void *origin) = nullptr;
 
 void S_StartObjectSound(void *origin, int32_t sound)
 {
-    if (standin_sound_hook != nullptr)
-        standin_sound_hook(origin, sound);
+    if (standin_sound_started != nullptr)
+        standin_sound_started(origin, sound);
+}
+
+void S_StopObjectSound(void *origin)
+{
+    if (standin_sound_stopped != nullptr)
+        standin_sound_stopped(origin);
 }

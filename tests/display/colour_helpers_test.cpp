@@ -27,6 +27,49 @@ TEST(ColourHelpers, FindNearestColor)
     EXPECT_EQ(V_FindNearestColor(palette.data(), -1000, 2000, 0), 0);
 }
 
+// The nearest entry is the first of least squared distance, one not
+// nearer than 2^31 - 1 never counting: checked against that rule for inputs
+// around the palette, far outside it and at the edges of exact float sums, with
+// ties and with the palette changed in place between searches.
+TEST(ColourHelpers, FindNearestColorIsTheFirstOfLeastDistance)
+{
+    auto expected = [](const Bytes &p, int64_t r, int64_t g, int64_t b) {
+        int32_t best = 0;
+        int64_t best_distance = 2147483647;
+        for (int i = 0; i < 256; ++i)
+        {
+            const int64_t d = (r - p[3 * i]) * (r - p[3 * i]) + (g - p[3 * i + 1]) * (g - p[3 * i + 1]) +
+                              (b - p[3 * i + 2]) * (b - p[3 * i + 2]);
+            if (d < best_distance)
+                best = i, best_distance = d;
+        }
+        return best;
+    };
+    Bytes palette = fixture::Palette();
+    // Repeated colours: a tie goes to the lower index.
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c)
+            palette[3 * (240 + i) + c] = palette[3 * (16 * i) + c];
+    const int32_t values[] = {-30000, -20001, -20000, -300, -1, 0, 1, 17, 100, 128, 200, 254, 255, 256, 400,
+                              1999, 2000, 2001, 19999, 20000, 20001, 26755, 40000, 2000000000, -2000000000};
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int32_t r : values)
+            for (int32_t g : values)
+                for (int32_t b : {-2001, -2000, 0, 100, 255, 2000, 2001, 30000})
+                    ASSERT_EQ(V_FindNearestColor(palette.data(), r, g, b), expected(palette, r, g, b))
+                        << round << ": " << r << " " << g << " " << b;
+        for (int r = 0; r < 256; r += 5)
+            for (int g = 0; g < 256; g += 7)
+                for (int b = 0; b < 256; b += 11)
+                    ASSERT_EQ(V_FindNearestColor(palette.data(), r, g, b), expected(palette, r, g, b))
+                        << round << ": " << r << " " << g << " " << b;
+        // The same buffer with other colours: the search follows them.
+        for (size_t i = 0; i < palette.size(); ++i)
+            palette[i] = uint8_t(palette[i] * 5 + i / 3);
+    }
+}
+
 TEST(ColourHelpers, TranslateColorHSV)
 {
     // Greys at 0..127 (value 2i), colours above.

@@ -96,6 +96,16 @@ TEST_F(ColourTables, Rgb555MatchesABruteForceSearch)
     palette_colors = tied;
     I_InitColorTables();
     CheckAgainstBruteForce(tied);
+
+    // Every entry alike but the last, which is white: the carried entry 0
+    // holds wherever white is not nearer.
+    static uint32_t alike[256];
+    for (uint32_t &c : alike)
+        c = 0xFF000000u | 90u << 16 | 20u << 8 | 200u;
+    alike[255] = 0xFFFFFFFFu;
+    palette_colors = alike;
+    I_InitColorTables();
+    CheckAgainstBruteForce(alike);
 }
 
 TEST_F(ColourTables, ExactColoursAndBlackWin)

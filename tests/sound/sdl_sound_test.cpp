@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <samplerate.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +14,7 @@
 #include "sound/sdl_sound.h"
 #include "sound/sound.h"
 #include "sound_fixture.h"
+#include "support/sound_effects.h"
 
 using fixture::Bytes;
 
@@ -339,4 +343,202 @@ TEST(SdlSound, PlaysOnTheDiskDriver)
         EXPECT_GT(left, 1000u);
         EXPECT_EQ(right, 0u);
     });
+}
+
+// ---------------------------------------------------------------- precache
+// The precache converts on worker threads and lets the entries join the
+// cache later; what it leaves must be what loading the rows one after
+// another makes: the samples the conversion rules give, the cache order and
+// evictions of loads in row order, and the clip messages in row order.
+
+namespace {
+
+constexpr int kPrecacheEffects = 24;
+
+// The rules of the libsamplerate conversion, carried out here: floats in,
+// libsamplerate's own resampling, scaled and rounded half away from zero,
+// clipped to +-32767, each value on both sides.
+std::vector<int16_t> ExpectedSrc(const Bytes &s, int mixer_rate, int type, float scale, unsigned *clipped)
+{
+    static const int kinds[] = {0, SRC_LINEAR, SRC_ZERO_ORDER_HOLD, SRC_SINC_FASTEST, SRC_SINC_MEDIUM_QUALITY,
+                                SRC_SINC_BEST_QUALITY};
+    std::vector<float> in(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        in[i] = float(s[i]) / 127.5f - 1.0f;
+    const double ratio = double(mixer_rate) / 11025.0;
+    std::vector<float> out(size_t(double(s.size()) * ratio + double(mixer_rate / 4)));
+    SRC_DATA d = {};
+    d.data_in = in.data();
+    d.input_frames = long(in.size());
+    d.data_out = out.data();
+    d.output_frames = long(out.size());
+    d.src_ratio = ratio;
+    EXPECT_EQ(src_simple(&d, kinds[type], 1), 0);
+    std::vector<int16_t> values;
+    *clipped = 0;
+    for (long k = 0; k < d.output_frames_gen; ++k)
+    {
+        float f = scale * out[size_t(k)] * 32767.0f;
+        f = std::trunc(f < 0 ? f - 0.5f : f + 0.5f);
+        int v = f < -32767.0f ? -32767 : f > 32767.0f ? 32767 : int(f);
+        *clipped += f < -32767.0f || f > 32767.0f;
+        values.push_back(int16_t(v));
+        values.push_back(int16_t(v));
+    }
+    return values;
+}
+
+// SDL's converter at a whole power-of-two ratio: 8-bit mono to the mixer's
+// 16-bit stereo, the first 4 x frames bytes of its result.
+std::vector<int16_t> ExpectedSdl(const Bytes &s, int mixer_rate)
+{
+    SDL_AudioCVT cvt;
+    EXPECT_GE(SDL_BuildAudioCVT(&cvt, AUDIO_U8, 1, 11025, AUDIO_S16SYS, 2, mixer_rate), 0);
+    std::vector<uint8_t> buffer(s.size() * size_t(cvt.len_mult));
+    memcpy(buffer.data(), s.data(), s.size());
+    cvt.buf = buffer.data();
+    cvt.len = int(s.size());
+    EXPECT_EQ(SDL_ConvertAudio(&cvt), 0);
+    const size_t frames = s.size() * size_t(mixer_rate) / 11025;
+    std::vector<int16_t> values(2 * frames);
+    memcpy(values.data(), buffer.data(), 4 * frames);
+    return values;
+}
+
+// The generic expansion: integer stepping, then the one-pole low-pass.
+std::vector<int16_t> ExpectedGeneric(const Bytes &s, int mixer_rate)
+{
+    const int64_t samples = int64_t(s.size()), frames = samples * mixer_rate / 11025;
+    const int64_t step = samples * 256 / frames;
+    std::vector<int16_t> v(size_t(2 * frames));
+    for (int64_t i = 0; i < frames; ++i)
+        v[size_t(2 * i)] = v[size_t(2 * i + 1)] = int16_t(s[size_t((i * step) >> 8)] * 257 - 32768);
+    const float dt = 1.0f / float(mixer_rate), rc = 1.0f / (3.14f * 11025.0f), alpha = dt / (rc + dt);
+    for (size_t k = 2; k < v.size(); ++k)
+        v[k] = int16_t(float(v[k - 2]) * (1.0f - alpha) + float(v[k]) * alpha);
+    return v;
+}
+
+struct PrecacheCase
+{
+    const char *what;
+    int mixer_rate;
+    int libsamplerate;  // 0: SDL's converter
+    float scale;
+    int cache_size;
+};
+
+void CheckPrecache(const PrecacheCase &c)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kPrecacheEffects; ++i)
+    {
+        char name[8];
+        snprintf(name, sizeof(name), "fx%03d", i);
+        names.push_back(name);
+    }
+    fixture::WadBuilder wad(false);
+    fixture::AddSoundEffects(wad, names);
+    fixture::AddSoundData(wad.lumps());
+    libsamplerate_scale = c.scale;
+    SdlSound sound(c.mixer_rate, c.libsamplerate, 0, c.cache_size);
+    ASSERT_TRUE(sound.ok);
+    // Row 0 stays without a sound, as in the games' tables.
+    static std::vector<SfxInfo> rows(kPrecacheEffects + 1);
+    for (int i = 0; i < kPrecacheEffects; ++i)
+        rows[size_t(i) + 1] = fixture::SoundRow(names[size_t(i)].c_str());
+    rows[0] = fixture::SoundRow("none");
+
+    std::vector<std::vector<int16_t>> expect(rows.size());
+    std::string expect_err;
+    for (int i = 0; i < kPrecacheEffects; ++i)
+    {
+        const Bytes s = fixture::EffectSamples(i, fixture::EffectSampleCount(i));
+        std::vector<int16_t> &e = expect[size_t(i) + 1];
+        unsigned clipped = 0;
+        if (c.libsamplerate != 0)
+            e = ExpectedSrc(s, c.mixer_rate, c.libsamplerate, c.scale, &clipped);
+        else
+            e = c.mixer_rate % 11025 == 0 ? ExpectedSdl(s, c.mixer_rate) : ExpectedGeneric(s, c.mixer_rate);
+        if (clipped > 0)
+        {
+            char line[96];
+            snprintf(line, sizeof(line), "Sound '%s': clipped %u samples (%0.2f %%)\n", names[size_t(i)].c_str(),
+                     clipped, 400.0 * clipped / (2.0 * double(e.size())));
+            expect_err += line;
+        }
+    }
+    // Loads in row order, each evicting from the least recently used end
+    // until it fits the limit.
+    std::vector<size_t> kept;
+    int64_t size = 0;
+    for (size_t r = 1; r < rows.size(); ++r)
+    {
+        const int64_t bytes = int64_t(expect[r].size()) * 2;
+        while (c.cache_size > 0 && !kept.empty() && size + bytes > c.cache_size)
+        {
+            size -= int64_t(expect[kept.front()].size()) * 2;
+            kept.erase(kept.begin());
+        }
+        kept.push_back(r);
+        size += bytes;
+    }
+
+    // The loud case clips and the small cache evicts, or they test nothing.
+    EXPECT_EQ(expect_err.empty(), c.scale < 1.0f) << c.what;
+    EXPECT_EQ(kept.size() < size_t(kPrecacheEffects), c.cache_size < (1 << 24)) << c.what;
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    I_SDL_PrecacheSounds(rows.data(), int(rows.size()));
+    const std::string out = testing::internal::GetCapturedStdout();
+    // The entries, and the messages of a conversion that waited, are all in.
+    const std::vector<SdlSoundCacheEntry> entries = Entries();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expect_err) << c.what;
+    EXPECT_EQ(out, "I_SDL_PrecacheSounds: Precaching all sound effects - [.....]\n") << c.what;
+
+    // Most recently loaded first.
+    ASSERT_EQ(entries.size(), kept.size()) << c.what;
+    for (size_t k = 0; k < kept.size(); ++k)
+    {
+        const SdlSoundCacheEntry &e = entries[kept.size() - 1 - k];
+        EXPECT_EQ(e.sfx, &rows[kept[k]]) << c.what << " entry " << k;
+        EXPECT_EQ(e.pitch, 127);
+        EXPECT_EQ(e.lock_count, 0);
+        EXPECT_EQ(e.length, expect[kept[k]].size() * 2) << c.what << " row " << kept[k];
+    }
+    EXPECT_EQ(I_SDL_CacheSize(), size) << c.what;
+
+    // Every row plays the samples its conversion gives.
+    for (size_t r = 1; r < rows.size(); ++r)
+    {
+        ASSERT_EQ(I_SDL_StartSound(&rows[r], 0, 127, 127, 127), 0) << c.what << " row " << r;
+        uint32_t length = 0;
+        const int16_t *samples = I_SDL_ChannelSamples(0, &length);
+        ASSERT_NE(samples, nullptr);
+        ASSERT_EQ(length, expect[r].size() * 2) << c.what << " row " << r;
+        EXPECT_TRUE(std::equal(expect[r].begin(), expect[r].end(), samples)) << c.what << " row " << r;
+        I_SDL_StopSound(0);
+    }
+}
+
+}  // namespace
+
+// Each case in a fresh process: precaching happens once per run.
+TEST(SdlSound, PrecacheGivesTheConvertedSamplesInRowOrder)
+{
+    const PrecacheCase cases[] = {
+        {"libsamplerate linear, the defaults", 44100, 1, 0.65f, 67108864},
+        {"libsamplerate zero-order hold at 48000 Hz", 48000, 2, 0.65f, 67108864},
+        {"SDL's converter at 4 x", 44100, 0, 0.65f, 67108864},
+        {"generic expansion at 48000 Hz", 48000, 0, 0.65f, 67108864},
+        {"fastest sinc, which may overshoot", 44100, 3, 0.65f, 67108864},
+        {"linear and loud enough to clip", 44100, 1, 1.6f, 67108864},
+        {"a cache of 1 MiB", 44100, 1, 0.65f, 1 << 20},
+    };
+    for (const PrecacheCase &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture::InFreshProcess([&c] { CheckPrecache(c); });
+    }
 }

@@ -250,3 +250,46 @@ TEST(SoundConvert, OversizedResultsAreRefused)
     EXPECT_FALSE(I_SDL_ConvertSoundSRC(in, fast, 1, 0.65f, "big", Collect, &out));
     EXPECT_EQ(out.calls, 0);
 }
+
+// Whether a conversion may print its clip message: never for the linear and
+// zero-order-hold converters when the loudest sample, scaled, stays a unit
+// below full scale; always for the sinc converters, which overshoot.
+TEST(SoundConvert, ConversionMayClip)
+{
+    struct Case
+    {
+        const char *what;
+        size_t count;
+        size_t loud_at;    // where the one loud sample sits
+        uint8_t loud;      // its value; the others are 128
+        int type;
+        float scale;
+        bool may_clip;
+    };
+    const Case cases[] = {
+        {"full range at the default scale", 1000, 500, 0, 1, 0.65f, false},
+        {"zero-order hold likewise", 1000, 500, 255, 2, 0.65f, false},
+        {"a sinc converter always may", 1000, 500, 128, 3, 0.65f, true},
+        {"best sinc", 1000, 500, 128, 5, 0.1f, true},
+        // 0 is -1.0 and 255 is 1.0: at scale 1 full scale is reached.
+        {"full scale at scale 1", 1000, 999, 0, 1, 1.0f, true},
+        {"one step below full scale at scale 1", 1000, 3, 1, 1, 1.0f, false},
+        {"in the last partial block", 130, 129, 255, 1, 1.0f, true},
+        {"in the first whole block", 130, 0, 255, 1, 1.0f, true},
+        {"a negative scale counts by its size", 1000, 10, 0, 1, -1.5f, true},
+        {"a quiet sound at a large scale", 1000, 10, 150, 1, 5.0f, false},
+        {"a NaN scale", 1000, 10, 128, 1, std::nanf(""), true},
+    };
+    for (const Case &c : cases)
+    {
+        Bytes data(c.count, 128);
+        data[c.loud_at] = c.loud;
+        SoundSamples in = {data.data(), uint32_t(data.size()), 11025, 8};
+        EXPECT_EQ(I_SDL_ConversionMayClip(in, c.type, c.scale), c.may_clip) << c.what;
+    }
+    // 16-bit: -32768 is a little beyond -1.0.
+    Bytes wide = {0x00, 0x80, 0x00, 0x00};
+    SoundSamples in16 = {wide.data(), 4, 11025, 16};
+    EXPECT_FALSE(I_SDL_ConversionMayClip(in16, 1, 0.99f));
+    EXPECT_TRUE(I_SDL_ConversionMayClip(in16, 1, 1.0f));
+}

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
+#include "karn/play/sound_table.h"
 #include "sound_fixture.h"
+#include "support/disk_audio.h"
+#include "support/run_program.h"
+#include "support/sound_effects.h"
 #include "support/wad_builder.h"
 
 namespace {
@@ -99,7 +102,7 @@ TEST(SoundProgram, SoundLumpOfOneHertzIsRefusedOnce)
     data.Add("DSPISTOL", fixture::Format3Lump(1, fixture::Bytes(1000, 0x90)));
     fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
     for (int i = 0; i < 18; ++i)
-        demo.insert(demo.end(), {0, 0, 0, 0});
+        demo.insert(demo.end(), {0, 0, 0, 1});
     demo.push_back(0x80);
     data.Add("STILDEMO", demo);
     TempDir cwd;
@@ -141,4 +144,44 @@ TEST(SoundProgram, DumpSubstituteConfigWritesAPlainFile)
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Substitute MIDI config file written to " + path + ".\n"), std::string::npos) << r.out;
     EXPECT_EQ(fixture::ReadTextFile(path).rfind("# Example Merid substitute MIDI file.\n\n", 0), 0u);
+}
+
+// A full set of effects of real sizes, precached at start-up off the main
+// thread: the pistol the demo fires on its first tics still reaches the
+// output (SDL's disk driver), and the game plays its demo to the end.
+TEST(SoundProgram, PrecachedEffectsPlayFromTheFirstTics)
+{
+    ProgramCopy karn("merid-karn");
+    fixture::WadBuilder data(false);
+    std::vector<std::string> names;
+    for (int i = 1; i < NUM_NAMED_SFX; ++i)
+        if (sound_table[i].link == nullptr)
+            names.push_back(sound_table[i].name);
+    fixture::AddSoundEffects(data, names);
+    // The player holds the trigger from the first tic; the pistol comes up and fires.
+    fixture::Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int i = 0; i < 40; ++i)
+        demo.insert(demo.end(), {0, 0, 0, 1});
+    demo.push_back(0x80);
+    data.Add("FIREDEMO", demo);
+    TempDir cwd;
+    data.WriteTo(cwd.File("effects.wad"));
+    TempDir cfg, home, empty;
+    fixture::WriteTextFile(cfg.File("k.ini"), "snd_musicdevice 0\nsnd_sfxdevice 3\n");
+    const std::string raw = cwd.File("out.raw");
+    std::map<std::string, std::string> env{{"KARNWADDIR", empty.path()},  {"KARNWADPATH", empty.path()},
+                                           {"HOME", home.path()},         {"SDL_AUDIODRIVER", "disk"},
+                                           {"SDL_DISKAUDIOFILE", raw}};
+    fixture::RunResult r = fixture::RunProgram(
+        karn.path,
+        fixture::WithTestGameData({"-nogui", "-config", cfg.File("k.ini"), "-file", cwd.File("effects.wad"),
+                                   "-playdemo", "FIREDEMO"}),
+        env, cwd.path());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("I_SDL_PrecacheSounds: Precaching all sound effects - [" + std::string(20, '.') + "]\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err.find("clipped"), std::string::npos) << r.err;
+    // The pistol's effect is at least 0.2 s, 8820 stereo frames at 44100 Hz.
+    EXPECT_GT(fixture::LoudSamples(raw), 2u * 8820u);
 }

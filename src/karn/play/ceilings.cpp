@@ -1,6 +1,5 @@
-// Ceiling movers and crushers, and the table of active ceilings through
-// which lines stop and restart crushers by tag and finished movers free
-// themselves.
+// The first game's ceiling movers and crushers; the table of active
+// ceilings they enter is shared with the second game (active_ceilings.cpp).
 #include "karn/play/ceilings.h"
 
 #include <cstring>
@@ -25,40 +24,6 @@ static_assert(sizeof(ceiling_types) / sizeof(ceiling_types[0]) == 6, "one row pe
 
 // A crusher slowed by a thing in its way.
 static constexpr fixed_t CRUSH_SLOW_SPEED = CEILSPEED / 8;
-
-// Slots are null or hold a mover whose thinker is still in the list. A
-// mover that found the table full runs untracked: it can never be stopped
-// by tag and never frees itself.
-CeilingMover *active_ceilings[MAXCEILINGS];
-
-void P_ClearActiveCeilings()
-{
-    memset(active_ceilings, 0, sizeof(active_ceilings));
-}
-
-void P_AddActiveCeiling(CeilingMover *ceiling)
-{
-    for (CeilingMover *&slot : active_ceilings)
-        if (slot == nullptr)
-        {
-            slot = ceiling;
-            return;
-        }
-}
-
-// Finishing goes through the table: an untracked mover stays at its end
-// and tries again each tic.
-static void FinishCeiling(CeilingMover *ceiling)
-{
-    for (CeilingMover *&slot : active_ceilings)
-        if (slot == ceiling)
-        {
-            ceiling->sector->special_data = nullptr;
-            P_RemoveThinker(&ceiling->thinker);
-            slot = nullptr;
-            return;
-        }
-}
 
 /* -------------------------------------------------------------------------
  * The thinker
@@ -98,7 +63,7 @@ static void CeilingDown(CeilingMover *ceiling)
             break;
         case CEILING_LOWER_TO_FLOOR:
         case CEILING_LOWER_AND_CRUSH:
-            FinishCeiling(ceiling);
+            P_RemoveActiveCeiling(ceiling);
             break;
         default:
             break;
@@ -129,7 +94,7 @@ static void CeilingUp(CeilingMover *ceiling)
     switch (ceiling->type)
     {
     case CEILING_RAISE_TO_HIGHEST:
-        FinishCeiling(ceiling);
+        P_RemoveActiveCeiling(ceiling);
         break;
     case CEILING_SILENT_CRUSH_AND_RAISE:
         CeilingSound(ceiling, sfx_pstop);
@@ -156,7 +121,7 @@ void P_CeilingThinker(Thinker *thinker)
 }
 
 /* -------------------------------------------------------------------------
- * Starting, stopping and restarting
+ * Starting
  * ------------------------------------------------------------------------- */
 
 int32_t EV_StartCeiling(Line *line, int32_t type)
@@ -201,28 +166,4 @@ int32_t EV_StartCeiling(Line *line, int32_t type)
         ceiling->type = type;
         P_AddActiveCeiling(ceiling);
     });
-}
-
-void P_ReactivateCeilings(Line *line)
-{
-    for (CeilingMover *ceiling : active_ceilings)
-        if (ceiling != nullptr && ceiling->tag == line->tag && ceiling->direction == 0)
-        {
-            ceiling->direction = ceiling->old_direction;
-            ceiling->thinker.function = P_CeilingThinker;
-        }
-}
-
-int32_t P_StopCeilings(Line *line)
-{
-    int32_t result = 0;
-    for (CeilingMover *ceiling : active_ceilings)
-        if (ceiling != nullptr && ceiling->tag == line->tag && ceiling->direction != 0)
-        {
-            ceiling->old_direction = ceiling->direction;
-            ceiling->thinker.function = nullptr;
-            ceiling->direction = 0;
-            result = 1;
-        }
-    return result;
 }

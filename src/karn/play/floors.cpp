@@ -2,7 +2,6 @@
 // floor toward its destination with P_MovePlane and frees itself there.
 #include "karn/play/floors.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -71,30 +70,6 @@ static FloorMover *NewFloorMover(Sector *sector)
 /* -------------------------------------------------------------------------
  * Floor kinds
  * ------------------------------------------------------------------------- */
-
-// The smallest height among the bottom textures of both sides of the
-// sector's two-sided lines. Texture 0 ("no texture") counts too; a missing
-// second side and a texture number outside the table are passed over.
-static fixed_t ShortestLowerTexture(const Sector *sector)
-{
-    fixed_t shortest = INT32_MAX;
-    for (int32_t i = 0; i < sector->line_count; ++i)
-    {
-        const Line *line = sector->lines[i];
-        if (!(line->flags & ML_TWOSIDED))
-            continue;
-        for (int side = 0; side < 2; ++side)
-        {
-            const uint16_t number = line->side_num[side];
-            if (number == NO_SIDE || number >= numsides)
-                continue;
-            const int16_t texture = sides[number].bottom_texture;
-            if (texture >= 0 && texture < tex_count && tex_height[size_t(texture)] < shortest)
-                shortest = tex_height[size_t(texture)];
-        }
-    }
-    return shortest;
-}
 
 // Type 6 takes the floor picture and special of a neighbour at its
 // destination height (any first one under game version 1.2). The loop bound
@@ -166,7 +141,7 @@ int32_t EV_MoveFloor(Line *line, int32_t type)
             floor->destination = P_FindNextHighestFloor(sector, sector->floor_height);
             break;
         case FLOOR_RAISE_BY_TEXTURE:
-            floor->destination = sector->floor_height + ShortestLowerTexture(sector);
+            floor->destination = sector->floor_height + P_ShortestLowerTexture(sector);
             break;
         case FLOOR_LOWER_AND_CHANGE:
             floor->destination = P_LowestNeighbourFloor(sector);
@@ -213,33 +188,7 @@ int32_t EV_RaiseStairs(Line *line, int32_t kind)
     const fixed_t speed = kind == 1 ? 4 * FRACUNIT : FRACUNIT / 4;
     const fixed_t step = kind == 1 ? 16 * FRACUNIT : 8 * FRACUNIT;
     return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        fixed_t height = sector->floor_height + step;
-        StartStep(sector, speed, height);
-        const int16_t texture = sector->floor_pic;
-
-        bool found;
-        do
-        {
-            found = false;
-            for (int32_t i = 0; i < sector->line_count; ++i)
-            {
-                const Line *edge = sector->lines[i];
-                if (!(edge->flags & ML_TWOSIDED) || edge->front_sector != sector)
-                    continue;
-                Sector *next = edge->back_sector;
-                // A two-sided flag without a second side leads nowhere.
-                if (next == nullptr || next->floor_pic != texture)
-                    continue;
-                // A busy step still counts, so the next free one is a step higher.
-                height += step;
-                if (next->special_data != nullptr)
-                    continue;
-                sector = next;
-                StartStep(sector, speed, height);
-                found = true;
-                break;
-            }
-        } while (found);
+        P_BuildStairsFrom(sector, step, [&](Sector *at, fixed_t height) { StartStep(at, speed, height); });
     });
 }
 

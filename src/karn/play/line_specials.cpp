@@ -4,6 +4,7 @@
 #include "karn/play/line_specials.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include "karn/play/play_services.h"
 #include "karn/play/ceilings.h"
@@ -12,8 +13,10 @@
 #include "karn/play/level_data.h"
 #include "karn/play/lights.h"
 #include "karn/play/map_object.h"
+#include "karn/play/plane_movement.h"
 #include "karn/play/platforms.h"
 #include "karn/play/teleport.h"
+#include "system.h"
 
 namespace {
 
@@ -198,4 +201,51 @@ void P_CrossLineSpecial(Line *line, int32_t side, MapObject *thing)
     // Once-only specials go also when nothing was tagged.
     if (row->repeat == ONCE)
         line->special = 0;
+}
+
+/* -------------------------------------------------------------------------
+ * The next higher floor, the first game's way
+ * ------------------------------------------------------------------------- */
+
+// The second game counts its higher floors without these quirks
+// (velmora/play/floors.cpp). The list of higher floors is kept between
+// calls; it is never smaller than the sector's line count, so no sector can
+// overrun it, however many neighbours it has.
+static fixed_t *higher_floors = nullptr;
+static int32_t higher_floors_capacity = 0;
+
+int32_t P_FindNextHighestFloor(Sector *sector, int32_t height)
+{
+    if (higher_floors_capacity < sector->line_count)
+    {
+        int32_t capacity = higher_floors_capacity == 0 ? 20 : higher_floors_capacity;
+        while (capacity < sector->line_count)
+            capacity *= 2;
+        higher_floors = static_cast<fixed_t *>(I_Realloc(higher_floors, size_t(capacity) * sizeof(fixed_t)));
+        higher_floors_capacity = capacity;
+    }
+
+    int32_t count = 0;
+    fixed_t h = height;
+    for (int32_t i = 0; i < sector->line_count; ++i)
+    {
+        const Sector *other = P_NeighbourAcross(sector->lines[i], sector);
+        if (other == nullptr || other->floor_height <= h)
+            continue;
+        // The old executables kept 20 heights on the stack; what they did
+        // past that is mirrored so levels that rely on it still agree.
+        if (count == 21)
+            h = other->floor_height;
+        else if (count == 22)
+            fprintf(stderr, "Sector with more than 22 adjoining sectors. Vanilla will crash here\n");
+        higher_floors[count++] = other->floor_height;
+    }
+
+    if (count == 0)
+        return game_version == version_1_2 ? 0 : height;
+    fixed_t lowest = higher_floors[0];
+    for (int32_t i = 1; i < count; ++i)
+        if (higher_floors[i] < lowest)
+            lowest = higher_floors[i];
+    return lowest;
 }

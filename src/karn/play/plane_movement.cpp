@@ -1,16 +1,15 @@
 // The one routine that moves a sector's floor or ceiling and the neighbour
 // searches that give movers their destinations. All heights are 16.16 and
-// wrap in 32 bits, as the old executables' did.
+// wrap in 32 bits, as the old executables' did. Both games' movers run on
+// this one source, compiled into each program against its own re-fit of the
+// things in a moved sector (mover_services.h).
 #include "karn/play/plane_movement.h"
 
 #include <climits>
-#include <cstdio>
 
-#include "karn/play/play_services.h"
-#include "karn/play/movement.h"
+#include "karn/play/mover_services.h"
 #include "fixed_math.h"
 #include "net/tic_loop.h"
-#include "system.h"
 
 /* -------------------------------------------------------------------------
  * Plane movement
@@ -127,44 +126,25 @@ fixed_t P_HighestNeighbourCeiling(Sector *sector)
     return height;
 }
 
-// The list of higher floors is kept between calls; it is never smaller than
-// the sector's line count, so no sector can overrun it, however many
-// neighbours it has.
-static fixed_t *higher_floors = nullptr;
-static int32_t higher_floors_capacity = 0;
-
-int32_t P_FindNextHighestFloor(Sector *sector, int32_t height)
+// Texture 0 ("no texture") counts too; a missing second side and a texture
+// number outside the table are passed over.
+fixed_t P_ShortestLowerTexture(const Sector *sector)
 {
-    if (higher_floors_capacity < sector->line_count)
-    {
-        int32_t capacity = higher_floors_capacity == 0 ? 20 : higher_floors_capacity;
-        while (capacity < sector->line_count)
-            capacity *= 2;
-        higher_floors = static_cast<fixed_t *>(I_Realloc(higher_floors, size_t(capacity) * sizeof(fixed_t)));
-        higher_floors_capacity = capacity;
-    }
-
-    int32_t count = 0;
-    fixed_t h = height;
+    fixed_t shortest = INT32_MAX;
     for (int32_t i = 0; i < sector->line_count; ++i)
     {
-        const Sector *other = P_NeighbourAcross(sector->lines[i], sector);
-        if (other == nullptr || other->floor_height <= h)
+        const Line *line = sector->lines[i];
+        if (!(line->flags & ML_TWOSIDED))
             continue;
-        // The old executables kept 20 heights on the stack; what they did
-        // past that is mirrored so levels that rely on it still agree.
-        if (count == 21)
-            h = other->floor_height;
-        else if (count == 22)
-            fprintf(stderr, "Sector with more than 22 adjoining sectors. Vanilla will crash here\n");
-        higher_floors[count++] = other->floor_height;
+        for (int side = 0; side < 2; ++side)
+        {
+            const uint16_t number = line->side_num[side];
+            if (number == NO_SIDE || number >= numsides)
+                continue;
+            const int16_t texture = sides[number].bottom_texture;
+            if (texture >= 0 && texture < tex_count && tex_height[size_t(texture)] < shortest)
+                shortest = tex_height[size_t(texture)];
+        }
     }
-
-    if (count == 0)
-        return game_version == version_1_2 ? 0 : height;
-    fixed_t lowest = higher_floors[0];
-    for (int32_t i = 1; i < count; ++i)
-        if (higher_floors[i] < lowest)
-            lowest = higher_floors[i];
-    return lowest;
+    return shortest;
 }

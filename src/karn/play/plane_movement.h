@@ -31,8 +31,9 @@ int32_t P_MovePlane(Sector *sector, fixed_t speed, fixed_t destination, int32_t 
 // Neighbour searches: the sectors across the sector's two-sided lines
 // ----------------------------------------------------------------------
 
-// The lowest neighbouring floor above height; height itself (0 under game
-// version 1.2) when no neighbour's floor is above it.
+// The lowest neighbouring floor above height. Each game defines its own
+// (karn/play/line_specials.cpp, velmora/play/floors.cpp): what they do with
+// no higher neighbour and with very many differs.
 int32_t P_FindNextHighestFloor(Sector *sector, int32_t height);
 // The lowest neighbouring ceiling, 0x7FFFFFFF without neighbours.
 int32_t P_LowestNeighbourCeiling(Sector *sector);
@@ -42,6 +43,10 @@ fixed_t P_HighestNeighbourFloor(Sector *sector);
 fixed_t P_LowestNeighbourFloor(Sector *sector);
 // The highest neighbouring ceiling, 0 at least.
 fixed_t P_HighestNeighbourCeiling(Sector *sector);
+
+// The smallest height among the bottom textures of both sides of the
+// sector's two-sided lines; 0x7FFFFFFF when there is none.
+fixed_t P_ShortestLowerTexture(const Sector *sector);
 
 // The sector across the line from sector, or null (a one-sided line, or a
 // line flagged two-sided that lacks its second side).
@@ -68,3 +73,42 @@ int32_t P_StartInFreeTaggedSectors(const Line *line, Start start)
     }
     return result;
 }
+
+// Stairs from the sector: a step of step_height above its floor, then up the
+// sectors behind its lines that have its floor flat, each a step higher.
+// start_step(sector, height) gives a sector its step. Of the lines of the
+// current sector, the first two-sided one it is in front of whose back
+// sector has the flat raises the height; a back sector that is busy only
+// counts (the next free one is a step higher still), a free one takes the
+// step and the walk goes on from there; it ends where no line qualifies.
+template <typename StartStep>
+void P_BuildStairsFrom(Sector *sector, fixed_t step_height, StartStep start_step)
+{
+    fixed_t height = sector->floor_height + step_height;
+    const int16_t texture = sector->floor_pic;
+    start_step(sector, height);
+
+    bool found;
+    do
+    {
+        found = false;
+        for (int32_t i = 0; i < sector->line_count; ++i)
+        {
+            const Line *edge = sector->lines[i];
+            if (!(edge->flags & ML_TWOSIDED) || edge->front_sector != sector)
+                continue;
+            Sector *next = edge->back_sector;
+            // A two-sided flag without a second side leads nowhere.
+            if (next == nullptr || next->floor_pic != texture)
+                continue;
+            height += step_height;
+            if (next->special_data != nullptr)
+                continue;
+            sector = next;
+            start_step(sector, height);
+            found = true;
+            break;
+        }
+    } while (found);
+}
+

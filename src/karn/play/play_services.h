@@ -9,7 +9,7 @@
 
 #include "fixed_math.h"
 #include "karn/play/map_record_services.h"  // view origin, flat and texture numbers
-#include "karn/play/sound_table.h"  // the sound numbers play starts
+#include "karn/play/game_sound_table.h"  // the sound numbers play starts
 
 // ----------------------------------------------------------------------
 // Owned by the renderer's view (view_frame.cpp)

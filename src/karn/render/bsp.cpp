@@ -14,11 +14,10 @@
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "net/tic_loop.h"
-#include "karn/play/map_object.h"
-#include "karn/play/player.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/post_effects.h"
+#include "karn/render/render_variant.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/segs.h"
 #include "karn/render/sprites.h"
@@ -34,8 +33,6 @@
 #include "karn/render/automap.h"
 
 uint8_t solid_columns[kMaxViewColumns];
-MapObject **overhang_things = nullptr;
-int32_t overhang_count = 0;
 
 bool R_AutomapCoversView()
 {
@@ -83,114 +80,10 @@ int32_t R_ClassifyLine(const Line *line, const Sector *front, const Sector *back
     if (back->interp_ceiling_height == front->interp_ceiling_height &&
         back->interp_floor_height == front->interp_floor_height && side->mid_texture == 0 &&
         back->ceiling_pic == front->ceiling_pic && back->floor_pic == front->floor_pic &&
-        back->light_level == front->light_level && back->color_index == front->color_index)
+        back->light_level == front->light_level && back->color_index == front->color_index &&
+        (!kPlanesKeepSpecial || back->special == front->special))
         return kLineInvisible;
     return 0;
-}
-
-// ----------------------------------------------------------------------
-// Overhanging things: an insertion-ordered list with an open-addressing set
-// ----------------------------------------------------------------------
-
-static int32_t overhang_capacity = 0;
-static MapObject **overhang_set = nullptr;
-static uint32_t overhang_set_capacity = 0;
-static std::vector<int32_t> scan_stamps;
-static int32_t scan_stamp = 0;
-
-static void *Grow(void *block, size_t bytes)
-{
-    void *grown = realloc(block, bytes);
-    if (grown == nullptr)
-        I_Error("I_Realloc: failed on reallocation of %llu bytes", static_cast<unsigned long long>(bytes));
-    return grown;
-}
-
-static uint32_t SetSlot(const MapObject *p, uint32_t capacity)
-{
-    const uintptr_t v = reinterpret_cast<uintptr_t>(p);
-    return uint32_t((v >> 4) ^ (v >> 20)) & (capacity - 1);
-}
-
-static bool SetInsert(MapObject *p)
-{
-    if (overhang_set_capacity == 0 || 3 * uint64_t(overhang_set_capacity) <= 4 * uint64_t(overhang_count) + 4)
-    {
-        const uint32_t capacity = overhang_set_capacity == 0 ? 128 : overhang_set_capacity * 2;
-        free(overhang_set);
-        overhang_set = static_cast<MapObject **>(Grow(nullptr, capacity * sizeof(MapObject *)));
-        memset(overhang_set, 0, capacity * sizeof(MapObject *));
-        overhang_set_capacity = capacity;
-        for (int32_t i = 0; i < overhang_count; ++i)
-        {
-            uint32_t s = SetSlot(overhang_things[i], capacity);
-            while (overhang_set[s] != nullptr)
-                s = (s + 1) & (capacity - 1);
-            overhang_set[s] = overhang_things[i];
-        }
-    }
-    uint32_t s = SetSlot(p, overhang_set_capacity);
-    while (overhang_set[s] != nullptr)
-    {
-        if (overhang_set[s] == p)
-            return false;
-        s = (s + 1) & (overhang_set_capacity - 1);
-    }
-    overhang_set[s] = p;
-    return true;
-}
-
-static void OverhangAdd(MapObject *p)
-{
-    if (!SetInsert(p))
-        return;
-    if (overhang_count == overhang_capacity)
-    {
-        overhang_capacity = overhang_capacity == 0 ? 128 : overhang_capacity * 2;
-        overhang_things =
-            static_cast<MapObject **>(Grow(overhang_things, size_t(overhang_capacity) * sizeof(MapObject *)));
-    }
-    overhang_things[overhang_count++] = p;
-}
-
-static void ClearOverhangs()
-{
-    overhang_count = 0;
-    if (overhang_set != nullptr)
-        memset(overhang_set, 0, overhang_set_capacity * sizeof(MapObject *));
-}
-
-static void GatherOverhangs(Sector *sector)
-{
-    if (scan_stamps.size() < size_t(numsectors))
-        scan_stamps.resize(size_t(numsectors), 0);
-    if (++scan_stamp == 0)
-    {
-        std::fill(scan_stamps.begin(), scan_stamps.end(), 0);
-        scan_stamp = 1;
-    }
-    const fixed_t margin = 32 * FRACUNIT;
-    for (int32_t i = 0; i < sector->line_count; ++i)
-    {
-        const Line *line = sector->lines[i];
-        if (!(line->flags & ML_TWOSIDED) || line->front_sector == nullptr || line->back_sector == nullptr)
-            continue;
-        Sector *neighbour = line->front_sector != sector ? line->front_sector : line->back_sector;
-        const ptrdiff_t index = neighbour - sectors;
-        if (neighbour == sector || neighbour->valid_count == valid_count || index < 0 || index >= numsectors ||
-            scan_stamps[size_t(index)] == scan_stamp)
-            continue;
-        scan_stamps[size_t(index)] = scan_stamp;
-        const Vertex *v1 = line->start_vertex, *v2 = line->end_vertex;
-        const int64_t left = int64_t(v1->x < v2->x ? v1->x : v2->x) - margin;
-        const int64_t right = int64_t(v1->x > v2->x ? v1->x : v2->x) + margin;
-        const int64_t bottom = int64_t(v1->y < v2->y ? v1->y : v2->y) - margin;
-        const int64_t top = int64_t(v1->y > v2->y ? v1->y : v2->y) + margin;
-        for (MapObject *t = neighbour->thing_list; t != nullptr; t = t->sector_next)
-            if (int64_t(t->x) + t->radius >= left && int64_t(t->x) - t->radius <= right &&
-                int64_t(t->y) + t->radius >= bottom && int64_t(t->y) - t->radius <= top)
-                OverhangAdd(t);
-    }
 }
 
 // ----------------------------------------------------------------------
@@ -344,7 +237,7 @@ static void DrawSubsector(uint32_t number)
             floor_plane = R_FindPlane(0, picture, 0, 0);
         else
             floor_plane = R_FindPlane(sector->interp_floor_height, picture, sector->light_level,
-                                      uint16_t(sector->color_index));
+                                      uint16_t(sector->color_index), kPlanesKeepSpecial ? sector->special : 0);
     }
     ceiling_plane = nullptr;
     if (sector->interp_ceiling_height > view_z || sector->ceiling_pic == sky_flat)
@@ -362,13 +255,7 @@ static void DrawSubsector(uint32_t number)
     if (!R_AutomapCoversView() && sector->valid_count != valid_count)
     {
         sector->valid_count = valid_count;
-        int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
-        level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
-        sprite_lights = light_by_scale[size_t(level)].data();
-        sprite_color = sector->color_index;
-        for (MapObject *t = sector->thing_list; t != nullptr; t = t->sector_next)
-            R_ProjectSprite(t);
-        GatherOverhangs(sector);
+        R_ProjectSectorThings(sector);
     }
 
     for (int32_t i = 0; i < sub->num_lines; ++i)
@@ -468,7 +355,7 @@ void R_DrawView()
     R_ClearDrawSegs();
     R_ClearPlanes();
     R_ClearSprites();
-    ClearOverhangs();
+    R_ClearOverhangs();
     if (R_AutomapCoversView())
     {
         R_WalkBspNode(numnodes > 0 ? numnodes - 1 : -1);
@@ -477,19 +364,8 @@ void R_DrawView()
     D_PumpNetwork();
     ScrollWalls();
     R_WalkBspNode(numnodes > 0 ? numnodes - 1 : -1);
-    for (int32_t i = 0; i < overhang_count; ++i)
-    {
-        MapObject *t = overhang_things[i];
-        const Sector *sector = t->subsector != nullptr ? t->subsector->sector : nullptr;
-        if (sector == nullptr || sector->valid_count == valid_count)
-            continue;
-        int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
-        level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
-        sprite_lights = light_by_scale[size_t(level)].data();
-        sprite_color = sector->color_index;
-        R_ProjectSprite(t);
-    }
-    ClearOverhangs();
+    R_ProjectOverhangThings();
+    R_ClearOverhangs();
     render_counters.openings = clip_store_used;
     D_PumpNetwork();
     R_PreparePlanes();

@@ -20,9 +20,18 @@ bool R_AutomapCoversView();
 void R_InterpolateSectorHeights(Sector *sector);
 // The class of a two-sided seg's line from its drawn heights (0 ordinary).
 int32_t R_ClassifyLine(const Line *line, const Sector *front, const Sector *back, const Side *side);
-// Things near the lines of visited sectors, in the order found.
+// Things near the lines of visited sectors, in the order found (the first
+// game's; each program projects its own map objects).
 extern MapObject **overhang_things;
 extern int32_t overhang_count;
+
+// What the walk asks of the program's thing projection: project the things
+// of a sector visited for the first time this frame (and note its
+// neighbours' things that reach into it); after the walk, project the noted
+// things whose own sector was not visited; empty the notes.
+void R_ProjectSectorThings(Sector *sector);
+void R_ProjectOverhangThings();
+void R_ClearOverhangs();
 
 // A node's bounding box {top, bottom, left, right} may show through an open
 // column (grown by 32 units on every side first).

@@ -1,6 +1,7 @@
-// The column and span drawers: plain, fuzz, grey fuzz, translated, span and
-// the five blends, each in a high- and a low-detail form. In the palette look
-// every blended colour is mapped back to a palette colour.
+// The column and span drawers both games draw with: plain, translated, span
+// and the blends (their weights as render_variant.h gives them), each in a
+// high- and a low-detail form. In the palette look every blended colour is
+// mapped back to a palette colour. The first game's fuzz is in fuzz_drawers.cpp.
 #include "karn/render/drawers.h"
 
 #include <cstring>
@@ -11,54 +12,24 @@
 #include "display/colour_tables.h"
 #include "display/drawing.h"
 #include "display/window.h"
-#include "karn/play/random.h"
+#include "karn/render/drawer_pixels.h"
 #include "karn/render/light_tables.h"
+#include "karn/render/render_variant.h"
 #include "karn/render/view_setup.h"
 
 // ----------------------------------------------------------------------
-// Module state: the callers' drawing state and the fuzz position (0..49).
+// Module state: the callers' drawing state.
 // ----------------------------------------------------------------------
 
 __thread ColumnDrawState column_state = {};
 __thread SpanDrawState span_state = {};
 const uint8_t brightmap_none[256] = {};
-const int32_t fuzz_offsets[50] = {1,  -1, 1,  -1, 1,  1,  -1, 1, 1, -1, 1,  1,  1,  -1, 1,  1,  1,
-                                  -1, -1, -1, -1, 1,  -1, -1, 1, 1, 1,  1,  -1, 1,  -1, 1,  1,  -1,
-                                  -1, 1,  1,  -1, -1, -1, -1, 1, 1, 1,  1,  -1, 1,  1,  -1, 1};
-int32_t fuzz_position = 0;
 int32_t fixed_colormap_active = 0;
 int32_t level_time_advancing = 0;
 
 // ----------------------------------------------------------------------
 // Pixels and colours
 // ----------------------------------------------------------------------
-
-static bool TrueColour()
-{
-    return system_variables.vid_truecolor != 0;
-}
-
-// The frame-buffer pixel of window column `column` (screen columns) and row y.
-static uint32_t *Pixel(int32_t column, int32_t y)
-{
-    return row_address[size_t(y)] + column_offset[size_t(flip_view_column[column])];
-}
-
-static uint32_t Channel(uint32_t c, int shift)
-{
-    return (c >> shift) & 0xFF;
-}
-
-static uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
-{
-    return 0xFF000000u | r << 16 | g << 8 | b;
-}
-
-// The palette colour of a 5-bit-per-channel colour.
-static uint32_t FromRgb555(uint32_t r5, uint32_t g5, uint32_t b5)
-{
-    return palette_colors[palette_tables.rgb555[(r5 << 10) | (g5 << 5) | b5]];
-}
 
 // Darkening with rounding, then the nearest palette colour.
 static uint32_t DarkenRounded(uint32_t c, int32_t f)
@@ -81,17 +52,6 @@ uint32_t R_DarkenPixel(uint32_t c, int32_t f, int32_t truecolor, int32_t fixed_m
         return DarkenRounded(c, f);
     // Row 6 of the colour map of the pixel's palette index.
     return palette_colors[colormap_copy[6 * 256 + R_ColorIndex(c)]];
-}
-
-static uint32_t GreyPixel(uint32_t c)
-{
-    const uint32_t f = fuzz_darkness;
-    const uint32_t r = Channel(c, 16), g = Channel(c, 8), b = Channel(c, 0);
-    if (TrueColour())
-        return 0xFF000000u + ((f * (r + g + b)) / 768) * 0x010101u;
-    const uint32_t l = ((f * 29) >> 8) & 31, gw = ((f * 75) >> 7) & 255, rw = ((f * 77) >> 8) & 127;
-    const uint32_t k = ((rw * r + gw * g + l * b) & 0xFFFF) / 2048;
-    return palette_colors[palette_tables.rgb555[k * 1057]];
 }
 
 // ----------------------------------------------------------------------
@@ -266,11 +226,30 @@ void R_DrawTranslatedColumnLow() { TranslatedColumn<true>(); }
 enum class Blend
 {
     translucent,
+    translucent_translated,
     additive,
     ghost,
     ghost_translated,
+    blend,
     shadow,
 };
+
+// (source x s + destination x d) >> shift per channel; in the palette look
+// the top five bits of that.
+struct BlendWeights
+{
+    uint32_t s, d, shift;
+};
+
+template <Blend B>
+static constexpr BlendWeights Weights()
+{
+    if (B == Blend::translucent || B == Blend::translucent_translated)
+        return {kTranslucentWeights[0], kTranslucentWeights[1], kTranslucentWeights[2]};
+    if (B == Blend::blend)
+        return {9, 7, 4};
+    return {1, 3, 2};
+}
 
 template <Blend B>
 static uint32_t Mix(uint32_t s, uint32_t d, bool truecolor)
@@ -280,8 +259,8 @@ static uint32_t Mix(uint32_t s, uint32_t d, bool truecolor)
     if (B == Blend::shadow)
     {
         if (!truecolor)
-            return DarkenRounded(d, shadow_darkness);
-        const uint32_t k = shadow_darkness;
+            return DarkenRounded(d, sprite_shadow_level);
+        const uint32_t k = sprite_shadow_level;
         return Rgb((dr * k) >> 8, (dg * k) >> 8, (db * k) >> 8);
     }
     if (B == Blend::additive)
@@ -291,15 +270,13 @@ static uint32_t Mix(uint32_t s, uint32_t d, bool truecolor)
         const uint8_t *a = palette_tables.additive;
         return FromRgb555(a[dr << 8 | sr] >> 3, a[dg << 8 | sg] >> 3, a[db << 8 | sb] >> 3);
     }
-    if (B == Blend::translucent)
-    {
-        if (truecolor)
-            return Rgb((3 * sr + dr) >> 2, (3 * sg + dg) >> 2, (3 * sb + db) >> 2);
-        return FromRgb555((3 * sr + dr) >> 5, (3 * sg + dg) >> 5, (3 * sb + db) >> 5);
-    }
+    constexpr BlendWeights w = Weights<B>();
+    const uint32_t r = (w.s * sr + w.d * dr) >> w.shift;
+    const uint32_t g = (w.s * sg + w.d * dg) >> w.shift;
+    const uint32_t b = (w.s * sb + w.d * db) >> w.shift;
     if (truecolor)
-        return Rgb((sr + 3 * dr) >> 2, (sg + 3 * dg) >> 2, (sb + 3 * db) >> 2);
-    return FromRgb555((sr + 3 * dr) >> 5, (sg + 3 * dg) >> 5, (sb + 3 * db) >> 5);
+        return Rgb(r, g, b);
+    return FromRgb555(r >> 3, g >> 3, b >> 3);
 }
 
 template <Blend B>
@@ -308,7 +285,7 @@ static uint32_t SourceColour(const ColumnDrawState &s, const TexelCursor &cursor
     if (B == Blend::shadow)
         return 0;
     const uint8_t t = cursor.Texel();
-    if (B == Blend::ghost_translated)
+    if (B == Blend::ghost_translated || B == Blend::translucent_translated)
         return s.colormap0[s.translation[t]];
     return TexelColour(s, t);
 }
@@ -323,20 +300,30 @@ static void BlendColumn()
     const bool truecolor = TrueColour();
     const bool pairs = system_variables.vid_resolution > 1;
     uint32_t *d0 = Pixel(Low ? 2 * s.x : s.x, s.first_row);
+    // The second column of a low-detail pair, where it is blended with its
+    // own pixels.
+    uint32_t *d1 = Low && kLowDetailBlendsEachColumn ? Pixel(2 * s.x + 1, s.first_row) : nullptr;
     TexelCursor cursor(s, true);
     const int32_t rows = s.last_row - s.first_row + 1;
     const int32_t per = pairs ? 2 : 1;
     for (int32_t i = 0; i < rows; i += per)
     {
-        const uint32_t c = Mix<B>(SourceColour<B>(s, cursor), d0[i], truecolor);
+        const uint32_t source = SourceColour<B>(s, cursor);
+        const uint32_t c = Mix<B>(source, d0[i], truecolor);
         const int32_t n = i + per <= rows ? per : rows - i;
         for (int32_t k = 0; k < n; ++k)
             d0[i + k] = c;
+        if (d1 != nullptr)
+        {
+            const uint32_t c1 = Mix<B>(source, d1[i], truecolor);
+            for (int32_t k = 0; k < n; ++k)
+                d1[i + k] = c1;
+        }
         cursor.Advance(per * s.step);
     }
-    // The blend reads only the first column of a pair; the second takes the
-    // same result.
-    if (Low)
+    // Otherwise the blend reads only the first column of a pair and the
+    // second takes the same result.
+    if (Low && d1 == nullptr)
         CopyToPair(Pixel(2 * s.x + 1, s.first_row), d0, rows);
 }
 
@@ -348,93 +335,12 @@ void R_DrawGhostColumn() { BlendColumn<Blend::ghost, false>(); }
 void R_DrawGhostColumnLow() { BlendColumn<Blend::ghost, true>(); }
 void R_DrawGhostTranslatedColumn() { BlendColumn<Blend::ghost_translated, false>(); }
 void R_DrawGhostTranslatedColumnLow() { BlendColumn<Blend::ghost_translated, true>(); }
+void R_DrawTranslucentTranslatedColumn() { BlendColumn<Blend::translucent_translated, false>(); }
+void R_DrawTranslucentTranslatedColumnLow() { BlendColumn<Blend::translucent_translated, true>(); }
+void R_DrawBlendColumn() { BlendColumn<Blend::blend, false>(); }
+void R_DrawBlendColumnLow() { BlendColumn<Blend::blend, true>(); }
 void R_DrawShadowColumn() { BlendColumn<Blend::shadow, false>(); }
 void R_DrawShadowColumnLow() { BlendColumn<Blend::shadow, true>(); }
-
-// ----------------------------------------------------------------------
-// Fuzz
-// ----------------------------------------------------------------------
-
-static void AdvanceFuzz(bool grey)
-{
-    if (++fuzz_position < 50)
-        return;
-    fuzz_position = 0;
-    if (!grey && system_variables.vis_improved_fuzz == 1 && level_time_advancing)
-    {
-        const int r = M_NextRandom();
-        fuzz_position = r % 49;
-    }
-}
-
-// The neighbour a fuzz pixel copies: `offset` rows from the pixel, or, off
-// the start of the frame buffer, H - 1 rows below it; null past its end.
-static const uint32_t *Neighbour(const uint32_t *pixel, int32_t offset)
-{
-    const ptrdiff_t at = pixel - FrameBuffer;
-    ptrdiff_t n = at + offset;
-    if (n < 0)
-        n = at + ScreenHeight - 1;
-    return n < ptrdiff_t(ScreenArea) ? FrameBuffer + n : nullptr;
-}
-
-static uint32_t FuzzColour(uint32_t c, bool grey)
-{
-    return grey ? GreyPixel(c) : R_DarkenPixel(c, fuzz_darkness, TrueColour(), fixed_colormap_active);
-}
-
-template <bool Grey, bool Low>
-static void FuzzColumn()
-{
-    const ColumnDrawState &s = column_state;
-    const int32_t m = system_variables.vid_resolution < 1 ? 1 : system_variables.vid_resolution;
-    const bool block = m >= 2 && system_variables.vis_improved_fuzz <= 3;
-    if (block && s.x % m != 0)
-        return;
-    // Drawn columns of a block, each covering one (two in low detail) screen columns.
-    const int32_t columns = block ? (m < view_width - s.x ? m : view_width - s.x) : 1;
-    if (columns < 1)
-        return;
-    const int32_t per = Low ? 2 : 1;
-    const int32_t first_screen = per * s.x;
-    const int32_t screen_columns = per * columns;
-
-    int32_t last = s.last_row;
-    const bool final_row = last == view_height - 1;
-    if (final_row)
-        last = view_height - 2;
-
-    auto fill = [&](int32_t y0, int32_t y1, uint32_t c) {
-        for (int32_t k = 0; k < screen_columns; ++k)
-        {
-            uint32_t *d = Pixel(first_screen + k, y0);
-            for (int32_t y = y0; y <= y1; ++y)
-                *d++ = c;
-        }
-    };
-
-    for (int32_t y = s.first_row; y <= last;)
-    {
-        const int32_t end = block ? ((y / m + 1) * m - 1 < last ? (y / m + 1) * m - 1 : last) : y;
-        const uint32_t *n = Neighbour(Pixel(first_screen, y), fuzz_offsets[fuzz_position]);
-        if (n != nullptr)
-            fill(y, end, FuzzColour(*n, Grey));
-        AdvanceFuzz(Grey);
-        y = end + 1;
-    }
-
-    if (final_row && s.first_row <= view_height - 1)
-    {
-        const uint32_t *here = Pixel(first_screen, view_height - 1);
-        const uint32_t c = FuzzColour(here[(fuzz_offsets[fuzz_position] - 1) / 2], Grey);
-        fill(view_height - 1, view_height - 1, c);
-    }
-}
-
-void R_DrawFuzzColumn() { FuzzColumn<false, false>(); }
-void R_DrawFuzzColumnLow() { FuzzColumn<false, true>(); }
-void R_DrawGrayFuzzColumn() { FuzzColumn<true, false>(); }
-void R_DrawGrayFuzzColumnLow() { FuzzColumn<true, true>(); }
 
 // ----------------------------------------------------------------------
 // Spans

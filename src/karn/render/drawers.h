@@ -92,5 +92,11 @@ void R_DrawGhostColumn();
 void R_DrawGhostColumnLow();
 void R_DrawGhostTranslatedColumn();
 void R_DrawGhostTranslatedColumnLow();
+// The second game's: translucent through the translation (no brightmap), and
+// the 9/16 blend.
+void R_DrawTranslucentTranslatedColumn();
+void R_DrawTranslucentTranslatedColumnLow();
+void R_DrawBlendColumn();
+void R_DrawBlendColumnLow();
 void R_DrawShadowColumn();
 void R_DrawShadowColumnLow();

@@ -14,6 +14,7 @@
 #include "display/colour_helpers.h"
 #include "display/colour_tables.h"
 #include "patch/patch_strings.h"
+#include "karn/render/render_variant.h"
 #include "karn/render/sector_light_tables.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
@@ -35,6 +36,7 @@ uint8_t *color_index_values = nullptr;
 uint32_t color_index_mask = 0;
 uint8_t ShadowFactor = 0;
 uint8_t fuzz_darkness = 0;
+uint8_t sprite_shadow_level = 0;
 int32_t single_playpal = 1;
 int32_t single_colormap = 1;
 uint8_t *text_translations[40] = {};
@@ -119,7 +121,7 @@ static ColourSettings ReadSettings()
     s.gi = v.vid_g_intensity;
     s.bi = v.vid_b_intensity;
     const int32_t sat = v.vid_saturation < 0 ? 0 : v.vid_saturation > 200 ? 200 : v.vid_saturation;
-    s.saturation = 0.0066 * (100 - sat);
+    s.saturation = kSaturation99IsNeutral && sat == 99 ? 0.0 : 0.0066 * (100 - sat);
     s.contrast = v.vid_contrast;
     s.matrix = ColorVisionMatrices[v.a11y_colorblind >= 0 && v.a11y_colorblind <= 8 ? v.a11y_colorblind : 0];
     s.gamma = gamma_table[v.vid_gamma >= 0 && v.vid_gamma <= 40 ? v.vid_gamma : 10];
@@ -307,7 +309,7 @@ void R_InitColormaps()
             const double grey = double((int32_t(c.r) + int32_t(c.g) + int32_t(c.b)) / 3);
             v = {grey, grey, grey};
         }
-        else if (single_colormap)
+        else if (kInvulnerabilityFromLuminance && single_colormap)
         {
             const double inverted = 255 - std::trunc(0.299 * c.r + 0.587 * c.g + 0.114 * c.b);
             v = {inverted, inverted, inverted};
@@ -333,12 +335,14 @@ void R_InitColormaps()
 
     // Single precision and truncation, as the settings menu shows them.
     const float c = system_variables.vid_contrast;
-    const float shadow = 128.0f / c;
+    const float shadow = kPatchShadowNumerator / c;
     const float fuzz = 211.0f / c;
     const float shadow_cap = 255.0f - 32.0f * c;
     const float fuzz_cap = 255.0f - 8.0f * c;
     auto to_byte = [](float v) { return v <= 0 ? uint8_t(0) : v >= 255 ? uint8_t(255) : uint8_t(v); };
     shadow_darkness = shadow < 0 ? 0 : to_byte(shadow < shadow_cap ? shadow : shadow_cap);
+    const float sprite_shadow = 128.0f / c;
+    sprite_shadow_level = sprite_shadow < 0 ? 0 : to_byte(sprite_shadow < shadow_cap ? sprite_shadow : shadow_cap);
     fuzz_darkness = fuzz < 0 ? 0 : to_byte(fuzz < fuzz_cap ? fuzz : fuzz_cap);
 }
 

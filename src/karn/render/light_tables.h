@@ -29,6 +29,9 @@ uint8_t R_ColorIndex(uint32_t colour);
 extern uint8_t ShadowFactor;
 inline uint8_t &shadow_darkness = ShadowFactor;
 extern uint8_t fuzz_darkness;
+// The shadow drawers' darkness, min(128 / contrast, 255 - 32 x contrast):
+// in the first game the same value as the patch shadow's.
+extern uint8_t sprite_shadow_level;
 
 // 1 unless more than one lump of the name exists (set by R_Init).
 extern int32_t single_playpal;

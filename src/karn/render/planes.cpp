@@ -59,31 +59,33 @@ struct PlaneKeySlot
     int32_t picture;
     int32_t light;
     uint16_t color;
+    int32_t special;
     Visplane *plane;  // null: an empty slot
 };
 static std::vector<PlaneKeySlot> key_slots(1024);
 static size_t key_count = 0;
 static int key_shift = 64 - 10;  // 64 less log2 of the slot count
 
-static size_t KeySlotStart(fixed_t height, int32_t picture, int32_t light, uint16_t color)
+static size_t KeySlotStart(fixed_t height, int32_t picture, int32_t light, uint16_t color, int32_t special)
 {
     // Heights are mostly whole units with their low bits clear: fold the
     // key, then take the top bits of a multiply, which every key bit reaches.
     uint64_t k = (uint64_t(uint32_t(height)) << 32 | uint32_t(picture)) ^
                  (uint64_t(uint32_t(light)) << 16 | uint64_t(color)) * 0xC2B2AE3D27D4EB4Full;
+    k ^= uint64_t(uint32_t(special)) * 0xD6E8FEB86659FD93ull;
     k ^= k >> 31;
     k *= 0x9E3779B97F4A7C15ull;
     return size_t(k >> key_shift);
 }
 
-static PlaneKeySlot *FindKeySlot(fixed_t height, int32_t picture, int32_t light, uint16_t color)
+static PlaneKeySlot *FindKeySlot(fixed_t height, int32_t picture, int32_t light, uint16_t color, int32_t special)
 {
     const size_t mask = key_slots.size() - 1;
-    for (size_t i = KeySlotStart(height, picture, light, color);; i = (i + 1) & mask)
+    for (size_t i = KeySlotStart(height, picture, light, color, special);; i = (i + 1) & mask)
     {
         PlaneKeySlot &s = key_slots[i];
-        if (s.plane == nullptr ||
-            (s.height == height && s.picture == picture && s.light == light && s.color == color))
+        if (s.plane == nullptr || (s.height == height && s.picture == picture && s.light == light &&
+                                   s.color == color && s.special == special))
             return &s;
     }
 }
@@ -97,15 +99,15 @@ static void IndexPlane(Visplane *p)
         --key_shift;
         for (const PlaneKeySlot &s : old)
             if (s.plane != nullptr)
-                *FindKeySlot(s.height, s.picture, s.light, s.color) = s;
+                *FindKeySlot(s.height, s.picture, s.light, s.color, s.special) = s;
     }
-    PlaneKeySlot *s = FindKeySlot(p->height, p->picture, p->light_level, p->color);
+    PlaneKeySlot *s = FindKeySlot(p->height, p->picture, p->light_level, p->color, p->special);
     if (s->plane == nullptr)
         ++key_count;
-    *s = {p->height, p->picture, p->light_level, p->color, p};
+    *s = {p->height, p->picture, p->light_level, p->color, p->special, p};
 }
 
-static Visplane *NewPlane(fixed_t height, int32_t picture, int32_t light, uint16_t color)
+static Visplane *NewPlane(fixed_t height, int32_t picture, int32_t light, uint16_t color, int32_t special)
 {
     Visplane *p = free_head;
     if (p != nullptr)
@@ -120,6 +122,7 @@ static Visplane *NewPlane(fixed_t height, int32_t picture, int32_t light, uint16
     p->picture = picture;
     p->light_level = light;
     p->color = color;
+    p->special = special;
     const uint32_t bucket = PlaneBucket(height, picture, light, color);
     p->next = plane_hash[bucket];
     plane_hash[bucket] = p;
@@ -176,11 +179,11 @@ void R_ClearPlanes()
             h = 0;
 }
 
-Visplane *R_FindPlane(fixed_t height, int32_t picture, int32_t light_level, uint16_t color)
+Visplane *R_FindPlane(fixed_t height, int32_t picture, int32_t light_level, uint16_t color, int32_t special)
 {
-    if (Visplane *found = FindKeySlot(height, picture, light_level, color)->plane)
+    if (Visplane *found = FindKeySlot(height, picture, light_level, color, special)->plane)
         return found;
-    Visplane *p = NewPlane(height, picture, light_level, color);
+    Visplane *p = NewPlane(height, picture, light_level, color, special);
     p->min_x = ScreenWidth;
     p->max_x = -1;
     return p;
@@ -188,7 +191,7 @@ Visplane *R_FindPlane(fixed_t height, int32_t picture, int32_t light_level, uint
 
 Visplane *R_CopyVisplane(Visplane *plane, int32_t start, int32_t stop)
 {
-    Visplane *p = NewPlane(plane->height, plane->picture, plane->light_level, plane->color);
+    Visplane *p = NewPlane(plane->height, plane->picture, plane->light_level, plane->color, plane->special);
     p->min_x = start;
     p->max_x = stop;
     return p;
@@ -221,185 +224,17 @@ Visplane *R_CheckPlane(Visplane *plane, int32_t start, int32_t stop)
 }
 
 // ----------------------------------------------------------------------
-// Sky set-up
-// ----------------------------------------------------------------------
-
-static bool sky_replacement_checked = false;
-static bool sky_replacement = false;
-static int32_t replacement_flats[3];
-static int32_t replacement_textures[3];
-
-static bool IsSkyPicture(int32_t picture)
-{
-    if (picture == sky_flat || picture < 0)
-        return true;
-    if (sky_replacement)
-        for (int32_t flat : replacement_flats)
-            if (picture == flat)
-                return true;
-    return false;
-}
-
-void R_InitSkyMap()
-{
-    if (sky_texture == -1)
-        return;
-    if (sky_texture >= 0 && sky_texture < tex_count && (tex_height[size_t(sky_texture)] >> FRACBITS) >= 200)
-        sky_texture_mid = 200 * FRACUNIT;
-    else if (system_variables.mouse_look)
-        sky_texture_mid = -28 * FRACUNIT;
-    else
-        sky_texture_mid = 100 * FRACUNIT;
-    if (sky_replacement_checked)
-        return;
-    sky_replacement_checked = true;
-    static const char *const flats[3] = {"F_RSKY1", "F_RSKY2", "F_RSKY3"};
-    static const char *const skies[3] = {"SKY1", "SKY2", "SKY3"};
-    for (const char *name : flats)
-        if (W_CheckNumForName(name) < 1)
-            return;
-    for (int i = 0; i < 3; ++i)
-    {
-        replacement_flats[i] = R_FlatNumForName(flats[i]);
-        const int32_t t = R_TextureNumForNameOrMissing(skies[i]);
-        if (t < 0)
-            fprintf(stderr, "R_TextureNumForName: %.8s not found\n", skies[i]);
-        replacement_textures[i] = t < 0 ? 0 : t;
-    }
-    sky_replacement = true;
-}
-
-// ----------------------------------------------------------------------
 // The plane pass. The main thread resolves every plane's sources (lumps,
 // composites, light rows) so that the parts only read shared data.
 // ----------------------------------------------------------------------
 
-struct PreparedPlane
-{
-    Visplane *plane;
-    bool sky;
-    // Sky columns.
-    int32_t texture;
-    int32_t texture_rows;
-    uint32_t angle_offset;
-    uint32_t flip;
-    fixed_t mid;
-    fixed_t step;
-    const uint32_t *sky_map;
-    // Flat spans.
-    const uint8_t *flat;
-    const uint8_t *brightmap;
-    fixed_t plane_height;
-    fixed_t x_flow, y_flow;
-    std::vector<LightRow> rows;  // distance rows, already in the plane's colour
-};
 static std::vector<PreparedPlane> prepared;
 static size_t prepared_count = 0;
-static const Line *warned_level_lines = nullptr;
 
-static void PrepareSky(PreparedPlane &pp)
+// The distance light rows of a flat plane, in the plane's colour.
+static void PrepareFlatLight(PreparedPlane &pp)
 {
     const Visplane *pl = pp.plane;
-    int32_t texture = sky_texture;
-    pp.angle_offset = view_angle;
-    pp.mid = sky_texture_mid;
-    pp.flip = 0;
-    if (pl->picture < 0)
-    {
-        const uint32_t number = uint32_t(pl->picture) & 0x7FFFFFFFu;
-        const Line *line = number < uint32_t(numlines) ? &lines[number] : nullptr;
-        if (line == nullptr || line->side_num[0] == NO_SIDE || line->side_num[0] >= numsides)
-        {
-            // A sky that names no usable line shows the level's own sky.
-            if (warned_level_lines != lines)
-            {
-                warned_level_lines = lines;
-                fprintf(stderr, "R_DrawPlanes: sky line %u is not a line with a front side\n", number);
-            }
-        }
-        else
-        {
-            const Side &side = sides[line->side_num[0]];
-            texture = tex_translation[size_t(side.top_texture)];
-            pp.angle_offset = view_angle + uint32_t(side.texture_offset);
-            pp.mid = side.row_offset - 28 * FRACUNIT;
-            pp.flip = line->special == 272 ? 0u : 0xFFFFFFFFu;
-        }
-    }
-    else if (sky_replacement)
-    {
-        for (int i = 0; i < 3; ++i)
-            if (pl->picture == replacement_flats[i])
-                texture = replacement_textures[i];
-    }
-    if (texture < 0 || texture >= tex_count)
-        texture = 0;
-    pp.texture = texture;
-    pp.texture_rows = tex_height[size_t(texture)] >> FRACBITS;
-    pp.step = weapon_inverse_scale >> detail_shift;
-    if (system_variables.mouse_look && pp.texture_rows < 200)
-    {
-        pp.mid = fixed_t(int64_t(pp.mid) * pp.texture_rows / 228);
-        pp.step = fixed_t(int64_t(pp.texture_rows) * pp.step / 228);
-    }
-    pp.sky_map = system_variables.vis_invul_sky && fixed_colormap != nullptr ? fixed_colormap : light_table;
-    R_TextureColumnData(texture, 0);  // builds the composite on the main thread
-}
-
-// Swirled texels, one buffer per kind and flat (so that every plane of a
-// frame keeps its own while the parts draw), rebuilt when the level time
-// moves on.
-struct SwirlBuffer
-{
-    int32_t flat;
-    int32_t time;
-    uint8_t texels[4096];
-};
-static std::vector<std::unique_ptr<SwirlBuffer>> swirl_buffers[4];
-
-static const uint8_t *SwirledFlat(int32_t kind, int32_t flat)
-{
-    std::vector<std::unique_ptr<SwirlBuffer>> &list = swirl_buffers[kind - 1];
-    SwirlBuffer *b = nullptr;
-    for (const std::unique_ptr<SwirlBuffer> &candidate : list)
-        if (candidate->flat == flat)
-            b = candidate.get();
-    if (b == nullptr)
-    {
-        list.push_back(std::make_unique<SwirlBuffer>());
-        b = list.back().get();
-        b->flat = flat;
-        b->time = level_time + 1;
-    }
-    if (b->time != level_time)
-    {
-        b->time = level_time;
-        const uint8_t *source = R_FlatData(flat);
-        const int32_t *offsets = flat_distortion[kind - 1] + size_t(level_time & 255) * 4096;
-        for (int i = 0; i < 4096; ++i)
-            b->texels[i] = source[offsets[i] & 4095];
-    }
-    return b->texels;
-}
-
-static void PrepareFlat(PreparedPlane &pp)
-{
-    const Visplane *pl = pp.plane;
-    const int32_t picture = pl->picture < flat_count ? pl->picture : 0;
-    const int32_t t = flat_translation[size_t(picture)];
-    const int32_t kind = t >= -4 && t <= -1 ? -t : 0;
-    // The map of the flat drawn, so each frame of an animation has its own.
-    const int32_t drawn = kind != 0 ? picture : t;
-    pp.brightmap = system_variables.vis_brightmaps ? R_FlatBrightmap(drawn) : brightmap_none;
-    pp.x_flow = pp.y_flow = 0;
-    if (kind == 0 || flat_distortion[kind - 1] == nullptr)
-        pp.flat = R_FlatData(drawn);
-    else
-    {
-        pp.flat = SwirledFlat(kind, picture);
-        pp.x_flow = kind == 1 ? swirl_sine_offset : swirl_sine_offset >> 2;
-        pp.y_flow = kind == 1 ? swirl_cosine_offset : swirl_cosine_offset >> 2;
-    }
     const int64_t h = int64_t(pl->height) - view_z;
     pp.plane_height = fixed_t(h < 0 ? -h : h);
     int32_t level = (pl->light_level >> light_seg_shift) + extra_light * light_bright;
@@ -426,11 +261,14 @@ void R_PreparePlanes()
                 prepared.resize(prepared_count + 1);
             PreparedPlane &pp = prepared[prepared_count++];
             pp.plane = pl;
-            pp.sky = IsSkyPicture(pl->picture);
+            pp.sky = R_IsSkyPicture(pl->picture);
             if (pp.sky)
-                PrepareSky(pp);
+                R_PrepareSkyPlane(pp);
             else
-                PrepareFlat(pp);
+            {
+                R_PrepareFlatPlane(pp);
+                PrepareFlatLight(pp);
+            }
         }
 }
 

@@ -3,6 +3,7 @@
 // them as flat spans or sky columns.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "fixed_math.h"
 #include "karn/play/play_services.h"  // the sky the level loader sets
@@ -21,6 +22,9 @@ struct Visplane
     int32_t picture;  // flat number, or a negative line-sky value
     int32_t light_level;
     uint16_t color;
+    // The floor's sector special where the program keeps planes of
+    // different specials apart (scrolling floors), else 0.
+    int32_t special;
     int32_t min_x, max_x;
     // One guard entry before column 0 and after the last; use Top()/Bottom().
     uint16_t top_rows[kMaxViewColumns + 2];
@@ -42,7 +46,8 @@ extern int32_t plane_counter;
 // The frame's plane reset: clips, hash to the free list, row caches.
 void R_ClearPlanes();
 // The plane with exactly these keys, or a new empty one.
-Visplane *R_FindPlane(fixed_t height, int32_t picture, int32_t light_level, uint16_t color);
+Visplane *R_FindPlane(fixed_t height, int32_t picture, int32_t light_level, uint16_t color,
+                      int32_t special = 0);
 // Covers start .. stop of the current wall range, splitting when columns
 // of the overlap already hold rows.
 Visplane *R_CheckPlane(Visplane *plane, int32_t start, int32_t stop);
@@ -50,6 +55,36 @@ Visplane *R_ExtendVisplane(Visplane *plane, int32_t stop);
 Visplane *R_CopyVisplane(Visplane *plane, int32_t start, int32_t stop);
 // The start column of the wall range R_ExtendVisplane measures from.
 extern int32_t plane_range_start;
+// A plane of the frame with its sources resolved on the main thread, so that
+// the parts that draw it only read shared data.
+struct PreparedPlane
+{
+    Visplane *plane;
+    bool sky;
+    // Sky columns.
+    int32_t texture;
+    int32_t texture_rows;
+    uint32_t angle_offset;
+    uint32_t flip;
+    fixed_t mid;
+    fixed_t step;
+    const uint32_t *sky_map;
+    // Flat spans.
+    const uint8_t *flat;
+    const uint8_t *brightmap;
+    fixed_t plane_height;
+    fixed_t x_flow, y_flow;
+    std::vector<const uint32_t *> rows;  // distance rows, already in the plane's colour
+};
+
+// What each program gives the plane pass (its sky and its flats): whether a
+// picture shows the sky; the sky a plane shows (texture, offsets, light
+// row); the flat a plane draws with its brightmap and drift. The light rows
+// of a flat are the plane pass's own.
+bool R_IsSkyPicture(int32_t picture);
+void R_PrepareSkyPlane(PreparedPlane &pp);
+void R_PrepareFlatPlane(PreparedPlane &pp);
+
 // Draws every plane of the hash: the main thread prepares each plane's
 // sources, then view columns are drawn in parts.
 void R_DrawPlanes();

@@ -9,6 +9,7 @@
 #include "display/colour_tables.h"
 #include "karn/play/level_data.h"
 #include "karn/render/light_tables.h"
+#include "karn/render/render_variant.h"
 #include "system.h"
 
 static void FreeEntryTables(SectorColor &entry)
@@ -50,7 +51,7 @@ void R_BuildSectorColorTables(SectorColor *entry)
     }
     // Palette emulation writes palette colours only, so a tint that falls
     // between them takes the nearest one.
-    const bool palette_look = system_variables.vid_truecolor == 0 && palette_colors != nullptr &&
+    const bool palette_look = kTintToNearestPaletteColour && system_variables.vid_truecolor == 0 && palette_colors != nullptr &&
                               palette_tables.rgb555 != nullptr;
     for (size_t i = 0; i < count; ++i)
     {

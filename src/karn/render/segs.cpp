@@ -16,6 +16,7 @@
 #include "karn/render/bsp.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
+#include "karn/render/render_variant.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
@@ -526,7 +527,8 @@ static void SetTwoSided(DrawSeg &ds, WallHeights &w, const Line *line, const Sid
         w.world_top = w.world_high;
     mark_floor = !(w.world_low == w.world_bottom && back_sector->floor_pic == front_sector->floor_pic &&
                    back_sector->light_level == front_sector->light_level &&
-                   back_sector->color_index == front_sector->color_index);
+                   back_sector->color_index == front_sector->color_index &&
+                   (!kPlanesKeepSpecial || back_sector->special == front_sector->special));
     mark_ceiling = !(w.world_high == w.world_top && back_sector->ceiling_pic == front_sector->ceiling_pic &&
                      back_sector->light_level == front_sector->light_level &&
                      back_sector->color_index == front_sector->color_index);

@@ -12,6 +12,7 @@
 #include "display/drawing.h"
 #include "patch/patch_strings.h"
 #include "karn/render/brightmaps.h"
+#include "karn/render/render_variant.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
@@ -253,6 +254,28 @@ static Texture *ReadTexture(const TextureLumpEntry &e, int32_t record, const std
     return t;
 }
 
+// SKY1 .. SKY6, trailing blanks ignored, in any case.
+static bool IsSkyTextureName(const char *name)
+{
+    char n[9];
+    memcpy(n, name, 8);
+    n[8] = '\0';
+    for (int i = 7; i >= 0 && (n[i] == ' ' || n[i] == '\0'); --i)
+        n[i] = '\0';
+    return strlen(n) == 4 && strncasecmp(n, "SKY", 3) == 0 && n[3] >= '1' && n[3] <= '6';
+}
+
+// The height field of a patch's header; the texture's own height when the
+// lump is too short to hold one.
+static int32_t SkyPatchHeight(int32_t lump, int32_t fallback)
+{
+    const uint8_t *data = static_cast<const uint8_t *>(W_CachePictureNum(lump, PU_CACHE));
+    if (CachedBytes(lump) < 4)
+        return fallback;
+    const int32_t height = Read16(data + 2);
+    return height >= 1 ? height : fallback;
+}
+
 void R_InitTextures()
 {
     FreeTextureTables();
@@ -314,7 +337,7 @@ void R_InitTextures()
     for (const PnamesLumpEntry &p : pnames_lumps)
         W_ReleaseLumpNum(p.lump);
 
-    const int32_t wipcnt_lump = W_CheckNumForName("WIPCNT");
+    const int32_t wipcnt_lump = W_CheckNumForName(kMissingPatchLump);
     const int32_t wipcnt = UsablePatch(wipcnt_lump) ? wipcnt_lump : -1;
     const size_t n = size_t(total);
     tex_defs.assign(n, nullptr);
@@ -341,6 +364,8 @@ void R_InitTextures()
             fflush(stdout);
         }
         Texture *t = ReadTexture(texture_lumps[current], k - first_of_lump, lookup, wipcnt);
+        if (kSkyTexturesTakePatchHeight && IsSkyTextureName(t->name) && t->patch_count > 0 && t->patches[0].lump >= 0)
+            t->height = int16_t(SkyPatchHeight(t->patches[0].lump, t->height));
         tex_defs[size_t(k)] = t;
         tex_count = k + 1;
         tex_brightmap[size_t(k)] = R_TextureBrightmap(t->name);

@@ -1,6 +1,7 @@
 // View set-up: the window, projection and per-column tables for the chosen
-// screen size, detail, widescreen mode and field of view; the light-level
-// tables; the drawer choice; and the renderer's start-up order.
+// screen size, detail, widescreen mode and field of view, and the light-level
+// tables. Shared by the first and second game's programs; what differs (the
+// status bar, the reduced windows, the drawer set) is the program's own.
 #include "karn/render/view_setup.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "karn/render/brightmaps.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
+#include "karn/render/render_variant.h"
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_border.h"
@@ -75,18 +77,6 @@ std::vector<std::vector<LightRow>> light_by_scale;
 std::vector<LightRow> light_by_scale_fixed;
 std::vector<std::vector<LightRow>> light_by_distance;
 
-ColumnDrawer column_drawer = R_DrawColumn;
-ColumnDrawer base_column_drawer = R_DrawColumn;
-ColumnDrawer fuzz_column_drawer = R_DrawFuzzColumn;
-ColumnDrawer gray_fuzz_column_drawer = R_DrawGrayFuzzColumn;
-ColumnDrawer translated_column_drawer = R_DrawTranslatedColumn;
-ColumnDrawer span_drawer = R_DrawSpan;
-ColumnDrawer translucent_column_drawer = R_DrawTranslucentColumn;
-ColumnDrawer additive_column_drawer = R_DrawAdditiveColumn;
-ColumnDrawer ghost_column_drawer = R_DrawGhostColumn;
-ColumnDrawer ghost_translated_column_drawer = R_DrawGhostTranslatedColumn;
-ColumnDrawer shadow_column_drawer = R_DrawShadowColumn;
-
 int32_t requested_screen_size = 10;
 int32_t requested_detail = 0;
 int32_t view_size_changed = 0;
@@ -97,7 +87,6 @@ static const bool channel_clamp_filled = [] {
         channel_clamp[k] = uint8_t(k < 255 ? k : 255);
     return true;
 }();
-uint8_t *player_translations = nullptr;
 
 // ----------------------------------------------------------------------
 // Size request
@@ -158,36 +147,23 @@ void R_InitLightTables()
 // R_ApplyViewSize
 // ----------------------------------------------------------------------
 
-static void SetDrawers()
-{
-    const bool low = detail_shift != 0;
-    column_drawer = base_column_drawer = low ? R_DrawColumnLow : R_DrawColumn;
-    fuzz_column_drawer = low ? R_DrawFuzzColumnLow : R_DrawFuzzColumn;
-    gray_fuzz_column_drawer = low ? R_DrawGrayFuzzColumnLow : R_DrawGrayFuzzColumn;
-    translated_column_drawer = low ? R_DrawTranslatedColumnLow : R_DrawTranslatedColumn;
-    span_drawer = low ? R_DrawSpanLow : R_DrawSpan;
-    translucent_column_drawer = low ? R_DrawTranslucentColumnLow : R_DrawTranslucentColumn;
-    additive_column_drawer = low ? R_DrawAdditiveColumnLow : R_DrawAdditiveColumn;
-    ghost_column_drawer = low ? R_DrawGhostColumnLow : R_DrawGhostColumn;
-    ghost_translated_column_drawer = low ? R_DrawGhostTranslatedColumnLow : R_DrawGhostTranslatedColumn;
-    shadow_column_drawer = low ? R_DrawShadowColumnLow : R_DrawShadowColumn;
-}
-
 static void SetWindow(int32_t s, int32_t W, int32_t Wn, int32_t H, int32_t m)
 {
+    const int32_t bar = kStatusBarRows * m;
     if (s >= 10)
     {
         scaled_view_width_nonwide = Wn;
         scaled_view_width = W;
-        view_height = s == 10 ? H - 32 * m : H;
+        view_height = s == 10 ? H - bar : H;
         return;
     }
     scaled_view_width_nonwide = 32 * s * m;
-    view_height = ((s * 168 / 10) & ~7) * m;
+    view_height = R_ReducedViewHeight(s, m);
     scaled_view_width = scaled_view_width_nonwide;
-    if (system_variables.vid_widescreen && H > 32 * m)
+    if (system_variables.vid_widescreen && H > bar)
     {
-        const int64_t wide = int64_t(view_height) * W / (H - 32 * m) / (8 * m) * 8 * m;
+        const int32_t step = kWideViewStep * m;
+        const int64_t wide = int64_t(view_height) * W / (H - bar) / step * step;
         scaled_view_width = int32_t(wide < W ? wide : W);
     }
 }
@@ -231,14 +207,16 @@ void R_ApplyViewSize()
     fov_tangent = FineTangent[tangent_index];
     projection_scale = FixedDiv(center_x_frac, fov_tangent);
 
-    SetDrawers();
+    R_ChooseDrawers(detail_shift != 0);
 
     view_window_x = (W - scaled_view_width) >> 1;
     column_offset.resize(size_t(scaled_view_width));
     for (int32_t i = 0; i < scaled_view_width; ++i)
         column_offset[size_t(i)] = H * (view_window_x + i);
 
-    view_window_y = scaled_view_width == W ? 0 : (H - 32 * m - view_height) >> 1;
+    view_window_y = scaled_view_width == W ? 0 : (H - kStatusBarRows * m - view_height) >> 1;
+    if (kEvenViewTop)
+        view_window_y &= ~1;
     row_address.resize(size_t(view_height));
     for (int32_t j = 0; j < view_height; ++j)
         row_address[size_t(j)] = FrameBuffer != nullptr ? FrameBuffer + view_window_y + j : nullptr;
@@ -353,61 +331,3 @@ LightRow R_SectorColormapRow(LightRow row)
     return table + offset;
 }
 
-// ----------------------------------------------------------------------
-// Start-up
-// ----------------------------------------------------------------------
-
-static void Dot()
-{
-    printf(".");
-    fflush(stdout);
-}
-
-static int32_t CountLumps(const char *name)
-{
-    int32_t count = 0;
-    for (int32_t i = 0; i < numlumps; ++i)
-        if (strncasecmp(lumpinfo[i]->name, name, 8) == 0)
-            ++count;
-    return count;
-}
-
-void R_Init()
-{
-    if (CountLumps("PLAYPAL") > 1)
-        single_playpal = 0;
-    if (CountLumps("COLORMAP") > 1)
-        single_colormap = 0;
-    R_InitFlats();
-    Dot();
-    R_InitBrightmaps();
-    Dot();
-    R_InitTextures();
-    Dot();
-    R_InitSpriteLumps();
-    Dot();
-    R_InitColormaps();
-    Dot();
-    R_InitTextTranslations();
-    Dot();
-    for (int32_t k = 0; k < 511; ++k)
-        channel_clamp[k] = uint8_t(k < 255 ? k : 255);
-    I_InitColorTables();
-    Dot();
-    Dot();
-    R_SetViewSize(system_variables.dp_screen_size, system_variables.dp_detail_level);
-    Dot();
-    R_InitLightTables();
-    Dot();
-    R_InitSkyMap();
-    Dot();
-    if (player_translations == nullptr)
-        player_translations = static_cast<uint8_t *>(Z_Malloc(768, PU_STATIC, nullptr));
-    for (int32_t t = 0; t < 3; ++t)
-        for (int32_t k = 0; k < 256; ++k)
-            player_translations[t * 256 + k] =
-                uint8_t(k >= 112 && k <= 127 ? (96 - 32 * t) + (k & 15) : k);
-    Dot();
-    printf("]");
-    fflush(stdout);
-}

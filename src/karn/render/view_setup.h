@@ -97,10 +97,14 @@ extern uint8_t channel_clamp[511];
 // Three 256-byte player colour translations (map object translation bits 1-3).
 extern uint8_t *player_translations;
 
+// Sets the drawer pointers for the detail level (each program its own set).
+void R_ChooseDrawers(bool low);
 // Stores the request; the frame display applies it before the next frame.
 void R_SetViewSize(int32_t size, int32_t detail);
 void R_InitLightTables();
 void R_ApplyViewSize();
+// The first game's renderer start-up (the second game's is in
+// velmora/render/renderer_data.h).
 void R_Init();
 // The same light row in the current colour's table (coloured sector light).
 LightRow R_SectorColormapRow(LightRow row);

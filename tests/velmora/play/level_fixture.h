@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "karn/play/level_data.h"
+#include "karn/render/textures.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/level_snapshot.h"
@@ -23,12 +24,13 @@
 namespace fixture {
 
 // What the loader looks names up in: flats FLOOR1 and F_SKY1, textures WALL
-// and SKY1 after a dummy.
+// and SKY1 after a dummy, and the textures' patch.
 inline WadBuilder VelmoraLevelArchive()
 {
     WadBuilder b(false);
     b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY1", Flat(2)).Add("F_END");
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
+    b.Add("WALLPAT", SolidPicture(64, 128, 5));
     return b;
 }
 
@@ -52,6 +54,10 @@ inline void LoadVelmoraLevel(const WadBuilder &wad, int32_t episode = 1, int32_t
         throw std::runtime_error("cannot add " + path);
     W_BuildHashTable();
     SetArgs(args);
+    // The flat and texture tables the loader looks names up in, as the
+    // program's renderer start-up builds them.
+    R_InitFlats();
+    R_InitTextures();
     Z_FreeTags(PU_LEVEL, PU_LEVSPEC);
     P_LoadLevelMap(episode, map, replacement_episode_data);
 }

@@ -16,7 +16,7 @@ extern void (*standin_used_line_hook)(MapObject *user, Line *line);
 extern void (*standin_shot_line_hook)(MapObject *shooter, Line *line);
 extern void (*standin_mover_hook)(const char *operation, Line *line, int32_t kind, int32_t amount);
 extern void (*standin_teleport_hook)(Line *line, int side, MapObject *thing);
-extern void (*standin_sound_hook)(void *origin, int32_t sound);
+extern void (*standin_sound_started)(void *origin, int32_t sound);
 // text null: only the countdown was set.
 extern void (*standin_notice_hook)(const char *text, int32_t health, int32_t max_health, int32_t tics);
 
@@ -67,7 +67,7 @@ public:
         standin_teleport_hook = [](Line *l, int side, MapObject *t) {
             current_->lines.push_back({"teleport", t, l, side, 0});
         };
-        standin_sound_hook = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
+        standin_sound_started = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
         standin_notice_hook = [](const char *text, int32_t health, int32_t max_health, int32_t tics) {
             current_->notices.push_back({text != nullptr ? text : "", text == nullptr, health, max_health, tics});
         };
@@ -80,7 +80,7 @@ public:
         standin_shot_line_hook = nullptr;
         standin_mover_hook = nullptr;
         standin_teleport_hook = nullptr;
-        standin_sound_hook = nullptr;
+        standin_sound_started = nullptr;
         standin_notice_hook = nullptr;
         current_ = nullptr;
     }

@@ -1,0 +1,179 @@
+// The first game's plane sources: the sky set-up with its replacement skies
+// and its look-up/down scaling, the sky a plane shows, and the flat a plane
+// draws (animated, or swirled liquid flats with their drift).
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "config/system_variables.h"
+#include "karn/play/animations.h"
+#include "karn/play/level_data.h"
+#include "karn/play/play_tic.h"
+#include "karn/render/brightmaps.h"
+#include "karn/render/drawers.h"
+#include "karn/render/light_tables.h"
+#include "karn/render/planes.h"
+#include "karn/render/textures.h"
+#include "karn/render/view_frame.h"
+#include "karn/render/view_setup.h"
+#include "w_wad/lump_directory.h"
+
+static const Line *warned_level_lines = nullptr;
+
+// ----------------------------------------------------------------------
+// Sky set-up
+// ----------------------------------------------------------------------
+
+static bool sky_replacement_checked = false;
+static bool sky_replacement = false;
+static int32_t replacement_flats[3];
+static int32_t replacement_textures[3];
+
+bool R_IsSkyPicture(int32_t picture)
+{
+    if (picture == sky_flat || picture < 0)
+        return true;
+    if (sky_replacement)
+        for (int32_t flat : replacement_flats)
+            if (picture == flat)
+                return true;
+    return false;
+}
+
+void R_InitSkyMap()
+{
+    if (sky_texture == -1)
+        return;
+    if (sky_texture >= 0 && sky_texture < tex_count && (tex_height[size_t(sky_texture)] >> FRACBITS) >= 200)
+        sky_texture_mid = 200 * FRACUNIT;
+    else if (system_variables.mouse_look)
+        sky_texture_mid = -28 * FRACUNIT;
+    else
+        sky_texture_mid = 100 * FRACUNIT;
+    if (sky_replacement_checked)
+        return;
+    sky_replacement_checked = true;
+    static const char *const flats[3] = {"F_RSKY1", "F_RSKY2", "F_RSKY3"};
+    static const char *const skies[3] = {"SKY1", "SKY2", "SKY3"};
+    for (const char *name : flats)
+        if (W_CheckNumForName(name) < 1)
+            return;
+    for (int i = 0; i < 3; ++i)
+    {
+        replacement_flats[i] = R_FlatNumForName(flats[i]);
+        const int32_t t = R_TextureNumForNameOrMissing(skies[i]);
+        if (t < 0)
+            fprintf(stderr, "R_TextureNumForName: %.8s not found\n", skies[i]);
+        replacement_textures[i] = t < 0 ? 0 : t;
+    }
+    sky_replacement = true;
+}
+
+// ----------------------------------------------------------------------
+// A plane's sources
+// ----------------------------------------------------------------------
+
+void R_PrepareSkyPlane(PreparedPlane &pp)
+{
+    const Visplane *pl = pp.plane;
+    int32_t texture = sky_texture;
+    pp.angle_offset = view_angle;
+    pp.mid = sky_texture_mid;
+    pp.flip = 0;
+    if (pl->picture < 0)
+    {
+        const uint32_t number = uint32_t(pl->picture) & 0x7FFFFFFFu;
+        const Line *line = number < uint32_t(numlines) ? &lines[number] : nullptr;
+        if (line == nullptr || line->side_num[0] == NO_SIDE || line->side_num[0] >= numsides)
+        {
+            // A sky that names no usable line shows the level's own sky.
+            if (warned_level_lines != lines)
+            {
+                warned_level_lines = lines;
+                fprintf(stderr, "R_DrawPlanes: sky line %u is not a line with a front side\n", number);
+            }
+        }
+        else
+        {
+            const Side &side = sides[line->side_num[0]];
+            texture = tex_translation[size_t(side.top_texture)];
+            pp.angle_offset = view_angle + uint32_t(side.texture_offset);
+            pp.mid = side.row_offset - 28 * FRACUNIT;
+            pp.flip = line->special == 272 ? 0u : 0xFFFFFFFFu;
+        }
+    }
+    else if (sky_replacement)
+    {
+        for (int i = 0; i < 3; ++i)
+            if (pl->picture == replacement_flats[i])
+                texture = replacement_textures[i];
+    }
+    if (texture < 0 || texture >= tex_count)
+        texture = 0;
+    pp.texture = texture;
+    pp.texture_rows = tex_height[size_t(texture)] >> FRACBITS;
+    pp.step = weapon_inverse_scale >> detail_shift;
+    if (system_variables.mouse_look && pp.texture_rows < 200)
+    {
+        pp.mid = fixed_t(int64_t(pp.mid) * pp.texture_rows / 228);
+        pp.step = fixed_t(int64_t(pp.texture_rows) * pp.step / 228);
+    }
+    pp.sky_map = system_variables.vis_invul_sky && fixed_colormap != nullptr ? fixed_colormap : light_table;
+    R_TextureColumnData(texture, 0);  // builds the composite on the main thread
+}
+
+// Swirled texels, one buffer per kind and flat (so that every plane of a
+// frame keeps its own while the parts draw), rebuilt when the level time
+// moves on.
+struct SwirlBuffer
+{
+    int32_t flat;
+    int32_t time;
+    uint8_t texels[4096];
+};
+static std::vector<std::unique_ptr<SwirlBuffer>> swirl_buffers[4];
+
+static const uint8_t *SwirledFlat(int32_t kind, int32_t flat)
+{
+    std::vector<std::unique_ptr<SwirlBuffer>> &list = swirl_buffers[kind - 1];
+    SwirlBuffer *b = nullptr;
+    for (const std::unique_ptr<SwirlBuffer> &candidate : list)
+        if (candidate->flat == flat)
+            b = candidate.get();
+    if (b == nullptr)
+    {
+        list.push_back(std::make_unique<SwirlBuffer>());
+        b = list.back().get();
+        b->flat = flat;
+        b->time = level_time + 1;
+    }
+    if (b->time != level_time)
+    {
+        b->time = level_time;
+        const uint8_t *source = R_FlatData(flat);
+        const int32_t *offsets = flat_distortion[kind - 1] + size_t(level_time & 255) * 4096;
+        for (int i = 0; i < 4096; ++i)
+            b->texels[i] = source[offsets[i] & 4095];
+    }
+    return b->texels;
+}
+
+void R_PrepareFlatPlane(PreparedPlane &pp)
+{
+    const Visplane *pl = pp.plane;
+    const int32_t picture = pl->picture < flat_count ? pl->picture : 0;
+    const int32_t t = flat_translation[size_t(picture)];
+    const int32_t kind = t >= -4 && t <= -1 ? -t : 0;
+    // The map of the flat drawn, so each frame of an animation has its own.
+    const int32_t drawn = kind != 0 ? picture : t;
+    pp.brightmap = system_variables.vis_brightmaps ? R_FlatBrightmap(drawn) : brightmap_none;
+    pp.x_flow = pp.y_flow = 0;
+    if (kind == 0 || flat_distortion[kind - 1] == nullptr)
+        pp.flat = R_FlatData(drawn);
+    else
+    {
+        pp.flat = SwirledFlat(kind, picture);
+        pp.x_flow = kind == 1 ? swirl_sine_offset : swirl_sine_offset >> 2;
+        pp.y_flow = kind == 1 ? swirl_cosine_offset : swirl_cosine_offset >> 2;
+    }
+}

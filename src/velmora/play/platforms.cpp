@@ -1,0 +1,219 @@
+// The second game's platforms. They differ from the first game's in their
+// kinds (no fast lift; a raise to the next floor that keeps its flat), their
+// moving sound every 32 tics, the raised platforms of kinds 3 and 4 staying
+// in their sectors for good, and a table one entry smaller; the plane
+// movement and neighbour searches are the first game's.
+#include "velmora/play/platforms.h"
+
+#include <cstring>
+
+#include "karn/play/plane_movement.h"
+#include "karn/play/random.h"
+#include "system.h"
+#include "velmora/play/play_services.h"
+#include "velmora/play/sound_table.h"
+#include "zone.h"
+
+// Slots are filled in index order; a slot is null or holds a platform whose
+// thinker is still in the thinker list.
+PlatMover *active_plats[MAXPLATS];
+
+void P_ClearActivePlats()
+{
+    memset(active_plats, 0, sizeof(active_plats));
+}
+
+/* -------------------------------------------------------------------------
+ * The thinker
+ * ------------------------------------------------------------------------- */
+
+static void PlatSound(const PlatMover *plat, int32_t sound)
+{
+    S_StartObjectSound(&plat->sector->sound_origin, sound);
+}
+
+static bool RaisesOnce(const PlatMover *plat)
+{
+    return plat->type == PLAT_RAISE_AND_CHANGE || plat->type == PLAT_RAISE_TO_NEAREST_AND_CHANGE ||
+           plat->type == PLAT_RAISE_TO_NEAREST;
+}
+
+static void PlatUp(PlatMover *plat)
+{
+    const int32_t result = P_MovePlane(plat->sector, plat->speed, plat->high, plat->crush, PLANE_FLOOR, 1);
+    if (!(level_time & 31))
+        PlatSound(plat, sfx_stnmov);
+    if (RaisesOnce(plat) && !(level_time & 7))
+        PlatSound(plat, sfx_stnmov);
+    if (result == PLANE_CRUSHED && plat->crush == 0)
+    {
+        // Something is in the way: the lift goes back down.
+        plat->count = plat->wait;
+        plat->status = PLAT_DOWN;
+        PlatSound(plat, sfx_pstart);
+    }
+    else if (result == PLANE_PASTDEST)
+    {
+        plat->count = plat->wait;
+        plat->status = PLAT_WAITING;
+        PlatSound(plat, sfx_pstop);
+        // Kinds 3 and 4 stay: they wait with a count of 0, which counts down
+        // past 0 and does not come back to it, and keep their sector.
+        if (plat->type == PLAT_DOWN_WAIT_UP_STAY || plat->type == PLAT_RAISE_AND_CHANGE)
+            P_RemoveActivePlat(plat);
+    }
+}
+
+static void PlatDown(PlatMover *plat)
+{
+    if (P_MovePlane(plat->sector, plat->speed, plat->low, 0, PLANE_FLOOR, -1) == PLANE_PASTDEST)
+    {
+        plat->count = plat->wait;
+        plat->status = PLAT_WAITING;
+        PlatSound(plat, sfx_pstop);
+    }
+    else if (!(level_time & 31))
+        PlatSound(plat, sfx_stnmov);
+}
+
+void P_PlatThinker(Thinker *thinker)
+{
+    PlatMover *plat = reinterpret_cast<PlatMover *>(thinker);
+    Sector *sector = plat->sector;
+    sector->sound_origin.z = sector->floor_height;
+
+    switch (plat->status)
+    {
+    case PLAT_UP:
+        PlatUp(plat);
+        break;
+    case PLAT_DOWN:
+        PlatDown(plat);
+        break;
+    case PLAT_WAITING:
+        if (--plat->count == 0)
+        {
+            plat->status = sector->floor_height == plat->low ? PLAT_UP : PLAT_DOWN;
+            PlatSound(plat, sfx_pstart);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+/* -------------------------------------------------------------------------
+ * Starting and stopping
+ * ------------------------------------------------------------------------- */
+
+// Stopped platforms of the tag run again the way they went.
+static void ActivateInStasis(int32_t tag)
+{
+    for (PlatMover *plat : active_plats)
+        if (plat != nullptr && plat->tag == tag && plat->status == PLAT_IN_STASIS)
+        {
+            plat->status = plat->old_status;
+            plat->thinker.function = P_PlatThinker;
+        }
+}
+
+int32_t EV_StartPlatform(Line *line, int32_t kind, int32_t amount)
+{
+    if (kind == PLAT_PERPETUAL_RAISE)
+        ActivateInStasis(line->tag);
+
+    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
+        // Cleared, so the fields a kind does not set are 0 in saved games.
+        PlatMover *plat = static_cast<PlatMover *>(Z_Malloc(sizeof(PlatMover), PU_LEVSPEC, nullptr));
+        memset(plat, 0, sizeof(*plat));
+        P_AddThinker(&plat->thinker);
+        plat->type = kind;
+        plat->sector = sector;
+        sector->special_data = plat;
+        plat->thinker.function = P_PlatThinker;
+        plat->crush = 0;
+        plat->tag = line->tag;
+        sector->sound_origin.z = sector->floor_height;
+
+        switch (kind)
+        {
+        case PLAT_PERPETUAL_RAISE:
+            plat->speed = PLATSPEED;
+            plat->low = P_LowestNeighbourFloor(sector);
+            plat->high = P_HighestNeighbourFloor(sector);
+            if (plat->high < sector->floor_height)
+                plat->high = sector->floor_height;
+            plat->wait = PLATWAIT_TICS;
+            // The first way is a play random number, drawn here in sector
+            // order; demos depend on it.
+            plat->status = P_NextRandom() & 1;
+            PlatSound(plat, sfx_pstart);
+            break;
+        case PLAT_DOWN_WAIT_UP_STAY:
+            plat->speed = 4 * PLATSPEED;
+            plat->low = P_LowestNeighbourFloor(sector);
+            plat->high = sector->floor_height;
+            plat->wait = PLATWAIT_TICS;
+            plat->status = PLAT_DOWN;
+            PlatSound(plat, sfx_pstart);
+            break;
+        case PLAT_RAISE_AND_CHANGE:
+            plat->speed = PLATSPEED / 2;
+            sector->floor_pic = line->front_sector->floor_pic;
+            plat->high = sector->floor_height + amount * FRACUNIT;
+            plat->wait = 0;
+            plat->status = PLAT_UP;
+            PlatSound(plat, sfx_stnmov);
+            break;
+        case PLAT_RAISE_TO_NEAREST_AND_CHANGE:
+        case PLAT_RAISE_TO_NEAREST:
+            plat->speed = kind == PLAT_RAISE_TO_NEAREST ? PLATSPEED : PLATSPEED / 2;
+            if (kind == PLAT_RAISE_TO_NEAREST_AND_CHANGE)
+                sector->floor_pic = line->front_sector->floor_pic;
+            plat->high = P_FindNextHighestFloor(sector, sector->floor_height);
+            plat->wait = 0;
+            plat->status = PLAT_UP;
+            sector->special = 0;
+            PlatSound(plat, sfx_stnmov);
+            break;
+        default:
+            break;
+        }
+        P_AddActivePlat(plat);
+    });
+}
+
+void EV_StopPlatforms(Line *line)
+{
+    for (PlatMover *plat : active_plats)
+        if (plat != nullptr && plat->status != PLAT_IN_STASIS && plat->tag == line->tag)
+        {
+            plat->old_status = plat->status;
+            plat->status = PLAT_IN_STASIS;
+            plat->thinker.function = nullptr;
+        }
+}
+
+void P_AddActivePlat(PlatMover *plat)
+{
+    for (PlatMover *&slot : active_plats)
+        if (slot == nullptr)
+        {
+            slot = plat;
+            return;
+        }
+    I_Error("P_AddActivePlat: no more plats!");
+}
+
+void P_RemoveActivePlat(PlatMover *plat)
+{
+    for (PlatMover *&slot : active_plats)
+        if (slot == plat)
+        {
+            plat->sector->special_data = nullptr;
+            P_RemoveThinker(&plat->thinker);
+            slot = nullptr;
+            return;
+        }
+    I_Error("P_RemoveActivePlat: can't find plat!");
+}

@@ -1,0 +1,22 @@
+// The second game's brightmaps: twelve fixed tables of the palette indexes
+// drawn full bright, and the rules that give wall textures, flats and thing
+// sprites theirs. The shared texture and plane code asks through the same
+// two look-ups as the first game's (karn/render/brightmaps.h).
+#pragma once
+#include <cstdint>
+
+constexpr int32_t kFixedBrightmaps = 12;
+
+// Fixed brightmap n (0 .. 11); 256 bytes, 1 = full bright.
+const uint8_t *R_FixedBrightmap(int32_t number);
+
+// The flat numbers of the five glowing flats, found by R_Init.
+extern int32_t bright_flats[5];
+void R_FindBrightFlats();
+
+// Chosen once per texture at start-up, whatever vis_brightmaps says.
+const uint8_t *R_TextureBrightmap(const char *name);
+// Brightmap 1 for the glowing flats while vis_brightmaps is on, else 0.
+const uint8_t *R_FlatBrightmap(int32_t flat);
+// A thing sprite's brightmap by its state number and vis_brightmaps.
+const uint8_t *R_SpriteBrightmapForState(int32_t state);

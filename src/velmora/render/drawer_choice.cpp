@@ -1,0 +1,24 @@
+// The second game's drawer set for each detail level (the drawers are the
+// shared ones of karn/render/drawers.cpp with this program's blend weights).
+#include "velmora/render/drawer_choice.h"
+
+#include "karn/render/drawers.h"
+
+ColumnDrawer column_drawer = R_DrawColumn;
+ColumnDrawer base_column_drawer = R_DrawColumn;
+ColumnDrawer span_drawer = R_DrawSpan;
+ColumnDrawer translucent_column_drawer = R_DrawTranslucentColumn;
+ColumnDrawer translucent_translated_column_drawer = R_DrawTranslucentTranslatedColumn;
+ColumnDrawer additive_column_drawer = R_DrawAdditiveColumn;
+ColumnDrawer blend_column_drawer = R_DrawBlendColumn;
+
+void R_ChooseDrawers(bool low)
+{
+    column_drawer = base_column_drawer = low ? R_DrawColumnLow : R_DrawColumn;
+    span_drawer = low ? R_DrawSpanLow : R_DrawSpan;
+    translucent_column_drawer = low ? R_DrawTranslucentColumnLow : R_DrawTranslucentColumn;
+    translucent_translated_column_drawer =
+        low ? R_DrawTranslucentTranslatedColumnLow : R_DrawTranslucentTranslatedColumn;
+    additive_column_drawer = low ? R_DrawAdditiveColumnLow : R_DrawAdditiveColumn;
+    blend_column_drawer = low ? R_DrawBlendColumnLow : R_DrawBlendColumn;
+}
