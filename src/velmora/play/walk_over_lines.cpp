@@ -3,7 +3,12 @@
 // and the teleports, and which of them work only once.
 #include "velmora/play/collision.h"
 #include "velmora/play/play_services.h"
-#include "velmora/play/sector_movers.h"
+#include "karn/play/active_ceilings.h"
+#include "karn/play/lights.h"
+#include "velmora/play/ceilings.h"
+#include "velmora/play/doors.h"
+#include "velmora/play/floors.h"
+#include "velmora/play/platforms.h"
 #include "velmora/play/teleport.h"
 
 static constexpr fixed_t DOOR_SPEED = 2 * FRACUNIT;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "velmora/play/collision.h"
+#include "velmora/play/doors.h"
+#include "velmora/play/floors.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/standin_hooks.h"
 
@@ -571,27 +573,37 @@ TEST(VelmoraCollision, TheThingStoodOn)
 // Lines: walk-over actions, shot walls, clipped feet
 // ----------------------------------------------------------------------
 
+// What crossing line 0 (tagged 5, as room 1 is) starts.
+enum class Started
+{
+    nothing,
+    door,      // a door mover of the kind at the speed in room 1
+    stairs,    // a floor mover in room 1 rising the step
+    teleport,  // the teleport, from the line's front side
+};
+
 struct CrossCase
 {
     const char *what;
     int16_t special;
     bool player;
-    std::string call;  // "" for none
-    int32_t kind, amount;
+    Started started;
+    int32_t kind;
+    fixed_t amount;
     int16_t special_after;
 };
 
 const CrossCase cross_cases[] = {
-    {"a monster crossing a door line does nothing", 2, false, "", 0, 0, 2},
-    {"a player crossing it opens the door once", 2, true, "EV_StartDoor", 3, 2 * U, 0},
-    {"a monster crossing a monster teleport", 125, false, "teleport", 0, 0, 0},
-    {"a player passes a monster teleport and the line stays", 125, true, "", 0, 0, 125},
-    {"a monster crossing a repeatable teleport", 97, false, "teleport", 0, 0, 97},
-    {"a repeatable door line stays", 86, true, "EV_StartDoor", 3, 2 * U, 86},
-    {"a fast door", 100, true, "EV_StartDoor", 0, 6 * U, 100},
-    {"stairs of 16", 106, true, "EV_BuildStairSteps", 0, 16 * U, 0},
-    {"a monster opening a door of special 4", 4, false, "EV_StartDoor", 0, 2 * U, 0},
-    {"a special that walks over to nothing", 200, true, "", 0, 0, 200},
+    {"a monster crossing a door line does nothing", 2, false, Started::nothing, 0, 0, 2},
+    {"a player crossing it opens the door once", 2, true, Started::door, DOOR_OPEN, 2 * U, 0},
+    {"a monster crossing a monster teleport", 125, false, Started::teleport, 0, 0, 0},
+    {"a player passes a monster teleport and the line stays", 125, true, Started::nothing, 0, 0, 125},
+    {"a monster crossing a repeatable teleport", 97, false, Started::teleport, 0, 0, 97},
+    {"a repeatable door line stays", 86, true, Started::door, DOOR_OPEN, 2 * U, 86},
+    {"a fast door", 100, true, Started::door, DOOR_NORMAL, 6 * U, 100},
+    {"stairs of 16", 106, true, Started::stairs, 0, 16 * U, 0},
+    {"a monster opening a door of special 4", 4, false, Started::door, DOOR_NORMAL, 2 * U, 0},
+    {"a special that walks over to nothing", 200, true, Started::nothing, 0, 0, 200},
 };
 
 TEST(VelmoraCollision, WalkOverLines)
@@ -601,29 +613,51 @@ TEST(VelmoraCollision, WalkOverLines)
         SCOPED_TRACE(c.what);
         fixture::WorldGuard guard;
         fixture::CallRecorder calls;
-        fixture::LoadRooms({fixture::Room{0, 128}, fixture::Room{0, 128}});
+        fixture::LoadRooms({fixture::Room{0, 128}, fixture::Room{0, 128, "FLOOR1", 0, 5}});
         WriteTypes();
         lines[0].special = c.special;
+        lines[0].tag = 5;
         MapObject *mo = Spawn(kMover, 120 * U, 64 * U);
         if (c.player)
             mo->player = SomePlayer();
         ASSERT_TRUE(P_AttemptMove(mo, 136 * U, 64 * U));
         EXPECT_EQ(special_line_count, -1);
-        if (c.call.empty())
+        EXPECT_EQ(sectors[0].special_data, nullptr);
+        switch (c.started)
         {
-            EXPECT_TRUE(calls.lines.empty());
+        case Started::nothing:
+        case Started::teleport:
+            EXPECT_EQ(sectors[1].special_data, nullptr);
+            break;
+        case Started::door:
+        {
+            const DoorMover *door = static_cast<const DoorMover *>(sectors[1].special_data);
+            ASSERT_NE(door, nullptr);
+            EXPECT_EQ(door->thinker.function, P_DoorThinker);
+            EXPECT_EQ(door->type, c.kind);
+            EXPECT_EQ(door->speed, c.amount);
+            break;
+        }
+        case Started::stairs:
+        {
+            const FloorMover *step = static_cast<const FloorMover *>(sectors[1].special_data);
+            ASSERT_NE(step, nullptr);
+            EXPECT_EQ(step->direction, 1);
+            EXPECT_EQ(step->destination, c.amount);  // the floor is at 0
+            break;
+        }
+        }
+        if (c.started == Started::teleport)
+        {
+            ASSERT_EQ(calls.lines.size(), 1u);
+            EXPECT_EQ(calls.lines[0].what, "teleport");
+            EXPECT_EQ(calls.lines[0].line, &lines[0]);
+            EXPECT_EQ(calls.lines[0].side, 0);
+            EXPECT_EQ(calls.lines[0].thing, mo);
         }
         else
         {
-            ASSERT_EQ(calls.lines.size(), 1u);
-            EXPECT_EQ(calls.lines[0].what, c.call);
-            EXPECT_EQ(calls.lines[0].line, &lines[0]);
-            EXPECT_EQ(calls.lines[0].kind, c.kind);  // a teleport's: the side came from
-            EXPECT_EQ(calls.lines[0].amount, c.amount);
-            if (c.call == "teleport")
-            {
-                EXPECT_EQ(calls.lines[0].thing, mo);
-            }
+            EXPECT_TRUE(calls.lines.empty());
         }
         EXPECT_EQ(lines[0].special, c.special_after);
     }
@@ -633,13 +667,15 @@ TEST(VelmoraCollision, AMoveThatDoesNotCrossTriggersNothing)
 {
     fixture::WorldGuard guard;
     fixture::CallRecorder calls;
-    fixture::LoadRooms({fixture::Room{0, 128}, fixture::Room{0, 128}});
+    fixture::LoadRooms({fixture::Room{0, 128}, fixture::Room{0, 128, "FLOOR1", 0, 5}});
     WriteTypes();
     lines[0].special = 2;
+    lines[0].tag = 5;
     MapObject *mo = Spawn(kMover, 110 * U, 64 * U);
     mo->player = SomePlayer();
     ASSERT_TRUE(P_AttemptMove(mo, 120 * U, 64 * U));
     EXPECT_TRUE(calls.lines.empty());
+    EXPECT_EQ(sectors[1].special_data, nullptr);
     EXPECT_EQ(lines[0].special, 2);
 }
 

@@ -1,6 +1,6 @@
 // The test-side hooks of the stand-ins that the world code calls before
-// their real modules exist (damage, pickups, line activation, movers,
-// teleports, sounds), and one recorder that watches them all for a test's
+// their real modules exist (damage, pickups, line activation, teleports,
+// sounds), and one recorder that watches them all for a test's
 // life.
 #pragma once
 #include <cstdint>
@@ -14,7 +14,6 @@ extern void (*standin_damage_hook)(MapObject *target, MapObject *inflictor, MapO
 extern void (*standin_pickup_hook)(MapObject *item, MapObject *toucher);
 extern void (*standin_used_line_hook)(MapObject *user, Line *line);
 extern void (*standin_shot_line_hook)(MapObject *shooter, Line *line);
-extern void (*standin_mover_hook)(const char *operation, Line *line, int32_t kind, int32_t amount);
 extern void (*standin_teleport_hook)(Line *line, int side, MapObject *thing);
 extern void (*standin_sound_started)(void *origin, int32_t sound);
 // text null: only the countdown was set.
@@ -29,10 +28,10 @@ struct DamageCall
 };
 struct LineCall
 {
-    std::string what;  // "used", "shot", "teleport" or the mover operation
+    std::string what;  // "used", "shot" or "teleport"
     MapObject *thing;
     Line *line;
-    int32_t kind, amount;
+    int32_t side;  // a teleport's: the side it was crossed from
 };
 struct NoticeCall
 {
@@ -59,13 +58,10 @@ public:
         standin_pickup_hook = [](MapObject *item, MapObject *toucher) {
             current_->pickups.push_back({item, toucher});
         };
-        standin_used_line_hook = [](MapObject *u, Line *l) { current_->lines.push_back({"used", u, l, 0, 0}); };
-        standin_shot_line_hook = [](MapObject *s, Line *l) { current_->lines.push_back({"shot", s, l, 0, 0}); };
-        standin_mover_hook = [](const char *op, Line *l, int32_t k, int32_t a) {
-            current_->lines.push_back({op, nullptr, l, k, a});
-        };
+        standin_used_line_hook = [](MapObject *u, Line *l) { current_->lines.push_back({"used", u, l, 0}); };
+        standin_shot_line_hook = [](MapObject *s, Line *l) { current_->lines.push_back({"shot", s, l, 0}); };
         standin_teleport_hook = [](Line *l, int side, MapObject *t) {
-            current_->lines.push_back({"teleport", t, l, side, 0});
+            current_->lines.push_back({"teleport", t, l, side});
         };
         standin_sound_started = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
         standin_notice_hook = [](const char *text, int32_t health, int32_t max_health, int32_t tics) {
@@ -78,7 +74,6 @@ public:
         standin_pickup_hook = nullptr;
         standin_used_line_hook = nullptr;
         standin_shot_line_hook = nullptr;
-        standin_mover_hook = nullptr;
         standin_teleport_hook = nullptr;
         standin_sound_started = nullptr;
         standin_notice_hook = nullptr;
