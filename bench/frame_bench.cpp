@@ -1,8 +1,9 @@
 // The first game's whole frame at vid_resolution 6 (1920 x 1200): the 3D
 // view of the corridor of walls_bench above the classic status bar, the
 // HUD widgets, and the presentation through SDL's software renderer on the
-// dummy video driver (the upload of the column-major frame, SDL's copy and
-// present), on the program's frame workers. The arguments are the window's
+// dummy video driver (the upload of the column-major frame, straight into
+// the window surface when the picture covers the window, and SDL's present),
+// on the program's frame workers. The arguments are the window's
 // size: 1920 x 1440 shows the frame at 240-line proportions, 1024 x 768 is
 // the dummy driver's whole display (where a desktop-fullscreen window goes).
 #include <benchmark/benchmark.h>
@@ -95,6 +96,33 @@ void BM_WholeFrame6(benchmark::State &state)
     state.counters["prescaled"] = I_FramePrescaled();
 }
 BENCHMARK(BM_WholeFrame6)->Args({1920, 1440})->Args({1024, 768})->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The upload alone (the frame turned upright at its shown size) with the
+// parts capped (the third argument; 0: the program's own), after one whole
+// frame drawn; with one part the CPU time is the upload's whole cost.
+void BM_Upload6(benchmark::State &state)
+{
+    Setup(int(state.range(0)), int(state.range(1)));
+    R_DrawView();
+    ST_DrawStatusBar(false);
+    HU_DrawWidgets();
+    I_PresentFrame();
+    I_LimitFrameParts(int32_t(state.range(2)));
+    for (auto _ : state)
+    {
+        I_UploadFrameBuffer();
+        benchmark::ClobberMemory();
+    }
+    I_LimitFrameParts(0);
+    state.counters["prescaled"] = I_FramePrescaled();
+}
+BENCHMARK(BM_Upload6)
+    ->Args({1920, 1440, 1})
+    ->Args({1920, 1440, 0})
+    ->Args({1024, 768, 1})
+    ->Args({1024, 768, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

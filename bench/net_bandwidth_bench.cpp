@@ -4,10 +4,13 @@
 // its own that counts the bytes of every datagram. The game runs at 35 tics
 // a second of a simulated clock, every player's command changing every tic;
 // the counters are the bytes each remote player sends and receives per
-// second of play (goal: at most 2 KB/s per player in all).
+// second of play (goal: at most 2 KB/s per player in all). Each size runs
+// with the game setting extratics at 1 (each tic goes again with the next
+// one) and at 0 (each tic goes once).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
 #include "display/timer.h"
 #include "net/connection.h"
@@ -33,19 +36,10 @@ int remote_players = 0;
 void NoEvents()
 {
 }
-// The own player turns and walks differently every tic, as a player does.
-void BuildMoving(TicCommand *command, int tic)
-{
-    auto *bytes = reinterpret_cast<uint8_t *>(command);
-    bytes[0] = uint8_t(tic * 3 + 1);
-    bytes[1] = uint8_t(100 - tic);
-    bytes[2] = uint8_t(tic);
-    bytes[3] = uint8_t(tic * 7);
-}
 void NoRun(TicCommand *, int32_t *)
 {
 }
-const LoopInterface moving_game = {NoEvents, BuildMoving, NoRun, NoEvents};
+const LoopInterface moving_game = {NoEvents, fixture::BuildNumberedCommand, NoRun, NoEvents};
 
 void PeerCommand(int peer, int tic, uint8_t *command)
 {
@@ -89,12 +83,13 @@ void Forget()
     D_ResetTicLoop();
 }
 
-// The lobby, the launch and the game start of the own client and the peers.
-bool StartGame(int players)
+// The lobby, the launch and the game start of the own client and the peers,
+// the game started with "-extratics" `extra`.
+bool StartGame(int players, int extra)
 {
     fixture::EnsureZone();
     fixture::UseFakeNetClock(1000);
-    fixture::SetArgs({"net_bandwidth_bench"});
+    fixture::SetArgs({"net_bandwidth_bench", "-extratics", std::to_string(extra)});
     Forget();
     D_RegisterLoopCallbacks(&moving_game);
     NET_SV_Init();
@@ -131,13 +126,14 @@ bool StartGame(int players)
     for (int i = 0; i < 500 && !(remote_players == 0 || peers[remote_players - 1].in_game); ++i)
         Step(10);
     last_loop_time = D_GetLoopTime();
-    return server_state == 2;
+    return server_state == 2 && extratics == extra;
 }
 
 void BM_NetworkGameBandwidth(benchmark::State &state)
 {
     const int players = int(state.range(0));
-    if (!StartGame(players))
+    const int extra = int(state.range(1));
+    if (!StartGame(players, extra))
     {
         state.SkipWithError("the game did not start");
         Forget();
@@ -185,8 +181,13 @@ void BM_NetworkGameBandwidth(benchmark::State &state)
 
 }  // namespace
 
-// 3,500 tics: 100 seconds of play.
-BENCHMARK(BM_NetworkGameBandwidth)->Arg(2)->Arg(4)->Arg(8)->ArgName("players")->Iterations(3500)->Unit(
-    benchmark::kMicrosecond);
+// 3,500 tics: 100 seconds of play, for 2, 4 and 8 players, with every tic
+// sent once more with the next (extratics 1, the default) and sent once
+// (extratics 0).
+BENCHMARK(BM_NetworkGameBandwidth)
+    ->ArgsProduct({{2, 4, 8}, {1, 0}})
+    ->ArgNames({"players", "extratics"})
+    ->Iterations(3500)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

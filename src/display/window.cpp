@@ -9,6 +9,9 @@
 // 1024 x 768 window), SDL's scaling blitter costs several times the drawing;
 // the upload then writes the picture at its shown size, pixel for pixel as
 // SDL's nearest-neighbour scaling would place it, and SDL only copies it.
+// When that picture covers the window (at any size, the frame's own too), it
+// is written straight into the window surface the software renderer draws
+// into, and SDL copies nothing.
 #include "display/window.h"
 
 #include <cstdio>
@@ -78,9 +81,20 @@ static SDL_Rect prescale_rect = {};     // where the picture lands, output pixel
 // Per shown column, its source column; per shown row, its source row.
 static std::vector<int32_t> prescale_columns;
 static std::vector<int32_t> prescale_rows;
+// Per shown column, where its source column starts in the frame.
+static std::vector<size_t> prescale_column_starts;
+// The shown columns are the frame's own and every source row is shown, in
+// order, once or more: the rows are turned straight into the picture.
+static bool prescale_whole_rows = false;
 static uint32_t prescale_mask = 0xFFFFFFFFu;
-// The last upload went to the pre-scaled texture, not the screen texture.
+// The picture covers the window and is written straight into the window
+// surface the software renderer draws into, with no copy by SDL.
+static bool prescale_direct = false;
+// The last upload went to the pre-scaled texture (or, with prescale_direct,
+// the window surface), not the screen texture.
 static bool prescaled_current = false;
+// The last upload wrote straight into the window surface.
+static bool direct_current = false;
 static int32_t upscale_width_factor = 0;
 static int32_t upscale_height_factor = 0;
 // Geometry recorded by the last I_AdjustWindowSize.
@@ -281,7 +295,7 @@ static void ForgetRendererObjects()
 {
     screen_texture = nullptr;
     prescaled_texture = nullptr;
-    prescale_measured = prescale_usable = prescaled_current = false;
+    prescale_measured = prescale_usable = prescaled_current = prescale_direct = direct_current = false;
     upscaled_texture = nullptr;
     upscale_width_factor = upscale_height_factor = 0;
     ScreenshotTarget = nullptr;
@@ -518,7 +532,9 @@ void I_RenderRotated(int32_t width, int32_t height)
         {
             if (SDL_GetRenderTarget(ScreenRenderer) == nullptr && PrescaleMatches(width, height))
             {
-                SDL_RenderCopy(ScreenRenderer, prescaled_texture, nullptr, &rect);
+                // A picture written into the window surface is in place.
+                if (!direct_current)
+                    SDL_RenderCopy(ScreenRenderer, prescaled_texture, nullptr, &rect);
                 return;
             }
             // Another copy of the frame (a screenshot's) needs the plain one.
@@ -538,28 +554,33 @@ void I_RenderRotated(int32_t width, int32_t height)
 // of its 16 destination rows is written as one whole line, so neither side
 // is fetched twice. Inside a tile, blocks of 4 x 4 pixels are turned in
 // registers; the pixels of partial blocks at the right and bottom edges go
-// one by one.
-static inline void TransposeBlock4(const uint32_t *column, size_t column_pitch, uint32_t *row, size_t row_pitch)
+// one by one. `row_at(y)` is where source row y goes, so that a pre-scaled
+// picture can take its source rows straight into its shown ones; `mask`
+// clears the bits its pixel format leaves unused.
+static inline void TransposeBlock4(const uint32_t *column, size_t column_pitch, uint32_t *const rows[4], int32_t x,
+                                   uint32_t mask)
 {
 #if defined(__SSE2__)
+    const __m128 m = _mm_castsi128_ps(_mm_set1_epi32(int32_t(mask)));
     __m128 c0 = _mm_loadu_ps(reinterpret_cast<const float *>(column));
     __m128 c1 = _mm_loadu_ps(reinterpret_cast<const float *>(column + column_pitch));
     __m128 c2 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 2 * column_pitch));
     __m128 c3 = _mm_loadu_ps(reinterpret_cast<const float *>(column + 3 * column_pitch));
     _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-    _mm_storeu_ps(reinterpret_cast<float *>(row), c0);
-    _mm_storeu_ps(reinterpret_cast<float *>(row + row_pitch), c1);
-    _mm_storeu_ps(reinterpret_cast<float *>(row + 2 * row_pitch), c2);
-    _mm_storeu_ps(reinterpret_cast<float *>(row + 3 * row_pitch), c3);
+    _mm_storeu_ps(reinterpret_cast<float *>(rows[0] + x), _mm_and_ps(c0, m));
+    _mm_storeu_ps(reinterpret_cast<float *>(rows[1] + x), _mm_and_ps(c1, m));
+    _mm_storeu_ps(reinterpret_cast<float *>(rows[2] + x), _mm_and_ps(c2, m));
+    _mm_storeu_ps(reinterpret_cast<float *>(rows[3] + x), _mm_and_ps(c3, m));
 #else
     for (size_t y = 0; y < 4; ++y)
-        for (size_t x = 0; x < 4; ++x)
-            row[y * row_pitch + x] = column[x * column_pitch + y];
+        for (size_t k = 0; k < 4; ++k)
+            rows[y][size_t(x) + k] = column[k * column_pitch + y] & mask;
 #endif
 }
 
-void I_TransposeFrameRows(const uint32_t *source, int32_t width, int32_t height, uint32_t *dest,
-                          size_t dest_pitch_pixels, int32_t first_row, int32_t end_row)
+template <class RowAt>
+static inline void TransposeRowsInto(const uint32_t *source, int32_t width, int32_t height, RowAt row_at,
+                                     int32_t first_row, int32_t end_row, uint32_t mask)
 {
     constexpr int32_t kTile = kTransposeTile;
     const size_t h = size_t(height);
@@ -573,22 +594,30 @@ void I_TransposeFrameRows(const uint32_t *source, int32_t width, int32_t height,
             const int32_t x4 = x0 + ((x1 - x0) & ~3);
             for (int32_t y = y0; y < y4; y += 4)
             {
-                uint32_t *row = dest + size_t(y) * dest_pitch_pixels;
+                uint32_t *const rows[4] = {row_at(y), row_at(y + 1), row_at(y + 2), row_at(y + 3)};
                 int32_t x = x0;
                 for (; x < x4; x += 4)
-                    TransposeBlock4(source + size_t(x) * h + size_t(y), h, row + x, dest_pitch_pixels);
+                    TransposeBlock4(source + size_t(x) * h + size_t(y), h, rows, x, mask);
                 for (; x < x1; ++x)
                     for (int32_t k = 0; k < 4; ++k)
-                        row[size_t(k) * dest_pitch_pixels + size_t(x)] = source[size_t(x) * h + size_t(y + k)];
+                        rows[k][x] = source[size_t(x) * h + size_t(y + k)] & mask;
             }
             for (int32_t y = y4; y < y1; ++y)
             {
-                uint32_t *row = dest + size_t(y) * dest_pitch_pixels;
+                uint32_t *row = row_at(y);
                 for (int32_t x = x0; x < x1; ++x)
-                    row[x] = source[size_t(x) * h + size_t(y)];
+                    row[x] = source[size_t(x) * h + size_t(y)] & mask;
             }
         }
     }
+}
+
+void I_TransposeFrameRows(const uint32_t *source, int32_t width, int32_t height, uint32_t *dest,
+                          size_t dest_pitch_pixels, int32_t first_row, int32_t end_row)
+{
+    TransposeRowsInto(
+        source, width, height, [dest, dest_pitch_pixels](int32_t y) { return dest + size_t(y) * dest_pitch_pixels; },
+        first_row, end_row, 0xFFFFFFFFu);
 }
 
 struct TransposeJob
@@ -608,7 +637,7 @@ static void TransposeBands(int32_t first_band, int32_t end_band, int32_t, void *
 
 static void UploadUpright()
 {
-    prescaled_current = false;
+    prescaled_current = direct_current = false;
     void *pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) != 0)
@@ -700,6 +729,51 @@ static bool FillTexture(SDL_Texture *texture, int w, int h, F f)
             row[x] = f(x, y);
     }
     SDL_UnlockTexture(texture);
+    return true;
+}
+
+// What a copy into a window of this format keeps of a pixel: one without
+// alpha drops the top byte.
+static uint32_t FormatMask(uint32_t format)
+{
+    return format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+}
+
+// The window surface the software renderer draws into, when the picture
+// covers it and it is of the window's format and size.
+static SDL_Surface *CoveredWindowSurface(const PrescaleGeometry &g)
+{
+    if (prescale_rect.x != 0 || prescale_rect.y != 0 || prescale_rect.w != g.output_w || prescale_rect.h != g.output_h)
+        return nullptr;
+    SDL_Surface *surface = SDL_GetWindowSurface(ScreenWindow);
+    if (surface == nullptr || surface->w != g.output_w || surface->h != g.output_h || surface->format == nullptr ||
+        surface->format->format != g.format || surface->pitch % 4 != 0)
+        return nullptr;
+    return surface;
+}
+
+// Whether a picture written into the covered window surface is what the
+// renderer then shows and reads back, pixel for pixel.
+static bool MeasureDirect(const PrescaleGeometry &g)
+{
+    SDL_Surface *surface = CoveredWindowSurface(g);
+    if (surface == nullptr || SDL_RenderFlush(ScreenRenderer) != 0 || SDL_LockSurface(surface) != 0)
+        return false;
+    const auto pattern = [](int x, int y) { return 0xFF000000u | uint32_t(x + 1) | uint32_t(y + 1) << 12; };
+    for (int y = 0; y < g.output_h; ++y)
+    {
+        uint32_t *row = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(surface->pixels) + size_t(y) * size_t(surface->pitch));
+        for (int x = 0; x < g.output_w; ++x)
+            row[x] = pattern(x, y) & FormatMask(g.format);
+    }
+    SDL_UnlockSurface(surface);
+    std::vector<uint32_t> shown;
+    if (!ReadOutput(shown, g.output_w, g.output_h))
+        return false;
+    for (int y = 0; y < g.output_h; ++y)
+        for (int x = 0; x < g.output_w; ++x)
+            if ((shown[size_t(y) * g.output_w + x] & 0xFFFFFFu) != (pattern(x, y) & 0xFFFFFFu))
+                return false;
     return true;
 }
 
@@ -886,10 +960,22 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
         SDL_DestroyTexture(prescaled_texture);
     prescaled_texture = fresh;
     prescale_rect = {x0, y0, w, h};
+    prescale_direct = MeasureDirect(g);
     prescale_columns = std::move(columns);
     prescale_rows = std::move(rows);
+    prescale_column_starts.resize(prescale_columns.size());
+    bool own_columns = w == ScreenWidth;
+    for (size_t x = 0; x < prescale_columns.size(); ++x)
+    {
+        prescale_column_starts[x] = size_t(prescale_columns[x]) * size_t(ScreenHeight);
+        own_columns = own_columns && prescale_columns[x] == int32_t(x);
+    }
+    bool every_row = prescale_rows.front() == 0 && prescale_rows.back() == ScreenHeight - 1;
+    for (size_t y = 1; y < prescale_rows.size(); ++y)
+        every_row = every_row && (prescale_rows[y] == prescale_rows[y - 1] || prescale_rows[y] == prescale_rows[y - 1] + 1);
+    prescale_whole_rows = own_columns && every_row;
     // The scaled copy into a window without alpha dropped the top byte.
-    prescale_mask = g.format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    prescale_mask = FormatMask(g.format);
     return true;
 }
 
@@ -919,47 +1005,82 @@ struct PrescaleJob
     size_t dest_pitch_pixels;
 };
 
-// Each part's band of source rows, turned upright.
-static std::vector<uint32_t> band_scratch[kMaxFrameParts];
-
-// Shown rows [first, end). Their source rows are turned upright a tile band
-// at a time (read along the columns, a frame wider than the cache would
-// cost a page walk a pixel), then spread over the shown columns; a row
-// whose source row is the one above's is a copy of it.
-static void PrescaleRows(int32_t first, int32_t end, int32_t part, void *context)
+// Shown rows [first, end). A shown row whose source row is the one above's
+// is a copy of that row, made right after the rows of its band are written
+// (they are still in the cache). The others are read straight from the
+// frame: when the shown columns are the frame's own, bands of source rows
+// are turned in registers into their first shown rows; else the pixels are
+// picked one by one in tiles of 16 shown columns by 16 shown rows, so that
+// each source column's few cache lines serve the whole tile.
+static void PrescaleRows(int32_t first, int32_t end, int32_t, void *context)
 {
     const PrescaleJob *job = static_cast<const PrescaleJob *>(context);
     const uint32_t *source = static_cast<const uint32_t *>(FrameSurface->pixels);
-    const int32_t *columns = prescale_columns.data();
+    const int32_t *rows = prescale_rows.data();
     const int32_t w = prescale_rect.w;
     const uint32_t mask = prescale_mask;
-    std::vector<uint32_t> &band = band_scratch[part];
-    band.resize(size_t(kTransposeTile) * size_t(ScreenWidth));
-    int32_t band_first = -1;
-    for (int32_t y = first; y < end; ++y)
+    const size_t pitch = job->dest_pitch_pixels;
+    const auto shown_row = [job, pitch](int32_t y) { return job->dest + size_t(y) * pitch; };
+    // The chunk's first row is written whatever the row above it shows: that
+    // row may be another thread's.
+    const auto copies_above = [rows, first](int32_t y) { return y > first && rows[y - 1] == rows[y]; };
+    const auto copy_rows = [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y)
+            if (copies_above(y))
+                memcpy(shown_row(y), shown_row(y - 1), size_t(w) * 4);
+    };
+    if (prescale_whole_rows)
     {
-        uint32_t *row = job->dest + size_t(y) * job->dest_pitch_pixels;
-        const int32_t from_row = prescale_rows[size_t(y)];
-        if (y > first && prescale_rows[size_t(y) - 1] == from_row)
+        int32_t y = first;
+        const int32_t r_end = rows[end - 1] + 1;
+        for (int32_t r0 = rows[first]; r0 < r_end; r0 += kTransposeTile)
         {
-            memcpy(row, row - job->dest_pitch_pixels, size_t(w) * 4);
-            continue;
+            const int32_t r1 = r_end - r0 < kTransposeTile ? r_end : r0 + kTransposeTile;
+            uint32_t *lead[kTransposeTile];
+            const int32_t y0 = y;
+            for (; y < end && rows[y] < r1; ++y)
+                if (!copies_above(y))
+                    lead[rows[y] - r0] = shown_row(y);
+            TransposeRowsInto(
+                source, ScreenWidth, ScreenHeight, [&lead, r0](int32_t r) { return lead[r - r0]; }, r0, r1, mask);
+            copy_rows(y0, y);
         }
-        if (band_first < 0 || from_row < band_first || from_row >= band_first + kTransposeTile)
+        return;
+    }
+    const size_t *starts = prescale_column_starts.data();
+    for (int32_t y0 = first; y0 < end; y0 += 16)
+    {
+        const int32_t y1 = end - y0 < 16 ? end : y0 + 16;
+        for (int32_t x0 = 0; x0 < w; x0 += 16)
         {
-            band_first = from_row;
-            const int32_t rows = ScreenHeight - band_first < kTransposeTile ? ScreenHeight - band_first : kTransposeTile;
-            I_TransposeFrameRows(source + band_first, ScreenWidth, ScreenHeight, band.data(), size_t(ScreenWidth), 0,
-                                 rows);
+            const int32_t x1 = w - x0 < 16 ? w : x0 + 16;
+            for (int32_t y = y0; y < y1; ++y)
+            {
+                if (copies_above(y))
+                    continue;
+                uint32_t *row = shown_row(y);
+                const uint32_t *from = source + rows[y];
+                for (int32_t x = x0; x < x1; ++x)
+                    row[x] = from[starts[x]] & mask;
+            }
         }
-        const uint32_t *from = band.data() + size_t(from_row - band_first) * size_t(ScreenWidth);
-        for (int32_t x = 0; x < w; ++x)
-            row[x] = from[columns[x]] & mask;
+        copy_rows(y0, y1);
     }
 }
 
 static void UploadPrescaled()
 {
+    SDL_Surface *surface = prescale_direct ? CoveredWindowSurface(prescale_geometry) : nullptr;
+    // Whatever the renderer still has queued would land on the picture.
+    if (surface != nullptr && SDL_RenderFlush(ScreenRenderer) == 0 && SDL_LockSurface(surface) == 0)
+    {
+        PrescaleJob job = {static_cast<uint32_t *>(surface->pixels), size_t(surface->pitch) / 4};
+        I_RunInChunks(prescale_rect.h, 64, PrescaleRows, &job);
+        SDL_UnlockSurface(surface);
+        prescaled_current = direct_current = true;
+        return;
+    }
+    direct_current = false;
     void *pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(prescaled_texture, nullptr, &pixels, &pitch) != 0)
@@ -985,12 +1106,13 @@ void I_UploadFrameBuffer()
         SDL_UpdateTexture(screen_texture, nullptr, FrameSurface->pixels, FrameSurface->pitch);
         return;
     }
-    // A clean screenshot copies the frame elsewhere; a picture shown at the
-    // frame's own size needs no scaling.
+    // A clean screenshot copies the frame elsewhere. A picture shown at the
+    // frame's own size needs no scaling, but when it covers the window it
+    // too is written straight into the window surface, sparing SDL's copy.
     int w = 0, h = 0;
     PresentArea(&w, &h);
     if (!CleanScreenshot && w > 0 && h > 0 && vid_max_scaling_buffer_pixels / w >= h && PrescaleFits(w, h) &&
-        (prescale_rect.w != ScreenWidth || prescale_rect.h != ScreenHeight))
+        (prescale_direct || prescale_rect.w != ScreenWidth || prescale_rect.h != ScreenHeight))
         UploadPrescaled();
     else
         UploadUpright();

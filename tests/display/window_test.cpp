@@ -226,6 +226,25 @@ TEST(FrameTransposition, AnySizeInAnyBands)
     }
 }
 
+// Shows the frame transposed the straightforward way through SDL's own
+// copy into the area (0, 0)-(area_w, area_h), over a black target.
+bool CopyReference(int area_w, int area_h)
+{
+    const auto rows = ReferenceRows(FrameBuffer, ScreenWidth, ScreenHeight, ScreenWidth);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_Texture *reference = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                               ScreenWidth, ScreenHeight);
+    if (reference == nullptr)
+        return false;
+    SDL_UpdateTexture(reference, nullptr, rows.data(), ScreenWidth * 4);
+    SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(ScreenRenderer);
+    const SDL_Rect whole = {0, 0, area_w, area_h};
+    SDL_RenderCopy(ScreenRenderer, reference, nullptr, &whole);
+    SDL_DestroyTexture(reference);
+    return true;
+}
+
 // Every resolution, widescreen and the stretched aspect, turned with each
 // cap on the parts: the presented picture is the one SDL shows of the
 // frame transposed the straightforward way and copied the same way.
@@ -289,23 +308,15 @@ TEST_F(DisplayTest, PresentedFrameIsTheReferenceTransposition)
             area_h = h;
         }
 
-        const auto rows = ReferenceRows(FrameBuffer, ScreenWidth, ScreenHeight, ScreenWidth);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        SDL_Texture *reference = SDL_CreateTexture(ScreenRenderer, SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_STATIC, ScreenWidth, ScreenHeight);
-        ASSERT_NE(reference, nullptr) << SDL_GetError();
-        SDL_UpdateTexture(reference, nullptr, rows.data(), ScreenWidth * 4);
-        SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(ScreenRenderer);
-        const SDL_Rect whole = {0, 0, area_w, area_h};
-        SDL_RenderCopy(ScreenRenderer, reference, nullptr, &whole);
-        SDL_DestroyTexture(reference);
+        ASSERT_TRUE(CopyReference(area_w, area_h)) << SDL_GetError();
         const auto want = ReadOutput(&w, &h);
 
         // A picture shown at another size than the frame's is written at
-        // that size by the upload (SDL's own scaling is the reference).
+        // that size by the upload (SDL's own scaling is the reference), and
+        // so is one that covers the window at the frame's own size.
         const bool scaled = area_w != ScreenWidth || area_h != ScreenHeight;
-        EXPECT_EQ(I_FramePrescaled(), scaled) << "resolution " << c.resolution << ", window " << w << " x " << h;
+        EXPECT_EQ(I_FramePrescaled(), scaled || (area_w == w && area_h == h))
+            << "resolution " << c.resolution << ", window " << w << " x " << h;
         int wrong = 0;
         for (size_t i = 0; i < want.size(); ++i)
             wrong += (shown[i] | 0xFF000000u) != (want[i] | 0xFF000000u);
@@ -321,6 +332,63 @@ TEST_F(DisplayTest, PresentedFrameIsTheReferenceTransposition)
                                  (0xFF000000u | uint32_t(x << 12) | uint32_t(y));
             EXPECT_EQ(misplaced, 0) << "resolution " << c.resolution << ", parts " << c.parts;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A colour pane (a wound's red) lies over the shown picture however the
+// frame reaches the window: one to one, scaled into a part of it, or
+// written at its shown size over the whole of it. The reference is SDL's
+// own copy of the frame with the pane copied over it.
+TEST_F(DisplayTest, ColourPaneLiesOverThePresentedPicture)
+{
+    struct Case
+    {
+        int resolution, aspect, window_w, window_h;
+    } cases[] = {{1, 1, 320, 240}, {1, 1, 1024, 768}, {2, 1, 1280, 960}, {1, 0, 1000, 700}, {1, 1, 1000, 700}};
+    for (const Case &c : cases)
+    {
+        I_ShutdownGraphics();
+        vid_aspect_ratio_correct = c.aspect;
+        vid_resolution = c.resolution;
+        vid_window_width = c.window_w;
+        vid_window_height = c.window_h;
+        I_InitGraphics();
+        PendingResize = 0;
+        for (int x = 0; x < ScreenWidth; ++x)
+            for (int y = 0; y < ScreenHeight; ++y)
+                FrameBuffer[x * ScreenHeight + y] = 0xFF000000u | uint32_t(x * 37 % 256) << 16 | uint32_t(y % 256) << 8 |
+                                                    uint32_t((x + y) % 256);
+        I_ApplyPalette(4);
+        ASSERT_NE(CurrentColorPane, nullptr);
+        I_PresentFrame();
+        int w = 0;
+        int h = 0;
+        const auto shown = ReadOutput(&w, &h);
+
+        SDL_RenderSetLogicalSize(ScreenRenderer, c.aspect ? ScreenWidth : 0, c.aspect ? ActualHeight : 0);
+        const int area_w = c.aspect ? ScreenWidth : w;
+        const int area_h = c.aspect ? ActualHeight : h;
+        ASSERT_TRUE(CopyReference(area_w, area_h)) << SDL_GetError();
+        SDL_SetTextureAlphaMod(CurrentColorPane, uint8_t(CurrentPaneAlpha));
+        SDL_RenderCopy(ScreenRenderer, CurrentColorPane, nullptr, nullptr);
+        const auto want = ReadOutput(&w, &h);
+        // Without the pane the picture is another one: the pane did tint it.
+        I_ApplyPalette(0);
+        SDL_RenderSetLogicalSize(ScreenRenderer, c.aspect ? ScreenWidth : 0, c.aspect ? ActualHeight : 0);
+        I_PresentFrame();
+        const auto plain = ReadOutput(&w, &h);
+        EXPECT_NE(plain, shown);
+
+        ASSERT_EQ(shown.size(), want.size());
+        int wrong = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            wrong += (shown[i] | 0xFF000000u) != (want[i] | 0xFF000000u);
+        EXPECT_EQ(wrong, 0) << "resolution " << c.resolution << ", aspect " << c.aspect << ", window " << c.window_w
+                            << " x " << c.window_h;
     }
 }
 

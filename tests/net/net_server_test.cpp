@@ -44,25 +44,16 @@ using fixture::PeerText;
 using fixture::server_address;
 using fixture::Yes;
 
-// What the program's own client builds: a command that differs every tic.
-int built_for = 0;
 int run_count = 0;
 void NoEvents()
 {
-}
-void BuildNumbered(TicCommand *command, int tic)
-{
-    auto *bytes = reinterpret_cast<uint8_t *>(command);
-    bytes[0] = uint8_t(tic * 3 + 1);
-    bytes[1] = uint8_t(100 - tic);
-    bytes[2] = uint8_t(tic);
-    ++built_for;
 }
 void NoRun(TicCommand *, int32_t *)
 {
     ++run_count;
 }
-const LoopInterface numbered_game = {NoEvents, BuildNumbered, NoRun, NoEvents};
+// What the program's own client builds: a command that differs every tic.
+const LoopInterface numbered_game = {NoEvents, fixture::BuildNumberedCommand, NoRun, NoEvents};
 
 void PeerCommand(int tic, uint8_t *command)
 {

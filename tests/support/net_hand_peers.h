@@ -15,9 +15,25 @@
 #include "net/connection.h"
 #include "net/packet.h"
 #include "net/packet_structs.h"
+#include "net/tic_loop.h"
 #include "net/transport.h"
 
 namespace fixture {
+
+// ------------------------------------------------- the own program's commands
+
+// The tic-command builder of the game the program's own client plays in
+// these tests (slot 1 of its LoopInterface): its player turns and walks
+// differently every tic, so that every tic has changes to send. The first
+// byte of tic t is t * 3 + 1.
+inline void BuildNumberedCommand(TicCommand *command, int tic)
+{
+    auto *bytes = reinterpret_cast<uint8_t *>(command);
+    bytes[0] = uint8_t(tic * 3 + 1);
+    bytes[1] = uint8_t(100 - tic);
+    bytes[2] = uint8_t(tic);
+    bytes[3] = uint8_t(tic * 7);
+}
 
 // ------------------------------------------------------------ hand peers
 //
@@ -115,6 +131,9 @@ struct HandPeer
     std::vector<std::array<uint8_t, kTicCommandBytes>> own;  // by tic
     std::vector<Tic> tics;                                   // as rebuilt
     uint32_t gamemode = 0, gamemission = 0, max_players = 4;
+    // How many tics before each new one go with it: the game's setting,
+    // from the game start.
+    uint32_t extratics = 1;
 
     void Join(int i, const char *name, bool as_drone = false)
     {
@@ -172,6 +191,7 @@ struct HandPeer
             {
                 in_game = true;
                 consoleplayer = settings.consoleplayer;
+                extratics = uint32_t(settings.extratics);
             }
         }
         else if (type == net_packet_game_data)
@@ -219,14 +239,14 @@ struct HandPeer
         }
     }
 
-    // The peer's command for its next tic, sent with the one before it.
+    // The peer's command for its next tic, sent with the `extratics` before it.
     void Play(const uint8_t *command)
     {
         std::array<uint8_t, kTicCommandBytes> c;
         memcpy(c.data(), command, kTicCommandBytes);
         own.push_back(c);
         const uint32_t tic = uint32_t(own.size() - 1);
-        const uint32_t first = tic > 0 ? tic - 1 : 0;
+        const uint32_t first = tic > extratics ? tic - extratics : 0;
         NetPacket *packet = NET_NewPacket(128);
         NET_WriteInt16(packet, net_packet_game_data);
         NET_WriteInt8(packet, window_start & 0xff);

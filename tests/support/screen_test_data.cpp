@@ -181,7 +181,7 @@ WindowRun RunScreenTest(const WadBuilder &data, const std::string &config, const
 
 WindowRun RunScreenTestIn(const std::string &folder, const WadBuilder &data, const std::string &config,
                           const std::vector<std::string> &options, const std::vector<WindowStep> &steps,
-                          const std::string &iwad_name)
+                          const std::string &iwad_name, const std::map<std::string, std::string> &env)
 {
     TempDir home, empty, shots;
     const std::string ini = folder + "/k.ini";
@@ -190,9 +190,11 @@ WindowRun RunScreenTestIn(const std::string &folder, const WadBuilder &data, con
     std::vector<std::string> args = {"-nogui", "-iwad", iwad_name, "-config", ini, "-nosound",
                                      "-noautoload", "-savedir", folder + "/saves", "-shotdir", shots.path()};
     args.insert(args.end(), options.begin(), options.end());
-    const std::map<std::string, std::string> env{
-        {"KARNWADDIR", empty.path()}, {"KARNWADPATH", empty.path()}, {"HOME", home.path()}};
-    WindowRun run = RunInWindow("merid-karn", args, steps, shots.path(), env, folder);
+    std::map<std::string, std::string> vars = env;
+    vars["KARNWADDIR"] = empty.path();
+    vars["KARNWADPATH"] = empty.path();
+    vars["HOME"] = home.path();
+    WindowRun run = RunInWindow("merid-karn", args, steps, shots.path(), vars, folder);
     // The screenshot folder goes when this returns: the pictures are kept
     // in a folder that lasts as long as the test process.
     static TempDir *kept = new TempDir();

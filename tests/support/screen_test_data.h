@@ -101,9 +101,11 @@ WindowRun RunScreenTest(const WadBuilder &data, const std::string &config, const
                         const std::vector<WindowStep> &steps);
 // The same in a folder the caller keeps: what the run writes there (its
 // "saves" folder, demos recorded by a relative name) outlives the run. The
-// data is written under the name given, which tells the edition.
+// data is written under the name given, which tells the edition. The
+// program's environment gets `env` besides its own settings.
 WindowRun RunScreenTestIn(const std::string &folder, const WadBuilder &data, const std::string &config,
                           const std::vector<std::string> &options, const std::vector<WindowStep> &steps,
-                          const std::string &iwad_name = "karn.wad");
+                          const std::string &iwad_name = "karn.wad",
+                          const std::map<std::string, std::string> &env = {});
 
 }  // namespace fixture

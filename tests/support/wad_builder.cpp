@@ -873,6 +873,57 @@ LevelData GridOfRooms(int columns, int rows)
     return l;
 }
 
+LevelData ScatteredLines(int16_t far)
+{
+    LevelData l;
+    l.sectors = {{0, 128, "FLOOR1", "FLOOR1", 160, 0, 0},
+                 {24, 96, "FLOOR1", "FLOOR1", 160, 0, 0},
+                 {-8, 64, "FLOOR1", "FLOOR1", 160, 0, 0}};
+    // The ends: a fixed walk of a small linear congruential sequence, so
+    // the level is the same on every run.
+    uint32_t state = 12345;
+    const auto next = [&state](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return int32_t((state >> 16) % range);
+    };
+    const int16_t offsets[][2] = {{40, 0}, {0, 40}, {37, 37}, {-29, 31}, {90, 7}, {5, -77}, {1, 63}, {64, 1}};
+    const auto add_line = [&l](int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool two_sided, int16_t special,
+                               uint16_t front_sector, uint16_t back_sector) {
+        const uint32_t v = uint32_t(l.vertices.size());
+        l.vertices.push_back({x1, y1});
+        l.vertices.push_back({x2, y2});
+        const uint16_t line = uint16_t(l.lines.size());
+        const uint16_t front = uint16_t(l.sides.size());
+        l.sides.push_back({0, 0, "-", "-", two_sided ? "-" : "WALL", front_sector});
+        uint16_t back = 0xFFFF;
+        if (two_sided)
+        {
+            back = uint16_t(l.sides.size());
+            l.sides.push_back({0, 0, "-", "-", "-", back_sector});
+        }
+        const uint16_t flags = two_sided ? 4 : 1;  // two-sided, else blocking
+        l.lines.push_back({uint16_t(v), uint16_t(v + 1), flags, special, 0, front, back});
+        l.segs.push_back({v, v + 1, line, 0});
+        if (two_sided)
+            l.segs.push_back({v + 1, v, line, 1});
+    };
+    for (int k = 0; k < 90; ++k)
+    {
+        const int16_t x = int16_t(next(1200) + 20), y = int16_t(next(1200) + 20);
+        const int16_t *d = offsets[next(8)];
+        const bool two_sided = next(3) != 0;
+        add_line(x, y, int16_t(x + d[0]), int16_t(y + d[1]), two_sided, int16_t(next(4) == 0 ? 1 : 0),
+                 uint16_t(next(3)), uint16_t(next(3)));
+        if (l.segs.size() >= 150)
+            break;
+    }
+    add_line(int16_t(-far), int16_t(-far), int16_t(-far + 10), int16_t(-far + 25), false, 0, 0, 0);
+    add_line(far, int16_t(far - 1000), int16_t(far + 10), int16_t(far - 950), true, 0, 0, 1);
+    l.subsectors = {{uint32_t(l.segs.size()), 0}};
+    l.things = {{620, 620, 0, 1, 7}};
+    return l;
+}
+
 Bytes PatchNamesLump()
 {
     Bytes b;

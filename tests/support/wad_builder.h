@@ -301,4 +301,13 @@ void AddLevelRendererLumps(WadBuilder &b);
 // four one-sided lines each, all in one subsector; player 1 at (64, 64).
 LevelData GridOfRooms(int columns, int rows);
 
+// A level of awkward geometry in one subsector of over 150 segs (more than
+// one run of 128, and not a whole number of runs of 4): lines of every
+// slope (level, upright, steep, shallow, diagonal) scattered over a square
+// of 1,240 units, one-sided and two-sided between sectors of other heights
+// (each two-sided line with a seg on both sides), some with specials, and
+// two short lines far off at opposite corners, from (-far, -far) and from
+// (far, far - 1000) (at most 32,757); player 1 at (620, 620).
+LevelData ScatteredLines(int16_t far);
+
 }  // namespace fixture

@@ -86,7 +86,8 @@ void P_LinkThing(MapObject *thing)
 // Anywhere else the move is the unlink and the link themselves.
 void P_MoveThingLinks(MapObject *thing, fixed_t x, fixed_t y)
 {
-    Subsector *subsector = R_SubsectorAtPoint(x, y);
+    // A level without nodes is one subsector, as R_SubsectorAtPoint finds.
+    Subsector *subsector = numnodes <= 0 ? subsectors : R_SubsectorAtPoint(x, y);
     if (!(thing->flags & MF_NOSECTOR))
     {
         Sector *from = thing->subsector->sector;

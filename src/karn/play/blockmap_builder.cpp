@@ -146,9 +146,115 @@ static void *AlignedBlock(size_t count, size_t record)
     return block;
 }
 
+// The level in squares of 8 units (coarser for a large level), each marked
+// where some line's box reaches it, edges included, and counted in a table
+// of sums: entry (r, c) holds the marked squares below row r and left of
+// column c, modulo 2^8 (so the table stays near the core's caches). A
+// mover's box over unmarked squares only misses the box of every line, so
+// PIT_CheckLine would pass each line a walk visits without an effect: no
+// line is touched, none is special, and the box is never rewritten. What
+// the walk would leave are the lines' marks, which no later walk reads
+// before counting afresh.
+struct LineFreeMap
+{
+    std::vector<uint8_t> sums;  // (rows + 1) × (columns + 1)
+    int64_t origin_x, origin_y;  // fixed
+    int32_t shift;               // fixed to square
+    uint64_t columns, rows;
+    const Line *lines;
+    int32_t line_count;
+};
+static LineFreeMap line_free_map = {{}, 0, 0, 0, 0, 0, nullptr, -1};
+
+static void ForgetLineFreeMap()
+{
+    line_free_map.sums.clear();
+    line_free_map.lines = nullptr;
+    line_free_map.line_count = -1;  // matches no level
+}
+
+static void BuildLineFreeMap()
+{
+    ForgetLineFreeMap();
+    if (lines == nullptr || numlines <= 0)
+        return;
+    int64_t min_x = INT64_MAX, min_y = INT64_MAX, max_x = INT64_MIN, max_y = INT64_MIN;
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        const fixed_t *b = lines[i].bbox;
+        min_x = std::min<int64_t>(min_x, b[BOXLEFT]);
+        max_x = std::max<int64_t>(max_x, b[BOXRIGHT]);
+        min_y = std::min<int64_t>(min_y, b[BOXBOTTOM]);
+        max_y = std::max<int64_t>(max_y, b[BOXTOP]);
+    }
+    if (min_x > max_x || min_y > max_y)
+        return;
+    // At most 2^21 squares (2 MiB of sums).
+    int32_t shift = FRACBITS + 3;
+    while ((((max_x - min_x) >> shift) + 2) * (((max_y - min_y) >> shift) + 2) > (int64_t(1) << 21))
+        ++shift;
+    LineFreeMap &m = line_free_map;
+    m.origin_x = min_x;
+    m.origin_y = min_y;
+    m.shift = shift;
+    m.columns = uint64_t(((max_x - min_x) >> shift) + 1);
+    m.rows = uint64_t(((max_y - min_y) >> shift) + 1);
+    const size_t stride = size_t(m.columns) + 1;
+    std::vector<uint8_t> marked(size_t(m.columns) * size_t(m.rows), 0);
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        const fixed_t *b = lines[i].bbox;
+        if (b[BOXLEFT] > b[BOXRIGHT] || b[BOXBOTTOM] > b[BOXTOP])
+            continue;  // a box no mover's box can meet
+        const int32_t c0 = int32_t((b[BOXLEFT] - min_x) >> shift), c1 = int32_t((b[BOXRIGHT] - min_x) >> shift);
+        const int32_t r0 = int32_t((b[BOXBOTTOM] - min_y) >> shift), r1 = int32_t((b[BOXTOP] - min_y) >> shift);
+        for (int32_t r = r0; r <= r1; ++r)
+            memset(&marked[size_t(r) * size_t(m.columns) + size_t(c0)], 1, size_t(c1 - c0 + 1));
+    }
+    m.sums.assign(stride * (size_t(m.rows) + 1), 0);
+    for (uint64_t r = 0; r < m.rows; ++r)
+    {
+        uint8_t row_sum = 0;
+        for (uint64_t c = 0; c < m.columns; ++c)
+        {
+            row_sum = uint8_t(row_sum + marked[size_t(r) * size_t(m.columns) + size_t(c)]);
+            const uint8_t below = m.sums[size_t(r) * stride + size_t(c) + 1];
+            m.sums[(size_t(r) + 1) * stride + size_t(c) + 1] = uint8_t(below + row_sum);
+        }
+    }
+    m.lines = lines;
+    m.line_count = numlines;
+}
+
+bool P_BoxMissesEveryLine(const fixed_t *box)
+{
+    const LineFreeMap &m = line_free_map;
+    if (m.lines != lines || m.line_count != numlines)
+        return false;
+    // A box reaching past the map, or wrapped past the 32 bits, is left to
+    // the walk; so is one of 16 squares a side or more (always a mover of a
+    // radius of 64 units or more, never one below 56), since the sums are
+    // kept modulo 2^8 and only a range of fewer squares reads its count.
+    const int64_t left = int64_t(box[BOXLEFT]) - m.origin_x;
+    const int64_t bottom = int64_t(box[BOXBOTTOM]) - m.origin_y;
+    if (left < 0 || bottom < 0)
+        return false;
+    const uint64_t c0 = uint64_t(left) >> m.shift;
+    const uint64_t r0 = uint64_t(bottom) >> m.shift;
+    const uint64_t c1 = uint64_t(int64_t(box[BOXRIGHT]) - m.origin_x) >> m.shift;
+    const uint64_t r1 = uint64_t(int64_t(box[BOXTOP]) - m.origin_y) >> m.shift;
+    if (c1 >= m.columns || r1 >= m.rows || c1 - c0 >= 15 || r1 - r0 >= 15)
+        return false;
+    const size_t stride = size_t(m.columns) + 1;
+    const uint8_t *low = m.sums.data() + r0 * stride;
+    const uint8_t *high = m.sums.data() + (r1 + 1) * stride;
+    return uint8_t(high[c1 + 1] - high[c0] - low[c1 + 1] + low[c0]) == 0;
+}
+
 void P_ForgetBlockLineBoxes()
 {
     block_line_boxes = {};
+    ForgetLineFreeMap();
     free(kept_boxes);
     free(kept_cells);
     kept_boxes = kept_cells = nullptr;
@@ -225,6 +331,7 @@ static ClearBox ClearBoxOf(const BlockLineBox *list, int32_t count, int64_t cell
 void P_BuildBlockLineBoxes()
 {
     P_ForgetBlockLineBoxes();
+    BuildLineFreeMap();
     if (blockmap_lump == nullptr || blockmap == nullptr || blockmap_lump_words <= 0 || blockmap_cells < 0)
         return;
     // One cache line a cell: beyond this many cells (4 MiB) the walk over

@@ -35,3 +35,43 @@ inline DivLine P_DivLineOfLine(const Line *line)
 {
     return DivLine{line->start_vertex->x, line->start_vertex->y, line->dx, line->dy};
 }
+
+// True when the box lies wholly on one side of the line: the two corners
+// that lie farthest apart across it are on the same side. Inline, as the
+// position checks run it for nearly every line they meet.
+inline bool P_BoxOnOneSideOfLine(const fixed_t *box, const Line *line)
+{
+    int p1, p2;
+    const fixed_t sx = line->start_vertex->x;
+    const fixed_t sy = line->start_vertex->y;
+    switch (line->slope_type)
+    {
+    case ST_HORIZONTAL:
+        p1 = box[BOXTOP] > sy;
+        p2 = box[BOXBOTTOM] > sy;
+        if (line->dx < 0)
+        {
+            p1 ^= 1;
+            p2 ^= 1;
+        }
+        break;
+    case ST_VERTICAL:
+        p1 = box[BOXRIGHT] < sx;
+        p2 = box[BOXLEFT] < sx;
+        if (line->dy < 0)
+        {
+            p1 ^= 1;
+            p2 ^= 1;
+        }
+        break;
+    case ST_POSITIVE:
+        p1 = P_SideOfLine(box[BOXLEFT], box[BOXTOP], line);
+        p2 = P_SideOfLine(box[BOXRIGHT], box[BOXBOTTOM], line);
+        break;
+    default:
+        p1 = P_SideOfLine(box[BOXRIGHT], box[BOXTOP], line);
+        p2 = P_SideOfLine(box[BOXLEFT], box[BOXBOTTOM], line);
+        break;
+    }
+    return p1 == p2;
+}

@@ -125,48 +125,6 @@ void P_DetonateMissile(MapObject *mobj)
 static MapObject *torque_thing;
 static fixed_t torque_box[4];
 
-// True when the box lies wholly on one side of the line.
-static bool BoxOnOneSide(const fixed_t *box, const Line *line)
-{
-    int p1, p2;
-    const fixed_t sx = line->start_vertex->x;
-    const fixed_t sy = line->start_vertex->y;
-    switch (line->slope_type)
-    {
-    case ST_HORIZONTAL:
-        p1 = box[BOXTOP] > sy;
-        p2 = box[BOXBOTTOM] > sy;
-        if (line->dx < 0)
-        {
-            p1 ^= 1;
-            p2 ^= 1;
-        }
-        break;
-    case ST_VERTICAL:
-        p1 = box[BOXRIGHT] < sx;
-        p2 = box[BOXLEFT] < sx;
-        if (line->dy < 0)
-        {
-            p1 ^= 1;
-            p2 ^= 1;
-        }
-        break;
-    case ST_POSITIVE:
-        p1 = P_SideOfLine(box[BOXLEFT], box[BOXTOP], line);
-        p2 = P_SideOfLine(box[BOXRIGHT], box[BOXBOTTOM], line);
-        break;
-    default:
-        p1 = P_SideOfLine(box[BOXRIGHT], box[BOXTOP], line);
-        p2 = P_SideOfLine(box[BOXLEFT], box[BOXBOTTOM], line);
-        break;
-    }
-    return p1 == p2;
-}
-
-bool P_BoxOnOneSideOfLine(const fixed_t *box, const Line *line)
-{
-    return BoxOnOneSide(box, line);
-}
 
 static bool PIT_LedgeTorque(Line *line)
 {
@@ -176,7 +134,7 @@ static bool PIT_LedgeTorque(Line *line)
     if (torque_box[BOXRIGHT] <= line->bbox[BOXLEFT] || torque_box[BOXLEFT] >= line->bbox[BOXRIGHT] ||
         torque_box[BOXTOP] <= line->bbox[BOXBOTTOM] || torque_box[BOXBOTTOM] >= line->bbox[BOXTOP])
         return true;
-    if (BoxOnOneSide(torque_box, line))
+    if (P_BoxOnOneSideOfLine(torque_box, line))
         return true;
 
     const int32_t d = ((mo->y >> FRACBITS) - (line->start_vertex->y >> FRACBITS)) * (line->dx >> FRACBITS) -

@@ -10,6 +10,7 @@
 #include "arguments.h"
 #include "config/system_variables.h"
 #include "karn/play/play_services.h"
+#include "karn/play/blockmap_builder.h"
 #include "karn/play/damage.h"
 #include "karn/play/line_specials.h"
 #include "karn/play/map_utilities.h"
@@ -217,7 +218,8 @@ __attribute__((always_inline)) static inline void BeginCheck(MapObject *thing, f
     collision.box[BOXBOTTOM] = y - thing->radius;
     collision.box[BOXRIGHT] = x + thing->radius;
     collision.box[BOXLEFT] = x - thing->radius;
-    const Subsector *ss = SubsectorAt(x, y);
+    // A level without nodes is one subsector, as R_SubsectorAtPoint finds.
+    const Subsector *ss = numnodes <= 0 ? subsectors : SubsectorAt(x, y);
     collision.ceiling_line = nullptr;
     collision.floor_z = collision.drop_off_z = ss->sector->floor_height;
     collision.ceiling_z = ss->sector->ceiling_height;
@@ -372,6 +374,10 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
             return false;
     }
 
+    // A box in the clear of every line's box: each line the walk would
+    // visit it passes without an effect (see P_BoxMissesEveryLine).
+    if (P_BoxMissesEveryLine(box))
+        return true;
     left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;
     right = (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT;
     bottom = (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT;

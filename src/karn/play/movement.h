@@ -46,5 +46,3 @@ bool PIT_CheckLine(Line *line);
 bool PIT_TelefragThing(MapObject *thing);
 bool PIT_SectorCrush(MapObject *thing);
 
-// True when the box lies wholly on one side of the line.
-bool P_BoxOnOneSideOfLine(const fixed_t *box, const Line *line);

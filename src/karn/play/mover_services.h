@@ -9,7 +9,7 @@
 #include "karn/play/play_services.h"  // tex_count, tex_height
 #elif defined(MERID_GAME_VELMORA)
 #include "velmora/play/play_services.h"   // tex_count, tex_height
-#include "velmora/play/sector_heights.h"  // P_SectorHeightChanged
+#include "velmora/play/aiming.h"          // P_SectorHeightChanged
 #else
 #error "mover_services.h is for the mover sources the games' programs share"
 #endif

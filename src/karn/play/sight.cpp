@@ -55,66 +55,98 @@ int P_SightLineSide(fixed_t x, fixed_t y, const DivLine *node)
 }
 
 // A subsector of many segs (a level without nodes has one holding them all)
-// is looked at in runs of kRunLength segs, each with the box of its lines'
-// ends, so that a run whose box lies wholly on one side of the sight line is
-// passed over at once: none of its lines can have its ends on two sides.
-// Lines passed over so are not marked. That changes nothing: a mark is read
-// only within the look that made it (every walk counts afresh before it
-// marks), and a line passed over is one the look would have passed anyway.
+// is looked at in runs of segs, each with the box of its lines' ends, so
+// that a run whose box lies wholly on one side of the sight line is passed
+// over at once: none of its lines can have its ends on two sides. The runs
+// nest: runs of 128 segs, each of runs of 16, each of runs of 4; only the
+// runs of a run not passed over are looked at. Lines passed over so are not
+// marked. That changes nothing: a mark is read only within the look that
+// made it (every walk counts afresh before it marks), and a line passed
+// over is one the look would have passed anyway.
 struct SegRun
 {
     fixed_t left, right, bottom, top;
 };
-constexpr int32_t kRunLength = 16;
+// The ends of a seg's line, kept beside the runs so that the side tests of
+// a run read one array rather than the seg, its line and its vertices.
+struct LineEnds
+{
+    fixed_t x1, y1, x2, y2;
+};
+constexpr int32_t kRunLevels = 3;
+constexpr int32_t kRunLengths[kRunLevels] = {128, 16, 4};
 constexpr int32_t kRunsFrom = 64;  // segs in a subsector that make runs worth it
 struct SubsectorRuns
 {
-    int32_t first_line, num_lines, first_run;
+    int32_t first_line, num_lines;
+    int32_t first_run[kRunLevels];  // -1: none
+    int32_t first_ends;
+    SegRun whole;  // the box of all its lines' ends
 };
-static std::vector<SegRun> seg_runs;
+static std::vector<SegRun> seg_runs[kRunLevels];
+static std::vector<LineEnds> run_line_ends;        // one a seg of the subsectors with runs
 static std::vector<SubsectorRuns> subsector_runs;  // one a subsector, or none
 
 void P_PrepareSightRuns()
 {
-    seg_runs.clear();
-    subsector_runs.assign(size_t(numsubsectors > 0 ? numsubsectors : 0), SubsectorRuns{0, 0, -1});
+    for (std::vector<SegRun> &level : seg_runs)
+        level.clear();
+    run_line_ends.clear();
+    const SubsectorRuns none = {0, 0, {-1, -1, -1}, -1, {0, 0, 0, 0}};
+    subsector_runs.assign(size_t(numsubsectors > 0 ? numsubsectors : 0), none);
     for (int32_t i = 0; i < numsubsectors; ++i)
     {
         const Subsector &ss = subsectors[i];
-        subsector_runs[size_t(i)] = {ss.first_line, ss.num_lines, -1};
+        SubsectorRuns &entry = subsector_runs[size_t(i)];
+        entry.first_line = ss.first_line;
+        entry.num_lines = ss.num_lines;
         if (ss.num_lines < kRunsFrom || ss.first_line < 0 || int64_t(ss.first_line) + ss.num_lines > numsegs)
             continue;
-        subsector_runs[size_t(i)].first_run = int32_t(seg_runs.size());
-        for (int32_t start = 0; start < ss.num_lines; start += kRunLength)
+        entry.first_ends = int32_t(run_line_ends.size());
+        for (int32_t k = 0; k < ss.num_lines; ++k)
         {
-            const int32_t count = ss.num_lines - start < kRunLength ? ss.num_lines - start : kRunLength;
-            SegRun run{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
-            for (int32_t k = 0; k < count; ++k)
+            const Line *line = segs[ss.first_line + k].line;
+            run_line_ends.push_back({line->start_vertex->x, line->start_vertex->y, line->end_vertex->x,
+                                     line->end_vertex->y});
+        }
+        const LineEnds *ends = &run_line_ends[size_t(entry.first_ends)];
+        for (int32_t level = 0; level < kRunLevels; ++level)
+        {
+            entry.first_run[level] = int32_t(seg_runs[level].size());
+            const int32_t length = kRunLengths[level];
+            for (int32_t start = 0; start < ss.num_lines; start += length)
             {
-                const Line *line = segs[ss.first_line + start + k].line;
-                for (const Vertex *v : {line->start_vertex, line->end_vertex})
+                const int32_t stop = ss.num_lines - start < length ? ss.num_lines : start + length;
+                SegRun run{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+                for (int32_t k = start; k < stop; ++k)
                 {
-                    run.left = v->x < run.left ? v->x : run.left;
-                    run.right = v->x > run.right ? v->x : run.right;
-                    run.bottom = v->y < run.bottom ? v->y : run.bottom;
-                    run.top = v->y > run.top ? v->y : run.top;
+                    run.left = std::min({run.left, ends[k].x1, ends[k].x2});
+                    run.right = std::max({run.right, ends[k].x1, ends[k].x2});
+                    run.bottom = std::min({run.bottom, ends[k].y1, ends[k].y2});
+                    run.top = std::max({run.top, ends[k].y1, ends[k].y2});
                 }
+                seg_runs[level].push_back(run);
+                if (level == 0)
+                    entry.whole = start == 0 ? run
+                                             : SegRun{std::min(entry.whole.left, run.left),
+                                                      std::max(entry.whole.right, run.right),
+                                                      std::min(entry.whole.bottom, run.bottom),
+                                                      std::max(entry.whole.top, run.top)};
             }
-            seg_runs.push_back(run);
         }
     }
 }
 
 // The runs of the subsector, or null when it has none or the level's
 // subsectors are not those the runs were made for.
-static const SegRun *RunsOf(int32_t number, const Subsector *ss)
+static const SubsectorRuns *RunsOf(int32_t number, const Subsector *ss)
 {
     if (size_t(numsubsectors) != subsector_runs.size())
         return nullptr;
     const SubsectorRuns &r = subsector_runs[size_t(number)];
-    if (r.first_run < 0 || r.first_line != ss->first_line || r.num_lines != ss->num_lines)
+    if (r.first_run[0] < 0 || r.first_line != ss->first_line || r.num_lines != ss->num_lines)
         return nullptr;
-    return &seg_runs[size_t(r.first_run)];
+    return &r;
 }
 
 // What a seg the sight line crosses does to it: false when it blocks the
@@ -193,24 +225,68 @@ static bool CrossSegs(const Seg *seg, const Seg *end, TraceSide trace_side)
     return true;
 }
 
-// The segs run by run where the subsector has runs, each run passed over
-// when its box is wholly on one side of the sight line.
+// The segs of a run from the ends kept beside it: the same tests as
+// CrossSegs, the line read only for one that crosses. A line whose ends
+// are on one side of the trace, or the trace's on one side of it, is passed
+// without its mark; any other seg of it passes the same way, since both
+// tests read only the line, so marking just the lines that cross keeps
+// each of those looked at once, as CrossSegs does.
+template <typename TraceSide>
+static bool CrossRunSegs(const Seg *seg, const Seg *end, const LineEnds *ends, TraceSide trace_side)
+{
+    const fixed_t trace_x = sight_trace.x;
+    const fixed_t trace_y = sight_trace.y;
+    const fixed_t target_x = sight_target_x;
+    const fixed_t target_y = sight_target_y;
+    for (; seg != end; ++seg, ++ends)
+    {
+        if (trace_side(ends->x1, ends->y1) == trace_side(ends->x2, ends->y2))
+            continue;
+        const DivLine divl = {ends->x1, ends->y1, ends->x2 - ends->x1, ends->y2 - ends->y1};
+        if (LineSide(trace_x, trace_y, divl) == LineSide(target_x, target_y, divl))
+            continue;
+        Line *line = seg->line;
+        if (line->valid_count == valid_count)
+            continue;
+        line->valid_count = valid_count;
+        if (!PassThrough(seg, line, divl))
+            return false;
+    }
+    return true;
+}
+
+// The segs of the runs from `start` (a multiple of the level's length) on,
+// each run passed over when its box is wholly on one side of the sight
+// line, the others looked at through the runs of the next level.
+template <typename TraceSide, typename OneSide>
+static bool CrossRunLevel(const SubsectorRuns &r, int32_t level, int32_t start, int32_t stop, const Seg *first,
+                          TraceSide side, OneSide one_side)
+{
+    const int32_t length = kRunLengths[level];
+    const SegRun *runs = &seg_runs[level][size_t(r.first_run[level])];
+    for (int32_t at = start; at < stop; at += length)
+    {
+        if (one_side(runs[at / length]))
+            continue;
+        const int32_t end = stop - at < length ? stop : at + length;
+        const bool clear = level + 1 < kRunLevels
+                               ? CrossRunLevel(r, level + 1, at, end, first, side, one_side)
+                               : CrossRunSegs(first + at, first + end, &run_line_ends[size_t(r.first_ends + at)], side);
+        if (!clear)
+            return false;
+    }
+    return true;
+}
+
+// The segs run by run where the subsector has runs.
 template <typename TraceSide, typename OneSide>
 static bool CrossRuns(int32_t number, const Subsector *ss, const Seg *first, const Seg *end, TraceSide side,
                       OneSide one_side)
 {
-    const SegRun *runs = RunsOf(number, ss);
-    if (runs == nullptr)
+    const SubsectorRuns *r = RunsOf(number, ss);
+    if (r == nullptr)
         return CrossSegs(first, end, side);
-    for (const Seg *seg = first; seg < end; seg += kRunLength, ++runs)
-    {
-        if (one_side(*runs))
-            continue;
-        const Seg *const run_end = end - seg < kRunLength ? end : seg + kRunLength;
-        if (!CrossSegs(seg, run_end, side))
-            return false;
-    }
-    return true;
+    return CrossRunLevel(*r, 0, 0, int32_t(end - first), first, side, one_side);
 }
 
 bool P_CrossSubsector(int32_t number)
@@ -269,7 +345,7 @@ bool P_CrossSubsector(int32_t number)
     // end inside the box wraps, and right - left, linear in the truncated
     // differences, has its extremes at the corners: all of one sign when
     // every right is below every left or above it.
-    const auto one_side = [trace, trace_dy, trace_dx](const SegRun &box) {
+    const auto fits = [trace, trace_dy, trace_dx](const SegRun &box) {
         const int64_t x0 = int64_t(box.left) - trace.x, x1 = int64_t(box.right) - trace.x;
         const int64_t y0 = int64_t(box.bottom) - trace.y, y1 = int64_t(box.top) - trace.y;
         if (x0 < INT32_MIN || x1 > INT32_MAX || y0 < INT32_MIN || y1 > INT32_MAX)
@@ -278,10 +354,33 @@ bool P_CrossSubsector(int32_t number)
         const int64_t right0 = (y0 >> FRACBITS) * int64_t(trace_dx), right1 = (y1 >> FRACBITS) * int64_t(trace_dx);
         const int64_t left_min = std::min(left0, left1), left_max = std::max(left0, left1);
         const int64_t right_min = std::min(right0, right1), right_max = std::max(right0, right1);
-        if (left_min < INT32_MIN || left_max > INT32_MAX || right_min < INT32_MIN || right_max > INT32_MAX)
-            return false;
-        return right_max < left_min || right_min > left_max;
+        return left_min >= INT32_MIN && left_max <= INT32_MAX && right_min >= INT32_MIN && right_max <= INT32_MAX;
     };
+    const auto one_side = [trace, trace_dy, trace_dx, fits](const SegRun &box) {
+        if (!fits(box))
+            return false;
+        const int64_t left0 = int64_t(trace_dy) * ((int64_t(box.left) - trace.x) >> FRACBITS);
+        const int64_t left1 = int64_t(trace_dy) * ((int64_t(box.right) - trace.x) >> FRACBITS);
+        const int64_t right0 = ((int64_t(box.bottom) - trace.y) >> FRACBITS) * int64_t(trace_dx);
+        const int64_t right1 = ((int64_t(box.top) - trace.y) >> FRACBITS) * int64_t(trace_dx);
+        return std::max(right0, right1) < std::min(left0, left1) || std::min(right0, right1) > std::max(left0, left1);
+    };
+    // When the box of all the subsector's ends fits, so does every run's
+    // (each difference and product is monotonic in the corner), and the
+    // same test runs in 32 bits without the checks.
+    const SubsectorRuns *runs = RunsOf(number, ss);
+    if (runs != nullptr && fits(runs->whole))
+    {
+        const auto one_side_fitting = [trace, trace_dy, trace_dx](const SegRun &box) {
+            const int32_t left0 = trace_dy * ((box.left - trace.x) >> FRACBITS);
+            const int32_t left1 = trace_dy * ((box.right - trace.x) >> FRACBITS);
+            const int32_t right0 = ((box.bottom - trace.y) >> FRACBITS) * trace_dx;
+            const int32_t right1 = ((box.top - trace.y) >> FRACBITS) * trace_dx;
+            return std::max(right0, right1) < std::min(left0, left1) ||
+                   std::min(right0, right1) > std::max(left0, left1);
+        };
+        return CrossRunLevel(*runs, 0, 0, int32_t(end - first), first, side, one_side_fitting);
+    }
     return CrossRuns(number, ss, first, end, side, one_side);
 }
 

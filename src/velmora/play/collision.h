@@ -27,9 +27,15 @@ extern CollisionState collision;
 // needed); -1 after a completed move.
 extern Line **special_lines;
 extern int32_t special_line_count;
+// The list's room: 0 before the first special line, then 8, doubling.
+extern int32_t special_line_room;
 
 bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y);
 bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y);
 bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y);
 bool PIT_CheckStandOn(MapObject *thing);
 void P_MissileHitLines(MapObject *missile);
+
+// The walk-over action of the line's special for a mover that crossed it,
+// coming from side (0 front, 1 back).
+void P_CrossSpecialLine(Line *line, int side, MapObject *mover);

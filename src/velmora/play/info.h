@@ -64,3 +64,81 @@ static_assert(sizeof(MobjInfo) == 96);
 
 extern MobjState states[NUMSTATES];
 extern MobjInfo mobjinfo[NUMMOBJTYPES];
+
+// ---------------------------------------------------------------- state actions
+
+// The state actions in the order of the patch files' code-pointer table (row 0
+// first); the functions are named A_<name>.
+#define VELMORA_STATE_ACTIONS(X) \
+    X(AccelerateTeleGlitter) X(AddPlayerCorpse) X(AddPlayerRain) X(BeakAttack1) X(BeakAttack2) \
+    X(BeakRaise) X(BeakReady) X(WeredragonAttack) X(FireballTrailPuff) X(Sorcerer2Sparks) \
+    X(BoltSparkTrail) X(BossDeath) X(Chase) X(CheckBurnGone) X(CheckSkullDone) X(CheckSkullFloor) \
+    X(ChickenAttack) X(ChickenChase) X(ChickenLook) X(ChickenPain) X(SabreclawAttack) \
+    X(MissileFlightSound) X(DeathBallImpact) X(AxeDripBlood) X(ThingAmbientSound) X(Explode) \
+    X(FaceTarget) X(ChickenFeathers) X(FireDragonClaw1) X(FireDragonClaw2) X(FireCrossbow1) \
+    X(FireCrossbow2) X(FireWand1) X(FireWand2) X(FireMace1) X(FireMace2) X(FirePhoenix1) \
+    X(FirePhoenix2) X(FireHellstaff1) X(FireHellstaff2) X(FlameFloat1) X(FlameSound) X(FlameFloat2) \
+    X(HideItem) X(GauntletAttack) X(SummonDisciple) X(DiscipleShadowOff) X(IronLichAttack) \
+    X(FireColumnRise) X(IceBallShatter) X(RainSourceToCeiling) X(HideThing) X(GargoyleDeathFall) \
+    X(GargoyleExplode) X(GargoyleMeleeAttack) X(GargoyleCharge) X(GargoyleFireAttack) \
+    X(GargoyleXDeath) X(GargoyleCheckCrash) X(InitKeyGizmo) X(InitPhoenix2) X(WarriorAttack) \
+    X(ClearWeaponLight) X(Look) X(Lower) X(MaceBallBounce1) X(MaceBallBounce2) X(MaceBallPush) \
+    X(MakePod) X(MaulotaurMeleeAttack) X(MaulotaurMissileAttack) X(MaulotaurFloorFireAttack) \
+    X(MaulotaurChargeTrail) X(MaulotaurDecideAttack) X(FloorFireSpread) X(GolemAttack) \
+    X(NitrogolemAttack) X(FireSkullSeek) X(GolemSoulRise) X(DeathDropItems) X(Pain) X(PhoenixPuff) \
+    X(PodPain) X(RainImpact) X(Raise) X(ReFire) X(PodRemove) X(RemovedPhoenixAction) \
+    X(RestoreArtifact) X(RepositionFiremace) X(RestoreItem) X(Scream) X(ShutdownPhoenix2) \
+    X(SkullPop) X(HellstaffMissileSeek) X(HellstaffRainSpawn) X(OphidianAttack1) X(OphidianAttack2) \
+    X(SorcererChase) X(SorcererPain) X(SorcererKillMinions) X(SorcererDeathLoop) \
+    X(SorcererDeathSound3) X(SorcererDeathSound2) X(SorcererDeathSound1) X(Sorcerer2Sound2) \
+    X(Sorcerer2Sound1) X(SorcererSound1) X(SorcererRise) X(DragonClawShards) X(SpawnTeleGlitter1) \
+    X(SpawnTeleGlitter2) X(SorcererAttack) X(Sorcerer2Attack) X(Sorcerer2Decide) X(StaffAttack1) \
+    X(StaffAttack2) X(UnHideThing) X(VolcanoBallImpact) X(VolcanoBlast) X(VolcanoSetTimer) \
+    X(WeaponReady) X(WhirlwindSeek) X(DiscipleFaceShadowOff) X(DiscipleFaceShadowOn) \
+    X(DiscipleAttack)
+
+constexpr int NUM_STATE_ACTIONS = 126;
+
+// Actions that state rows use but patch files cannot name: the parking of an old
+// body in row 1.
+#define VELMORA_UNLISTED_STATE_ACTIONS(X) X(ParkObject)
+
+#define VELMORA_DECLARE_ACTION(name) void A_##name(MapObject *actor, Player *player, PlayerSprite *psp);
+VELMORA_STATE_ACTIONS(VELMORA_DECLARE_ACTION)
+VELMORA_UNLISTED_STATE_ACTIONS(VELMORA_DECLARE_ACTION)
+#undef VELMORA_DECLARE_ACTION
+
+// ---------------------------------------------------------------- sprites
+
+enum SpriteNumber : int32_t
+{
+#define SPRITE(name) SPR_##name,
+#include "velmora/play/sprite_names.inc"
+#undef SPRITE
+    NUMSPRITES
+};
+static_assert(NUMSPRITES == 128);
+
+// Sprite names by sprite number (four letters each). Pointers, so that text
+// replacement may swap a name.
+extern const char *sprite_names[NUMSPRITES];
+
+// ---------------------------------------------------------------- state and type numbers
+
+enum StateNumber : int32_t
+{
+#define STATE(name, sprite, frame, tics, action, next) S_##name,
+#include "velmora/play/state_table.inc"
+#undef STATE
+    NUM_BUILTIN_STATES
+};
+static_assert(NUM_BUILTIN_STATES == NUMSTATES && NUMSTATES == 1208);
+
+enum MobjType : int32_t
+{
+#define THING(name, ...) MT_##name,
+#include "velmora/play/thing_table.inc"
+#undef THING
+    NUM_BUILTIN_MOBJ_TYPES
+};
+static_assert(NUM_BUILTIN_MOBJ_TYPES == NUMMOBJTYPES && NUMMOBJTYPES == 161);

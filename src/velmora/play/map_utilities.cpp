@@ -6,6 +6,7 @@
 #include "velmora/play/map_utilities.h"
 
 #include "system.h"
+#include "velmora/play/aiming.h"
 #include "velmora/play/play_services.h"
 
 DivLine trace;
@@ -26,12 +27,12 @@ void P_ComputeLineOpening(const Line *line)
     P_ComputeOpening(line);
 }
 
-// The neighbouring cells' things are visited for every callback until the
-// blast and the sector-fit callbacks of this game exist; they will be left
-// out here as the first game leaves out its own.
+// The blast and the sector-fit callbacks never see the neighbouring cells'
+// things: their cell ranges already cover what they reach.
 bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function)
 {
-    return P_IterateBlockThingsWith(column, row, function, true);
+    return P_IterateBlockThingsWith(column, row, function,
+                                    function != PIT_BlastDamage && function != PIT_SectorChanged);
 }
 
 // ----------------------------------------------------------------------

@@ -29,6 +29,15 @@ constexpr int32_t TERRAIN_LAVA = 2;
 constexpr int32_t TERRAIN_SLUDGE = 3;
 extern const uint8_t *flat_terrain_types;
 extern int32_t flat_terrain_count;
+// Only the players move; the world's random effects hold still.
+extern int32_t freeze_mode;
+// The pending game action (6: the level is completed) and, with it, whether
+// the exit leads to the secret level.
+constexpr int32_t GA_COMPLETED = 6;
+extern int32_t game_action;
+extern int32_t secret_exit;
+// The flat number of the sky (ceilings with it are open to the sky).
+extern int32_t sky_flat;
 
 // ----------------------------------------------------------------------
 // Owned by the renderer's textures
@@ -47,3 +56,6 @@ void S_StartObjectSound(void *origin, int32_t sound);
 // Stops every channel playing for that origin (a map object, or a line's or
 // sector's sound origin).
 void S_StopObjectSound(void *origin);
+// Starts a sound of the game's sound table from the origin (a map object,
+// a line's or sector's sound origin, or null: heard at the listener).
+void S_StartObjectSound(void *origin, int32_t sound);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "karn/play/blockmap_builder.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/motion_fixture.h"
 
@@ -328,6 +332,116 @@ TEST(Movement, PositionChecksByKeptBoxesMatchTheWalkOverTheLump)
         EXPECT_GT(blocked, compared / 10) << "walls are met as well as missed";
         EXPECT_GT(passed_whole, compared / 10) << "cells are passed by their clear boxes as well as walked";
         EXPECT_LT(blocked, compared - compared / 10);
+    });
+}
+
+// A mover's box said to miss every line's box does, by the strict test of
+// PIT_CheckLine; and a position check that passes the lines over for it
+// gives what the walk over the lump alone gives (outcome, heights, blocking
+// line, special lines in order, the box the overrun may rewrite), for
+// movers of three sizes all over a level of lines of every slope, across
+// square edges and line ends by a unit and by the smallest fraction, near
+// the far corners of the map (where the squares are coarse) and past them.
+TEST(Movement, PositionChecksPassingTheLinesOverMatchTheWalkOverTheLump)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::ScatteredLines(8000), fixture::NodeForm::None));
+        spechit_base = 0;
+        struct Outcome
+        {
+            bool fits;
+            fixed_t floor_z, ceiling_z, drop_off_z;
+            Line *ceiling_line;
+            std::vector<Line *> specials;
+            std::vector<fixed_t> box;
+            bool operator==(const Outcome &) const = default;
+        };
+        const auto check = [](MapObject *mo, fixed_t x, fixed_t y) {
+            Outcome o;
+            o.fits = P_CheckPosition(mo, x, y);
+            o.floor_z = collision.floor_z;
+            o.ceiling_z = collision.ceiling_z;
+            o.drop_off_z = collision.drop_off_z;
+            o.ceiling_line = collision.ceiling_line;
+            o.specials.assign(special_lines, special_lines + special_line_count);
+            o.box.assign(collision.box, collision.box + 4);
+            return o;
+        };
+        const auto misses_every_line = [](const fixed_t *box) {
+            for (int32_t i = 0; i < numlines; ++i)
+            {
+                const fixed_t *b = lines[i].bbox;
+                if (!(box[BOXRIGHT] <= b[BOXLEFT] || box[BOXLEFT] >= b[BOXRIGHT] || box[BOXTOP] <= b[BOXBOTTOM] ||
+                      box[BOXBOTTOM] >= b[BOXTOP]))
+                    return false;
+            }
+            return true;
+        };
+        std::vector<std::pair<fixed_t, fixed_t>> places;
+        const fixed_t fractions[] = {0, 1, FRACUNIT - 1};
+        for (int32_t a = 0; a <= 1280; a += 5)
+            for (int32_t b = 0; b <= 1280; b += 29)
+                for (fixed_t f : fractions)
+                {
+                    places.push_back({a * FRACUNIT + f, b * FRACUNIT + f});
+                    places.push_back({b * FRACUNIT + f, a * FRACUNIT + f});
+                }
+        // Around the far lines, and past the map's edges.
+        for (int32_t a = -80; a <= 80; a += 5)
+            for (int32_t b = -80; b <= 80; b += 9)
+            {
+                places.push_back({(-7995 + a) * FRACUNIT, (-7990 + b) * FRACUNIT + 1});
+                places.push_back({(8005 + a) * FRACUNIT - 1, (7025 + b) * FRACUNIT});
+            }
+        const int32_t types[] = {MT_ZOMBIE, MT_DEMON, MT_SPIDER};
+        for (int32_t type : types)
+        {
+            MapObject *mo = motion::Spawn(type, 620, 620);
+            mo->flags &= ~MF_SOLID;
+            int passed_over = 0, walked = 0, blocked = 0;
+            std::vector<Outcome> fast;
+            testing::internal::CaptureStderr();
+            for (const auto &[x, y] : places)
+            {
+                const fixed_t box[4] = {y + mo->radius, y - mo->radius, x - mo->radius, x + mo->radius};
+                if (P_BoxMissesEveryLine(box))
+                {
+                    ++passed_over;
+                    EXPECT_TRUE(misses_every_line(box)) << type << " at " << x << ", " << y;
+                }
+                else
+                {
+                    ++walked;
+                }
+                fast.push_back(check(mo, x, y));
+                blocked += !fast.back().fits;
+            }
+            // The plain walk: no kept boxes, no map of squares.
+            P_ForgetBlockLineBoxes();
+            for (size_t i = 0; i < places.size(); ++i)
+            {
+                const fixed_t box[4] = {places[i].second + mo->radius, places[i].second - mo->radius,
+                                        places[i].first - mo->radius, places[i].first + mo->radius};
+                ASSERT_FALSE(P_BoxMissesEveryLine(box));
+                EXPECT_TRUE(check(mo, places[i].first, places[i].second) == fast[i])
+                    << type << " at " << places[i].first << ", " << places[i].second;
+            }
+            testing::internal::GetCapturedStderr();
+            P_BuildBlockLineBoxes();
+            P_RemoveMobj(mo);
+            const int all = int(places.size());
+            // The spider's box is too large for the table: always walked.
+            if (mo->radius < 56 * FRACUNIT)
+            {
+                EXPECT_GT(passed_over, all / 20) << type << ": boxes are passed over as well as walked";
+            }
+            EXPECT_GT(walked, all / 5) << type;
+            EXPECT_GT(blocked, all / 50) << type << ": lines block as well as pass";
+        }
+
+        // A box whose edges wrapped past 32 bits is left to the walk.
+        const fixed_t wrapped[4] = {INT32_MIN + 5, INT32_MAX - 5, 300 * FRACUNIT, 310 * FRACUNIT};
+        EXPECT_FALSE(P_BoxMissesEveryLine(wrapped));
     });
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "karn/play/level_fixture.h"
 #include "karn/play/sight.h"
@@ -128,6 +130,93 @@ TEST(Sight, LevelWithoutNodesTestsSubsectorZero)
         fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::OneRoom(), fixture::NodeForm::None));
         MapObject a = Body(10, 10), b = Body(100, 100);
         EXPECT_TRUE(P_HasLineOfSight(&a, &b));
+    });
+}
+
+// Sight through a subsector of many segs by its nested runs and the ends
+// kept beside them, and seg by seg (runs made for other subsectors are not
+// used): the same answer for sight lines of every direction (level and
+// upright ones too, and ones through the lines' ends) between places all
+// over a level of lines of every
+// slope, one-sided and two-sided between sectors of other heights, and for
+// the long lines out to the far corners of the map, whose boxes do not fit
+// the 32-bit test.
+TEST(Sight, RunsOfSegsMatchTheSegBySegLook)
+{
+    fixture::InFreshLevelProcess([&] {
+        fixture::LoadLevel(fixture::WithLevel("E1M1", fixture::ScatteredLines(32000), fixture::NodeForm::None));
+        ASSERT_EQ(numsubsectors, 1);
+        ASSERT_GT(subsectors[0].num_lines, 128);
+        ASSERT_NE(subsectors[0].num_lines % 4, 0);
+        struct Look
+        {
+            int x1, y1, x2, y2;
+            fixed_t z1, z2;
+        };
+        std::vector<Look> looks;
+        std::vector<std::pair<int, int>> places;
+        for (int x = 5; x <= 1265; x += 45)
+            for (int y = 11; y <= 1265; y += 45)
+                places.push_back({x, y});
+        places.push_back({-31995, -31980});
+        places.push_back({32004, 31020});
+        places.push_back({-20000, 25000});
+        const fixed_t heights[][2] = {{0, 0}, {24 * U, 0}, {-8 * U, 40 * U}};
+        const size_t n = places.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto [x, y] = places[i];
+            for (size_t k = 1; k <= 12; ++k)
+            {
+                const auto [x2, y2] = places[(i * 7919 + k * 104729) % n];
+                const fixed_t *h = heights[(i + k) % 3];
+                looks.push_back({x, y, x2, y2, h[0], h[1]});
+            }
+            looks.push_back({x, y, x + 333, y, 0, 0});
+            looks.push_back({x, y, x, y - 271, 0, 0});
+            looks.push_back({x, y, x + 1, y + 700, 0, 0});
+        }
+        // Through the lines' ends exactly: there the side test meets its
+        // "on the line" answer, which a run's box may touch at a corner.
+        for (int32_t v = 0; v < numvertexes; ++v)
+        {
+            const int vx = vertexes[v].x >> FRACBITS, vy = vertexes[v].y >> FRACBITS;
+            if (vx < -1000 || vx > 2000 || vy < -1000 || vy > 2000)
+                continue;
+            for (size_t k = 0; k < 6; ++k)
+            {
+                const auto [x, y] = places[(size_t(v) * 31 + k * 97) % (n - 3)];
+                looks.push_back({x, y, 2 * vx - x, 2 * vy - y, 0, 0});
+            }
+        }
+        const auto answers = [&looks] {
+            std::vector<bool> sees;
+            for (const Look &l : looks)
+            {
+                MapObject a = Body(l.x1, l.y1), b = Body(l.x2, l.y2);
+                a.z = l.z1;
+                b.z = l.z2;
+                sees.push_back(P_HasLineOfSight(&a, &b));
+            }
+            return sees;
+        };
+        const std::vector<bool> by_runs = answers();
+        const int32_t count = numsubsectors;
+        numsubsectors = 0;
+        P_PrepareSightRuns();
+        numsubsectors = count;
+        const std::vector<bool> by_segs = answers();
+        P_PrepareSightRuns();
+        int seen = 0;
+        for (size_t i = 0; i < looks.size(); ++i)
+        {
+            EXPECT_EQ(by_runs[i], by_segs[i]) << looks[i].x1 << ", " << looks[i].y1 << " to " << looks[i].x2 << ", "
+                                              << looks[i].y2;
+            seen += by_segs[i];
+        }
+        const int all = int(looks.size());
+        EXPECT_GT(seen, all / 10) << "sight lines are clear as well as blocked";
+        EXPECT_LT(seen, all - all / 10);
     });
 }
 

@@ -14,30 +14,12 @@
 #include "support/grid_crowd.h"
 #include "support/room_row.h"
 #include "net/tic_loop.h"
+#include "support/fnv_digest.h"
 #include "support/recorded_calls.h"
 
 namespace {
 
-struct Digest
-{
-    uint64_t h = 1469598103934665603ull;
-    void Mix(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            h ^= (v >> (8 * i)) & 0xFF;
-            h *= 1099511628211ull;
-        }
-    }
-    void MixText(const char *text)
-    {
-        for (; *text != '\0'; ++text)
-        {
-            h ^= static_cast<uint8_t>(*text);
-            h *= 1099511628211ull;
-        }
-    }
-};
+using Digest = fixture::FnvDigest;
 
 // The number of the map object in the thinker ring, or -1.
 int32_t ThingNumber(const MapObject *wanted)

@@ -120,18 +120,20 @@ TEST_F(VelmoraCeilings, MovingSoundEveryEighthTic)
 TEST_F(VelmoraCeilings, CrushAndRaiseSlowsWhileCrushingAndResumesAfterItsBottom)
 {
     LoadCeilingRooms();
-    standing_things.push_back({&sectors[1], 24 * U});
+    MapObject *thing = StandThing(1, 24 * U);
     EV_StartCeiling(Trigger(5), CEILING_CRUSH_AND_RAISE);
     CeilingMover *ceiling = CeilingOf(1);
     Tics(24);
     EXPECT_EQ(sectors[1].ceiling_height, 120 * U);
     EXPECT_EQ(ceiling->speed, U);
+    EXPECT_TRUE(crush_calls.empty());
     Tic();  // 25: 119 does not fit; a crusher stays there
     EXPECT_EQ(sectors[1].ceiling_height, 119 * U);
     EXPECT_EQ(ceiling->speed, 0x2000);
-    ASSERT_FALSE(fit_calls.empty());
-    EXPECT_TRUE(fit_calls.back().crush);
-    EXPECT_EQ(fit_calls.back().sector, &sectors[1]);
+    // Level time 24 is a multiple of 4: the crush hurts at once.
+    EXPECT_EQ(crush_calls, (std::vector<CrushCall>{{25, thing, 10}}));
+    EXPECT_EQ(thing->z, 96 * U);
+    EXPECT_EQ(thing->ceiling_z, 119 * U);
     // 15 units at 1/8: 120 tics to the bottom, the next tic turns.
     Tics(120);
     EXPECT_EQ(sectors[1].ceiling_height, 104 * U);
@@ -140,11 +142,10 @@ TEST_F(VelmoraCeilings, CrushAndRaiseSlowsWhileCrushingAndResumesAfterItsBottom)
     EXPECT_EQ(sectors[1].ceiling_height, 104 * U);
     EXPECT_EQ(ceiling->direction, 1);
     EXPECT_EQ(ceiling->speed, U);
-    fit_calls.clear();
+    crush_calls.clear();
     Tics(40);  // 186: back at the top
     EXPECT_EQ(sectors[1].ceiling_height, 144 * U);
-    for (const FitCall &call : fit_calls)
-        EXPECT_FALSE(call.crush) << "a rising ceiling never crushes";
+    EXPECT_TRUE(crush_calls.empty()) << "a rising ceiling never crushes";
     Tic();  // 187
     EXPECT_EQ(ceiling->direction, -1);
     Tics(25);  // 212: 119 again
@@ -165,13 +166,13 @@ TEST_F(VelmoraCeilings, KindsThatDoNotCrushStayWhereTheThingFits)
     {
         SCOPED_TRACE(c.kind);
         LoadCeilingRooms();
-        standing_things.push_back({&sectors[1], 24 * U});
+        StandThing(1, 24 * U);
         EV_StartCeiling(Trigger(5), c.kind);
         Tics(60);
         EXPECT_EQ(sectors[1].ceiling_height, 120 * U);
         EXPECT_EQ(CeilingOf(1)->speed, c.speed_after);
         EXPECT_EQ(CeilingOf(1)->direction, -1);
-        EXPECT_FALSE(fit_calls.back().crush);
+        EXPECT_TRUE(crush_calls.empty());
     }
 }
 

@@ -111,7 +111,7 @@ TEST_F(VelmoraDoors, AThingInTheWay)
     LoadDoor(0);
     EV_StartDoor(Trigger(5), DOOR_NORMAL, 2 * U);
     DoorMover *door = DoorOf(1);
-    standing_things.push_back({&sectors[1], 40 * U});
+    StandThing(1, 40 * U);
     Tics(255);  // closing since tic 214: 124 - 2 x 42
     EXPECT_EQ(sectors[1].ceiling_height, 40 * U);
     Tic();  // 256: 38 does not fit
@@ -126,7 +126,7 @@ TEST_F(VelmoraDoors, AThingInTheWay)
     LoadDoor(64);
     EV_StartDoor(Trigger(5), DOOR_CLOSE, 2 * U);
     door = DoorOf(1);
-    standing_things.push_back({&sectors[1], 40 * U});
+    StandThing(1, 40 * U);
     Tics(50);
     EXPECT_EQ(sectors[1].ceiling_height, 40 * U);
     EXPECT_EQ(door->direction, -1);

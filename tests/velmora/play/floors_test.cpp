@@ -179,11 +179,12 @@ TEST_F(VelmoraFloors, ACrushingFloorKeepsPressing)
         SCOPED_TRACE(c.kind);
         LoadFloorRooms();
         // 40 units tall under a ceiling of 144: it fits up to floor 104.
-        standing_things.push_back({&sectors[1], 40 * U});
+        MapObject *thing = StandThing(1, 40 * U);
         EV_StartFloor(Trigger(5, 2), c.kind);
         Tics(30);
         EXPECT_EQ(sectors[1].floor_height, c.after_30);
-        EXPECT_EQ(fit_calls.back().crush, c.kind == FLOOR_RAISE_CRUSH);
+        EXPECT_EQ(thing->z, c.after_30) << "carried up by the floor";
+        EXPECT_EQ(!crush_calls.empty(), c.kind == FLOOR_RAISE_CRUSH);
     }
 }
 

@@ -32,6 +32,8 @@ constexpr int32_t kStandState = 1100;
 
 // Saves both tables, the random table and indexes, the effect generator and
 // the game-flow values play reads; puts them all back when the test ends.
+// No flat is the sky's until the test says which (the fixture levels are
+// loaded without the renderer's start-up, which finds it).
 class WorldGuard
 {
 public:
@@ -47,6 +49,8 @@ public:
         saved_terrain_ = flat_terrain_types;
         saved_terrain_count_ = flat_terrain_count;
         saved_fix_ = compat_blockmap_fix;
+        saved_sky_ = sky_flat;
+        sky_flat = -1;
     }
     ~WorldGuard()
     {
@@ -60,6 +64,7 @@ public:
         flat_terrain_types = saved_terrain_;
         flat_terrain_count = saved_terrain_count_;
         compat_blockmap_fix = saved_fix_;
+        sky_flat = saved_sky_;
         P_InitThinkers();
     }
     WorldGuard(const WorldGuard &) = delete;
@@ -72,7 +77,7 @@ private:
     uint32_t saved_seed_;
     int32_t saved_skill_, saved_time_;
     const uint8_t *saved_terrain_;
-    int32_t saved_terrain_count_, saved_fix_;
+    int32_t saved_terrain_count_, saved_fix_, saved_sky_;
 };
 
 // A random table whose every entry is value.

@@ -1,12 +1,13 @@
 // Levels and helpers for the second game's moving-sector tests: rows of
 // rooms loaded in the test's own process, play tics run as the play tic
-// runs its thinkers, and what the movers asked of the sound code and of the
-// re-fit of the things in a moved sector, recorded through the stand-ins'
-// watch points.
+// runs its thinkers, things standing in the movers' way as real map
+// objects, and what the movers asked of the sound code and the crush
+// damage they dealt, recorded through the stand-ins' watch points.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -19,15 +20,16 @@
 #include "net/tic_loop.h"
 #include "support/room_row.h"
 #include "velmora/play/level_fixture.h"
+#include "velmora/play/map_object.h"
+#include "velmora/play/mobj_fixture.h"
 #include "velmora/play/platforms.h"
 #include "velmora/play/play_services.h"
+#include "velmora/play/standin_hooks.h"
 #include "zone.h"
 
-// The watch points of the sound and play stand-ins (src/standins/); these
-// declarations go with them when the real code lands.
-extern void (*standin_sound_started)(void *origin, int32_t sound);
+// The watch point of the sound stand-in (src/standins/); this declaration
+// goes with it when the real code lands.
 extern void (*standin_sound_stopped)(void *origin);
-extern bool (*standin_sector_height_changed)(Sector *sector, bool crush_change);
 
 namespace vmovers {
 
@@ -99,29 +101,34 @@ inline void PrintTo(const SoundCall &c, std::ostream *out)
 inline std::vector<SoundCall> sound_calls;
 inline int32_t tics_run = 0;
 
-struct FitCall
+// The damage the re-fit of a moved sector dealt.
+struct CrushCall
 {
-    Sector *sector;
-    bool crush;
+    int32_t tic;  // the play tic, counting from 1
+    MapObject *target;
+    int32_t damage;
+    bool operator==(const CrushCall &) const = default;
 };
-inline std::vector<FitCall> fit_calls;
-
-// A thing that stands on the floor of a sector: it does not fit once the
-// sector's ceiling is less than its height above the floor.
-struct StandingThing
+inline void PrintTo(const CrushCall &c, std::ostream *out)
 {
-    Sector *sector;
-    fixed_t height;
-};
-inline std::vector<StandingThing> standing_things;
+    *out << "{tic " << c.tic << ", damage " << c.damage << "}";
+}
+inline std::vector<CrushCall> crush_calls;
 
-inline bool RecordFit(Sector *sector, bool crush)
+constexpr int32_t kStandingType = fixture::kFixtureType;
+constexpr int32_t kBloodDropType = 95;
+
+// A solid, shootable thing of the height standing on the floor in the
+// middle of room i: it does not fit once the sector's ceiling is less than
+// its height above the floor.
+inline MapObject *StandThing(size_t room, fixed_t height)
 {
-    fit_calls.push_back({sector, crush});
-    for (const StandingThing &thing : standing_things)
-        if (thing.sector == sector && sector->ceiling_height - sector->floor_height < thing.height)
-            return true;
-    return false;
+    fixture::WriteFixtureType(kStandingType, fixture::kStandState);
+    mobjinfo[kStandingType].height = height;
+    mobjinfo[kStandingType].flags = MF_SOLID | MF_SHOOTABLE;
+    // The crushed thing's blood.
+    fixture::WriteFixtureType(kBloodDropType, fixture::kStandState + 1);
+    return P_SpawnMobj(fixed_t(128 * room + 64) * U, 64 * U, ONFLOORZ, kStandingType, false);
 }
 
 // Loads the row of rooms as a new level, with the movers' tables, the
@@ -141,12 +148,13 @@ inline void Load(const std::vector<Room> &rooms, std::vector<Joint> joints = {},
     level_time = 0;
     M_ClearRandom();
     sound_calls.clear();
-    fit_calls.clear();
-    standing_things.clear();
+    crush_calls.clear();
     tics_run = 0;
     standin_sound_started = [](void *origin, int32_t sound) { sound_calls.push_back({tics_run, origin, sound}); };
     standin_sound_stopped = [](void *origin) { sound_calls.push_back({tics_run, origin, -1}); };
-    standin_sector_height_changed = RecordFit;
+    standin_damage_hook = [](MapObject *target, MapObject *, MapObject *, int32_t damage) {
+        crush_calls.push_back({tics_run, target, damage});
+    };
 }
 
 // One play tic's thinkers and clock, in the play tic's order: a thinker
@@ -212,16 +220,22 @@ inline Line *Trigger(int16_t tag, size_t room = 0)
     return line;
 }
 
-// Leaves the stand-ins unwatched after each test.
+// Leaves the stand-ins unwatched and the thing tables as they were after
+// each test.
 class MoverTest : public testing::Test
 {
   protected:
+    void SetUp() override { world_ = std::make_unique<fixture::WorldGuard>(); }
     void TearDown() override
     {
         standin_sound_started = nullptr;
         standin_sound_stopped = nullptr;
-        standin_sector_height_changed = nullptr;
+        standin_damage_hook = nullptr;
+        world_.reset();
     }
+
+  private:
+    std::unique_ptr<fixture::WorldGuard> world_;
 };
 
 }  // namespace vmovers

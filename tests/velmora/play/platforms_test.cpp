@@ -223,7 +223,7 @@ TEST_F(VelmoraPlatforms, AThingTurnsARisingLiftBack)
     EV_StartPlatform(Trigger(5), PLAT_DOWN_WAIT_UP_STAY, 0);
     PlatMover *plat = PlatOf(1);
     Tics(30);  // down and waiting: the thing steps on
-    standing_things.push_back({&sectors[1], 100 * U});
+    MapObject *thing = StandThing(1, 100 * U);
     Tics(111);  // 141: up since tic 131, 4 a tic
     EXPECT_EQ(sectors[1].floor_height, 44 * U);
     EXPECT_EQ(plat->status, PLAT_UP);
@@ -232,7 +232,8 @@ TEST_F(VelmoraPlatforms, AThingTurnsARisingLiftBack)
     EXPECT_EQ(plat->status, PLAT_DOWN);
     EXPECT_EQ(plat->count, 105);
     EXPECT_EQ(sound_calls.back(), (SoundCall{142, &sectors[1].sound_origin, sfx_pstart}));
-    EXPECT_FALSE(fit_calls.back().crush);
+    EXPECT_EQ(thing->z, 44 * U);
+    EXPECT_TRUE(crush_calls.empty());
     Tics(11);  // 153
     EXPECT_EQ(sectors[1].floor_height, 0);
 }

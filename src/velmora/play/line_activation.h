@@ -1,0 +1,12 @@
+// Switches and line activation of the second game: the lines a player (or a
+// blocked monster) uses and the lines a shot hits.
+#pragma once
+#include <cstdint>
+
+#include "karn/play/level_data.h"
+
+struct MapObject;
+
+// 1 when the use trace should stop at this line, 0 when the line is ignored.
+int32_t P_ActivateUsedLine(MapObject *user, Line *line);
+void P_ActivateShotLine(MapObject *shooter, Line *line);
