@@ -13,7 +13,6 @@
 #include "velmora/play/sound_table.h"
 
 extern void (*standin_sound_started)(void *origin, int32_t sound);
-extern bool (*standin_attempt_move)(MapObject *thing, fixed_t x, fixed_t y);
 
 namespace {
 
@@ -26,7 +25,6 @@ struct WatchGuard
     ~WatchGuard()
     {
         standin_sound_started = nullptr;
-        standin_attempt_move = nullptr;
         sky_flat = saved_sky;
     }
 };
@@ -174,7 +172,9 @@ TEST(VelmoraMobjMotion, Friction)
 TEST(VelmoraMobjMotion, OnIceAStillThingSlidesUntilUnderASixteenth)
 {
     fixture::WorldGuard guard;
-    fixture::LoadRooms({fixture::Room{0, 128, "FLOOR1", 15}});
+    // Three rooms of ice: the slide of about 150 units stays clear of walls.
+    const fixture::Room ice{0, 128, "FLOOR1", 15};
+    fixture::LoadRooms({ice, ice, ice});
     fixture::WriteFixtureType(fixture::kFixtureType);
     MapObject *mo = SpawnAt(0);
     mo->momentum_x = 4 * U;
@@ -242,6 +242,9 @@ TEST(VelmoraMobjMotion, FastMovesAreSplitIntoSteps)
         {"negative momentum is never split", -20 * U, 0, {{-20 * U, 0}}},
         {"clamped to 30 units, two halves", 40 * U, 2 * U, {{15 * U, U}, {30 * U, 2 * U}}},
     };
+    // A solid thing stands just out of reach of the first step: a move in
+    // one step goes all the way; a move in two ends after the first, the
+    // second blocked, which shows where the move was split.
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -250,17 +253,23 @@ TEST(VelmoraMobjMotion, FastMovesAreSplitIntoSteps)
         fixture::LoadRooms({fixture::Room{}, fixture::Room{}, fixture::Room{}});
         fixture::WriteFixtureType(fixture::kFixtureType);
         MapObject *mo = P_SpawnMobj(160 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
-        mo->flags |= MF_MISSILE;  // no friction to reckon with
         mo->momentum_x = c.momentum_x;
         mo->momentum_y = c.momentum_y;
-        static std::vector<std::pair<fixed_t, fixed_t>> tried;
-        tried.clear();
-        standin_attempt_move = [](MapObject *, fixed_t x, fixed_t y) {
-            tried.push_back({x - 160 * U, y - 64 * U});
-            return true;
-        };
+        if (c.tries.size() > 1)
+        {
+            MapObject *blocker =
+                P_SpawnMobj(160 * U + c.tries[0].first + 32 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
+            blocker->flags |= MF_SOLID;
+        }
         P_MobjThinker(&mo->thinker);
-        EXPECT_EQ(tried, c.tries);
+        EXPECT_EQ(mo->x - 160 * U, c.tries[0].first);
+        EXPECT_EQ(mo->y - 64 * U, c.tries[0].second);
+        if (c.tries.size() > 1)
+        {
+            // Blocked after the first step: it stops.
+            EXPECT_EQ(mo->momentum_x, 0);
+            EXPECT_EQ(mo->momentum_y, 0);
+        }
     }
 }
 
@@ -270,12 +279,13 @@ TEST(VelmoraMobjMotion, ABlockedThingStops)
     WatchGuard watch;
     fixture::LoadRooms({fixture::Room{}});
     fixture::WriteFixtureType(fixture::kFixtureType);
-    MapObject *mo = SpawnAt(0);
+    // One unit from the room's east wall at x = 128, moving into it.
+    MapObject *mo = P_SpawnMobj(111 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
     mo->momentum_x = 3 * U;
     mo->momentum_y = -2 * U;
-    standin_attempt_move = [](MapObject *, fixed_t, fixed_t) { return false; };
     P_MobjThinker(&mo->thinker);
-    EXPECT_EQ(mo->x, 64 * U);
+    EXPECT_EQ(mo->x, 111 * U);
+    EXPECT_EQ(mo->y, 64 * U);
     EXPECT_EQ(mo->momentum_x, 0);
     EXPECT_EQ(mo->momentum_y, 0);
 }
