@@ -13,6 +13,7 @@
 #include "net/connection.h"
 #include "net/loopback_transport.h"
 #include "net/net_client.h"
+#include "net/net_log.h"
 #include "net/net_server.h"
 #include "net/packet.h"
 #include "net/packet_structs.h"
@@ -23,6 +24,7 @@
 #include "support/fresh_process.h"
 #include "support/net_exchange.h"
 #include "support/net_hand_peers.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -571,4 +573,46 @@ TEST_F(NetServerTest, TicsThatComeWithTheGameStartKeepTheOtherPlayersCommands)
     for (Datagram &d : to_server)
         NET_FreePacket(d.packet);
     to_server.clear();
+}
+
+// A player who stops reading what the server sends, then falls silent: a
+// second later the server calls it a deadlock, asks for the tics it lacks
+// and sends again the tics the player never acknowledged.
+TEST_F(NetServerTest, ASilentPlayerIsAskedForItsTicsAndSentWhatItDidNotAcknowledge)
+{
+    fixture::TempDir dir;
+    const std::string log = dir.File("server.log");
+    fixture::SetArgs({"merid_tests", "-netlog", log});
+    NET_StartDebugLog();
+    ConnectOwnClient();
+    peers[0].Join(0, "second");
+    StartGame(1);
+    for (int t = 0; t < 10; ++t)
+        PlayTic(1);
+    // Five tics more of its own, without reading a packet: what the server
+    // sends it meanwhile stays unacknowledged.
+    for (int t = 0; t < 5; ++t)
+    {
+        TryRunTics();
+        uint8_t command[kTicCommandBytes];
+        PeerCommand(int(peers[0].own.size()), command);
+        peers[0].Play(command);
+        NET_CL_Run();
+        NET_SV_Run();
+        net_fake_ms += 30;
+    }
+    // Then silence for a little more than a second.
+    for (int i = 0; i < 60; ++i)
+    {
+        TryRunTics();
+        NET_CL_Run();
+        NET_SV_Run();
+        net_fake_ms += 20;
+    }
+    NET_CloseDebugLog();
+    const std::string text = fixture::ReadTextFile(log);
+    EXPECT_NE(text.find(" - deadlock?"), std::string::npos) << text;
+    EXPECT_NE(text.find("server: deadlock: sending resend request for "), std::string::npos) << text;
+    EXPECT_NE(text.find("server: also resending tics "), std::string::npos) << text;
+    EXPECT_NE(text.find(" to break deadlock"), std::string::npos) << text;
 }

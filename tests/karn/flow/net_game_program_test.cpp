@@ -426,10 +426,12 @@ TEST(NetGameProgram, LostDatagramsAreResentAndTheWorldsAgree)
     EXPECT_NE(host_log.find("server: send resend to "), std::string::npos);
     EXPECT_NE(host_log.find("server: resending tics "), std::string::npos);
     // The joiner's silence is a deadlock to the server, which asks for its
-    // tics and sends it again what it did not acknowledge.
+    // tics. Whether tics it sent are still unacknowledged then, and so sent
+    // again, depends on how the last datagrams before the silence fell;
+    // NetServerTest.ASilentPlayerIsAskedForItsTicsAndSentWhatItDidNotAcknowledge
+    // shows that step on a fake clock.
     EXPECT_NE(host_log.find(" - deadlock?"), std::string::npos);
     EXPECT_NE(host_log.find("server: deadlock: sending resend request for "), std::string::npos);
-    EXPECT_NE(host_log.find("server: also resending tics "), std::string::npos);
 }
 
 // One of three programs is killed in the middle of the game: the server
