@@ -15,6 +15,7 @@
 #include "velmora/play/damage.h"
 #include "velmora/play/line_activation.h"
 #include "velmora/play/play_services.h"
+#include "velmora/play/player.h"
 #include "velmora/play/player_body.h"
 #include "velmora/play/sight.h"
 
@@ -292,7 +293,7 @@ static bool ShotHitsThing(Intercept *in)
         return true;
     // The staff's blow passes through a ghost.
     if ((thing->flags & MF_SHADOW) && shoot_thing->player != nullptr &&
-        P_PlayerReadyWeapon(shoot_thing->player) == 0)
+        shoot_thing->player->ready_weapon == wp_staff)
         return true;
     const fixed_t dist = FixedMul(in->fraction, attack_range);
     if (FixedDiv(thing->z + thing->height - shoot_z, dist) < aim_slope)
@@ -417,7 +418,7 @@ void P_RadiusAttack(MapObject *centre, MapObject *source, int32_t damage)
 bool PIT_SectorChanged(MapObject *thing)
 {
     // A thing carried by a lift is drawn moving smoothly.
-    const bool player_body = thing->player != nullptr && P_PlayerBody(thing->player) == thing;
+    const bool player_body = thing->player != nullptr && thing->player->object == thing;
     if (!player_body && thing->interp_tic != level_time)
     {
         thing->old_x = thing->x;

@@ -12,6 +12,7 @@
 #include "velmora/play/doors.h"
 #include "velmora/play/floors.h"
 #include "velmora/play/mobj_fixture.h"
+#include "velmora/play/player.h"
 #include "velmora/play/standin_hooks.h"
 
 namespace {
@@ -40,12 +41,14 @@ MapObject *Spawn(int32_t type, fixed_t x, fixed_t y, fixed_t z = ONFLOORZ)
     return P_SpawnMobj(x, y, z, type, false);
 }
 
-// Stands in for a player record: the world code only asks whether there is
-// one (the body and weapon come through the stand-in).
+// A player record without a body: the world code here only asks whether
+// there is one.
 Player *SomePlayer()
 {
-    static int64_t storage[64];
-    return reinterpret_cast<Player *>(storage);
+    static Player player;
+    player = Player{};
+    player.ready_weapon = wp_goldwand;
+    return &player;
 }
 
 // ----------------------------------------------------------------------
