@@ -36,6 +36,9 @@ extern int32_t freeze_mode;
 constexpr int32_t GA_COMPLETED = 6;
 extern int32_t game_action;
 extern int32_t secret_exit;
+// Set while the game flow or the menus show a message of their own: the
+// play simulation's messages do not replace it.
+extern int32_t message_lock;
 // The flat number of the sky (ceilings with it are open to the sky).
 extern int32_t sky_flat;
 
@@ -59,3 +62,6 @@ void S_StopObjectSound(void *origin);
 // Starts a sound of the game's sound table from the origin (a map object,
 // a line's or sector's sound origin, or null: heard at the listener).
 void S_StartObjectSound(void *origin, int32_t sound);
+// Starts a sound of the game's sound table with no origin at the ambient
+// player's volume (ambient_volume, specials.h).
+void S_StartAmbientSound(int32_t sound);

@@ -8,6 +8,7 @@
 
 #include "velmora/play/aiming.h"
 #include "velmora/play/collision.h"
+#include "velmora/play/doors.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/standin_hooks.h"
 
@@ -478,9 +479,10 @@ TEST(VelmoraHitscan, PuffsOnWallsAndSkyWalls)
         play_random_index = 0;
         Intercept in = LineAt(4096, &lines[3]);
         EXPECT_FALSE(PTR_ShootLine(&in));
-        ASSERT_FALSE(calls.lines.empty());
-        EXPECT_EQ(calls.lines[0].what, "shot");
-        EXPECT_EQ(calls.lines[0].thing, shooter);
+        // The shot line acted: its door (kind 3, every sector of tag 0)
+        // opens the room, though the shooter is no player.
+        ASSERT_NE(sectors[0].special_data, nullptr);
+        EXPECT_EQ(static_cast<Thinker *>(sectors[0].special_data)->function, P_DoorThinker);
         const std::vector<MapObject *> puffs = OfType(kPuff);
         ASSERT_EQ(puffs.size(), c.puff ? 1u : 0u);
         if (c.puff)
@@ -618,17 +620,11 @@ TEST(VelmoraUse, TheUseTraceFindsOneSpecialLine)
         user->angle = 0;
         P_UseLines(user);
         EXPECT_EQ(use_line_user, user);
-        if (c.used < 0)
-        {
-            EXPECT_TRUE(calls.lines.empty());
-        }
-        else
-        {
-            ASSERT_EQ(calls.lines.size(), 1u);
-            EXPECT_EQ(calls.lines[0].what, "used");
-            EXPECT_EQ(calls.lines[0].thing, user);
-            EXPECT_EQ(calls.lines[0].line, &lines[c.used]);
-        }
+        // Special 1 opens the door behind the used line, which a monster
+        // may do: only that line's back sector moves.
+        const Sector *door = c.used < 0 ? nullptr : sides[lines[c.used].side_num[1]].sector;
+        for (int32_t s = 0; s < numsectors; ++s)
+            EXPECT_EQ(sectors[s].special_data != nullptr, &sectors[s] == door) << "sector " << s;
     }
 }
 

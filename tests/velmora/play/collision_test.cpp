@@ -739,17 +739,11 @@ TEST(VelmoraCollision, APlayersMissileStoppedByASpecialWallShootsIt)
         EXPECT_FALSE(P_AttemptMove(missile, 120 * U, 64 * U));
         ASSERT_EQ(special_line_count, 1);
         EXPECT_EQ(special_lines[0], &lines[0]);
-        if (players)
-        {
-            ASSERT_EQ(calls.lines.size(), 1u);
-            EXPECT_EQ(calls.lines[0].what, "shot");
-            EXPECT_EQ(calls.lines[0].thing, shooter);
-            EXPECT_EQ(calls.lines[0].line, &lines[0]);
-        }
-        else
-        {
-            EXPECT_TRUE(calls.lines.empty());
-        }
+        // Shot by a player the line raises the floors of its tag (0: both
+        // rooms) and loses its special; a monster's shot leaves it be.
+        EXPECT_EQ(lines[0].special, players ? 0 : 24);
+        EXPECT_EQ(sectors[0].special_data != nullptr, players);
+        EXPECT_EQ(sectors[1].special_data != nullptr, players);
     }
 }
 

@@ -1,5 +1,5 @@
 // The test-side hooks of the stand-ins that the world code calls before
-// their real modules exist (damage, pickups, line activation, teleports,
+// their real modules exist (damage, pickups, teleports,
 // sounds), and one recorder that watches them all for a test's
 // life.
 #pragma once
@@ -12,8 +12,6 @@
 
 extern void (*standin_damage_hook)(MapObject *target, MapObject *inflictor, MapObject *source, int32_t damage);
 extern void (*standin_pickup_hook)(MapObject *item, MapObject *toucher);
-extern void (*standin_used_line_hook)(MapObject *user, Line *line);
-extern void (*standin_shot_line_hook)(MapObject *shooter, Line *line);
 extern void (*standin_teleport_hook)(Line *line, int side, MapObject *thing);
 extern void (*standin_sound_started)(void *origin, int32_t sound);
 // text null: only the countdown was set.
@@ -28,7 +26,7 @@ struct DamageCall
 };
 struct LineCall
 {
-    std::string what;  // "used", "shot" or "teleport"
+    std::string what;  // "teleport"
     MapObject *thing;
     Line *line;
     int32_t side;  // a teleport's: the side it was crossed from
@@ -58,8 +56,6 @@ public:
         standin_pickup_hook = [](MapObject *item, MapObject *toucher) {
             current_->pickups.push_back({item, toucher});
         };
-        standin_used_line_hook = [](MapObject *u, Line *l) { current_->lines.push_back({"used", u, l, 0}); };
-        standin_shot_line_hook = [](MapObject *s, Line *l) { current_->lines.push_back({"shot", s, l, 0}); };
         standin_teleport_hook = [](Line *l, int side, MapObject *t) {
             current_->lines.push_back({"teleport", t, l, side});
         };
@@ -72,8 +68,6 @@ public:
     {
         standin_damage_hook = nullptr;
         standin_pickup_hook = nullptr;
-        standin_used_line_hook = nullptr;
-        standin_shot_line_hook = nullptr;
         standin_teleport_hook = nullptr;
         standin_sound_started = nullptr;
         standin_notice_hook = nullptr;
