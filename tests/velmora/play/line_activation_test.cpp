@@ -494,4 +494,142 @@ TEST_F(VelmoraLineSpecials, AManualDoorRunsItsCourse)
     EXPECT_EQ(door_sounds, expected);
 }
 
+// The donut: the hole (room 2, floor 64, tag 7) sinks and the ring around
+// it (room 1, floor 0) rises, both at 1/2 unit a tic, to the floor of the
+// sector beyond the ring (room 0, floor 16, FLOOR1), which the ring takes
+// with special 0: the ring is there on tic 32 and done on tic 33, the hole
+// on tics 96 and 97.
+TEST_F(VelmoraLineSpecials, TheDonutMeetsTheFloorBeyondTheRing)
+{
+    std::vector<Joint> joints(2);
+    joints[0].flipped = true;  // the ring's first line with another sector behind it
+    Load({{16, 128, "FLOOR1"}, {0, 128, "FLOOR2", 5, 0}, {64, 128, "FLOOR2", 0, 7}}, joints);
+    Line *line = &lines[0];
+    line->special = 9;
+    line->tag = 7;
+    FrontSide(line)->top_texture = int16_t(kSw1Off);
+    ASSERT_EQ(P_ActivateUsedLine(body, line), 1);
+    EXPECT_EQ(line->special, 0);
+    EXPECT_EQ(FrontSide(line)->top_texture, kSw1On);
+    EXPECT_EQ(EV_DoDonut(line), 0) << "the hole has its mover";
+    int32_t ring_done = -1, hole_done = -1;
+    for (int i = 0; i < 200; ++i)
+    {
+        Tic();
+        if (i == 31)
+        {
+            EXPECT_EQ(sectors[1].floor_height, 16 * U);
+        }
+        if (ring_done < 0 && sectors[1].special_data == nullptr)
+            ring_done = tics_run;
+        if (hole_done < 0 && sectors[2].special_data == nullptr)
+            hole_done = tics_run;
+    }
+    EXPECT_EQ(ring_done, 33);
+    EXPECT_EQ(hole_done, 97);
+    EXPECT_EQ(sectors[1].floor_height, 16 * U);
+    EXPECT_EQ(sectors[2].floor_height, 16 * U);
+    EXPECT_EQ(sectors[1].floor_pic, kFloor1);
+    EXPECT_EQ(sectors[1].special, 0);
+    EXPECT_EQ(sectors[2].floor_pic, kFloor2);
+    EXPECT_EQ(sectors[0].special_data, nullptr);
+}
+
+// A hole whose first line has nothing behind it, or a ring whose first other
+// line is one-sided, makes no donut; the tagged sector still counts as found.
+TEST_F(VelmoraLineSpecials, ADonutWithoutARingMovesNothing)
+{
+    std::vector<Joint> joints(1);
+    joints[0].two_sided = false;
+    joints[0].second_side = false;
+    Load({{0, 128}, {64, 128, "FLOOR2", 0, 7}}, joints);
+    lines[0].tag = 7;
+    EXPECT_EQ(EV_DoDonut(&lines[0]), 1);
+    EXPECT_EQ(sectors[0].special_data, nullptr);
+    EXPECT_EQ(sectors[1].special_data, nullptr);
+
+    // Room 1's first line leads to room 0, whose first line other than that
+    // one is its own one-sided wall.
+    Load({{0, 128}, {64, 128, "FLOOR2", 0, 7}});
+    lines[0].tag = 7;
+    EXPECT_EQ(EV_DoDonut(&lines[0]), 1);
+    EXPECT_EQ(sectors[0].special_data, nullptr);
+    EXPECT_EQ(sectors[1].special_data, nullptr);
+}
+
+// A crushing floor (special 55) under a 56-unit thing: from 32 toward 88 at
+// 1 unit a tic, the thing stops fitting under the ceiling of 96 on tic 9
+// (floor 41) and is hurt 10 on every tic whose level time is a multiple of
+// 4 while the floor keeps rising: tics 9, 13, ..., 53. The floor is at 88
+// on tic 56; on tic 57 it would pass, is set there, still does not fit, is
+// put back and checked again (two more hurts at level time 56) and is done.
+TEST_F(VelmoraLineSpecials, ACrushingFloorRisesToItsEndUnderAThing)
+{
+    LoadRow();
+    MapObject *thing = vmovers::StandThing(1, 56 * U);
+    lines[0].special = 55;
+    ASSERT_EQ(P_ActivateUsedLine(body, &lines[0]), 1);
+    int32_t done = -1;
+    for (int i = 0; i < 100 && done < 0; ++i)
+    {
+        Tic();
+        if (tics_run == 56)
+        {
+            EXPECT_EQ(sectors[1].floor_height, 88 * U);
+        }
+        if (sectors[1].special_data == nullptr)
+            done = tics_run;
+    }
+    EXPECT_EQ(done, 57);
+    EXPECT_EQ(sectors[1].floor_height, 88 * U);
+    std::vector<int32_t> hurt_tics;
+    for (const DamageCall &d : damage)
+    {
+        EXPECT_EQ(d.target, thing);
+        EXPECT_EQ(d.damage, 10);
+        hurt_tics.push_back(d.tic);
+    }
+    std::vector<int32_t> expected;
+    for (int32_t t = 9; t <= 53; t += 4)
+        expected.push_back(t);
+    expected.push_back(57);
+    expected.push_back(57);
+    EXPECT_EQ(hurt_tics, expected);
+}
+
+// Stairs of 8 (special 7) from room 1 over the rooms of the same flat:
+// steps to 8, 16 and 24, each rising 1 unit a tic and done, with "pstop",
+// one tic after it arrives; room 4 of another flat stays.
+TEST_F(VelmoraLineSpecials, StairsBuildOverTheRoomsOfTheSameFlat)
+{
+    Load({{0, 128}, {0, 128, "FLOOR2", 0, 5}, {0, 128, "FLOOR2"}, {0, 128, "FLOOR2"}, {0, 128, "FLOOR1"}});
+    lines[0].tag = 5;
+    lines[0].special = 7;
+    FrontSide(&lines[0])->top_texture = int16_t(kSw1Off);
+    ASSERT_EQ(P_ActivateUsedLine(body, &lines[0]), 1);
+    EXPECT_EQ(sectors[4].special_data, nullptr);
+    int32_t done[5] = {-1, -1, -1, -1, -1};
+    for (int i = 0; i < 60; ++i)
+    {
+        Tic();
+        for (int s = 1; s <= 3; ++s)
+            if (done[s] < 0 && sectors[s].special_data == nullptr)
+                done[s] = tics_run;
+    }
+    EXPECT_EQ(done[1], 9);
+    EXPECT_EQ(done[2], 17);
+    EXPECT_EQ(done[3], 25);
+    for (int s = 1; s <= 3; ++s)
+        EXPECT_EQ(sectors[s].floor_height, 8 * s * U) << s;
+    EXPECT_EQ(sectors[4].floor_height, 0);
+    std::vector<SoundCall> stops;
+    for (const SoundCall &c : sounds)
+        if (c.sound == sfx_pstop)
+            stops.push_back(c);
+    const std::vector<SoundCall> expected = {{9, &sectors[1].sound_origin, sfx_pstop, -1},
+                                             {17, &sectors[2].sound_origin, sfx_pstop, -1},
+                                             {25, &sectors[3].sound_origin, sfx_pstop, -1}};
+    EXPECT_EQ(stops, expected);
+}
+
 }  // namespace
