@@ -440,6 +440,40 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         switch_lump(2, {switch_record("SW1METALX", "SW2METALYZ", 3), switch_record("SW1NONE", "SW2GRAY", 1)}),
         switch_lump(0, {switch_record("SW1GRAY", "SW2GRAY", 1), switch_record("SW1METAL", "SW2METAL", 1)}, 7),
     };
+    // The second game's switch list: the lump alone, with its own pairs.
+    for (const Bytes &seed : std::vector<Bytes>{
+             switch_lump(0, {switch_record("SW1OFF", "SW1ON", 1), switch_record("SW2OFF", "SW2ON", 2),
+                             switch_record("", "", 0)}),
+             switch_lump(0, {switch_record("SW1OFFXYZ", "SW1ON", 3), switch_record("SW9OFF", "SW2ON", 1)}),
+             switch_lump(0, {switch_record("SW1OFF", "SW1ON", 1), switch_record("SW2OFF", "SW2ON", 1)}, 7)})
+        seeds["velmora_switches"].push_back(Bytes(seed.begin() + 1, seed.end()));
+    // The second game's animations: the swirl byte, then 23-byte records
+    // (kind, last, first, speed) ending with kind 255, whole and torn.
+    auto anim_record = [](uint8_t kind, const std::string &first, const std::string &last, int32_t speed) {
+        Bytes b(23, 0);
+        b[0] = kind;
+        for (size_t i = 0; i < last.size() && i < 9; ++i)
+            b[1 + i] = uint8_t(last[i]);
+        for (size_t i = 0; i < first.size() && i < 9; ++i)
+            b[10 + i] = uint8_t(first[i]);
+        for (int i = 0; i < 4; ++i)
+            b[size_t(19 + i)] = uint8_t(uint32_t(speed) >> (8 * i));
+        return b;
+    };
+    auto anim_lump = [](uint8_t swirl, std::initializer_list<Bytes> records, size_t cut = 0) {
+        Bytes b = {swirl};
+        for (const Bytes &r : records)
+            b.insert(b.end(), r.begin(), r.end());
+        b.resize(b.size() - cut);
+        return b;
+    };
+    seeds["velmora_animated"] = {
+        anim_lump(0, {anim_record(0, "FLTWAWA1", "FLTWAWA3", 8), anim_record(1, "LAVAFL1", "LAVAFL3", 6), {255}}),
+        anim_lump(1, {anim_record(0, "FLTWAWA1", "FLTWAWA3", 65537), anim_record(0, "FLTWAWA2", "FLTWAWA2", 5),
+                      {255}}),
+        anim_lump(0, {anim_record(1, "LAVAFL1", "LAVAFL9", 6), anim_record(0, "FLTWAWA3", "FLTWAWA1", 8),
+                      anim_record(1, "LAVAFL1XY", "NOSUCH", 0)}, 5),
+    };
     seeds["level_loader"] = {
         LevelInput(TwoRooms(), NodeForm::Plain),
         LevelInput(TwoRooms(), NodeForm::Deep, 2),
