@@ -1,27 +1,15 @@
-// The second game's switches. They differ from the first game's: one
-// episode limit for every version, a flip that changes at most one of a
-// side's textures per list position, a switch sound heard from the middle of
-// the switch, and buttons that take a record even for a line already
-// waiting. SWITCHES is outside input: only whole records are read, never
-// past the lump's end, and names never past their field.
+// The second game's switches. The switch list is the first game's; the rest
+// differs: one episode limit for every version, a flip that changes at most
+// one of a side's textures per list position, a switch sound heard from the
+// middle of the switch, and buttons that take a record even for a line
+// already waiting and flip back without asking what is playing.
 #include "velmora/play/switches.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "karn/play/map_record_services.h"
-#include "patch/patch_strings.h"
 #include "system.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
-#include "w_wad/lump_directory.h"
-#include "zone.h"
-
-int32_t *switch_list = nullptr;
-int32_t switch_pair_count = 0;
-static int32_t switch_room = 0;  // entries the list has room for
-SwitchButton *buttons = nullptr;
-int32_t button_count = 0;
 
 /* -------------------------------------------------------------------------
  * The switch list
@@ -30,82 +18,18 @@ int32_t button_count = 0;
 namespace {
 
 // Records with a higher episode are for versions this game never had.
-constexpr int16_t kEpisodeLimit = 2;
-constexpr int32_t kRecordSize = 20;
+constexpr int32_t kEpisodeLimit = 2;
 
-struct BuiltinSwitch
-{
-    const char *first;
-    const char *second;
+constexpr SwitchPairName builtin_switches[] = {
+    {"SW1OFF", "SW1ON", 1},
+    {"SW2OFF", "SW2ON", 1},
 };
-constexpr BuiltinSwitch builtin_switches[] = {
-    {"SW1OFF", "SW1ON"},
-    {"SW2OFF", "SW2ON"},
-};
-
-void Append(int32_t *count, int32_t texture)
-{
-    if (*count >= switch_room)
-    {
-        switch_room = switch_room == 0 ? 50 : switch_room * 2;
-        switch_list = static_cast<int32_t *>(I_Realloc(switch_list, size_t(switch_room) * sizeof(int32_t)));
-    }
-    switch_list[(*count)++] = texture;
-}
-
-void AddPair(int32_t *count, const char *first_name, const char *second_name)
-{
-    const char *first = DEH_LookupString(first_name);
-    const char *second = DEH_LookupString(second_name);
-    const int32_t a = R_TextureNumForNameOrMissing(first);
-    const int32_t b = R_TextureNumForNameOrMissing(second);
-    if (a == -1 || b == -1)
-    {
-        fprintf(stderr, "P_InitSwitchList: could not add %s(%d)/%s(%d)\n", first, a, second, b);
-        return;
-    }
-    Append(count, a);
-    Append(count, b);
-}
 
 }  // namespace
 
 void P_InitSwitchList()
 {
-    int32_t count = 0;
-    const int32_t lump = W_CheckNumForName("SWITCHES");
-    if (lump >= 0)
-    {
-        const uint8_t *data = static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC));
-        const int32_t length = W_LumpLength(lump);
-        for (int32_t at = 0; at + kRecordSize <= length; at += kRecordSize)
-        {
-            const uint8_t *record = data + at;
-            const int16_t episode = int16_t(uint16_t(record[18] | (record[19] << 8)));
-            if (episode == 0)
-                break;
-            if (episode > kEpisodeLimit)
-                continue;
-            // A full 9-byte field without its zero still gives 8 characters.
-            char first[9] = {};
-            char second[9] = {};
-            memcpy(first, record, 8);
-            memcpy(second, record + 9, 8);
-            AddPair(&count, first, second);
-        }
-        W_ReleaseLumpNum(lump);
-    }
-    else
-    {
-        for (const BuiltinSwitch &row : builtin_switches)
-            AddPair(&count, row.first, row.second);
-    }
-    Append(&count, -1);
-    switch_pair_count = (count - 1) / 2;
-
-    buttons = static_cast<SwitchButton *>(I_Realloc(buttons, 16 * sizeof(SwitchButton)));
-    button_count = 16;
-    P_ClearButtons();
+    P_BuildSwitchList(kEpisodeLimit, builtin_switches, sizeof(builtin_switches) / sizeof(builtin_switches[0]));
 }
 
 /* -------------------------------------------------------------------------
@@ -120,7 +44,7 @@ void P_StartSwitchTimer(Line *line, int32_t where, int32_t texture)
         {
             if (buttons[i].timer != 0)
                 continue;
-            buttons[i] = {line, where, texture, BUTTON_TICS, &line->sound_origin};
+            buttons[i] = {line, where, texture, BUTTONTIME, &line->sound_origin};
             return;
         }
         const int32_t old_count = button_count;
@@ -131,17 +55,11 @@ void P_StartSwitchTimer(Line *line, int32_t where, int32_t texture)
     }
 }
 
-void P_ClearButtons()
-{
-    if (buttons != nullptr)
-        memset(buttons, 0, size_t(button_count) * sizeof(SwitchButton));
-}
-
 static int16_t *SideTexture(Side *side, int32_t where)
 {
     switch (where)
     {
-    case SWITCH_UPPER:
+    case SWITCH_TOP:
         return &side->top_texture;
     case SWITCH_MIDDLE:
         return &side->mid_texture;
@@ -158,7 +76,7 @@ void P_TickButtons()
         if (button->timer == 0 || --button->timer != 0)
             continue;
         Line *line = button->line;
-        *SideTexture(&sides[line->side_num[0]], button->where) = int16_t(button->texture);
+        *SideTexture(&sides[line->side_num[0]], button->position) = int16_t(button->texture);
         // A door still moving behind the switch is heard, not the switch.
         if (line->back_sector == nullptr || line->back_sector->special_data == nullptr)
             S_StartObjectSound(button->sound_origin, sfx_switch);
@@ -193,7 +111,7 @@ void P_FlipSwitchTextures(Line *line, int32_t repeatable)
     for (int32_t i = 0; i < 2 * switch_pair_count; ++i)
     {
         int32_t where = -1;
-        for (int32_t w = SWITCH_UPPER; w <= SWITCH_LOWER && where < 0; ++w)
+        for (int32_t w = SWITCH_TOP; w <= SWITCH_BOTTOM && where < 0; ++w)
             if (switch_list[i] == textures[w])
                 where = w;
         if (where < 0)

@@ -264,7 +264,7 @@ TEST_F(VelmoraLineSpecials, EverySpecialStartsItsMover)
         if (c.flip == REPEAT)
         {
             EXPECT_EQ(buttons[0].line, line);
-            EXPECT_EQ(buttons[0].where, SWITCH_UPPER);
+            EXPECT_EQ(buttons[0].position, SWITCH_TOP);
             EXPECT_EQ(buttons[0].texture, kSw1Off);
             EXPECT_EQ(buttons[0].timer, 35);
         }

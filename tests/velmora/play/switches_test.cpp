@@ -130,9 +130,9 @@ TEST_F(VelmoraSwitches, BothTexturesOfASideFlip)
     EXPECT_EQ(side->top_texture, kSw1On);
     EXPECT_EQ(side->bottom_texture, kSw2Off);
     EXPECT_EQ(side->mid_texture, kWall);
-    EXPECT_EQ(buttons[0].where, SWITCH_UPPER);
+    EXPECT_EQ(buttons[0].position, SWITCH_TOP);
     EXPECT_EQ(buttons[0].texture, kSw1Off);
-    EXPECT_EQ(buttons[1].where, SWITCH_LOWER);
+    EXPECT_EQ(buttons[1].position, SWITCH_BOTTOM);
     EXPECT_EQ(buttons[1].texture, kSw2On);
     EXPECT_EQ(buttons[2].timer, 0);
     ASSERT_EQ(sounds.size(), 1u);
