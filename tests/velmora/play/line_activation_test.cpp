@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "karn/play/lights.h"
 #include "velmora/play/ceilings.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/doors.h"
@@ -630,6 +631,142 @@ TEST_F(VelmoraLineSpecials, StairsBuildOverTheRoomsOfTheSameFlat)
                                              {17, &sectors[2].sound_origin, sfx_pstop, -1},
                                              {25, &sectors[3].sound_origin, sfx_pstop, -1}};
     EXPECT_EQ(stops, expected);
+}
+
+// The walked-over lines that start no mover: light changes of the tagged
+// room (room 1 at 150 between rooms of 100 and 200), the strobe, stopping
+// platforms and crushers, the exits and the teleports; the once-only ones
+// lose their special.
+TEST_F(VelmoraLineSpecials, WalkedLinesThatStartNoMover)
+{
+    enum Check
+    {
+        LIGHT,      // room 1's light after the crossing
+        STROBE,     // a strobe thinker on room 1
+        STOP_PLAT,  // the perpetual platform of room 1 is stopped
+        STOP_CEIL,  // the crusher of room 1 is stopped
+        EXIT,       // the level ends; value: the secret exit
+        TELEPORT,   // the teleport was called with the side crossed from
+    };
+    struct WalkCase
+    {
+        int16_t special;
+        Check check;
+        int32_t value;
+        bool keeps_special;
+        bool monster;
+    };
+    const WalkCase walk_cases[] = {
+        {12, LIGHT, 200, false, false},
+        {13, LIGHT, 255, false, false},
+        {35, LIGHT, 35, false, false},
+        {104, LIGHT, 100, false, false},
+        {79, LIGHT, 35, true, false},
+        {80, LIGHT, 200, true, false},
+        {81, LIGHT, 255, true, false},
+        {17, STROBE, 0, false, false},
+        {54, STOP_PLAT, 0, false, false},
+        {89, STOP_PLAT, 0, true, false},
+        {57, STOP_CEIL, 0, false, false},
+        {74, STOP_CEIL, 0, true, false},
+        {52, EXIT, 0, false, false},
+        {105, EXIT, 1, false, false},
+        {39, TELEPORT, 0, false, false},
+        {97, TELEPORT, 0, true, false},
+        {39, TELEPORT, 0, false, true},
+        {97, TELEPORT, 0, true, true},
+        {125, TELEPORT, 0, false, true},
+    };
+    for (const WalkCase &c : walk_cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.special << (c.monster ? " by a monster" : ""));
+        LoadRow();
+        fixture::CallRecorder calls;
+        sectors[0].light_level = 100;
+        sectors[1].light_level = 150;
+        sectors[2].light_level = 200;
+        Line *line = &lines[0];
+        if (c.check == STOP_PLAT)
+        {
+            random_table = fixture::ConstantRandomTable(0);
+            ASSERT_EQ(EV_StartPlatform(line, PLAT_PERPETUAL_RAISE, 0), 1);
+        }
+        if (c.check == STOP_CEIL)
+        {
+            ASSERT_EQ(EV_StartCeiling(line, CEILING_CRUSH_AND_RAISE), 1);
+        }
+        if (c.monster)
+            body->player = nullptr;
+        game_action = 0;
+        secret_exit = 7;
+        line->special = c.special;
+        P_CrossSpecialLine(line, 1, body);
+        EXPECT_EQ(line->special, c.keeps_special ? c.special : 0);
+        switch (c.check)
+        {
+        case LIGHT:
+            EXPECT_EQ(sectors[1].light_level, c.value);
+            EXPECT_EQ(sectors[0].light_level, 100);
+            break;
+        case STROBE:
+        {
+            int32_t strobes = 0;
+            for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+                if (t->function == P_StrobeFlashThinker &&
+                    reinterpret_cast<StrobeFlash *>(t)->sector == &sectors[1])
+                    ++strobes;
+            EXPECT_EQ(strobes, 1);
+            break;
+        }
+        case STOP_PLAT:
+        {
+            const PlatMover *plat = static_cast<const PlatMover *>(sectors[1].special_data);
+            ASSERT_NE(plat, nullptr);
+            EXPECT_EQ(plat->status, PLAT_IN_STASIS);
+            EXPECT_EQ(plat->old_status, PLAT_UP);
+            break;
+        }
+        case STOP_CEIL:
+        {
+            const CeilingMover *ceiling = static_cast<const CeilingMover *>(sectors[1].special_data);
+            ASSERT_NE(ceiling, nullptr);
+            EXPECT_EQ(ceiling->direction, 0);
+            EXPECT_EQ(ceiling->old_direction, -1);
+            break;
+        }
+        case EXIT:
+            EXPECT_EQ(game_action, GA_COMPLETED);
+            EXPECT_EQ(secret_exit, c.value);
+            break;
+        case TELEPORT:
+            ASSERT_EQ(calls.lines.size(), 1u);
+            EXPECT_EQ(calls.lines[0].what, "teleport");
+            EXPECT_EQ(calls.lines[0].line, line);
+            EXPECT_EQ(calls.lines[0].side, 1);
+            EXPECT_EQ(calls.lines[0].thing, body);
+            break;
+        }
+        game_action = 0;
+        secret_exit = 0;
+    }
+
+    // Special 125 is for monsters only: a player crosses and it stays.
+    LoadRow();
+    fixture::CallRecorder calls;
+    lines[0].special = 125;
+    P_CrossSpecialLine(&lines[0], 0, body);
+    EXPECT_TRUE(calls.lines.empty());
+    EXPECT_EQ(lines[0].special, 125);
+    // Monsters cross only 4, 39, 97 and 125: special 2 stays shut for them.
+    body->player = nullptr;
+    lines[0].special = 2;
+    P_CrossSpecialLine(&lines[0], 0, body);
+    EXPECT_EQ(sectors[1].special_data, nullptr);
+    EXPECT_EQ(lines[0].special, 2);
+    lines[0].special = 4;
+    P_CrossSpecialLine(&lines[0], 0, body);
+    EXPECT_NE(sectors[1].special_data, nullptr);
+    EXPECT_EQ(lines[0].special, 0);
 }
 
 }  // namespace
