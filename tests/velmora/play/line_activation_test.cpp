@@ -769,4 +769,35 @@ TEST_F(VelmoraLineSpecials, WalkedLinesThatStartNoMover)
     EXPECT_EQ(lines[0].special, 0);
 }
 
+// A sector moved by something other than a door: an open-and-stay door
+// (31) starts anyway and becomes the sector's mover, the other still
+// running; a reusable door (1) leaves the other mover alone, since only a
+// door's record can be turned.
+TEST_F(VelmoraLineSpecials, ManualDoorsOverAnotherMover)
+{
+    for (const int16_t special : {31, 1})
+    {
+        SCOPED_TRACE(special);
+        LoadRow();
+        ASSERT_EQ(EV_StartFloor(&lines[0], FLOOR_LOWER_TO_LOWEST), 1);
+        void *floor = sectors[1].special_data;
+        lines[0].special = special;
+        sounds.clear();
+        EXPECT_EQ(P_ActivateUsedLine(body, &lines[0]), 1);
+        if (special == 31)
+        {
+            EXPECT_EQ(MoverOfRoom1().what, DOOR);
+            EXPECT_EQ(lines[0].special, 0);
+            Tic();
+            EXPECT_EQ(sectors[1].floor_height, 31 * U) << "the floor still runs";
+            EXPECT_EQ(sectors[1].ceiling_height, 98 * U);
+        }
+        else
+        {
+            EXPECT_EQ(sectors[1].special_data, floor);
+            EXPECT_TRUE(sounds.empty());
+        }
+    }
+}
+
 }  // namespace
