@@ -21,6 +21,9 @@ int32_t secret_exit = 0;
 // The game responder's freeze mode (the world stands still) and the status
 // bar's redraw request, which the view set-up makes.
 int32_t freeze_mode = 0;
+// The three player colour translations the start-up builds; until then
+// things in a player's colours are drawn in their own.
+uint8_t *player_translations = nullptr;
 void ST_RequestFullRedraw()
 {
 }

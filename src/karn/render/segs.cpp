@@ -806,6 +806,9 @@ void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2)
     cs.translation = nullptr;
     cs.brightmap = tex_brightmap[size_t(texture)] != nullptr ? tex_brightmap[size_t(texture)] : brightmap_none;
     post_source = -1 - texture;
+    const bool translucent = kTranslucentMiddleSpecial >= 0 && seg->line->special == kTranslucentMiddleSpecial;
+    if (translucent)
+        column_drawer = translucent_column_drawer;
     for (int32_t x = x1; x <= x2; ++x)
     {
         int32_t &entry = ds->masked_columns[x];
@@ -831,4 +834,6 @@ void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2)
         s += ds->scale_step;
         carry();
     }
+    if (translucent)
+        column_drawer = base_column_drawer;
 }
