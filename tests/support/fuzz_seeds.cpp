@@ -450,6 +450,7 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
     };
     // The second game reads the same lumps; bit 1 of its control byte runs
     // the fifth episode's line repair.
+    seeds["velmora_textures"] = seeds["textures"];
     seeds["velmora_level_loader"] = seeds["level_loader"];
     seeds["velmora_level_loader"].push_back(LevelInput(TwoRooms(), NodeForm::Znod, 2));
     // Play on a level: the ten map lumps behind the control byte and their

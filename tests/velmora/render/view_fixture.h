@@ -110,10 +110,11 @@ inline int GrateTexel(int c, int r)
     return c % 8 < 4 || r % 32 < 4 ? Colour(kMagenta, 28 - (r % 32) / 4) : -1;
 }
 
-// The sprite lumps a scene adds between S_START and S_END.
-using SpriteLumps = void (*)(fixture::WadBuilder &);
+// Lumps a test adds to the archive (between S_START and S_END: sprites,
+// and the border pieces and COLLIGHT lumps, which are found by name).
+using ExtraLumps = void (*)(fixture::WadBuilder &);
 
-inline fixture::WadBuilder Archive(const fixture::LevelData &level, SpriteLumps sprites = nullptr)
+inline fixture::WadBuilder Archive(const fixture::LevelData &level, ExtraLumps extra = nullptr)
 {
     fixture::WadBuilder b(true);
     b.Add("PLAYPAL", ScenePalette()).Add("COLORMAP", SceneColormap());
@@ -123,8 +124,8 @@ inline fixture::WadBuilder Archive(const fixture::LevelData &level, SpriteLumps 
         .Add("FLOOR21", Checker(16, Colour(kGreen, 31), Colour(kGreen, 18)))
         .Add("F_SKY1", fixture::Flat(2));
     b.Add("F_END").Add("S_START");
-    if (sprites != nullptr)
-        sprites(b);
+    if (extra != nullptr)
+        extra(b);
     b.Add("S_END");
     b.Add("PNAMES", fixture::PatchNames({"WALLPAT", "SKYPAT", "GRATEPAT"}))
         .Add("WALLPAT", PatternPicture(64, 128, WallTexel))
@@ -140,12 +141,12 @@ inline fixture::WadBuilder Archive(const fixture::LevelData &level, SpriteLumps 
 
 // Adds the archive, builds the renderer data, the light-level tables and the
 // sky, and loads E1M1 with SKY1 as its sky.
-inline void StartLevel(const fixture::LevelData &level = TwoRoomsWithSky(), SpriteLumps sprites = nullptr)
+inline void StartLevel(const fixture::LevelData &level = TwoRoomsWithSky(), ExtraLumps extra = nullptr)
 {
     fixture::SetArgs({"merid-velmora", "-nogui"});
     fixture::EnsureZone();
     static fixture::TempDir *dir = new fixture::TempDir();
-    const std::string path = Archive(level, sprites).WriteTo(dir->File("view.wad"));
+    const std::string path = Archive(level, extra).WriteTo(dir->File("view.wad"));
     ASSERT_NE(W_AddArchive(path.c_str()), nullptr);
     W_BuildHashTable();
     testing::internal::CaptureStdout();
