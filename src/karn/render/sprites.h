@@ -99,7 +99,12 @@ void R_DrawMasked();
 void R_DrawClippedSprite(VisSprite *sprite);
 void R_DrawSpriteRange(VisSprite *sprite);
 void R_DrawPostColumn(const uint8_t *column);
+// The light row of one column of a sprite from the sector under that column
+// (vis_sprite_light).
 const uint32_t *R_SpriteColumnLight(const VisSprite *sprite, const uint32_t *map, int32_t column);
+// Each program's own: the scale step of a sprite's light for its scale
+// (shifted right by the detail).
+int32_t R_SpriteLightStep(fixed_t scale, const VisSprite *sprite);
 // The light rows and colour of a sector for the things projected in it.
 void R_SetSpriteLightFromSector(const Sector *sector);
 // The column of a sprite patch at a texture position (16.16); fatal outside
@@ -109,6 +114,11 @@ const uint8_t *R_SpritePatchColumn(const PatchHeader *patch, fixed_t position);
 // The sprite's shadow on the floor under it, a tenth of its height, through
 // the shadow drawer (the caller decides whether the sprite has one).
 void R_DrawSpriteShadow(const VisSprite *sprite, const PatchHeader *patch);
+// The sprite's columns x1 .. x2 through the current column drawer and the
+// column state's translation, its posts placed by the texture middle row and
+// the screen position of texture row 0 (16.16).
+void R_DrawSpriteColumns(const VisSprite *sprite, const PatchHeader *patch, fixed_t texture_mid,
+                         fixed_t top_position);
 // The repeat cache no longer copies from the column drawn last: a new frame
 // has drawn walls there since. The frame's sprite reset calls it.
 void R_ForgetLastPostColumn();

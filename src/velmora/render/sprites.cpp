@@ -184,6 +184,11 @@ static int32_t LightStep(fixed_t scale, const MapObject *thing)
     return step;
 }
 
+int32_t R_SpriteLightStep(fixed_t scale, const VisSprite *sprite)
+{
+    return LightStep(scale, sprite->thing);
+}
+
 // Warned once per sprite: its things are placed by data that lacks its lumps.
 static uint8_t warned_frameless[NUMSPRITES];
 
@@ -308,30 +313,6 @@ void R_ProjectSprite(MapObject *thing)
 // Drawing one sprite
 // ----------------------------------------------------------------------
 
-const uint32_t *R_SpriteColumnLight(const VisSprite *sprite, const uint32_t *map, int32_t column)
-{
-    if (sprite->thing == nullptr || map == nullptr || fixed_colormap != nullptr || sprite->full_bright)
-        return map;
-    const fixed_t a = sprite->scale >> detail_shift;
-    if (a <= 0)
-        return map;
-    const fixed_t b = FixedDiv(FRACUNIT, a);
-    const fixed_t depth = FixedMul(b, projection_scale);
-    const fixed_t lateral = FixedMul(b, fixed_t(uint32_t(column) << 16) - center_x_frac);
-    const fixed_t px = view_x + FixedMul(view_cos, depth) + FixedMul(view_sin, lateral);
-    const fixed_t py = view_y + FixedMul(view_sin, depth) - FixedMul(view_cos, lateral);
-    const Sector *sector = R_SubsectorAtPoint(px, py)->sector;
-    if (sector == nullptr)
-        return map;
-    int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
-    level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
-    const int32_t saved = sprite_color;
-    sprite_color = sector->color_index;
-    const uint32_t *row = R_SectorColormapRow(light_by_scale[size_t(level)][size_t(LightStep(a, sprite->thing))]);
-    sprite_color = saved;
-    return row;
-}
-
 // Ghosts are translucent (in their player's colours when they have one),
 // translucent things added or blended by vis_translucency.
 static ColumnDrawer ChooseDrawer(const VisSprite *vis)
@@ -391,21 +372,7 @@ void R_DrawSpriteRange(VisSprite *vis)
 
     column_drawer = drawer;
     s.translation = translation;
-    s.colormap1 = vis->colormap1;
-    s.brightmap = vis->brightmap != nullptr ? vis->brightmap : brightmap_none;
-    s.step = (vis->x_step < 0 ? -vis->x_step : vis->x_step) >> detail_shift;
-    fixed_t position = vis->start_frac;
-    for (int32_t x = vis->x1; x <= vis->x2; ++x, position += vis->x_step)
-    {
-        const uint8_t *column = R_SpritePatchColumn(p, position);
-        s.colormap0 = system_variables.vis_sprite_light ? R_SpriteColumnLight(vis, vis->colormap0, x)
-                                                        : vis->colormap0;
-        s.x = x;
-        s.texture_mid = texture_mid;
-        post_scale = vis->scale;
-        post_top = top_position;
-        R_DrawPostColumn(column);
-    }
+    R_DrawSpriteColumns(vis, p, texture_mid, top_position);
     column_drawer = base_column_drawer;
     post_base_clip = -1;
 }
