@@ -312,15 +312,9 @@ void R_ProjectSprite(MapObject *thing)
         (thing->type == 55 || thing->type == 56 || thing->type == 58 || thing->type == 62))
         z = moving && !freeze_mode ? Lerp(thing->old_floating_z, thing->floating_z) : thing->floating_z;
 
-    const fixed_t tr_x = x - view_x;
-    const fixed_t tr_y = y - view_y;
-    const fixed_t tz = FixedMul(tr_x, view_cos) + FixedMul(tr_y, view_sin);
-    if (uint32_t(tz - 0x40000) > 0x1FFC0000u)
+    fixed_t tx, xscale;
+    if (!R_SpriteDepth(x, y, &tx, &xscale))
         return;
-    const fixed_t tx = FixedMul(tr_x, view_sin) - FixedMul(tr_y, view_cos);
-    if (std::llabs(int64_t(tx)) / sprite_cull_ratio > tz)
-        return;
-    const fixed_t xscale = FixedDiv(projection_scale, tz);
 
     if (uint32_t(thing->sprite) >= uint32_t(sprite_def_count))
         I_Error("R_ProjectSprite: invalid sprite number %i", thing->sprite);
@@ -364,45 +358,11 @@ void R_ProjectSprite(MapObject *thing)
         (thing->health & 1))
         mirrored = !mirrored;
 
-    const fixed_t width = sprite_width[size_t(patch)];
-    const fixed_t left = sprite_left_offset[size_t(patch)];
-    const fixed_t top = sprite_top_offset[size_t(patch)];
-    const fixed_t offset = mirrored ? width - left : left;
-    // In 64 bits: a wide picture close to the eye reaches far beyond the
-    // view, and its ends must not wrap into it.
-    const int64_t x1 = (int64_t(center_x_frac) + ((int64_t(tx) - offset) * xscale >> 16)) >> 16;
-    if (x1 > view_width)
+    VisSprite *vis = R_PlaceSprite(x, y, z, tx, xscale, patch, mirrored);
+    if (vis == nullptr)
         return;
-    const int64_t x2 = ((int64_t(center_x_frac) + ((int64_t(tx) - offset + width) * xscale >> 16)) >> 16) - 1;
-    if (x2 < 0)
-        return;
-    const fixed_t s = fixed_t(uint32_t(xscale) << detail_shift);
-    if (int64_t(z) > int64_t(view_z) + FixedDiv(center_y << 16, s))
-        return;
-    if (int64_t(z) + top < int64_t(view_z) - FixedDiv((view_height - center_y) << 16, s))
-        return;
-
-    VisSprite *vis = R_NewVisSprite();
     vis->thing = thing;
     vis->thing_flags = thing->flags;
-    vis->scale = s;
-    vis->gx = x;
-    vis->gy = y;
-    vis->gz = z;
-    vis->gzt = z + top;
-    vis->texture_mid = vis->gzt - view_z;
-    vis->x1 = x1 < 0 ? 0 : int32_t(x1);
-    vis->x2 = x2 >= view_width ? view_width - 1 : int32_t(x2);
-    fixed_t step = FixedDiv(FRACUNIT, xscale);
-    vis->start_frac = 0;
-    if (mirrored)
-    {
-        vis->start_frac = width - 1;
-        step = -step;
-    }
-    vis->x_step = step;
-    if (vis->x1 > x1)
-        vis->start_frac += fixed_t(int64_t(step) * (vis->x1 - x1));
     vis->patch = patch;
     vis->translation = nullptr;
     vis->full_bright = (thing->frame & FRAME_FULL_BRIGHT) != 0;

@@ -92,6 +92,13 @@ int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
 void R_InstallSpriteLump(int32_t lump, uint32_t frame, int32_t rotation_character, int32_t flipped);
 void R_ClearSprites();
 VisSprite *R_NewVisSprite();
+// A thing at map point (x, y) in front of the eye: its side distance and
+// projected scale; false when too near, too far or too far to the side.
+bool R_SpriteDepth(fixed_t x, fixed_t y, fixed_t *tx, fixed_t *xscale);
+// A new vissprite for patch `patch` (a sprite lump index) of a thing at
+// (x, y, z): its columns, scale, texture steps, heights and texture middle
+// row (the top less the eye); null when it lies outside the view.
+VisSprite *R_PlaceSprite(fixed_t x, fixed_t y, fixed_t z, fixed_t tx, fixed_t xscale, int32_t patch, bool mirrored);
 void R_ProjectSprite(MapObject *thing);
 void R_MergeSortSprites(VisSprite **refs, VisSprite **scratch, int32_t count);
 // The masked pass after the planes.
