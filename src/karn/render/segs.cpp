@@ -801,10 +801,12 @@ void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2)
         R_BuildCompositeTexture(texture);
     const uint8_t *composite = tex_composite[size_t(texture)];
     const int32_t width = tex_width[size_t(texture)];
-    ColumnDrawState &cs = column_state;
-    cs.texture_height = 0;
-    cs.translation = nullptr;
-    cs.brightmap = tex_brightmap[size_t(texture)] != nullptr ? tex_brightmap[size_t(texture)] : brightmap_none;
+    // The column state is named at each use: a reference to the thread-local
+    // record held across the drawer calls reads as null in the sanitizer
+    // build.
+    column_state.texture_height = 0;
+    column_state.translation = nullptr;
+    column_state.brightmap = tex_brightmap[size_t(texture)] != nullptr ? tex_brightmap[size_t(texture)] : brightmap_none;
     post_source = -1 - texture;
     const bool translucent = kTranslucentMiddleSpecial >= 0 && seg->line->special == kTranslucentMiddleSpecial;
     if (translucent)
@@ -816,12 +818,12 @@ void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2)
         {
             const uint32_t *lit, *bright;
             ColumnRows(fixed_t(s), &lit, &bright);
-            cs.colormap0 = lit;
-            cs.colormap1 = bright;
+            column_state.colormap0 = lit;
+            column_state.colormap1 = bright;
             const int64_t top = (int64_t(center_y_frac) << 16) - s * texture_mid;
             if (top + s * height >= 0 && top <= (int64_t(ScreenHeight) << 32))
             {
-                cs.step = fixed_t(0xFFFFFFFFu / uint32_t(s));
+                column_state.step = fixed_t(0xFFFFFFFFu / uint32_t(s));
                 int32_t column = entry;
                 while (column < 0)
                     column += width;

@@ -332,7 +332,8 @@ void R_DrawSpriteRange(VisSprite *vis)
         R_DrawSpriteShadow(vis, p);
 
     column_drawer = drawer;
-    s.translation = translation;
+    // Named afresh: the shadow's drawer calls came between.
+    column_state.translation = translation;
     R_DrawSpriteColumns(vis, p, texture_mid, top_position);
     column_drawer = base_column_drawer;
     post_base_clip = -1;
