@@ -517,3 +517,49 @@ TEST(VelmoraSprites, AFrameWithoutPatchesOnlyWarns)
         EXPECT_EQ(vis_sprite_count, 1);
     });
 }
+
+// The joining line's grate drawn plain, then with special 260: blended, 3/8
+// of the grate over 5/8 of what is behind it (true colour, where channels
+// are exact); where the grate is see-through nothing changes.
+TEST(VelmoraSprites, SpecialLineShowsItsMiddleTextureTranslucent)
+{
+    fixture::InFreshProcess([] {
+        StartScene();
+        system_variables.vid_truecolor = 2;
+        R_InitColormaps();
+        R_InitLightTables();
+        StartMode({1, 0, 11});
+        Line *joining = nullptr;
+        for (int32_t i = 0; i < numlines; ++i)
+            if (lines[i].special == 260)
+                joining = &lines[i];
+        ASSERT_NE(joining, nullptr);
+        Side *front = &sides[joining->side_num[0]];
+        const int16_t grate = front->mid_texture;
+        ASSERT_GT(grate, 0);
+        auto view = [&](int16_t mid, int16_t special) {
+            front->mid_texture = mid;
+            joining->special = special;
+            return Draw({});
+        };
+        const fixture::Image behind = view(0, 0);
+        const fixture::Image plain = view(grate, 0);
+        const fixture::Image translucent = view(grate, 260);
+        int bars = 0;
+        for (int x = 0; x < 320; ++x)
+            for (int y = 0; y < 200; ++y)
+            {
+                const uint32_t b = behind.At(x, y), g = plain.At(x, y), t = translucent.At(x, y);
+                if (g == b)
+                {
+                    EXPECT_EQ(t, b) << x << ", " << y;
+                    continue;
+                }
+                ++bars;
+                for (int shift : {0, 8, 16})
+                    ASSERT_EQ(Channel(t, shift), (3 * Channel(g, shift) + 5 * Channel(b, shift)) >> 3)
+                        << x << ", " << y << " channel " << shift;
+            }
+        EXPECT_GT(bars, 1000);
+    });
+}
