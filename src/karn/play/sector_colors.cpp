@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game_data_search.h"
+#include "karn/play/color_filter_games.h"
 #include "karn/play/level_data.h"
-#include "karn/render/render_variant.h"
 #include "system.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"

@@ -70,10 +70,6 @@ inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, 
 // The wipes keep the work arrays of the melt and the dissolve beside the two
 // screens.
 inline constexpr bool kWipesMeltAndDissolve = true;
-// What each keyword of a COLLIGHT game filter ("*", "KARN2", "KARN", "QRN",
-// "CALVORIA", "CALV", "VELMORA", "VLMR", "SARVO", "QVN") names in this
-// program: -1 every data set, -2 none, else the mission it must be.
-inline constexpr int32_t kColorKeywordMissions[10] = {-1, 1, 0, 2, 3, 3, -2, -2, -2, -2};
 #elif defined(MERID_GAME_VELMORA)
 inline constexpr const char *kMissingPatchLump = "FONTB05";
 inline constexpr bool kSkyTexturesTakePatchHeight = true;
@@ -112,7 +108,6 @@ inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, 
     return {(x + m - 1) / m, (x + width) / m, y / m, y / m + height / m, y / m - (screen_size < 6 ? 3 : 4)};
 }
 inline constexpr bool kWipesMeltAndDissolve = false;
-inline constexpr int32_t kColorKeywordMissions[10] = {-1, -2, -2, -2, -2, -2, -1, -1, -2, -2};
 #else
 #error "render_variant.h is for the renderer sources a game program compiles"
 #endif
