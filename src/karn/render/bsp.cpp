@@ -364,6 +364,7 @@ void R_DrawView()
     D_PumpNetwork();
     ScrollWalls();
     R_WalkBspNode(numnodes > 0 ? numnodes - 1 : -1);
+    R_HandOverRecordedWalls();
     R_ProjectOverhangThings();
     R_ClearOverhangs();
     render_counters.openings = clip_store_used;

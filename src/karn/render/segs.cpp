@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
+#include "display/frame_workers.h"
 #include "display/window.h"
 #include "karn/render/bsp.h"
 #include "karn/render/drawers.h"
@@ -102,9 +103,14 @@ static int32_t *CarveClip(int32_t start, int32_t stop)
 }
 
 // ----------------------------------------------------------------------
-// Recorded wall columns, drawn after the walk
+// Recorded wall columns, drawn while the walk goes on and after it
 // ----------------------------------------------------------------------
 
+// The rows of one view column that walls cover are disjoint from each
+// other and from the rows left to the planes, so the walls' columns may be
+// drawn in any order and on any thread once recorded: batches of them go to
+// the frame workers while the walk records more, and the walk's own thread
+// is left with the walk.
 struct WallColumn
 {
     int32_t x;
@@ -116,13 +122,75 @@ struct WallColumn
     const uint8_t *brightmap;
 };
 static std::vector<WallColumn> wall_columns;
+// Columns before this one were handed to the workers.
+static size_t walls_handed_over = 0;
+
+// A batch smaller than this costs more in waking the workers than it saves
+// the walk; a chunk is a few tens of microseconds of drawing.
+constexpr size_t kWallBatch = 256;
+constexpr int32_t kWallChunk = 32;
+
+struct WallBatch
+{
+    const WallColumn *first;
+    ColumnDrawer drawer;
+};
+static WallBatch wall_batch;
+
+static void DrawWallColumn(const WallColumn &w, ColumnDrawer drawer)
+{
+    ColumnDrawState &s = column_state;
+    s.x = w.x;
+    s.first_row = w.first_row;
+    s.last_row = w.last_row;
+    s.texture_mid = w.texture_mid;
+    s.step = w.step;
+    s.texels = w.texels;
+    s.texture_height = w.texture_height;
+    s.colormap0 = w.colormap0;
+    s.colormap1 = w.colormap1;
+    s.brightmap = w.brightmap;
+    drawer();
+}
+
+static void DrawWallBatch(int32_t begin, int32_t end, int32_t, void *context)
+{
+    const WallBatch &batch = *static_cast<const WallBatch *>(context);
+    column_state.translation = nullptr;
+    for (int32_t i = begin; i < end; ++i)
+        DrawWallColumn(batch.first[i], batch.drawer);
+}
+
+// Hands the columns recorded since the last batch to the workers when they
+// are done with it and there are enough; `all` hands over what is left
+// however few, once the walk is over.
+static void HandOverWalls(bool all)
+{
+    const size_t recorded = wall_columns.size();
+    if (recorded == walls_handed_over || (!all && (recorded - walls_handed_over < kWallBatch ||
+                                                   !I_BackgroundChunksDone())))
+        return;
+    I_FinishBackgroundChunks();
+    wall_batch.first = wall_columns.data() + walls_handed_over;
+    wall_batch.drawer = column_drawer;
+    if (I_StartChunksInBackground(int32_t(recorded - walls_handed_over), kWallChunk, DrawWallBatch, &wall_batch))
+        walls_handed_over = recorded;
+}
+
+void R_HandOverRecordedWalls()
+{
+    HandOverWalls(true);
+}
 
 void R_ClearDrawSegs()
 {
+    // A frame left by an error may still have walls in the workers' hands.
+    I_FinishBackgroundChunks();
     draw_seg_count = 0;
     clip_store_used = 0;
     seg_counter = 0;
     wall_columns.clear();
+    walls_handed_over = 0;
     if (!negative_one_ready)
     {
         for (int32_t &v : negative_one_clip)
@@ -133,23 +201,13 @@ void R_ClearDrawSegs()
 
 void R_DrawRecordedWalls(int32_t begin, int32_t end)
 {
-    ColumnDrawState &s = column_state;
-    s.translation = nullptr;
-    for (const WallColumn &w : wall_columns)
+    column_state.translation = nullptr;
+    const ColumnDrawer drawer = column_drawer;
+    for (size_t i = walls_handed_over; i < wall_columns.size(); ++i)
     {
-        if (w.x < begin || w.x >= end)
-            continue;
-        s.x = w.x;
-        s.first_row = w.first_row;
-        s.last_row = w.last_row;
-        s.texture_mid = w.texture_mid;
-        s.step = w.step;
-        s.texels = w.texels;
-        s.texture_height = w.texture_height;
-        s.colormap0 = w.colormap0;
-        s.colormap1 = w.colormap1;
-        s.brightmap = w.brightmap;
-        column_drawer();
+        const WallColumn &w = wall_columns[i];
+        if (w.x >= begin && w.x < end)
+            DrawWallColumn(w, drawer);
     }
 }
 
@@ -277,6 +335,9 @@ static void RecordColumn(int32_t x, int32_t first, int32_t last, int32_t texture
     w.colormap0 = lit;
     w.colormap1 = bright;
     w.brightmap = tex_brightmap[size_t(texture)] != nullptr ? tex_brightmap[size_t(texture)] : brightmap_none;
+    // Growing moves the columns the workers may be reading.
+    if (wall_columns.size() == wall_columns.capacity())
+        I_FinishBackgroundChunks();
     wall_columns.push_back(w);
 }
 
@@ -737,6 +798,7 @@ void R_RenderWallRange(int32_t start, int32_t stop)
     if (closed_a_column && back_sector != nullptr)
         CloseSilhouette(ds);
     StoreSpriteClips(ds, start, stop);
+    HandOverWalls(false);
 }
 
 // ----------------------------------------------------------------------
