@@ -115,7 +115,8 @@ struct WallColumn
 {
     int32_t x;
     int32_t first_row, last_row;
-    fixed_t texture_mid, step;
+    fixed_t texture_mid;
+    uint32_t scale;  // the step's divisor, divided on the drawing thread
     const uint8_t *texels;
     int32_t texture_height;
     const uint32_t *colormap0, *colormap1;
@@ -144,7 +145,7 @@ static void DrawWallColumn(const WallColumn &w, ColumnDrawer drawer)
     s.first_row = w.first_row;
     s.last_row = w.last_row;
     s.texture_mid = w.texture_mid;
-    s.step = w.step;
+    s.step = fixed_t(0xFFFFFFFFu / w.scale);
     s.texels = w.texels;
     s.texture_height = w.texture_height;
     s.colormap0 = w.colormap0;
@@ -291,6 +292,31 @@ static bool AutomapFull()
     return R_AutomapCoversView();
 }
 
+// (scale / m) >> light_scale_shift, which for a scale of 0 or more is
+// scale / (m << light_scale_shift) rounded down: the same for every scale of
+// a band of that width, and a wall's scale changes slowly from column to
+// column, so the band of the last one saves most of the divisions.
+static int64_t light_band_first = 0, light_band_end = 0, light_band_width = 0;
+static int32_t light_band_index = 0;
+
+static int32_t LightIndexOfScale(fixed_t column_scale)
+{
+    int32_t m = system_variables.vid_resolution;
+    if (m < 1)
+        m = 1;
+    if (column_scale < 0)
+        return (column_scale / m) >> light_scale_shift;
+    const int64_t width = int64_t(m) << light_scale_shift;
+    if (width != light_band_width || column_scale < light_band_first || column_scale >= light_band_end)
+    {
+        light_band_width = width;
+        light_band_index = int32_t(column_scale / width);
+        light_band_first = int64_t(light_band_index) * width;
+        light_band_end = light_band_first + width;
+    }
+    return light_band_index;
+}
+
 // The lit and bright rows of a column at this scale.
 static void ColumnRows(fixed_t column_scale, const uint32_t **lit, const uint32_t **bright)
 {
@@ -299,10 +325,7 @@ static void ColumnRows(fixed_t column_scale, const uint32_t **lit, const uint32_
         *lit = *bright = fixed_colormap;
         return;
     }
-    int32_t m = system_variables.vid_resolution;
-    if (m < 1)
-        m = 1;
-    int32_t index = (column_scale / m) >> light_scale_shift;
+    int32_t index = LightIndexOfScale(column_scale);
     if (index >= wall_light_count)
         index = wall_light_count - 1;
     if (index < 0)
@@ -320,7 +343,7 @@ static void ColumnRows(fixed_t column_scale, const uint32_t **lit, const uint32_
 }
 
 static void RecordColumn(int32_t x, int32_t first, int32_t last, int32_t texture, int32_t column, fixed_t mid,
-                         uint32_t step, const uint32_t *lit, const uint32_t *bright)
+                         uint32_t column_scale, const uint32_t *lit, const uint32_t *bright)
 {
     if (last < first)
         return;
@@ -329,7 +352,7 @@ static void RecordColumn(int32_t x, int32_t first, int32_t last, int32_t texture
     w.first_row = first;
     w.last_row = last;
     w.texture_mid = mid;
-    w.step = fixed_t(step);
+    w.scale = column_scale;
     w.texels = R_TextureColumnData(texture, column);
     w.texture_height = tex_height[size_t(texture)] >> FRACBITS;
     w.colormap0 = lit;
@@ -380,19 +403,18 @@ static void DrawWallColumns()
             }
         }
         int32_t column = 0;
-        uint32_t step = 0;
+        const uint32_t column_scale = uint32_t(scale);
         const uint32_t *lit = nullptr, *bright = nullptr;
         if (textured)
         {
             const uint32_t angle = (column_angle[size_t(x)] + centre_angle) >> ANGLETOFINESHIFT;
             column = (texture_offset - FixedMul(FineTangent[angle & 0xFFF], wall_distance)) >> FRACBITS;
             ColumnRows(fixed_t(scale), &lit, &bright);
-            step = 0xFFFFFFFFu / uint32_t(scale);
         }
         if (one_sided)
         {
             if (middle_texture != 0)
-                RecordColumn(x, top_row, bottom_row, middle_texture, column, middle_mid, step, lit, bright);
+                RecordColumn(x, top_row, bottom_row, middle_texture, column, middle_mid, column_scale, lit, bright);
             ceiling_clip[x] = view_height;
             floor_clip[x] = -1;
         }
@@ -406,7 +428,7 @@ static void DrawWallColumns()
                 upper_position += upper_step;
                 if (mid_row >= top_row)
                 {
-                    RecordColumn(x, top_row, mid_row, upper_texture, column, upper_mid, step, lit, bright);
+                    RecordColumn(x, top_row, mid_row, upper_texture, column, upper_mid, column_scale, lit, bright);
                     ceiling_clip[x] = mid_row;
                 }
                 else
@@ -422,7 +444,7 @@ static void DrawWallColumns()
                 lower_position += lower_step;
                 if (mid_row <= bottom_row)
                 {
-                    RecordColumn(x, mid_row, bottom_row, lower_texture, column, lower_mid, step, lit, bright);
+                    RecordColumn(x, mid_row, bottom_row, lower_texture, column, lower_mid, column_scale, lit, bright);
                     floor_clip[x] = mid_row;
                 }
                 else
