@@ -289,7 +289,8 @@ static CoarseBox CoarseBoxOf(const fixed_t *box)
 // box holds the coarse box is passed whole: each of its lines would be
 // missed. Only the spechit overrun rewrites the box during a walk; then
 // every line walked so far gets the stamp that walk would have given.
-static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t top)
+__attribute__((always_inline)) static inline bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom,
+                                                                int32_t top)
 {
     const BlockLineBox *boxes = block_line_boxes.boxes;
     fixed_t box[4];
@@ -320,7 +321,7 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
     };
     // The entries are tested against a copy of the coarse box that only a
     // visit can change, so the copy stays in registers between visits.
-    return P_WalkBlockRect(left, right, bottom, top, [&](int32_t cell, int32_t bx, int32_t by) {
+    return P_WalkBlockRect(left, right, bottom, top, [&](int32_t cell, int32_t bx, int32_t by) __attribute__((always_inline)) {
         const BlockCell &list = block_line_boxes.cells[cell];
         CoarseBox near = coarse;
         if (near.left > list.clear.left_less && near.bottom > list.clear.bottom_less &&
@@ -349,7 +350,7 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
 
 // The things the mover's box may meet, found through the cells of the box
 // widened by the largest radius a linked thing is taken to have.
-static bool CheckThings()
+__attribute__((always_inline)) static inline bool CheckThings()
 {
     const fixed_t *box = collision.box;
     const int32_t left = (box[BOXLEFT] - bmap_origin_x - MAXRADIUS) >> MAPBLOCKSHIFT;
@@ -380,7 +381,7 @@ static bool CheckThings()
 
 // The lines of the cells the mover's box touches, once P_BoxMissesEveryLine
 // has not passed them over.
-static bool CheckLines()
+__attribute__((always_inline)) static inline bool CheckLines()
 {
     const fixed_t *box = collision.box;
     const int32_t left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;
@@ -410,10 +411,22 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     return CheckLines();
 }
 
+// The walks of a step's check, out of line: the position check keeps its
+// own inlined.
+__attribute__((noinline)) static bool StepThings()
+{
+    return CheckThings();
+}
+
+__attribute__((noinline)) static bool StepLines()
+{
+    return CheckLines();
+}
+
 static bool WalkPendingThings()
 {
     things_pending = false;
-    return CheckThings();
+    return StepThings();
 }
 
 // A mover that neither picks up, flies as a skull nor is a missile meets a
@@ -435,14 +448,14 @@ bool P_CheckStepPosition(MapObject *thing, fixed_t x, fixed_t y)
         return P_CheckPosition(thing, x, y);
     BeginCheck(thing, x, y);
     if (P_BoxMissesEveryLine(collision.box))
-        return CheckThings();
+        return StepThings();
     things_pending = true;
-    const bool lines_pass = CheckLines();
+    const bool lines_pass = StepLines();
     const bool pending = things_pending;
     things_pending = false;
     if (!pending || !lines_pass)
         return lines_pass;
-    return CheckThings();
+    return StepThings();
 }
 
 // ----------------------------------------------------------------------
