@@ -321,7 +321,7 @@ __attribute__((always_inline)) static inline bool CheckLinesByBox(int32_t left, 
     };
     // The entries are tested against a copy of the coarse box that only a
     // visit can change, so the copy stays in registers between visits.
-    return P_WalkBlockRect(left, right, bottom, top, [&](int32_t cell, int32_t bx, int32_t by) __attribute__((always_inline)) {
+    const auto cell_lines = [&](int32_t cell, int32_t bx, int32_t by) __attribute__((always_inline)) {
         const BlockCell &list = block_line_boxes.cells[cell];
         CoarseBox near = coarse;
         if (near.left > list.clear.left_less && near.bottom > list.clear.bottom_less &&
@@ -345,7 +345,8 @@ __attribute__((always_inline)) static inline bool CheckLinesByBox(int32_t left, 
             near = coarse;
         }
         return true;
-    });
+    };
+    return P_WalkBlockRect(left, right, bottom, top, cell_lines);
 }
 
 // The things the mover's box may meet, found through the cells of the box
