@@ -24,3 +24,9 @@ int32_t freeze_mode = 0;
 void ST_RequestFullRedraw()
 {
 }
+
+// No run key is read until the game's tic command builder exists.
+int G_SpeedKeyDown()
+{
+    return 0;
+}

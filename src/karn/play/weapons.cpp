@@ -30,10 +30,8 @@ WeaponInfo weapon_info[NUMWEAPONS] = {
 int32_t max_ammo_builtin[NUMAMMO] = {200, 50, 300, 50};
 int32_t clip_ammo[NUMAMMO] = {10, 4, 20, 1};
 
-// Module state: the slope of the current hitscan attack, and the smoothed
-// amplitude of the improved bob (one value for all players, 0 at start).
+// Module state: the slope of the current hitscan attack.
 fixed_t bullet_slope;
-static fixed_t bob_amplitude = 0;
 
 static_assert(MT_BOLT1 == 140 && MT_BOLT2 == 141, "the early big gun fires these two bolt types");
 static_assert(MT_ROCKET == 33 && MT_PLASMA == 34 && MT_BFG_SHOT == 35 && MT_BFG_SPRAY == 42);
@@ -176,25 +174,6 @@ void P_AdvancePlayerSprites(Player *player)
     flash->drawn_y = weapon->drawn_y;
     flash->old_drawn_x = weapon->old_drawn_x;
     flash->old_drawn_y = weapon->old_drawn_y;
-}
-
-void P_CalcWeaponBob(fixed_t *x, fixed_t *y, bool set_y, fixed_t b)
-{
-    const bool running = (G_SpeedKeyDown() != 0) != (controls.always_run != 0);
-    const fixed_t target = running ? FRACUNIT : FRACUNIT / 2;
-    if (bob_amplitude < target)
-        bob_amplitude = bob_amplitude + 0x1000 > target ? target : bob_amplitude + 0x1000;
-    else if (bob_amplitude > target)
-        bob_amplitude = bob_amplitude - 0x1000 < target ? target : bob_amplitude - 0x1000;
-
-    const fixed_t a = FixedMul(bob_amplitude, b);
-    const int32_t t = level_time;
-    const fixed_t c1 = FineCosine[(128 * t) & FINEMASK];
-    const fixed_t c2 = FineCosine[(256 * t) & FINEMASK];
-    const fixed_t s2 = FineSine[(256 * t) & FINEMASK];
-    *x = FRACUNIT + FixedMul(a >> 3, s2) + FixedMul(a - (a >> 2), c1);
-    if (set_y)
-        *y = WEAPONTOP + FixedMul((FRACUNIT - c2) >> 1, a) + FixedMul((c1 + FRACUNIT) >> 1, a >> 3);
 }
 
 // ----------------------------------------------------------------------

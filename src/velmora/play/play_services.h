@@ -38,6 +38,10 @@ extern int32_t game_action;
 extern int32_t secret_exit;
 // The flat number of the sky (ceilings with it are open to the sky).
 extern int32_t sky_flat;
+// A deathmatch runs (1 or 2: its kind).
+extern int32_t deathmatch_mode;
+// The run key, mouse button or gamepad button is held.
+int G_SpeedKeyDown();
 
 // ----------------------------------------------------------------------
 // Owned by the renderer's textures
