@@ -15,19 +15,6 @@
 
 StateAction initial_actions[NUMSTATES];
 
-int32_t DEH_ParseNumber(const char *text)
-{
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v')
-        ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+')
-        negative = *text++ == '-';
-    uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = value * 10 + uint32_t(*text - '0');
-    return static_cast<int32_t>(negative ? 0u - value : value);
-}
-
 // The row a section start names, by the start line's pattern (one %i),
 // counted from `first`; warns and gives false when the line does not match
 // or the row is not below `count`.
@@ -119,44 +106,6 @@ static bool CheckField(DehContext *context, const CheckedField *fields, const ch
     return true;
 }
 
-static void HashMapping(Sha1Context *sha1, const DehMapping *mapping, const void *record)
-{
-    for (int i = 0; i < DEH_MAX_MAPPING_ENTRIES && mapping->entries[i].name != nullptr; ++i)
-    {
-        const DehMappingEntry &e = mapping->entries[i];
-        if (e.location == nullptr)
-            continue;
-        const ptrdiff_t offset =
-            static_cast<const unsigned char *>(e.location) - static_cast<const unsigned char *>(mapping->base);
-        const unsigned char *field = static_cast<const unsigned char *>(record) + offset;
-        switch (e.size)
-        {
-        case 1:
-        {
-            int8_t v;
-            memcpy(&v, field, 1);
-            SHA1_UpdateInt32(sha1, uint32_t(int32_t(v)));
-            break;
-        }
-        case 2:
-        {
-            int16_t v;
-            memcpy(&v, field, 2);
-            SHA1_UpdateInt32(sha1, uint32_t(int32_t(v)));
-            break;
-        }
-        case 4:
-        {
-            int32_t v;
-            memcpy(&v, field, 4);
-            SHA1_UpdateInt32(sha1, uint32_t(v));
-            break;
-        }
-        default: I_Error("Unknown dehacked mapping field type for '%s' (BUG)", e.name);
-        }
-    }
-}
-
 // ----------------------------------------------------------------------
 // Frame
 // ----------------------------------------------------------------------
@@ -198,7 +147,7 @@ static void DEH_FrameParseLine(DehContext *context, char *line, DehSectionTag ta
 static void DEH_FrameHash(Sha1Context *sha1)
 {
     for (const MobjState &state : states)
-        HashMapping(sha1, &frame_mapping, &state);
+        DEH_HashMapping(sha1, &frame_mapping, &state);
 }
 
 DehSection deh_section_frame = {"Frame", nullptr, DEH_FrameStart, DEH_FrameParseLine, nullptr, DEH_FrameHash};
@@ -320,7 +269,7 @@ static void DEH_ThingParseLine(DehContext *context, char *line, DehSectionTag ta
 static void DEH_ThingHash(Sha1Context *sha1)
 {
     for (const MobjInfo &info : mobjinfo)
-        HashMapping(sha1, &thing_mapping, &info);
+        DEH_HashMapping(sha1, &thing_mapping, &info);
 }
 
 DehSection deh_section_thing = {"Thing", DEH_ThingInit, DEH_ThingStart, DEH_ThingParseLine, nullptr, DEH_ThingHash};
@@ -505,7 +454,7 @@ static void DEH_WeaponParseLine(DehContext *context, char *line, DehSectionTag t
 static void DEH_WeaponHash(Sha1Context *sha1)
 {
     for (const WeaponInfo &weapon : weapon_info)
-        HashMapping(sha1, &weapon_mapping, &weapon);
+        DEH_HashMapping(sha1, &weapon_mapping, &weapon);
 }
 
 DehSection deh_section_weapon = {"Weapon", nullptr, DEH_WeaponStart, DEH_WeaponParseLine, nullptr, DEH_WeaponHash};
