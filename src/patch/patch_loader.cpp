@@ -608,6 +608,33 @@ int32_t DEH_ParseNumber(const char *text)
     return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
+int DEH_ReadAssignment(DehContext *context, char *line, DehSectionTag tag, DehAssignment *assignment)
+{
+    if (tag == nullptr)
+        return 0;
+    if (!DEH_SplitAssignment(line, &assignment->key, &assignment->text))
+    {
+        DEH_Warning(context, "Failed to parse assignment");
+        return 0;
+    }
+    assignment->value = DEH_ParseNumber(assignment->text);
+    return 1;
+}
+
+int DEH_CheckFieldRange(DehContext *context, const DehFieldRange *ranges, const char *field_name, int32_t value)
+{
+    for (const DehFieldRange *r = ranges; r->name != nullptr; ++r)
+    {
+        if (strcasecmp(r->name, field_name) != 0)
+            continue;
+        if ((value >= r->low && value <= r->high) || value == r->also)
+            return 1;
+        DEH_Warning(context, "Invalid value for '%s': %i", r->name, value);
+        return 0;
+    }
+    return 1;
+}
+
 void DEH_HashMapping(Sha1Context *sha1, const DehMapping *mapping, const void *record)
 {
     for (int i = 0; i < DEH_MAX_MAPPING_ENTRIES && mapping->entries[i].name != nullptr; ++i)

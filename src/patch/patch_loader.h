@@ -114,6 +114,30 @@ struct DehMapping
 // value it is stored in.
 int32_t DEH_ParseNumber(const char *text);
 
+// A "name = value" line of a section that started well (tag not null), the
+// value read as by DEH_ParseNumber; false when there is nothing to store,
+// with the warning "Failed to parse assignment" for a line without "=".
+struct DehAssignment
+{
+    char *key;
+    char *text;
+    int32_t value;
+};
+int DEH_ReadAssignment(DehContext *context, char *line, DehSectionTag tag, DehAssignment *assignment);
+
+// The values a field may take when the tables later index with it: low to
+// high, or the one further value `also` (a "none" kind). A list ends at a
+// null name.
+struct DehFieldRange
+{
+    const char *name;
+    int32_t low, high;
+    int32_t also;
+};
+// True when the field is not in the list or the value fits; else the warning
+// "Invalid value for '%s': %i" and false.
+int DEH_CheckFieldRange(DehContext *context, const DehFieldRange *ranges, const char *field_name, int32_t value);
+
 // Feeds every supported field of the record, as the mapping places it, into
 // the checksum as a 32-bit big-endian number; a field size other than 1, 2
 // or 4 is fatal.

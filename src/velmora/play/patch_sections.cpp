@@ -100,75 +100,9 @@ static bool StartNumber(DehContext *context, const char *line, const char *patte
     return false;
 }
 
-struct Assignment
-{
-    char *key;
-    char *text;
-    int32_t value;
-};
-
-// A "name = value" line of a section that started well, the value read as a
-// decimal number.
-static bool ReadAssignment(DehContext *context, char *line, DehSectionTag tag, Assignment *a)
-{
-    if (tag == nullptr)
-        return false;
-    if (!DEH_SplitAssignment(line, &a->key, &a->text))
-    {
-        DEH_Warning(context, "Failed to parse assignment");
-        return false;
-    }
-    a->value = DEH_ParseNumber(a->text);
-    return true;
-}
-
 static bool NamesAFrame(const char *key)
 {
     return strcasestr(key, "frame") != nullptr;
-}
-
-// What a field's value indexes later; a value outside gets a warning and is
-// not stored.
-enum FieldKind
-{
-    FIELD_PLAIN,
-    FIELD_STATE,
-    FIELD_SPRITE,
-    FIELD_SOUND,
-    FIELD_AMMO,
-};
-
-struct CheckedField
-{
-    const char *name;
-    FieldKind kind;
-};
-
-static bool ValueFits(FieldKind kind, int32_t value)
-{
-    switch (kind)
-    {
-    case FIELD_STATE: return value >= 0 && value < NUMSTATES;
-    case FIELD_SPRITE: return value >= 0 && value < NUMSPRITES;
-    case FIELD_SOUND: return value >= 0 && value < NUMSFX;
-    case FIELD_AMMO: return (value >= 0 && value < NUMAMMO) || value == am_noammo;
-    case FIELD_PLAIN: return true;
-    }
-    return true;
-}
-
-static bool CheckField(DehContext *context, const CheckedField *fields, const char *key, int32_t value)
-{
-    for (const CheckedField *f = fields; f->name != nullptr; ++f)
-    {
-        if (strcasecmp(f->name, key) != 0)
-            continue;
-        if (ValueFits(f->kind, value))
-            return true;
-        DEH_Warning(context, "Invalid value for '%s': %i", f->name, value);
-        return false;
-    }
-    return true;
 }
 
 // ----------------------------------------------------------------------
@@ -250,8 +184,8 @@ static const DehMapping frame_mapping = {
         {nullptr, nullptr, 0, 0},
     },
 };
-static const CheckedField frame_checks[] = {
-    {"Sprite number", FIELD_SPRITE}, {"Next frame", FIELD_STATE}, {nullptr, FIELD_PLAIN}};
+static const DehFieldRange frame_checks[] = {
+    {"Sprite number", 0, NUMSPRITES - 1, 0}, {"Next frame", 0, NUMSTATES - 1, 0}, {nullptr, 0, 0, 0}};
 
 // The action functions in the order of the offset table.
 static const StateAction action_functions[NUM_STATE_ACTIONS] = {
@@ -298,8 +232,8 @@ static void SetActionPointer(DehContext *context, MobjState *state, int32_t offs
 
 static void DEH_FrameParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    Assignment a;
-    if (!ReadAssignment(context, line, tag, &a))
+    DehAssignment a;
+    if (!DEH_ReadAssignment(context, line, tag, &a))
         return;
     auto *state = static_cast<MobjState *>(tag);
     if (strcasecmp(a.key, "Action pointer") == 0)
@@ -309,7 +243,7 @@ static void DEH_FrameParseLine(DehContext *context, char *line, DehSectionTag ta
     }
     if (strcasecmp(a.key, "Next frame") == 0)
         a.value = DEH_TranslateStateNumber(a.value);
-    if (CheckField(context, frame_checks, a.key, a.value))
+    if (DEH_CheckFieldRange(context, frame_checks, a.key, a.value))
         DEH_ApplyFieldMapping(context, &frame_mapping, state, a.key, a.value);
 }
 
@@ -357,12 +291,21 @@ static const DehMapping thing_mapping = {
         {nullptr, nullptr, 0, 0},
     },
 };
-static const CheckedField thing_checks[] = {
-    {"Initial frame", FIELD_STATE},      {"First moving frame", FIELD_STATE}, {"Injury frame", FIELD_STATE},
-    {"Close attack frame", FIELD_STATE}, {"Far attack frame", FIELD_STATE},   {"Burning frame", FIELD_STATE},
-    {"Death frame", FIELD_STATE},        {"Exploding frame", FIELD_STATE},    {"Alert sound", FIELD_SOUND},
-    {"Attack sound", FIELD_SOUND},       {"Pain sound", FIELD_SOUND},         {"Death sound", FIELD_SOUND},
-    {"Action sound", FIELD_SOUND},       {nullptr, FIELD_PLAIN},
+static const DehFieldRange thing_checks[] = {
+    {"Initial frame", 0, NUMSTATES - 1, 0},
+    {"First moving frame", 0, NUMSTATES - 1, 0},
+    {"Injury frame", 0, NUMSTATES - 1, 0},
+    {"Close attack frame", 0, NUMSTATES - 1, 0},
+    {"Far attack frame", 0, NUMSTATES - 1, 0},
+    {"Burning frame", 0, NUMSTATES - 1, 0},
+    {"Death frame", 0, NUMSTATES - 1, 0},
+    {"Exploding frame", 0, NUMSTATES - 1, 0},
+    {"Alert sound", 0, NUMSFX - 1, 0},
+    {"Attack sound", 0, NUMSFX - 1, 0},
+    {"Pain sound", 0, NUMSFX - 1, 0},
+    {"Death sound", 0, NUMSFX - 1, 0},
+    {"Action sound", 0, NUMSFX - 1, 0},
+    {nullptr, 0, 0, 0},
 };
 
 static DehSectionTag DEH_ThingStart(DehContext *context, char *line)
@@ -382,14 +325,14 @@ static DehSectionTag DEH_ThingStart(DehContext *context, char *line)
 // The line operation of the Thing and Weapon sections: every field whose
 // name says "frame" is a state number of the selected release.
 static void ParseTableLine(DehContext *context, char *line, DehSectionTag tag, const DehMapping *mapping,
-                           const CheckedField *checks)
+                           const DehFieldRange *checks)
 {
-    Assignment a;
-    if (!ReadAssignment(context, line, tag, &a))
+    DehAssignment a;
+    if (!DEH_ReadAssignment(context, line, tag, &a))
         return;
     if (NamesAFrame(a.key))
         a.value = DEH_TranslateStateNumber(a.value);
-    if (CheckField(context, checks, a.key, a.value))
+    if (DEH_CheckFieldRange(context, checks, a.key, a.value))
         DEH_ApplyFieldMapping(context, mapping, tag, a.key, a.value);
 }
 
@@ -424,10 +367,15 @@ static const DehMapping weapon_mapping = {
         {nullptr, nullptr, 0, 0},
     },
 };
-static const CheckedField weapon_checks[] = {
-    {"Ammo type", FIELD_AMMO},         {"Deselect frame", FIELD_STATE}, {"Select frame", FIELD_STATE},
-    {"Bobbing frame", FIELD_STATE},    {"Shooting frame", FIELD_STATE}, {"Firing frame", FIELD_STATE},
-    {"Unknown frame", FIELD_STATE},    {nullptr, FIELD_PLAIN},
+static const DehFieldRange weapon_checks[] = {
+    {"Ammo type", 0, NUMAMMO - 1, am_noammo},
+    {"Deselect frame", 0, NUMSTATES - 1, 0},
+    {"Select frame", 0, NUMSTATES - 1, 0},
+    {"Bobbing frame", 0, NUMSTATES - 1, 0},
+    {"Shooting frame", 0, NUMSTATES - 1, 0},
+    {"Firing frame", 0, NUMSTATES - 1, 0},
+    {"Unknown frame", 0, NUMSTATES - 1, 0},
+    {nullptr, 0, 0, 0},
 };
 
 static DehSectionTag DEH_WeaponStart(DehContext *context, char *line)
@@ -479,8 +427,8 @@ static DehSectionTag DEH_AmmoStart(DehContext *context, char *line)
 
 static void DEH_AmmoParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    Assignment a;
-    if (!ReadAssignment(context, line, tag, &a))
+    DehAssignment a;
+    if (!DEH_ReadAssignment(context, line, tag, &a))
         return;
     const int32_t kind = int32_t(static_cast<int32_t *>(tag) - max_ammo_builtin);
     // Weapon kind + 1 is the weapon that uses ammunition kind `kind`.
@@ -573,8 +521,8 @@ static void SetSoundName(DehContext *context, SfxInfo *sound, const char *key, c
 
 static void DEH_SoundParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    Assignment a;
-    if (!ReadAssignment(context, line, tag, &a))
+    DehAssignment a;
+    if (!DEH_ReadAssignment(context, line, tag, &a))
         return;
     auto *sound = static_cast<SfxInfo *>(tag);
     if (strcasecmp(a.key, "Name") == 0)

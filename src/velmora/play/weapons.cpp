@@ -7,6 +7,7 @@
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
 #include "karn/play/weapon_bob.h"
+#include "karn/play/weapon_sprite_steps.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/noise_alert.h"
@@ -86,35 +87,12 @@ static bool HasAmmoForOneAttack(const Player *player)
     return player->ammo[kind] >= P_WeaponAmmoUse(player, player->ready_weapon);
 }
 
-void P_SetPlayerSprite(Player *player, int slot, int32_t state)
+void P_SetPlayerSprite(Player *player, int32_t slot, int32_t state)
 {
-    PlayerSprite *psp = &player->weapon_sprites[slot];
-    for (;;)
-    {
-        // A patched next state outside the table ends the overlay as state 0.
-        if (state <= 0 || state >= NUMSTATES)
-        {
-            psp->state = nullptr;
-            return;
-        }
-        MobjState *row = &states[state];
-        psp->state = row;
-        psp->tics = row->tics;
-        if (row->misc1 != 0)
-        {
-            psp->x = row->misc1 << FRACBITS;
-            psp->y = row->misc2 << FRACBITS;
-        }
-        if (row->action != nullptr)
-        {
-            row->action(nullptr, player, psp);
-            if (psp->state == nullptr)
-                return;
-        }
-        if (psp->tics != 0)
-            return;
-        state = psp->state->next_state;
-    }
+    // Weapon actions take no map object: they reach the body through the
+    // player.
+    P_EnterWeaponSpriteState(player, &player->weapon_sprites[slot], state, states, NUMSTATES,
+                             static_cast<MapObject *>(nullptr));
 }
 
 // The classic bob, from the level time.
@@ -168,32 +146,8 @@ static void BobWeapon(Player *player, PlayerSprite *weapon)
 
 void P_AdvanceWeaponSprites(Player *player)
 {
-    PlayerSprite *weapon = &player->weapon_sprites[ps_weapon];
-    PlayerSprite *flash = &player->weapon_sprites[ps_flash];
-    weapon->old_drawn_x = weapon->drawn_x;
-    weapon->old_drawn_y = weapon->drawn_y;
-
-    for (int slot = 0; slot < NUMPSPRITES; ++slot)
-    {
-        PlayerSprite *psp = &player->weapon_sprites[slot];
-        if (psp->state != nullptr && psp->tics != -1)
-        {
-            if (--psp->tics == 0)
-                P_SetPlayerSprite(player, slot, psp->state->next_state);
-        }
-    }
-
-    flash->x = weapon->x;
-    flash->y = weapon->y;
-    weapon->drawn_x = weapon->x;
-    weapon->drawn_y = weapon->y;
-    if (weapon->state != nullptr)
-        BobWeapon(player, weapon);
-
-    flash->drawn_x = weapon->drawn_x;
-    flash->drawn_y = weapon->drawn_y;
-    flash->old_drawn_x = weapon->old_drawn_x;
-    flash->old_drawn_y = weapon->old_drawn_y;
+    P_StepWeaponSprites(player, player->weapon_sprites, P_SetPlayerSprite,
+                        [player](PlayerSprite *weapon) { BobWeapon(player, weapon); });
 }
 
 static void AlertMonsters(Player *player)

@@ -45,8 +45,8 @@ int P_WeaponForm(const Player *player);
 int32_t P_WeaponAmmoUse(const Player *player, int32_t weapon);
 
 // Sets an overlay (ps_weapon or ps_flash) to a state and runs its action,
-// chaining on through states of no tics.
-void P_SetPlayerSprite(Player *player, int slot, int32_t state);
+// chaining on through states of no tics (a chain that never ends is fatal).
+void P_SetPlayerSprite(Player *player, int32_t slot, int32_t state);
 // The per-tic step of both overlays, with the weapon bob.
 void P_AdvanceWeaponSprites(Player *player);
 // Fires the weapon in hand when its ammunition allows, else changes weapon.

@@ -7,8 +7,11 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "config/system_variables.h"
+#include "system.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
@@ -154,6 +157,30 @@ TEST_F(WeaponTest, AStateOfNoTicsWithAnActionChainsOnAtOnceAndMinusOneTicsStays)
 
     P_SetPlayerSprite(p, ps_weapon, 0);
     EXPECT_EQ(p->weapon_sprites[ps_weapon].state, nullptr);
+}
+
+struct SpriteFatal : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+TEST_F(WeaponTest, AChainOfNoTicsThatNeverEndsIsFatalNotAHang)
+{
+    // A patch can make a row of no tics lead to itself.
+    states[1100] = MobjState{SPR_GWND, 0, 0, A_ClearWeaponLight, 1100, 0, 0};
+    const ErrorHook saved = I_ErrorHook;
+    I_ErrorHook = [](const char *message) { throw SpriteFatal(message); };
+    std::string message;
+    try
+    {
+        P_SetPlayerSprite(p, ps_weapon, 1100);
+    }
+    catch (const SpriteFatal &e)
+    {
+        message = e.what();
+    }
+    I_ErrorHook = saved;
+    EXPECT_EQ(message, "P_SetPlayerSprite: Infinite state cycle detected!");
 }
 
 TEST_F(WeaponTest, StateTicsCountDownToTheNextState)
