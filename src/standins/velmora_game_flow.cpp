@@ -17,6 +17,20 @@ const uint8_t *flat_terrain_types = nullptr;
 int32_t flat_terrain_count = 0;
 int32_t game_action = 0;
 int32_t secret_exit = 0;
+int32_t game_tic = 0;
+int32_t spectator_mode = 0;
+int32_t inventory_cursor = 0;
+int32_t inventory_bar_pos = 0;
+int32_t artifact_flash = 0;
+LocalViewAngle local_view_angle = {};
+char last_save_name[256] = {};
+
+// The respawn's palette reset; a test may count the calls.
+int32_t standin_palette_resets = 0;
+void G_ResetPalette()
+{
+    ++standin_palette_resets;
+}
 
 // The game responder's freeze mode (the world stands still) and the status
 // bar's redraw request, which the view set-up makes.

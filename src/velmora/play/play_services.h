@@ -38,6 +38,40 @@ extern int32_t game_action;
 extern int32_t secret_exit;
 // The flat number of the sky (ceilings with it are open to the sky).
 extern int32_t sky_flat;
+// The player this program plays (an index into players[]) and the
+// deathmatch mode (0 off).
+extern int32_t console_player;
+extern int32_t deathmatch_mode;
+// Play tics since the game started; unlike level_time it also counts in
+// freeze mode. The bobs take their phase from it.
+extern int32_t game_tic;
+// The free camera is on: sounds are heard from the player think's
+// spectator listener position instead of the console player's body.
+extern int32_t spectator_mode;
+// The console player's inventory bar: the selected slot and its place on
+// the seven visible places of the bar (0 to 6). The player think and the
+// inventory move them.
+extern int32_t inventory_cursor;
+extern int32_t inventory_bar_pos;
+// The status bar flashes the used artifact while this counts down.
+extern int32_t artifact_flash;
+// The console player's local turning: the tic command builder's turn not
+// yet in the local angle, the local angle the frame display turns the view
+// by between tics, and its value at the start of the tic. The player think
+// folds the pending turn in and keeps the previous angle.
+struct LocalViewAngle
+{
+    int16_t pending_turn;
+    uint32_t angle;
+    uint32_t old_angle;
+};
+extern LocalViewAngle local_view_angle;
+// The saved game the dead player's use key loads (empty: none).
+extern char last_save_name[256];
+constexpr int32_t GA_LOADGAME = 3;
+// Back to the normal palette (the respawn of the console player); nothing
+// while a demo is being skipped ahead.
+void G_ResetPalette();
 
 // ----------------------------------------------------------------------
 // Owned by the renderer's textures

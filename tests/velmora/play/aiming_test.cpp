@@ -9,6 +9,7 @@
 #include "velmora/play/aiming.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/mobj_fixture.h"
+#include "velmora/play/player.h"
 #include "velmora/play/standin_hooks.h"
 
 namespace {
@@ -248,24 +249,33 @@ TEST(VelmoraAiming, ARecordedAimFillsTheNotice)
             thing->state = &states[c.in_death_state ? 1132 : 1133];
         SetUpTrace(shooter, 0);
         aim_record = true;
+        Player *console = &players[console_player];
+        const Player saved = *console;
+        static const char untouched[] = "untouched";
+        console->counter_notice = untouched;
+        console->counter_notice_values[0] = console->counter_notice_values[1] = -1;
+        console->counter_notice_tics = 7;
         Intercept in = ThingAt(8192, thing);
         EXPECT_EQ(PTR_AimAtThing(&in), !c.stops);
-        ASSERT_EQ(calls.notices.size(), c.notice ? 1u : 0u);
         if (!c.notice)
-            continue;
-        EXPECT_EQ(calls.notices[0].countdown_only, c.countdown_only);
-        if (c.countdown_only)
         {
-            EXPECT_EQ(calls.notices[0].tics, 0);
+            EXPECT_EQ(console->counter_notice, untouched);
+            EXPECT_EQ(console->counter_notice_tics, 7);
+        }
+        else if (c.countdown_only)
+        {
+            EXPECT_EQ(console->counter_notice, untouched);
+            EXPECT_EQ(console->counter_notice_tics, 0);
             EXPECT_EQ(aim_target, nullptr);
         }
         else
         {
-            EXPECT_EQ(calls.notices[0].text, c.text);
-            EXPECT_EQ(calls.notices[0].health, 30);
-            EXPECT_EQ(calls.notices[0].max_health, c.type == 124 ? 80 : 100);
-            EXPECT_EQ(calls.notices[0].tics, 35);
+            EXPECT_STREQ(console->counter_notice, c.text);
+            EXPECT_EQ(console->counter_notice_values[0], 30);
+            EXPECT_EQ(console->counter_notice_values[1], c.type == 124 ? 80 : 100);
+            EXPECT_EQ(console->counter_notice_tics, 35);
         }
+        *console = saved;
     }
 }
 

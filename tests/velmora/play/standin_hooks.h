@@ -16,8 +16,6 @@ extern void (*standin_used_line_hook)(MapObject *user, Line *line);
 extern void (*standin_shot_line_hook)(MapObject *shooter, Line *line);
 extern void (*standin_teleport_hook)(Line *line, int side, MapObject *thing);
 extern void (*standin_sound_started)(void *origin, int32_t sound);
-// text null: only the countdown was set.
-extern void (*standin_notice_hook)(const char *text, int32_t health, int32_t max_health, int32_t tics);
 
 namespace fixture {
 
@@ -32,12 +30,6 @@ struct LineCall
     MapObject *thing;
     Line *line;
     int32_t side;  // a teleport's: the side it was crossed from
-};
-struct NoticeCall
-{
-    std::string text;
-    bool countdown_only;
-    int32_t health, max_health, tics;
 };
 struct SoundCall
 {
@@ -64,9 +56,6 @@ public:
             current_->lines.push_back({"teleport", t, l, side});
         };
         standin_sound_started = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
-        standin_notice_hook = [](const char *text, int32_t health, int32_t max_health, int32_t tics) {
-            current_->notices.push_back({text != nullptr ? text : "", text == nullptr, health, max_health, tics});
-        };
     }
     ~CallRecorder()
     {
@@ -76,7 +65,6 @@ public:
         standin_shot_line_hook = nullptr;
         standin_teleport_hook = nullptr;
         standin_sound_started = nullptr;
-        standin_notice_hook = nullptr;
         current_ = nullptr;
     }
     CallRecorder(const CallRecorder &) = delete;
@@ -86,7 +74,6 @@ public:
     std::vector<std::pair<MapObject *, MapObject *>> pickups;
     std::vector<LineCall> lines;
     std::vector<SoundCall> sounds;
-    std::vector<NoticeCall> notices;
 
 private:
     static inline CallRecorder *current_ = nullptr;
