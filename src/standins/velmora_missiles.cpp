@@ -1,6 +1,6 @@
 // Stand-in for the second game's player missile launches and the level's
-// starts until they exist: a launch spawns nothing and returns null; the
-// starts are records a test may fill. A test may watch every launch.
+// deathmatch starts until they exist: a launch spawns nothing and returns
+// null; the starts are records a test may fill. A test may watch every launch.
 // Delete when missiles and map-thing spawning land.
 #include <cstdint>
 
@@ -9,7 +9,6 @@
 // angle: the source's for the straight launch.
 void (*standin_player_missile_hook)(MapObject *source, int32_t type, uint32_t angle) = nullptr;
 
-MapThing player_starts[MAXPLAYERS] = {};
 MapThing deathmatch_starts[MAX_DEATHMATCH_STARTS] = {};
 int32_t deathmatch_start_count = 0;
 

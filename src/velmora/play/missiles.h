@@ -1,5 +1,5 @@
 // Missiles of the second game: the launches by players, with their aim;
-// and the player starts the level's map things leave.
+// and the deathmatch starts the level's map things leave.
 #pragma once
 #include <cstdint>
 
@@ -13,9 +13,8 @@
 MapObject *P_LaunchPlayerMissile(MapObject *source, int32_t type);
 MapObject *P_LaunchPlayerMissileAngle(MapObject *source, int32_t type, uint32_t angle);
 
-// The level's player starts by player slot, and its deathmatch starts in
-// map-thing order (further ones are ignored).
+// The level's deathmatch starts in map-thing order (further ones are
+// ignored); its player starts are the shared level data's player_starts.
 constexpr int32_t MAX_DEATHMATCH_STARTS = 10;
-extern MapThing player_starts[MAXPLAYERS];
 extern MapThing deathmatch_starts[MAX_DEATHMATCH_STARTS];
 extern int32_t deathmatch_start_count;
