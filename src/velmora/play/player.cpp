@@ -10,6 +10,7 @@
 #include "config/system_variables.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
+#include "karn/play/view_height.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/inventory.h"
@@ -34,17 +35,6 @@ static constexpr int32_t BREATH_LIMIT = 1408;
 static bool IsConsolePlayer(const Player *player)
 {
     return player == &players[console_player];
-}
-
-// The accessibility scale of a bob: 1 to 19 twentieths, 0 none, anything
-// else the whole amplitude.
-static fixed_t ScaleBob(fixed_t amplitude, int32_t setting)
-{
-    if (setting == 0)
-        return 0;
-    if (setting >= 1 && setting <= 19)
-        return static_cast<fixed_t>(setting * 0.05 * amplitude);
-    return amplitude;
 }
 
 // A signed 4-bit step of the look/fly byte.
@@ -87,23 +77,7 @@ static void RecoverViewHeight(Player *player)
         }
         player->view_height += breathing_offset;
     }
-    if (player->view_height > VIEWHEIGHT)
-    {
-        player->view_height = VIEWHEIGHT;
-        player->view_height_delta = 0;
-    }
-    else if (player->view_height < VIEWHEIGHT / 2)
-    {
-        player->view_height = VIEWHEIGHT / 2;
-        if (player->view_height_delta <= 0)
-            player->view_height_delta = 1;
-    }
-    if (player->view_height_delta != 0)
-    {
-        player->view_height_delta += FRACUNIT / 4;
-        if (player->view_height_delta == 0)
-            player->view_height_delta = 1;
-    }
+    P_LimitViewHeight(&player->view_height, &player->view_height_delta, VIEWHEIGHT);
 }
 
 void P_UpdateViewHeight(Player *player)
@@ -113,13 +87,13 @@ void P_UpdateViewHeight(Player *player)
     player->bob = speed >> 2;
     if (speed > 0x400003)
         player->bob = MAXBOB;
-    player->weapon_bob = ScaleBob(player->bob, system_variables.a11y_weapon_bob);
+    player->weapon_bob = P_ScaleBob(player->bob, system_variables.a11y_weapon_bob);
     // A flier in the air only sways; the weapon keeps its whole bob.
     if ((mo->flags2 & MF2_FLYING) && !player_grounded)
         player->bob = FRACUNIT / 2;
 
     const int phase = static_cast<int>((static_cast<uint32_t>(game_tic) * 409u) & FINEMASK);
-    const fixed_t view_bob = ScaleBob(FixedMul(player->bob / 2, FineSine[phase]), system_variables.a11y_move_bob);
+    const fixed_t view_bob = P_ScaleBob(FixedMul(player->bob / 2, FineSine[phase]), system_variables.a11y_move_bob);
 
     if (player->state == PST_LIVE)
         RecoverViewHeight(player);
