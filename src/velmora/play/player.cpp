@@ -531,6 +531,8 @@ static void SetFixedColormap(Player *player)
 void P_PlayerThink(Player *player)
 {
     MapObject *mo = player->object;
+    if (mo == nullptr)
+        return;  // between levels there is no body to move
     mo->interp_state = 1;
     mo->old_x = mo->x;
     mo->old_y = mo->y;

@@ -1016,6 +1016,15 @@ TEST(VelmoraPlayer, UseOncePerPress)
     EXPECT_EQ(w.calls.lines.size(), 2u);
 }
 
+TEST(VelmoraPlayer, ARecordWithoutABodyThinksNothing)
+{
+    fixture::PlayerGuard records;
+    players[0].command.forward_move = 50;
+    players[0].powers[pw_invulnerability] = 5;
+    P_PlayerThink(&players[0]);
+    EXPECT_EQ(players[0].powers[pw_invulnerability], 5);
+}
+
 TEST(VelmoraPlayer, TheArtifactByte)
 {
     fixture::PlayerWorld w;
