@@ -582,7 +582,7 @@ enum class Started
     nothing,
     door,      // a door mover of the kind at the speed in room 1
     stairs,    // a floor mover in room 1 rising the step
-    teleport,  // the teleport, from the line's front side
+    teleport,  // the teleport to the destination in room 1
 };
 
 struct CrossCase
@@ -620,6 +620,10 @@ TEST(VelmoraCollision, WalkOverLines)
         WriteTypes();
         lines[0].special = c.special;
         lines[0].tag = 5;
+        // The destination of a teleport, in the tagged room.
+        fixture::WriteFixtureType(56, 1107);
+        mobjinfo[56].flags = int32_t(MF_NOBLOCKMAP | MF_NOSECTOR);
+        Spawn(56, 200 * U, 96 * U);
         MapObject *mo = Spawn(kMover, 120 * U, 64 * U);
         if (c.player)
             mo->player = SomePlayer();
@@ -650,18 +654,10 @@ TEST(VelmoraCollision, WalkOverLines)
             break;
         }
         }
-        if (c.started == Started::teleport)
-        {
-            ASSERT_EQ(calls.lines.size(), 1u);
-            EXPECT_EQ(calls.lines[0].what, "teleport");
-            EXPECT_EQ(calls.lines[0].line, &lines[0]);
-            EXPECT_EQ(calls.lines[0].side, 0);
-            EXPECT_EQ(calls.lines[0].thing, mo);
-        }
-        else
-        {
-            EXPECT_TRUE(calls.lines.empty());
-        }
+        // Teleported from the line's front side to the destination.
+        EXPECT_EQ(mo->x, c.started == Started::teleport ? 200 * U : 136 * U);
+        EXPECT_EQ(mo->y, c.started == Started::teleport ? 96 * U : 64 * U);
+        EXPECT_TRUE(calls.lines.empty());
         EXPECT_EQ(lines[0].special, c.special_after);
     }
 }

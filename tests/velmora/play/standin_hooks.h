@@ -1,7 +1,6 @@
 // The test-side hooks of the stand-ins that the world code calls before
-// their real modules exist (damage, pickups, line activation, teleports,
-// sounds), and one recorder that watches them all for a test's
-// life.
+// their real modules exist (damage, pickups, line activation, sounds), and
+// one recorder that watches them all for a test's life.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,7 +13,6 @@ extern void (*standin_damage_hook)(MapObject *target, MapObject *inflictor, MapO
 extern void (*standin_pickup_hook)(MapObject *item, MapObject *toucher);
 extern void (*standin_used_line_hook)(MapObject *user, Line *line);
 extern void (*standin_shot_line_hook)(MapObject *shooter, Line *line);
-extern void (*standin_teleport_hook)(Line *line, int side, MapObject *thing);
 extern void (*standin_sound_started)(void *origin, int32_t sound);
 // text null: only the countdown was set.
 extern void (*standin_notice_hook)(const char *text, int32_t health, int32_t max_health, int32_t tics);
@@ -28,10 +26,9 @@ struct DamageCall
 };
 struct LineCall
 {
-    std::string what;  // "used", "shot" or "teleport"
+    std::string what;  // "used" or "shot"
     MapObject *thing;
     Line *line;
-    int32_t side;  // a teleport's: the side it was crossed from
 };
 struct NoticeCall
 {
@@ -58,11 +55,8 @@ public:
         standin_pickup_hook = [](MapObject *item, MapObject *toucher) {
             current_->pickups.push_back({item, toucher});
         };
-        standin_used_line_hook = [](MapObject *u, Line *l) { current_->lines.push_back({"used", u, l, 0}); };
-        standin_shot_line_hook = [](MapObject *s, Line *l) { current_->lines.push_back({"shot", s, l, 0}); };
-        standin_teleport_hook = [](Line *l, int side, MapObject *t) {
-            current_->lines.push_back({"teleport", t, l, side});
-        };
+        standin_used_line_hook = [](MapObject *u, Line *l) { current_->lines.push_back({"used", u, l}); };
+        standin_shot_line_hook = [](MapObject *s, Line *l) { current_->lines.push_back({"shot", s, l}); };
         standin_sound_started = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
         standin_notice_hook = [](const char *text, int32_t health, int32_t max_health, int32_t tics) {
             current_->notices.push_back({text != nullptr ? text : "", text == nullptr, health, max_health, tics});
@@ -74,7 +68,6 @@ public:
         standin_pickup_hook = nullptr;
         standin_used_line_hook = nullptr;
         standin_shot_line_hook = nullptr;
-        standin_teleport_hook = nullptr;
         standin_sound_started = nullptr;
         standin_notice_hook = nullptr;
         current_ = nullptr;
