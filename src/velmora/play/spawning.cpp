@@ -19,7 +19,6 @@
 #include "velmora/play/sound_table.h"
 #include "velmora/play/spawn_services.h"
 
-MapThing player_starts[MAXPLAYERS];
 int32_t player_start_seen[MAXPLAYERS];
 MapThing deathmatch_starts[MAX_DEATHMATCH_STARTS];
 int32_t deathmatch_start_count = 0;

@@ -52,8 +52,8 @@ struct SpotXYAngle
     uint32_t angle;
 };
 
-// The player starts by player and whether each was met in this level.
-extern MapThing player_starts[MAXPLAYERS];
+// Whether each player's start (player_starts, level_data.h) was met in this
+// level.
 extern int32_t player_start_seen[MAXPLAYERS];
 // The deathmatch starts met so far (further ones are ignored); the count is
 // also the cursor the level start moves back to the first.
