@@ -182,23 +182,6 @@ static void SpawnDeathmatchPlayers()
         deathmatch_time_limit = atoi(argument_vector.values[at + 1]) * kTicsAMinute;
 }
 
-static const char *NodeFormatName()
-{
-    if (level_no_nodes)
-        return "no nodes";
-    switch (level_node_format)
-    {
-    case NODES_ZNOD:
-        return "compressed ZDBSP";
-    case NODES_XNOD:
-        return "ZDBSP";
-    case NODES_DEEP:
-        return "DeePBSP";
-    default:
-        return "BSP";
-    }
-}
-
 // ----------------------------------------------------------------------
 // The load
 // ----------------------------------------------------------------------
@@ -255,6 +238,6 @@ void P_SetupLevel()
         R_PrecacheLevel();
     if (!quiet_load)
         printf("P_SetupLevel: E%dM%d, %s format (%s), loaded in %d ms.\n", game_episode, game_map,
-               level_sarvo_format ? "Sarvo" : "Velmora", NodeFormatName(), int(I_GetTimeMS() - start_time));
+               level_sarvo_format ? "Sarvo" : "Velmora", P_NodeFormatName(), int(I_GetTimeMS() - start_time));
     EndLoad();
 }

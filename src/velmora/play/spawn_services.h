@@ -1,17 +1,27 @@
-// What the level start and the spawning of map things and players call in
-// modules of the second game's world that are still being built: the weapon
-// overlays, the sector specials and ambient sounds, the monsters' body queue
-// and the renderer's precache. Each is defined by its module (or, until it
+// What the level start, spawning and damage call in modules of the second
+// game's world that are still being built: the weapon overlays, the
+// inventory, the bosses' teleport, the sector specials and ambient sounds,
+// the monsters' body queue and the renderer's precache. Each is defined by its module (or, until it
 // lands, by a stand-in in src/standins/).
 #pragma once
 #include <cstdint>
 
+struct MapObject;
 struct Player;
 
-// The weapon overlays: the raise state of a weapon in its plain or powered
-// form, and an overlay set to a state.
+// The weapon overlays: the raise and lower states of a weapon in its plain
+// or powered form, and an overlay set to a state.
 int32_t P_WeaponRaiseState(int32_t weapon, bool powered);
+int32_t P_WeaponLowerState(int32_t weapon, bool powered);
 void P_SetPlayerSprite(Player *player, int position, int32_t state);
+
+// The inventory: one artifact of a kind used, if carried; one taken from a
+// slot.
+void P_PlayerUseArtifact(Player *player, int32_t kind);
+void P_PlayerRemoveArtifact(Player *player, int32_t slot);
+
+// The final boss's second form teleports to a boss spot.
+void P_SorcererTeleport(MapObject *actor);
 
 // The sector specials' thinkers of a new level (lights, timed doors, secret
 // totals, scrolling walls, sky transfers) and the reset of the ambient-sound

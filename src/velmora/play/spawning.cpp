@@ -66,6 +66,15 @@ void P_FreeLevelAmbientSequences()
     level_ambient_room = 0;
 }
 
+// Faces the missile along the angle at its type's speed.
+static void AimAlong(MapObject *missile, uint32_t angle)
+{
+    missile->angle = angle;
+    const int fine = int(angle >> ANGLETOFINESHIFT);
+    missile->momentum_x = FixedMul(missile->info->speed, FineCosine[fine]);
+    missile->momentum_y = FixedMul(missile->info->speed, FineSine[fine]);
+}
+
 // ----------------------------------------------------------------------
 // Seeking missiles
 // ----------------------------------------------------------------------
@@ -106,13 +115,7 @@ bool P_SteerSeekerMissile(MapObject *missile, uint32_t threshold, uint32_t max_t
         if (turn > max_turn)
             turn = max_turn;
     }
-    if (left)
-        missile->angle += turn;
-    else
-        missile->angle -= turn;
-    const int fine = int(missile->angle >> ANGLETOFINESHIFT);
-    missile->momentum_x = FixedMul(missile->info->speed, FineCosine[fine]);
-    missile->momentum_y = FixedMul(missile->info->speed, FineSine[fine]);
+    AimAlong(missile, left ? missile->angle + turn : missile->angle - turn);
     if (missile->z + missile->height < tracer->z || tracer->z + tracer->height < missile->z)
     {
         fixed_t steps = P_ApproxDistance(tracer->x - missile->x, tracer->y - missile->y) / missile->info->speed;
@@ -175,10 +178,7 @@ static MapObject *SpawnMissile(MapObject *source, int32_t type, fixed_t z, uint3
     if (missile->info->see_sound != 0)
         S_StartObjectSound(missile, missile->info->see_sound);
     missile->target = source;
-    missile->angle = angle;
-    const int fine = int(angle >> ANGLETOFINESHIFT);
-    missile->momentum_x = FixedMul(missile->info->speed, FineCosine[fine]);
-    missile->momentum_y = FixedMul(missile->info->speed, FineSine[fine]);
+    AimAlong(missile, angle);
     return missile;
 }
 
@@ -238,10 +238,7 @@ static MapObject *LaunchFromPlayer(MapObject *source, int32_t type, uint32_t ang
     if (missile->info->see_sound != 0)
         S_StartObjectSound(missile, missile->info->see_sound);
     missile->target = source;
-    missile->angle = aimed;
-    const int fine = int(aimed >> ANGLETOFINESHIFT);
-    missile->momentum_x = FixedMul(missile->info->speed, FineCosine[fine]);
-    missile->momentum_y = FixedMul(missile->info->speed, FineSine[fine]);
+    AimAlong(missile, aimed);
     missile->momentum_z = FixedMul(missile->info->speed, slope);
     if (remembered)
         missile->interp_state = -1;

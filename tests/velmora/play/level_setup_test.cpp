@@ -5,7 +5,6 @@
 // after loading a level and moving its monsters for 1,000 tics, twice.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "net/tic_loop.h"
 #include "velmora/play/level_setup.h"
 #include "velmora/play/mobj_fixture.h"
+#include "velmora/play/mover_fixture.h"
 #include "velmora/play/spawn_fixture.h"
 #include "velmora/play/standin_hooks.h"
 #include "velmora/play/world_digest.h"
@@ -70,6 +70,19 @@ std::string LoadThroughStart(const fixture::WadBuilder &wad, const std::vector<s
     testing::internal::CaptureStdout();
     P_SetupLevel();
     return testing::internal::GetCapturedStdout();
+}
+
+// The load report: the text before the time, a whole number of
+// milliseconds, " ms.\n".
+bool IsReport(const std::string &report, const std::string &before)
+{
+    if (report.compare(0, before.size(), before) != 0 || report.size() < before.size() + 5)
+        return false;
+    const std::string rest = report.substr(before.size());
+    const size_t end = rest.find(" ms.\n");
+    if (end == 0 || end == std::string::npos || end + 5 != rest.size())
+        return false;
+    return rest.find_first_not_of("0123456789") == end;
 }
 
 void OnePlayer()
@@ -138,9 +151,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(standin_input_cleared, cleared + 1);
     EXPECT_EQ(display_player, 0);
     EXPECT_EQ(game_action, 0);
-    EXPECT_TRUE(std::regex_match(report, std::regex("P_SetupLevel: E2M3, Velmora format \\(BSP\\), loaded in "
-                                                    "[0-9]+ ms\\.\n")))
-        << report;
+    EXPECT_TRUE(IsReport(report, "P_SetupLevel: E2M3, Velmora format (BSP), loaded in ")) << report;
     EXPECT_EQ(fixture::MapObjects().size(), 3u);  // the monster, the item, the player
 }
 
@@ -310,9 +321,7 @@ TEST(VelmoraLevelStart, ThirdGameFormatNamesItselfAndChecksNoStarts)
         fixture::WadBuilder b = fixture::VelmoraLevelArchive();
         fixture::AddSarvoFormatLevel(b, "E1M1", level, fixture::NodeForm::Plain);
         const std::string report = LoadThroughStart(b);
-        EXPECT_TRUE(std::regex_match(report, std::regex("P_SetupLevel: E1M1, Sarvo format \\(BSP\\), loaded in "
-                                                        "[0-9]+ ms\\.\n")))
-            << report;
+        EXPECT_TRUE(IsReport(report, "P_SetupLevel: E1M1, Sarvo format (BSP), loaded in ")) << report;
     });
 }
 
@@ -384,27 +393,6 @@ TEST(VelmoraLevelStartDeathTest, RefusalsStopTheLoad)
 // The same world twice
 // ----------------------------------------------------------------------
 
-// One play tic: a thinker marked for removal is freed, every other runs.
-void Tic()
-{
-    for (Thinker *t = thinker_ring.next; t != &thinker_ring;)
-    {
-        Thinker *next = t->next;
-        if (P_ThinkerIsRemoved(t))
-        {
-            P_UnlinkThinker(t);
-            Z_Free(t);
-        }
-        else if (t->function != nullptr)
-        {
-            t->function(t);
-            next = t->next;
-        }
-        t = next;
-    }
-    ++level_time;
-}
-
 // Loads the level and moves its monsters for 1,000 tics: every 8 tics each
 // golem is pushed 4 units a tic toward a random one of eight directions.
 uint64_t LoadAndRun(const fixture::WadBuilder &wad)
@@ -422,7 +410,7 @@ uint64_t LoadAndRun(const fixture::WadBuilder &wad)
                     mo->momentum_x = FixedMul(4 * U, FineCosine[fine]);
                     mo->momentum_y = FixedMul(4 * U, FineSine[fine]);
                 }
-        Tic();
+        vmovers::Tic();
     }
     return fixture::VelmoraWorldDigest();
 }

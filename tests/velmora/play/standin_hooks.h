@@ -1,15 +1,16 @@
 // The test-side hooks of the stand-ins that the world code calls before
-// their real modules exist (damage, pickups, line activation, sounds), and
-// one recorder that watches them all for a test's life.
+// their real modules exist (pickups, line activation, sounds) and the
+// damage code's watch, and one recorder that watches them all for a test's
+// life.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "karn/play/level_data.h"
+#include "velmora/play/damage.h"
 #include "velmora/play/map_object.h"
 
-extern void (*standin_damage_hook)(MapObject *target, MapObject *inflictor, MapObject *source, int32_t damage);
 extern void (*standin_pickup_hook)(MapObject *item, MapObject *toucher);
 extern void (*standin_used_line_hook)(MapObject *user, Line *line);
 extern void (*standin_shot_line_hook)(MapObject *shooter, Line *line);
@@ -49,7 +50,7 @@ public:
     CallRecorder()
     {
         current_ = this;
-        standin_damage_hook = [](MapObject *t, MapObject *i, MapObject *s, int32_t d) {
+        damage_watch = [](MapObject *t, MapObject *i, MapObject *s, int32_t d) {
             current_->damage.push_back({t, i, s, d});
         };
         standin_pickup_hook = [](MapObject *item, MapObject *toucher) {
@@ -64,7 +65,7 @@ public:
     }
     ~CallRecorder()
     {
-        standin_damage_hook = nullptr;
+        damage_watch = nullptr;
         standin_pickup_hook = nullptr;
         standin_used_line_hook = nullptr;
         standin_shot_line_hook = nullptr;
