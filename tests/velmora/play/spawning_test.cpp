@@ -618,7 +618,8 @@ TEST(VelmoraPlayers, ALivePlayerKeepsItsRecordAndRaisesItsWeaponInItsForm)
     p.weapon_owned[wp_gauntlets] = 1;
     p.damage_count = 9;
     p.morph_tics = 4;
-    P_SpawnPlayer(&player_starts[0]);  // a start at the origin
+    const MapThing start{0, 0, 0, 1, 7};
+    P_SpawnPlayer(&start);
     EXPECT_EQ(p.health, 40);
     EXPECT_EQ(p.weapon_owned[wp_gauntlets], 1);
     EXPECT_EQ(p.damage_count, 0);
@@ -642,7 +643,8 @@ TEST(VelmoraPlayers, TheFirstBodyOfAGameStartedFromTheMenuEndsThePause)
         player_in_game[0] = 0;  // even for a player not in the game
         pending_start = menu_active = paused = 1;
         timing_demo = timing;
-        P_SpawnPlayer(&player_starts[0]);
+        const MapThing start{0, 0, 0, 1, 7};
+        P_SpawnPlayer(&start);
         EXPECT_EQ(pending_start, 0);
         EXPECT_EQ(menu_active, 0);
         EXPECT_EQ(paused, timing);
