@@ -6,7 +6,7 @@
 #include "karn/play/random.h"
 #include "velmora/play/damage.h"
 #include "velmora/play/map_object.h"
-#include "velmora/play/missiles.h"
+#include "velmora/play/spawning.h"
 #include "velmora/play/pickups.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/tic_buttons.h"
 
 struct MapObject;
 struct MobjState;
@@ -39,15 +40,6 @@ static_assert(offsetof(TicCommand, look_fly) == 10);
 static_assert(offsetof(TicCommand, artifact) == 11);
 static_assert(offsetof(TicCommand, look_delta) == 12);
 static_assert(offsetof(TicCommand, fine_look_delta) == 16);
-
-// Bits of buttons. With BT_SPECIAL set the byte is a special event and
-// carries no other buttons.
-constexpr uint8_t BT_ATTACK = 1;
-constexpr uint8_t BT_USE = 2;
-constexpr uint8_t BT_CHANGE = 4;
-constexpr uint8_t BT_WEAPONMASK = 0x38;
-constexpr int BT_WEAPONSHIFT = 3;
-constexpr uint8_t BT_SPECIAL = 0x80;
 
 constexpr int MAXPLAYERS = 4;
 

@@ -9,8 +9,8 @@
 
 struct MapObject;
 
-// Moves the thing to (x, y) facing angle, with fog at both ends; false when
-// the spot is blocked (nothing changes).
+// Moves the thing to (x, y) facing angle, with fog and sound at both ends;
+// false when the spot is blocked (nothing changes then).
 bool P_TeleportThing(MapObject *thing, fixed_t x, fixed_t y, uint32_t angle);
 
 // Whether the thing was teleported; side is the side it came from.

@@ -351,14 +351,15 @@ TEST(VelmoraHitscan, AThingHitGetsThePuffBloodAndDamage)
         ASSERT_EQ(blood.size(), c.bleeds ? 1u : 0u);
         if (c.bleeds)
         {
-            // Draw 14 is below 192, 15 its spawn, (16, 17) and (18, 19).
+            // Draw 14 is below 192, 15 its spawn, (16, 17) and (18, 19);
+            // 20 is the hit's pain chance.
             EXPECT_EQ(blood[0]->x, 182 * U);
             EXPECT_EQ(blood[0]->z, 36 * U);
             EXPECT_EQ(blood[0]->target, thing);
             EXPECT_EQ(blood[0]->momentum_x, -512);
             EXPECT_EQ(blood[0]->momentum_y, -512);
             EXPECT_EQ(blood[0]->momentum_z, 2 * U);
-            EXPECT_EQ(play_random_index, 19);
+            EXPECT_EQ(play_random_index, 20);
         }
         if (c.damage != 0)
         {
@@ -737,11 +738,12 @@ TEST(VelmoraSectorChange, CrushingHurtsOnEveryFourthTic)
             EXPECT_EQ(calls.damage[0].inflictor, nullptr);
             EXPECT_EQ(calls.damage[0].source, nullptr);
             EXPECT_EQ(calls.damage[0].damage, 10);
-            // Half the height up; the spawn's draw 1, then (2, 3), (4, 5).
+            // Half the height up; the spawn's draw 1, then (2, 3), (4, 5);
+            // 6 is the crush's pain chance.
             EXPECT_EQ(drops[0]->z, 28 * U);
             EXPECT_EQ(drops[0]->momentum_x, -4096);
             EXPECT_EQ(drops[0]->momentum_y, -4096);
-            EXPECT_EQ(play_random_index, 5);
+            EXPECT_EQ(play_random_index, 6);
         }
         // Without crushing nothing hurts, but it still does not fit.
         calls.damage.clear();

@@ -398,15 +398,18 @@ TEST(VelmoraInventory, TheMorphOvumFiresFiveInOrder)
     fixture::PlayerWorld w;
     w.body->angle = 0x20000000;
     EXPECT_EQ(P_UseArtifact(w.player, arti_egg), 1);
-    ASSERT_EQ(w.missiles.size(), 5u);
+    std::vector<MapObject *> eggs;
+    for (MapObject *mo : fixture::MapObjects())
+        if (mo->type == MT_MORPH_EGG)
+            eggs.push_back(mo);
+    ASSERT_EQ(eggs.size(), 5u);
     const uint32_t angles[] = {0x20000000, 0x20000000 - 0x5555555, 0x20000000 + 0x5555555,
                                0x20000000 - 0xAAAAAAA, 0x20000000 + 0xAAAAAAA};
     for (size_t i = 0; i < 5; ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ(w.missiles[i].source, w.body);
-        EXPECT_EQ(w.missiles[i].type, MT_MORPH_EGG);
-        EXPECT_EQ(w.missiles[i].angle, angles[i]);
+        EXPECT_EQ(eggs[i]->target, w.body);
+        EXPECT_EQ(eggs[i]->angle, angles[i]);
     }
 }
 
@@ -440,16 +443,16 @@ TEST(VelmoraInventory, TheChaosDevice)
         deathmatch_start_count = c.dm_starts;
         Carry(w.player, {arti_teleport});
         P_PlayerUseArtifact(w.player, arti_teleport);
-        ASSERT_EQ(w.teleports.size(), 1u);
-        EXPECT_EQ(w.teleports[0].thing, w.body);
-        EXPECT_EQ(w.teleports[0].x, c.x);
-        EXPECT_EQ(w.teleports[0].y, c.y);
-        EXPECT_EQ(w.teleports[0].angle, c.angle);
-        EXPECT_EQ(play_random_index, c.draws);
-        ASSERT_EQ(w.calls.sounds.size(), 2u);
-        EXPECT_EQ(w.calls.sounds[0].sound, sfx_wpnup);
-        EXPECT_EQ(w.calls.sounds[0].origin, nullptr);
-        EXPECT_EQ(w.calls.sounds[1].sound, sfx_artiuse);
+        EXPECT_EQ(w.body->x, c.x);
+        EXPECT_EQ(w.body->y, c.y);
+        EXPECT_EQ(w.body->angle, c.angle);
+        // And one draw for each of the teleport's two fogs, as every map
+        // object's spawn makes.
+        EXPECT_EQ(play_random_index, c.draws + 2);
+        ASSERT_GE(w.calls.sounds.size(), 2u);
+        EXPECT_EQ(w.calls.sounds[w.calls.sounds.size() - 2].sound, sfx_wpnup);
+        EXPECT_EQ(w.calls.sounds[w.calls.sounds.size() - 2].origin, nullptr);
+        EXPECT_EQ(w.calls.sounds.back().sound, sfx_artiuse);
         EXPECT_EQ(w.player->inventory_slots, 0);
     }
 }

@@ -11,7 +11,7 @@
 
 #include "config/system_variables.h"
 #include "velmora/play/inventory.h"
-#include "velmora/play/missiles.h"
+#include "velmora/play/spawning.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/player.h"
 #include "velmora/play/standin_hooks.h"
@@ -19,8 +19,6 @@
 extern void (*standin_special_sector_hook)(Player *player);
 extern void (*standin_player_sprite_hook)(Player *player, int32_t slot, int32_t state);
 extern void (*standin_advance_sprites_hook)(Player *player);
-extern void (*standin_player_missile_hook)(MapObject *source, int32_t type, uint32_t angle);
-extern void (*standin_teleport_thing_hook)(MapObject *thing, fixed_t x, fixed_t y, uint32_t angle);
 extern int32_t (*standin_add_health_hook)(Player *player, int32_t amount);
 extern int32_t standin_palette_resets;
 
@@ -122,12 +120,6 @@ public:
             current_->sprite_states.push_back({slot, state});
         };
         standin_advance_sprites_hook = [](Player *) { ++current_->sprite_advances; };
-        standin_player_missile_hook = [](MapObject *source, int32_t type, uint32_t angle) {
-            current_->missiles.push_back({source, type, angle});
-        };
-        standin_teleport_thing_hook = [](MapObject *thing, fixed_t x, fixed_t y, uint32_t angle) {
-            current_->teleports.push_back({thing, x, y, angle});
-        };
         standin_add_health_hook = [](Player *, int32_t amount) {
             current_->health_asked.push_back(amount);
             return current_->health_given;
@@ -143,8 +135,6 @@ public:
         standin_special_sector_hook = nullptr;
         standin_player_sprite_hook = nullptr;
         standin_advance_sprites_hook = nullptr;
-        standin_player_missile_hook = nullptr;
-        standin_teleport_thing_hook = nullptr;
         standin_add_health_hook = nullptr;
         current_ = nullptr;
     }
@@ -172,18 +162,6 @@ public:
     {
         int32_t slot, state;
     };
-    struct MissileCall
-    {
-        MapObject *source;
-        int32_t type;
-        uint32_t angle;
-    };
-    struct TeleportCall
-    {
-        MapObject *thing;
-        fixed_t x, y;
-        uint32_t angle;
-    };
 
     WorldGuard world;
     PlayerGuard records;
@@ -193,8 +171,6 @@ public:
     std::vector<Player *> special_sectors;
     std::vector<SpriteCall> sprite_states;
     int sprite_advances = 0;
-    std::vector<MissileCall> missiles;
-    std::vector<TeleportCall> teleports;
     std::vector<int32_t> health_asked;
     int32_t health_given = 1;
 
