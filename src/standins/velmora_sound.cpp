@@ -19,3 +19,23 @@ void S_StopObjectSound(void *origin)
     if (standin_sound_stopped != nullptr)
         standin_sound_stopped(origin);
 }
+
+// The music and the channel table: a test may read the last song started.
+int32_t standin_song = -1;
+int32_t standin_song_looping = 0;
+int32_t standin_channels_cleared = 0;
+
+void S_StartSong(int32_t song, bool looping)
+{
+    standin_song = song;
+    standin_song_looping = looping;
+}
+
+void S_ClearChannels()
+{
+    ++standin_channels_cleared;
+}
+
+void S_ResumeMusic()
+{
+}

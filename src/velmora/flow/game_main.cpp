@@ -71,7 +71,8 @@ int32_t low_res_turning = 0;
 
 int32_t net_game = 0;
 int32_t solo_net = 0;
-int32_t player_in_game[4] = {};
+int32_t player_in_game[MAXPLAYERS] = {};
+Player players[MAXPLAYERS];
 int32_t console_player = 0;
 
 int32_t remix_music_present = 0;

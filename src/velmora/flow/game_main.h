@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "velmora/play/player.h"
+
 extern int32_t start_skill;    // 0-based
 extern int32_t start_episode;
 extern int32_t start_map;
@@ -26,7 +28,7 @@ extern int32_t low_res_turning;
 // which one this program is.
 extern int32_t net_game;
 extern int32_t solo_net;
-extern int32_t player_in_game[4];
+extern int32_t player_in_game[MAXPLAYERS];
 extern int32_t console_player;
 
 // Data flags: both songs of the remixed, or of the classic, soundtrack are

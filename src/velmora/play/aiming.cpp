@@ -15,7 +15,7 @@
 #include "velmora/play/damage.h"
 #include "velmora/play/line_activation.h"
 #include "velmora/play/play_services.h"
-#include "velmora/play/player_body.h"
+#include "velmora/play/player.h"
 #include "velmora/play/sight.h"
 
 MapObject *shoot_thing;
@@ -132,7 +132,7 @@ bool PTR_AimAtThing(Intercept *in)
         // A monster just killed in the sights ends its notice.
         if (aim_record && thing->health <= 0 && IsFirstDeathState(thing))
         {
-            P_SetCounterNoticeTics(0);
+            players[console_player].counter_notice_tics = 0;
             return false;
         }
         return true;
@@ -151,7 +151,13 @@ bool PTR_AimAtThing(Intercept *in)
     aim_slope = (high + low) / 2;
     aim_target = thing;
     if (aim_record && thing->tics > 0 && thing->type != TYPE_PLAYER)
-        P_SetCounterNotice(P_CounterNoticeName(thing->type), thing->health, thing->info->spawn_health, 35);
+    {
+        Player *console = &players[console_player];
+        console->counter_notice = P_CounterNoticeName(thing->type);
+        console->counter_notice_values[0] = thing->health;
+        console->counter_notice_values[1] = thing->info->spawn_health;
+        console->counter_notice_tics = 35;
+    }
     return false;
 }
 
@@ -292,7 +298,7 @@ static bool ShotHitsThing(Intercept *in)
         return true;
     // The staff's blow passes through a ghost.
     if ((thing->flags & MF_SHADOW) && shoot_thing->player != nullptr &&
-        P_PlayerReadyWeapon(shoot_thing->player) == 0)
+        shoot_thing->player->ready_weapon == wp_staff)
         return true;
     const fixed_t dist = FixedMul(in->fraction, attack_range);
     if (FixedDiv(thing->z + thing->height - shoot_z, dist) < aim_slope)
@@ -417,7 +423,7 @@ void P_RadiusAttack(MapObject *centre, MapObject *source, int32_t damage)
 bool PIT_SectorChanged(MapObject *thing)
 {
     // A thing carried by a lift is drawn moving smoothly.
-    const bool player_body = thing->player != nullptr && P_PlayerBody(thing->player) == thing;
+    const bool player_body = thing->player != nullptr && thing->player->object == thing;
     if (!player_body && thing->interp_tic != level_time)
     {
         thing->old_x = thing->x;
