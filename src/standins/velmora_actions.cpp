@@ -8,8 +8,6 @@ void A_AddPlayerCorpse(MapObject *, Player *, PlayerSprite *) {}
 void A_AddPlayerRain(MapObject *, Player *, PlayerSprite *) {}
 void A_BeakAttack1(MapObject *, Player *, PlayerSprite *) {}
 void A_BeakAttack2(MapObject *, Player *, PlayerSprite *) {}
-void A_BeakRaise(MapObject *, Player *, PlayerSprite *) {}
-void A_BeakReady(MapObject *, Player *, PlayerSprite *) {}
 void A_WeredragonAttack(MapObject *, Player *, PlayerSprite *) {}
 void A_FireballTrailPuff(MapObject *, Player *, PlayerSprite *) {}
 void A_Sorcerer2Sparks(MapObject *, Player *, PlayerSprite *) {}
@@ -65,9 +63,7 @@ void A_GargoyleCheckCrash(MapObject *, Player *, PlayerSprite *) {}
 void A_InitKeyGizmo(MapObject *, Player *, PlayerSprite *) {}
 void A_InitPhoenix2(MapObject *, Player *, PlayerSprite *) {}
 void A_WarriorAttack(MapObject *, Player *, PlayerSprite *) {}
-void A_ClearWeaponLight(MapObject *, Player *, PlayerSprite *) {}
 void A_Look(MapObject *, Player *, PlayerSprite *) {}
-void A_Lower(MapObject *, Player *, PlayerSprite *) {}
 void A_MaceBallBounce1(MapObject *, Player *, PlayerSprite *) {}
 void A_MaceBallBounce2(MapObject *, Player *, PlayerSprite *) {}
 void A_MaceBallPush(MapObject *, Player *, PlayerSprite *) {}
@@ -87,8 +83,6 @@ void A_Pain(MapObject *, Player *, PlayerSprite *) {}
 void A_PhoenixPuff(MapObject *, Player *, PlayerSprite *) {}
 void A_PodPain(MapObject *, Player *, PlayerSprite *) {}
 void A_RainImpact(MapObject *, Player *, PlayerSprite *) {}
-void A_Raise(MapObject *, Player *, PlayerSprite *) {}
-void A_ReFire(MapObject *, Player *, PlayerSprite *) {}
 void A_PodRemove(MapObject *, Player *, PlayerSprite *) {}
 void A_RemovedPhoenixAction(MapObject *, Player *, PlayerSprite *) {}
 void A_RestoreArtifact(MapObject *, Player *, PlayerSprite *) {}
@@ -124,7 +118,6 @@ void A_UnHideThing(MapObject *, Player *, PlayerSprite *) {}
 void A_VolcanoBallImpact(MapObject *, Player *, PlayerSprite *) {}
 void A_VolcanoBlast(MapObject *, Player *, PlayerSprite *) {}
 void A_VolcanoSetTimer(MapObject *, Player *, PlayerSprite *) {}
-void A_WeaponReady(MapObject *, Player *, PlayerSprite *) {}
 void A_WhirlwindSeek(MapObject *, Player *, PlayerSprite *) {}
 void A_DiscipleFaceShadowOff(MapObject *, Player *, PlayerSprite *) {}
 void A_DiscipleFaceShadowOn(MapObject *, Player *, PlayerSprite *) {}

@@ -27,3 +27,23 @@ void S_StartAmbientSound(int32_t sound)
     if (standin_ambient_sound_started != nullptr)
         standin_ambient_sound_started(sound, ambient_volume);
 }
+
+// The music and the channel table: a test may read the last song started.
+int32_t standin_song = -1;
+int32_t standin_song_looping = 0;
+int32_t standin_channels_cleared = 0;
+
+void S_StartSong(int32_t song, bool looping)
+{
+    standin_song = song;
+    standin_song_looping = looping;
+}
+
+void S_ClearChannels()
+{
+    ++standin_channels_cleared;
+}
+
+void S_ResumeMusic()
+{
+}

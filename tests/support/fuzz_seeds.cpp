@@ -251,6 +251,18 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("Patch File for DeHackEd v3.0\n# *allow-long-cheats*\nCheat\nChainsaw = abcdefghijklmnopqrstuvwxyz\n"),
         Text("Patch File for DeHackEd v3.0\nSound 1\nZero 1 = 3\n"),
     };
+    // The second game's sections; the first byte chooses the release.
+    seeds["velmora_patch_sections"] = {
+        Text(std::string("\x00", 1) + "Patch File for DeHackEd v3.0\n\nText 1240 16\nE1M1: A NEW QUAY\n\n"
+             "Frame 620\nDuration = 9\nNext frame = 698\nAction pointer = 69328\nSprite number = 17\n\n"
+             "Thing 89\nHit points = 1234\nInitial frame = 503\nBits 2 = 96\n\n"
+             "Weapon 11\nBobbing frame = 623\nAmmo type = 2\n\nAmmo 2\nMax ammo = 321\nPer ammo = 44\n\n"
+             "Sound 107\nName = newname9x\nValue = 7\nOne/Two = 3\n"),
+        Text(std::string("\x02", 1) + "Patch File for DeHackEd v3.0\nText 1252 16\nE1M1: A NEW QUAY\n\n"
+             "Frame 500\nUnknown 1 = 4\nAction pointer = 0\n\nThing 88\nSpeed = 77\n\nText 236 4\nABCD\n"),
+        Text(std::string("\x01", 1) + "Patch File for DeHackEd v3.0\nFrame 1\nAction pointer = 71920\n"),
+        Text(std::string("\x00", 1) + "Text 4416 400\nSAVED\n\nSound 3\nSpecial = 1\nName = ab\n"),
+    };
     // Console player 1 with players 0 and 1 in the game; a line from 0 to
     // all, one with a backspace and an abort, one of bytes outside the fonts.
     // A server's connection given a SYN, a reliable console message, its
@@ -484,6 +496,7 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
     };
     // The second game reads the same lumps; bit 1 of its control byte runs
     // the fifth episode's line repair.
+    seeds["velmora_textures"] = seeds["textures"];
     seeds["velmora_level_loader"] = seeds["level_loader"];
     seeds["velmora_level_loader"].push_back(LevelInput(TwoRooms(), NodeForm::Znod, 2));
     // Play on a level: the ten map lumps behind the control byte and their

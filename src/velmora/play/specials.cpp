@@ -17,8 +17,8 @@
 #include "velmora/play/mobj_motion.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
-#include "velmora/play/player_body.h"
 #include "velmora/play/sound_table.h"
+#include "velmora/play/spawning.h"
 #include "velmora/play/switches.h"
 
 Line *scrolling_lines[MAXLINEANIMS];
@@ -249,7 +249,6 @@ const std::vector<int32_t> &BuiltinSequence(int32_t number)
 
 const int32_t startup_sequence[] = {AFX_END};
 
-std::vector<int32_t> level_sequences;
 const int32_t *ambient_at = startup_sequence;
 int32_t ambient_tics = 350;
 int (*ambient_random)() = nullptr;
@@ -263,24 +262,15 @@ int PlayRandom()
 
 void P_InitAmbientSound()
 {
-    level_sequences.clear();
-    level_sequences.shrink_to_fit();
     ambient_at = startup_sequence;
     ambient_tics = 350;
     ambient_volume = 0;
     ambient_random = PlayRandom;
 }
 
-void P_AddAmbientSfx(int32_t sequence)
-{
-    // Only the ten built-in sequences exist; another number plays nothing.
-    if (sequence >= 0 && sequence < AMBIENT_SEQUENCE_COUNT)
-        level_sequences.push_back(sequence);
-}
-
 void P_AmbientSound()
 {
-    if (level_sequences.empty())
+    if (level_ambient_count == 0)
         return;
     if (ambient_random == nullptr)
         ambient_random = PlayRandom;
@@ -322,8 +312,8 @@ void P_AmbientSound()
         case AFX_END:
         {
             ambient_tics = 210 + ambient_random();
-            const int32_t pick = ambient_random() % int32_t(level_sequences.size());
-            ambient_at = BuiltinSequence(level_sequences[size_t(pick)]).data();
+            const int32_t pick = ambient_random() % level_ambient_count;
+            ambient_at = BuiltinSequence(level_ambient_sequences[pick]).data();
             return;
         }
         default:

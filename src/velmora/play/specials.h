@@ -28,9 +28,8 @@ void P_PlayerInSpecialSector(Player *player);
 constexpr int32_t AMBIENT_SEQUENCE_COUNT = 10;
 // The volume of the next ambient sound, 0 to 127.
 extern int32_t ambient_volume;
-// Level set-up: no sequences, the start-up sequence, 350 tics to the first
-// step, volume 0, the play random numbers.
+// Level set-up: the start-up sequence, 350 tics to the first step, volume
+// 0, the play random numbers. The level's sequences are the list the
+// ambient-sound things fill (level_ambient_sequences, spawning.h).
 void P_InitAmbientSound();
-// Adds a built-in sequence (0 to 9) to the level's list; others are ignored.
-void P_AddAmbientSfx(int32_t sequence);
 void P_AmbientSound();

@@ -10,6 +10,7 @@
 #include "velmora/play/collision.h"
 #include "velmora/play/doors.h"
 #include "velmora/play/mobj_fixture.h"
+#include "velmora/play/player.h"
 #include "velmora/play/standin_hooks.h"
 
 namespace {
@@ -249,24 +250,33 @@ TEST(VelmoraAiming, ARecordedAimFillsTheNotice)
             thing->state = &states[c.in_death_state ? 1132 : 1133];
         SetUpTrace(shooter, 0);
         aim_record = true;
+        Player *console = &players[console_player];
+        const Player saved = *console;
+        static const char untouched[] = "untouched";
+        console->counter_notice = untouched;
+        console->counter_notice_values[0] = console->counter_notice_values[1] = -1;
+        console->counter_notice_tics = 7;
         Intercept in = ThingAt(8192, thing);
         EXPECT_EQ(PTR_AimAtThing(&in), !c.stops);
-        ASSERT_EQ(calls.notices.size(), c.notice ? 1u : 0u);
         if (!c.notice)
-            continue;
-        EXPECT_EQ(calls.notices[0].countdown_only, c.countdown_only);
-        if (c.countdown_only)
         {
-            EXPECT_EQ(calls.notices[0].tics, 0);
+            EXPECT_EQ(console->counter_notice, untouched);
+            EXPECT_EQ(console->counter_notice_tics, 7);
+        }
+        else if (c.countdown_only)
+        {
+            EXPECT_EQ(console->counter_notice, untouched);
+            EXPECT_EQ(console->counter_notice_tics, 0);
             EXPECT_EQ(aim_target, nullptr);
         }
         else
         {
-            EXPECT_EQ(calls.notices[0].text, c.text);
-            EXPECT_EQ(calls.notices[0].health, 30);
-            EXPECT_EQ(calls.notices[0].max_health, c.type == 124 ? 80 : 100);
-            EXPECT_EQ(calls.notices[0].tics, 35);
+            EXPECT_STREQ(console->counter_notice, c.text);
+            EXPECT_EQ(console->counter_notice_values[0], 30);
+            EXPECT_EQ(console->counter_notice_values[1], c.type == 124 ? 80 : 100);
+            EXPECT_EQ(console->counter_notice_tics, 35);
         }
+        *console = saved;
     }
 }
 
@@ -342,14 +352,15 @@ TEST(VelmoraHitscan, AThingHitGetsThePuffBloodAndDamage)
         ASSERT_EQ(blood.size(), c.bleeds ? 1u : 0u);
         if (c.bleeds)
         {
-            // Draw 14 is below 192, 15 its spawn, (16, 17) and (18, 19).
+            // Draw 14 is below 192, 15 its spawn, (16, 17) and (18, 19);
+            // 20 is the hit's pain chance.
             EXPECT_EQ(blood[0]->x, 182 * U);
             EXPECT_EQ(blood[0]->z, 36 * U);
             EXPECT_EQ(blood[0]->target, thing);
             EXPECT_EQ(blood[0]->momentum_x, -512);
             EXPECT_EQ(blood[0]->momentum_y, -512);
             EXPECT_EQ(blood[0]->momentum_z, 2 * U);
-            EXPECT_EQ(play_random_index, 19);
+            EXPECT_EQ(play_random_index, 20);
         }
         if (c.damage != 0)
         {
@@ -723,11 +734,12 @@ TEST(VelmoraSectorChange, CrushingHurtsOnEveryFourthTic)
             EXPECT_EQ(calls.damage[0].inflictor, nullptr);
             EXPECT_EQ(calls.damage[0].source, nullptr);
             EXPECT_EQ(calls.damage[0].damage, 10);
-            // Half the height up; the spawn's draw 1, then (2, 3), (4, 5).
+            // Half the height up; the spawn's draw 1, then (2, 3), (4, 5);
+            // 6 is the crush's pain chance.
             EXPECT_EQ(drops[0]->z, 28 * U);
             EXPECT_EQ(drops[0]->momentum_x, -4096);
             EXPECT_EQ(drops[0]->momentum_y, -4096);
-            EXPECT_EQ(play_random_index, 5);
+            EXPECT_EQ(play_random_index, 6);
         }
         // Without crushing nothing hurts, but it still does not fit.
         calls.damage.clear();

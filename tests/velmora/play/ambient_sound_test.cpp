@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "velmora/play/sound_table.h"
+#include "velmora/play/spawning.h"
 #include "velmora/play/specials_fixture.h"
 
 namespace {
@@ -22,7 +23,10 @@ std::vector<SoundCall> RunLevel(std::initializer_list<int32_t> things, int32_t f
     random_table = fixture::RampRandomTable();
     play_random_index = first_draw - 1;
     for (int32_t thing : things)
-        P_AddAmbientSfx(thing - 1200);
+    {
+        const MapThing spot = {64, 64, 0, int16_t(thing), 7};
+        P_SpawnMapThing(&spot);
+    }
     Tics(tics);
     return sounds;
 }
@@ -102,8 +106,10 @@ TEST_F(VelmoraAmbientSound, ARandomDelayOfZeroWaitsOneTicAndSwitchesTheNumbers)
     EXPECT_EQ(cosmetic_random_index, 3);
 
     // The next level starts with the play numbers again.
+    P_FreeLevelAmbientSequences();
     P_InitAmbientSound();
-    P_AddAmbientSfx(0);
+    const MapThing spot = {64, 64, 0, 1200, 7};
+    P_SpawnMapThing(&spot);
     Tics(350);
     EXPECT_EQ(play_random_index, 130);
 }

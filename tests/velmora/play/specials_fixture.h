@@ -3,7 +3,7 @@
 // built from it, a player's body standing in room 0, and play tics run in
 // the play tic's order (thinkers, then the specials and the ambient
 // sounds). What the specials asked of the sound code, the damage and the
-// pushes they dealt are recorded through the stand-ins' watch points.
+// damage they dealt are recorded through the watch points.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@
 #include "velmora/play/platforms.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
+#include "velmora/play/spawning.h"
 #include "velmora/play/specials.h"
 #include "velmora/play/standin_hooks.h"
 #include "velmora/play/switches.h"
@@ -36,7 +37,6 @@
 // The watch points of the stand-ins (src/standins/); these declarations go
 // with them when the real code lands.
 extern void (*standin_ambient_sound_started)(int32_t sound, int32_t volume);
-extern void (*standin_push_hook)(Player *player, uint32_t angle, fixed_t amount);
 
 namespace vspecials {
 
@@ -106,16 +106,8 @@ struct DamageCall
     int32_t damage;
     bool operator==(const DamageCall &) const = default;
 };
-struct PushCall
-{
-    int32_t tic;
-    uint32_t angle;
-    fixed_t amount;
-    bool operator==(const PushCall &) const = default;
-};
 inline std::vector<SoundCall> sounds;
 inline std::vector<DamageCall> damage;
-inline std::vector<PushCall> pushes;
 inline int32_t tics_run = 0;
 
 // The player's body in room 0 (player 1's record).
@@ -137,22 +129,21 @@ inline void Load(const std::vector<Room> &rooms, std::vector<Joint> joints = {},
     P_ClearActivePlats();
     P_InitSwitchList();
     P_InitLavaInflictor();
+    P_FreeLevelAmbientSequences();
     P_InitAmbientSound();
     scrolling_line_count = 0;
     level_time = 0;
     M_ClearRandom();
     sounds.clear();
     damage.clear();
-    pushes.clear();
     tics_run = 0;
     standin_sound_started = [](void *origin, int32_t sound) { sounds.push_back({tics_run, origin, sound, -1}); };
     standin_ambient_sound_started = [](int32_t sound, int32_t volume) {
         sounds.push_back({tics_run, nullptr, sound, volume});
     };
-    standin_damage_hook = [](MapObject *t, MapObject *i, MapObject *s, int32_t d) {
+    damage_watch = [](MapObject *t, MapObject *i, MapObject *s, int32_t d) {
         damage.push_back({tics_run, t, i, s, d});
     };
-    standin_push_hook = [](Player *, uint32_t angle, fixed_t amount) { pushes.push_back({tics_run, angle, amount}); };
     fixture::WriteFixtureType(fixture::kFixtureType);
     memset(&players[0], 0, sizeof(players[0]));
     body = P_SpawnMobj(64 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
@@ -205,8 +196,7 @@ class SpecialsTest : public testing::Test
     {
         standin_sound_started = nullptr;
         standin_ambient_sound_started = nullptr;
-        standin_damage_hook = nullptr;
-        standin_push_hook = nullptr;
+        damage_watch = nullptr;
         memset(&players[0], 0, sizeof(players[0]));
         body = nullptr;
         freeze_mode = 0;

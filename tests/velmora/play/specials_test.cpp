@@ -25,7 +25,7 @@ class VelmoraSectorSpecials : public SpecialsTest
 struct Effects
 {
     std::vector<DamageCall> damage;
-    std::vector<PushCall> pushes;
+    fixed_t momx, momy;  // the body's momentum after the 32 tics
 };
 
 Effects StandOn(int16_t special, fixed_t above_floor = 0)
@@ -39,7 +39,7 @@ Effects StandOn(int16_t special, fixed_t above_floor = 0)
         tics_run = t;
         P_PlayerInSpecialSector(&players[0]);
     }
-    return {damage, pushes};
+    return {damage, body->momentum_x, body->momentum_y};
 }
 
 TEST_F(VelmoraSectorSpecials, DamageAndCurrentsUnderThePlayer)
@@ -88,12 +88,9 @@ TEST_F(VelmoraSectorSpecials, DamageAndCurrentsUnderThePlayer)
             EXPECT_EQ(d.damage, c.damage);
         }
         EXPECT_EQ(tics, c.damage_tics);
-        ASSERT_EQ(e.pushes.size(), c.push == 0 ? 0u : 32u);
-        for (const PushCall &p : e.pushes)
-        {
-            EXPECT_EQ(p.angle, c.push_angle);
-            EXPECT_EQ(p.amount, c.push);
-        }
+        // Pushed every tic along the current's angle by its amount.
+        EXPECT_EQ(e.momx, 32 * FixedMul(c.push, FineCosine[c.push_angle >> ANGLETOFINESHIFT]));
+        EXPECT_EQ(e.momy, 32 * FixedMul(c.push, FineSine[c.push_angle >> ANGLETOFINESHIFT]));
     }
     EXPECT_EQ(lava_inflictor.type, 89);
     EXPECT_EQ(lava_inflictor.flags2, MF2_BURNS | MF2_NOKNOCKBACK);
@@ -108,14 +105,16 @@ TEST_F(VelmoraSectorSpecials, InTheAirOrFrozenNothingHappens)
         SCOPED_TRACE(special);
         Effects e = StandOn(special, 1);
         EXPECT_TRUE(e.damage.empty());
-        EXPECT_TRUE(e.pushes.empty());
+        EXPECT_EQ(e.momx, 0);
+        EXPECT_EQ(e.momy, 0);
         EXPECT_EQ(players[0].secrets, 0);
         freeze_mode = 1;
         if (special != 9)
         {
             e = StandOn(special);
             EXPECT_TRUE(e.damage.empty());
-            EXPECT_TRUE(e.pushes.empty());
+            EXPECT_EQ(e.momx, 0);
+        EXPECT_EQ(e.momy, 0);
         }
         freeze_mode = 0;
     }
