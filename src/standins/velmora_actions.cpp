@@ -85,9 +85,6 @@ void A_PodPain(MapObject *, Player *, PlayerSprite *) {}
 void A_RainImpact(MapObject *, Player *, PlayerSprite *) {}
 void A_PodRemove(MapObject *, Player *, PlayerSprite *) {}
 void A_RemovedPhoenixAction(MapObject *, Player *, PlayerSprite *) {}
-void A_RestoreArtifact(MapObject *, Player *, PlayerSprite *) {}
-void A_RepositionFiremace(MapObject *, Player *, PlayerSprite *) {}
-void A_RestoreItem(MapObject *, Player *, PlayerSprite *) {}
 void A_Scream(MapObject *, Player *, PlayerSprite *) {}
 void A_ShutdownPhoenix2(MapObject *, Player *, PlayerSprite *) {}
 void A_SkullPop(MapObject *, Player *, PlayerSprite *) {}

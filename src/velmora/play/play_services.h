@@ -135,6 +135,10 @@ void G_ClearInputState();
 // The run key, mouse button or gamepad button is held.
 int G_SpeedKeyDown();
 
+// The automap forgets where it saw the key of that kind (a key taken by the
+// console player).
+void AM_ForgetKeyPosition(int32_t key);
+
 // ----------------------------------------------------------------------
 // Owned by the renderer's textures
 // ----------------------------------------------------------------------

@@ -287,22 +287,28 @@ TEST(VelmoraInventory, TheWingsLiftOffOnlyFromTheFloor)
 
 TEST(VelmoraInventory, HealthArtifacts)
 {
+    // The flask gives 25 and the urn 100, up to 100 (30 for a chicken); at
+    // the limit the artifact is kept.
     struct Case
     {
-        int32_t kind, amount, given;
+        int32_t kind, morph_tics, health, health_after, slots_after;
     };
-    const Case cases[] = {{arti_health, 25, 1}, {arti_health, 25, 0}, {arti_superhealth, 100, 1},
-                          {arti_superhealth, 100, 0}};
+    const Case cases[] = {{arti_health, 0, 50, 75, 0},        {arti_health, 0, 90, 100, 0},
+                          {arti_health, 0, 100, 100, 1},      {arti_superhealth, 0, 1, 100, 0},
+                          {arti_superhealth, 0, 100, 100, 1}, {arti_health, 100, 10, 30, 0},
+                          {arti_health, 100, 30, 30, 1}};
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.kind);
-        SCOPED_TRACE(c.given);
+        SCOPED_TRACE(c.health);
         fixture::PlayerWorld w;
-        w.health_given = c.given;
+        w.player->morph_tics = c.morph_tics;
+        w.player->health = w.body->health = c.health;
         Carry(w.player, {c.kind});
         P_PlayerUseArtifact(w.player, c.kind);
-        EXPECT_EQ(w.health_asked, std::vector<int32_t>{c.amount});
-        EXPECT_EQ(w.player->inventory_slots, c.given ? 0 : 1);
+        EXPECT_EQ(w.player->health, c.health_after);
+        EXPECT_EQ(w.body->health, c.health_after);
+        EXPECT_EQ(w.player->inventory_slots, c.slots_after);
     }
 }
 

@@ -16,7 +16,6 @@
 #include "velmora/play/player.h"
 #include "velmora/play/standin_hooks.h"
 
-extern int32_t (*standin_add_health_hook)(Player *player, int32_t amount);
 extern int32_t standin_palette_resets;
 
 namespace fixture {
@@ -112,10 +111,6 @@ public:
         states[S_CHICKEN_PLAYER_PAIN1].action = nullptr;
         states[S_PARKED_OBJECT].action = ParkForTest;
         current_ = this;
-        standin_add_health_hook = [](Player *, int32_t amount) {
-            current_->health_asked.push_back(amount);
-            return current_->health_given;
-        };
         player = &players[0];
         player_in_game[0] = 1;
         body = SpawnBody(x, y, type);
@@ -124,7 +119,6 @@ public:
     }
     ~PlayerWorld()
     {
-        standin_add_health_hook = nullptr;
         current_ = nullptr;
     }
     PlayerWorld(const PlayerWorld &) = delete;
@@ -153,8 +147,6 @@ public:
     CallRecorder calls;
     Player *player = nullptr;
     MapObject *body = nullptr;
-    std::vector<int32_t> health_asked;
-    int32_t health_given = 1;
 
 private:
     static inline PlayerWorld *current_ = nullptr;

@@ -10,7 +10,7 @@
 #include "velmora/play/damage.h"
 #include "velmora/play/map_object.h"
 
-extern void (*standin_pickup_hook)(MapObject *item, MapObject *toucher);
+#include "velmora/play/pickups.h"
 extern void (*standin_sound_started)(void *origin, int32_t sound);
 
 namespace fixture {
@@ -36,7 +36,7 @@ public:
         damage_watch = [](MapObject *t, MapObject *i, MapObject *s, int32_t d) {
             current_->damage.push_back({t, i, s, d});
         };
-        standin_pickup_hook = [](MapObject *item, MapObject *toucher) {
+        pickup_watch = [](MapObject *item, MapObject *toucher) {
             current_->pickups.push_back({item, toucher});
         };
         standin_sound_started = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
@@ -44,7 +44,7 @@ public:
     ~CallRecorder()
     {
         damage_watch = nullptr;
-        standin_pickup_hook = nullptr;
+        pickup_watch = nullptr;
         standin_sound_started = nullptr;
         current_ = nullptr;
     }
