@@ -343,14 +343,16 @@ struct FireCase
     int32_t power, deathmatch, refire;
     int32_t expected_state;  // of overlay 0
     bool fires;
+    // Spent by an attack row that the fire step enters and runs at once.
+    int32_t spent_at_once = 0;
 };
 
 const FireCase fire_cases[] = {
     {"wand, one crystal", wp_goldwand, 1, 0, 0, 0, 452, true},
     {"wand, none: lowered", wp_goldwand, 0, 0, 0, 0, 450, false},
-    {"dragon claw held: its held attack", wp_blaster, 1, 0, 0, 1, 303, true},
+    {"dragon claw held: its held attack", wp_blaster, 1, 0, 0, 1, 303, true, 1},
     // Its attack rows 307 and 308 last no tics: the chain stops in 309.
-    {"powered dragon claw, 5 orbs", wp_blaster, 5, 1, 0, 0, 309, true},
+    {"powered dragon claw, 5 orbs", wp_blaster, 5, 1, 0, 0, 309, true, 5},
     {"powered dragon claw, 4 orbs: refused", wp_blaster, 4, 1, 0, 0, 299, false},
     {"powered hellstaff in deathmatch, one rune", wp_skullrod, 1, 1, 1, 0, 384, true},
     {"powered hellstaff, 4 runes: refused", wp_skullrod, 4, 1, 0, 0, 379, false},
@@ -385,7 +387,7 @@ TEST_F(WeaponTest, FireTakesTheFormsAttackStateWhenTheAmmunitionAllows)
         // The handling spends nothing; the attacks do.
         if (kind != am_noammo)
         {
-            EXPECT_EQ(p->ammo[kind], c.ammo);
+            EXPECT_EQ(p->ammo[kind], c.ammo - c.spent_at_once);
         }
     }
 }
