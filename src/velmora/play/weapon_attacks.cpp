@@ -96,11 +96,6 @@ static void SetTracer(MapObject *mo, MapObject *tracer)
     mo->scratch1 = static_cast<int64_t>(reinterpret_cast<intptr_t>(tracer));
 }
 
-static bool WeaponPowered(const Player *player)
-{
-    return player->powers[pw_weaponlevel2] != 0;
-}
-
 static int32_t PlayerSlot(const Player *player)
 {
     return static_cast<int32_t>(player - players);
@@ -183,7 +178,7 @@ void A_GauntletAttack(MapObject *, Player *player, PlayerSprite *psp)
     psp->y = WEAPONTOP + (P_NextRandom() & 3) * FRACUNIT;
     uint32_t angle = body->angle;
     const int32_t damage = 2 * ((P_NextRandom() & 7) + 1);
-    const bool powered = WeaponPowered(player);
+    const bool powered = P_WeaponForm(player) != 0;
     fixed_t range;
     if (powered)
     {
@@ -605,11 +600,13 @@ void A_HellstaffRainSpawn(MapObject *source, Player *, PlayerSprite *)
     }
     if (P_NextRandom() < 25)
         return;
+    const fixed_t x = source->x + ((P_NextRandom() & 127) - 64) * FRACUNIT;
+    const fixed_t y = source->y + ((P_NextRandom() & 127) - 64) * FRACUNIT;
+    // A patched state may run this on any object: only the four player
+    // colours have rain.
     const int64_t colour = source->scratch2;
     if (colour >= 0 && colour < 4)
     {
-        const fixed_t x = source->x + ((P_NextRandom() & 127) - 64) * FRACUNIT;
-        const fixed_t y = source->y + ((P_NextRandom() & 127) - 64) * FRACUNIT;
         MapObject *piece = P_SpawnMobj(x, y, ONCEILINGZ, MT_RAIN_PLAYER1 + static_cast<int32_t>(colour), false);
         piece->target = source->target;
         piece->momentum_x = 1;

@@ -14,13 +14,13 @@
 #include "velmora/play/aiming.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
+#include "velmora/play/mover_fixture.h"
 #include "velmora/play/mobj_motion.h"
 #include "velmora/play/player.h"
 #include "velmora/play/player_fixture.h"
 #include "velmora/play/sound_table.h"
 #include "velmora/play/weapons.h"
 #include "velmora/play/world_digest.h"
-#include "zone.h"
 
 namespace {
 
@@ -352,6 +352,24 @@ TEST(VelmoraWeaponAttacks, AStormRainsUntilItsCountRunsOut)
     EXPECT_EQ(w.player->rain[0], nullptr);
 }
 
+TEST(VelmoraWeaponAttacks, AStormOfAPlayerWhoLeftRainsOnUnrecorded)
+{
+    fixture::PlayerWorld w;
+    player_in_game[0] = 0;
+    MapObject *source = P_SpawnMobj(100 * U, 64 * U, 64 * U, MT_POWERED_HELLSTAFF_MISSILE, false);
+    source->scratch2 = 0;
+    source->health = 1;
+    A_AddPlayerRain(source, nullptr, nullptr);
+    EXPECT_EQ(w.player->rain[0], nullptr);
+    EXPECT_EQ(w.player->rain[1], nullptr);
+    random_table = fixture::ConstantRandomTable(100);
+    M_ClearRandom();
+    A_HellstaffRainSpawn(source, nullptr, nullptr);
+    EXPECT_EQ(OfType(MT_RAIN_PLAYER1).size(), 1u);
+    A_HellstaffRainSpawn(source, nullptr, nullptr);
+    EXPECT_TRUE(P_ThinkerIsRemoved(&source->thinker));
+}
+
 TEST(VelmoraWeaponAttacks, PhoenixRodRecoilsAndItsFlameRunsOut)
 {
     fixture::PlayerWorld w;
@@ -390,27 +408,11 @@ TEST(VelmoraWeaponAttacks, BeakPecksAndShortensItsRow)
     EXPECT_TRUE(Played(w.calls, w.body, sfx_chicpk1 + 5 % 3));
 }
 
-// One play tic: the player's overlays, then the thinkers in order, freeing
-// the removed.
+// One play tic: the player's overlays, then the thinkers.
 void Tic(Player *p)
 {
     P_AdvanceWeaponSprites(p);
-    for (Thinker *t = thinker_ring.next; t != &thinker_ring;)
-    {
-        Thinker *next = t->next;
-        if (P_ThinkerIsRemoved(t))
-        {
-            P_UnlinkThinker(t);
-            Z_Free(t);
-        }
-        else if (t->function != nullptr)
-        {
-            t->function(t);
-            next = t->next;
-        }
-        t = next;
-    }
-    ++level_time;
+    vmovers::Tic();
 }
 
 uint64_t ScriptedFight(int *weapons_used, bool *weak_target_died)
