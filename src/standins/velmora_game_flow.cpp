@@ -17,6 +17,10 @@ const uint8_t *flat_terrain_types = nullptr;
 int32_t flat_terrain_count = 0;
 int32_t game_action = 0;
 int32_t secret_exit = 0;
+int32_t game_episode = 1;
+int32_t game_map = 1;
+int32_t level_kill_count = 0;
+int32_t addon_data_set = 0;
 
 // The game responder's freeze mode (the world stands still) and the status
 // bar's redraw request, which the view set-up makes.

@@ -38,6 +38,13 @@ extern int32_t game_action;
 extern int32_t secret_exit;
 // The flat number of the sky (ceilings with it are open to the sky).
 extern int32_t sky_flat;
+// The episode and map being played.
+extern int32_t game_episode;
+extern int32_t game_map;
+// The level's tally of kills made by all players together.
+extern int32_t level_kill_count;
+// The loaded archives are the add-on data set (set at start-up).
+extern int32_t addon_data_set;
 
 // ----------------------------------------------------------------------
 // Owned by the renderer's textures
@@ -59,3 +66,6 @@ void S_StopObjectSound(void *origin);
 // Starts a sound of the game's sound table from the origin (a map object,
 // a line's or sector's sound origin, or null: heard at the listener).
 void S_StartObjectSound(void *origin, int32_t sound);
+// The continuous sound of a wind or waterfall thing: on the first channel
+// without an origin, outside the priority rules of S_StartObjectSound.
+void S_StartAmbientThingSound(void *source, int32_t sound);
