@@ -1,12 +1,13 @@
 // Stand-in for the second game's missile launches and seekers until they
 // exist: a launch spawns the missile at the source 32 units up, aimed along
-// the angle at its speed, with no random spread and no spawn check; the
+// the angle at its speed, with no random draw, spread or spawn check; the
 // spawn check and the steering change nothing. A test may watch every call
 // and make launches and spawn checks explode (return null or false). The
 // boss spots are an empty list a test may fill. Delete when missiles land.
 #include <cstdint>
 
 #include "karn/play/play_maths.h"
+#include "karn/play/random.h"
 #include "velmora/play/missiles.h"
 
 // kind: 0 at a target, 1 at an angle, 2 spawn check, 3 steering.
@@ -19,7 +20,11 @@ int32_t boss_spot_count = 0;
 
 static MapObject *Launch(MapObject *source, int32_t type, uint32_t angle, fixed_t momentum_z)
 {
+    // The spawn's draw is put back: the stand-in draws nothing, so a test
+    // counts only the draws of the code that launched.
+    const int32_t index = play_random_index;
     MapObject *missile = P_SpawnMobj(source->x, source->y, source->z + 32 * FRACUNIT, type, false);
+    play_random_index = index;
     missile->target = source;
     missile->angle = angle;
     const fixed_t speed = missile->info->speed;
