@@ -5,21 +5,11 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/chase_direction.h"
 #include "karn/play/level_data.h"
 #include "velmora/play/map_object.h"
 
 struct Player;
-
-// Move directions: 0 east counter-clockwise to 7 south-east; 8 none.
-constexpr int32_t DI_EAST = 0;
-constexpr int32_t DI_NORTHEAST = 1;
-constexpr int32_t DI_NORTH = 2;
-constexpr int32_t DI_NORTHWEST = 3;
-constexpr int32_t DI_WEST = 4;
-constexpr int32_t DI_SOUTHWEST = 5;
-constexpr int32_t DI_SOUTH = 6;
-constexpr int32_t DI_SOUTHEAST = 7;
-constexpr int32_t DI_NODIR = 8;
 
 // A step of one unit of speed in each direction (diagonals a little long).
 extern const fixed_t move_step_x[8];

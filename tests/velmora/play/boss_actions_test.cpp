@@ -13,18 +13,9 @@
 namespace {
 
 using fixture::U;
-using Action = void (*)(MapObject *, Player *, PlayerSprite *);
-
-void RunAction(Action action, MapObject *actor)
-{
-    action(actor, nullptr, nullptr);
-}
-
-MapObject *Actor(int32_t type, fixed_t x = 100 * U, fixed_t y = 64 * U)
-{
-    fixture::WriteMonsterType(type);
-    return P_SpawnMobj(x, y, ONFLOORZ, type, false);
-}
+using fixture::Action;
+using fixture::OfType;
+using fixture::RunAction;
 
 // A solid post of the plain fixture type.
 MapObject *Post(fixed_t x)
@@ -32,15 +23,6 @@ MapObject *Post(fixed_t x)
     MapObject *post = P_SpawnMobj(x, 64 * U, ONFLOORZ, fixture::kSecondType, false);
     post->flags |= MF_SOLID;
     return post;
-}
-
-std::vector<MapObject *> OfType(int32_t type)
-{
-    std::vector<MapObject *> out;
-    for (MapObject *mo : fixture::MapObjects())
-        if (mo->type == type && mo->state != nullptr)
-            out.push_back(mo);
-    return out;
 }
 
 // ----------------------------------------------------------------------
@@ -71,7 +53,7 @@ TEST(VelmoraBossActions, TheSorcerersAttackByHealth)
         SCOPED_TRACE(c.what);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-        MapObject *actor = Actor(133);
+        MapObject *actor = fixture::SpawnMonster(133);
         actor->health = c.health;
         actor->scratch1 = c.scratch1;
         actor->target = fixture::SpawnPlayerBody(0, 600 * U, 64 * U);
@@ -90,7 +72,7 @@ TEST(VelmoraBossActions, TheSorcererHurtChasesFaster)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-    MapObject *actor = Actor(133);
+    MapObject *actor = fixture::SpawnMonster(133);
     actor->target = fixture::SpawnPlayerBody(0, 600 * U, 64 * U);
     actor->flags |= MF_JUSTATTACKED;  // the chase stops early
     game_skill = 4;
@@ -112,7 +94,7 @@ TEST(VelmoraBossActions, TheSorcererRisesIntoItsSecondForm)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-    MapObject *actor = Actor(133);
+    MapObject *actor = fixture::SpawnMonster(133);
     fixture::WriteMonsterType(135);
     actor->angle = ANG180;
     actor->target = fixture::SpawnPlayerBody(0, 600 * U, 64 * U);
@@ -159,7 +141,7 @@ TEST(VelmoraBossActions, TheSecondFormTeleportsByHealth)
         BossSpot spots[1] = {{800 * U, 64 * U, ANG90}};
         boss_spots = spots;
         boss_spot_count = 1;
-        MapObject *actor = Actor(135);
+        MapObject *actor = fixture::SpawnMonster(135);
         actor->health = c.health;
         world.AllDraws(c.draw);
         RunAction(A_Sorcerer2Decide, actor);
@@ -168,7 +150,7 @@ TEST(VelmoraBossActions, TheSecondFormTeleportsByHealth)
     // Without boss spots: no draw.
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-    MapObject *actor = Actor(135);
+    MapObject *actor = fixture::SpawnMonster(135);
     actor->health = 1;
     world.AllDraws(0);
     RunAction(A_Sorcerer2Decide, actor);
@@ -192,7 +174,7 @@ TEST(VelmoraBossActions, TheTeleportGoesToASpotAtLeast128UnitsAway)
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.draw);
-        MapObject *actor = Actor(135);
+        MapObject *actor = fixture::SpawnMonster(135);
         actor->z = 30 * U;
         actor->momentum_x = U;
         world.calls.sounds.clear();
@@ -215,7 +197,7 @@ TEST(VelmoraBossActions, TheTeleportGoesToASpotAtLeast128UnitsAway)
     }
     // Every spot near: it stays.
     boss_spot_count = 1;
-    MapObject *actor = Actor(135, 230 * U);
+    MapObject *actor = fixture::SpawnMonster(135, 230 * U);
     P_SorcererTeleport(actor);
     EXPECT_EQ(actor->x, 230 * U);
     EXPECT_EQ(actor->state, &states[fixture::kSpawnRow]);
@@ -234,7 +216,7 @@ TEST(VelmoraBossActions, TheSecondFormCastsMoreWhenHurt)
         SCOPED_TRACE(testing::Message() << c.health << " " << c.draw);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-        MapObject *actor = Actor(135);
+        MapObject *actor = fixture::SpawnMonster(135);
         actor->health = c.health;
         actor->angle = ANG90;
         actor->target = fixture::SpawnPlayerBody(0, 600 * U, 64 * U);
@@ -302,9 +284,9 @@ TEST(VelmoraBossActions, TheDeathLoopComesBackSixTimes)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-    MapObject *boss = Actor(135);
-    MapObject *minion = Actor(fixture::kMonsterType, 300 * U);
-    MapObject *dead = Actor(fixture::kMonsterType, 400 * U);
+    MapObject *boss = fixture::SpawnMonster(135);
+    MapObject *minion = fixture::SpawnMonster(fixture::kMonsterType, 300 * U);
+    MapObject *dead = fixture::SpawnMonster(fixture::kMonsterType, 400 * U);
     dead->health = 0;
     MapObject *decoration = Post(500 * U);
     boss->health = -5;
@@ -362,11 +344,11 @@ TEST(VelmoraBossActions, ABossDeathLowersTheFloorsTagged666)
         game_episode = c.episode;
         game_map = c.map;
         addon_data_set = c.addon;
-        MapObject *boss = Actor(c.type);
+        MapObject *boss = fixture::SpawnMonster(c.type);
         boss->health = 0;
-        MapObject *other = Actor(c.type, 200 * U);
+        MapObject *other = fixture::SpawnMonster(c.type, 200 * U);
         other->health = c.other_alive ? 10 : -1;
-        MapObject *monster = Actor(fixture::kMonsterType + 1, 300 * U);
+        MapObject *monster = fixture::SpawnMonster(fixture::kMonsterType + 1, 300 * U);
         monster->flags |= MF_COUNTKILL;
         RunAction(A_BossDeath, boss);
         EXPECT_EQ(sectors[1].special_data != nullptr, c.lowers);
@@ -394,7 +376,7 @@ TEST(VelmoraBossActions, AChickenCountsDownItsMorphTime)
         SCOPED_TRACE(c.tics);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-        MapObject *chicken = Actor(100);
+        MapObject *chicken = fixture::SpawnMonster(100);
         chicken->scratch1 = 100;
         chicken->scratch2 = fixture::kMonsterType;
         RunAction(c.action, chicken);
@@ -412,7 +394,7 @@ TEST(VelmoraBossActions, AChickenTurnsBackWhereItsMonsterFits)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *chicken = Actor(100);
+    MapObject *chicken = fixture::SpawnMonster(100);
     chicken->flags &= ~MF_SOLID;
     chicken->scratch1 = 10;
     chicken->scratch2 = 102;
@@ -442,7 +424,7 @@ TEST(VelmoraBossActions, AChickenThatCannotTurnBackRetriesAsAFreshChicken)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *chicken = Actor(100);
+    MapObject *chicken = fixture::SpawnMonster(100);
     chicken->flags = MF_SHOOTABLE | MF_COUNTKILL;  // not solid: only the post is in the way
     chicken->scratch1 = 3;
     chicken->scratch2 = 102;

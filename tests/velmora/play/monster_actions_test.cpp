@@ -15,30 +15,9 @@
 namespace {
 
 using fixture::U;
-using Action = void (*)(MapObject *, Player *, PlayerSprite *);
-
-void RunAction(Action action, MapObject *actor)
-{
-    action(actor, nullptr, nullptr);
-}
-
-// A monster of that type, its row written as the fixture's monster (attack
-// sound 23, pain 27, death 25, alert 22, action 26), at (100, 64).
-MapObject *Actor(int32_t type, fixed_t x = 100 * U, fixed_t y = 64 * U)
-{
-    fixture::WriteMonsterType(type);
-    return P_SpawnMobj(x, y, ONFLOORZ, type, false);
-}
-
-// The map objects of a type, in thinker order.
-std::vector<MapObject *> OfType(int32_t type)
-{
-    std::vector<MapObject *> out;
-    for (MapObject *mo : fixture::MapObjects())
-        if (mo->type == type && mo->state != nullptr)
-            out.push_back(mo);
-    return out;
-}
+using fixture::Action;
+using fixture::OfType;
+using fixture::RunAction;
 
 // Sounds as (origin code, number): 'a' the actor, 'n' no origin, 'o' another.
 std::vector<std::pair<char, int32_t>> Sounds(const fixture::MonsterWorld &world, MapObject *actor)
@@ -114,7 +93,7 @@ TEST(VelmoraMonsterActions, AttacksOfTheMonsters)
         SCOPED_TRACE(c.what);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-        MapObject *actor = Actor(c.type);
+        MapObject *actor = fixture::SpawnMonster(c.type);
         actor->flags |= MF_SHADOW;
         actor->scratch1 = 1000;  // a chicken's morph time: far from turning back
         MapObject *target = fixture::SpawnPlayerBody(0, 100 * U + c.distance, 64 * U);
@@ -163,7 +142,7 @@ TEST(VelmoraMonsterActions, AttacksNeedATarget)
     {
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{}}, 512);
-        MapObject *actor = Actor(fixture::kMonsterType);
+        MapObject *actor = fixture::SpawnMonster(fixture::kMonsterType);
         world.AllDraws(0);
         RunAction(action, actor);
         EXPECT_EQ(world.DrawsMade(), 0);
@@ -177,7 +156,7 @@ TEST(VelmoraMonsterActions, TheOphidianWithoutATargetChases)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{}}, 512);
-    MapObject *actor = Actor(113);
+    MapObject *actor = fixture::SpawnMonster(113);
     RunAction(A_OphidianAttack1, actor);
     // Row 763 runs the chase, which finds nobody and goes back to the spawn row.
     EXPECT_EQ(actor->state, &states[fixture::kSpawnRow]);
@@ -209,7 +188,7 @@ TEST(VelmoraMonsterActions, FansOfMissilesFollowTheFirstOne)
             SCOPED_TRACE(std::string(c.what) + (explodes ? ", first explodes" : ""));
             fixture::MonsterWorld world;
             fixture::LoadWideRooms({fixture::Room{}}, 1024);
-            MapObject *actor = Actor(c.type);
+            MapObject *actor = fixture::SpawnMonster(c.type);
             actor->health = c.health;
             actor->target = fixture::SpawnPlayerBody(0, 500 * U, 264 * U / 4);
             standin_missiles_explode = explodes;
@@ -231,7 +210,7 @@ TEST(VelmoraMonsterActions, TheNitrogolemSkullSeeksItsTarget)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{}}, 1024);
-    MapObject *actor = Actor(103);
+    MapObject *actor = fixture::SpawnMonster(103);
     actor->target = fixture::SpawnPlayerBody(0, 500 * U, 64 * U);
     RunAction(A_NitrogolemAttack, actor);
     const auto skulls = OfType(107);
@@ -245,7 +224,7 @@ TEST(VelmoraMonsterActions, TheMaulotaurKnocksAPlayersViewDown)
     {
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{}}, 1024);
-        MapObject *actor = Actor(140);
+        MapObject *actor = fixture::SpawnMonster(140);
         actor->target = fixture::SpawnPlayerBody(0, 140 * U, 64 * U);
         world.Draws({1});
         RunAction(action, actor);
@@ -268,7 +247,7 @@ TEST(VelmoraMonsterActions, TheMaulotaurFloorFire)
         SCOPED_TRACE(c.draw);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{}}, 1024);
-        MapObject *actor = Actor(140);
+        MapObject *actor = fixture::SpawnMonster(140);
         actor->target = fixture::SpawnPlayerBody(0, 500 * U, 64 * U);
         actor->scratch2 = c.scratch2;
         world.AllDraws(c.draw);
@@ -353,7 +332,7 @@ TEST(VelmoraMonsterActions, TheMaulotaurChargeTrail)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{}}, 512);
-    MapObject *actor = Actor(140);
+    MapObject *actor = fixture::SpawnMonster(140);
     actor->flags |= MF_SKULLFLY;
     actor->scratch1 = 2;
     RunAction(A_MaulotaurChargeTrail, actor);
@@ -383,7 +362,7 @@ TEST(VelmoraMonsterActions, TheGargoyleCharge)
         SCOPED_TRACE(c.draw);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-        MapObject *actor = Actor(124);
+        MapObject *actor = fixture::SpawnMonster(124);
         if (c.target)
             actor->target = fixture::SpawnPlayerBody(0, 340 * U, 64 * U);
         world.AllDraws(c.draw);
@@ -429,7 +408,7 @@ TEST(VelmoraMonsterActions, TheIronLichChoosesByDistanceAndDraw)
         SCOPED_TRACE(testing::Message() << c.distance / U << " units, draw " << c.draw);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-        MapObject *actor = Actor(116);
+        MapObject *actor = fixture::SpawnMonster(116);
         MapObject *target = fixture::SpawnPlayerBody(0, 100 * U + c.distance, 64 * U);
         actor->target = target;
         world.Draws({c.draw});
@@ -479,7 +458,7 @@ TEST(VelmoraMonsterActions, AFireColumnThatExplodesAtOnceBuildsNothing)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-    MapObject *actor = Actor(116);
+    MapObject *actor = fixture::SpawnMonster(116);
     actor->target = fixture::SpawnPlayerBody(0, 700 * U, 64 * U);
     standin_missiles_explode = true;
     world.Draws({150});
@@ -497,7 +476,7 @@ TEST(VelmoraMonsterActions, AxeDripBlood)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *axe = Actor(132);
+    MapObject *axe = fixture::SpawnMonster(132);
     axe->z = 40 * U;
     // y pair 10 - 4, x pair 1 - 9, the spawn's own draw, momentum pairs.
     world.Draws({10, 4, 1, 9, 0, 20, 5, 3, 7});
@@ -520,7 +499,7 @@ TEST(VelmoraMonsterActions, FireballTrailPuff)
         SCOPED_TRACE(first);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-        MapObject *ball = Actor(109);
+        MapObject *ball = fixture::SpawnMonster(109);
         ball->z = 50 * U;
         // Pairs for z, y and x: 2, -3, 4.
         world.Draws({first, 5, 3, 1, 4, 9, 5});
@@ -547,7 +526,7 @@ TEST(VelmoraMonsterActions, GargoyleExplode)
         SCOPED_TRACE(mark);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-        MapObject *gargoyle = Actor(124);
+        MapObject *gargoyle = fixture::SpawnMonster(124);
         gargoyle->scratch1 = mark;
         // Each chunk: its spawn draw, then the x and y pairs.
         world.Draws({0, 9, 1, 1, 9, 0, 2, 4, 4, 2});
@@ -570,7 +549,7 @@ TEST(VelmoraMonsterActions, GargoyleDeaths)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *gargoyle = Actor(124);
+    MapObject *gargoyle = fixture::SpawnMonster(124);
     gargoyle->z = 30 * U;
     RunAction(A_GargoyleXDeath, gargoyle);
     EXPECT_FALSE(gargoyle->flags & MF_SOLID);
@@ -586,7 +565,7 @@ TEST(VelmoraMonsterActions, GargoyleDeaths)
     RunAction(A_GargoyleCheckCrash, gargoyle);
     EXPECT_EQ(gargoyle->state, &states[938]);
 
-    MapObject *other = Actor(124, 300 * U);
+    MapObject *other = fixture::SpawnMonster(124, 300 * U);
     other->z = 1;
     RunAction(A_GargoyleDeathFall, other);
     EXPECT_FALSE(other->flags & MF_SOLID);
@@ -609,7 +588,7 @@ TEST(VelmoraMonsterActions, PodPain)
         SCOPED_TRACE(c.draw);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-        MapObject *pod = Actor(17);
+        MapObject *pod = fixture::SpawnMonster(17);
         // Each glob: spawn, x pair (6), y pair (-2), the rise draw 3.
         world.Draws({c.draw, 0, 8, 2, 1, 3, 3, 0, 8, 2, 1, 3, 3});
         RunAction(A_PodPain, pod);
@@ -631,7 +610,7 @@ TEST(VelmoraMonsterActions, PodsAndTheirGenerator)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *generator = Actor(19);
+    MapObject *generator = fixture::SpawnMonster(19);
     generator->flags = 0;
     // The pod's spawn draw, then the thrust's angle: 64 x 2^24 = a quarter turn.
     world.Draws({0, 64});
@@ -691,7 +670,7 @@ TEST(VelmoraMonsterActions, ChickenFeathers)
         SCOPED_TRACE(c.draw);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-        MapObject *chicken = Actor(100);
+        MapObject *chicken = fixture::SpawnMonster(100);
         chicken->health = c.health;
         world.AllDraws(c.draw);
         RunAction(A_ChickenFeathers, chicken);
@@ -714,7 +693,7 @@ TEST(VelmoraMonsterActions, SparksSoulsAndGlitter)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{16, 200}}, 512);
-    MapObject *ball = Actor(136);
+    MapObject *ball = fixture::SpawnMonster(136);
     ball->z = 60 * U;
     world.AllDraws(3);
     RunAction(A_Sorcerer2Sparks, ball);
@@ -728,7 +707,7 @@ TEST(VelmoraMonsterActions, SparksSoulsAndGlitter)
     }
     EXPECT_EQ(world.DrawsMade(), 2 * 6);
 
-    MapObject *golem = Actor(102);
+    MapObject *golem = fixture::SpawnMonster(102);
     golem->z = 16 * U;
     RunAction(A_GolemSoulRise, golem);
     const auto souls = OfType(106);
@@ -738,7 +717,7 @@ TEST(VelmoraMonsterActions, SparksSoulsAndGlitter)
 
     for (Action action : {A_SpawnTeleGlitter1, A_SpawnTeleGlitter2})
     {
-        MapObject *source = Actor(action == A_SpawnTeleGlitter1 ? 52 : 53, 200 * U);
+        MapObject *source = fixture::SpawnMonster(action == A_SpawnTeleGlitter1 ? 52 : 53, 200 * U);
         source->z = 90 * U;
         // y: (40 AND 31) - 16 = -8; x: (20 AND 31) - 16 = 4.
         world.Draws({40, 20});
@@ -764,7 +743,7 @@ TEST(VelmoraMonsterActions, TeleGlitterSpeedsUpAfter35Tics)
     {
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{}}, 512);
-        MapObject *glitter = Actor(53);
+        MapObject *glitter = fixture::SpawnMonster(53);
         glitter->health = c.health;
         glitter->momentum_z = c.momentum;
         RunAction(A_AccelerateTeleGlitter, glitter);
@@ -803,7 +782,7 @@ TEST(VelmoraMonsterActions, Volcanoes)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *volcano = Actor(48);
+    MapObject *volcano = fixture::SpawnMonster(48);
     world.Draws({200});
     RunAction(A_VolcanoSetTimer, volcano);
     EXPECT_EQ(volcano->tics, 105 + (200 & 127));
@@ -862,8 +841,8 @@ TEST(VelmoraMonsterActions, IceBallShatter)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *ball = Actor(117);
-    MapObject *lich = Actor(116, 300 * U);
+    MapObject *ball = fixture::SpawnMonster(117);
+    MapObject *lich = fixture::SpawnMonster(116, 300 * U);
     ball->target = lich;
     ball->z = 30 * U;
     RunAction(A_IceBallShatter, ball);
@@ -887,7 +866,7 @@ TEST(VelmoraMonsterActions, FireColumnRise)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *fire = Actor(119);
+    MapObject *fire = fixture::SpawnMonster(119);
     mobjinfo[119].damage = 7;
     fire->health = 2;
     fire->damage = 0;
@@ -906,8 +885,8 @@ TEST(VelmoraMonsterActions, FloorFireSpread)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{8, 200}}, 512);
-    MapObject *fire = Actor(142);
-    MapObject *maulotaur = Actor(140, 300 * U);
+    MapObject *fire = fixture::SpawnMonster(142);
+    MapObject *maulotaur = fixture::SpawnMonster(140, 300 * U);
     fire->target = maulotaur;
     fire->z = 30 * U;
     // y pair 4 - 1, x pair 1 - 6, the flame's spawn draw.
@@ -930,15 +909,15 @@ TEST(VelmoraMonsterActions, Seekers)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *skull = Actor(107);
+    MapObject *skull = fixture::SpawnMonster(107);
     RunAction(A_FireSkullSeek, skull);
     ASSERT_EQ(world.missiles.size(), 1u);
     EXPECT_EQ(world.missiles[0].kind, 3);
     EXPECT_EQ(uint32_t(world.missiles[0].type), 0xA000000u);
     EXPECT_EQ(world.missiles[0].angle, 0x14000000u);
 
-    MapObject *wind = Actor(120, 200 * U);
-    MapObject *victim = Actor(fixture::kMonsterType, 300 * U);
+    MapObject *wind = fixture::SpawnMonster(120, 200 * U);
+    MapObject *victim = fixture::SpawnMonster(fixture::kMonsterType, 300 * U);
     wind->scratch1 = P_ObjectScratch(victim);
     wind->health = 100;
     wind->scratch2 = 2;
@@ -1032,8 +1011,8 @@ TEST(VelmoraMonsterActions, Explode)
         SCOPED_TRACE(c.type);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-        MapObject *actor = Actor(c.type);
-        MapObject *owner = Actor(fixture::kMonsterType, 300 * U);
+        MapObject *actor = fixture::SpawnMonster(c.type);
+        MapObject *owner = fixture::SpawnMonster(fixture::kMonsterType, 300 * U);
         actor->target = owner;
         actor->flags |= MF_SHADOW;
         actor->z = 10 * U;
@@ -1078,7 +1057,7 @@ TEST(VelmoraMonsterActions, Scream)
         SCOPED_TRACE(c.what);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{}}, 512);
-        MapObject *actor = Actor(c.type);
+        MapObject *actor = fixture::SpawnMonster(c.type);
         actor->scratch1 = c.blow;
         actor->health = c.health;
         RunAction(A_Scream, actor);
@@ -1110,7 +1089,7 @@ TEST(VelmoraMonsterActions, DeathDropItems)
         SCOPED_TRACE(testing::Message() << "type " << c.type << " draw " << c.draw);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-        MapObject *actor = Actor(c.type);
+        MapObject *actor = fixture::SpawnMonster(c.type);
         actor->z = 10 * U;
         const size_t before = fixture::MapObjects().size();
         world.AllDraws(c.draw);
@@ -1163,7 +1142,7 @@ TEST(VelmoraMonsterActions, SkullsAndBurnedBodiesEnd)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *skull = Actor(98);
+    MapObject *skull = fixture::SpawnMonster(98);
     skull->z = 1;
     RunAction(A_CheckSkullFloor, skull);
     EXPECT_EQ(skull->state, &states[fixture::kSpawnRow]);
@@ -1176,7 +1155,7 @@ TEST(VelmoraMonsterActions, SkullsAndBurnedBodiesEnd)
     RunAction(A_CheckSkullDone, skull);
     EXPECT_EQ(skull->state, &states[626]);
 
-    MapObject *burned = Actor(97, 300 * U);
+    MapObject *burned = fixture::SpawnMonster(97, 300 * U);
     RunAction(A_CheckBurnGone, burned);
     EXPECT_EQ(burned->state, &states[fixture::kSpawnRow]);
     burned->scratch2 = 666;
@@ -1208,7 +1187,7 @@ TEST(VelmoraMonsterActions, The33rdPlayerCorpseRemovesTheFirst)
     std::vector<MapObject *> corpses;
     for (int i = 0; i < 33; ++i)
     {
-        corpses.push_back(Actor(97, (20 + 10 * i) * U));
+        corpses.push_back(fixture::SpawnMonster(97, (20 + 10 * i) * U));
         RunAction(A_AddPlayerCorpse, corpses.back());
     }
     EXPECT_EQ(body_queue_count, 33);
@@ -1224,13 +1203,13 @@ TEST(VelmoraMonsterActions, HiddenThingsAndShadows)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{}}, 512);
-    MapObject *actor = Actor(122);
+    MapObject *actor = fixture::SpawnMonster(122);
     RunAction(A_HideThing, actor);
     EXPECT_TRUE(actor->flags2 & MF2_HIDDEN);
     RunAction(A_UnHideThing, actor);
     EXPECT_FALSE(actor->flags2 & MF2_HIDDEN);
 
-    actor->target = Actor(fixture::kMonsterType, 300 * U);
+    actor->target = fixture::SpawnMonster(fixture::kMonsterType, 300 * U);
     actor->angle = ANG90;
     RunAction(A_DiscipleFaceShadowOn, actor);
     EXPECT_TRUE(actor->flags & MF_SHADOW);

@@ -184,4 +184,29 @@ inline MapObject *SpawnPlayerBody(int n, fixed_t x, fixed_t y)
     return body;
 }
 
+// An action run on a map object as a state entered would run it.
+using Action = void (*)(MapObject *, Player *, PlayerSprite *);
+inline void RunAction(Action action, MapObject *actor)
+{
+    action(actor, nullptr, nullptr);
+}
+
+// A monster of that type at (x, y), its row written as the fixture's
+// monster (alert sound 22, attack 23, death 25, action 26, pain 27).
+inline MapObject *SpawnMonster(int32_t type, fixed_t x = 100 * U, fixed_t y = 64 * U)
+{
+    WriteMonsterType(type);
+    return P_SpawnMobj(x, y, ONFLOORZ, type, false);
+}
+
+// The live map objects of a type, in thinker order.
+inline std::vector<MapObject *> OfType(int32_t type)
+{
+    std::vector<MapObject *> out;
+    for (MapObject *mo : MapObjects())
+        if (mo->type == type && mo->state != nullptr)
+            out.push_back(mo);
+    return out;
+}
+
 }  // namespace fixture
