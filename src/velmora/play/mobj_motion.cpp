@@ -117,13 +117,6 @@ int32_t P_FloorSplash(MapObject *mo)
     return terrain;
 }
 
-static fixed_t ApproxDistance(fixed_t dx, fixed_t dy)
-{
-    dx = dx < 0 ? -dx : dx;
-    dy = dy < 0 ? -dy : dy;
-    return dx + dy - (dx < dy ? dx : dy) / 2;
-}
-
 void P_MobjMoveZ(MapObject *mo)
 {
     // The player body's view adjustments belong with the player, which does
@@ -135,7 +128,7 @@ void P_MobjMoveZ(MapObject *mo)
     if ((mo->flags & MF_FLOAT) && mo->target != nullptr && !(mo->flags & (MF_SKULLFLY | MF_INFLOAT)))
     {
         const fixed_t delta = mo->target->z + (mo->height >> 1) - mo->z;
-        const fixed_t dist = ApproxDistance(mo->x - mo->target->x, mo->y - mo->target->y);
+        const fixed_t dist = P_ApproxDistance(mo->x - mo->target->x, mo->y - mo->target->y);
         if (delta < 0 && dist < -(delta * 3))
             mo->z -= 4 * FRACUNIT;
         else if (delta > 0 && dist < delta * 3)

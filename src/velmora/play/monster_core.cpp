@@ -30,13 +30,6 @@ constexpr int32_t TYPE_SORCERER2 = 135;
 
 MapObject *noise_maker;
 
-fixed_t P_ApproxDistance(fixed_t dx, fixed_t dy)
-{
-    const fixed_t ax = static_cast<fixed_t>(P_Magnitude(dx));
-    const fixed_t ay = static_cast<fixed_t>(P_Magnitude(dy));
-    return ax + ay - (ax < ay ? ax : ay) / 2;
-}
-
 static fixed_t DistanceBetween(const MapObject *a, const MapObject *b)
 {
     return P_ApproxDistance(b->x - a->x, b->y - a->y);

@@ -18,9 +18,6 @@ extern const fixed_t move_step_y[8];
 // The body whose noise is being spread.
 extern MapObject *noise_maker;
 
-// The approximate distance of the play simulation: dx + dy - min / 2.
-fixed_t P_ApproxDistance(fixed_t dx, fixed_t dy);
-
 // The scratch values hold a map object for some types (a seeker's tracer, a
 // pod's generator).
 inline MapObject *P_ScratchObject(int64_t value)
