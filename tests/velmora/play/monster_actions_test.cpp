@@ -4,6 +4,7 @@
 // pods, and the things of the levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1223,6 +1224,37 @@ TEST(VelmoraMonsterActions, HiddenThingsAndShadows)
     RunAction(A_DiscipleShadowOff, actor);
     EXPECT_FALSE(actor->flags & MF_SHADOW);
     EXPECT_EQ(actor->angle, ANG90);
+}
+
+}  // namespace
+
+namespace {
+
+// Patch files can put any action on any state: every action of the table
+// runs on a plain thing, alone and with a target beside it, without a fault.
+TEST(VelmoraMonsterActions, EveryActionOfTheTableRunsOnAnyThing)
+{
+    std::vector<fixture::Action> actions;
+    for (int32_t i = 0; i < NUMSTATES; ++i)
+    {
+        const fixture::Action a = states[i].action;
+        if (a != nullptr && std::find(actions.begin(), actions.end(), a) == actions.end())
+            actions.push_back(a);
+    }
+    EXPECT_GE(actions.size(), 100u);
+    for (bool with_target : {false, true})
+    {
+        for (fixture::Action action : actions)
+        {
+            fixture::MonsterWorld world;
+            fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
+            game_map = 8;
+            MapObject *thing = P_SpawnMobj(100 * U, 64 * U, ONFLOORZ, fixture::kSecondType, false);
+            if (with_target)
+                thing->target = fixture::SpawnPlayerBody(0, 140 * U, 64 * U);
+            fixture::RunAction(action, thing);
+        }
+    }
 }
 
 }  // namespace
