@@ -549,6 +549,12 @@ void V_FillFlat(int32_t first_row, int32_t end_row, const uint8_t *flat, uint32_
 
 void V_CopyRectangle(int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy)
 {
+    V_CopyRectangleColumns(sx, sy, width, height, dx, dy, 0, ScreenWidth);
+}
+
+void V_CopyRectangleColumns(int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy,
+                            int32_t begin, int32_t end)
+{
     if (sx < 0 || int64_t(sx) + width > ScreenWidth || sy < 0 || int64_t(sy) + height > ScreenHeight || dx < 0 ||
         dx > ScreenWidth || dy < 0 || dy > ScreenHeight)
         return;
@@ -563,7 +569,8 @@ void V_CopyRectangle(int32_t sx, int32_t sy, int32_t width, int32_t height, int3
     for (int32_t k = 0; k < width; ++k)
     {
         const int32_t i = backwards ? width - 1 - k : k;
-        memmove(DrawTarget + size_t(dx + i) * h + dy, CopySource + size_t(sx + i) * h + sy, size_t(height) * 4);
+        if (dx + i >= begin && dx + i < end)
+            memmove(DrawTarget + size_t(dx + i) * h + dy, CopySource + size_t(sx + i) * h + sy, size_t(height) * 4);
     }
 }
 

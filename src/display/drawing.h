@@ -61,6 +61,10 @@ void V_DrawFilledBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32
 void V_DrawHorizontalLine(int32_t x, int32_t y, int32_t width, uint32_t colour);
 void V_FillFlat(int32_t first_row, int32_t end_row, const uint8_t *flat, uint32_t *destination);
 void V_CopyRectangle(int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy);
+// The part of that copy that lands in destination columns begin..end-1, so
+// that copies into different columns can run on different threads.
+void V_CopyRectangleColumns(int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy,
+                            int32_t begin, int32_t end);
 // Whether the lump is a usable picture: header, column table and every
 // column's posts inside the lump. A PNG lump counts as its converted picture.
 int32_t V_IsPatchLump(int32_t lump);

@@ -63,6 +63,19 @@ struct Pool
 static Pool *pool = nullptr;
 static int32_t parts_limit = 0;
 
+// The job started in the background, until the calling thread finishes it.
+struct BackgroundJob
+{
+    Pool *pool = nullptr;  // none in the background
+    uint64_t generation = 0;
+    void (*job)(int32_t, int32_t, int32_t, void *) = nullptr;
+    void *context = nullptr;
+    int32_t count = 0;
+    int32_t chunk = 0;
+    int32_t chunks = 0;
+};
+static BackgroundJob background;
+
 static void RangeOf(int32_t count, int32_t parts, int32_t part, int32_t *begin, int32_t *end)
 {
     *begin = int32_t(int64_t(count) * part / parts);
@@ -264,9 +277,56 @@ static void WaitForJob(Pool *p)
     p->caller_sleeps = false;
 }
 
+void I_FinishBackgroundChunks()
+{
+    Pool *p = background.pool;
+    if (p == nullptr)
+        return;
+    background.pool = nullptr;
+    // A forked child inherits the record but none of the threads, and its
+    // parent's job is not its to finish.
+    if (p != pool || p->owner != getpid())
+        return;
+    RunChunks(p, background.generation, background.job, background.context, background.count, background.chunk,
+              background.chunks, 0, true);
+    WaitForJob(p);
+}
+
+bool I_BackgroundChunksDone()
+{
+    const Pool *p = background.pool;
+    return p == nullptr || p->pending.load(std::memory_order_acquire) == 0;
+}
+
+bool I_StartChunksInBackground(int32_t count, int32_t chunk,
+                               void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context)
+{
+    I_FinishBackgroundChunks();
+    if (count <= 0)
+        return false;
+    if (chunk < 1)
+        chunk = 1;
+    const int32_t chunks = (count + chunk - 1) / chunk;
+    // The calling thread takes no chunk until it finishes the job, so the
+    // job has the workers of a whole frame job, however few its chunks.
+    const int32_t parts = PartsFor(kMaxFrameParts, 1);
+    if (parts <= 1)
+        return false;
+    Pool *p = pool;
+    background.pool = p;
+    background.generation = StartJob(p, job, context, count, parts, chunk, chunks, chunks);
+    background.job = job;
+    background.context = context;
+    background.count = count;
+    background.chunk = chunk;
+    background.chunks = chunks;
+    return true;
+}
+
 void I_RunInChunks(int32_t count, int32_t chunk,
                    void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context)
 {
+    I_FinishBackgroundChunks();
     if (count <= 0)
         return;
     if (chunk < 1)
@@ -287,6 +347,7 @@ void I_RunInChunks(int32_t count, int32_t chunk,
 void I_RunInParts(int32_t count, int32_t min_per_part,
                   void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context)
 {
+    I_FinishBackgroundChunks();
     if (count <= 0)
         return;
     const int32_t parts = PartsFor(count, min_per_part);

@@ -27,6 +27,23 @@ void I_RunInParts(int32_t count, int32_t min_per_part,
 void I_RunInChunks(int32_t count, int32_t chunk,
                    void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context);
 
+// Starts `job` over [0, count) in chunks of `chunk`, claimed by the workers
+// alone, and returns at once: the calling thread goes on with other work
+// while they draw (the 3D view's walls while the BSP walk goes on). False
+// when there are no workers to take it (one part, or none could be made);
+// then nothing was started and the caller does the work itself. A job
+// already in the background is finished first. The job's context must stay
+// as it is until the job is finished.
+bool I_StartChunksInBackground(int32_t count, int32_t chunk,
+                               void (*job)(int32_t begin, int32_t end, int32_t part, void *context), void *context);
+// Whether the background job started last is finished (true when there is
+// none); it does not wait.
+bool I_BackgroundChunksDone();
+// The calling thread claims the background job's chunks that are left, then
+// waits until the workers' chunks are done too. Nothing when there is none.
+// Every other job first finishes the one in the background.
+void I_FinishBackgroundChunks();
+
 // Caps the number of parts (1 runs everything on the calling thread); 0
 // restores the default, which also leaves the machine's other cores free.
 void I_LimitFrameParts(int32_t parts);

@@ -488,6 +488,8 @@ void I_ReInitGraphics()
 
 void I_ShutdownGraphics()
 {
+    // Nothing may still be drawing into the frame about to be freed.
+    I_FinishBackgroundChunks();
     if (!GraphicsInitialised)
         return;
     if (!ScreensaverMode)

@@ -79,6 +79,41 @@ static bool Connected(const ServerClient *c)
     return c->active && c->connection.state == net_conn_state_connected;
 }
 
+// A player who leaves stays in the tics whose commands of theirs the
+// server already holds, the run from the window's start, and is out of
+// every later tic: each who stays is sent the same tics, however far the
+// relay to each had gone when the player left.
+static int32_t left_game[kMaxNetPlayers];
+static uint32_t leave_seq[kMaxNetPlayers];
+
+static void NoteLeaving(int p)
+{
+    if (left_game[p])
+        return;
+    uint32_t i = 0;
+    while (i < kWindowSize && recvwindow[i][p].active)
+        ++i;
+    left_game[p] = 1;
+    leave_seq[p] = recvwindow_start + i;
+    NET_Log("server: player %d left; in the tics before %d", p, int32_t(leave_seq[p]));
+}
+
+static void ForgetLeavers()
+{
+    memset(left_game, 0, sizeof(left_game));
+    memset(leave_seq, 0, sizeof(leave_seq));
+}
+
+// Whether player p's command belongs in tic seq.
+static bool InTic(int p, uint32_t seq)
+{
+    if (players[p] != nullptr && Connected(players[p]))
+        return true;
+    if (players[p] != nullptr)
+        NoteLeaving(p);
+    return left_game[p] && seq < leave_seq[p];
+}
+
 static int NumPlayers()
 {
     int n = 0;
@@ -176,9 +211,13 @@ static void FreeSlot(ServerClient *c)
     NET_Conn_FreeQueue(&c->connection);
     NET_ReleaseAddress(c->addr);
     c->addr = nullptr;
-    for (ServerClient *&p : players)
-        if (p == c)
-            p = nullptr;
+    for (int p = 0; p < kMaxNetPlayers; ++p)
+        if (players[p] == c)
+        {
+            if (server_state == 2)
+                NoteLeaving(p);
+            players[p] = nullptr;
+        }
 }
 
 static void SendRejection(NetAddress *addr, const char *reason)
@@ -540,6 +579,7 @@ static void ParseLaunch(NetPacket *, ServerClient *c)
 static void StartGame()
 {
     AssignPlayers();
+    ForgetLeavers();
     settings.lowres_turn = 0;
     for (ServerClient *p : players)
         if (p != nullptr && p->lowres_turn)
@@ -561,6 +601,7 @@ static void StartGame()
     server_state = 2;
     memset(recvwindow, 0, sizeof(recvwindow));
     recvwindow_start = 0;
+    ForgetLeavers();
 }
 
 // ------------------------------------------------------------------ in game
@@ -725,7 +766,7 @@ static void PumpSendQueue(ServerClient *c)
     int counted = 0;
     for (int p = 0; p < kMaxNetPlayers; ++p)
     {
-        if (players[p] == nullptr || players[p] == c || !Connected(players[p]))
+        if (p == c->player_number || !InTic(p, c->sendseq))
             continue;
         if (!recvwindow[index][p].active)
             return;
@@ -740,7 +781,7 @@ static void PumpSendQueue(ServerClient *c)
     int32_t latency = 0;
     for (int p = 0; p < kMaxNetPlayers; ++p)
     {
-        if (players[p] == nullptr || players[p] == c || !Connected(players[p]))
+        if (p == c->player_number || !InTic(p, c->sendseq))
             continue;
         const ReceiveEntry *entry = &recvwindow[index][p];
         if (!entry->active)

@@ -146,7 +146,7 @@ static int32_t InputPosition(DehContext *context)
 }
 
 // Bytes left in the input; for a file, data_length holds its length at open.
-static uint64_t BytesLeft(DehContext *context)
+uint64_t DEH_BytesLeft(DehContext *context)
 {
     if (context->source_kind == DEH_INPUT_FILE)
     {
@@ -595,6 +595,84 @@ int DEH_ApplyFieldMapping(DehContext *context, const DehMapping *mapping, void *
     return 1;
 }
 
+int32_t DEH_ParseNumber(const char *text)
+{
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v')
+        ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+')
+        negative = *text++ == '-';
+    uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + uint32_t(*text - '0');
+    return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+int DEH_ReadAssignment(DehContext *context, char *line, DehSectionTag tag, DehAssignment *assignment)
+{
+    if (tag == nullptr)
+        return 0;
+    if (!DEH_SplitAssignment(line, &assignment->key, &assignment->text))
+    {
+        DEH_Warning(context, "Failed to parse assignment");
+        return 0;
+    }
+    assignment->value = DEH_ParseNumber(assignment->text);
+    return 1;
+}
+
+int DEH_CheckFieldRange(DehContext *context, const DehFieldRange *ranges, const char *field_name, int32_t value)
+{
+    for (const DehFieldRange *r = ranges; r->name != nullptr; ++r)
+    {
+        if (strcasecmp(r->name, field_name) != 0)
+            continue;
+        if ((value >= r->low && value <= r->high) || value == r->also)
+            return 1;
+        DEH_Warning(context, "Invalid value for '%s': %i", r->name, value);
+        return 0;
+    }
+    return 1;
+}
+
+void DEH_HashMapping(Sha1Context *sha1, const DehMapping *mapping, const void *record)
+{
+    for (int i = 0; i < DEH_MAX_MAPPING_ENTRIES && mapping->entries[i].name != nullptr; ++i)
+    {
+        const DehMappingEntry &e = mapping->entries[i];
+        if (e.location == nullptr)
+            continue;
+        const ptrdiff_t offset =
+            static_cast<const unsigned char *>(e.location) - static_cast<const unsigned char *>(mapping->base);
+        const unsigned char *field = static_cast<const unsigned char *>(record) + offset;
+        switch (e.size)
+        {
+        case 1:
+        {
+            int8_t v;
+            memcpy(&v, field, 1);
+            SHA1_UpdateInt32(sha1, uint32_t(int32_t(v)));
+            break;
+        }
+        case 2:
+        {
+            int16_t v;
+            memcpy(&v, field, 2);
+            SHA1_UpdateInt32(sha1, uint32_t(int32_t(v)));
+            break;
+        }
+        case 4:
+        {
+            int32_t v;
+            memcpy(&v, field, 4);
+            SHA1_UpdateInt32(sha1, uint32_t(v));
+            break;
+        }
+        default: I_Error("Unknown dehacked mapping field type for '%s' (BUG)", e.name);
+        }
+    }
+}
+
 /* ---------------------------------------------------------------------------
  * The Text section
  * ------------------------------------------------------------------------- */
@@ -608,7 +686,7 @@ static long long MaxReplacementLength(long long built_in_length)
 
 // Reads exactly `length` characters; past the end of the input they are 255,
 // as the old reader gave them.
-static char *ReadText(DehContext *context, long long length)
+char *DEH_ReadText(DehContext *context, long long length)
 {
     char *text = static_cast<char *>(LoaderAlloc((size_t)length + 1));
     for (long long i = 0; i < length; ++i)
@@ -618,6 +696,11 @@ static char *ReadText(DehContext *context, long long length)
     }
     text[length] = '\0';
     return text;
+}
+
+void DEH_FreeText(char *text)
+{
+    LoaderFree(text);
 }
 
 DehSectionTag DEH_TextStart(DehContext *context, char *line)
@@ -633,7 +716,7 @@ DehSectionTag DEH_TextStart(DehContext *context, char *line)
     // The lengths come from the patch: they must fit what it still holds
     // (a line-break pair counts as one character, so this bounds the reads).
     // Each text also becomes one memory block, whose size is 32 bits.
-    uint64_t left = BytesLeft(context);
+    uint64_t left = DEH_BytesLeft(context);
     if (from_length < 0 || to_length < 0 || (uint64_t)from_length > left ||
         (uint64_t)to_length > left - (uint64_t)from_length || from_length >= INT32_MAX ||
         to_length >= INT32_MAX)
@@ -649,16 +732,16 @@ DehSectionTag DEH_TextStart(DehContext *context, char *line)
         return nullptr;
     }
 
-    char *from_text = ReadText(context, from_length);
-    char *to_text = ReadText(context, to_length);
+    char *from_text = DEH_ReadText(context, from_length);
+    char *to_text = DEH_ReadText(context, to_length);
     // Every empty text of the game (blank menu rows, unnamed lumps) would
     // take the replacement, and a blank row would then ask for a picture.
     if (from_length == 0)
         DEH_Warning(context, "An empty built-in text cannot be replaced");
     else if (!patch_include_notext)
         DEH_AddStringReplacement(from_text, to_text);
-    LoaderFree(from_text);
-    LoaderFree(to_text);
+    DEH_FreeText(from_text);
+    DEH_FreeText(to_text);
     return nullptr;
 }
 

@@ -77,6 +77,14 @@ void DEH_LoadAutoloadPatches(const char *folder);
 void DEH_Checksum(Sha1Digest digest);
 
 int DEH_ReadChar(DehContext *context);
+// Bytes the input still holds (for a file, counted from its length when it
+// was opened); what any length a patch gives must fit.
+uint64_t DEH_BytesLeft(DehContext *context);
+// Reads exactly `length` characters into a new block (characters past the
+// end of the input read as 255); the caller bounds the length by
+// DEH_BytesLeft and gives the block back with DEH_FreeText.
+char *DEH_ReadText(DehContext *context, long long length);
+void DEH_FreeText(char *text);
 void DEH_Warning(DehContext *context, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void DEH_Error(DehContext *context, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -100,6 +108,40 @@ struct DehMapping
     void *base;  // the model record the locations point into
     DehMappingEntry entries[DEH_MAX_MAPPING_ENTRIES];  // ends at a null name
 };
+
+// A decimal number as the patch reader takes it: white space, a sign,
+// digits; anything else ends it, and no digits give 0. Wraps like the 32-bit
+// value it is stored in.
+int32_t DEH_ParseNumber(const char *text);
+
+// A "name = value" line of a section that started well (tag not null), the
+// value read as by DEH_ParseNumber; false when there is nothing to store,
+// with the warning "Failed to parse assignment" for a line without "=".
+struct DehAssignment
+{
+    char *key;
+    char *text;
+    int32_t value;
+};
+int DEH_ReadAssignment(DehContext *context, char *line, DehSectionTag tag, DehAssignment *assignment);
+
+// The values a field may take when the tables later index with it: low to
+// high, or the one further value `also` (a "none" kind). A list ends at a
+// null name.
+struct DehFieldRange
+{
+    const char *name;
+    int32_t low, high;
+    int32_t also;
+};
+// True when the field is not in the list or the value fits; else the warning
+// "Invalid value for '%s': %i" and false.
+int DEH_CheckFieldRange(DehContext *context, const DehFieldRange *ranges, const char *field_name, int32_t value);
+
+// Feeds every supported field of the record, as the mapping places it, into
+// the checksum as a 32-bit big-endian number; a field size other than 1, 2
+// or 4 is fatal.
+void DEH_HashMapping(Sha1Context *sha1, const DehMapping *mapping, const void *record);
 
 int DEH_ApplyFieldMapping(DehContext *context, const DehMapping *mapping, void *record,
                           const char *field_name, int value);

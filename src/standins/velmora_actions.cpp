@@ -6,8 +6,6 @@
 void A_AddPlayerRain(MapObject *, Player *, PlayerSprite *) {}
 void A_BeakAttack1(MapObject *, Player *, PlayerSprite *) {}
 void A_BeakAttack2(MapObject *, Player *, PlayerSprite *) {}
-void A_BeakRaise(MapObject *, Player *, PlayerSprite *) {}
-void A_BeakReady(MapObject *, Player *, PlayerSprite *) {}
 void A_BoltSparkTrail(MapObject *, Player *, PlayerSprite *) {}
 void A_DeathBallImpact(MapObject *, Player *, PlayerSprite *) {}
 void A_FireDragonClaw1(MapObject *, Player *, PlayerSprite *) {}
@@ -28,15 +26,11 @@ void A_HideItem(MapObject *, Player *, PlayerSprite *) {}
 void A_GauntletAttack(MapObject *, Player *, PlayerSprite *) {}
 void A_RainSourceToCeiling(MapObject *, Player *, PlayerSprite *) {}
 void A_InitPhoenix2(MapObject *, Player *, PlayerSprite *) {}
-void A_ClearWeaponLight(MapObject *, Player *, PlayerSprite *) {}
-void A_Lower(MapObject *, Player *, PlayerSprite *) {}
 void A_MaceBallBounce1(MapObject *, Player *, PlayerSprite *) {}
 void A_MaceBallBounce2(MapObject *, Player *, PlayerSprite *) {}
 void A_MaceBallPush(MapObject *, Player *, PlayerSprite *) {}
 void A_PhoenixPuff(MapObject *, Player *, PlayerSprite *) {}
 void A_RainImpact(MapObject *, Player *, PlayerSprite *) {}
-void A_Raise(MapObject *, Player *, PlayerSprite *) {}
-void A_ReFire(MapObject *, Player *, PlayerSprite *) {}
 void A_RemovedPhoenixAction(MapObject *, Player *, PlayerSprite *) {}
 void A_RestoreArtifact(MapObject *, Player *, PlayerSprite *) {}
 void A_RepositionFiremace(MapObject *, Player *, PlayerSprite *) {}
@@ -47,4 +41,3 @@ void A_HellstaffRainSpawn(MapObject *, Player *, PlayerSprite *) {}
 void A_DragonClawShards(MapObject *, Player *, PlayerSprite *) {}
 void A_StaffAttack1(MapObject *, Player *, PlayerSprite *) {}
 void A_StaffAttack2(MapObject *, Player *, PlayerSprite *) {}
-void A_WeaponReady(MapObject *, Player *, PlayerSprite *) {}

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 #include "velmora/play/play_services.h"
+#include "velmora/play/specials.h"
 
 void (*standin_sound_started)(void *origin, int32_t sound) = nullptr;
 void (*standin_sound_stopped)(void *origin) = nullptr;
+void (*standin_ambient_sound_started)(int32_t sound, int32_t volume) = nullptr;
 
 void S_StartObjectSound(void *origin, int32_t sound)
 {
@@ -18,4 +20,30 @@ void S_StopObjectSound(void *origin)
 {
     if (standin_sound_stopped != nullptr)
         standin_sound_stopped(origin);
+}
+
+void S_StartAmbientSound(int32_t sound)
+{
+    if (standin_ambient_sound_started != nullptr)
+        standin_ambient_sound_started(sound, ambient_volume);
+}
+
+// The music and the channel table: a test may read the last song started.
+int32_t standin_song = -1;
+int32_t standin_song_looping = 0;
+int32_t standin_channels_cleared = 0;
+
+void S_StartSong(int32_t song, bool looping)
+{
+    standin_song = song;
+    standin_song_looping = looping;
+}
+
+void S_ClearChannels()
+{
+    ++standin_channels_cleared;
+}
+
+void S_ResumeMusic()
+{
 }

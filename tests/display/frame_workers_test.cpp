@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/frame_workers.h"
@@ -164,4 +166,97 @@ TEST_F(FrameWorkers, ChunkedAndPartedJobsInTurns)
         ASSERT_EQ(covered, 128) << repeat;
         ASSERT_EQ(coverage.ranges, std::min(64, I_FrameParts()));
     }
+}
+
+namespace {
+
+// A background job whose chunks wait (a bounded time) for the caller's
+// release, and note whether it came.
+struct HeldJob
+{
+    std::atomic<bool> released{false};
+    std::atomic<int> unreleased{0};
+    ChunkLog log;
+    HeldJob(int count, int32_t chunk) : log(count, chunk) {}
+};
+
+void HeldChunk(int32_t begin, int32_t end, int32_t part, void *context)
+{
+    auto *held = static_cast<HeldJob *>(context);
+    for (int i = 0; i < 5000 && !held->released.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!held->released.load())
+        ++held->unreleased;
+    MarkChunk(begin, end, part, &held->log);
+}
+
+}  // namespace
+
+// A background job returns to its caller before its chunks are done; the
+// workers alone take them until the caller finishes the job, which then
+// covers every index once.
+TEST_F(FrameWorkers, BackgroundChunksLeaveTheCallerFree)
+{
+    if (I_FrameParts() < 2)
+        GTEST_SKIP() << "one part: no workers";
+    for (int repeat = 0; repeat < 20; ++repeat)
+    {
+        HeldJob held(90, 4);
+        ASSERT_TRUE(I_StartChunksInBackground(90, 4, HeldChunk, &held));
+        // Returned while every chunk still waits for the release.
+        EXPECT_FALSE(I_BackgroundChunksDone());
+        EXPECT_EQ(held.log.chunks, 0);
+        held.released = true;
+        I_FinishBackgroundChunks();
+        EXPECT_TRUE(I_BackgroundChunksDone());
+        EXPECT_EQ(held.unreleased, 0);
+        for (int i = 0; i < 90; ++i)
+            ASSERT_EQ(held.log.hits[size_t(i)], 1) << i;
+        ASSERT_EQ(held.log.chunks, 23);
+        ASSERT_EQ(held.log.bad_bounds, 0);
+        ASSERT_EQ(held.log.overlaps, 0);
+    }
+    // Finishing when nothing is in the background does nothing.
+    I_FinishBackgroundChunks();
+    EXPECT_TRUE(I_BackgroundChunksDone());
+}
+
+// The caller takes the chunks the workers have not taken when it finishes,
+// and any other job first finishes the one in the background.
+TEST_F(FrameWorkers, OtherJobsFinishTheBackgroundFirst)
+{
+    if (I_FrameParts() < 2)
+        GTEST_SKIP() << "one part: no workers";
+    for (int repeat = 0; repeat < 50; ++repeat)
+    {
+        ChunkLog log(200, 1);
+        ASSERT_TRUE(I_StartChunksInBackground(200, 1, MarkChunk, &log));
+        Coverage coverage(64);
+        if (repeat % 2 == 0)
+            I_RunInParts(64, 1, Mark, &coverage);
+        else
+        {
+            ChunkLog other(64, 5);
+            I_RunInChunks(64, 5, MarkChunk, &other);
+        }
+        // By the time the other job has run, the background one is done.
+        EXPECT_TRUE(I_BackgroundChunksDone());
+        ASSERT_EQ(log.chunks, 200) << repeat;
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(log.hits[size_t(i)], 1) << i;
+    }
+}
+
+// With one part there are no workers to take a background job: nothing is
+// started and the caller does the work itself.
+TEST_F(FrameWorkers, OnePartStartsNoBackgroundJob)
+{
+    I_LimitFrameParts(1);
+    ChunkLog log(40, 4);
+    EXPECT_FALSE(I_StartChunksInBackground(40, 4, MarkChunk, &log));
+    EXPECT_TRUE(I_BackgroundChunksDone());
+    I_FinishBackgroundChunks();
+    EXPECT_EQ(log.chunks, 0);
+    I_LimitFrameParts(0);
+    EXPECT_FALSE(I_StartChunksInBackground(0, 4, MarkChunk, &log));
 }

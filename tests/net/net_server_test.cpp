@@ -330,6 +330,47 @@ TEST_F(NetServerTest, ALostPlayerIsRemovedAndTheOthersPlayOn)
     EXPECT_GT(run_count, 0);
 }
 
+// A player who leaves is out of the game from the same tic for everyone
+// who stays: the server holds a command of the leaver's for some tics that
+// not every other player has been sent yet, and each of them gets those
+// tics with it. Here the third player's tic 10 reaches the server, the
+// server relays tic 10 to the second player at once, and the third player
+// leaves before the own client's tic 10 can be built (it waits for the
+// second player's command).
+TEST_F(NetServerTest, APlayerWhoLeavesIsOutFromTheSameTicForEveryoneWhoStays)
+{
+    ConnectOwnClient();
+    peers[0].Join(0, "second");
+    peers[1].Join(1, "third");
+    StartGame(2);
+    for (int t = 0; t < 10; ++t)
+        PlayTic(2);
+    // The own client and the third player play tic 10; the second player
+    // does not yet.
+    TryRunTics();
+    uint8_t command[kTicCommandBytes];
+    PeerCommand(int(peers[1].own.size()), command);
+    peers[1].Play(command);
+    for (int s = 0; s < 3; ++s)
+        Step(10);
+    // The third player leaves.
+    NET_Conn_Disconnect(&peers[1].conn);
+    for (int i = 0; i < 1000 && NET_SV_ActiveClients() > 2; ++i)
+        Step(10);
+    ASSERT_EQ(NET_SV_ActiveClients(), 2);
+    for (int t = 0; t < 20; ++t)
+        PlayTic(1);
+    const int common = std::min<int>(received_tics, int(peers[0].tics.size()));
+    ASSERT_GE(common, 20);
+    const int third_in = kMaxNetPlayers * kTicCommandBytes + 2;
+    for (int t = 0; t < common; ++t)
+        EXPECT_EQ(OwnTic(t), peers[0].tics[size_t(t)]) << "tic " << t;
+    // The third player's last tic is its tic 10, for both who stay.
+    EXPECT_EQ(peers[0].tics[10][third_in], 1);
+    EXPECT_EQ(OwnTic(10)[third_in], 1);
+    EXPECT_EQ(OwnTic(11)[third_in], 0);
+}
+
 // Joining is refused with the texts players see.
 TEST_F(NetServerTest, RefusalsCarryTheirReasons)
 {

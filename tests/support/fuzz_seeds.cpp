@@ -251,6 +251,18 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("Patch File for DeHackEd v3.0\n# *allow-long-cheats*\nCheat\nChainsaw = abcdefghijklmnopqrstuvwxyz\n"),
         Text("Patch File for DeHackEd v3.0\nSound 1\nZero 1 = 3\n"),
     };
+    // The second game's sections; the first byte chooses the release.
+    seeds["velmora_patch_sections"] = {
+        Text(std::string("\x00", 1) + "Patch File for DeHackEd v3.0\n\nText 1240 16\nE1M1: A NEW QUAY\n\n"
+             "Frame 620\nDuration = 9\nNext frame = 698\nAction pointer = 69328\nSprite number = 17\n\n"
+             "Thing 89\nHit points = 1234\nInitial frame = 503\nBits 2 = 96\n\n"
+             "Weapon 11\nBobbing frame = 623\nAmmo type = 2\n\nAmmo 2\nMax ammo = 321\nPer ammo = 44\n\n"
+             "Sound 107\nName = newname9x\nValue = 7\nOne/Two = 3\n"),
+        Text(std::string("\x02", 1) + "Patch File for DeHackEd v3.0\nText 1252 16\nE1M1: A NEW QUAY\n\n"
+             "Frame 500\nUnknown 1 = 4\nAction pointer = 0\n\nThing 88\nSpeed = 77\n\nText 236 4\nABCD\n"),
+        Text(std::string("\x01", 1) + "Patch File for DeHackEd v3.0\nFrame 1\nAction pointer = 71920\n"),
+        Text(std::string("\x00", 1) + "Text 4416 400\nSAVED\n\nSound 3\nSpecial = 1\nName = ab\n"),
+    };
     // Console player 1 with players 0 and 1 in the game; a line from 0 to
     // all, one with a backspace and an abort, one of bytes outside the fonts.
     // A server's connection given a SYN, a reliable console message, its
@@ -440,6 +452,40 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         switch_lump(2, {switch_record("SW1METALX", "SW2METALYZ", 3), switch_record("SW1NONE", "SW2GRAY", 1)}),
         switch_lump(0, {switch_record("SW1GRAY", "SW2GRAY", 1), switch_record("SW1METAL", "SW2METAL", 1)}, 7),
     };
+    // The second game's switch list: the lump alone, with its own pairs.
+    for (const Bytes &seed : std::vector<Bytes>{
+             switch_lump(0, {switch_record("SW1OFF", "SW1ON", 1), switch_record("SW2OFF", "SW2ON", 2),
+                             switch_record("", "", 0)}),
+             switch_lump(0, {switch_record("SW1OFFXYZ", "SW1ON", 3), switch_record("SW9OFF", "SW2ON", 1)}),
+             switch_lump(0, {switch_record("SW1OFF", "SW1ON", 1), switch_record("SW2OFF", "SW2ON", 1)}, 7)})
+        seeds["velmora_switches"].push_back(Bytes(seed.begin() + 1, seed.end()));
+    // The second game's animations: the swirl byte, then 23-byte records
+    // (kind, last, first, speed) ending with kind 255, whole and torn.
+    auto anim_record = [](uint8_t kind, const std::string &first, const std::string &last, int32_t speed) {
+        Bytes b(23, 0);
+        b[0] = kind;
+        for (size_t i = 0; i < last.size() && i < 9; ++i)
+            b[1 + i] = uint8_t(last[i]);
+        for (size_t i = 0; i < first.size() && i < 9; ++i)
+            b[10 + i] = uint8_t(first[i]);
+        for (int i = 0; i < 4; ++i)
+            b[size_t(19 + i)] = uint8_t(uint32_t(speed) >> (8 * i));
+        return b;
+    };
+    auto anim_lump = [](uint8_t swirl, std::initializer_list<Bytes> records, size_t cut = 0) {
+        Bytes b = {swirl};
+        for (const Bytes &r : records)
+            b.insert(b.end(), r.begin(), r.end());
+        b.resize(b.size() - cut);
+        return b;
+    };
+    seeds["velmora_animated"] = {
+        anim_lump(0, {anim_record(0, "FLTWAWA1", "FLTWAWA3", 8), anim_record(1, "LAVAFL1", "LAVAFL3", 6), {255}}),
+        anim_lump(1, {anim_record(0, "FLTWAWA1", "FLTWAWA3", 65537), anim_record(0, "FLTWAWA2", "FLTWAWA2", 5),
+                      {255}}),
+        anim_lump(0, {anim_record(1, "LAVAFL1", "LAVAFL9", 6), anim_record(0, "FLTWAWA3", "FLTWAWA1", 8),
+                      anim_record(1, "LAVAFL1XY", "NOSUCH", 0)}, 5),
+    };
     seeds["level_loader"] = {
         LevelInput(TwoRooms(), NodeForm::Plain),
         LevelInput(TwoRooms(), NodeForm::Deep, 2),
@@ -450,6 +496,7 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
     };
     // The second game reads the same lumps; bit 1 of its control byte runs
     // the fifth episode's line repair.
+    seeds["velmora_textures"] = seeds["textures"];
     seeds["velmora_level_loader"] = seeds["level_loader"];
     seeds["velmora_level_loader"].push_back(LevelInput(TwoRooms(), NodeForm::Znod, 2));
     // Play on a level: the ten map lumps behind the control byte and their

@@ -48,10 +48,5 @@ struct ExtendedString
 extern const ExtendedString extended_strings[];
 extern const int32_t extended_string_count;
 
-// A decimal number as the patch reader takes it: white space, a sign,
-// digits; anything else ends it, and no digits give 0. Wraps like the 32-bit
-// value it is stored in.
-int32_t DEH_ParseNumber(const char *text);
-
 // Set while an included file loads.
 extern int32_t patch_include_in_progress;

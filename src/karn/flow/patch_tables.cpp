@@ -15,19 +15,6 @@
 
 StateAction initial_actions[NUMSTATES];
 
-int32_t DEH_ParseNumber(const char *text)
-{
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v')
-        ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+')
-        negative = *text++ == '-';
-    uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = value * 10 + uint32_t(*text - '0');
-    return static_cast<int32_t>(negative ? 0u - value : value);
-}
-
 // The row a section start names, by the start line's pattern (one %i),
 // counted from `first`; warns and gives false when the line does not match
 // or the row is not below `count`.
@@ -50,113 +37,6 @@ static bool SectionRow(DehContext *context, const char *line, const char *patter
     return true;
 }
 
-// A "key = value" line of a section that started well, its value read as a
-// number; false (with a warning for a line that is no assignment) when there
-// is nothing to store.
-struct Assignment
-{
-    char *key;
-    char *text;
-    int32_t value;
-};
-
-static bool ReadAssignment(DehContext *context, char *line, DehSectionTag tag, Assignment *a)
-{
-    if (tag == nullptr)
-        return false;
-    if (!DEH_SplitAssignment(line, &a->key, &a->text))
-    {
-        DEH_Warning(context, "Failed to parse assignment");
-        return false;
-    }
-    a->value = DEH_ParseNumber(a->text);
-    return true;
-}
-
-// What a mapped field holds, for the range checks.
-enum FieldKind
-{
-    FIELD_PLAIN,
-    FIELD_STATE,
-    FIELD_SPRITE,
-    FIELD_SOUND,
-    FIELD_THING,
-    FIELD_AMMO,
-};
-
-struct CheckedField
-{
-    const char *name;
-    FieldKind kind;
-};
-
-static bool ValueFits(FieldKind kind, int32_t value)
-{
-    switch (kind)
-    {
-    case FIELD_STATE: return value >= 0 && value < NUMSTATES;
-    case FIELD_SPRITE: return value >= 0 && value < NUMSPRITES;
-    case FIELD_SOUND: return value >= 0 && value < NUMSFX;
-    case FIELD_THING: return value >= -1 && value < NUMMOBJTYPES;
-    case FIELD_AMMO: return (value >= 0 && value < NUMAMMO) || value == AM_NOAMMO;
-    case FIELD_PLAIN: return true;
-    }
-    return true;
-}
-
-// True when the value may be stored; warns otherwise.
-static bool CheckField(DehContext *context, const CheckedField *fields, const char *key, int32_t value)
-{
-    for (const CheckedField *f = fields; f->name != nullptr; ++f)
-    {
-        if (strcasecmp(f->name, key) != 0)
-            continue;
-        if (ValueFits(f->kind, value))
-            return true;
-        DEH_Warning(context, "Invalid value for '%s': %i", f->name, value);
-        return false;
-    }
-    return true;
-}
-
-static void HashMapping(Sha1Context *sha1, const DehMapping *mapping, const void *record)
-{
-    for (int i = 0; i < DEH_MAX_MAPPING_ENTRIES && mapping->entries[i].name != nullptr; ++i)
-    {
-        const DehMappingEntry &e = mapping->entries[i];
-        if (e.location == nullptr)
-            continue;
-        const ptrdiff_t offset =
-            static_cast<const unsigned char *>(e.location) - static_cast<const unsigned char *>(mapping->base);
-        const unsigned char *field = static_cast<const unsigned char *>(record) + offset;
-        switch (e.size)
-        {
-        case 1:
-        {
-            int8_t v;
-            memcpy(&v, field, 1);
-            SHA1_UpdateInt32(sha1, uint32_t(int32_t(v)));
-            break;
-        }
-        case 2:
-        {
-            int16_t v;
-            memcpy(&v, field, 2);
-            SHA1_UpdateInt32(sha1, uint32_t(int32_t(v)));
-            break;
-        }
-        case 4:
-        {
-            int32_t v;
-            memcpy(&v, field, 4);
-            SHA1_UpdateInt32(sha1, uint32_t(v));
-            break;
-        }
-        default: I_Error("Unknown dehacked mapping field type for '%s' (BUG)", e.name);
-        }
-    }
-}
-
 // ----------------------------------------------------------------------
 // Frame
 // ----------------------------------------------------------------------
@@ -175,8 +55,8 @@ static const DehMapping frame_mapping = {
         {nullptr, nullptr, 0, 0},
     },
 };
-static const CheckedField frame_checks[] = {
-    {"Sprite number", FIELD_SPRITE}, {"Next frame", FIELD_STATE}, {nullptr, FIELD_PLAIN}};
+static const DehFieldRange frame_checks[] = {
+    {"Sprite number", 0, NUMSPRITES - 1, 0}, {"Next frame", 0, NUMSTATES - 1, 0}, {nullptr, 0, 0, 0}};
 
 static DehSectionTag DEH_FrameStart(DehContext *context, char *line)
 {
@@ -190,15 +70,15 @@ static DehSectionTag DEH_FrameStart(DehContext *context, char *line)
 
 static void DEH_FrameParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    Assignment a;
-    if (ReadAssignment(context, line, tag, &a) && CheckField(context, frame_checks, a.key, a.value))
+    DehAssignment a;
+    if (DEH_ReadAssignment(context, line, tag, &a) && DEH_CheckFieldRange(context, frame_checks, a.key, a.value))
         DEH_ApplyFieldMapping(context, &frame_mapping, tag, a.key, a.value);
 }
 
 static void DEH_FrameHash(Sha1Context *sha1)
 {
     for (const MobjState &state : states)
-        HashMapping(sha1, &frame_mapping, &state);
+        DEH_HashMapping(sha1, &frame_mapping, &state);
 }
 
 DehSection deh_section_frame = {"Frame", nullptr, DEH_FrameStart, DEH_FrameParseLine, nullptr, DEH_FrameHash};
@@ -243,12 +123,22 @@ static const DehMapping thing_mapping = {
         {nullptr, nullptr, 0, 0},
     },
 };
-static const CheckedField thing_checks[] = {
-    {"Initial frame", FIELD_STATE},   {"First moving frame", FIELD_STATE}, {"Injury frame", FIELD_STATE},
-    {"Close attack frame", FIELD_STATE}, {"Far attack frame", FIELD_STATE}, {"Death frame", FIELD_STATE},
-    {"Exploding frame", FIELD_STATE}, {"Respawn frame", FIELD_STATE},     {"Alert sound", FIELD_SOUND},
-    {"Attack sound", FIELD_SOUND},    {"Pain sound", FIELD_SOUND},         {"Death sound", FIELD_SOUND},
-    {"Action sound", FIELD_SOUND},    {"Dropped item", FIELD_THING},       {nullptr, FIELD_PLAIN},
+static const DehFieldRange thing_checks[] = {
+    {"Initial frame", 0, NUMSTATES - 1, 0},
+    {"First moving frame", 0, NUMSTATES - 1, 0},
+    {"Injury frame", 0, NUMSTATES - 1, 0},
+    {"Close attack frame", 0, NUMSTATES - 1, 0},
+    {"Far attack frame", 0, NUMSTATES - 1, 0},
+    {"Death frame", 0, NUMSTATES - 1, 0},
+    {"Exploding frame", 0, NUMSTATES - 1, 0},
+    {"Respawn frame", 0, NUMSTATES - 1, 0},
+    {"Alert sound", 0, NUMSFX - 1, 0},
+    {"Attack sound", 0, NUMSFX - 1, 0},
+    {"Pain sound", 0, NUMSFX - 1, 0},
+    {"Death sound", 0, NUMSFX - 1, 0},
+    {"Action sound", 0, NUMSFX - 1, 0},
+    {"Dropped item", -1, NUMMOBJTYPES - 1, -1},
+    {nullptr, 0, 0, 0},
 };
 
 static void DEH_ThingInit()
@@ -305,22 +195,22 @@ static uint32_t ParseFlagNames(char *text)
 
 static void DEH_ThingParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    Assignment a;
-    if (!ReadAssignment(context, line, tag, &a))
+    DehAssignment a;
+    if (!DEH_ReadAssignment(context, line, tag, &a))
         return;
     // A leading number wins: names are read only when the value reads as 0.
     if (a.value == 0 && strcasecmp(a.key, "bits") == 0)
         a.value = static_cast<int32_t>(ParseFlagNames(a.text));
     if (strcasecmp(a.key, "dropped item") == 0)
         a.value = int32_t(uint32_t(a.value) - 1u);
-    if (CheckField(context, thing_checks, a.key, a.value))
+    if (DEH_CheckFieldRange(context, thing_checks, a.key, a.value))
         DEH_ApplyFieldMapping(context, &thing_mapping, tag, a.key, a.value);
 }
 
 static void DEH_ThingHash(Sha1Context *sha1)
 {
     for (const MobjInfo &info : mobjinfo)
-        HashMapping(sha1, &thing_mapping, &info);
+        DEH_HashMapping(sha1, &thing_mapping, &info);
 }
 
 DehSection deh_section_thing = {"Thing", DEH_ThingInit, DEH_ThingStart, DEH_ThingParseLine, nullptr, DEH_ThingHash};
@@ -351,8 +241,8 @@ static DehSectionTag DEH_PointerStart(DehContext *context, char *line)
 
 static void DEH_PointerParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    Assignment a;
-    if (!ReadAssignment(context, line, tag, &a))
+    DehAssignment a;
+    if (!DEH_ReadAssignment(context, line, tag, &a))
         return;
     if (strcasecmp(a.key, "Codep frame") != 0)
     {
@@ -420,8 +310,8 @@ static DehSectionTag DEH_SoundStart(DehContext *context, char *line)
 
 static void DEH_SoundParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    Assignment a;
-    if (ReadAssignment(context, line, tag, &a))
+    DehAssignment a;
+    if (DEH_ReadAssignment(context, line, tag, &a))
         DEH_ApplyFieldMapping(context, &sound_mapping, tag, a.key, a.value);
 }
 
@@ -441,8 +331,8 @@ static DehSectionTag DEH_AmmoStart(DehContext *context, char *line)
 
 static void DEH_AmmoParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    Assignment a;
-    if (!ReadAssignment(context, line, tag, &a))
+    DehAssignment a;
+    if (!DEH_ReadAssignment(context, line, tag, &a))
         return;
     const int32_t type = static_cast<int32_t>(static_cast<int32_t *>(tag) - clip_ammo);
     if (strcasecmp(a.key, "Per ammo") == 0)
@@ -481,10 +371,14 @@ static const DehMapping weapon_mapping = {
         {nullptr, nullptr, 0, 0},
     },
 };
-static const CheckedField weapon_checks[] = {
-    {"Ammo type", FIELD_AMMO},     {"Deselect frame", FIELD_STATE}, {"Select frame", FIELD_STATE},
-    {"Bobbing frame", FIELD_STATE}, {"Shooting frame", FIELD_STATE}, {"Firing frame", FIELD_STATE},
-    {nullptr, FIELD_PLAIN},
+static const DehFieldRange weapon_checks[] = {
+    {"Ammo type", 0, NUMAMMO - 1, AM_NOAMMO},
+    {"Deselect frame", 0, NUMSTATES - 1, 0},
+    {"Select frame", 0, NUMSTATES - 1, 0},
+    {"Bobbing frame", 0, NUMSTATES - 1, 0},
+    {"Shooting frame", 0, NUMSTATES - 1, 0},
+    {"Firing frame", 0, NUMSTATES - 1, 0},
+    {nullptr, 0, 0, 0},
 };
 
 static DehSectionTag DEH_WeaponStart(DehContext *context, char *line)
@@ -497,15 +391,15 @@ static DehSectionTag DEH_WeaponStart(DehContext *context, char *line)
 
 static void DEH_WeaponParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
-    Assignment a;
-    if (ReadAssignment(context, line, tag, &a) && CheckField(context, weapon_checks, a.key, a.value))
+    DehAssignment a;
+    if (DEH_ReadAssignment(context, line, tag, &a) && DEH_CheckFieldRange(context, weapon_checks, a.key, a.value))
         DEH_ApplyFieldMapping(context, &weapon_mapping, tag, a.key, a.value);
 }
 
 static void DEH_WeaponHash(Sha1Context *sha1)
 {
     for (const WeaponInfo &weapon : weapon_info)
-        HashMapping(sha1, &weapon_mapping, &weapon);
+        DEH_HashMapping(sha1, &weapon_mapping, &weapon);
 }
 
 DehSection deh_section_weapon = {"Weapon", nullptr, DEH_WeaponStart, DEH_WeaponParseLine, nullptr, DEH_WeaponHash};

@@ -4,6 +4,7 @@
 
 #include "config/system_variables.h"
 #include "display/drawing.h"
+#include "display/frame_workers.h"
 #include "display/window.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
@@ -39,6 +40,9 @@ static void EnsureBuffer()
     st_full_redraw = 1;
 }
 static bool drawing_full_automap = false;
+// Below these the region copies stay on the calling thread.
+constexpr int64_t kMinPixelsInParts = 100000;
+constexpr int32_t kMinColumnsPerPart = 128;
 
 static PatchHeader *bar_background;  // STBAR, or null with the two halves
 static PatchHeader *bar_left;
@@ -498,6 +502,27 @@ static void BuildBackground(int32_t r)
     DrawTarget = saved_target;
 }
 
+static void CopyRegionColumns(int32_t begin, int32_t end, int32_t, void *)
+{
+    for (const StatusRegion &region : status_regions)
+        V_CopyRectangleColumns(region.x, region.y, region.width, region.height, region.x, region.dest_y, begin, end);
+}
+
+// The regions the numbers and the face are drawn over come back from the
+// bar's picture every frame. At the higher resolutions that is a megabyte
+// of short column copies, a page apart, which the frame workers share by
+// columns.
+static void CopyRegions()
+{
+    int64_t pixels = 0;
+    for (const StatusRegion &region : status_regions)
+        pixels += int64_t(region.width) * region.height;
+    if (pixels < kMinPixelsInParts || CopySource == DrawTarget)
+        CopyRegionColumns(0, ScreenWidth, 0, nullptr);
+    else
+        I_RunInParts(ScreenWidth, kMinColumnsPerPart, CopyRegionColumns, nullptr);
+}
+
 static void DrawClassic()
 {
     const int32_t r = system_variables.vid_resolution;
@@ -511,8 +536,7 @@ static void DrawClassic()
         st_full_redraw = 0;
     }
     CopySource = status_buffer;
-    for (const StatusRegion &region : status_regions)
-        V_CopyRectangle(region.x, region.y, region.width, region.height, region.x, region.dest_y);
+    CopyRegions();
     CopySource = saved_source;
     ST_DrawStatusBarItems(0);
 }

@@ -1,4 +1,5 @@
-// Animated textures and flats, and the swirling-liquid tables.
+// Animated textures and flats, and the swirling-liquid tables. The second
+// game's program compiles this too: only its built-in table differs.
 #include "karn/play/animations.h"
 
 #include <cstdio>
@@ -33,7 +34,11 @@ struct BuiltinAnimation
 
 static const BuiltinAnimation builtin_animations[] = {
 #define ANIM(type, first, last, plain, swirl) {type, first, last, plain, swirl},
+#if defined(MERID_GAME_VELMORA)
+#include "velmora/play/animation_table.inc"
+#else
 #include "karn/play/animation_table.inc"
+#endif
 #undef ANIM
 };
 

@@ -64,7 +64,8 @@ inline bool P_BlockRectCell(const BlockRect &rect, int32_t column, int32_t row, 
 // inside the blockmap, columns outer and rows inner as every walk goes,
 // until a call returns false (then false).
 template <class Visit>
-inline bool P_WalkBlockRect(int32_t left, int32_t right, int32_t bottom, int32_t top, Visit visit)
+__attribute__((always_inline)) inline bool P_WalkBlockRect(int32_t left, int32_t right, int32_t bottom, int32_t top,
+                                                           Visit visit)
 {
     const BlockRect rect = P_ClipBlockRect(left, right, bottom, top);
     if (!rect.check_count)

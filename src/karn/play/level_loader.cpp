@@ -250,23 +250,6 @@ static void PistolStart()
         st_full_redraw = 1;
 }
 
-static const char *NodeFormatName()
-{
-    if (level_no_nodes)
-        return "no nodes";
-    switch (level_node_format)
-    {
-    case NODES_ZNOD:
-        return "compressed ZDBSP";
-    case NODES_XNOD:
-        return "ZDBSP";
-    case NODES_DEEP:
-        return "DeePBSP";
-    default:
-        return "BSP";
-    }
-}
-
 static void SetUpSky()
 {
     sky_flat = R_FlatNumForName(DEH_LookupString("F_SKY1"));
@@ -334,10 +317,10 @@ static void PrintLoadReport(uint64_t start_time)
     const char *format_name = level_sarvo_format ? "Sarvo" : "Karn";
     if (game_mode == mode_commercial)
         printf("P_SetupLevel: MAP%02d, %s format (%s), loaded in %d ms.\n", game_map, format_name,
-               NodeFormatName(), ms);
+               P_NodeFormatName(), ms);
     else
         printf("P_SetupLevel: E%dM%d, %s format (%s), loaded in %d ms.\n", game_episode, game_map,
-               format_name, NodeFormatName(), ms);
+               format_name, P_NodeFormatName(), ms);
 }
 
 void G_LoadLevel()

@@ -71,3 +71,27 @@ void P_ComputeOpening(const Line *line)
     opening_range = opening_top - opening_bottom;
 }
 
+
+bool P_TraceCrossesThingBox(const DivLine *trace, fixed_t x, fixed_t y, fixed_t radius, fixed_t *fraction)
+{
+    fixed_t x1, y1, x2, y2;
+    if ((trace->dx ^ trace->dy) > 0)
+    {
+        x1 = x - radius;
+        y1 = y + radius;
+        x2 = x + radius;
+        y2 = y - radius;
+    }
+    else
+    {
+        x1 = x - radius;
+        y1 = y - radius;
+        x2 = x + radius;
+        y2 = y + radius;
+    }
+    if (P_PointOnDivlineSide(x1, y1, trace) == P_PointOnDivlineSide(x2, y2, trace))
+        return false;
+    const DivLine dl = {x1, y1, x2 - x1, y2 - y1};
+    *fraction = P_InterceptVector(trace, &dl);
+    return *fraction >= 0;
+}

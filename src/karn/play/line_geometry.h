@@ -29,6 +29,10 @@ int P_PointOnDivlineSide(fixed_t x, fixed_t y, const DivLine *divline);
 // Fraction along v2 at which it crosses v1 (0 when parallel).
 fixed_t P_InterceptVector(const DivLine *v2, const DivLine *v1);
 void P_ComputeOpening(const Line *line);
+// Where a trace meets a thing: at the diagonal of the thing's box that
+// crosses the trace most squarely. False when the trace passes the box or
+// meets it behind its start.
+bool P_TraceCrossesThingBox(const DivLine *trace, fixed_t x, fixed_t y, fixed_t radius, fixed_t *fraction);
 
 // The line as a partition line: its start and its delta.
 inline DivLine P_DivLineOfLine(const Line *line)

@@ -28,6 +28,23 @@ int32_t level_no_nodes = 0;
 int32_t level_sarvo_format = 0;
 int32_t level_blockmap_loaded = 0;
 
+const char *P_NodeFormatName()
+{
+    if (level_no_nodes)
+        return "no nodes";
+    switch (level_node_format)
+    {
+    case NODES_ZNOD:
+        return "compressed ZDBSP";
+    case NODES_XNOD:
+        return "ZDBSP";
+    case NODES_DEEP:
+        return "DeePBSP";
+    default:
+        return "BSP";
+    }
+}
+
 void *P_AllocLevelArray(int64_t count, size_t record, const char *what)
 {
     const int64_t bytes = count * int64_t(record);

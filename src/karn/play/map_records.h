@@ -30,6 +30,8 @@ extern NodeFormat level_node_format;
 extern int32_t level_no_nodes;
 extern int32_t level_sarvo_format;
 extern int32_t level_blockmap_loaded;
+// The last load's node form as the load report names it.
+const char *P_NodeFormatName();
 
 // Every map-lump step in order, map being the marker lump and map_name the
 // level's name for its coloured-light lumps: format detection, blockmap,

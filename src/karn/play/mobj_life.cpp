@@ -460,9 +460,10 @@ void P_MobjThinker(Thinker *thinker)
     // walking monster between steps, most things most tics) skips every
     // step below but the count: it is spared the call, and the rest keeps
     // the stack frame it needs to itself.
+    // The momenta and the height tested together: none may be set.
     const int32_t floating = system_variables.phys_floating_powerups;
-    if (mo->momentum_x == 0 && mo->momentum_y == 0 && mo->momentum_z == 0 && mo->z == mo->floor_z &&
-        mo->tics != -1 && !(mo->flags & MF_SKULLFLY) && !system_variables.phys_torque &&
+    if ((mo->momentum_x | mo->momentum_y | mo->momentum_z | (mo->z ^ mo->floor_z)) == 0 && mo->tics != -1 &&
+        !(mo->flags & MF_SKULLFLY) && !system_variables.phys_torque &&
         !(floating >= 1 && floating <= 3 && FloatingPowerup(mo->type)))
     {
         if (--mo->tics == 0)

@@ -116,7 +116,7 @@ static bool Step(MapObject *actor, bool draw_count, uint32_t *barred)
 
     const fixed_t try_x = actor->x + actor->info->speed * move_step_x[actor->move_dir];
     const fixed_t try_y = actor->y + actor->info->speed * move_step_y[actor->move_dir];
-    if (P_AttemptMove(actor, try_x, try_y))
+    if (P_AttemptStep(actor, try_x, try_y))
     {
         actor->flags &= ~MF_INFLOAT;
         if (!(actor->flags & MF_FLOAT))

@@ -139,6 +139,10 @@ static void SpechitOverrun(const Line *line)
     }
 }
 
+// Set while a step's check walks the lines before the things.
+static bool things_pending;
+static bool WalkPendingThings();
+
 bool PIT_CheckLine(Line *line)
 {
     const fixed_t *box = collision.box;
@@ -171,6 +175,10 @@ bool PIT_CheckLine(Line *line)
 
     if (line->special != 0)
     {
+        // A check that walks the lines first walks the things before the
+        // first special line is kept (see P_CheckStepPosition).
+        if (things_pending && !WalkPendingThings())
+            return false;
         if (special_line_count == special_line_room)
         {
             const int32_t room = special_line_room == 0 ? 20 : special_line_room * 2;
@@ -281,7 +289,8 @@ static CoarseBox CoarseBoxOf(const fixed_t *box)
 // box holds the coarse box is passed whole: each of its lines would be
 // missed. Only the spechit overrun rewrites the box during a walk; then
 // every line walked so far gets the stamp that walk would have given.
-static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t top)
+__attribute__((always_inline)) static inline bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom,
+                                                                int32_t top)
 {
     const BlockLineBox *boxes = block_line_boxes.boxes;
     fixed_t box[4];
@@ -312,7 +321,7 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
     };
     // The entries are tested against a copy of the coarse box that only a
     // visit can change, so the copy stays in registers between visits.
-    return P_WalkBlockRect(left, right, bottom, top, [&](int32_t cell, int32_t bx, int32_t by) {
+    const auto cell_lines = [&](int32_t cell, int32_t bx, int32_t by) __attribute__((always_inline)) {
         const BlockCell &list = block_line_boxes.cells[cell];
         CoarseBox near = coarse;
         if (near.left > list.clear.left_less && near.bottom > list.clear.bottom_less &&
@@ -336,20 +345,19 @@ static bool CheckLinesByBox(int32_t left, int32_t right, int32_t bottom, int32_t
             near = coarse;
         }
         return true;
-    });
+    };
+    return P_WalkBlockRect(left, right, bottom, top, cell_lines);
 }
 
-bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
+// The things the mover's box may meet, found through the cells of the box
+// widened by the largest radius a linked thing is taken to have.
+__attribute__((always_inline)) static inline bool CheckThings()
 {
-    BeginCheck(thing, x, y);
-    if (collision.flags & MF_NOCLIP)
-        return true;
-
     const fixed_t *box = collision.box;
-    int32_t left = (box[BOXLEFT] - bmap_origin_x - MAXRADIUS) >> MAPBLOCKSHIFT;
-    int32_t right = (box[BOXRIGHT] - bmap_origin_x + MAXRADIUS) >> MAPBLOCKSHIFT;
-    int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - MAXRADIUS) >> MAPBLOCKSHIFT;
-    int32_t top = (box[BOXTOP] - bmap_origin_y + MAXRADIUS) >> MAPBLOCKSHIFT;
+    const int32_t left = (box[BOXLEFT] - bmap_origin_x - MAXRADIUS) >> MAPBLOCKSHIFT;
+    const int32_t right = (box[BOXRIGHT] - bmap_origin_x + MAXRADIUS) >> MAPBLOCKSHIFT;
+    const int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - MAXRADIUS) >> MAPBLOCKSHIFT;
+    const int32_t top = (box[BOXTOP] - bmap_origin_y + MAXRADIUS) >> MAPBLOCKSHIFT;
     // Most things met (the mover itself most often) pass untouched; the
     // inlined test spares them the call.
     const auto visit = [](MapObject *thing) { return ThingPassesUntouched(thing) || PIT_ThingCollision(thing); };
@@ -359,29 +367,28 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
             for (int32_t by = bottom; by <= top; ++by)
                 if (!P_IterateBlockThingsWith(bx, by, visit, true))
                     return false;
-    }
-    else
-    {
-        // Each cell's own things only: the cells clipped once, not each
-        // one looked up on its own.
-        const auto cell_things = [&visit](int32_t cell, int32_t, int32_t) {
-            for (MapObject *other = block_links[cell]; other != nullptr; other = other->block_next)
-                if (!visit(other))
-                    return false;
-            return true;
-        };
-        if (!P_WalkBlockRect(left, right, bottom, top, cell_things))
-            return false;
-    }
-
-    // A box in the clear of every line's box: each line the walk would
-    // visit it passes without an effect (see P_BoxMissesEveryLine).
-    if (P_BoxMissesEveryLine(box))
         return true;
-    left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;
-    right = (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT;
-    bottom = (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT;
-    top = (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT;
+    }
+    // Each cell's own things only: the cells clipped once, not each
+    // one looked up on its own.
+    const auto cell_things = [&visit](int32_t cell, int32_t, int32_t) {
+        for (MapObject *other = block_links[cell]; other != nullptr; other = other->block_next)
+            if (!visit(other))
+                return false;
+        return true;
+    };
+    return P_WalkBlockRect(left, right, bottom, top, cell_things);
+}
+
+// The lines of the cells the mover's box touches, once P_BoxMissesEveryLine
+// has not passed them over.
+__attribute__((always_inline)) static inline bool CheckLines()
+{
+    const fixed_t *box = collision.box;
+    const int32_t left = (box[BOXLEFT] - bmap_origin_x) >> MAPBLOCKSHIFT;
+    const int32_t right = (box[BOXRIGHT] - bmap_origin_x) >> MAPBLOCKSHIFT;
+    const int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y) >> MAPBLOCKSHIFT;
+    const int32_t top = (box[BOXTOP] - bmap_origin_y) >> MAPBLOCKSHIFT;
     if (P_BlockLineBoxesValid())
         return CheckLinesByBox(left, right, bottom, top);
     for (int32_t bx = left; bx <= right; ++bx)
@@ -391,16 +398,74 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     return true;
 }
 
+bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
+{
+    BeginCheck(thing, x, y);
+    if (collision.flags & MF_NOCLIP)
+        return true;
+    if (!CheckThings())
+        return false;
+    // A box in the clear of every line's box: each line the walk would
+    // visit it passes without an effect (see P_BoxMissesEveryLine).
+    if (P_BoxMissesEveryLine(collision.box))
+        return true;
+    return CheckLines();
+}
+
+// The walks of a step's check, out of line: the position check keeps its
+// own inlined.
+__attribute__((noinline)) static bool StepThings()
+{
+    return CheckThings();
+}
+
+__attribute__((noinline)) static bool StepLines()
+{
+    return CheckLines();
+}
+
+static bool WalkPendingThings()
+{
+    things_pending = false;
+    return StepThings();
+}
+
+// A mover that neither picks up, flies as a skull nor is a missile meets a
+// thing with no effect but the answer: the things' walk tells only whether
+// one blocks, the same before the lines or after them, since it reads
+// nothing the lines' walk writes (the mover, its flags and place; the
+// overrun may rewrite the box only past the eighth special line). So the
+// lines go first, and the things are walked only when the answer can still
+// change: before the first special line is kept (a thing that blocks then
+// leaves no special lines, as when the things go first), or once the lines
+// let the mover through. A line that blocks before any special line ends
+// the check as false with no special lines, whatever the things are; the
+// heights, the blocking line and the opening it leaves then differ from
+// those the things' walk first would leave, and no one reads them after a
+// false check of a step (the step reads the special lines alone).
+bool P_CheckStepPosition(MapObject *thing, fixed_t x, fixed_t y)
+{
+    if (thing->flags & (MF_SKULLFLY | MF_MISSILE | MF_PICKUP | MF_NOCLIP))
+        return P_CheckPosition(thing, x, y);
+    BeginCheck(thing, x, y);
+    if (P_BoxMissesEveryLine(collision.box))
+        return StepThings();
+    things_pending = true;
+    const bool lines_pass = StepLines();
+    const bool pending = things_pending;
+    things_pending = false;
+    if (!pending || !lines_pass)
+        return lines_pass;
+    return StepThings();
+}
+
 // ----------------------------------------------------------------------
 // Moves
 // ----------------------------------------------------------------------
 
-bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
+// The move after a check that let the mover's box through.
+__attribute__((always_inline)) static inline bool MoveAfterCheck(MapObject *thing, fixed_t x, fixed_t y)
 {
-    collision.float_ok = false;
-    if (!P_CheckPosition(thing, x, y))
-        return false;
-
     if (!(thing->flags & MF_NOCLIP))
     {
         if (collision.ceiling_z - collision.floor_z < thing->height)
@@ -435,6 +500,22 @@ bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
         }
     }
     return true;
+}
+
+bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
+{
+    collision.float_ok = false;
+    if (!P_CheckPosition(thing, x, y))
+        return false;
+    return MoveAfterCheck(thing, x, y);
+}
+
+bool P_AttemptStep(MapObject *thing, fixed_t x, fixed_t y)
+{
+    collision.float_ok = false;
+    if (!P_CheckStepPosition(thing, x, y))
+        return false;
+    return MoveAfterCheck(thing, x, y);
 }
 
 // ----------------------------------------------------------------------

@@ -37,6 +37,11 @@ extern uint32_t spechit_base;
 
 bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y);
 bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y);
+// A monster's step: P_CheckPosition and P_AttemptMove with the same answer
+// and the same special lines; after a false answer the rest of the
+// collision record may differ, and a step reads none of it.
+bool P_CheckStepPosition(MapObject *thing, fixed_t x, fixed_t y);
+bool P_AttemptStep(MapObject *thing, fixed_t x, fixed_t y);
 void P_WallSlide(MapObject *body);
 bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y);
 bool P_SectorHeightChanged(Sector *sector, bool crush_change);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/active_plats.h"
 #include "karn/play/level_data.h"
 #include "karn/play/thinker.h"
 
@@ -19,42 +20,8 @@ enum PlatType : int32_t
     PLAT_BLAZE_DWUS = 4,
 };
 
-enum PlatStatus : int32_t
-{
-    PLAT_UP = 0,
-    PLAT_DOWN = 1,
-    PLAT_WAITING = 2,
-    PLAT_IN_STASIS = 3,
-};
-
-struct PlatMover
-{
-    Thinker thinker;
-    Sector *sector;
-    fixed_t speed;
-    fixed_t low;
-    fixed_t high;
-    int32_t wait;
-    int32_t count;
-    int32_t status;
-    int32_t old_status;
-    int32_t crush;
-    int32_t tag;
-    int32_t type;
-};
-static_assert(offsetof(PlatMover, thinker) == 0, "a mover is reached through its thinker");
-
-constexpr int32_t MAXPLATS = 7681;
 constexpr fixed_t PLATSPEED = FRACUNIT;
 constexpr int32_t PLATWAIT = 3;
 
-// Empty slots are null; the level set-up empties every slot.
-extern PlatMover *active_plats[MAXPLATS];
-
-void P_PlatThinker(Thinker *thinker);
 int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount);
 void EV_StopPlats(Line *line);
-void P_AddActivePlat(PlatMover *plat);
-void P_RemoveActivePlat(PlatMover *plat);
-// Empties the table (level set-up).
-void P_ClearActivePlats();

@@ -13,6 +13,7 @@
 #include "karn/play/weapons.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/player.h"
+#include "karn/play/view_height.h"
 #include "fixed_math.h"
 
 // Shared by all players and set by each think before it is read, as the old
@@ -29,16 +30,6 @@ static void Thrust(MapObject *body, uint32_t angle, fixed_t move)
     const uint32_t fine = angle >> ANGLETOFINESHIFT;
     body->momentum_x += FixedMul(move, FineCosine[fine]);
     body->momentum_y += FixedMul(move, FineSine[fine]);
-}
-
-// The accessibility scale of a bob: 1-19 twentieths, 0 none, anything else full.
-static fixed_t ScaleBob(fixed_t bob, int32_t setting)
-{
-    if (setting == 0)
-        return 0;
-    if (setting >= 1 && setting <= 19)
-        return static_cast<fixed_t>(setting * 0.05 * bob);
-    return bob;
 }
 
 static bool IsConsolePlayer(const Player *player)
@@ -96,7 +87,7 @@ void P_CalcViewHeight(Player *player)
     player->bob = (FixedMul(body->momentum_x, body->momentum_x) + FixedMul(body->momentum_y, body->momentum_y)) >> 2;
     if (player->bob > MAXBOB)
         player->bob = MAXBOB;
-    player->weapon_bob = ScaleBob(player->bob, system_variables.a11y_weapon_bob);
+    player->weapon_bob = P_ScaleBob(player->bob, system_variables.a11y_weapon_bob);
 
     player_air_time = player_on_ground ? 0 : player_air_time + 1;
     if (!player_on_ground && player_air_time > 4)
@@ -110,7 +101,7 @@ void P_CalcViewHeight(Player *player)
 
     const int32_t angle = (FINEANGLES / 20 * level_time) & FINEMASK;
     fixed_t bob = FixedMul(player->bob / 2, FineSine[angle]);
-    bob = ScaleBob(bob, system_variables.a11y_move_bob);
+    bob = P_ScaleBob(bob, system_variables.a11y_move_bob);
 
     if (player->player_state == PST_LIVE && player_on_ground)
     {
@@ -124,23 +115,7 @@ void P_CalcViewHeight(Player *player)
                 breathing_rising = 1;
             player->view_height += breathing_offset;
         }
-        if (player->view_height > VIEWHEIGHT)
-        {
-            player->view_height = VIEWHEIGHT;
-            player->view_height_delta = 0;
-        }
-        if (player->view_height < VIEWHEIGHT / 2)
-        {
-            player->view_height = VIEWHEIGHT / 2;
-            if (player->view_height_delta <= 0)
-                player->view_height_delta = 1;
-        }
-        if (player->view_height_delta != 0)
-        {
-            player->view_height_delta += FRACUNIT / 4;
-            if (player->view_height_delta == 0)
-                player->view_height_delta = 1;
-        }
+        P_LimitViewHeight(&player->view_height, &player->view_height_delta, VIEWHEIGHT);
         if (player->landing_squat_limit != 0)
         {
             player->landing_squat -= FRACUNIT;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game_data_search.h"
+#include "karn/play/color_filter_games.h"
 #include "karn/play/level_data.h"
 #include "system.h"
 #include "w_wad/archive.h"
@@ -115,8 +116,8 @@ void R_TrimTrailingSpace(char *text)
 
 static const char *const game_keywords[] = {"*",    "KARN2", "KARN",    "QRN",  "CALVORIA", "CALV",
                                             "VELMORA", "VLMR", "SARVO", "QVN"};
-// The mission each keyword stands for; -1 every game, -2 never in this program.
-static const int32_t keyword_missions[] = {-1, 1, 0, 2, 3, 3, -2, -2, -2, -2};
+// The mission each keyword stands for in this program.
+static const int32_t *const keyword_missions = kColorKeywordMissions;
 
 static int KeywordIndex(const char *word)
 {

@@ -1,6 +1,7 @@
-// The switch list and the button slots, the texture flip shared by the walk,
-// use and shoot specials, and the use-line dispatch over use_specials.inc.
-// SWITCHES is outside input: only whole records, never past the lump's end.
+// The first game's switches: its built-in pairs and edition limits for the
+// switch list (built in switch_list.cpp), its buttons, the texture flip
+// shared by the walk, use and shoot specials, and the use-line dispatch over
+// use_specials.inc.
 #include "karn/play/switches.h"
 
 #include <cstdio>
@@ -23,67 +24,17 @@
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
-// The list has room for switch_capacity entries, the -1 included; it lives
-// for the whole run. The button slots (button_count of them) belong to the
-// current level; a slot with timer 0 is zero-filled.
-int32_t *switch_list;
-int32_t switch_pair_count;
-static int32_t switch_capacity;
-SwitchButton *buttons;
-int32_t button_count;
-
 /* ---------------------------------------------------------------------------
  * The switch list
  * ------------------------------------------------------------------------- */
 
 namespace {
 
-struct BuiltinSwitch
-{
-    const char *off;
-    const char *on;
-    int16_t episode;
-};
-
-const BuiltinSwitch builtin_switches[] = {
+const SwitchPairName builtin_switches[] = {
 #define SWITCH(off, on, episode) {off, on, episode},
 #include "karn/play/switch_table.inc"
 #undef SWITCH
 };
-
-constexpr int32_t SWITCHES_RECORD = 20;
-
-void AppendSwitchEntry(int32_t *count, int32_t texture)
-{
-    if (*count >= switch_capacity)
-    {
-        switch_capacity = switch_capacity == 0 ? 50 : switch_capacity * 2;
-        switch_list = static_cast<int32_t *>(I_Realloc(switch_list, size_t(switch_capacity) * sizeof(int32_t)));
-    }
-    switch_list[(*count)++] = texture;
-}
-
-void AddSwitchPair(int32_t *count, const char *off_name, const char *on_name)
-{
-    const char *off = DEH_LookupString(off_name);
-    const char *on = DEH_LookupString(on_name);
-    const int32_t off_texture = R_TextureNumForNameOrMissing(off);
-    const int32_t on_texture = R_TextureNumForNameOrMissing(on);
-    if (off_texture == -1 || on_texture == -1)
-    {
-        DEH_FPrintf(stderr, "P_InitSwitchList: could not add %s(%d)/%s(%d)\n", off, off_texture, on, on_texture);
-        return;
-    }
-    AppendSwitchEntry(count, off_texture);
-    AppendSwitchEntry(count, on_texture);
-}
-
-// A 9-byte name field as a string of at most 8 characters.
-void CopyName(char out[9], const uint8_t *field)
-{
-    memcpy(out, field, 8);
-    out[8] = '\0';
-}
 
 }  // namespace
 
@@ -94,42 +45,7 @@ void P_InitSwitchList()
         limit = 2;
     else if (game_mode == mode_commercial)
         limit = 3;
-
-    int32_t count = 0;
-    const int32_t lump = W_CheckNumForName("SWITCHES");
-    if (lump >= 0)
-    {
-        const uint8_t *data = static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC));
-        const int32_t length = W_LumpLength(lump);
-        for (int32_t at = 0; at + SWITCHES_RECORD <= length; at += SWITCHES_RECORD)
-        {
-            const uint8_t *record = data + at;
-            const int16_t episode = int16_t(record[18] | (record[19] << 8));
-            if (episode == 0)
-                break;
-            if (episode > limit)
-                continue;
-            char off[9], on[9];
-            CopyName(off, record);
-            CopyName(on, record + 9);
-            AddSwitchPair(&count, off, on);
-        }
-    }
-    else
-    {
-        for (const BuiltinSwitch &row : builtin_switches)
-            if (row.episode <= limit)
-                AddSwitchPair(&count, row.off, row.on);
-    }
-    AppendSwitchEntry(&count, -1);
-    switch_pair_count = (count - 1) / 2;
-    if (lump >= 0)
-        W_ReleaseLumpNum(lump);
-
-    free(buttons);
-    button_count = 16;
-    buttons = static_cast<SwitchButton *>(I_Realloc(nullptr, size_t(button_count) * sizeof(SwitchButton)));
-    memset(buttons, 0, size_t(button_count) * sizeof(SwitchButton));
+    P_BuildSwitchList(limit, builtin_switches, sizeof(builtin_switches) / sizeof(builtin_switches[0]));
 }
 
 /* ---------------------------------------------------------------------------
@@ -159,12 +75,6 @@ void P_AddButton(Line *line, int32_t position, int32_t texture, int32_t time)
         buttons = static_cast<SwitchButton *>(I_Realloc(buttons, size_t(button_count) * sizeof(SwitchButton)));
         memset(buttons + old_count, 0, size_t(button_count - old_count) * sizeof(SwitchButton));
     }
-}
-
-void P_ClearButtons()
-{
-    if (buttons != nullptr)
-        memset(buttons, 0, size_t(button_count) * sizeof(SwitchButton));
 }
 
 void P_TickButtons()

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "karn/play/tic_buttons.h"
+
 struct TicCommand
 {
     int8_t forward_move;  // forward (+) / backward (-), at most ±50
@@ -29,10 +31,3 @@ static_assert(offsetof(TicCommand, inventory) == 8);
 static_assert(offsetof(TicCommand, look_fly) == 12);
 static_assert(offsetof(TicCommand, look) == 16);
 
-// Bits of buttons.
-constexpr uint8_t BT_ATTACK = 1;
-constexpr uint8_t BT_USE = 2;
-constexpr uint8_t BT_CHANGE = 4;
-constexpr uint8_t BT_WEAPONMASK = 0x38;
-constexpr int BT_WEAPONSHIFT = 3;
-constexpr uint8_t BT_SPECIAL = 0x80;

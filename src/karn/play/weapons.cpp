@@ -20,6 +20,7 @@
 #include "fixed_math.h"
 #include "karn/play/player.h"
 #include "karn/play/monster_ai.h"
+#include "karn/play/weapon_sprite_steps.h"
 #include "system.h"
 
 WeaponInfo weapon_info[NUMWEAPONS] = {
@@ -30,10 +31,8 @@ WeaponInfo weapon_info[NUMWEAPONS] = {
 int32_t max_ammo_builtin[NUMAMMO] = {200, 50, 300, 50};
 int32_t clip_ammo[NUMAMMO] = {10, 4, 20, 1};
 
-// Module state: the slope of the current hitscan attack, and the smoothed
-// amplitude of the improved bob (one value for all players, 0 at start).
+// Module state: the slope of the current hitscan attack.
 fixed_t bullet_slope;
-static fixed_t bob_amplitude = 0;
 
 static_assert(MT_BOLT1 == 140 && MT_BOLT2 == 141, "the early big gun fires these two bolt types");
 static_assert(MT_ROCKET == 33 && MT_PLASMA == 34 && MT_BFG_SHOT == 35 && MT_BFG_SPRAY == 42);
@@ -76,39 +75,7 @@ int32_t P_WeaponLowerState(int32_t weapon)
 
 void P_SetPlayerSprite(Player *player, int32_t position, int32_t state)
 {
-    PlayerSprite *psp = &player->psprites[position];
-    int32_t cycles = 0;
-    for (;;)
-    {
-        // A patch file may name a row past the table; it is read as the
-        // null state rather than outside the array.
-        if (state <= 0 || state >= NUMSTATES)
-        {
-            psp->state = nullptr;
-            return;
-        }
-        MobjState *row = &states[state];
-        psp->state = row;
-        psp->tics = row->tics;
-        if (row->misc1 != 0)
-        {
-            psp->x = row->misc1 << FRACBITS;
-            psp->y = row->misc2 << FRACBITS;
-        }
-        if (row->action != nullptr)
-        {
-            row->action(player->mo, player, psp);
-            if (psp->state == nullptr)
-                return;
-        }
-        // Zero-tic rows that lead back to themselves would never end.
-        if (cycles > 1000000)
-            I_Error("P_SetPlayerSprite: Infinite state cycle detected!");
-        if (psp->tics != 0)
-            return;
-        state = psp->state->next_state;
-        ++cycles;
-    }
+    P_EnterWeaponSpriteState(player, &player->psprites[position], state, states, NUMSTATES, player->mo);
 }
 
 // The bob curve of the original styles, or the improved one for styles 3-5.
@@ -127,28 +94,7 @@ static void BobCurve(PlayerSprite *weapon, int32_t style, fixed_t b, bool set_y)
 
 void P_AdvancePlayerSprites(Player *player)
 {
-    PlayerSprite *weapon = &player->psprites[PS_WEAPON];
-    PlayerSprite *flash = &player->psprites[PS_FLASH];
-    weapon->old_drawn_x = weapon->drawn_x;
-    weapon->old_drawn_y = weapon->drawn_y;
-
-    for (int i = 0; i < NUMPSPRITES; ++i)
-    {
-        PlayerSprite *psp = &player->psprites[i];
-        if (psp->state != nullptr && psp->tics != -1)
-        {
-            if (--psp->tics == 0)
-                P_SetPlayerSprite(player, i, psp->state->next_state);
-        }
-    }
-
-    flash->x = weapon->x;
-    flash->y = weapon->y;
-    weapon->drawn_x = weapon->x;
-    weapon->drawn_y = weapon->y;
-
-    if (weapon->state != nullptr)
-    {
+    P_StepWeaponSprites(player, player->psprites, P_SetPlayerSprite, [player](PlayerSprite *weapon) {
         const StateAction action = weapon->state->action;
         const bool busy = weapon->state->misc1 != 0 || action == A_Lower || action == A_Raise;
         const int32_t style = system_variables.phys_weapon_alignment;
@@ -170,31 +116,7 @@ void P_AdvancePlayerSprites(Player *player)
             BobCurve(weapon, style, b, !busy);
             weapon->drawn_y += squat;
         }
-    }
-
-    flash->drawn_x = weapon->drawn_x;
-    flash->drawn_y = weapon->drawn_y;
-    flash->old_drawn_x = weapon->old_drawn_x;
-    flash->old_drawn_y = weapon->old_drawn_y;
-}
-
-void P_CalcWeaponBob(fixed_t *x, fixed_t *y, bool set_y, fixed_t b)
-{
-    const bool running = (G_SpeedKeyDown() != 0) != (controls.always_run != 0);
-    const fixed_t target = running ? FRACUNIT : FRACUNIT / 2;
-    if (bob_amplitude < target)
-        bob_amplitude = bob_amplitude + 0x1000 > target ? target : bob_amplitude + 0x1000;
-    else if (bob_amplitude > target)
-        bob_amplitude = bob_amplitude - 0x1000 < target ? target : bob_amplitude - 0x1000;
-
-    const fixed_t a = FixedMul(bob_amplitude, b);
-    const int32_t t = level_time;
-    const fixed_t c1 = FineCosine[(128 * t) & FINEMASK];
-    const fixed_t c2 = FineCosine[(256 * t) & FINEMASK];
-    const fixed_t s2 = FineSine[(256 * t) & FINEMASK];
-    *x = FRACUNIT + FixedMul(a >> 3, s2) + FixedMul(a - (a >> 2), c1);
-    if (set_y)
-        *y = WEAPONTOP + FixedMul((FRACUNIT - c2) >> 1, a) + FixedMul((c1 + FRACUNIT) >> 1, a >> 3);
+    });
 }
 
 // ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "fixed_math.h"
 #include "karn/play/map_object.h"
 #include "karn/play/player.h"
+#include "karn/play/weapon_bob.h"
 
 // One row of the weapon table; patch files may change every field.
 struct WeaponInfo
@@ -38,7 +39,6 @@ extern fixed_t bullet_slope;
 
 void P_SetPlayerSprite(Player *player, int32_t position, int32_t state);
 void P_AdvancePlayerSprites(Player *player);
-void P_CalcWeaponBob(fixed_t *x, fixed_t *y, bool set_y, fixed_t bob);
 void P_WeaponAimSlope(MapObject *body);
 // The divisor that turns a look slope into an aim slope for the field of view.
 double P_AimFovScale();

@@ -322,6 +322,11 @@ void R_WalkBspNode(int32_t start)
 
 // Below this many columns a part costs more in waking a worker than it saves.
 constexpr int32_t kMinColumnsPerPart = 200;
+// The planes go in about twice as many chunks as there are parts, claimed
+// by whichever thread is free: a worker kept off its core a while, or one
+// whose columns hold more of the floor, does less rather than holding the
+// frame up.
+constexpr int32_t kPlaneChunksPerPart = 2;
 
 static void DrawPart(int32_t begin, int32_t end, int32_t part, void *)
 {
@@ -364,12 +369,15 @@ void R_DrawView()
     D_PumpNetwork();
     ScrollWalls();
     R_WalkBspNode(numnodes > 0 ? numnodes - 1 : -1);
+    R_HandOverRecordedWalls();
     R_ProjectOverhangThings();
     R_ClearOverhangs();
     render_counters.openings = clip_store_used;
     D_PumpNetwork();
     R_PreparePlanes();
-    I_RunInParts(view_width, kMinColumnsPerPart, DrawPart, nullptr);
+    const int32_t chunks = I_FrameParts() * kPlaneChunksPerPart;
+    const int32_t chunk = (view_width + chunks - 1) / chunks;
+    I_RunInChunks(view_width, chunk > kMinColumnsPerPart ? chunk : kMinColumnsPerPart, DrawPart, nullptr);
     render_counters.segs = seg_counter;
     render_counters.planes = plane_counter;
     D_PumpNetwork();

@@ -20,8 +20,8 @@ bool R_AutomapCoversView();
 void R_InterpolateSectorHeights(Sector *sector);
 // The class of a two-sided seg's line from its drawn heights (0 ordinary).
 int32_t R_ClassifyLine(const Line *line, const Sector *front, const Sector *back, const Side *side);
-// Things near the lines of visited sectors, in the order found (the first
-// game's; each program projects its own map objects).
+// Things near the lines of visited sectors, in the order found (each
+// program's own map objects).
 extern MapObject **overhang_things;
 extern int32_t overhang_count;
 

@@ -1,4 +1,4 @@
-// The things the first game's walk projects: those of each visited sector,
+// The things the walk projects: those of each visited sector,
 // and those of neighbouring sectors that reach over a two-sided line into
 // one, kept once each in an insertion-ordered list with an open-addressing
 // set and projected after the walk with the light of their own sector.
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "karn/play/level_data.h"
-#include "karn/play/map_object.h"
+#include "karn/play/game_records.h"
 #include "karn/render/bsp.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
@@ -123,8 +123,7 @@ static void GatherOverhangs(Sector *sector)
 }
 
 
-// The light rows and colour of a sector for the sprites projected in it.
-static void UseSectorLight(const Sector *sector)
+void R_SetSpriteLightFromSector(const Sector *sector)
 {
     int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
     level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
@@ -134,7 +133,7 @@ static void UseSectorLight(const Sector *sector)
 
 void R_ProjectSectorThings(Sector *sector)
 {
-    UseSectorLight(sector);
+    R_SetSpriteLightFromSector(sector);
     for (MapObject *t = sector->thing_list; t != nullptr; t = t->sector_next)
         R_ProjectSprite(t);
     GatherOverhangs(sector);
@@ -148,7 +147,7 @@ void R_ProjectOverhangThings()
         const Sector *sector = t->subsector != nullptr ? t->subsector->sector : nullptr;
         if (sector == nullptr || sector->valid_count == valid_count)
             continue;
-        UseSectorLight(sector);
+        R_SetSpriteLightFromSector(sector);
         R_ProjectSprite(t);
     }
 }

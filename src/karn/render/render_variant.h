@@ -41,6 +41,35 @@ inline constexpr bool kPlanesKeepSpecial = false;
 // A low-detail blend mixes its colour with each of the pair's two pixels
 // (else the first column's result is copied to the second).
 inline constexpr bool kLowDetailBlendsEachColumn = false;
+// The masked middle texture of a line with this special is drawn
+// translucent (-1: none).
+inline constexpr int32_t kTranslucentMiddleSpecial = -1;
+// The view border: the background flat by game mode, the eight patches (top,
+// bottom, left, right, then the corners top-left, top-right, bottom-left,
+// bottom-right), their thickness and the step of their tiles, in virtual
+// columns and rows.
+inline constexpr const char *R_BorderFlatName(int32_t mode)
+{
+    return mode == 2 ? "GRNROCK" : "FLOOR7_2";
+}
+inline constexpr const char *kBorderPieceNames[8] = {"brdr_t",  "brdr_b",  "brdr_l",  "brdr_r",
+                                                     "brdr_tl", "brdr_tr", "brdr_bl", "brdr_br"};
+inline constexpr int32_t kBorderThickness = 8;
+inline constexpr int32_t kBorderTileStep = 8;
+// The view window in virtual units for the border: its left and right
+// columns, its top and bottom rows and the row of the top pieces.
+struct BorderFrame
+{
+    int32_t left, right, top, bottom, top_pieces;
+};
+inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, int32_t height, int32_t m,
+                                           int32_t /*screen_size*/)
+{
+    return {x / m, x / m + width / m, y / m, y / m + height / m, y / m - 8};
+}
+// The wipes keep the work arrays of the melt and the dissolve beside the two
+// screens.
+inline constexpr bool kWipesMeltAndDissolve = true;
 #elif defined(MERID_GAME_VELMORA)
 inline constexpr const char *kMissingPatchLump = "FONTB05";
 inline constexpr bool kSkyTexturesTakePatchHeight = true;
@@ -58,6 +87,27 @@ inline constexpr int32_t R_ReducedViewHeight(int32_t s, int32_t m)
 }
 inline constexpr bool kPlanesKeepSpecial = true;
 inline constexpr bool kLowDetailBlendsEachColumn = true;
+inline constexpr int32_t kTranslucentMiddleSpecial = 260;
+inline constexpr const char *R_BorderFlatName(int32_t mode)
+{
+    return mode != 0 ? "FLAT513" : "FLOOR04";
+}
+inline constexpr const char *kBorderPieceNames[8] = {"bordt",  "bordb",  "bordl",  "bordr",
+                                                     "bordtl", "bordtr", "bordbl", "bordbr"};
+inline constexpr int32_t kBorderThickness = 4;
+inline constexpr int32_t kBorderTileStep = 16;
+struct BorderFrame
+{
+    int32_t left, right, top, bottom, top_pieces;
+};
+// The left column rounds up; the top pieces sit one row lower on the
+// smallest screen sizes.
+inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, int32_t height, int32_t m,
+                                           int32_t screen_size)
+{
+    return {(x + m - 1) / m, (x + width) / m, y / m, y / m + height / m, y / m - (screen_size < 6 ? 3 : 4)};
+}
+inline constexpr bool kWipesMeltAndDissolve = false;
 #else
 #error "render_variant.h is for the renderer sources a game program compiles"
 #endif

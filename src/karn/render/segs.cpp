@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
+#include "display/frame_workers.h"
 #include "display/window.h"
 #include "karn/render/bsp.h"
 #include "karn/render/drawers.h"
@@ -102,27 +103,95 @@ static int32_t *CarveClip(int32_t start, int32_t stop)
 }
 
 // ----------------------------------------------------------------------
-// Recorded wall columns, drawn after the walk
+// Recorded wall columns, drawn while the walk goes on and after it
 // ----------------------------------------------------------------------
 
+// The rows of one view column that walls cover are disjoint from each
+// other and from the rows left to the planes, so the walls' columns may be
+// drawn in any order and on any thread once recorded: batches of them go to
+// the frame workers while the walk records more, and the walk's own thread
+// is left with the walk.
 struct WallColumn
 {
     int32_t x;
     int32_t first_row, last_row;
-    fixed_t texture_mid, step;
+    fixed_t texture_mid;
+    uint32_t scale;  // the step's divisor, divided on the drawing thread
     const uint8_t *texels;
     int32_t texture_height;
     const uint32_t *colormap0, *colormap1;
     const uint8_t *brightmap;
 };
 static std::vector<WallColumn> wall_columns;
+// Columns before this one were handed to the workers.
+static size_t walls_handed_over = 0;
+
+// A batch smaller than this costs more in waking the workers than it saves
+// the walk; a chunk is a few tens of microseconds of drawing.
+constexpr size_t kWallBatch = 256;
+constexpr int32_t kWallChunk = 32;
+
+struct WallBatch
+{
+    const WallColumn *first;
+    ColumnDrawer drawer;
+};
+static WallBatch wall_batch;
+
+static void DrawWallColumn(const WallColumn &w, ColumnDrawer drawer)
+{
+    ColumnDrawState &s = column_state;
+    s.x = w.x;
+    s.first_row = w.first_row;
+    s.last_row = w.last_row;
+    s.texture_mid = w.texture_mid;
+    s.step = fixed_t(0xFFFFFFFFu / w.scale);
+    s.texels = w.texels;
+    s.texture_height = w.texture_height;
+    s.colormap0 = w.colormap0;
+    s.colormap1 = w.colormap1;
+    s.brightmap = w.brightmap;
+    drawer();
+}
+
+static void DrawWallBatch(int32_t begin, int32_t end, int32_t, void *context)
+{
+    const WallBatch &batch = *static_cast<const WallBatch *>(context);
+    column_state.translation = nullptr;
+    for (int32_t i = begin; i < end; ++i)
+        DrawWallColumn(batch.first[i], batch.drawer);
+}
+
+// Hands the columns recorded since the last batch to the workers when they
+// are done with it and there are enough; `all` hands over what is left
+// however few, once the walk is over.
+static void HandOverWalls(bool all)
+{
+    const size_t recorded = wall_columns.size();
+    if (recorded == walls_handed_over || (!all && (recorded - walls_handed_over < kWallBatch ||
+                                                   !I_BackgroundChunksDone())))
+        return;
+    I_FinishBackgroundChunks();
+    wall_batch.first = wall_columns.data() + walls_handed_over;
+    wall_batch.drawer = column_drawer;
+    if (I_StartChunksInBackground(int32_t(recorded - walls_handed_over), kWallChunk, DrawWallBatch, &wall_batch))
+        walls_handed_over = recorded;
+}
+
+void R_HandOverRecordedWalls()
+{
+    HandOverWalls(true);
+}
 
 void R_ClearDrawSegs()
 {
+    // A frame left by an error may still have walls in the workers' hands.
+    I_FinishBackgroundChunks();
     draw_seg_count = 0;
     clip_store_used = 0;
     seg_counter = 0;
     wall_columns.clear();
+    walls_handed_over = 0;
     if (!negative_one_ready)
     {
         for (int32_t &v : negative_one_clip)
@@ -133,23 +202,13 @@ void R_ClearDrawSegs()
 
 void R_DrawRecordedWalls(int32_t begin, int32_t end)
 {
-    ColumnDrawState &s = column_state;
-    s.translation = nullptr;
-    for (const WallColumn &w : wall_columns)
+    column_state.translation = nullptr;
+    const ColumnDrawer drawer = column_drawer;
+    for (size_t i = walls_handed_over; i < wall_columns.size(); ++i)
     {
-        if (w.x < begin || w.x >= end)
-            continue;
-        s.x = w.x;
-        s.first_row = w.first_row;
-        s.last_row = w.last_row;
-        s.texture_mid = w.texture_mid;
-        s.step = w.step;
-        s.texels = w.texels;
-        s.texture_height = w.texture_height;
-        s.colormap0 = w.colormap0;
-        s.colormap1 = w.colormap1;
-        s.brightmap = w.brightmap;
-        column_drawer();
+        const WallColumn &w = wall_columns[i];
+        if (w.x >= begin && w.x < end)
+            DrawWallColumn(w, drawer);
     }
 }
 
@@ -233,6 +292,31 @@ static bool AutomapFull()
     return R_AutomapCoversView();
 }
 
+// (scale / m) >> light_scale_shift, which for a scale of 0 or more is
+// scale / (m << light_scale_shift) rounded down: the same for every scale of
+// a band of that width, and a wall's scale changes slowly from column to
+// column, so the band of the last one saves most of the divisions.
+static int64_t light_band_first = 0, light_band_end = 0, light_band_width = 0;
+static int32_t light_band_index = 0;
+
+static int32_t LightIndexOfScale(fixed_t column_scale)
+{
+    int32_t m = system_variables.vid_resolution;
+    if (m < 1)
+        m = 1;
+    if (column_scale < 0)
+        return (column_scale / m) >> light_scale_shift;
+    const int64_t width = int64_t(m) << light_scale_shift;
+    if (width != light_band_width || column_scale < light_band_first || column_scale >= light_band_end)
+    {
+        light_band_width = width;
+        light_band_index = int32_t(column_scale / width);
+        light_band_first = int64_t(light_band_index) * width;
+        light_band_end = light_band_first + width;
+    }
+    return light_band_index;
+}
+
 // The lit and bright rows of a column at this scale.
 static void ColumnRows(fixed_t column_scale, const uint32_t **lit, const uint32_t **bright)
 {
@@ -241,10 +325,7 @@ static void ColumnRows(fixed_t column_scale, const uint32_t **lit, const uint32_
         *lit = *bright = fixed_colormap;
         return;
     }
-    int32_t m = system_variables.vid_resolution;
-    if (m < 1)
-        m = 1;
-    int32_t index = (column_scale / m) >> light_scale_shift;
+    int32_t index = LightIndexOfScale(column_scale);
     if (index >= wall_light_count)
         index = wall_light_count - 1;
     if (index < 0)
@@ -262,7 +343,7 @@ static void ColumnRows(fixed_t column_scale, const uint32_t **lit, const uint32_
 }
 
 static void RecordColumn(int32_t x, int32_t first, int32_t last, int32_t texture, int32_t column, fixed_t mid,
-                         uint32_t step, const uint32_t *lit, const uint32_t *bright)
+                         uint32_t column_scale, const uint32_t *lit, const uint32_t *bright)
 {
     if (last < first)
         return;
@@ -271,12 +352,15 @@ static void RecordColumn(int32_t x, int32_t first, int32_t last, int32_t texture
     w.first_row = first;
     w.last_row = last;
     w.texture_mid = mid;
-    w.step = fixed_t(step);
+    w.scale = column_scale;
     w.texels = R_TextureColumnData(texture, column);
     w.texture_height = tex_height[size_t(texture)] >> FRACBITS;
     w.colormap0 = lit;
     w.colormap1 = bright;
     w.brightmap = tex_brightmap[size_t(texture)] != nullptr ? tex_brightmap[size_t(texture)] : brightmap_none;
+    // Growing moves the columns the workers may be reading.
+    if (wall_columns.size() == wall_columns.capacity())
+        I_FinishBackgroundChunks();
     wall_columns.push_back(w);
 }
 
@@ -319,19 +403,18 @@ static void DrawWallColumns()
             }
         }
         int32_t column = 0;
-        uint32_t step = 0;
+        const uint32_t column_scale = uint32_t(scale);
         const uint32_t *lit = nullptr, *bright = nullptr;
         if (textured)
         {
             const uint32_t angle = (column_angle[size_t(x)] + centre_angle) >> ANGLETOFINESHIFT;
             column = (texture_offset - FixedMul(FineTangent[angle & 0xFFF], wall_distance)) >> FRACBITS;
             ColumnRows(fixed_t(scale), &lit, &bright);
-            step = 0xFFFFFFFFu / uint32_t(scale);
         }
         if (one_sided)
         {
             if (middle_texture != 0)
-                RecordColumn(x, top_row, bottom_row, middle_texture, column, middle_mid, step, lit, bright);
+                RecordColumn(x, top_row, bottom_row, middle_texture, column, middle_mid, column_scale, lit, bright);
             ceiling_clip[x] = view_height;
             floor_clip[x] = -1;
         }
@@ -345,7 +428,7 @@ static void DrawWallColumns()
                 upper_position += upper_step;
                 if (mid_row >= top_row)
                 {
-                    RecordColumn(x, top_row, mid_row, upper_texture, column, upper_mid, step, lit, bright);
+                    RecordColumn(x, top_row, mid_row, upper_texture, column, upper_mid, column_scale, lit, bright);
                     ceiling_clip[x] = mid_row;
                 }
                 else
@@ -361,7 +444,7 @@ static void DrawWallColumns()
                 lower_position += lower_step;
                 if (mid_row <= bottom_row)
                 {
-                    RecordColumn(x, mid_row, bottom_row, lower_texture, column, lower_mid, step, lit, bright);
+                    RecordColumn(x, mid_row, bottom_row, lower_texture, column, lower_mid, column_scale, lit, bright);
                     floor_clip[x] = mid_row;
                 }
                 else
@@ -737,6 +820,7 @@ void R_RenderWallRange(int32_t start, int32_t stop)
     if (closed_a_column && back_sector != nullptr)
         CloseSilhouette(ds);
     StoreSpriteClips(ds, start, stop);
+    HandOverWalls(false);
 }
 
 // ----------------------------------------------------------------------
@@ -801,11 +885,16 @@ void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2)
         R_BuildCompositeTexture(texture);
     const uint8_t *composite = tex_composite[size_t(texture)];
     const int32_t width = tex_width[size_t(texture)];
-    ColumnDrawState &cs = column_state;
-    cs.texture_height = 0;
-    cs.translation = nullptr;
-    cs.brightmap = tex_brightmap[size_t(texture)] != nullptr ? tex_brightmap[size_t(texture)] : brightmap_none;
+    // The column state is named at each use: a reference to the thread-local
+    // record held across the drawer calls reads as null in the sanitizer
+    // build.
+    column_state.texture_height = 0;
+    column_state.translation = nullptr;
+    column_state.brightmap = tex_brightmap[size_t(texture)] != nullptr ? tex_brightmap[size_t(texture)] : brightmap_none;
     post_source = -1 - texture;
+    const bool translucent = kTranslucentMiddleSpecial >= 0 && seg->line->special == kTranslucentMiddleSpecial;
+    if (translucent)
+        column_drawer = translucent_column_drawer;
     for (int32_t x = x1; x <= x2; ++x)
     {
         int32_t &entry = ds->masked_columns[x];
@@ -813,12 +902,12 @@ void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2)
         {
             const uint32_t *lit, *bright;
             ColumnRows(fixed_t(s), &lit, &bright);
-            cs.colormap0 = lit;
-            cs.colormap1 = bright;
+            column_state.colormap0 = lit;
+            column_state.colormap1 = bright;
             const int64_t top = (int64_t(center_y_frac) << 16) - s * texture_mid;
             if (top + s * height >= 0 && top <= (int64_t(ScreenHeight) << 32))
             {
-                cs.step = fixed_t(0xFFFFFFFFu / uint32_t(s));
+                column_state.step = fixed_t(0xFFFFFFFFu / uint32_t(s));
                 int32_t column = entry;
                 while (column < 0)
                     column += width;
@@ -831,4 +920,6 @@ void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2)
         s += ds->scale_step;
         carry();
     }
+    if (translucent)
+        column_drawer = base_column_drawer;
 }

@@ -52,5 +52,10 @@ void R_ClearDrawSegs();
 void R_RenderWallRange(int32_t start, int32_t stop);
 fixed_t R_WallScaleAtAngle(uint32_t angle);
 void R_DrawMaskedWallRange(DrawSeg *ds, int32_t x1, int32_t x2);
-// Draws the wall columns recorded by the walk over view columns begin..end-1.
+// Hands the wall columns the walk recorded and did not yet hand over to the
+// frame workers, which draw them while the caller goes on; the next job on
+// the workers (the planes' parts) finishes them first.
+void R_HandOverRecordedWalls();
+// Draws the wall columns recorded by the walk and not handed over, over view
+// columns begin..end-1.
 void R_DrawRecordedWalls(int32_t begin, int32_t end);

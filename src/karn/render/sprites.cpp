@@ -1,7 +1,8 @@
-// Sprites: definitions from the sprite lumps, projection of things during the
-// walk, the sort and the masked pass that draws them back to front between
-// the walls in front of them, drop shadows and the post column drawer with
-// its repeat cache.
+// Sprites of both games' programs: the frame's vissprites and their sort,
+// the masked pass that draws them back to front between the walls in front
+// of them, drop shadows and the post column drawer with its repeat cache.
+// Each program projects and draws its own things (the first game's in
+// sprite_things.cpp, the second's in velmora/render/sprites.cpp).
 #include "karn/render/sprites.h"
 
 #include <cstdio>
@@ -10,18 +11,13 @@
 
 #include "config/system_variables.h"
 #include "display/drawing.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
-#include "karn/play/play_services.h"
-#include "karn/play/info.h"
 #include "karn/play/level_data.h"
-#include "karn/play/map_object.h"
-#include "karn/play/play_tic.h"
-#include "karn/render/brightmaps.h"
+#include "karn/play/play_maths.h"
+#include "karn/play/play_services.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
-#include "karn/render/planes.h"
 #include "karn/render/renderer_maths.h"
+#include "karn/render/planes.h"
 #include "karn/render/segs.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"
@@ -51,6 +47,7 @@ const int32_t *masked_ceiling_clip = nullptr;
 fixed_t post_scale = 0;
 int64_t post_top = 0;
 int32_t post_source = 0;
+int32_t post_base_clip = -1;
 int32_t sprite_counter = 0;
 
 static void *Grow(void *block, size_t bytes)
@@ -62,179 +59,7 @@ static void *Grow(void *block, size_t bytes)
 }
 
 // ----------------------------------------------------------------------
-// Definitions
-// ----------------------------------------------------------------------
-
-static SpriteFrame scratch_frames[kMaxSpriteFrames];
-static int32_t highest_frame = -1;
-static const char *building_name = "";
-
-void R_InstallSpriteLump(int32_t lump, uint32_t frame, int32_t c, int32_t flipped)
-{
-    int32_t r;
-    if (c >= 48 && c <= 64)
-        r = c - 48;
-    else if (c >= 65 && c <= 127)
-        r = c - 55;
-    else
-        r = 99;
-    if (frame > 28 || r > 16)
-        I_Error("R_InstallSpriteLump: Bad frame characters in lump %i", lump);
-    if (int32_t(frame) > highest_frame)
-        highest_frame = int32_t(frame);
-    SpriteFrame &f = scratch_frames[frame];
-    const char frame_char = char('A' + frame);
-    const int16_t relative = int16_t(lump - first_sprite_lump);
-    if (r != 0)
-    {
-        if (f.rotate == 0)
-            I_Error("R_InitSprites: Sprite %s frame %c has rotations and a rot=0 lump", building_name, frame_char);
-        f.rotate = 1;
-        if (f.lump[r - 1] != -1)
-            I_Error("R_InitSprites: Sprite %s : %c : %c has two lumps mapped to it", building_name, frame_char,
-                    char(c));
-        f.lump[r - 1] = relative;
-        f.flip[r - 1] = uint8_t(flipped);
-        return;
-    }
-    if (f.rotate == 0)
-        fprintf(stderr, "R_InitSprites: Sprite %s frame %c has multip rot=0 lump\n", building_name, frame_char);
-    else if (f.rotate == 1)
-        fprintf(stderr, "R_InitSprites: Sprite %s frame %c has rotations and a rot=0 lump\n", building_name,
-                frame_char);
-    for (int32_t i = 0; i < 8; ++i)
-        if (f.lump[i] == -1)
-        {
-            f.lump[i] = relative;
-            f.flip[i] = uint8_t(flipped);
-            f.rotate = 0;
-        }
-}
-
-// A sprite lump that a data file replaced by name is found again by name.
-static int32_t ReplacedLump(int32_t lump)
-{
-    if (!(game_version > 0 && modified_game))
-        return lump;
-    char name[9];
-    memcpy(name, lumpinfo[lump]->name, 8);
-    name[8] = '\0';
-    const int32_t found = W_CheckNumForName(name);
-    if (found < 0)
-        I_Error("W_GetNumForName: %s not found!", name);
-    return found;
-}
-
-void R_InitSprites()
-{
-    for (int32_t &v : negative_one_array)
-        v = -1;
-    int32_t count = 0;
-    while (count < NUMSPRITES && sprite_names[count] != nullptr && sprite_names[count][0] != '\0')
-        ++count;
-    if (sprite_defs != nullptr)
-    {
-        for (int32_t i = 0; i < sprite_def_count; ++i)
-            if (sprite_defs[i].frames != nullptr)
-                Z_Free(sprite_defs[i].frames);
-        Z_Free(sprite_defs);
-    }
-    sprite_def_count = count;
-    sprite_defs = static_cast<SpriteDef *>(Z_Malloc(int32_t(size_t(count > 0 ? count : 1) * sizeof(SpriteDef)),
-                                                    PU_STATIC, nullptr));
-    // A set-up stopped part-way by damaged data leaves no stray frame
-    // pointer behind for the next one to free.
-    memset(sprite_defs, 0, size_t(count > 0 ? count : 1) * sizeof(SpriteDef));
-    for (int32_t i = 0; i < count; ++i)
-    {
-        building_name = sprite_names[i];
-        memset(scratch_frames, 0xFF, sizeof(scratch_frames));
-        highest_frame = -1;
-        for (int32_t l = first_sprite_lump; l <= last_sprite_lump; ++l)
-        {
-            const char *name = lumpinfo[l]->name;
-            if (memcmp(name, building_name, 4) != 0)
-                continue;
-            const int32_t patched = ReplacedLump(l);
-            R_InstallSpriteLump(patched, uint32_t(uint8_t(name[4]) - uint32_t('A')), uint8_t(name[5]), 0);
-            if (name[6] != '\0')
-                R_InstallSpriteLump(patched, uint32_t(uint8_t(name[6]) - uint32_t('A')), uint8_t(name[7]), 1);
-        }
-        SpriteDef &def = sprite_defs[i];
-        def.frames = nullptr;
-        if (highest_frame < 0)
-        {
-            def.frame_count = 0;
-            continue;
-        }
-        def.frame_count = highest_frame + 1;
-        for (int32_t f = 0; f < def.frame_count; ++f)
-        {
-            SpriteFrame &frame = scratch_frames[f];
-            const char frame_char = char('A' + f);
-            if (frame.rotate == -1)
-                fprintf(stderr, "R_InitSprites: No patches found for %s frame %c\n", building_name, frame_char);
-            else if (frame.rotate == 1)
-            {
-                for (int32_t r = 0; r < 8; ++r)
-                    if (frame.lump[r] == -1)
-                        I_Error("R_InitSprites: Sprite %s frame %c is missing rotations", building_name, frame_char);
-                bool sixteen = true;
-                for (int32_t r = 8; r < 16; ++r)
-                    sixteen = sixteen && frame.lump[r] != -1;
-                if (sixteen)
-                    frame.rotate = 2;
-            }
-        }
-        const size_t bytes = size_t(def.frame_count) * sizeof(SpriteFrame);
-        def.frames = static_cast<SpriteFrame *>(Z_Malloc(int32_t(bytes), PU_STATIC, nullptr));
-        memcpy(def.frames, scratch_frames, bytes);
-    }
-    building_name = "";
-}
-
-// A frame's slot as a lump of the directory, or -1. A replacement found by
-// name may lie outside the sprite range, and definitions built from an
-// earlier directory may name lumps it no longer has.
-static int32_t SlotLump(const SpriteFrame &frame, int32_t slot)
-{
-    if (frame.lump[slot] < 0)
-        return -1;
-    const int32_t lump = first_sprite_lump + frame.lump[slot];
-    return lump >= 0 && lump < numlumps ? lump : -1;
-}
-
-int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped)
-{
-    *flipped = 0;
-    if (sprite_defs == nullptr || uint32_t(sprite) >= uint32_t(sprite_def_count))
-        return -1;
-    const SpriteDef &def = sprite_defs[sprite];
-    if (uint32_t(frame) >= uint32_t(def.frame_count) || def.frames == nullptr)
-        return -1;
-    const SpriteFrame &f = def.frames[frame];
-    const int32_t lump = SlotLump(f, 0);
-    if (lump >= 0)
-        *flipped = f.flip[0] != 0;
-    return lump;
-}
-
-void R_PrecacheSprite(int32_t sprite)
-{
-    if (sprite_defs == nullptr || uint32_t(sprite) >= uint32_t(sprite_def_count))
-        return;
-    const SpriteDef &def = sprite_defs[sprite];
-    for (int32_t f = 0; f < def.frame_count && def.frames != nullptr; ++f)
-        for (int32_t r = 0; r < 8; ++r)
-        {
-            const int32_t lump = SlotLump(def.frames[f], r);
-            if (lump >= 0)
-                W_CachePictureNum(lump, PU_CACHE);
-        }
-}
-
-// ----------------------------------------------------------------------
-// Projection
+// The frame's sprites
 // ----------------------------------------------------------------------
 
 void R_ClearSprites()
@@ -255,169 +80,22 @@ VisSprite *R_NewVisSprite()
     return &vis_sprites[vis_sprite_count++];
 }
 
-static fixed_t Lerp(fixed_t old_value, fixed_t value)
+bool R_SpriteDepth(fixed_t x, fixed_t y, fixed_t *tx, fixed_t *xscale)
 {
-    return old_value + fixed_t((int64_t(frame_fraction) * (int64_t(value) - old_value)) >> 16);
-}
-
-static const uint32_t *LightRowAt(int32_t n)
-{
-    if (n < 0)
-        n = 0;
-    if (n > light_rows)
-        n = light_rows;
-    return light_table + size_t(n) * 256;
-}
-
-enum LitRule
-{
-    kLitUsual,
-    kLitDouble,
-    kLitQuadruple,
-    kLitRowAQuarter,
-    kLitRowB,
-    kLitRowAThird,
-};
-enum BrightRule
-{
-    kBrightMappedCap,
-    kBrightRowB,
-    kBrightFull,
-    kBrightRowA,
-    kBrightRowAThird,
-    kBrightAsLit,
-};
-struct LightRule
-{
-    int32_t sprite;
-    LitRule lit;
-    BrightRule bright;
-};
-static const LightRule light_rules[] = {
-#define LIGHT_RULE(sprite, lit, bright) {sprite, lit, bright},
-#include "karn/render/sprite_light_rules.inc"
-#undef LIGHT_RULE
-};
-
-static const LightRule *FindLightRule(int32_t sprite)
-{
-    for (const LightRule &rule : light_rules)
-        if (rule.sprite == sprite)
-            return &rule;
-    return nullptr;
-}
-
-static void SpriteLight(VisSprite *vis, const MapObject *thing, int32_t index)
-{
-    auto mapped = [](int32_t k) {
-        if (k >= light_scale_steps)
-            k = light_scale_steps - 1;
-        return R_SectorColormapRow(sprite_lights[k]);
-    };
-    vis->colormap0 = mapped(index);
-    vis->colormap1 = light_table;
-    const LightRule *rule = FindLightRule(thing->sprite);
-    if (rule == nullptr)
-        return;
-    const int32_t cap = sprite_light_cap;
-    const int32_t a = thing->flicker_level << light_row_shift;
-    const int32_t b = thing->flicker_phase << light_row_shift;
-    switch (rule->lit)
-    {
-    case kLitUsual: break;
-    case kLitDouble: vis->colormap0 = mapped(2 * index < cap ? 2 * index : cap); break;
-    case kLitQuadruple: vis->colormap0 = mapped(4 * index < cap ? 4 * index : cap); break;
-    case kLitRowAQuarter: vis->colormap0 = LightRowAt(a / 4); break;
-    case kLitRowB: vis->colormap0 = LightRowAt(b); break;
-    case kLitRowAThird: vis->colormap0 = LightRowAt(a / 3); break;
-    }
-    switch (rule->bright)
-    {
-    case kBrightMappedCap: vis->colormap1 = mapped(cap); break;
-    case kBrightRowB: vis->colormap1 = LightRowAt(b); break;
-    case kBrightFull: vis->colormap1 = light_table; break;
-    case kBrightRowA: vis->colormap1 = LightRowAt(a); break;
-    case kBrightRowAThird: vis->colormap1 = LightRowAt(a / 3); break;
-    case kBrightAsLit: vis->colormap1 = vis->colormap0; break;
-    }
-}
-
-static bool InterpolationGate()
-{
-    return system_variables.vid_uncapped_fps && play_tic_seen < play_tic_count;
-}
-
-// Warned once per sprite: its things are placed by data that lacks its lumps.
-static uint8_t warned_frameless[NUMSPRITES];
-
-void R_ProjectSprite(MapObject *thing)
-{
-    fixed_t x = thing->x, y = thing->y, z = thing->z;
-    uint32_t angle = thing->angle;
-    const bool moving = InterpolationGate();
-    if (moving && thing->interp_state == 1 && !(freeze_mode && thing->type != 0))
-    {
-        x = Lerp(thing->old_x, thing->x);
-        y = Lerp(thing->old_y, thing->y);
-        z = Lerp(thing->old_z, thing->z);
-        angle = R_LerpAngleAt(thing->old_angle, thing->angle, frame_fraction);
-    }
-    if (system_variables.phys_floating_powerups &&
-        (thing->type == 55 || thing->type == 56 || thing->type == 58 || thing->type == 62))
-        z = moving && !freeze_mode ? Lerp(thing->old_floating_z, thing->floating_z) : thing->floating_z;
-
     const fixed_t tr_x = x - view_x;
     const fixed_t tr_y = y - view_y;
     const fixed_t tz = FixedMul(tr_x, view_cos) + FixedMul(tr_y, view_sin);
     if (uint32_t(tz - 0x40000) > 0x1FFC0000u)
-        return;
-    const fixed_t tx = FixedMul(tr_x, view_sin) - FixedMul(tr_y, view_cos);
-    if (std::llabs(int64_t(tx)) / sprite_cull_ratio > tz)
-        return;
-    const fixed_t xscale = FixedDiv(projection_scale, tz);
+        return false;
+    *tx = FixedMul(tr_x, view_sin) - FixedMul(tr_y, view_cos);
+    if (std::llabs(int64_t(*tx)) / sprite_cull_ratio > tz)
+        return false;
+    *xscale = FixedDiv(projection_scale, tz);
+    return true;
+}
 
-    if (uint32_t(thing->sprite) >= uint32_t(sprite_def_count))
-        I_Error("R_ProjectSprite: invalid sprite number %i", thing->sprite);
-    const SpriteDef &def = sprite_defs[thing->sprite];
-    if (def.frame_count == 0)
-    {
-        if (thing->sprite != kSpriteTnt1 && !warned_frameless[thing->sprite])
-        {
-            warned_frameless[thing->sprite] = 1;
-            fprintf(stderr, "R_ProjectSprite: sprite %s has no frames; its things are not drawn\n",
-                    sprite_names[thing->sprite]);
-        }
-        return;
-    }
-    if ((thing->frame & 0x7FFF) >= def.frame_count)
-        I_Error("R_ProjectSprite: invalid sprite frame %i : %i", thing->sprite, thing->frame);
-    const SpriteFrame &frame = def.frames[thing->frame & 0x7FFF];
-    int32_t slot;
-    if (frame.rotate == -1)
-        return;
-    if (frame.rotate == 0)
-        slot = 0;
-    else
-    {
-        const uint32_t a = R_ViewAngleToPoint(x, y);
-        const uint32_t rot = system_variables.gp_flip_levels ? angle - a : a - angle;
-        if (frame.rotate == 1)
-            slot = int32_t((rot + 0x90000000u) >> 29);
-        else
-        {
-            const uint32_t v = rot + 0x88000000u;
-            slot = int32_t((v >> 29) | ((v >> 25) & 8));
-        }
-    }
-    const int32_t patch = frame.lump[slot];
-    // A replacement found by name may lie outside the sprite range.
-    if (patch < 0 || patch >= sprite_lump_count || sprite_width[size_t(patch)] <= 0)
-        return;
-    bool mirrored = (frame.flip[slot] != 0) != (system_variables.gp_flip_levels != 0);
-    if (system_variables.vis_flip_corpses && (thing->flags & MF_UNUSED4) && !(thing->flags & MF_SHOOTABLE) &&
-        (thing->health & 1))
-        mirrored = !mirrored;
-
+VisSprite *R_PlaceSprite(fixed_t x, fixed_t y, fixed_t z, fixed_t tx, fixed_t xscale, int32_t patch, bool mirrored)
+{
     const fixed_t width = sprite_width[size_t(patch)];
     const fixed_t left = sprite_left_offset[size_t(patch)];
     const fixed_t top = sprite_top_offset[size_t(patch)];
@@ -426,19 +104,18 @@ void R_ProjectSprite(MapObject *thing)
     // view, and its ends must not wrap into it.
     const int64_t x1 = (int64_t(center_x_frac) + ((int64_t(tx) - offset) * xscale >> 16)) >> 16;
     if (x1 > view_width)
-        return;
+        return nullptr;
     const int64_t x2 = ((int64_t(center_x_frac) + ((int64_t(tx) - offset + width) * xscale >> 16)) >> 16) - 1;
     if (x2 < 0)
-        return;
+        return nullptr;
     const fixed_t s = fixed_t(uint32_t(xscale) << detail_shift);
     if (int64_t(z) > int64_t(view_z) + FixedDiv(center_y << 16, s))
-        return;
+        return nullptr;
     if (int64_t(z) + top < int64_t(view_z) - FixedDiv((view_height - center_y) << 16, s))
-        return;
+        return nullptr;
 
     VisSprite *vis = R_NewVisSprite();
-    vis->thing = thing;
-    vis->thing_flags = thing->flags;
+    vis->patch = patch;
     vis->scale = s;
     vis->gx = x;
     vis->gy = y;
@@ -457,43 +134,7 @@ void R_ProjectSprite(MapObject *thing)
     vis->x_step = step;
     if (vis->x1 > x1)
         vis->start_frac += fixed_t(int64_t(step) * (vis->x1 - x1));
-    vis->patch = patch;
-    vis->translation = nullptr;
-    vis->full_bright = (thing->frame & FRAME_FULL_BRIGHT) != 0;
-    vis->additive = 0;
-
-    if ((thing->flags & MF_SHADOW) && system_variables.vis_improved_fuzz != 2)
-        vis->colormap0 = vis->colormap1 = nullptr;
-    else if (fixed_colormap != nullptr)
-        vis->colormap0 = vis->colormap1 = fixed_colormap;
-    else if (vis->full_bright)
-        vis->colormap0 = vis->colormap1 = light_table;
-    else
-    {
-        const int32_t m = system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
-        int32_t index = (xscale / m) >> (light_scale_shift - detail_shift);
-        if (index >= light_scale_steps)
-            index = light_scale_steps - 1;
-        SpriteLight(vis, thing, index);
-    }
-    vis->brightmap = R_SpriteBrightmap(thing->sprite);
-
-    if (system_variables.vis_colored_blood && thing->target != nullptr &&
-        (thing->type == MT_BLOOD || (thing->state != nullptr && thing->state - states == 895)))
-    {
-        const int32_t t = thing->target->type;
-        if (game_mission != mission_zyber)
-        {
-            if (t == 15 || t == 17)
-                vis->translation = text_translations[39];
-            else if (t == 14)
-                vis->translation = text_translations[38];
-        }
-        else if (t == 20)
-            vis->translation = text_translations[39];
-    }
-    if (thing->flags & MF_TRANSLUCENT)
-        vis->additive = thing->frame & FRAME_FULL_BRIGHT;
+    return vis;
 }
 
 // ----------------------------------------------------------------------
@@ -549,6 +190,7 @@ struct PostCache
     int32_t source;
     fixed_t scale, step, texture_mid;
     int64_t top;
+    int32_t base_clip;
     int32_t count;  // -1 seen once, -2 too many posts, else posts recorded
     RecordedPost posts[kMaxRecordedPosts];
     // The column drawn last.
@@ -571,6 +213,8 @@ static void DrawClipped(int32_t x, int32_t first, int32_t last, const uint8_t *t
 {
     if (last > masked_floor_clip[x] - 1)
         last = masked_floor_clip[x] - 1;
+    if (post_base_clip != -1 && last > post_base_clip)
+        last = post_base_clip;
     if (first < masked_ceiling_clip[x] + 1)
         first = masked_ceiling_clip[x] + 1;
     if (first > last)
@@ -611,7 +255,7 @@ void R_DrawPostColumn(const uint8_t *column)
     PostCache &c = post_cache;
     column_state.texture_height = 0;
     const bool same_key = c.column == column && c.source == post_source && c.scale == post_scale && c.step == column_state.step &&
-                          c.texture_mid == mid && c.top == post_top;
+                          c.texture_mid == mid && c.top == post_top && c.base_clip == post_base_clip;
     bool recording = false;
     if (!same_key)
     {
@@ -621,6 +265,7 @@ void R_DrawPostColumn(const uint8_t *column)
         c.step = column_state.step;
         c.texture_mid = mid;
         c.top = post_top;
+        c.base_clip = post_base_clip;
         c.count = -1;
     }
     else if (c.count == -1)
@@ -643,6 +288,8 @@ void R_DrawPostColumn(const uint8_t *column)
                 int32_t first = c.posts[i].first, last = c.posts[i].last;
                 if (last > floor_here - 1)
                     last = floor_here - 1;
+                if (post_base_clip != -1 && last > post_base_clip)
+                    last = post_base_clip;
                 if (first < ceiling_here + 1)
                     first = ceiling_here + 1;
                 if (first > last)
@@ -702,85 +349,17 @@ void R_DrawPostColumn(const uint8_t *column)
 }
 
 // ----------------------------------------------------------------------
-// Drawing one sprite
+// Shadows
 // ----------------------------------------------------------------------
 
-const uint32_t *R_SpriteColumnLight(const VisSprite *sprite, const uint32_t *map, int32_t column)
-{
-    if (sprite->thing == nullptr || map == nullptr || fixed_colormap != nullptr || sprite->full_bright)
-        return map;
-    const fixed_t a = sprite->scale >> detail_shift;
-    if (a <= 0)
-        return map;
-    const fixed_t b = FixedDiv(FRACUNIT, a);
-    const fixed_t depth = FixedMul(b, projection_scale);
-    const fixed_t lateral = FixedMul(b, fixed_t(uint32_t(column) << 16) - center_x_frac);
-    const fixed_t px = view_x + FixedMul(view_cos, depth) + FixedMul(view_sin, lateral);
-    const fixed_t py = view_y + FixedMul(view_sin, depth) - FixedMul(view_cos, lateral);
-    const Sector *sector = R_SubsectorAtPoint(px, py)->sector;
-    if (sector == nullptr)
-        return map;
-    int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
-    level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
-    const int32_t m = system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
-    int32_t index = (a / m) >> (light_scale_shift - detail_shift);
-    if (index >= light_scale_steps)
-        index = light_scale_steps - 1;
-    const int32_t saved = sprite_color;
-    sprite_color = sector->color_index;
-    const uint32_t *row = R_SectorColormapRow(light_by_scale[size_t(level)][size_t(index)]);
-    sprite_color = saved;
-    return row;
-}
-
-static const uint8_t *PlayerTranslation(uint32_t flags)
-{
-    return player_translations + 256 * (((flags >> MF_TRANSSHIFT) & 3) - 1);
-}
-
-static ColumnDrawer ChooseDrawer(const VisSprite *vis)
-{
-    ColumnDrawState &s = column_state;
-    s.translation = nullptr;
-    const uint32_t flags = vis->thing_flags;
-    if (vis->colormap0 == nullptr)
-        return system_variables.vis_improved_fuzz == 3 ? gray_fuzz_column_drawer : fuzz_column_drawer;
-    if ((flags & MF_SHADOW) && system_variables.vis_improved_fuzz == 2)
-    {
-        if (flags & MF_TRANSLATION)
-        {
-            s.translation = PlayerTranslation(flags);
-            return ghost_translated_column_drawer;
-        }
-        return ghost_column_drawer;
-    }
-    if (flags & MF_TRANSLATION)
-    {
-        s.translation = PlayerTranslation(flags);
-        return translated_column_drawer;
-    }
-    if (vis->translation != nullptr)
-    {
-        s.translation = vis->translation;
-        return translated_column_drawer;
-    }
-    // A partly invisible weapon is translucent whatever the sprite switch says.
-    if (vis->thing == nullptr && (flags & MF_TRANSLUCENT))
-        return translucent_column_drawer;
-    if (system_variables.vis_translucency && (flags & MF_TRANSLUCENT))
-        return vis->additive && system_variables.vis_translucency == 1 ? additive_column_drawer
-                                                                       : translucent_column_drawer;
-    return column_drawer;
-}
-
-static const uint8_t *PatchColumn(const PatchHeader *p, fixed_t position)
+const uint8_t *R_SpritePatchColumn(const PatchHeader *p, fixed_t position)
 {
     if (position < 0 || (position >> FRACBITS) >= PatchWidth(p))
         I_Error("R_DrawSpriteRange: bad texturecolumn");
     return reinterpret_cast<const uint8_t *>(p) + PatchColumnOffset(p, position >> FRACBITS);
 }
 
-static void DrawShadow(const VisSprite *vis, const PatchHeader *p)
+void R_DrawSpriteShadow(const VisSprite *vis, const PatchHeader *p)
 {
     ColumnDrawState &s = column_state;
     const ColumnDrawer saved = column_drawer;
@@ -805,7 +384,7 @@ static void DrawShadow(const VisSprite *vis, const PatchHeader *p)
         if (!(int64_t(view_z) - 2 * FRACUNIT >= f && int64_t(vis->gz) - 8 * FRACUNIT <= f &&
               f <= int64_t(vis->gz) + 8 * FRACUNIT))
             continue;
-        const uint8_t *column = PatchColumn(p, position);
+        const uint8_t *column = R_SpritePatchColumn(p, position);
         const fixed_t mid = top + FixedDiv(f - view_z, 6553);
         s.x = x;
         s.texture_mid = mid;
@@ -816,46 +395,53 @@ static void DrawShadow(const VisSprite *vis, const PatchHeader *p)
     column_drawer = saved;
 }
 
-void R_DrawSpriteRange(VisSprite *vis)
+// ----------------------------------------------------------------------
+// The columns of one sprite
+// ----------------------------------------------------------------------
+
+const uint32_t *R_SpriteColumnLight(const VisSprite *sprite, const uint32_t *map, int32_t column)
 {
-    if (vis->patch < 0 || vis->patch >= sprite_lump_count || sprite_width[size_t(vis->patch)] <= 0 ||
-        vis->x1 > vis->x2)
-        return;
-    const PatchHeader *p =
-        static_cast<const PatchHeader *>(W_CachePictureNum(first_sprite_lump + vis->patch, PU_CACHE));
-    post_source = first_sprite_lump + vis->patch;
+    if (sprite->thing == nullptr || map == nullptr || fixed_colormap != nullptr || sprite->full_bright)
+        return map;
+    const fixed_t a = sprite->scale >> detail_shift;
+    if (a <= 0)
+        return map;
+    const fixed_t b = FixedDiv(FRACUNIT, a);
+    const fixed_t depth = FixedMul(b, projection_scale);
+    const fixed_t lateral = FixedMul(b, fixed_t(uint32_t(column) << 16) - center_x_frac);
+    const fixed_t px = view_x + FixedMul(view_cos, depth) + FixedMul(view_sin, lateral);
+    const fixed_t py = view_y + FixedMul(view_sin, depth) - FixedMul(view_cos, lateral);
+    const Sector *sector = R_SubsectorAtPoint(px, py)->sector;
+    if (sector == nullptr)
+        return map;
+    int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
+    level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
+    const int32_t index = R_SpriteLightStep(a, sprite);
+    const int32_t saved = sprite_color;
+    sprite_color = sector->color_index;
+    const uint32_t *row = R_SectorColormapRow(light_by_scale[size_t(level)][size_t(index)]);
+    sprite_color = saved;
+    return row;
+}
+
+void R_DrawSpriteColumns(const VisSprite *vis, const PatchHeader *p, fixed_t texture_mid, fixed_t top_position)
+{
     ColumnDrawState &s = column_state;
-    s.texture_height = 0;
-    s.colormap0 = vis->colormap0;
-    s.colormap1 = vis->colormap1;
-    s.brightmap = vis->brightmap != nullptr ? vis->brightmap : brightmap_none;
-    const ColumnDrawer drawer = ChooseDrawer(vis);
-    const uint8_t *translation = s.translation;
-
-    if (system_variables.vis_sprite_shadows && vis->thing != nullptr &&
-        (vis->thing_flags & (MF_SHOOTABLE | MF_CORPSE)) && !(vis->thing_flags & MF_SHADOW) &&
-        vis->scale > 0x3FFF && vis->colormap0 != nullptr)
-        DrawShadow(vis, p);
-
-    column_drawer = drawer;
-    s.translation = translation;
     s.colormap1 = vis->colormap1;
     s.brightmap = vis->brightmap != nullptr ? vis->brightmap : brightmap_none;
     s.step = (vis->x_step < 0 ? -vis->x_step : vis->x_step) >> detail_shift;
-    const fixed_t top_position = center_y_frac - FixedMul(vis->texture_mid, vis->scale);
     fixed_t position = vis->start_frac;
     for (int32_t x = vis->x1; x <= vis->x2; ++x, position += vis->x_step)
     {
-        const uint8_t *column = PatchColumn(p, position);
+        const uint8_t *column = R_SpritePatchColumn(p, position);
         s.colormap0 = system_variables.vis_sprite_light ? R_SpriteColumnLight(vis, vis->colormap0, x)
                                                         : vis->colormap0;
         s.x = x;
-        s.texture_mid = vis->texture_mid;
+        s.texture_mid = texture_mid;
         post_scale = vis->scale;
         post_top = top_position;
         R_DrawPostColumn(column);
     }
-    column_drawer = base_column_drawer;
 }
 
 // ----------------------------------------------------------------------

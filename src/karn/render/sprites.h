@@ -7,9 +7,11 @@
 
 #include "fixed_math.h"
 #include "karn/play/play_services.h"  // what play reads of this module
+#include "karn/render/planes.h"  // kMaxViewColumns
 
 struct MapObject;
 struct DrawSeg;
+struct Sector;
 
 struct SpriteFrame
 {
@@ -43,6 +45,10 @@ struct VisSprite
     MapObject *thing;
     int32_t additive;
     int32_t full_bright;  // the frame's full-bright bit was set
+    // The second game's: units of the feet hidden in a liquid floor, and a
+    // player's weapon (placed against the level view, not the look).
+    fixed_t feet_clip;
+    int32_t weapon;
 };
 
 constexpr int32_t kSpriteTnt1 = 138;
@@ -62,7 +68,7 @@ extern int32_t sprite_color;
 
 // One int per frame-buffer column, all -1: as a floor clip it hides a whole
 // column, as a ceiling clip it hides nothing.
-extern int32_t negative_one_array[];
+extern int32_t negative_one_array[kMaxViewColumns * 2];
 
 // The clips R_DrawPostColumn draws between (floor: first row covered below;
 // ceiling: last row covered above), the column's scale and its top position
@@ -74,7 +80,11 @@ extern int64_t post_top;
 // What the column data belongs to (a lump, or -1 - texture): a purged and
 // reloaded picture may come back where another one was.
 extern int32_t post_source;
+// The last row a post may reach (the second game's feet in liquids); -1 none.
+extern int32_t post_base_clip;
 
+// Each program's own: its sprite definitions, the projection of its map
+// objects and the drawing of one sprite.
 void R_InitSprites();
 // The lump of a sprite frame at rotation 0 and whether it is drawn mirrored
 // (the cast call's picture); -1 for a sprite or frame without one.
@@ -82,6 +92,13 @@ int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
 void R_InstallSpriteLump(int32_t lump, uint32_t frame, int32_t rotation_character, int32_t flipped);
 void R_ClearSprites();
 VisSprite *R_NewVisSprite();
+// A thing at map point (x, y) in front of the eye: its side distance and
+// projected scale; false when too near, too far or too far to the side.
+bool R_SpriteDepth(fixed_t x, fixed_t y, fixed_t *tx, fixed_t *xscale);
+// A new vissprite for patch `patch` (a sprite lump index) of a thing at
+// (x, y, z): its columns, scale, texture steps, heights and texture middle
+// row (the top less the eye); null when it lies outside the view.
+VisSprite *R_PlaceSprite(fixed_t x, fixed_t y, fixed_t z, fixed_t tx, fixed_t xscale, int32_t patch, bool mirrored);
 void R_ProjectSprite(MapObject *thing);
 void R_MergeSortSprites(VisSprite **refs, VisSprite **scratch, int32_t count);
 // The masked pass after the planes.
@@ -89,7 +106,26 @@ void R_DrawMasked();
 void R_DrawClippedSprite(VisSprite *sprite);
 void R_DrawSpriteRange(VisSprite *sprite);
 void R_DrawPostColumn(const uint8_t *column);
+// The light row of one column of a sprite from the sector under that column
+// (vis_sprite_light).
 const uint32_t *R_SpriteColumnLight(const VisSprite *sprite, const uint32_t *map, int32_t column);
+// Each program's own: the scale step of a sprite's light for its scale
+// (shifted right by the detail).
+int32_t R_SpriteLightStep(fixed_t scale, const VisSprite *sprite);
+// The light rows and colour of a sector for the things projected in it.
+void R_SetSpriteLightFromSector(const Sector *sector);
+// The column of a sprite patch at a texture position (16.16); fatal outside
+// the patch.
+struct PatchHeader;
+const uint8_t *R_SpritePatchColumn(const PatchHeader *patch, fixed_t position);
+// The sprite's shadow on the floor under it, a tenth of its height, through
+// the shadow drawer (the caller decides whether the sprite has one).
+void R_DrawSpriteShadow(const VisSprite *sprite, const PatchHeader *patch);
+// The sprite's columns x1 .. x2 through the current column drawer and the
+// column state's translation, its posts placed by the texture middle row and
+// the screen position of texture row 0 (16.16).
+void R_DrawSpriteColumns(const VisSprite *sprite, const PatchHeader *patch, fixed_t texture_mid,
+                         fixed_t top_position);
 // The repeat cache no longer copies from the column drawn last: a new frame
 // has drawn walls there since. The frame's sprite reset calls it.
 void R_ForgetLastPostColumn();

@@ -8,9 +8,11 @@
 #include <set>
 #include <string>
 
+#include "config/system_variables.h"
 #include "display/drawing.h"
 #include "display/window.h"
 #include "game_data_search.h"
+#include "karn/render/render_variant.h"
 #include "karn/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "w_wad/lump_directory.h"
@@ -20,7 +22,6 @@ uint32_t *back_screen = nullptr;
 static int32_t back_screen_size = 0;  // pixels, to notice a new geometry
 static std::set<std::string> warned_missing;
 
-constexpr int32_t kCommercialMode = 2;
 constexpr int32_t kFlatBytes = 4096;
 
 void R_FreeBackScreen()
@@ -64,12 +65,10 @@ void R_FillBackScreen()
         back_screen_size = W * H;
     }
 
-    const int32_t flat = FindPiece(game_mode == kCommercialMode ? "GRNROCK" : "FLOOR7_2");
-    static const char *const names[8] = {"brdr_t", "brdr_b", "brdr_l", "brdr_r",
-                                         "brdr_tl", "brdr_tr", "brdr_bl", "brdr_br"};
+    const int32_t flat = FindPiece(R_BorderFlatName(game_mode));
     int32_t piece[8];
     for (int32_t i = 0; i < 8; ++i)
-        piece[i] = FindPiece(names[i]);
+        piece[i] = FindPiece(kBorderPieceNames[i]);
 
     const int32_t m = H / 200 < 1 ? 1 : H / 200;
     if (flat >= 0)
@@ -81,30 +80,30 @@ void R_FillBackScreen()
         memset(texels, 0, sizeof(texels));
         memcpy(texels, data, size_t(length < kFlatBytes ? (length > 0 ? length : 0) : kFlatBytes));
         W_ReleaseLumpNum(flat);
-        const int32_t end_row = H - 32 * m;
+        const int32_t end_row = H - kStatusBarRows * m;
         V_FillFlat(0, end_row < 0 ? 0 : end_row, texels, back_screen);
     }
 
     uint32_t *const saved_target = DrawTarget;
     DrawTarget = back_screen;
-    const int32_t x0 = view_window_x / m - WidescreenDelta;
-    const int32_t y0 = view_window_y / m;
-    const int32_t w = scaled_view_width / m;
-    const int32_t h = view_height / m;
-    for (int32_t o = 0; o < w; o += 8)
+    const BorderFrame f =
+        R_BorderFrame(view_window_x, view_window_y, scaled_view_width, view_height, m, system_variables.dp_screen_size);
+    const int32_t d = WidescreenDelta;
+    const int32_t t = kBorderThickness;
+    for (int32_t x = f.left; x < f.right; x += kBorderTileStep)
     {
-        DrawPiece(piece[0], x0 + o, y0 - 8);
-        DrawPiece(piece[1], x0 + o, y0 + h);
+        DrawPiece(piece[0], x - d, f.top_pieces);
+        DrawPiece(piece[1], x - d, f.bottom);
     }
-    for (int32_t o = 0; o < h; o += 8)
+    for (int32_t y = f.top; y < f.bottom; y += kBorderTileStep)
     {
-        DrawPiece(piece[2], x0 - 8, y0 + o);
-        DrawPiece(piece[3], x0 + w, y0 + o);
+        DrawPiece(piece[2], f.left - d - t, y);
+        DrawPiece(piece[3], f.right - d, y);
     }
-    DrawPiece(piece[4], x0 - 8, y0 - 8);
-    DrawPiece(piece[5], x0 + w, y0 - 8);
-    DrawPiece(piece[6], x0 - 8, y0 + h);
-    DrawPiece(piece[7], x0 + w, y0 + h);
+    DrawPiece(piece[4], f.left - d - t, f.top_pieces);
+    DrawPiece(piece[5], f.right - d, f.top_pieces);
+    DrawPiece(piece[6], f.left - d - t, f.bottom);
+    DrawPiece(piece[7], f.right - d, f.bottom);
     DrawTarget = FrameBuffer != nullptr ? FrameBuffer : saved_target;
 }
 

@@ -14,6 +14,7 @@
 #include "display/window.h"
 #include "karn/play/random.h"
 #include "karn/render/light_tables.h"
+#include "karn/render/render_variant.h"
 #include "system.h"
 
 uint32_t *wipe_start_screen = nullptr;
@@ -40,11 +41,12 @@ void wipe_ReserveBuffers()
     {
         wipe_start_screen = static_cast<uint32_t *>(I_Realloc(wipe_start_screen, area * 4));
         wipe_end_screen = static_cast<uint32_t *>(I_Realloc(wipe_end_screen, area * 4));
-        work = static_cast<uint32_t *>(I_Realloc(work, area * 4));
+        if (kWipesMeltAndDissolve)
+            work = static_cast<uint32_t *>(I_Realloc(work, area * 4));
         screen_capacity = area;
     }
     const size_t width = size_t(ScreenWidth > 0 ? ScreenWidth : 1);
-    if (previous_capacity < width)
+    if (kWipesMeltAndDissolve && previous_capacity < width)
     {
         wipe_melt_previous = static_cast<int32_t *>(I_Realloc(wipe_melt_previous, width * 4));
         previous_capacity = width;

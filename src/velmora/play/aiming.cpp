@@ -16,7 +16,6 @@
 #include "velmora/play/line_activation.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
-#include "velmora/play/player_body.h"
 #include "velmora/play/sight.h"
 
 MapObject *shoot_thing;
@@ -133,7 +132,7 @@ bool PTR_AimAtThing(Intercept *in)
         // A monster just killed in the sights ends its notice.
         if (aim_record && thing->health <= 0 && IsFirstDeathState(thing))
         {
-            P_SetCounterNoticeTics(0);
+            players[console_player].counter_notice_tics = 0;
             return false;
         }
         return true;
@@ -152,7 +151,13 @@ bool PTR_AimAtThing(Intercept *in)
     aim_slope = (high + low) / 2;
     aim_target = thing;
     if (aim_record && thing->tics > 0 && thing->type != TYPE_PLAYER)
-        P_SetCounterNotice(P_CounterNoticeName(thing->type), thing->health, thing->info->spawn_health, 35);
+    {
+        Player *console = &players[console_player];
+        console->counter_notice = P_CounterNoticeName(thing->type);
+        console->counter_notice_values[0] = thing->health;
+        console->counter_notice_values[1] = thing->info->spawn_health;
+        console->counter_notice_tics = 35;
+    }
     return false;
 }
 

@@ -306,13 +306,6 @@ void P_MissileHitLines(MapObject *missile)
         P_ActivateShotLine(missile->target, special_lines[i]);
 }
 
-static int32_t TerrainOfFlat(int32_t flat)
-{
-    if (flat_terrain_types == nullptr || flat < 0 || flat >= flat_terrain_count)
-        return TERRAIN_SOLID;
-    return flat_terrain_types[flat];
-}
-
 bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
 {
     collision.float_ok = false;
@@ -370,7 +363,7 @@ bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
     thing->y = y;
     P_LinkThing(thing);
 
-    if ((thing->flags2 & MF2_FOOTCLIPS) && TerrainOfFlat(thing->subsector->sector->floor_pic) != TERRAIN_SOLID)
+    if ((thing->flags2 & MF2_FOOTCLIPS) && P_FlatTerrain(thing->subsector->sector->floor_pic) != TERRAIN_SOLID)
         thing->flags2 |= MF2_FEETCLIPPED;
     else
         thing->flags2 &= ~MF2_FEETCLIPPED;

@@ -6,7 +6,11 @@
 
 #include <cstring>
 
+#include "config/system_variables.h"
 #include "karn/play/plane_movement.h"
+#include "patch/patch_strings.h"
+#include "velmora/play/map_object.h"
+#include "velmora/play/player.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 #include "zone.h"
@@ -179,4 +183,102 @@ int32_t EV_StartDoor(Line *line, int32_t kind, fixed_t speed)
             break;
         }
     });
+}
+
+/* -------------------------------------------------------------------------
+ * Doors opened by use
+ * ------------------------------------------------------------------------- */
+
+namespace {
+
+struct DoorLock
+{
+    int16_t special;
+    int32_t key;
+    const char *message;
+};
+constexpr DoorLock door_locks[] = {
+    {26, key_blue, "YOU NEED A BLUE KEY TO OPEN THIS DOOR"},
+    {32, key_blue, "YOU NEED A BLUE KEY TO OPEN THIS DOOR"},
+    {27, key_yellow, "YOU NEED A YELLOW KEY TO OPEN THIS DOOR"},
+    {34, key_yellow, "YOU NEED A YELLOW KEY TO OPEN THIS DOOR"},
+    {28, key_green, "YOU NEED A GREEN KEY TO OPEN THIS DOOR"},
+    {33, key_green, "YOU NEED A GREEN KEY TO OPEN THIS DOOR"},
+};
+
+// Whether the thing may open the line's door; a player without the key is
+// told so.
+bool MayOpen(const Line *line, MapObject *thing)
+{
+    for (const DoorLock &lock : door_locks)
+    {
+        if (lock.special != line->special)
+            continue;
+        Player *player = thing->player;
+        if (player == nullptr)
+            return false;
+        if (player->keys[lock.key])
+            return true;
+        if (system_variables.msg_show && !message_lock)
+        {
+            player->message = DEH_LookupString(lock.message);
+            player->message_tics = 140;
+            player->message_extra = 0;
+        }
+        S_StartObjectSound(nullptr, sfx_plroof);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void EV_VerticalDoor(Line *line, MapObject *thing)
+{
+    if (!MayOpen(line, thing))
+        return;
+    // A one-sided line has no door behind it.
+    if (line->side_num[1] == NO_SIDE)
+        return;
+    Sector *sector = sides[line->side_num[1]].sector;
+    sector->sound_origin.z = sector->ceiling_height;
+    const int32_t special = line->special;
+    const bool reusable = special == 1 || (special >= 26 && special <= 28);
+    if (sector->special_data != nullptr && reusable)
+    {
+        // Only a door's record can be turned; another mover keeps its way.
+        Thinker *mover = static_cast<Thinker *>(sector->special_data);
+        if (mover->function != P_DoorThinker)
+            return;
+        DoorMover *door = reinterpret_cast<DoorMover *>(mover);
+        if (door->direction == -1)
+            door->direction = 1;
+        else if (thing->player == nullptr)
+            return;
+        else
+            door->direction = -1;
+        DoorSound(door, sfx_dormov);
+        return;
+    }
+
+    S_StartObjectSound(&sector->sound_origin, sfx_doropn);
+    DoorMover *door = static_cast<DoorMover *>(Z_Malloc(sizeof(DoorMover), PU_LEVSPEC, nullptr));
+    memset(door, 0, sizeof(*door));
+    P_AddThinker(&door->thinker);
+    sector->special_data = door;
+    door->thinker.function = P_DoorThinker;
+    door->sector = sector;
+    door->direction = 1;
+    door->speed = VDOORSPEED;
+    door->top_wait = VDOORWAIT;
+    door->top_height = OpenHeight(sector);
+    if (reusable)
+    {
+        door->type = DOOR_NORMAL;
+    }
+    else
+    {
+        door->type = DOOR_OPEN;
+        line->special = 0;
+    }
 }

@@ -8,6 +8,8 @@
 #include "karn/play/level_data.h"
 #include "karn/play/thinker.h"
 
+struct MapObject;
+
 // Door kinds, stored in saved games.
 enum VelmoraDoorKind : int32_t
 {
@@ -38,3 +40,6 @@ void P_DoorThinker(Thinker *thinker);
 // Starts a door of the kind (0 to 3) at the speed in every tagged sector
 // without a mover; whether one started.
 int32_t EV_StartDoor(Line *line, int32_t kind, fixed_t speed);
+// The door on the line's back side, opened (or closed again) by the thing
+// that used the line; the locked doors want their key.
+void EV_VerticalDoor(Line *line, MapObject *thing);

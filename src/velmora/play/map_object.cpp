@@ -7,19 +7,13 @@
 
 #include "karn/play/block_links.h"
 #include "karn/play/random.h"
+#include "velmora/play/map_utilities.h"
 #include "velmora/play/play_services.h"
 #include "zone.h"
 
 int32_t P_CosmeticBit()
 {
     return static_cast<int32_t>((M_StepEffectSeed() >> 17) & 1);
-}
-
-static int32_t TerrainOfFlat(int32_t flat)
-{
-    if (flat_terrain_types == nullptr || flat < 0 || flat >= flat_terrain_count)
-        return TERRAIN_SOLID;
-    return flat_terrain_types[flat];
 }
 
 // A state number read from a patch file may lie past the table: it stands
@@ -94,7 +88,7 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type, bool cosme
     else
         mo->z = z;
 
-    if ((mo->flags2 & MF2_FOOTCLIPS) && TerrainOfFlat(sector->floor_pic) != TERRAIN_SOLID)
+    if ((mo->flags2 & MF2_FOOTCLIPS) && P_FlatTerrain(sector->floor_pic) != TERRAIN_SOLID)
         mo->flags2 |= MF2_FEETCLIPPED;
     else
         mo->flags2 &= ~MF2_FEETCLIPPED;

@@ -96,28 +96,8 @@ bool PIT_AddLineIntercepts(Line *line)
 
 bool PIT_AddThingIntercepts(MapObject *thing)
 {
-    // The diagonal of the thing's box that crosses the trace most squarely.
-    fixed_t x1, y1, x2, y2;
-    if ((trace.dx ^ trace.dy) > 0)
-    {
-        x1 = thing->x - thing->radius;
-        y1 = thing->y + thing->radius;
-        x2 = thing->x + thing->radius;
-        y2 = thing->y - thing->radius;
-    }
-    else
-    {
-        x1 = thing->x - thing->radius;
-        y1 = thing->y - thing->radius;
-        x2 = thing->x + thing->radius;
-        y2 = thing->y + thing->radius;
-    }
-    if (P_PointOnDivlineSide(x1, y1, &trace) == P_PointOnDivlineSide(x2, y2, &trace))
-        return true;
-
-    const DivLine dl = {x1, y1, x2 - x1, y2 - y1};
-    const fixed_t fraction = P_InterceptVector(&trace, &dl);
-    if (fraction < 0)
+    fixed_t fraction;
+    if (!P_TraceCrossesThingBox(&trace, thing->x, thing->y, thing->radius, &fraction))
         return true;
     P_AddIntercept(fraction, nullptr, thing);
     return true;
@@ -179,4 +159,11 @@ bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags, I
     if (!gathered)
         return false;
     return TraverseIntercepts(function);
+}
+
+int32_t P_FlatTerrain(int32_t flat)
+{
+    if (flat_terrain_types == nullptr || flat < 0 || flat >= flat_terrain_count)
+        return TERRAIN_SOLID;
+    return flat_terrain_types[flat];
 }

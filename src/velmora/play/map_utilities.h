@@ -43,6 +43,9 @@ extern size_t intercept_count;
 void P_ClearIntercepts();
 void P_AddIntercept(fixed_t fraction, Line *line, MapObject *thing);
 
+// The terrain (TERRAIN_*) of a flat; flats past the table are solid.
+int32_t P_FlatTerrain(int32_t flat);
+
 // Sets opening_top, opening_bottom, opening_range and lower_floor
 // (line_geometry.h); a line without a back side gives range 0 alone.
 void P_ComputeLineOpening(const Line *line);

@@ -4,9 +4,9 @@
 #include "velmora/play/mobj_motion.h"
 
 #include "karn/play/play_maths.h"
-#include "karn/play/play_services.h"
 #include "karn/play/random.h"
 #include "velmora/play/collision.h"
+#include "velmora/play/map_utilities.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 
@@ -44,13 +44,6 @@ static bool Removed(const MapObject *mo)
     return P_ThinkerIsRemoved(&mo->thinker);
 }
 
-static int32_t TerrainOfFlat(int32_t flat)
-{
-    if (flat < 0 || flat >= flat_terrain_count || flat_terrain_types == nullptr)
-        return TERRAIN_SOLID;
-    return flat_terrain_types[flat];
-}
-
 static Sector *SectorOf(const MapObject *mo)
 {
     return mo->subsector->sector;
@@ -82,7 +75,7 @@ int32_t P_FloorSplash(MapObject *mo)
     const Sector *sector = SectorOf(mo);
     if (mo->floor_z != sector->floor_height)
         return TERRAIN_SOLID;
-    const int32_t terrain = TerrainOfFlat(sector->floor_pic);
+    const int32_t terrain = P_FlatTerrain(sector->floor_pic);
     switch (terrain)
     {
     case TERRAIN_WATER: {

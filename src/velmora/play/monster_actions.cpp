@@ -9,12 +9,12 @@
 #include "velmora/play/collision.h"
 #include "velmora/play/damage.h"
 #include "velmora/play/floors.h"
-#include "velmora/play/missiles.h"
 #include "velmora/play/mobj_motion.h"
 #include "velmora/play/monster_core.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
+#include "velmora/play/spawning.h"
 
 MapObject *body_queue[BODY_QUEUE_SIZE];
 int32_t body_queue_count;
@@ -214,11 +214,11 @@ void P_SorcererTeleport(MapObject *actor)
         return;
     // Every spot near: the search would never end; the boss stays.
     int32_t i = P_NextRandom();
-    const BossSpot *spot = nullptr;
+    const SpotXYAngle *spot = nullptr;
     for (int32_t tries = 0; tries < boss_spot_count; ++tries)
     {
         ++i;
-        const BossSpot *candidate = &boss_spots[i % boss_spot_count];
+        const SpotXYAngle *candidate = &boss_spots[i % boss_spot_count];
         if (P_ApproxDistance(actor->x - candidate->x, actor->y - candidate->y) >= 128 * U)
         {
             spot = candidate;
@@ -341,7 +341,7 @@ void A_IceBallShatter(MapObject *actor, Player *, PlayerSprite *)
         shard->momentum_x = FixedMul(shard->info->speed, Cosine(angle));
         shard->momentum_y = FixedMul(shard->info->speed, Sine(angle));
         shard->momentum_z = -39321;
-        P_CheckMissileSpawn(shard);
+        P_CheckMissileSpawn(shard, 1);
     }
 }
 
@@ -365,7 +365,7 @@ void A_FloorFireSpread(MapObject *actor, Player *, PlayerSprite *)
     mo->target = actor->target;
     // One fraction: enough for its move to be tested against lines and things.
     mo->momentum_x = 1;
-    P_CheckMissileSpawn(mo);
+    P_CheckMissileSpawn(mo, 1);
 }
 
 void A_Sorcerer2Sparks(MapObject *actor, Player *, PlayerSprite *)
@@ -391,7 +391,7 @@ void A_SummonDisciple(MapObject *actor, Player *, PlayerSprite *)
     P_SetMobjState(actor, actor->info->death_state);
     actor->flags &= ~MF_MISSILE;
     Sound(P_SpawnMobj(actor->x, actor->y, actor->z, T_TELEPORT_FOG, false), sfx_telept);
-    --level_kill_count;
+    --killed_monsters;
 }
 
 void A_Explode(MapObject *actor, Player *, PlayerSprite *)
@@ -891,7 +891,7 @@ void A_IronLichAttack(MapObject *actor, Player *, PlayerSprite *)
             fire->momentum_z = base->momentum_z;
             fire->damage = 0;
             fire->health = (i + 1) * 2;
-            P_CheckMissileSpawn(fire);
+            P_CheckMissileSpawn(fire, 1);
         }
         return;
     }
@@ -970,7 +970,7 @@ void A_SorcererRise(MapObject *actor, Player *, PlayerSprite *)
     mo->angle = actor->angle;
     mo->target = actor->target;
     // The first form's death was counted; the boss is not dead yet.
-    --level_kill_count;
+    --killed_monsters;
 }
 
 void A_Sorcerer2Decide(MapObject *actor, Player *, PlayerSprite *)
@@ -1243,7 +1243,7 @@ void A_VolcanoBlast(MapObject *actor, Player *, PlayerSprite *)
         ball->momentum_y = Sine(angle);
         ball->momentum_z = 5 * U / 2 + P_NextRandom() * (1 << 10);
         Sound(ball, sfx_volsht);
-        P_CheckMissileSpawn(ball);
+        P_CheckMissileSpawn(ball, 1);
     }
 }
 
@@ -1265,6 +1265,6 @@ void A_VolcanoBallImpact(MapObject *actor, Player *, PlayerSprite *)
         shard->momentum_x = FixedMul(45875, Cosine(angle));
         shard->momentum_y = FixedMul(45875, Sine(angle));
         shard->momentum_z = U + P_NextRandom() * (1 << 9);
-        P_CheckMissileSpawn(shard);
+        P_CheckMissileSpawn(shard, 1);
     }
 }

@@ -14,15 +14,6 @@
 #include "velmora/play/sound_table.h"
 #include "zone.h"
 
-// Slots are filled in index order; a slot is null or holds a platform whose
-// thinker is still in the thinker list.
-PlatMover *active_plats[MAXPLATS];
-
-void P_ClearActivePlats()
-{
-    memset(active_plats, 0, sizeof(active_plats));
-}
-
 /* -------------------------------------------------------------------------
  * The thinker
  * ------------------------------------------------------------------------- */
@@ -106,21 +97,10 @@ void P_PlatThinker(Thinker *thinker)
  * Starting and stopping
  * ------------------------------------------------------------------------- */
 
-// Stopped platforms of the tag run again the way they went.
-static void ActivateInStasis(int32_t tag)
-{
-    for (PlatMover *plat : active_plats)
-        if (plat != nullptr && plat->tag == tag && plat->status == PLAT_IN_STASIS)
-        {
-            plat->status = plat->old_status;
-            plat->thinker.function = P_PlatThinker;
-        }
-}
-
 int32_t EV_StartPlatform(Line *line, int32_t kind, int32_t amount)
 {
     if (kind == PLAT_PERPETUAL_RAISE)
-        ActivateInStasis(line->tag);
+        P_ActivateInStasisPlats(line->tag);
 
     return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
         // Cleared, so the fields a kind does not set are 0 in saved games.
@@ -185,35 +165,5 @@ int32_t EV_StartPlatform(Line *line, int32_t kind, int32_t amount)
 
 void EV_StopPlatforms(Line *line)
 {
-    for (PlatMover *plat : active_plats)
-        if (plat != nullptr && plat->status != PLAT_IN_STASIS && plat->tag == line->tag)
-        {
-            plat->old_status = plat->status;
-            plat->status = PLAT_IN_STASIS;
-            plat->thinker.function = nullptr;
-        }
-}
-
-void P_AddActivePlat(PlatMover *plat)
-{
-    for (PlatMover *&slot : active_plats)
-        if (slot == nullptr)
-        {
-            slot = plat;
-            return;
-        }
-    I_Error("P_AddActivePlat: no more plats!");
-}
-
-void P_RemoveActivePlat(PlatMover *plat)
-{
-    for (PlatMover *&slot : active_plats)
-        if (slot == plat)
-        {
-            plat->sector->special_data = nullptr;
-            P_RemoveThinker(&plat->thinker);
-            slot = nullptr;
-            return;
-        }
-    I_Error("P_RemoveActivePlat: can't find plat!");
+    P_StopTaggedPlats(line->tag);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/tic_buttons.h"
 
 struct MapObject;
 struct MobjState;
@@ -39,15 +40,6 @@ static_assert(offsetof(TicCommand, look_fly) == 10);
 static_assert(offsetof(TicCommand, artifact) == 11);
 static_assert(offsetof(TicCommand, look_delta) == 12);
 static_assert(offsetof(TicCommand, fine_look_delta) == 16);
-
-// Bits of buttons. With BT_SPECIAL set the byte is a special event and
-// carries no other buttons.
-constexpr uint8_t BT_ATTACK = 1;
-constexpr uint8_t BT_USE = 2;
-constexpr uint8_t BT_CHANGE = 4;
-constexpr uint8_t BT_WEAPONMASK = 0x38;
-constexpr int BT_WEAPONSHIFT = 3;
-constexpr uint8_t BT_SPECIAL = 0x80;
 
 constexpr int MAXPLAYERS = 4;
 
@@ -227,3 +219,52 @@ struct Player
 // Held by the game flow: the four records and which slots are in the game.
 extern Player players[MAXPLAYERS];
 extern int32_t player_in_game[MAXPLAYERS];
+
+// ----------------------------------------------------------------------
+// The player think
+// ----------------------------------------------------------------------
+
+constexpr fixed_t DEADVIEWHEIGHT = 6 * FRACUNIT;
+constexpr fixed_t MAXBOB = 16 * FRACUNIT;
+constexpr int32_t LOOK_HIGHEST = 90;
+constexpr int32_t LOOK_LOWEST = -110;
+constexpr int32_t FINE_LOOK_HIGHEST = 720;
+constexpr int32_t FINE_LOOK_LOWEST = -880;
+// Tics a chicken waits before it tries again to turn back when there was
+// no room.
+constexpr int32_t MORPH_RETRY_TICS = 70;
+
+// Shared by all players and set by each think before it is read: the body
+// stood on the floor or on a thing at the last movement or death think.
+extern int32_t player_grounded;
+// The breathing offset of the view height (-1408 to 1408) and its
+// direction (1 rising).
+extern int32_t breathing_offset;
+extern int32_t breathing_rising;
+// The console player's torch flicker: the colour map it heads for (0 none)
+// and its step (-1, 0 or 1).
+extern int32_t torch_flicker_target;
+extern int32_t torch_flicker_step;
+// Where sounds are heard while spectator mode is on: the eyes of the last
+// player thought while it was off.
+struct SpectatorListener
+{
+    fixed_t x, y, z;
+    uint32_t angle;
+};
+extern SpectatorListener spectator_listener;
+
+// The per-tic think of one player (the play tic calls it for every player
+// in the game before the thinker list runs).
+void P_PlayerThink(Player *player);
+// Adds thrust to the body's momentum (a quarter of it on ice, unless flying
+// above the floor).
+void P_PushPlayer(Player *player, uint32_t angle, fixed_t amount);
+// bob, weapon_bob, view_height and view_z.
+void P_UpdateViewHeight(Player *player);
+// Turning, thrust, look and flight from the tic command.
+void P_MovePlayerFromCommand(Player *player);
+void P_DeadPlayerThink(Player *player);
+// 1 when the chicken turned back into the player, 0 when there was no room
+// (the player stays a chicken for another 70 tics).
+int32_t P_UndoPlayerMorph(Player *player);

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "sound/sound_modules.h"
+
 enum SoundNumber : int32_t
 {
 #define SOUND(name) sfx_##name,
@@ -13,3 +15,8 @@ enum SoundNumber : int32_t
 };
 static_assert(NUMSFX == 142);
 static_assert(sfx_doropn == 98 && sfx_stnmov == 105, "the movers' sounds sit where patches expect them");
+
+// The rows of the sound table: each row's lump name is its sound's name.
+// Patch files may rename a row and change its numbers; the sound control
+// keeps its use counts and lump numbers here.
+extern SfxInfo sound_table[NUMSFX];

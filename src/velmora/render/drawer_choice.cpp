@@ -11,6 +11,8 @@ ColumnDrawer translucent_column_drawer = R_DrawTranslucentColumn;
 ColumnDrawer translucent_translated_column_drawer = R_DrawTranslucentTranslatedColumn;
 ColumnDrawer additive_column_drawer = R_DrawAdditiveColumn;
 ColumnDrawer blend_column_drawer = R_DrawBlendColumn;
+ColumnDrawer translated_column_drawer = R_DrawTranslatedColumn;
+ColumnDrawer shadow_column_drawer = R_DrawShadowColumn;
 
 void R_ChooseDrawers(bool low)
 {
@@ -21,4 +23,6 @@ void R_ChooseDrawers(bool low)
         low ? R_DrawTranslucentTranslatedColumnLow : R_DrawTranslucentTranslatedColumn;
     additive_column_drawer = low ? R_DrawAdditiveColumnLow : R_DrawAdditiveColumn;
     blend_column_drawer = low ? R_DrawBlendColumnLow : R_DrawBlendColumn;
+    translated_column_drawer = low ? R_DrawTranslatedColumnLow : R_DrawTranslatedColumn;
+    shadow_column_drawer = low ? R_DrawShadowColumnLow : R_DrawShadowColumn;
 }

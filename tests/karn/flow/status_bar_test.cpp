@@ -89,8 +89,9 @@ void FixturePlayer()
     system_variables.st_blinking_keys = 0;
 }
 
-// The classic bar's items at the coordinates of the bar's layout, health h.
-void ExpectedClassic(int r, bool with_stbar, int health)
+// The classic bar's items at the coordinates of the bar's layout, health h,
+// armour and cells as given.
+void ExpectedClassic(int r, bool with_stbar, int health, int armor = 50, int cells = 0)
 {
     V_FillFlat(168 * r, 200 * r, static_cast<const uint8_t *>(W_CacheLumpNum(W_GetNumForName("FLOOR7_2"), PU_STATIC)),
                DrawTarget + 168 * r);
@@ -118,14 +119,15 @@ void ExpectedClassic(int r, bool with_stbar, int health)
     Draw(143, 168, "STFST11");
     Draw(239, 171, "STKEYS0");
     Draw(239, 191, "STKEYS5");
-    Draw(193, 171, "STTNUM5");
-    Draw(207, 171, "STTNUM0");
+    if (armor >= 10)
+        Draw(193, 171, Digit("STTNUM", armor / 10));
+    Draw(207, 171, Digit("STTNUM", armor % 10));
     Draw(221, 171, "STTPRCNT");
     // Counts: 50/200, 4/50, rockets 2/50, cells 0/300.
     const struct
     {
         int y, count, max;
-    } rows[4] = {{173, 50, 200}, {179, 4, 50}, {185, 2, 50}, {191, 0, 300}};
+    } rows[4] = {{173, 50, 200}, {179, 4, 50}, {185, 2, 50}, {191, cells, 300}};
     for (const auto &row : rows)
     {
         for (const auto &[value, x] : {std::pair{row.count, 280}, std::pair{row.max, 306}})
@@ -165,7 +167,7 @@ TEST(StatusBar, ClassicBarEqualsTheLayout)
     {
         int r;
         bool with_stbar;
-    } cases[] = {{1, true}, {2, true}, {1, false}, {2, false}};
+    } cases[] = {{1, true}, {2, true}, {1, false}, {2, false}, {6, true}, {4, false}};
     for (const Case &c : cases)
     {
         SCOPED_TRACE(testing::Message() << "r " << c.r << " stbar " << c.with_stbar);
@@ -185,10 +187,14 @@ TEST(StatusBar, ClassicBarEqualsTheLayout)
                       std::string first = Compare(got, want);
                       if (!first.empty())
                           return "first frame: " + first;
-                      // The next frame restores the regions and draws the new health.
+                      // The next frame restores the regions and draws the new
+                      // health, armour and cells, in regions from the bar's
+                      // left to its right.
                       players[0].health = 5;
+                      players[0].armor_points = 7;
+                      players[0].ammo[2] = 9;
                       Screen want2(c.r);
-                      ExpectedClassic(c.r, c.with_stbar, 5);
+                      ExpectedClassic(c.r, c.with_stbar, 5, 7, 9);
                       DrawTarget = CopySource = got.pixels.data();
                       ST_DrawStatusBar(false);
                       std::string second = Compare(got, want2);

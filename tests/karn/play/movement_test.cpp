@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -443,6 +445,172 @@ TEST(Movement, PositionChecksPassingTheLinesOverMatchTheWalkOverTheLump)
         const fixed_t wrapped[4] = {INT32_MIN + 5, INT32_MAX - 5, 300 * FRACUNIT, 310 * FRACUNIT};
         EXPECT_FALSE(P_BoxMissesEveryLine(wrapped));
     });
+}
+
+// A level of short lines crossing each other in a square of 400 units: one
+// in sixteen a one-sided wall, the rest two-sided between rooms of three
+// heights, three in four a door's; a box of 60 units meets a dozen special
+// lines at some places, enough for the old list's overrun.
+static fixture::LevelData CrossedLines()
+{
+    fixture::LevelData l;
+    l.sectors = {{0, 128, "FLOOR1", "FLOOR1", 160, 0, 0},
+                 {16, 104, "FLOOR1", "FLOOR1", 160, 0, 0},
+                 {-8, 80, "FLOOR1", "FLOOR1", 160, 0, 0}};
+    uint32_t state = 977;
+    const auto next = [&state](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return int32_t((state >> 16) % range);
+    };
+    for (int k = 0; k < 200; ++k)
+    {
+        const int16_t x = int16_t(next(400)), y = int16_t(next(400));
+        const int16_t x2 = int16_t(x + next(121) - 60), y2 = int16_t(y + next(121) - 60);
+        if (x2 == x && y2 == y)
+            continue;
+        const bool two_sided = next(16) != 0;
+        const uint32_t v = uint32_t(l.vertices.size());
+        l.vertices.push_back({x, y});
+        l.vertices.push_back({x2, y2});
+        const uint16_t line = uint16_t(l.lines.size());
+        const uint16_t front = uint16_t(l.sides.size());
+        l.sides.push_back({0, 0, "-", "-", two_sided ? "-" : "WALL", uint16_t(next(3))});
+        uint16_t back = 0xFFFF;
+        if (two_sided)
+        {
+            back = uint16_t(l.sides.size());
+            l.sides.push_back({0, 0, "-", "-", "-", uint16_t(next(3))});
+        }
+        l.lines.push_back(
+            {uint16_t(v), uint16_t(v + 1), uint16_t(two_sided ? 4 : 1), int16_t(next(4) != 0 ? 1 : 0), 0, front, back});
+        l.segs.push_back({v, v + 1, line, 0});
+    }
+    l.subsectors = {{uint32_t(l.segs.size()), 0}};
+    l.things = {{200, 200, 0, 1, 7}};
+    return l;
+}
+
+// A monster's step checks the lines before the things: it gives what the
+// check of the things first gives (the answer and the special lines in
+// order; when the answer is yes, also the heights, the blocking line and
+// the box, and the overrun's messages) for movers of three sizes at places
+// all over two levels, among solid things that block at some of them,
+// through the kept boxes and through the lump alone. Among the places are
+// those where a thing blocks a box whose lines hold special lines, and
+// those where a line blocks it as well.
+TEST(Movement, StepChecksOfTheLinesFirstMatchTheChecksOfTheThingsFirst)
+{
+    struct Outcome
+    {
+        bool fits;
+        std::vector<Line *> specials;
+        fixed_t floor_z = 0, ceiling_z = 0, drop_off_z = 0;
+        Line *ceiling_line = nullptr;
+        std::vector<fixed_t> box;
+        bool operator==(const Outcome &) const = default;
+    };
+    const auto outcome = [](bool fits) {
+        Outcome o;
+        o.fits = fits;
+        o.specials.assign(special_lines, special_lines + special_line_count);
+        if (fits)
+        {
+            o.floor_z = collision.floor_z;
+            o.ceiling_z = collision.ceiling_z;
+            o.drop_off_z = collision.drop_off_z;
+            o.ceiling_line = collision.ceiling_line;
+            o.box.assign(collision.box, collision.box + 4);
+        }
+        return o;
+    };
+    const fixture::LevelData levels[] = {CrossedLines(), fixture::ScatteredLines(8000)};
+    for (const fixture::LevelData &level : levels)
+    {
+        fixture::InFreshLevelProcess([&] {
+            fixture::LoadLevel(fixture::WithLevel("E1M1", level, fixture::NodeForm::None));
+            spechit_base = 0;
+            const int32_t extent = level.lines.size() > 100 ? 400 : 1240;
+            // Solid things of two sizes over the level, still.
+            std::vector<MapObject *> blockers;
+            for (int32_t i = 0; i < (extent == 400 ? 12 : 60); ++i)
+            {
+                const int32_t x = (i * 7919) % extent, y = (i * 104729) % extent;
+                blockers.push_back(motion::Spawn(i % 3 == 0 ? MT_BARREL : MT_IMP, x, y));
+            }
+            std::vector<std::pair<fixed_t, fixed_t>> places;
+            const fixed_t fractions[] = {0, 1, FRACUNIT - 1};
+            const int32_t step = extent / 60;
+            for (int32_t a = -20; a <= extent + 20; a += step)
+                for (int32_t b = -20; b <= extent + 20; b += 3 * step + 1)
+                    for (fixed_t f : fractions)
+                    {
+                        places.push_back({a * FRACUNIT + f, b * FRACUNIT + f});
+                        places.push_back({b * FRACUNIT - f, a * FRACUNIT - f});
+                    }
+            int things_block_specials = 0, things_and_lines_block = 0, lines_block = 0, pass = 0, overruns = 0;
+            const int32_t types[] = {MT_ZOMBIE, MT_DEMON, MT_SPIDER};
+            for (int32_t type : types)
+            {
+                MapObject *mo = motion::Spawn(type, -300, -300);
+                ASSERT_FALSE(mo->flags & (MF_SKULLFLY | MF_MISSILE | MF_PICKUP | MF_NOCLIP));
+                for (int pass_over_boxes = 0; pass_over_boxes < 2; ++pass_over_boxes)
+                {
+                    if (pass_over_boxes == 1)
+                        P_ForgetBlockLineBoxes();
+                    std::vector<Outcome> things_first, lines_alone;
+                    testing::internal::CaptureStderr();
+                    for (const auto &[x, y] : places)
+                        things_first.push_back(outcome(P_CheckPosition(mo, x, y)));
+                    const std::string things_first_messages = testing::internal::GetCapturedStderr();
+                    testing::internal::CaptureStderr();
+                    for (size_t i = 0; i < places.size(); ++i)
+                    {
+                        const int32_t count = valid_count;
+                        const Outcome o = outcome(P_CheckStepPosition(mo, places[i].first, places[i].second));
+                        EXPECT_EQ(valid_count, count + 1);
+                        EXPECT_TRUE(o == things_first[i])
+                            << type << " at " << places[i].first << ", " << places[i].second << ": "
+                            << things_first[i].fits << " " << things_first[i].specials.size() << " against "
+                            << o.fits << " " << o.specials.size();
+                    }
+                    EXPECT_EQ(testing::internal::GetCapturedStderr(), things_first_messages) << type;
+                    overruns += things_first_messages.find("SPECHITS overflow") != std::string::npos;
+                    // What the lines alone say, with the things out of the way.
+                    for (MapObject *b : blockers)
+                        b->flags &= ~MF_SOLID;
+                    testing::internal::CaptureStderr();
+                    for (const auto &[x, y] : places)
+                        lines_alone.push_back(outcome(P_CheckPosition(mo, x, y)));
+                    testing::internal::GetCapturedStderr();
+                    for (MapObject *b : blockers)
+                        b->flags |= MF_SOLID;
+                    for (size_t i = 0; i < places.size(); ++i)
+                    {
+                        bool things_block = false;
+                        for (const MapObject *b : blockers)
+                            things_block = things_block ||
+                                           (std::abs(b->x - places[i].first) < b->radius + mo->radius &&
+                                            std::abs(b->y - places[i].second) < b->radius + mo->radius);
+                        things_block_specials += things_block && !lines_alone[i].specials.empty();
+                        things_and_lines_block += things_block && !lines_alone[i].fits;
+                        lines_block += !lines_alone[i].fits;
+                        pass += things_first[i].fits;
+                    }
+                }
+                P_BuildBlockLineBoxes();
+                P_RemoveMobj(mo);
+            }
+            const int all = int(places.size()) * 6;
+            EXPECT_GT(things_block_specials, 20) << "things block boxes whose lines hold special lines";
+            EXPECT_GT(things_and_lines_block, 20) << "things and lines block the same boxes";
+            EXPECT_GT(lines_block, all / 10);
+            EXPECT_GT(pass, all / 10);
+            if (extent == 400)
+            {
+                EXPECT_GT(overruns, 0) << "the crossed lines overrun the old list";
+            }
+        });
+    }
 }
 
 // Moving a thing's links in one step leaves every list as unlinking it,

@@ -8,7 +8,9 @@
 
 #include "velmora/play/aiming.h"
 #include "velmora/play/collision.h"
+#include "velmora/play/doors.h"
 #include "velmora/play/mobj_fixture.h"
+#include "velmora/play/player.h"
 #include "velmora/play/standin_hooks.h"
 
 namespace {
@@ -248,24 +250,33 @@ TEST(VelmoraAiming, ARecordedAimFillsTheNotice)
             thing->state = &states[c.in_death_state ? 1132 : 1133];
         SetUpTrace(shooter, 0);
         aim_record = true;
+        Player *console = &players[console_player];
+        const Player saved = *console;
+        static const char untouched[] = "untouched";
+        console->counter_notice = untouched;
+        console->counter_notice_values[0] = console->counter_notice_values[1] = -1;
+        console->counter_notice_tics = 7;
         Intercept in = ThingAt(8192, thing);
         EXPECT_EQ(PTR_AimAtThing(&in), !c.stops);
-        ASSERT_EQ(calls.notices.size(), c.notice ? 1u : 0u);
         if (!c.notice)
-            continue;
-        EXPECT_EQ(calls.notices[0].countdown_only, c.countdown_only);
-        if (c.countdown_only)
         {
-            EXPECT_EQ(calls.notices[0].tics, 0);
+            EXPECT_EQ(console->counter_notice, untouched);
+            EXPECT_EQ(console->counter_notice_tics, 7);
+        }
+        else if (c.countdown_only)
+        {
+            EXPECT_EQ(console->counter_notice, untouched);
+            EXPECT_EQ(console->counter_notice_tics, 0);
             EXPECT_EQ(aim_target, nullptr);
         }
         else
         {
-            EXPECT_EQ(calls.notices[0].text, c.text);
-            EXPECT_EQ(calls.notices[0].health, 30);
-            EXPECT_EQ(calls.notices[0].max_health, c.type == 124 ? 80 : 100);
-            EXPECT_EQ(calls.notices[0].tics, 35);
+            EXPECT_STREQ(console->counter_notice, c.text);
+            EXPECT_EQ(console->counter_notice_values[0], 30);
+            EXPECT_EQ(console->counter_notice_values[1], c.type == 124 ? 80 : 100);
+            EXPECT_EQ(console->counter_notice_tics, 35);
         }
+        *console = saved;
     }
 }
 
@@ -341,14 +352,15 @@ TEST(VelmoraHitscan, AThingHitGetsThePuffBloodAndDamage)
         ASSERT_EQ(blood.size(), c.bleeds ? 1u : 0u);
         if (c.bleeds)
         {
-            // Draw 14 is below 192, 15 its spawn, (16, 17) and (18, 19).
+            // Draw 14 is below 192, 15 its spawn, (16, 17) and (18, 19);
+            // 20 is the hit's pain chance.
             EXPECT_EQ(blood[0]->x, 182 * U);
             EXPECT_EQ(blood[0]->z, 36 * U);
             EXPECT_EQ(blood[0]->target, thing);
             EXPECT_EQ(blood[0]->momentum_x, -512);
             EXPECT_EQ(blood[0]->momentum_y, -512);
             EXPECT_EQ(blood[0]->momentum_z, 2 * U);
-            EXPECT_EQ(play_random_index, 19);
+            EXPECT_EQ(play_random_index, 20);
         }
         if (c.damage != 0)
         {
@@ -478,9 +490,10 @@ TEST(VelmoraHitscan, PuffsOnWallsAndSkyWalls)
         play_random_index = 0;
         Intercept in = LineAt(4096, &lines[3]);
         EXPECT_FALSE(PTR_ShootLine(&in));
-        ASSERT_FALSE(calls.lines.empty());
-        EXPECT_EQ(calls.lines[0].what, "shot");
-        EXPECT_EQ(calls.lines[0].thing, shooter);
+        // The shot line acted: its door (kind 3, every sector of tag 0)
+        // opens the room, though the shooter is no player.
+        ASSERT_NE(sectors[0].special_data, nullptr);
+        EXPECT_EQ(static_cast<Thinker *>(sectors[0].special_data)->function, P_DoorThinker);
         const std::vector<MapObject *> puffs = OfType(kPuff);
         ASSERT_EQ(puffs.size(), c.puff ? 1u : 0u);
         if (c.puff)
@@ -618,17 +631,11 @@ TEST(VelmoraUse, TheUseTraceFindsOneSpecialLine)
         user->angle = 0;
         P_UseLines(user);
         EXPECT_EQ(use_line_user, user);
-        if (c.used < 0)
-        {
-            EXPECT_TRUE(calls.lines.empty());
-        }
-        else
-        {
-            ASSERT_EQ(calls.lines.size(), 1u);
-            EXPECT_EQ(calls.lines[0].what, "used");
-            EXPECT_EQ(calls.lines[0].thing, user);
-            EXPECT_EQ(calls.lines[0].line, &lines[c.used]);
-        }
+        // Special 1 opens the door behind the used line, which a monster
+        // may do: only that line's back sector moves.
+        const Sector *door = c.used < 0 ? nullptr : sides[lines[c.used].side_num[1]].sector;
+        for (int32_t s = 0; s < numsectors; ++s)
+            EXPECT_EQ(sectors[s].special_data != nullptr, &sectors[s] == door) << "sector " << s;
     }
 }
 
@@ -727,11 +734,12 @@ TEST(VelmoraSectorChange, CrushingHurtsOnEveryFourthTic)
             EXPECT_EQ(calls.damage[0].inflictor, nullptr);
             EXPECT_EQ(calls.damage[0].source, nullptr);
             EXPECT_EQ(calls.damage[0].damage, 10);
-            // Half the height up; the spawn's draw 1, then (2, 3), (4, 5).
+            // Half the height up; the spawn's draw 1, then (2, 3), (4, 5);
+            // 6 is the crush's pain chance.
             EXPECT_EQ(drops[0]->z, 28 * U);
             EXPECT_EQ(drops[0]->momentum_x, -4096);
             EXPECT_EQ(drops[0]->momentum_y, -4096);
-            EXPECT_EQ(play_random_index, 5);
+            EXPECT_EQ(play_random_index, 6);
         }
         // Without crushing nothing hurts, but it still does not fit.
         calls.damage.clear();

@@ -59,12 +59,15 @@ TEST(VelmoraBossActions, TheSorcerersAttackByHealth)
         actor->target = fixture::SpawnPlayerBody(0, 600 * U, 64 * U);
         world.AllDraws(0);
         RunAction(A_SorcererAttack, actor);
-        ASSERT_EQ(world.missiles.size(), c.missiles);
-        for (const auto &m : world.missiles)
-            EXPECT_EQ(m.type, 134);
+        const auto missiles = fixture::Missiles();
+        ASSERT_EQ(missiles.size(), c.missiles);
+        for (const MapObject *m : missiles)
+            EXPECT_EQ(m->type, 134);
         EXPECT_EQ(actor->state, &states[c.again ? 1000 : fixture::kSpawnRow]);
         EXPECT_EQ(actor->scratch1, c.scratch1_after);
-        EXPECT_EQ(world.DrawsMade(), 0);
+        // The attack draws nothing itself; each fireball's spawn draws its
+        // last look.
+        EXPECT_EQ(world.DrawsMade(), int32_t(c.missiles));
     }
 }
 
@@ -98,7 +101,7 @@ TEST(VelmoraBossActions, TheSorcererRisesIntoItsSecondForm)
     fixture::WriteMonsterType(135);
     actor->angle = ANG180;
     actor->target = fixture::SpawnPlayerBody(0, 600 * U, 64 * U);
-    level_kill_count = 5;
+    killed_monsters = 5;
     RunAction(A_SorcererRise, actor);
     EXPECT_FALSE(actor->flags & MF_SOLID);
     const auto second = OfType(135);
@@ -107,7 +110,7 @@ TEST(VelmoraBossActions, TheSorcererRisesIntoItsSecondForm)
     EXPECT_EQ(second[0]->angle, ANG180);
     EXPECT_EQ(second[0]->target, actor->target);
     EXPECT_EQ(second[0]->x, actor->x);
-    EXPECT_EQ(level_kill_count, 4);
+    EXPECT_EQ(killed_monsters, 4);
 }
 
 // ----------------------------------------------------------------------
@@ -138,7 +141,7 @@ TEST(VelmoraBossActions, TheSecondFormTeleportsByHealth)
         SCOPED_TRACE(c.what);
         fixture::MonsterWorld world;
         fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-        BossSpot spots[1] = {{800 * U, 64 * U, ANG90}};
+        SpotXYAngle spots[1] = {{800 * U, 64 * U, ANG90}};
         boss_spots = spots;
         boss_spot_count = 1;
         MapObject *actor = fixture::SpawnMonster(135);
@@ -162,7 +165,7 @@ TEST(VelmoraBossActions, TheTeleportGoesToASpotAtLeast128UnitsAway)
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
     // From (100, 64): spot 0 is 127 units away, spot 1 exactly 128, spot 2 far.
-    BossSpot spots[3] = {{227 * U, 64 * U, ANG45}, {228 * U, 64 * U, ANG90}, {900 * U, 64 * U, ANG180}};
+    SpotXYAngle spots[3] = {{227 * U, 64 * U, ANG45}, {228 * U, 64 * U, ANG90}, {900 * U, 64 * U, ANG180}};
     boss_spots = spots;
     boss_spot_count = 3;
     struct Case
@@ -224,17 +227,20 @@ TEST(VelmoraBossActions, TheSecondFormCastsMoreWhenHurt)
         RunAction(A_Sorcerer2Attack, actor);
         if (c.spells)
         {
-            ASSERT_EQ(world.missiles.size(), 2u);
-            EXPECT_EQ(world.missiles[0].type, 138);
-            EXPECT_EQ(world.missiles[0].angle, ANG45);
-            EXPECT_EQ(world.missiles[0].momentum_z, U / 2);
-            EXPECT_EQ(world.missiles[1].angle, ANG90 + ANG45);
+            const auto missiles = fixture::Missiles();
+            ASSERT_EQ(missiles.size(), 2u);
+            EXPECT_EQ(missiles[0]->type, 138);
+            EXPECT_EQ(missiles[0]->angle, ANG45);
+            EXPECT_EQ(missiles[0]->momentum_z, U / 2);
+            EXPECT_EQ(missiles[1]->angle, ANG90 + ANG45);
         }
         else
         {
-            ASSERT_EQ(world.missiles.size(), 1u);
-            EXPECT_EQ(world.missiles[0].type, 136);
-            EXPECT_EQ(world.missiles[0].kind, 0);
+            const auto missiles = fixture::Missiles();
+            ASSERT_EQ(missiles.size(), 1u);
+            EXPECT_EQ(missiles[0]->type, 136);
+            // Launched at the target due east, not along the boss's facing.
+            EXPECT_EQ(missiles[0]->angle, 0u);
         }
     }
 }
@@ -254,7 +260,7 @@ TEST(VelmoraBossActions, TheSpellSummonsADiscipleWhereOneFits)
         spell->momentum_x = 5 * U;
         if (blocked)
             Post(310 * U);
-        level_kill_count = 3;
+        killed_monsters = 3;
         RunAction(A_SummonDisciple, spell);
         const auto disciples = OfType(122);
         if (blocked)
@@ -262,7 +268,7 @@ TEST(VelmoraBossActions, TheSpellSummonsADiscipleWhereOneFits)
             EXPECT_TRUE(disciples.empty());
             EXPECT_EQ(spell->momentum_x, 5 * U);
             EXPECT_TRUE(spell->flags & MF_MISSILE);
-            EXPECT_EQ(level_kill_count, 3);
+            EXPECT_EQ(killed_monsters, 3);
             continue;
         }
         ASSERT_EQ(disciples.size(), 1u);
@@ -276,7 +282,7 @@ TEST(VelmoraBossActions, TheSpellSummonsADiscipleWhereOneFits)
         ASSERT_EQ(world.calls.sounds.size(), 1u);
         EXPECT_EQ(world.calls.sounds[0].origin, fogs[0]);
         EXPECT_EQ(world.calls.sounds[0].sound, 97);
-        EXPECT_EQ(level_kill_count, 2);
+        EXPECT_EQ(killed_monsters, 2);
     }
 }
 

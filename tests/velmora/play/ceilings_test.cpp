@@ -121,6 +121,7 @@ TEST_F(VelmoraCeilings, CrushAndRaiseSlowsWhileCrushingAndResumesAfterItsBottom)
 {
     LoadCeilingRooms();
     MapObject *thing = StandThing(1, 24 * U);
+    thing->health = 1 << 20;  // lives through both trips' crushing
     EV_StartCeiling(Trigger(5), CEILING_CRUSH_AND_RAISE);
     CeilingMover *ceiling = CeilingOf(1);
     Tics(24);

@@ -370,7 +370,8 @@ TEST(VelmoraCollision, MissilesHitThings)
         if (c.bleeds)
         {
             // Draw 42 is below 192; the splatter's spawn draws 43, then the
-            // pairs (44, 45) and (46, 47) give -1 each.
+            // pairs (44, 45) and (46, 47) give -1 each; 48 is the hit's pain
+            // chance.
             EXPECT_EQ((*blood)->x, 64 * U);
             EXPECT_EQ((*blood)->y, 64 * U);
             EXPECT_EQ((*blood)->z, 0);
@@ -378,7 +379,7 @@ TEST(VelmoraCollision, MissilesHitThings)
             EXPECT_EQ((*blood)->momentum_x, -512);
             EXPECT_EQ((*blood)->momentum_y, -512);
             EXPECT_EQ((*blood)->momentum_z, 2 * U);
-            EXPECT_EQ(play_random_index, 47);
+            EXPECT_EQ(play_random_index, 48);
         }
     }
 }
@@ -455,7 +456,8 @@ TEST(VelmoraCollision, ARipperHurtsEachThingOnceAndFliesOn)
     EXPECT_TRUE(P_CheckPosition(missile, 70 * U, 64 * U));
     EXPECT_EQ(special_line_count, 0);
     // Per thing nine draws: three pairs for the drop's place, its spawn, its
-    // tics, then the damage: draws 9, 18 and 27 give (AND 3) + 2 = 3, 4, 5.
+    // tics, then the damage, and the hit's pain chance after it: draws 9, 19
+    // and 29 give (AND 3) + 2 = 3, 5, 3.
     ASSERT_EQ(calls.damage.size(), 3u);
     std::vector<int32_t> amounts;
     for (const fixture::DamageCall &d : calls.damage)
@@ -467,7 +469,7 @@ TEST(VelmoraCollision, ARipperHurtsEachThingOnceAndFliesOn)
                                 [&](const fixture::DamageCall &o) { return o.target == d.target; }),
                   1);
     }
-    EXPECT_EQ(amounts, (std::vector<int32_t>{15, 20, 25}));
+    EXPECT_EQ(amounts, (std::vector<int32_t>{15, 25, 15}));
     ASSERT_EQ(calls.sounds.size(), 3u);
     for (const fixture::SoundCall &s : calls.sounds)
     {
@@ -582,7 +584,7 @@ enum class Started
     nothing,
     door,      // a door mover of the kind at the speed in room 1
     stairs,    // a floor mover in room 1 rising the step
-    teleport,  // the teleport, from the line's front side
+    teleport,  // the teleport to the destination in room 1
 };
 
 struct CrossCase
@@ -602,6 +604,7 @@ const CrossCase cross_cases[] = {
     {"a monster crossing a monster teleport", 125, false, Started::teleport, 0, 0, 0},
     {"a player passes a monster teleport and the line stays", 125, true, Started::nothing, 0, 0, 125},
     {"a monster crossing a repeatable teleport", 97, false, Started::teleport, 0, 0, 97},
+    {"a monster crossing a once-only teleport, which goes", 39, false, Started::teleport, 0, 0, 0},
     {"a repeatable door line stays", 86, true, Started::door, DOOR_OPEN, 2 * U, 86},
     {"a fast door", 100, true, Started::door, DOOR_NORMAL, 6 * U, 100},
     {"stairs of 16", 106, true, Started::stairs, 0, 16 * U, 0},
@@ -620,6 +623,10 @@ TEST(VelmoraCollision, WalkOverLines)
         WriteTypes();
         lines[0].special = c.special;
         lines[0].tag = 5;
+        // The destination of a teleport, in the tagged room.
+        fixture::WriteFixtureType(56, 1107);
+        mobjinfo[56].flags = int32_t(MF_NOBLOCKMAP | MF_NOSECTOR);
+        Spawn(56, 200 * U, 96 * U);
         MapObject *mo = Spawn(kMover, 120 * U, 64 * U);
         if (c.player)
             mo->player = SomePlayer();
@@ -650,18 +657,9 @@ TEST(VelmoraCollision, WalkOverLines)
             break;
         }
         }
-        if (c.started == Started::teleport)
-        {
-            ASSERT_EQ(calls.lines.size(), 1u);
-            EXPECT_EQ(calls.lines[0].what, "teleport");
-            EXPECT_EQ(calls.lines[0].line, &lines[0]);
-            EXPECT_EQ(calls.lines[0].side, 0);
-            EXPECT_EQ(calls.lines[0].thing, mo);
-        }
-        else
-        {
-            EXPECT_TRUE(calls.lines.empty());
-        }
+        // Teleported from the line's front side to the destination.
+        EXPECT_EQ(mo->x, c.started == Started::teleport ? 200 * U : 136 * U);
+        EXPECT_EQ(mo->y, c.started == Started::teleport ? 96 * U : 64 * U);
         EXPECT_EQ(lines[0].special, c.special_after);
     }
 }
@@ -677,7 +675,6 @@ TEST(VelmoraCollision, AMoveThatDoesNotCrossTriggersNothing)
     MapObject *mo = Spawn(kMover, 110 * U, 64 * U);
     mo->player = SomePlayer();
     ASSERT_TRUE(P_AttemptMove(mo, 120 * U, 64 * U));
-    EXPECT_TRUE(calls.lines.empty());
     EXPECT_EQ(sectors[1].special_data, nullptr);
     EXPECT_EQ(lines[0].special, 2);
 }
@@ -739,17 +736,11 @@ TEST(VelmoraCollision, APlayersMissileStoppedByASpecialWallShootsIt)
         EXPECT_FALSE(P_AttemptMove(missile, 120 * U, 64 * U));
         ASSERT_EQ(special_line_count, 1);
         EXPECT_EQ(special_lines[0], &lines[0]);
-        if (players)
-        {
-            ASSERT_EQ(calls.lines.size(), 1u);
-            EXPECT_EQ(calls.lines[0].what, "shot");
-            EXPECT_EQ(calls.lines[0].thing, shooter);
-            EXPECT_EQ(calls.lines[0].line, &lines[0]);
-        }
-        else
-        {
-            EXPECT_TRUE(calls.lines.empty());
-        }
+        // Shot by a player the line raises the floors of its tag (0: both
+        // rooms) and loses its special; a monster's shot leaves it be.
+        EXPECT_EQ(lines[0].special, players ? 0 : 24);
+        EXPECT_EQ(sectors[0].special_data != nullptr, players);
+        EXPECT_EQ(sectors[1].special_data != nullptr, players);
     }
 }
 

@@ -41,10 +41,9 @@ inline WadBuilder VelmoraWithLevel(const std::string &marker, const LevelData &l
     return b;
 }
 
-// Adds the archive, sets the command line and loads level E<episode>M<map>.
-inline void LoadVelmoraLevel(const WadBuilder &wad, int32_t episode = 1, int32_t map = 1,
-                             const std::vector<std::string> &args = {"merid-velmora"},
-                             bool replacement_episode_data = false)
+// Adds the archive (its lumps win over earlier ones), sets the command line
+// and builds the flat and texture tables the loader looks names up in.
+inline void AddVelmoraArchive(const WadBuilder &wad, const std::vector<std::string> &args = {"merid-velmora"})
 {
     EnsureZone();
     static TempDir *dir = new TempDir();
@@ -58,6 +57,14 @@ inline void LoadVelmoraLevel(const WadBuilder &wad, int32_t episode = 1, int32_t
     // program's renderer start-up builds them.
     R_InitFlats();
     R_InitTextures();
+}
+
+// Adds the archive, sets the command line and loads level E<episode>M<map>.
+inline void LoadVelmoraLevel(const WadBuilder &wad, int32_t episode = 1, int32_t map = 1,
+                             const std::vector<std::string> &args = {"merid-velmora"},
+                             bool replacement_episode_data = false)
+{
+    AddVelmoraArchive(wad, args);
     Z_FreeTags(PU_LEVEL, PU_LEVSPEC);
     P_LoadLevelMap(episode, map, replacement_episode_data);
 }

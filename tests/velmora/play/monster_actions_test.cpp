@@ -45,46 +45,50 @@ struct AttackCase
     int32_t damage;     // 0: no blow
     std::vector<int32_t> missiles;  // types launched, in order
     SoundList sounds;
+    // The action's own draws; one more for each missile: its spawn draws its
+    // last look (no target here has SHADOW, so no launch draws a spread);
+    // and one more for a blow: the target lives, and the damage draws its
+    // pain chance.
     int32_t draws_made;
 };
 
 const AttackCase attack_cases[] = {
     // Dice: ((draw AND 7) + 1) x n.
-    {"warrior close: dice(3)", A_WarriorAttack, 129, 40 * U, {2}, 9, {}, {{'a', 52}}, 1},
-    {"warrior far, draw 40: the green axe", A_WarriorAttack, 129, 400 * U, {40}, 0, {131}, {{'a', 23}}, 1},
-    {"warrior far, draw 39: the red axe", A_WarriorAttack, 129, 400 * U, {39}, 0, {132}, {{'a', 23}}, 1},
-    {"warrior ghost far: the red axe, no draw", A_WarriorAttack, 130, 400 * U, {255}, 0, {132}, {{'a', 23}}, 0},
-    {"gargoyle close: 5 + (draw AND 7)", A_GargoyleMeleeAttack, 124, 40 * U, {11}, 8, {}, {{'a', 23}}, 1},
+    {"warrior close: dice(3)", A_WarriorAttack, 129, 40 * U, {2}, 9, {}, {{'a', 52}}, 2},
+    {"warrior far, draw 40: the green axe", A_WarriorAttack, 129, 400 * U, {40}, 0, {131}, {{'a', 23}}, 2},
+    {"warrior far, draw 39: the red axe", A_WarriorAttack, 129, 400 * U, {39}, 0, {132}, {{'a', 23}}, 2},
+    {"warrior ghost far: the red axe, no draw", A_WarriorAttack, 130, 400 * U, {255}, 0, {132}, {{'a', 23}}, 1},
+    {"gargoyle close: 5 + (draw AND 7)", A_GargoyleMeleeAttack, 124, 40 * U, {11}, 8, {}, {{'a', 23}}, 2},
     {"gargoyle far: only the sound", A_GargoyleMeleeAttack, 124, 400 * U, {11}, 0, {}, {{'a', 23}}, 0},
-    {"fire gargoyle close", A_GargoyleFireAttack, 125, 40 * U, {9}, 6, {}, {{'a', 23}}, 1},
-    {"fire gargoyle far: a fireball", A_GargoyleFireAttack, 125, 400 * U, {9}, 0, {128}, {{'a', 23}}, 0},
-    {"golem close: dice(2), then its blow", A_GolemAttack, 102, 40 * U, {0}, 2, {}, {{'a', 23}, {'a', 30}}, 1},
+    {"fire gargoyle close", A_GargoyleFireAttack, 125, 40 * U, {9}, 6, {}, {{'a', 23}}, 2},
+    {"fire gargoyle far: a fireball", A_GargoyleFireAttack, 125, 400 * U, {9}, 0, {128}, {{'a', 23}}, 1},
+    {"golem close: dice(2), then its blow", A_GolemAttack, 102, 40 * U, {0}, 2, {}, {{'a', 23}, {'a', 30}}, 2},
     {"golem miss", A_GolemAttack, 102, 400 * U, {0}, 0, {}, {{'a', 23}, {'a', 29}}, 0},
-    {"nitrogolem close: dice(2)", A_NitrogolemAttack, 103, 40 * U, {7}, 16, {}, {}, 1},
-    {"nitrogolem far: a seeking skull", A_NitrogolemAttack, 103, 400 * U, {7}, 0, {107}, {}, 0},
-    {"weredragon close: dice(3)", A_WeredragonAttack, 108, 40 * U, {1}, 6, {}, {{'a', 23}}, 1},
-    {"weredragon far", A_WeredragonAttack, 108, 400 * U, {1}, 0, {109}, {{'a', 23}}, 0},
-    {"ophidian's first shot", A_OphidianAttack1, 113, 40 * U, {}, 0, {114}, {{'a', 23}}, 0},
-    {"ophidian's second shot", A_OphidianAttack2, 113, 400 * U, {}, 0, {115}, {{'a', 23}}, 0},
-    {"sabreclaw close: 3 + draw mod 7", A_SabreclawAttack, 121, 40 * U, {13}, 9, {}, {{'a', 23}}, 1},
+    {"nitrogolem close: dice(2)", A_NitrogolemAttack, 103, 40 * U, {7}, 16, {}, {}, 2},
+    {"nitrogolem far: a seeking skull", A_NitrogolemAttack, 103, 400 * U, {7}, 0, {107}, {}, 1},
+    {"weredragon close: dice(3)", A_WeredragonAttack, 108, 40 * U, {1}, 6, {}, {{'a', 23}}, 2},
+    {"weredragon far", A_WeredragonAttack, 108, 400 * U, {1}, 0, {109}, {{'a', 23}}, 1},
+    {"ophidian's first shot", A_OphidianAttack1, 113, 40 * U, {}, 0, {114}, {{'a', 23}}, 1},
+    {"ophidian's second shot", A_OphidianAttack2, 113, 400 * U, {}, 0, {115}, {{'a', 23}}, 1},
+    {"sabreclaw close: 3 + draw mod 7", A_SabreclawAttack, 121, 40 * U, {13}, 9, {}, {{'a', 23}}, 2},
     {"sabreclaw far", A_SabreclawAttack, 121, 400 * U, {13}, 0, {}, {{'a', 23}}, 0},
-    {"disciple close: dice(4)", A_DiscipleAttack, 122, 40 * U, {3}, 16, {}, {{'a', 23}}, 1},
-    {"disciple far: three bolts", A_DiscipleAttack, 122, 400 * U, {}, 0, {123, 123, 123}, {{'a', 23}}, 0},
-    {"chicken close: 1 + (draw AND 1)", A_ChickenAttack, 100, 40 * U, {1}, 2, {}, {}, 1},
+    {"disciple close: dice(4)", A_DiscipleAttack, 122, 40 * U, {3}, 16, {}, {{'a', 23}}, 2},
+    {"disciple far: three bolts", A_DiscipleAttack, 122, 400 * U, {}, 0, {123, 123, 123}, {{'a', 23}}, 3},
+    {"chicken close: 1 + (draw AND 1)", A_ChickenAttack, 100, 40 * U, {1}, 2, {}, {}, 2},
     {"chicken far", A_ChickenAttack, 100, 400 * U, {1}, 0, {}, {}, 0},
-    {"maulotaur swing: dice(4)", A_MaulotaurMeleeAttack, 140, 40 * U, {4}, 20, {}, {{'a', 20}}, 1},
+    {"maulotaur swing: dice(4)", A_MaulotaurMeleeAttack, 140, 40 * U, {4}, 20, {}, {{'a', 20}}, 2},
     {"maulotaur swing missing", A_MaulotaurMeleeAttack, 140, 400 * U, {4}, 0, {}, {{'a', 20}}, 0},
-    {"maulotaur fire close: dice(5)", A_MaulotaurMissileAttack, 140, 40 * U, {0}, 5, {}, {{'a', 63}}, 1},
+    {"maulotaur fire close: dice(5)", A_MaulotaurMissileAttack, 140, 40 * U, {0}, 5, {}, {{'a', 63}}, 2},
     {"maulotaur fire far: five fireballs", A_MaulotaurMissileAttack, 140, 400 * U, {}, 0,
-     {141, 141, 141, 141, 141}, {{'a', 63}, {'o', 63}}, 0},
-    {"iron lich close: dice(6)", A_IronLichAttack, 116, 40 * U, {5}, 36, {}, {}, 1},
-    {"sorcerer close: dice(8)", A_SorcererAttack, 133, 40 * U, {7}, 64, {}, {{'a', 23}}, 1},
-    {"sorcerer at full health: one fireball", A_SorcererAttack, 133, 400 * U, {}, 0, {134}, {{'a', 23}}, 0},
-    {"second form close: dice(20), heard everywhere", A_Sorcerer2Attack, 135, 40 * U, {0}, 20, {}, {{'n', 23}}, 1},
+     {141, 141, 141, 141, 141}, {{'a', 63}, {'o', 63}}, 5},
+    {"iron lich close: dice(6)", A_IronLichAttack, 116, 40 * U, {5}, 36, {}, {}, 2},
+    {"sorcerer close: dice(8)", A_SorcererAttack, 133, 40 * U, {7}, 64, {}, {{'a', 23}}, 2},
+    {"sorcerer at full health: one fireball", A_SorcererAttack, 133, 400 * U, {}, 0, {134}, {{'a', 23}}, 1},
+    {"second form close: dice(20), heard everywhere", A_Sorcerer2Attack, 135, 40 * U, {0}, 20, {}, {{'n', 23}}, 2},
     {"second form at full health, draw 48: a ball", A_Sorcerer2Attack, 135, 400 * U, {48}, 0, {136},
-     {{'n', 23}}, 1},
+     {{'n', 23}}, 2},
     {"second form at full health, draw 47: two spells", A_Sorcerer2Attack, 135, 400 * U, {47}, 0, {138, 138},
-     {{'n', 23}}, 1},
+     {{'n', 23}}, 3},
 };
 
 TEST(VelmoraMonsterActions, AttacksOfTheMonsters)
@@ -119,9 +123,8 @@ TEST(VelmoraMonsterActions, AttacksOfTheMonsters)
             EXPECT_TRUE(world.calls.damage.empty());
         }
         std::vector<int32_t> launched;
-        for (const auto &m : world.missiles)
-            if (m.kind <= 1)
-                launched.push_back(m.type);
+        for (const MapObject *m : fixture::Missiles())
+            launched.push_back(m->type);
         EXPECT_EQ(launched, c.missiles);
         EXPECT_EQ(Sounds(world, actor), c.sounds);
         // The disciple comes out of its shadow to attack.
@@ -147,7 +150,7 @@ TEST(VelmoraMonsterActions, AttacksNeedATarget)
         world.AllDraws(0);
         RunAction(action, actor);
         EXPECT_EQ(world.DrawsMade(), 0);
-        EXPECT_TRUE(world.missiles.empty());
+        EXPECT_TRUE(fixture::Missiles().empty());
         EXPECT_TRUE(world.calls.sounds.empty());
         EXPECT_EQ(actor->state, &states[fixture::kSpawnRow]);
     }
@@ -165,7 +168,7 @@ TEST(VelmoraMonsterActions, TheOphidianWithoutATargetChases)
     states[763].action = nullptr;
     RunAction(A_OphidianAttack2, actor);
     EXPECT_EQ(actor->state, &states[763]);
-    EXPECT_TRUE(world.missiles.empty());
+    EXPECT_TRUE(fixture::Missiles().empty());
 }
 
 TEST(VelmoraMonsterActions, FansOfMissilesFollowTheFirstOne)
@@ -188,20 +191,25 @@ TEST(VelmoraMonsterActions, FansOfMissilesFollowTheFirstOne)
         {
             SCOPED_TRACE(std::string(c.what) + (explodes ? ", first explodes" : ""));
             fixture::MonsterWorld world;
-            fixture::LoadWideRooms({fixture::Room{}}, 1024);
-            MapObject *actor = fixture::SpawnMonster(c.type);
+            // The first missile explodes when the monster stands against a
+            // wall between it and its target: it does not fit where it starts.
+            fixture::LoadWideRooms({fixture::Room{}, fixture::Room{}}, 1024, {fixture::Joint{false, false, false}});
+            MapObject *actor = fixture::SpawnMonster(c.type, explodes ? 1007 * U : 100 * U);
             actor->health = c.health;
-            actor->target = fixture::SpawnPlayerBody(0, 500 * U, 264 * U / 4);
-            standin_missiles_explode = explodes;
+            MapObject *target = fixture::SpawnPlayerBody(0, explodes ? 1500 * U : 500 * U, 264 * U / 4);
+            actor->target = target;
             RunAction(c.action, actor);
-            ASSERT_EQ(world.missiles.size(), explodes ? 1u : 1u + c.offsets.size());
-            const uint32_t first = world.missiles[0].angle;
-            EXPECT_EQ(world.missiles[0].kind, 0);
+            const auto missiles = fixture::Missiles();
+            ASSERT_EQ(missiles.size(), explodes ? 1u : 1u + c.offsets.size());
+            EXPECT_EQ(fixture::Exploded(missiles[0]), explodes);
+            const uint32_t first = missiles[0]->angle;
+            EXPECT_EQ(first, R_AngleBetweenPoints(actor->x, actor->y, target->x, target->y));
             for (size_t i = 0; !explodes && i < c.offsets.size(); ++i)
             {
-                EXPECT_EQ(world.missiles[i + 1].kind, 1);
-                EXPECT_EQ(world.missiles[i + 1].angle, first + c.offsets[i]);
-                EXPECT_EQ(world.missiles[i + 1].momentum_z, 0);  // the stand-in's first climbs 0
+                EXPECT_EQ(missiles[i + 1]->angle, first + c.offsets[i]);
+                // The first climbs 0 (both stand on the floor); the others
+                // climb as it does.
+                EXPECT_EQ(missiles[i + 1]->momentum_z, 0);
             }
         }
     }
@@ -253,14 +261,15 @@ TEST(VelmoraMonsterActions, TheMaulotaurFloorFire)
         actor->scratch2 = c.scratch2;
         world.AllDraws(c.draw);
         RunAction(A_MaulotaurFloorFireAttack, actor);
-        ASSERT_EQ(world.missiles.size(), 1u);
-        EXPECT_EQ(world.missiles[0].type, 142);
+        const auto missiles = fixture::Missiles();
+        ASSERT_EQ(missiles.size(), 1u);
+        EXPECT_EQ(missiles[0]->type, 142);
         ASSERT_EQ(world.calls.sounds.size(), 1u);
         EXPECT_EQ(world.calls.sounds[0].sound, 62);
         EXPECT_EQ(world.calls.sounds[0].origin, OfType(142).at(0));
         EXPECT_EQ(actor->state, &states[c.again ? 1109 : fixture::kSpawnRow]);
         EXPECT_EQ(actor->scratch2, c.again ? 1 : c.scratch2);
-        EXPECT_EQ(world.DrawsMade(), 1);  // the chance
+        EXPECT_EQ(world.DrawsMade(), 2);  // the chance, the fire's spawn (its last look)
     }
 }
 
@@ -414,11 +423,12 @@ TEST(VelmoraMonsterActions, TheIronLichChoosesByDistanceAndDraw)
         actor->target = target;
         world.Draws({c.draw});
         RunAction(A_IronLichAttack, actor);
-        ASSERT_GE(world.missiles.size(), 1u);
-        EXPECT_EQ(world.missiles[0].type, c.missile);
+        const auto missiles = fixture::Missiles();
+        ASSERT_GE(missiles.size(), 1u);
+        EXPECT_EQ(missiles[0]->type, c.missile);
         if (c.missile == 117)
         {
-            EXPECT_EQ(world.missiles.size(), 1u);
+            EXPECT_EQ(missiles.size(), 1u);
             EXPECT_EQ(Sounds(world, actor), (SoundList{{'a', 70}}));
         }
         else if (c.missile == 120)
@@ -441,15 +451,13 @@ TEST(VelmoraMonsterActions, TheIronLichChoosesByDistanceAndDraw)
                 EXPECT_EQ(fires[i]->health, 2 * i);
                 EXPECT_EQ(fires[i]->damage, 0);
                 EXPECT_EQ(fires[i]->target, actor);
-                EXPECT_EQ(fires[i]->x, fires[0]->x);
-                EXPECT_EQ(fires[i]->z, fires[0]->z);
                 EXPECT_EQ(fires[i]->momentum_x, fires[0]->momentum_x);
                 EXPECT_EQ(fires[i]->angle, fires[0]->angle);
+                // Spawned where the base is, then moved by the spawn check's
+                // half momentum.
+                EXPECT_EQ(fires[i]->x, fires[0]->x + (fires[0]->momentum_x >> 1));
+                EXPECT_EQ(fires[i]->z, fires[0]->z + (fires[0]->momentum_z >> 1));
             }
-            int checks = 0;
-            for (const auto &m : world.missiles)
-                checks += m.kind == 2;
-            EXPECT_EQ(checks, 5);
             EXPECT_EQ(Sounds(world, actor), (SoundList{{'a', 69}}));
         }
     }
@@ -458,15 +466,21 @@ TEST(VelmoraMonsterActions, TheIronLichChoosesByDistanceAndDraw)
 TEST(VelmoraMonsterActions, AFireColumnThatExplodesAtOnceBuildsNothing)
 {
     fixture::MonsterWorld world;
-    fixture::LoadWideRooms({fixture::Room{0, 200}}, 1024);
-    MapObject *actor = fixture::SpawnMonster(116);
-    actor->target = fixture::SpawnPlayerBody(0, 700 * U, 64 * U);
-    standin_missiles_explode = true;
+    // The lich stands against a wall between it and its target, so the
+    // base does not fit where it starts.
+    fixture::LoadWideRooms({fixture::Room{0, 200}, fixture::Room{0, 200}}, 1024, {fixture::Joint{false, false, false}});
+    MapObject *actor = fixture::SpawnMonster(116, 1007 * U);
+    actor->target = fixture::SpawnPlayerBody(0, 1700 * U, 64 * U);
     world.Draws({150});
     RunAction(A_IronLichAttack, actor);
-    EXPECT_EQ(world.missiles.size(), 1u);
-    EXPECT_TRUE(OfType(119).empty());
-    EXPECT_TRUE(world.calls.sounds.empty());
+    const auto missiles = fixture::Missiles();
+    ASSERT_EQ(missiles.size(), 1u);
+    EXPECT_TRUE(fixture::Exploded(missiles[0]));
+    // Only the base, exploded in its death frames: no column was built.
+    EXPECT_NE(missiles[0]->state, &states[833]);
+    EXPECT_EQ(OfType(119).size(), 1u);
+    for (const auto &sound : world.calls.sounds)
+        EXPECT_NE(sound.sound, 69);
 }
 
 // ----------------------------------------------------------------------
@@ -795,7 +809,9 @@ TEST(VelmoraMonsterActions, Volcanoes)
     ASSERT_EQ(balls.size(), 3u);
     for (MapObject *b : balls)
     {
-        EXPECT_EQ(b->z, 44 * U);
+        // Spawned 44 units up, then moved by the spawn check's half momentum.
+        EXPECT_EQ(b->z, 44 * U + ((5 * U / 2 + 2 * 1024) >> 1));
+        EXPECT_EQ(b->x, volcano->x + (b->momentum_x >> 1));
         EXPECT_EQ(b->target, volcano);
         EXPECT_EQ(b->angle, ANG90);
         EXPECT_EQ(b->momentum_x, FineCosine[ANG90 >> ANGLETOFINESHIFT]);
@@ -803,16 +819,15 @@ TEST(VelmoraMonsterActions, Volcanoes)
         EXPECT_EQ(b->momentum_z, 5 * U / 2 + 2 * 1024);
     }
     EXPECT_EQ(world.DrawsMade(), 10);
-    int checks = 0;
-    for (const auto &m : world.missiles)
-        checks += m.kind == 2;
-    EXPECT_EQ(checks, 3);
     EXPECT_EQ(world.calls.sounds.size(), 3u);
     EXPECT_EQ(world.calls.sounds[0].sound, 118);
     EXPECT_EQ(world.calls.sounds[0].origin, balls[0]);
 
     // The impact on the floor lifts the ball 28 units and throws four shards.
+    // It lands away from the volcano, so that the shards fly free (the ball
+    // itself is no obstacle: a missile, not solid).
     MapObject *ball = balls[0];
+    ball->x = 300 * U;
     ball->z = 0;
     ball->flags2 |= MF2_LOWGRAVITY;
     world.Draws({0, 1, 0, 1, 0, 1, 0, 1});
@@ -842,7 +857,8 @@ TEST(VelmoraMonsterActions, IceBallShatter)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
-    MapObject *ball = fixture::SpawnMonster(117);
+    // The ball keeps its own row: a missile, which the shards pass.
+    MapObject *ball = P_SpawnMobj(100 * U, 64 * U, ONFLOORZ, 117, false);
     MapObject *lich = fixture::SpawnMonster(116, 300 * U);
     ball->target = lich;
     ball->z = 30 * U;
@@ -855,12 +871,13 @@ TEST(VelmoraMonsterActions, IceBallShatter)
         SCOPED_TRACE(i);
         EXPECT_EQ(shards[i]->angle, i * ANG45);
         EXPECT_EQ(shards[i]->target, lich);
-        EXPECT_EQ(shards[i]->z, 30 * U);
+        // Moved by the spawn check's half momentum.
+        EXPECT_EQ(shards[i]->z, 30 * U + (-39321 >> 1));
+        EXPECT_EQ(shards[i]->x, ball->x + (shards[i]->momentum_x >> 1));
         EXPECT_EQ(shards[i]->momentum_x, FixedMul(speed, FineCosine[(i * ANG45) >> ANGLETOFINESHIFT]));
         EXPECT_EQ(shards[i]->momentum_y, FixedMul(speed, FineSine[(i * ANG45) >> ANGLETOFINESHIFT]));
         EXPECT_EQ(shards[i]->momentum_z, -39321);
     }
-    EXPECT_EQ(world.missiles.size(), 8u);  // eight spawn checks
 }
 
 TEST(VelmoraMonsterActions, FireColumnRise)
@@ -886,7 +903,8 @@ TEST(VelmoraMonsterActions, FloorFireSpread)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{8, 200}}, 512);
-    MapObject *fire = fixture::SpawnMonster(142);
+    // The fire keeps its own row: a missile, which the new flame passes.
+    MapObject *fire = P_SpawnMobj(100 * U, 64 * U, ONFLOORZ, 142, false);
     MapObject *maulotaur = fixture::SpawnMonster(140, 300 * U);
     fire->target = maulotaur;
     fire->z = 30 * U;
@@ -901,8 +919,7 @@ TEST(VelmoraMonsterActions, FloorFireSpread)
     EXPECT_EQ(flames[0]->z, 8 * U);
     EXPECT_EQ(flames[0]->target, maulotaur);
     EXPECT_EQ(flames[0]->momentum_x, 1);
-    ASSERT_EQ(world.missiles.size(), 1u);
-    EXPECT_EQ(world.missiles[0].kind, 2);
+    EXPECT_FALSE(fixture::Exploded(flames[0]));
     EXPECT_EQ(world.DrawsMade(), 5);
 }
 
@@ -910,33 +927,35 @@ TEST(VelmoraMonsterActions, Seekers)
 {
     fixture::MonsterWorld world;
     fixture::LoadWideRooms({fixture::Room{0, 200}}, 512);
+    // Each tracer stands a quarter turn to the left: above the threshold
+    // (0xA000000), so the turn is halved to 0x20000000 and capped at the
+    // seeker's largest turn.
     MapObject *skull = fixture::SpawnMonster(107);
+    skull->angle = 0;
+    MapObject *prey = fixture::SpawnMonster(fixture::kMonsterType, 100 * U, 120 * U);
+    skull->scratch1 = P_ObjectScratch(prey);
     RunAction(A_FireSkullSeek, skull);
-    ASSERT_EQ(world.missiles.size(), 1u);
-    EXPECT_EQ(world.missiles[0].kind, 3);
-    EXPECT_EQ(uint32_t(world.missiles[0].type), 0xA000000u);
-    EXPECT_EQ(world.missiles[0].angle, 0x14000000u);
+    EXPECT_EQ(skull->angle, 0x14000000u);
 
-    MapObject *wind = fixture::SpawnMonster(120, 200 * U);
-    MapObject *victim = fixture::SpawnMonster(fixture::kMonsterType, 300 * U);
+    MapObject *wind = fixture::SpawnMonster(120, 300 * U);
+    wind->angle = 0;
+    MapObject *victim = fixture::SpawnMonster(fixture::kMonsterType, 300 * U, 120 * U);
     wind->scratch1 = P_ObjectScratch(victim);
     wind->health = 100;
     wind->scratch2 = 2;
-    world.missiles.clear();
     world.Draws({40});
     RunAction(A_WhirlwindSeek, wind);
     EXPECT_EQ(wind->health, 97);
     EXPECT_EQ(wind->scratch2, 58 + (40 & 31));
     EXPECT_EQ(Sounds(world, wind), (SoundList{{'a', 71}}));
-    ASSERT_EQ(world.missiles.size(), 1u);
-    EXPECT_EQ(world.missiles[0].angle, 0x1E000000u);
+    EXPECT_EQ(wind->angle, 0x1E000000u);
 
     // A shadowed tracer is not followed; the sound waits its time.
     victim->flags |= MF_SHADOW;
-    world.missiles.clear();
+    wind->angle = 0;
     RunAction(A_WhirlwindSeek, wind);
     EXPECT_EQ(wind->scratch2, 58 + (40 & 31) - 3);
-    EXPECT_TRUE(world.missiles.empty());
+    EXPECT_EQ(wind->angle, 0u);
 
     // Its life runs out.
     wind->health = 2;
@@ -1005,8 +1024,11 @@ TEST(VelmoraMonsterActions, Explode)
         int32_t type;
         int draw;
         int32_t damage;
+        // The explosion's own draws and one for the blast's damage to the
+        // exploding thing itself (shootable here, at the centre): the damage
+        // draws its pain chance, or its death frame's tics when it dies.
         int32_t draws;
-    } const cases[] = {{15, 0, 128, 0}, {136, 40, 80 + 8, 1}, {142, 0, 24, 0}, {17, 0, 128, 0}};
+    } const cases[] = {{15, 0, 128, 1}, {136, 40, 80 + 8, 2}, {142, 0, 24, 1}, {17, 0, 128, 1}};
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.type);

@@ -180,9 +180,9 @@ TEST(VelmoraMonsterCore, AStepBlockedAtASpecialLineUsesIt)
     EXPECT_EQ(actor->x, 108 * U);
     EXPECT_EQ(actor->move_count, 5);
     EXPECT_EQ(special_line_count, -1);
-    ASSERT_EQ(world.calls.lines.size(), 1u);
-    EXPECT_EQ(world.calls.lines[0].what, "used");
-    EXPECT_EQ(world.calls.lines[0].line, &lines[0]);
+    // Used: the door behind the line starts to open.
+    ASSERT_NE(lines[0].back_sector, nullptr);
+    EXPECT_NE(lines[0].back_sector->special_data, nullptr);
 }
 
 // ----------------------------------------------------------------------

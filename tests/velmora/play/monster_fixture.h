@@ -1,6 +1,7 @@
 // Monsters of the second game on fixture levels: the player records, the
 // level values and the stand-ins' watch points that monster tests touch,
-// saved and put back; random draws scripted one by one; wide rooms.
+// saved and put back; random draws scripted one by one; wide rooms; the
+// missiles in the world.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,31 +12,33 @@
 #include <vector>
 
 #include "karn/play/random.h"
-#include "velmora/play/missiles.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/monster_core.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
+#include "velmora/play/spawning.h"
 #include "velmora/play/standin_hooks.h"
 
-extern void (*standin_missile_hook)(int32_t kind, MapObject *source, MapObject *dest, int32_t type, uint32_t angle,
-                                    fixed_t momentum_z);
-extern bool standin_missiles_explode;
 extern void (*standin_ambient_sound_hook)(void *source, int32_t sound);
 
 namespace fixture {
 
-// One call of the missile stand-in: kind 0 launch at a target, 1 launch at an
-// angle, 2 spawn check, 3 steering (type holds the threshold, angle the
-// largest turn).
-struct MissileCall
+// The map objects of missile types (their row has MISSILE, so this also
+// finds those that exploded where they started), in thinker order.
+inline std::vector<MapObject *> Missiles()
 {
-    int32_t kind;
-    MapObject *source, *dest;
-    int32_t type;
-    uint32_t angle;
-    fixed_t momentum_z;
-};
+    std::vector<MapObject *> out;
+    for (MapObject *mo : MapObjects())
+        if (mo->state != nullptr && (mobjinfo[mo->type].flags & MF_MISSILE))
+            out.push_back(mo);
+    return out;
+}
+
+// Whether the missile exploded (its spawn check failed, or it hit since).
+inline bool Exploded(const MapObject *missile)
+{
+    return !(missile->flags & MF_MISSILE);
+}
 
 // Rooms `width` units wide (128 deep) from x = 0 eastward.
 inline void LoadWideRooms(const std::vector<Room> &rooms, int16_t width, const std::vector<Joint> &joints = {})
@@ -94,21 +97,19 @@ public:
         saved_net_ = net_game;
         saved_episode_ = game_episode;
         saved_map_ = game_map;
-        saved_kills_ = level_kill_count;
+        saved_kills_ = killed_monsters;
         saved_addon_ = addon_data_set;
         saved_freeze_ = freeze_mode;
         net_game = 0;
         freeze_mode = 0;
-        level_kill_count = 0;
+        killed_monsters = 0;
         body_queue_count = 0;
         memset(body_queue, 0, sizeof(body_queue));
         noise_maker = nullptr;
-        boss_spots = nullptr;
+        // A test may point the spot list at spots of its own.
+        saved_spots_ = boss_spots;
+        saved_spot_count_ = boss_spot_count;
         boss_spot_count = 0;
-        standin_missiles_explode = false;
-        standin_missile_hook = [](int32_t kind, MapObject *s, MapObject *d, int32_t t, uint32_t a, fixed_t mz) {
-            current_->missiles.push_back({kind, s, d, t, a, mz});
-        };
         standin_ambient_sound_hook = [](void *s, int32_t sound) { current_->ambient.push_back({s, sound}); };
         table_.fill(0);
         random_table = table_.data();
@@ -122,16 +123,14 @@ public:
         net_game = saved_net_;
         game_episode = saved_episode_;
         game_map = saved_map_;
-        level_kill_count = saved_kills_;
+        killed_monsters = saved_kills_;
         addon_data_set = saved_addon_;
         freeze_mode = saved_freeze_;
         body_queue_count = 0;
         memset(body_queue, 0, sizeof(body_queue));
         noise_maker = nullptr;
-        boss_spots = nullptr;
-        boss_spot_count = 0;
-        standin_missiles_explode = false;
-        standin_missile_hook = nullptr;
+        boss_spots = saved_spots_;
+        boss_spot_count = saved_spot_count_;
         standin_ambient_sound_hook = nullptr;
         current_ = nullptr;
     }
@@ -158,7 +157,6 @@ public:
     // Play draws made since the last Draws or AllDraws.
     int32_t DrawsMade() const { return (play_random_index - first_index_) & 0xFF; }
 
-    std::vector<MissileCall> missiles;
     std::vector<SoundCall> ambient;
     CallRecorder calls;
 
@@ -169,6 +167,8 @@ private:
     int32_t first_index_ = 0;
     Player saved_players_[MAXPLAYERS];
     int32_t saved_in_game_[MAXPLAYERS];
+    SpotXYAngle *saved_spots_;
+    int32_t saved_spot_count_;
     int32_t saved_net_, saved_episode_, saved_map_, saved_kills_, saved_addon_, saved_freeze_;
 };
 

@@ -152,7 +152,7 @@ inline void Load(const std::vector<Room> &rooms, std::vector<Joint> joints = {},
     tics_run = 0;
     standin_sound_started = [](void *origin, int32_t sound) { sound_calls.push_back({tics_run, origin, sound}); };
     standin_sound_stopped = [](void *origin) { sound_calls.push_back({tics_run, origin, -1}); };
-    standin_damage_hook = [](MapObject *target, MapObject *, MapObject *, int32_t damage) {
+    damage_watch = [](MapObject *target, MapObject *, MapObject *, int32_t damage) {
         crush_calls.push_back({tics_run, target, damage});
     };
 }
@@ -230,7 +230,7 @@ class MoverTest : public testing::Test
     {
         standin_sound_started = nullptr;
         standin_sound_stopped = nullptr;
-        standin_damage_hook = nullptr;
+        damage_watch = nullptr;
         world_.reset();
     }
 

@@ -1,23 +1,17 @@
 // The test-side hooks of the stand-ins that the world code calls before
-// their real modules exist (damage, pickups, line activation, teleports,
-// sounds), and one recorder that watches them all for a test's
-// life.
+// their real modules exist (pickups, sounds) and the damage code's watch,
+// and one recorder that watches them all for a test's life.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "karn/play/level_data.h"
+#include "velmora/play/damage.h"
 #include "velmora/play/map_object.h"
 
-extern void (*standin_damage_hook)(MapObject *target, MapObject *inflictor, MapObject *source, int32_t damage);
 extern void (*standin_pickup_hook)(MapObject *item, MapObject *toucher);
-extern void (*standin_used_line_hook)(MapObject *user, Line *line);
-extern void (*standin_shot_line_hook)(MapObject *shooter, Line *line);
-extern void (*standin_teleport_hook)(Line *line, int side, MapObject *thing);
 extern void (*standin_sound_started)(void *origin, int32_t sound);
-// text null: only the countdown was set.
-extern void (*standin_notice_hook)(const char *text, int32_t health, int32_t max_health, int32_t tics);
 
 namespace fixture {
 
@@ -25,19 +19,6 @@ struct DamageCall
 {
     MapObject *target, *inflictor, *source;
     int32_t damage;
-};
-struct LineCall
-{
-    std::string what;  // "used", "shot" or "teleport"
-    MapObject *thing;
-    Line *line;
-    int32_t side;  // a teleport's: the side it was crossed from
-};
-struct NoticeCall
-{
-    std::string text;
-    bool countdown_only;
-    int32_t health, max_health, tics;
 };
 struct SoundCall
 {
@@ -52,31 +33,19 @@ public:
     CallRecorder()
     {
         current_ = this;
-        standin_damage_hook = [](MapObject *t, MapObject *i, MapObject *s, int32_t d) {
+        damage_watch = [](MapObject *t, MapObject *i, MapObject *s, int32_t d) {
             current_->damage.push_back({t, i, s, d});
         };
         standin_pickup_hook = [](MapObject *item, MapObject *toucher) {
             current_->pickups.push_back({item, toucher});
         };
-        standin_used_line_hook = [](MapObject *u, Line *l) { current_->lines.push_back({"used", u, l, 0}); };
-        standin_shot_line_hook = [](MapObject *s, Line *l) { current_->lines.push_back({"shot", s, l, 0}); };
-        standin_teleport_hook = [](Line *l, int side, MapObject *t) {
-            current_->lines.push_back({"teleport", t, l, side});
-        };
         standin_sound_started = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
-        standin_notice_hook = [](const char *text, int32_t health, int32_t max_health, int32_t tics) {
-            current_->notices.push_back({text != nullptr ? text : "", text == nullptr, health, max_health, tics});
-        };
     }
     ~CallRecorder()
     {
-        standin_damage_hook = nullptr;
+        damage_watch = nullptr;
         standin_pickup_hook = nullptr;
-        standin_used_line_hook = nullptr;
-        standin_shot_line_hook = nullptr;
-        standin_teleport_hook = nullptr;
         standin_sound_started = nullptr;
-        standin_notice_hook = nullptr;
         current_ = nullptr;
     }
     CallRecorder(const CallRecorder &) = delete;
@@ -84,9 +53,7 @@ public:
 
     std::vector<DamageCall> damage;
     std::vector<std::pair<MapObject *, MapObject *>> pickups;
-    std::vector<LineCall> lines;
     std::vector<SoundCall> sounds;
-    std::vector<NoticeCall> notices;
 
 private:
     static inline CallRecorder *current_ = nullptr;

@@ -103,7 +103,18 @@ inline fixture::LevelData TwoRoomsWithSky()
     return l;
 }
 
-inline fixture::WadBuilder Archive(const fixture::LevelData &level)
+// A grate of bars 8 columns apart, 4 wide, over a see-through background,
+// 128 rows high (a masked middle texture).
+inline int GrateTexel(int c, int r)
+{
+    return c % 8 < 4 || r % 32 < 4 ? Colour(kMagenta, 28 - (r % 32) / 4) : -1;
+}
+
+// Lumps a test adds to the archive (between S_START and S_END: sprites,
+// and the border pieces and COLLIGHT lumps, which are found by name).
+using ExtraLumps = void (*)(fixture::WadBuilder &);
+
+inline fixture::WadBuilder Archive(const fixture::LevelData &level, ExtraLumps extra = nullptr)
 {
     fixture::WadBuilder b(true);
     b.Add("PLAYPAL", ScenePalette()).Add("COLORMAP", SceneColormap());
@@ -112,25 +123,30 @@ inline fixture::WadBuilder Archive(const fixture::LevelData &level)
         .Add("CEIL1", Checker(16, Colour(kCyan, 20), Colour(kCyan, 14)))
         .Add("FLOOR21", Checker(16, Colour(kGreen, 31), Colour(kGreen, 18)))
         .Add("F_SKY1", fixture::Flat(2));
-    b.Add("F_END").Add("S_START").Add("S_END");
-    b.Add("PNAMES", fixture::PatchNames({"WALLPAT", "SKYPAT"}))
+    b.Add("F_END").Add("S_START");
+    if (extra != nullptr)
+        extra(b);
+    b.Add("S_END");
+    b.Add("PNAMES", fixture::PatchNames({"WALLPAT", "SKYPAT", "GRATEPAT"}))
         .Add("WALLPAT", PatternPicture(64, 128, WallTexel))
-        .Add("SKYPAT", PatternPicture(256, 128, SkyTexel));
+        .Add("SKYPAT", PatternPicture(256, 128, SkyTexel))
+        .Add("GRATEPAT", PatternPicture(64, 128, GrateTexel));
     b.Add("TEXTURE1", fixture::TextureLump({{"AADUMMY", 64, 128, {{0, 0, 0}}},
                                             {"WALL", 64, 128, {{0, 0, 0}}},
-                                            {"SKY1", 256, 128, {{0, 0, 1}}}}));
+                                            {"SKY1", 256, 128, {{0, 0, 1}}},
+                                            {"GRATE", 64, 128, {{0, 0, 2}}}}));
     fixture::AddLevel(b, "E1M1", level);
     return b;
 }
 
 // Adds the archive, builds the renderer data, the light-level tables and the
 // sky, and loads E1M1 with SKY1 as its sky.
-inline void StartLevel(const fixture::LevelData &level = TwoRoomsWithSky())
+inline void StartLevel(const fixture::LevelData &level = TwoRoomsWithSky(), ExtraLumps extra = nullptr)
 {
     fixture::SetArgs({"merid-velmora", "-nogui"});
     fixture::EnsureZone();
     static fixture::TempDir *dir = new fixture::TempDir();
-    const std::string path = Archive(level).WriteTo(dir->File("view.wad"));
+    const std::string path = Archive(level, extra).WriteTo(dir->File("view.wad"));
     ASSERT_NE(W_AddArchive(path.c_str()), nullptr);
     W_BuildHashTable();
     testing::internal::CaptureStdout();

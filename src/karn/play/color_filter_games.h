@@ -1,0 +1,14 @@
+// What each keyword of a COLLIGHT game filter ("*", "KARN2", "KARN", "QRN",
+// "CALVORIA", "CALV", "VELMORA", "VLMR", "SARVO", "QVN") names in the
+// program the coloured-light reader is compiled into: -1 every data set, -2
+// none, else the mission it must be.
+#pragma once
+#include <cstdint>
+
+#if defined(MERID_GAME_KARN)
+inline constexpr int32_t kColorKeywordMissions[10] = {-1, 1, 0, 2, 3, 3, -2, -2, -2, -2};
+#elif defined(MERID_GAME_VELMORA)
+inline constexpr int32_t kColorKeywordMissions[10] = {-1, -2, -2, -2, -2, -2, -1, -1, -2, -2};
+#else
+#error "color_filter_games.h is for the coloured-light reader a game program compiles"
+#endif

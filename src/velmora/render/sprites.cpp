@@ -1,0 +1,340 @@
+// The second game's sprites: the definitions built from its sprite lumps
+// (eight rotations), the projection of its map objects (hidden things,
+// feet sunk in liquids, glowing items, mirrored corpses, additive frames)
+// and the drawing of one sprite (ghosts and translucent things, player
+// colours, the shadow on the floor). The sort, the masked pass and the post
+// column drawer are the first game's (karn/render/sprites.cpp).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/system_variables.h"
+#include "display/drawing.h"
+#include "game_data_search.h"
+#include "karn/play/level_data.h"
+#include "karn/play/play_maths.h"
+#include "karn/play/play_services.h"
+#include "karn/render/drawers.h"
+#include "karn/render/light_tables.h"
+#include "karn/render/renderer_maths.h"
+#include "karn/render/sprites.h"
+#include "karn/render/textures.h"
+#include "karn/render/view_frame.h"
+#include "karn/render/view_setup.h"
+#include "system.h"
+#include "velmora/play/info.h"
+#include "velmora/play/map_object.h"
+#include "velmora/render/brightmaps.h"
+#include "velmora/render/drawer_choice.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+constexpr int32_t kFrames = 26;
+constexpr uint32_t kFullBright = 0x8000;
+// Units of a thing's feet hidden in a liquid floor.
+constexpr int32_t kFeetClip = 10;
+
+// ----------------------------------------------------------------------
+// Definitions
+// ----------------------------------------------------------------------
+
+static SpriteFrame scratch_frames[kFrames];
+static int32_t highest_frame = -1;
+static const char *building_name = "";
+
+// `rotation` is the rotation digit's value (0 one picture for every angle,
+// 1 .. 8 the eight views).
+void R_InstallSpriteLump(int32_t lump, uint32_t frame, int32_t rotation, int32_t flipped)
+{
+    if (frame >= uint32_t(kFrames) || uint32_t(rotation) > 8)
+        I_Error("R_InstallSpriteLump: Bad frame characters in lump %i", lump);
+    if (int32_t(frame) > highest_frame)
+        highest_frame = int32_t(frame);
+    SpriteFrame &f = scratch_frames[frame];
+    const char frame_char = char('A' + frame);
+    const int16_t relative = int16_t(lump - first_sprite_lump);
+    if (rotation == 0)
+    {
+        if (f.rotate == 1)
+            I_Error("R_InitSprites: Sprite %s frame %c has rotations and a rot=0 lump", building_name, frame_char);
+        if (f.rotate == 0)
+            I_Error("R_InitSprites: Sprite %s frame %c has multip rot=0 lump", building_name, frame_char);
+        f.rotate = 0;
+        for (int32_t r = 0; r < 8; ++r)
+        {
+            f.lump[r] = relative;
+            f.flip[r] = uint8_t(flipped);
+        }
+        return;
+    }
+    if (f.rotate == 0)
+        I_Error("R_InitSprites: Sprite %s frame %c has rotations and a rot=0 lump", building_name, frame_char);
+    f.rotate = 1;
+    if (f.lump[rotation - 1] != -1)
+        I_Error("R_InitSprites: Sprite %s : %c : %c has two lumps mapped to it", building_name, frame_char,
+                char('0' + rotation));
+    f.lump[rotation - 1] = relative;
+    f.flip[rotation - 1] = uint8_t(flipped);
+}
+
+void R_InitSprites()
+{
+    for (int32_t &v : negative_one_array)
+        v = -1;
+    int32_t count = 0;
+    while (count < NUMSPRITES && sprite_names[count] != nullptr && sprite_names[count][0] != '\0')
+        ++count;
+    if (sprite_defs != nullptr)
+    {
+        for (int32_t i = 0; i < sprite_def_count; ++i)
+            if (sprite_defs[i].frames != nullptr)
+                Z_Free(sprite_defs[i].frames);
+        Z_Free(sprite_defs);
+    }
+    sprite_def_count = count;
+    const size_t table_bytes = size_t(count > 0 ? count : 1) * sizeof(SpriteDef);
+    sprite_defs = static_cast<SpriteDef *>(Z_Malloc(int32_t(table_bytes), PU_STATIC, nullptr));
+    // A set-up stopped part-way leaves no stray frame pointer to free.
+    memset(sprite_defs, 0, table_bytes);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        building_name = sprite_names[i];
+        memset(scratch_frames, 0xFF, sizeof(scratch_frames));
+        highest_frame = -1;
+        for (int32_t l = first_sprite_lump; l <= last_sprite_lump; ++l)
+        {
+            const char *name = lumpinfo[l]->name;
+            if (memcmp(name, building_name, 4) != 0)
+                continue;
+            R_InstallSpriteLump(l, uint32_t(uint8_t(name[4])) - 'A', int32_t(uint32_t(uint8_t(name[5])) - '0'), 0);
+            if (name[6] != '\0')
+                R_InstallSpriteLump(l, uint32_t(uint8_t(name[6])) - 'A', int32_t(uint32_t(uint8_t(name[7])) - '0'),
+                                    1);
+        }
+        SpriteDef &def = sprite_defs[i];
+        def.frames = nullptr;
+        if (highest_frame < 0)
+        {
+            // The shareware data lacks the registered game's sprites; in
+            // other data a missing sprite leaves its things undrawn.
+            def.frame_count = 0;
+            if (game_mode != 0)
+                fprintf(stderr, "R_InitSprites: No lumps found for sprite %s\n", building_name);
+            continue;
+        }
+        def.frame_count = highest_frame + 1;
+        for (int32_t f = 0; f < def.frame_count; ++f)
+        {
+            const SpriteFrame &frame = scratch_frames[f];
+            const char frame_char = char('A' + f);
+            if (frame.rotate == -1)
+                fprintf(stderr, "R_InitSprites: No patches found for %s frame %c\n", building_name, frame_char);
+            else if (frame.rotate == 1)
+                for (int32_t r = 0; r < 8; ++r)
+                    if (frame.lump[r] == -1)
+                        I_Error("R_InitSprites: Sprite %s frame %c is missing rotations", building_name, frame_char);
+        }
+        const size_t bytes = size_t(def.frame_count) * sizeof(SpriteFrame);
+        def.frames = static_cast<SpriteFrame *>(Z_Malloc(int32_t(bytes), PU_STATIC, nullptr));
+        memcpy(def.frames, scratch_frames, bytes);
+    }
+    building_name = "";
+}
+
+// ----------------------------------------------------------------------
+// Projection
+// ----------------------------------------------------------------------
+
+static fixed_t Lerp(fixed_t old_value, fixed_t value)
+{
+    return old_value + fixed_t((int64_t(frame_fraction) * (int64_t(value) - old_value)) >> 16);
+}
+
+// The glowing ammunition items, lit brighter with full brightmaps.
+static bool Glows(int32_t type)
+{
+    switch (type)
+    {
+    case 147:
+    case 148:
+    case 151:
+    case 153:
+    case 154:
+    case 157:
+    case 158: return true;
+    default: return false;
+    }
+}
+
+// The scale step of a sprite's light (scale already shifted by the detail),
+// with the glow of the boosted items; the boost is half a band's steps in
+// both lighting qualities (24 of 48, 192 of 384).
+static int32_t LightStep(fixed_t scale, const MapObject *thing)
+{
+    const int32_t m = system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
+    int32_t step = (scale / m) >> (light_scale_shift - detail_shift);
+    if (step >= light_scale_steps)
+        step = light_scale_steps - 1;
+    if (system_variables.vis_brightmaps == 2 && thing != nullptr && Glows(thing->type))
+    {
+        step += light_scale_steps / 2;
+        if (step >= light_scale_steps)
+            step = light_scale_steps - 1;
+    }
+    return step;
+}
+
+int32_t R_SpriteLightStep(fixed_t scale, const VisSprite *sprite)
+{
+    return LightStep(scale, sprite->thing);
+}
+
+// Warned once per sprite: its things are placed by data that lacks its lumps.
+static uint8_t warned_frameless[NUMSPRITES];
+
+void R_ProjectSprite(MapObject *thing)
+{
+    if (thing->flags2 & MF2_HIDDEN)
+        return;
+    fixed_t x = thing->x, y = thing->y, z = thing->z;
+    uint32_t angle = thing->angle;
+    if (R_InterpolationGate() && thing->interp_state == 1 && (!freeze_mode || thing->type == MT_PLAYER))
+    {
+        x = Lerp(thing->old_x, thing->x);
+        y = Lerp(thing->old_y, thing->y);
+        z = Lerp(thing->old_z, thing->z);
+        angle = R_LerpAngleAt(thing->old_angle, thing->angle, frame_fraction);
+    }
+
+    fixed_t tx, xscale;
+    if (!R_SpriteDepth(x, y, &tx, &xscale))
+        return;
+
+    if (uint32_t(thing->sprite) >= uint32_t(sprite_def_count))
+        I_Error("R_ProjectSprite: invalid sprite number %i", thing->sprite);
+    const SpriteDef &def = sprite_defs[thing->sprite];
+    if (def.frame_count == 0)
+    {
+        if (!warned_frameless[thing->sprite])
+        {
+            warned_frameless[thing->sprite] = 1;
+            fprintf(stderr, "R_ProjectSprite: sprite %s has no frames; its things are not drawn\n",
+                    sprite_names[thing->sprite]);
+        }
+        return;
+    }
+    if ((thing->frame & 0x7FFF) >= def.frame_count)
+        I_Error("R_ProjectSprite: invalid sprite frame %i : %i", thing->sprite, thing->frame);
+    const SpriteFrame &frame = def.frames[thing->frame & 0x7FFF];
+    if (frame.rotate == -1)
+        return;
+    int32_t slot = 0;
+    if (frame.rotate != 0)
+    {
+        const uint32_t a = R_ViewAngleToPoint(x, y);
+        const uint32_t rot = system_variables.gp_flip_levels ? angle - a : a - angle;
+        slot = int32_t((rot - 0x70000000u) >> 29);
+    }
+    const int32_t patch = frame.lump[slot];
+    if (patch < 0 || patch >= sprite_lump_count || sprite_width[size_t(patch)] <= 0)
+        return;
+    bool mirrored = (frame.flip[slot] != 0) != (system_variables.gp_flip_levels != 0);
+    if (system_variables.vis_flip_corpses && (thing->flags & MF_MIRRORABLE) && !(thing->flags & MF_SHOOTABLE) &&
+        (thing->health & 1))
+        mirrored = !mirrored;
+
+    VisSprite *vis = R_PlaceSprite(x, y, z, tx, xscale, patch, mirrored);
+    if (vis == nullptr)
+        return;
+    vis->thing = thing;
+    vis->thing_flags = thing->flags;
+    const Sector *sector = thing->subsector != nullptr ? thing->subsector->sector : nullptr;
+    vis->feet_clip =
+        (thing->flags2 & MF2_FEETCLIPPED) && sector != nullptr && sector->floor_height >= z ? kFeetClip : 0;
+    vis->weapon = 0;
+    vis->texture_mid -= vis->feet_clip * FRACUNIT;
+    vis->patch = patch;
+    vis->translation = nullptr;
+    vis->full_bright = (uint32_t(thing->frame) & kFullBright) != 0;
+
+    if (fixed_colormap != nullptr)
+        vis->colormap0 = vis->colormap1 = fixed_colormap;
+    else if (vis->full_bright)
+        vis->colormap0 = vis->colormap1 = light_table;
+    else
+    {
+        vis->colormap0 = R_SectorColormapRow(sprite_lights[LightStep(xscale, thing)]);
+        vis->colormap1 = light_table;
+    }
+    vis->brightmap = R_SpriteBrightmapForState(thing->state != nullptr ? int32_t(thing->state - states) : 0);
+    vis->additive = (thing->flags & MF_TRANSLUCENT) && vis->full_bright ? 1 : 0;
+}
+
+// ----------------------------------------------------------------------
+// Drawing one sprite
+// ----------------------------------------------------------------------
+
+// Ghosts are translucent (in their player's colours when they have one),
+// translucent things added or blended by vis_translucency.
+static ColumnDrawer ChooseDrawer(const VisSprite *vis)
+{
+    ColumnDrawState &s = column_state;
+    s.translation = nullptr;
+    const uint32_t flags = vis->thing_flags;
+    const bool coloured = (flags & MF_TRANSLATION) != 0 && player_translations != nullptr;
+    if (coloured)
+        s.translation = player_translations + 256 * (((flags >> MF_TRANSSHIFT) & 3) - 1);
+    ColumnDrawer drawer = column_drawer;
+    if (flags & MF_SHADOW)
+        drawer = coloured ? translucent_translated_column_drawer : translucent_column_drawer;
+    else if (coloured)
+        drawer = translated_column_drawer;
+    if ((flags & MF_TRANSLUCENT) && system_variables.vis_translucency != 0)
+        drawer = vis->additive && system_variables.vis_translucency == 1 ? additive_column_drawer
+                                                                         : blend_column_drawer;
+    return drawer;
+}
+
+void R_DrawSpriteRange(VisSprite *vis)
+{
+    if (vis->patch < 0 || vis->patch >= sprite_lump_count || sprite_width[size_t(vis->patch)] <= 0 ||
+        vis->x1 > vis->x2)
+        return;
+    const PatchHeader *p =
+        static_cast<const PatchHeader *>(W_CachePictureNum(first_sprite_lump + vis->patch, PU_CACHE));
+    post_source = first_sprite_lump + vis->patch;
+    ColumnDrawState &s = column_state;
+    s.texture_height = 0;
+    s.colormap0 = vis->colormap0;
+    s.colormap1 = vis->colormap1;
+    s.brightmap = vis->brightmap != nullptr ? vis->brightmap : brightmap_none;
+    const ColumnDrawer drawer = ChooseDrawer(vis);
+    const uint8_t *translation = s.translation;
+
+    // Weapons keep their place on the screen whatever the look: the posts
+    // are placed from the level view's centre row.
+    fixed_t texture_mid = vis->texture_mid;
+    fixed_t top_position = center_y_frac - FixedMul(vis->texture_mid, vis->scale);
+    if (vis->weapon)
+    {
+        texture_mid += fixed_t((int64_t((center_y - view_height / 2) << 16) *
+                                (weapon_inverse_scale >> detail_shift)) >> 16);
+        top_position += (view_height / 2 - center_y) << 16;
+    }
+    post_base_clip = -1;
+    if (vis->feet_clip != 0)
+        post_base_clip = int32_t((int64_t(top_position) + int64_t(vis->scale) * PatchHeight(p) -
+                                  int64_t(vis->scale) * vis->feet_clip) >> 16);
+
+    if (system_variables.vis_sprite_shadows && !vis->weapon && vis->thing != nullptr &&
+        (vis->thing_flags & (MF_SHOOTABLE | MF_CORPSE)) && !(vis->thing_flags & MF_SHADOW) &&
+        vis->colormap0 != nullptr && vis->scale > 0x3FFF)
+        R_DrawSpriteShadow(vis, p);
+
+    column_drawer = drawer;
+    // Named afresh: the shadow's drawer calls came between.
+    column_state.translation = translation;
+    R_DrawSpriteColumns(vis, p, texture_mid, top_position);
+    column_drawer = base_column_drawer;
+    post_base_clip = -1;
+}

@@ -1,0 +1,453 @@
+// The second game's level start: the resets before the map lumps (players,
+// counts, music, the level's lists), the things, the firemace, the
+// deathmatch starts and time limit, the warnings about too many spots, the
+// load report, the end of the load and the wand start; and the same world
+// after loading a level and moving its monsters for 1,000 tics, twice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/system_variables.h"
+#include "karn/play/map_records.h"
+#include "karn/play/play_maths.h"
+#include "velmora/play/specials.h"
+#include "net/tic_loop.h"
+#include "velmora/play/level_setup.h"
+#include "velmora/play/mobj_fixture.h"
+#include "velmora/play/mover_fixture.h"
+#include "velmora/play/spawn_fixture.h"
+#include "velmora/play/standin_hooks.h"
+#include "velmora/play/world_digest.h"
+#include "zone.h"
+
+extern int32_t standin_song;
+extern int32_t standin_song_looping;
+extern int32_t standin_specials_spawned;
+extern int32_t standin_precaches;
+extern int32_t standin_input_cleared;
+extern void (*standin_deathmatch_spawn_hook)(int32_t player);
+
+namespace {
+
+using fixture::U;
+
+// Puts back what the level start changes beyond the flow guard.
+struct SetupGuard
+{
+    int32_t wand_start = system_variables.compat_pistol_start;
+    int32_t msg_show = system_variables.msg_show;
+    int32_t single_tic = single_tic_mode;
+    int32_t fast_forward = fast_forward_no_draw;
+    int32_t wipe = wipe_game_state, state = game_state, display = display_player;
+    ~SetupGuard()
+    {
+        system_variables.compat_pistol_start = wand_start;
+        system_variables.msg_show = msg_show;
+        single_tic_mode = single_tic;
+        fast_forward_no_draw = fast_forward;
+        wipe_game_state = wipe;
+        game_state = state;
+        display_player = display;
+        standin_deathmatch_spawn_hook = nullptr;
+    }
+};
+
+// Two rooms with player 1's start in the first, and the things given.
+fixture::WadBuilder Level(const std::string &marker, const std::vector<fixture::LevelThing> &things)
+{
+    fixture::LevelData level = fixture::RowOfRooms({fixture::Room{0, 128}, fixture::Room{0, 128}});
+    for (const fixture::LevelThing &t : things)
+        level.things.push_back(t);
+    return fixture::VelmoraWithLevel(marker, level);
+}
+
+// Loads game_episode, game_map of the archive through the level start; the
+// load report comes back.
+std::string LoadThroughStart(const fixture::WadBuilder &wad, const std::vector<std::string> &args = {"merid-velmora"})
+{
+    fixture::AddVelmoraArchive(wad, args);
+    testing::internal::CaptureStdout();
+    P_SetupLevel();
+    return testing::internal::GetCapturedStdout();
+}
+
+// The load report: the text before the time, a whole number of
+// milliseconds, " ms.\n".
+bool IsReport(const std::string &report, const std::string &before)
+{
+    if (report.compare(0, before.size(), before) != 0 || report.size() < before.size() + 5)
+        return false;
+    const std::string rest = report.substr(before.size());
+    const size_t end = rest.find(" ms.\n");
+    if (end == 0 || end == std::string::npos || end + 5 != rest.size())
+        return false;
+    return rest.find_first_not_of("0123456789") == end;
+}
+
+void OnePlayer()
+{
+    for (int i = 0; i < MAXPLAYERS; ++i)
+    {
+        players[i] = Player{};
+        player_in_game[i] = i == 0;
+    }
+    console_player = 0;
+}
+
+TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
+{
+    fixture::WorldGuard guard;
+    fixture::FlowGuard flow;
+    SetupGuard setup;
+    OnePlayer();
+    game_episode = 2;
+    game_map = 3;
+    players[0].state = PST_DEAD;
+    players[0].frags[1] = 3;
+    players[0].kills = players[0].items = players[0].secrets = 4;
+    players[1].frags[0] = 2;
+    total_kills = total_items = total_secrets = killed_monsters = 9;
+    level_time = 500;
+    wipe_game_state = 0;
+    game_state = 3;
+    DemoWarpTarget = 3;
+    single_tic_mode = fast_forward_no_draw = 1;
+    display_player = 2;
+    game_action = 6;
+    const int32_t specials = standin_specials_spawned;
+    ambient_volume = 99;
+    const int32_t precaches = standin_precaches, cleared = standin_input_cleared;
+    deathmatch_start_count = 4;
+    boss_spot_count = firemace_spot_count = 2;
+    // A monster, an item and a deathmatch start of the table.
+    const std::string report = LoadThroughStart(Level("E2M3", {{40, 40, 0, 68, 7}, {90, 90, 0, 8, 7}, {100, 100, 0, 11, 7}}));
+
+    EXPECT_EQ(wipe_game_state, -1);
+    EXPECT_EQ(game_state, 0);
+    EXPECT_EQ(players[0].frags[1], 0);
+    EXPECT_EQ(players[1].frags[0], 0);
+    // The dead player was reborn by his start: a fresh record, alive.
+    EXPECT_EQ(players[0].state, PST_LIVE);
+    EXPECT_EQ(players[0].health, 100);
+    ASSERT_NE(players[0].object, nullptr);
+    EXPECT_EQ(players[0].object->type, 97);
+    EXPECT_EQ(players[0].kills, 0);
+    EXPECT_EQ(total_kills, 1);
+    EXPECT_EQ(total_items, 1);
+    EXPECT_EQ(total_secrets, 0);
+    EXPECT_EQ(killed_monsters, 0);
+    EXPECT_EQ(level_time, 0);
+    EXPECT_EQ(DemoWarpTarget, 0);
+    EXPECT_EQ(single_tic_mode, 0);
+    EXPECT_EQ(fast_forward_no_draw, 0);
+    EXPECT_EQ(standin_song, 9 + 2);  // (episode - 1) x 9 + (map - 1)
+    EXPECT_EQ(standin_song_looping, 1);
+    EXPECT_EQ(deathmatch_start_count, 1);  // back to the first, then this level's
+    EXPECT_EQ(boss_spot_count, 0);
+    EXPECT_EQ(firemace_spot_count, 0);
+    EXPECT_EQ(ambient_volume, 0) << "the ambient player starts afresh";
+    EXPECT_EQ(standin_specials_spawned, specials + 1);
+    EXPECT_EQ(standin_precaches, precaches + 1);
+    EXPECT_EQ(standin_input_cleared, cleared + 1);
+    EXPECT_EQ(display_player, 0);
+    EXPECT_EQ(game_action, 0);
+    EXPECT_TRUE(IsReport(report, "P_SetupLevel: E2M3, Velmora format (BSP), loaded in ")) << report;
+    EXPECT_EQ(fixture::MapObjects().size(), 3u);  // the monster, the item, the player
+}
+
+TEST(VelmoraLevelStart, MusicOverrideQuietLoadAndNoPrecacheInDemos)
+{
+    fixture::WorldGuard guard;
+    fixture::FlowGuard flow;
+    SetupGuard setup;
+    OnePlayer();
+    music_override = 7;
+    quiet_load = 1;
+    demo_playback = 1;
+    const int32_t precaches = standin_precaches;
+    players[0].view_z = 50 * U;
+    EXPECT_EQ(LoadThroughStart(Level("E1M1", {})), "");
+    EXPECT_EQ(players[0].view_z, 1);  // the first player think sets it
+    EXPECT_EQ(standin_song, 7);
+    EXPECT_EQ(standin_precaches, precaches);
+}
+
+TEST(VelmoraLevelStart, TestControlsSayHowToQuit)
+{
+    for (int32_t locked : {0, 1})
+    {
+        fixture::WorldGuard guard;
+        fixture::FlowGuard flow;
+        SetupGuard setup;
+        OnePlayer();
+        test_controls = 1;
+        message_lock = locked;
+        system_variables.msg_show = 1;
+        LoadThroughStart(Level("E1M1", {}));
+        message_lock = 0;
+        if (locked)
+        {
+            EXPECT_EQ(players[0].message, nullptr);
+            continue;
+        }
+        ASSERT_NE(players[0].message, nullptr);
+        EXPECT_STREQ(players[0].message, "PRESS ESCAPE TO QUIT.");
+        EXPECT_EQ(players[0].message_tics, 140);
+    }
+}
+
+struct FiremaceCase
+{
+    const char *what;
+    uint8_t draw;
+    int32_t deathmatch;
+    int32_t spot;  // -1 none
+};
+
+const FiremaceCase firemace_cases[] = {
+    {"a draw below 64 places none", 63, 0, -1},
+    {"a draw of 64 places one, at the draw modulo 3", 64, 0, 1},
+    {"a draw of 200", 200, 0, 2},
+    {"in deathmatch always", 63, 1, 0},
+};
+
+TEST(VelmoraLevelStart, TheFiremaceGoesToARandomSpot)
+{
+    for (const FiremaceCase &c : firemace_cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture::WorldGuard guard;
+        fixture::FlowGuard flow;
+        SetupGuard setup;
+        OnePlayer();
+        deathmatch_mode = c.deathmatch;
+        random_table = fixture::ConstantRandomTable(c.draw);
+        LoadThroughStart(Level("E1M1", {{20, 20, 0, 2002, 7}, {40, 30, 0, 2002, 7}, {60, 40, 0, 2002, 7}}));
+        EXPECT_EQ(firemace_spot_count, 3);
+        std::vector<MapObject *> maces;
+        for (MapObject *mo : fixture::MapObjects())
+            if (mo->type == 69)
+                maces.push_back(mo);
+        if (c.spot < 0)
+        {
+            EXPECT_TRUE(maces.empty());
+            continue;
+        }
+        ASSERT_EQ(maces.size(), 1u);
+        EXPECT_EQ(maces[0]->x, (20 + 20 * c.spot) * U);
+        EXPECT_EQ(maces[0]->y, (20 + 10 * c.spot) * U);
+        EXPECT_EQ(maces[0]->z, 0);
+    }
+}
+
+struct TimerCase
+{
+    const char *what;
+    std::vector<std::string> args;
+    int32_t deathmatch;
+    int32_t limit;
+};
+
+const TimerCase timer_cases[] = {
+    {"ten minutes in deathmatch", {"merid-velmora", "-timer", "10"}, 1, 21000},
+    {"the last argument is ignored", {"merid-velmora", "-timer"}, 1, 0},
+    {"outside deathmatch", {"merid-velmora", "-timer", "10"}, 0, 0},
+};
+
+TEST(VelmoraLevelStart, DeathmatchBodiesAndTimeLimit)
+{
+    for (const TimerCase &c : timer_cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture::WorldGuard guard;
+        fixture::FlowGuard flow;
+        SetupGuard setup;
+        OnePlayer();
+        deathmatch_mode = c.deathmatch;
+        deathmatch_time_limit = 99;
+        static std::vector<std::pair<int32_t, MapObject *>> placed;
+        placed.clear();
+        standin_deathmatch_spawn_hook = [](int32_t player) { placed.push_back({player, players[player].object}); };
+        LoadThroughStart(Level("E1M1", {}), c.args);
+        EXPECT_EQ(deathmatch_time_limit, c.limit);
+        if (!c.deathmatch)
+        {
+            EXPECT_TRUE(placed.empty());
+            continue;
+        }
+        // A body at the player's own start stood there while he was placed,
+        // and is gone.
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].first, 0);
+        ASSERT_NE(placed[0].second, nullptr);
+        EXPECT_EQ(placed[0].second->type, 97);
+        EXPECT_EQ(placed[0].second->x, 64 * U);
+        EXPECT_TRUE(P_ThinkerIsRemoved(&placed[0].second->thinker));
+        EXPECT_TRUE(fixture::MapObjects().empty());
+    }
+}
+
+TEST(VelmoraLevelStart, TheNinthSpotOfAKindWarnsOnce)
+{
+    fixture::WorldGuard guard;
+    fixture::FlowGuard flow;
+    SetupGuard setup;
+    OnePlayer();
+    quiet_load = 1;
+    std::vector<fixture::LevelThing> things;
+    for (int16_t i = 0; i < 10; ++i)
+    {
+        things.push_back({int16_t(10 + i), 10, 0, 56, 7});
+        things.push_back({int16_t(10 + i), 20, 0, int16_t(1200 + i % 10), 7});
+    }
+    for (int16_t i = 0; i < 8; ++i)
+        things.push_back({int16_t(10 + i), 30, 0, 2002, 7});
+    const std::string out = LoadThroughStart(Level("E1M1", things));
+    EXPECT_EQ(out,
+              "\n  Warning: more than 8 D'Sparil teleporters found, this map won't work in vanilla Velmora. "
+              "\n  Warning: more than 8 sound sequences found, this map won't work in vanilla Velmora. ");
+    EXPECT_EQ(boss_spot_count, 10);
+    EXPECT_EQ(level_ambient_count, 10);
+}
+
+TEST(VelmoraLevelStart, ThirdGameFormatNamesItselfAndChecksNoStarts)
+{
+    fixture::InFreshProcess([&] {
+        fixture::WorldGuard guard;
+        fixture::FlowGuard flow;
+        OnePlayer();
+        fixture::LevelData level = fixture::RowOfRooms({fixture::Room{0, 128}, fixture::Room{0, 128}});
+        level.things.clear();
+        fixture::WadBuilder b = fixture::VelmoraLevelArchive();
+        fixture::AddSarvoFormatLevel(b, "E1M1", level, fixture::NodeForm::Plain);
+        const std::string report = LoadThroughStart(b);
+        EXPECT_TRUE(IsReport(report, "P_SetupLevel: E1M1, Sarvo format (BSP), loaded in ")) << report;
+    });
+}
+
+TEST(VelmoraLevelStart, WandStartResetsTheFirstPlayerButNotInDemoPlayback)
+{
+    for (int32_t playback : {0, 1})
+    {
+        SCOPED_TRACE(playback);
+        fixture::WorldGuard guard;
+        fixture::FlowGuard flow;
+        SetupGuard setup;
+        OnePlayer();
+        system_variables.compat_pistol_start = 1;
+        demo_playback = playback;
+        Player &p = players[0];
+        p.state = PST_LIVE;
+        p.health = 60;
+        p.armor_points = 100;
+        p.weapon_owned[wp_crossbow] = 1;
+        p.ready_weapon = wp_crossbow;
+        p.kills = 3;
+        p.visited_secret = 1;
+        p.inventory[0] = {arti_health, 2};
+        LoadThroughStart(Level("E1M1", {}));
+        if (playback)
+        {
+            EXPECT_EQ(p.health, 60);
+            EXPECT_EQ(p.ready_weapon, wp_crossbow);
+            EXPECT_EQ(p.inventory[0].count, 2);
+            continue;
+        }
+        EXPECT_EQ(p.health, 100);
+        EXPECT_EQ(p.armor_points, 0);
+        EXPECT_EQ(p.weapon_owned[wp_crossbow], 0);
+        EXPECT_EQ(p.ready_weapon, wp_goldwand);
+        EXPECT_EQ(p.ammo[am_goldwand], 50);
+        EXPECT_EQ(p.inventory[0].count, 0);
+        EXPECT_EQ(p.visited_secret, 1);
+        EXPECT_EQ(p.kills, 0);  // the level's counts start over anyway
+        EXPECT_EQ(p.attack_down, 1);
+        EXPECT_EQ(p.use_down, 1);
+    }
+}
+
+TEST(VelmoraLevelStartDeathTest, RefusalsStopTheLoad)
+{
+    fixture::VelmoraFreshDeathTests fresh;
+    const std::vector<std::string> args = {"merid-velmora", "-nogui"};
+    EXPECT_EXIT(
+        {
+            OnePlayer();
+            system_variables.compat_pistol_start = 1;
+            demo_recording = 1;
+            LoadThroughStart(Level("E1M1", {}), args);
+        },
+        testing::ExitedWithCode(255),
+        fixture::Literal("Wand start game mode is not supported for demos and network play. Please disable Wand "
+                         "start mode in Gameplay Features menu."));
+    EXPECT_EXIT(
+        {
+            OnePlayer();
+            player_in_game[2] = 1;
+            LoadThroughStart(Level("E1M1", {}), args);
+        },
+        testing::ExitedWithCode(255), fixture::Literal("P_LoadThings: Player 3 start missing (vanilla crashes here)"));
+}
+
+// ----------------------------------------------------------------------
+// The same world twice
+// ----------------------------------------------------------------------
+
+// Loads the level and moves its monsters for 1,000 tics: every 8 tics each
+// golem is pushed 4 units a tic toward a random one of eight directions.
+// The golems look, chase and fight too: a player's health carries over into
+// the next level, so each run starts from a fresh player; and a golem killed
+// gets its mirror bit from the cosmetic generator, which the start-up seeds
+// from the clock, so each run starts from one seed.
+uint64_t LoadAndRun(const fixture::WadBuilder &wad)
+{
+    OnePlayer();
+    effect_seed = 1;
+    M_ClearRandom();
+    LoadThroughStart(wad);
+    for (int tic = 0; tic < 1000; ++tic)
+    {
+        if (tic % 8 == 0)
+            for (MapObject *mo : fixture::MapObjects())
+                if (mo->type == 102)
+                {
+                    const int direction = P_NextRandom() & 7;
+                    const int fine = int((uint32_t(direction) * ANG45) >> ANGLETOFINESHIFT);
+                    mo->momentum_x = FixedMul(4 * U, FineCosine[fine]);
+                    mo->momentum_y = FixedMul(4 * U, FineSine[fine]);
+                }
+        vmovers::Tic();
+    }
+    return fixture::VelmoraWorldDigest();
+}
+
+TEST(VelmoraLevelStart, TheSameLevelLoadedAndRunTwiceGivesTheSameWorld)
+{
+    fixture::WorldGuard guard;
+    fixture::FlowGuard flow;
+    SetupGuard setup;
+    OnePlayer();
+    quiet_load = 1;
+    fixture::LevelData level = fixture::RowOfRooms(
+        {fixture::Room{0, 128}, fixture::Room{8, 120}, fixture::Room{0, 128, "FLOOR1", 0, 0}}, {}, 256);
+    for (int16_t i = 0; i < 12; ++i)
+        level.things.push_back({int16_t(40 + 60 * i), int16_t(32 + 16 * (i % 6)), int16_t(45 * i), 68, 7});
+    level.things.push_back({300, 100, 0, 81, 7});  // a bobbing vial
+    level.things.push_back({500, 40, 0, 76, 7});   // a brazier
+    const fixture::WadBuilder wad = fixture::VelmoraWithLevel("E1M1", level);
+
+    M_ClearRandom();
+    LoadThroughStart(wad);
+    const uint64_t loaded = fixture::VelmoraWorldDigest();
+    const uint64_t first = LoadAndRun(wad);
+    const uint64_t second = LoadAndRun(wad);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, loaded);
+    size_t golems = 0;
+    for (MapObject *mo : fixture::MapObjects())
+        golems += mo->type == 102;
+    EXPECT_EQ(golems, 12u);
+}
+
+}  // namespace
