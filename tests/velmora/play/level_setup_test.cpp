@@ -14,6 +14,7 @@
 #include "velmora/play/specials.h"
 #include "net/tic_loop.h"
 #include "velmora/play/level_setup.h"
+#include "velmora/play/monster_core.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/mover_fixture.h"
 #include "velmora/play/spawn_fixture.h"
@@ -120,6 +121,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     const int32_t precaches = standin_precaches, cleared = standin_input_cleared;
     deathmatch_start_count = 4;
     boss_spot_count = firemace_spot_count = 2;
+    body_queue_count = 40;
     // A monster, an item and a deathmatch start of the table.
     const std::string report = LoadThroughStart(Level("E2M3", {{40, 40, 0, 68, 7}, {90, 90, 0, 8, 7}, {100, 100, 0, 11, 7}}));
 
@@ -146,6 +148,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(deathmatch_start_count, 1);  // back to the first, then this level's
     EXPECT_EQ(boss_spot_count, 0);
     EXPECT_EQ(firemace_spot_count, 0);
+    EXPECT_EQ(body_queue_count, 0);  // the corpse queue starts afresh
     EXPECT_EQ(ambient_volume, 0) << "the ambient player starts afresh";
     EXPECT_EQ(standin_specials_spawned, specials + 1);
     EXPECT_EQ(standin_precaches, precaches + 1);
