@@ -13,8 +13,6 @@ int32_t level_time = 0;
 int32_t game_skill = 2;
 int32_t demo_recording = 0;
 int32_t demo_playback = 0;
-const uint8_t *flat_terrain_types = nullptr;
-int32_t flat_terrain_count = 0;
 int32_t game_action = 0;
 int32_t secret_exit = 0;
 int32_t game_tic = 0;
@@ -35,9 +33,6 @@ void G_ResetPalette()
 // The game responder's freeze mode (the world stands still) and the status
 // bar's redraw request, which the view set-up makes.
 int32_t freeze_mode = 0;
-// The three player colour translations the start-up builds; until then
-// things in a player's colours are drawn in their own.
-uint8_t *player_translations = nullptr;
 int32_t standin_full_redraws = 0;
 void ST_RequestFullRedraw()
 {

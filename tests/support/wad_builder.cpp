@@ -363,9 +363,11 @@ WadBuilder VelmoraMainData()
         .Add("FLOOR1", Flat(1))
         .Add("F_SKY1", Flat(2))
         .Add("F_END")
-        .Add("S_START")
-        .Add("IMPXA1", SolidPicture(4, 4, 7))
-        .Add("S_END")
+        .Add("S_START");
+    // A frame with every rotation, as the renderer's start-up requires.
+    for (int rotation = 1; rotation <= 8; ++rotation)
+        b.Add("IMPXA" + std::to_string(rotation), SolidPicture(4, 4, 7));
+    b.Add("S_END")
         .Add("PNAMES", PatchNamesLump())
         .Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}))
         .Add("WALLPAT", SolidPicture(64, 128, 5));

@@ -455,17 +455,10 @@ static ColumnDrawer ChooseDrawer(const VisSprite *vis)
 
 void R_DrawSpriteRange(VisSprite *vis)
 {
-    if (vis->patch < 0 || vis->patch >= sprite_lump_count || sprite_width[size_t(vis->patch)] <= 0 ||
-        vis->x1 > vis->x2)
+    const PatchHeader *p = R_StartSpriteRange(vis);
+    if (p == nullptr)
         return;
-    const PatchHeader *p =
-        static_cast<const PatchHeader *>(W_CachePictureNum(first_sprite_lump + vis->patch, PU_CACHE));
-    post_source = first_sprite_lump + vis->patch;
     ColumnDrawState &s = column_state;
-    s.texture_height = 0;
-    s.colormap0 = vis->colormap0;
-    s.colormap1 = vis->colormap1;
-    s.brightmap = vis->brightmap != nullptr ? vis->brightmap : brightmap_none;
     const ColumnDrawer drawer = ChooseDrawer(vis);
     const uint8_t *translation = s.translation;
 

@@ -576,3 +576,19 @@ void R_DrawMasked()
         if (draw_segs[i].masked_columns != nullptr)
             R_DrawMaskedWallRange(&draw_segs[i], draw_segs[i].x1, draw_segs[i].x2);
 }
+
+const PatchHeader *R_StartSpriteRange(const VisSprite *vis)
+{
+    if (vis->patch < 0 || vis->patch >= sprite_lump_count || sprite_width[size_t(vis->patch)] <= 0 ||
+        vis->x1 > vis->x2)
+        return nullptr;
+    const PatchHeader *p =
+        static_cast<const PatchHeader *>(W_CachePictureNum(first_sprite_lump + vis->patch, PU_CACHE));
+    post_source = first_sprite_lump + vis->patch;
+    ColumnDrawState &s = column_state;
+    s.texture_height = 0;
+    s.colormap0 = vis->colormap0;
+    s.colormap1 = vis->colormap1;
+    s.brightmap = vis->brightmap != nullptr ? vis->brightmap : brightmap_none;
+    return p;
+}

@@ -80,6 +80,11 @@ extern int64_t post_top;
 // What the column data belongs to (a lump, or -1 - texture): a purged and
 // reloaded picture may come back where another one was.
 extern int32_t post_source;
+struct PatchHeader;
+// The start of drawing a sprite in each program: its picture, with the
+// column state's light and brightmap set for it; null when it shows
+// nothing (no picture, or no columns).
+const PatchHeader *R_StartSpriteRange(const VisSprite *vis);
 // The last row a post may reach (the second game's feet in liquids); -1 none.
 extern int32_t post_base_clip;
 

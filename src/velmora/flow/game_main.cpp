@@ -30,7 +30,10 @@
 #include "game_folders.h"
 #include "game_variables.h"
 #include "iwad_table.h"
+#include "karn/play/animations.h"
 #include "karn/play/random.h"
+#include "karn/render/sprites.h"
+#include "karn/render/view_setup.h"
 #include "net/game_start.h"
 #include "net/net_log.h"
 #include "net/tic_loop.h"
@@ -44,6 +47,11 @@
 #include "system.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/startup_screen.h"
+#include "velmora/flow/startup_tables.h"
+#include "velmora/play/specials.h"
+#include "velmora/play/switches.h"
+#include "velmora/render/plane_sources.h"
+#include "velmora/render/renderer_data.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 #include "w_wad/merge.h"
@@ -357,6 +365,39 @@ static void StartupScreen()
     D_StartupProgressBar();
 }
 
+static void StartupDot()
+{
+    printf(".");
+    fflush(stdout);
+}
+
+static void StartRenderer()
+{
+    DEH_Printf("R_Init: Init Velmora refresh daemon - [");
+    fflush(stdout);
+    R_Init();
+    StartupDot();
+    R_SetViewSize(system_variables.dp_screen_size, system_variables.dp_detail_level);
+    StartupDot();
+    R_InitLightTables();
+    StartupDot();
+    R_InitSkyMap();
+    StartupDot();
+    R_InitTranslationTables();
+    StartupDot();
+    printf("]\n");
+}
+
+static void StartPlayState()
+{
+    DEH_Printf("P_Init: Init Playloop state.\n");
+    P_InitSwitchList();
+    P_InitPicAnims();
+    P_InitTerrainTypes();
+    P_InitLavaInflictor();
+    R_InitSprites();
+}
+
 static void MachineSetUp()
 {
     DEH_Printf("I_Init: Setting up machine state.\n");
@@ -417,8 +458,9 @@ void D_GameMain()
     D_InitConnectData();
     StartVideo();
     StartupScreen();
-    // The menus with the chat and messages, the renderer and the play
-    // state start here once they exist.
+    // The menus with the chat and messages start here once they exist.
+    StartRenderer();
+    StartPlayState();
     MachineSetUp();
     // The game-side sound starts here once it exists.
     DEH_Printf("D_CheckNetGame: Checking network game status.\n");

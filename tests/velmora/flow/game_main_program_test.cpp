@@ -57,7 +57,8 @@ TEST(VelmoraStartup, StagesInOrderThenANormalQuit)
                                 "M_LoadDefaults: Load system defaults.\n", "\tdefault file: " + ini + "\n",
                                 "  saving config in " + ini + "\n", "W_Init: Init WADfiles.\n",
                                 "  adding " + fixture::VelmoraTestIwadPath() + "\n",
-                                "NET_Init: Init network subsystem.\n", "I_Init: Setting up machine state.\n",
+                                "NET_Init: Init network subsystem.\n", "R_Init: Init Velmora refresh daemon - [",
+                                "]\nP_Init: Init Playloop state.\n", "I_Init: Setting up machine state.\n",
                                 "D_CheckNetGame: Checking network game status.\n"}));
     // A lone game asked for no reduced turning.
     EXPECT_EQ(r.out.find("NOTE: Turning resolution is reduced"), std::string::npos) << r.out;

@@ -59,6 +59,17 @@ inline void AddVelmoraArchive(const WadBuilder &wad, const std::vector<std::stri
     R_InitTextures();
 }
 
+// Hides every lump of the name from later look-ups (a test's own lumps,
+// such as an ANIMATED, SWITCHES or named flats, must not reach the next
+// test).
+inline void HideLumps(const char *name)
+{
+    for (int32_t i = 0; i < numlumps; ++i)
+        if (strncmp(lumpinfo[i]->name, name, 8) == 0)
+            lumpinfo[i]->name[0] = '~';
+    W_BuildHashTable();
+}
+
 // Adds the archive, sets the command line and loads level E<episode>M<map>.
 inline void LoadVelmoraLevel(const WadBuilder &wad, int32_t episode = 1, int32_t map = 1,
                              const std::vector<std::string> &args = {"merid-velmora"},

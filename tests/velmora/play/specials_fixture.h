@@ -40,6 +40,7 @@ extern void (*standin_ambient_sound_started)(int32_t sound, int32_t volume);
 
 namespace vspecials {
 
+using fixture::HideLumps;
 using fixture::Joint;
 using fixture::Room;
 constexpr fixed_t U = FRACUNIT;
@@ -74,16 +75,6 @@ inline fixture::WadBuilder SpecialsArchive(const fixture::LevelData &level)
     b.Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
     fixture::AddLevel(b, "E1M1", level);
     return b;
-}
-
-// Hides every lump of the name from later look-ups (a test's own ANIMATED
-// or SWITCHES must not reach the next test).
-inline void HideLumps(const char *name)
-{
-    for (int32_t i = 0; i < numlumps; ++i)
-        if (strncmp(lumpinfo[i]->name, name, 8) == 0)
-            lumpinfo[i]->name[0] = '~';
-    W_BuildHashTable();
 }
 
 struct SoundCall
