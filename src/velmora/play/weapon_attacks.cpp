@@ -138,12 +138,18 @@ static void BeakAttack(Player *player, PlayerSprite *psp, int32_t damage, int32_
 
 void A_BeakAttack1(MapObject *, Player *player, PlayerSprite *psp)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr || psp == nullptr)
+        return;
     const int32_t damage = 1 + (P_NextRandom() & 3);
     BeakAttack(player, psp, damage, 7);
 }
 
 void A_BeakAttack2(MapObject *, Player *player, PlayerSprite *psp)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr || psp == nullptr)
+        return;
     const int32_t damage = 4 * ((P_NextRandom() & 7) + 1);
     BeakAttack(player, psp, damage, 3);
 }
@@ -161,18 +167,27 @@ static void StaffAttack(Player *player, int32_t damage, int32_t puff)
 
 void A_StaffAttack1(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     const int32_t damage = 5 + (P_NextRandom() & 15);
     StaffAttack(player, damage, MT_STAFF_PUFF);
 }
 
 void A_StaffAttack2(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     const int32_t damage = 18 + (P_NextRandom() & 63);
     StaffAttack(player, damage, MT_POWERED_STAFF_PUFF);
 }
 
 void A_GauntletAttack(MapObject *, Player *player, PlayerSprite *psp)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr || psp == nullptr)
+        return;
     MapObject *body = player->object;
     psp->x = ((P_NextRandom() & 3) - 2) * FRACUNIT;
     psp->y = WEAPONTOP + (P_NextRandom() & 3) * FRACUNIT;
@@ -236,6 +251,9 @@ void A_GauntletAttack(MapObject *, Player *player, PlayerSprite *psp)
 
 void A_FireWand1(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     MapObject *body = player->object;
     UseAmmo(player, am_goldwand, 1);
     const fixed_t slope = HitscanSlope(player);
@@ -250,6 +268,9 @@ void A_FireWand1(MapObject *, Player *player, PlayerSprite *)
 
 void A_FireWand2(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     MapObject *body = player->object;
     UseAmmo(player, am_goldwand, 1);
     puff_type = MT_POWERED_WAND_PUFF;
@@ -279,6 +300,9 @@ void A_FireWand2(MapObject *, Player *player, PlayerSprite *)
 
 void A_FireDragonClaw1(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     MapObject *body = player->object;
     UseAmmo(player, am_blaster, 1);
     S_StartObjectSound(body, sfx_gldhit);
@@ -294,6 +318,9 @@ void A_FireDragonClaw1(MapObject *, Player *player, PlayerSprite *)
 
 void A_FireDragonClaw2(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     MapObject *body = player->object;
     UseAmmo(player, am_blaster, PoweredUse());
     MapObject *ball = P_LaunchPlayerMissile(body, MT_CLAW_BALL);
@@ -320,6 +347,9 @@ void A_DragonClawShards(MapObject *ball, Player *, PlayerSprite *)
 
 void A_FireCrossbow1(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     MapObject *body = player->object;
     UseAmmo(player, am_crossbow, 1);
     P_LaunchPlayerMissile(body, MT_CROSSBOW_BOLT);
@@ -329,6 +359,9 @@ void A_FireCrossbow1(MapObject *, Player *player, PlayerSprite *)
 
 void A_FireCrossbow2(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     MapObject *body = player->object;
     UseAmmo(player, am_crossbow, 1);
     P_LaunchPlayerMissile(body, MT_POWERED_CROSSBOW_BOLT);
@@ -353,6 +386,9 @@ void A_BoltSparkTrail(MapObject *bolt, Player *, PlayerSprite *)
 
 void A_FireMace1(MapObject *, Player *player, PlayerSprite *psp)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr || psp == nullptr)
+        return;
     MapObject *body = player->object;
     const int32_t r = P_NextRandom();
     if (player->ammo[am_mace] < 1)
@@ -449,6 +485,9 @@ void A_MaceBallBounce2(MapObject *sphere, Player *, PlayerSprite *)
 
 void A_FireMace2(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     MapObject *body = player->object;
     UseAmmo(player, am_mace, PoweredUse());
     MapObject *ball = P_LaunchPlayerMissile(body, MT_POWERED_MACE_BALL);
@@ -524,6 +563,9 @@ void A_DeathBallImpact(MapObject *ball, Player *, PlayerSprite *)
 
 void A_FireHellstaff1(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     if (player->ammo[am_skullrod] < 1)
         return;
     UseAmmo(player, am_skullrod, 1);
@@ -534,6 +576,9 @@ void A_FireHellstaff1(MapObject *, Player *player, PlayerSprite *)
 
 void A_FireHellstaff2(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     UseAmmo(player, am_skullrod, PoweredUse());
     P_LaunchPlayerMissile(player->object, MT_POWERED_HELLSTAFF_MISSILE);
     MapObject *missile = last_player_missile;
@@ -644,6 +689,9 @@ void A_RainSourceToCeiling(MapObject *source, Player *, PlayerSprite *)
 
 void A_FirePhoenix1(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     MapObject *body = player->object;
     UseAmmo(player, am_phoenixrod, 1);
     P_LaunchPlayerMissile(body, MT_PHOENIX_MISSILE);
@@ -667,11 +715,17 @@ void A_PhoenixPuff(MapObject *missile, Player *, PlayerSprite *)
 
 void A_InitPhoenix2(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     player->flame_count = 350;
 }
 
 void A_FirePhoenix2(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     if (--player->flame_count == 0)
     {
         P_SetPlayerSprite(player, ps_weapon, S_POWERED_PHOENIX_ROD_ATTACK4);
@@ -697,6 +751,9 @@ void A_FirePhoenix2(MapObject *, Player *player, PlayerSprite *)
 
 void A_ShutdownPhoenix2(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may give a thing's state a weapon's action.
+    if (player == nullptr)
+        return;
     UseAmmo(player, am_phoenixrod, 1);
 }
 

@@ -468,4 +468,12 @@ TEST(VelmoraWeaponAttacks, AScriptedFightComesOutTheSameTwice)
     EXPECT_EQ(first, second);
 }
 
+// The action of a row no state reaches any more stops the program if a
+// patch file brings it back.
+TEST(VelmoraWeaponAttacksDeathTest, TheRemovedPhoenixActionIsFatal)
+{
+    EXPECT_EXIT(A_RemovedPhoenixAction(nullptr, nullptr, nullptr), testing::ExitedWithCode(255),
+                "Action function invoked for removed Phoenix action!");
+}
+
 }  // namespace

@@ -18,13 +18,9 @@
 #include "velmora/play/standin_hooks.h"
 #include "velmora/play/weapons.h"
 
-extern void (*standin_noise_alert_hook)(Player *player);
-
 namespace {
 
 using fixture::U;
-
-int noise_alerts = 0;
 
 // One player in a room, the wand in hand and raised; everything the tests
 // change put back afterwards.
@@ -54,12 +50,10 @@ protected:
         p->ammo[am_goldwand] = 50;
         p->weapon_sprites[ps_weapon].x = U;
         p->weapon_sprites[ps_weapon].y = 32 * U;
-        noise_alerts = 0;
-        standin_noise_alert_hook = [](Player *) { ++noise_alerts; };
+        TakeNoiseAlert();
     }
     void TearDown() override
     {
-        standin_noise_alert_hook = nullptr;
         players[0] = *saved_player_;
         deathmatch_mode = saved_deathmatch_;
         system_variables.phys_weapon_alignment = saved_alignment_;
@@ -70,6 +64,16 @@ protected:
     {
         const MobjState *s = p->weapon_sprites[ps_weapon].state;
         return s == nullptr ? 0 : int32_t(s - states);
+    }
+    // Whether a noise alert was raised since the last call: the player's
+    // body became the sound target of the sector it stands in, which the
+    // monsters there hear.
+    bool TakeNoiseAlert()
+    {
+        Sector *sector = body->subsector->sector;
+        const bool heard = sector->sound_target == body;
+        sector->sound_target = nullptr;
+        return heard;
     }
     int32_t BodyState() const { return int32_t(body->state - states); }
     void Advance(int tics)
@@ -379,11 +383,11 @@ TEST_F(WeaponTest, FireTakesTheFormsAttackStateWhenTheAmmunitionAllows)
         deathmatch_mode = c.deathmatch;
         p->refire = c.refire;
         P_SetMobjState(body, 573);
-        noise_alerts = 0;
+        TakeNoiseAlert();
         P_FireReadyWeapon(p);
         EXPECT_EQ(WeaponState(), c.expected_state);
         EXPECT_EQ(BodyState(), c.fires ? 579 : 573);
-        EXPECT_EQ(noise_alerts, c.fires ? 1 : 0);
+        EXPECT_EQ(TakeNoiseAlert(), c.fires);
         // The handling spends nothing; the attacks do.
         if (kind != am_noammo)
         {
@@ -397,7 +401,7 @@ TEST_F(WeaponTest, APlayerWhoIsNoTargetAlertsNoMonsters)
     p->cheats = CF_NOTARGET;
     P_FireReadyWeapon(p);
     EXPECT_EQ(WeaponState(), 452);
-    EXPECT_EQ(noise_alerts, 0);
+    EXPECT_FALSE(TakeNoiseAlert());
 }
 
 TEST_F(WeaponTest, TheGauntletsSoundOnlyOnTheFirstBlow)
@@ -541,8 +545,8 @@ TEST_F(WeaponTest, TheBeakPecksInTheFormOfThePowerAndTheChickenStandsOnRelease)
         EXPECT_EQ(WeaponState(), power != 0 ? 265 : 264);
         EXPECT_EQ(BodyState(), 632);
         EXPECT_EQ(p->attack_down, 1);
+        EXPECT_TRUE(TakeNoiseAlert());
     }
-    EXPECT_EQ(noise_alerts, 2);
     p->command.buttons = 0;
     P_SetPlayerSprite(p, ps_weapon, 261);
     EXPECT_EQ(BodyState(), 627);
