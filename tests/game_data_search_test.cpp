@@ -306,7 +306,8 @@ TEST(GameDataSearch, EndToEnd)
     EXPECT_EQ(missing.exit_code, 255);
     EXPECT_EQ(missing.err, "IWAD file 'nothere.wad' not found!\n\n");
 
-    fixture::WadBuilder().Add("PLAYPAL", fixture::PlayPal(1)).WriteTo(cwd.File("velmora.wad"));
+    // The second game's data, whole enough for its start-up to go through.
+    fixture::VelmoraMainData().WriteTo(cwd.File("velmora.wad"));
     auto other = fixture::RunProgram("merid-karn", {"-nogui", "-config", ini}, env, cwd.path());
     EXPECT_EQ(other.exit_code, 255);
     auto velmora = fixture::RunProgram("merid-velmora", {"-nogui", "-config", ini}, env, cwd.path());

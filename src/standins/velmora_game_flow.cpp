@@ -63,6 +63,7 @@ int32_t total_kills = 0;
 int32_t total_items = 0;
 int32_t total_secrets = 0;
 int32_t killed_monsters = 0;
+int32_t addon_data_set = 0;
 int32_t wipe_game_state = 0;
 int32_t game_state = 0;
 int32_t music_override = -1;

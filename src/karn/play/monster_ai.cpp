@@ -24,24 +24,15 @@
 // 47000/65536 is a little above 1/sqrt(2): diagonal steps are slightly long.
 const fixed_t move_step_x[8] = {FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000, 0, 47000};
 const fixed_t move_step_y[8] = {0, 47000, FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000};
-static const int32_t opposite_direction[9] = {DI_WEST,      DI_SOUTHWEST, DI_SOUTH,     DI_SOUTHEAST, DI_EAST,
-                                              DI_NORTHEAST, DI_NORTH,     DI_NORTHWEST, DI_NODIR};
-static const int32_t diagonal_direction[4] = {DI_NORTHWEST, DI_NORTHEAST, DI_SOUTHWEST, DI_SOUTHEAST};
 
 constexpr fixed_t MELEE_RANGE = 64 * FRACUNIT;
 
 MapObject *sound_target;
 
-// Magnitudes in 64 bits, so the most negative coordinate difference has one.
-static int64_t Magnitude(fixed_t value)
-{
-    return value < 0 ? -int64_t(value) : int64_t(value);
-}
-
 static fixed_t Distance(fixed_t dx, fixed_t dy)
 {
-    const fixed_t ax = static_cast<fixed_t>(Magnitude(dx));
-    const fixed_t ay = static_cast<fixed_t>(Magnitude(dy));
+    const fixed_t ax = static_cast<fixed_t>(P_Magnitude(dx));
+    const fixed_t ay = static_cast<fixed_t>(P_Magnitude(dy));
     return ax + ay - ((ax < ay ? ax : ay) >> 1);
 }
 
@@ -172,68 +163,13 @@ bool P_MonsterStep(MapObject *actor)
     return Step(actor, true, &barred);
 }
 
-static bool TryDirection(MapObject *actor, int32_t direction, uint32_t *barred)
-{
-    actor->move_dir = direction;
-    return Step(actor, true, barred);
-}
-
 // barred as for Step: directions already known to fail in this chase.
 static void NewChaseDir(MapObject *actor, uint32_t barred)
 {
-    if (actor->target == nullptr)
-        I_Error("P_NewChaseDir: called with no target");
-
-    const int32_t old_direction = actor->move_dir >= 0 && actor->move_dir <= DI_NODIR ? actor->move_dir : DI_NODIR;
-    const int32_t turnaround = opposite_direction[old_direction];
-    const fixed_t dx = actor->target->x - actor->x;
-    const fixed_t dy = actor->target->y - actor->y;
-    int32_t wish[2];
-    wish[0] = dx > 10 * FRACUNIT ? DI_EAST : dx < -10 * FRACUNIT ? DI_WEST : DI_NODIR;
-    wish[1] = dy < -10 * FRACUNIT ? DI_SOUTH : dy > 10 * FRACUNIT ? DI_NORTH : DI_NODIR;
-
-    if (wish[0] != DI_NODIR && wish[1] != DI_NODIR)
-    {
-        actor->move_dir = diagonal_direction[(dy < 0) * 2 + (dx > 0)];
-        if (actor->move_dir != turnaround && Step(actor, true, &barred))
-            return;
-    }
-
-    const int swap_draw = P_NextRandom();
-    if (swap_draw > 200 || Magnitude(dy) > Magnitude(dx))
-    {
-        const int32_t t = wish[0];
-        wish[0] = wish[1];
-        wish[1] = t;
-    }
-    for (int32_t &w : wish)
-        if (w == turnaround)
-            w = DI_NODIR;
-
-    for (int32_t w : wish)
-        if (w != DI_NODIR && TryDirection(actor, w, &barred))
-            return;
-
-    if (old_direction != DI_NODIR && TryDirection(actor, old_direction, &barred))
-        return;
-
-    const int order_draw = P_NextRandom();
-    if (order_draw & 1)
-    {
-        for (int32_t d = DI_EAST; d <= DI_SOUTHEAST; ++d)
-            if (d != turnaround && TryDirection(actor, d, &barred))
-                return;
-    }
-    else
-    {
-        for (int32_t d = DI_SOUTHEAST; d >= DI_EAST; --d)
-            if (d != turnaround && TryDirection(actor, d, &barred))
-                return;
-    }
-
-    if (turnaround != DI_NODIR && TryDirection(actor, turnaround, &barred))
-        return;
-    actor->move_dir = DI_NODIR;
+    P_SearchChaseDirection(actor, [actor, &barred](int32_t direction) {
+        actor->move_dir = direction;
+        return Step(actor, true, &barred);
+    });
 }
 
 void P_NewChaseDir(MapObject *actor)
@@ -359,14 +295,7 @@ void A_Chase(MapObject *actor, Player *, PlayerSprite *)
     }
 
     if (actor->move_dir >= 0 && actor->move_dir < DI_NODIR)
-    {
-        actor->angle &= 0xE0000000u;
-        const int32_t delta = static_cast<int32_t>(actor->angle - (uint32_t(actor->move_dir) << 29));
-        if (delta > 0)
-            actor->angle -= ANG90 / 2;
-        else if (delta < 0)
-            actor->angle += ANG90 / 2;
-    }
+        actor->angle = P_TurnTowardDirection(actor->angle, actor->move_dir);
 
     if (actor->target == nullptr || !(actor->target->flags & MF_SHOOTABLE))
     {

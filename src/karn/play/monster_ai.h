@@ -5,22 +5,10 @@
 #include <cstdint>
 
 #include "fixed_math.h"
+#include "karn/play/chase_direction.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
 
-// Movement directions of MapObject::move_dir.
-enum MoveDirection : int32_t
-{
-    DI_EAST,
-    DI_NORTHEAST,
-    DI_NORTH,
-    DI_NORTHWEST,
-    DI_WEST,
-    DI_SOUTHWEST,
-    DI_SOUTH,
-    DI_SOUTHEAST,
-    DI_NODIR,
-};
 
 extern const fixed_t move_step_x[8];
 extern const fixed_t move_step_y[8];

@@ -8,10 +8,10 @@
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
 #include "velmora/play/map_object.h"
+#include "velmora/play/monster_core.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
-#include "velmora/play/spawn_services.h"
 #include "velmora/play/weapons.h"
 #include "velmora/play/inventory.h"
 
@@ -52,9 +52,10 @@ static int32_t PlayerNumber(const Player *player)
     return int32_t(player - players);
 }
 
-static void SpawnFogAbove(const MapObject *mo)
+// At the place the morphed object stood: parking has moved it already.
+static void SpawnFogAbove(fixed_t x, fixed_t y, fixed_t z)
 {
-    MapObject *fog = P_SpawnMobj(mo->x, mo->y, mo->z + 32 * FRACUNIT, kTeleportFog, false);
+    MapObject *fog = P_SpawnMobj(x, y, z + 32 * FRACUNIT, kTeleportFog, false);
     S_StartObjectSound(fog, sfx_telept);
 }
 
@@ -77,7 +78,7 @@ void P_MorphPlayer(Player *player)
     const uint32_t angle = old->angle;
     const uint32_t flags2 = old->flags2;
     P_SetMobjState(old, kParkedState);
-    SpawnFogAbove(old);
+    SpawnFogAbove(x, y, z);
     MapObject *chicken = P_SpawnMobj(x, y, z, kChickenPlayer, false);
     chicken->scratch1 = player->ready_weapon;
     chicken->angle = angle;
@@ -120,7 +121,7 @@ void P_MorphMonster(MapObject *monster)
     MapObject *target = monster->target;
     const int32_t type = monster->type;
     P_SetMobjState(monster, kParkedState);
-    SpawnFogAbove(monster);
+    SpawnFogAbove(x, y, z);
     MapObject *chicken = P_SpawnMobj(x, y, z, kChicken, false);
     chicken->scratch2 = type;
     const int draw = P_NextRandom();

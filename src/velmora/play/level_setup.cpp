@@ -19,6 +19,7 @@
 #include "system.h"
 #include "velmora/play/level_loader.h"
 #include "velmora/play/map_object.h"
+#include "velmora/play/monster_core.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "velmora/play/spawn_services.h"
@@ -190,7 +191,7 @@ static void SpawnDeathmatchPlayers()
 static void ResetLevelLists()
 {
     deathmatch_start_count = 0;
-    body_queue_slot = 0;
+    body_queue_count = 0;
     P_InitAmbientSound();
     P_FreeLevelAmbientSequences();
     boss_spot_count = 0;

@@ -164,6 +164,16 @@ bool P_SetMobjState(MapObject *mobj, int32_t state);
 // tic.
 void P_RemoveMobj(MapObject *mobj);
 
+// The approximate distance of the play simulation: dx + dy - min(dx, dy) / 2
+// of the absolute differences (taken in 64 bits, so the most negative
+// difference has one).
+inline fixed_t P_ApproxDistance(fixed_t dx, fixed_t dy)
+{
+    const int64_t ax = dx < 0 ? -int64_t(dx) : int64_t(dx);
+    const int64_t ay = dy < 0 ? -int64_t(dy) : int64_t(dy);
+    return static_cast<fixed_t>(ax + ay - (ax < ay ? ax : ay) / 2);
+}
+
 // The one bit the cosmetic generator gives (bit 17 of its next state); it
 // never touches the play random stream.
 int32_t P_CosmeticBit();

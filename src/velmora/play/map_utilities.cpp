@@ -161,13 +161,6 @@ bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags, I
     return TraverseIntercepts(function);
 }
 
-fixed_t P_ApproxDistance(fixed_t dx, fixed_t dy)
-{
-    dx = dx < 0 ? -dx : dx;
-    dy = dy < 0 ? -dy : dy;
-    return dx + dy - (dx < dy ? dx : dy) / 2;
-}
-
 int32_t P_FlatTerrain(int32_t flat)
 {
     if (flat_terrain_types == nullptr || flat < 0 || flat >= flat_terrain_count)

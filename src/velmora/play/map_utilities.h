@@ -43,8 +43,6 @@ extern size_t intercept_count;
 void P_ClearIntercepts();
 void P_AddIntercept(fixed_t fraction, Line *line, MapObject *thing);
 
-// dx + dy - min(dx, dy) / 2 of the absolute differences.
-fixed_t P_ApproxDistance(fixed_t dx, fixed_t dy);
 // The terrain (TERRAIN_*) of a flat; flats past the table are solid.
 int32_t P_FlatTerrain(int32_t flat);
 

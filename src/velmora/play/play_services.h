@@ -73,12 +73,10 @@ constexpr int32_t GA_LOADGAME = 3;
 // while a demo is being skipped ahead.
 void G_ResetPalette();
 
-// The game's mode and place: deathmatch, no monsters, the multiplayer things
-// placed in single play too ("-coop_spawns"), the console player, the level.
-extern int32_t deathmatch_mode;
+// The game's mode and place: no monsters, the multiplayer things placed in
+// single play too ("-coop_spawns"), the displayed player, the level.
 extern int32_t no_monsters_option;
 extern int32_t coop_spawns;
-extern int32_t console_player;
 extern int32_t display_player;
 extern int32_t game_episode;
 extern int32_t game_map;
@@ -88,19 +86,19 @@ extern int32_t pending_start;
 extern int32_t menu_active;
 extern int32_t paused;
 extern int32_t timing_demo;
-// The status bar's key mask (bit per key), its redraw request, the
-// inventory cursor and the cursor's place in the bar, and the message
-// refresh a new body clears.
+// The status bar's key mask (bit per key), its redraw request, and the
+// message refresh a new body clears.
 extern int32_t st_key_mask;
 void ST_RequestFullRedraw();
-extern int32_t inventory_cursor;
-extern int32_t inventory_bar_pos;
 extern int32_t message_refresh;
-// What the level placed (monsters, items, secrets) and the monsters killed.
+// What the level placed (monsters, items, secrets) and the monsters killed
+// (by all players together; the boss rise and the summon take one back).
 extern int32_t total_kills;
 extern int32_t total_items;
 extern int32_t total_secrets;
 extern int32_t killed_monsters;
+// The loaded archives are the add-on data set (set at start-up).
+extern int32_t addon_data_set;
 
 // What the level start reads and resets: the screen-wipe and game states
 // (0: in a level), the music override (-1 none), the demo and user-game
@@ -156,6 +154,9 @@ void S_StartObjectSound(void *origin, int32_t sound);
 // Stops every channel playing for that origin (a map object, or a line's or
 // sector's sound origin).
 void S_StopObjectSound(void *origin);
+// The continuous sound of a wind or waterfall thing: on the first channel
+// without an origin, outside the priority rules of S_StartObjectSound.
+void S_StartAmbientThingSound(void *source, int32_t sound);
 // Starts a sound of the game's sound table with no origin at the ambient
 // player's volume (ambient_volume, specials.h).
 void S_StartAmbientSound(int32_t sound);

@@ -10,7 +10,7 @@
 #include "karn/play/weapon_sprite_steps.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
-#include "velmora/play/noise_alert.h"
+#include "velmora/play/monster_core.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 
@@ -211,6 +211,10 @@ void P_CheckWeaponAmmo(Player *player)
 
 void A_WeaponReady(MapObject *, Player *player, PlayerSprite *psp)
 {
+    // A patch file may put a weapon action on a thing's state, which runs
+    // it without a player: nothing to do then.
+    if (player == nullptr || psp == nullptr)
+        return;
     MapObject *body = player->object;
     if (player->morph_tics != 0)
     {
@@ -249,6 +253,10 @@ void A_WeaponReady(MapObject *, Player *player, PlayerSprite *psp)
 
 void A_BeakReady(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may put a weapon action on a thing's state, which runs
+    // it without a player: nothing to do then.
+    if (player == nullptr)
+        return;
     MapObject *body = player->object;
     if ((player->command.buttons & BT_ATTACK) != 0)
     {
@@ -265,6 +273,10 @@ void A_BeakReady(MapObject *, Player *player, PlayerSprite *)
 
 void A_ReFire(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may put a weapon action on a thing's state, which runs
+    // it without a player: nothing to do then.
+    if (player == nullptr)
+        return;
     if ((player->command.buttons & BT_ATTACK) != 0 && player->pending_weapon == wp_nochange && player->health != 0)
     {
         ++player->refire;
@@ -278,6 +290,10 @@ void A_ReFire(MapObject *, Player *player, PlayerSprite *)
 
 void A_Lower(MapObject *, Player *player, PlayerSprite *psp)
 {
+    // A patch file may put a weapon action on a thing's state, which runs
+    // it without a player: nothing to do then.
+    if (player == nullptr || psp == nullptr)
+        return;
     if (player->morph_tics != 0)
     {
         psp->y = WEAPONBOTTOM;
@@ -310,6 +326,10 @@ void A_Lower(MapObject *, Player *player, PlayerSprite *psp)
 
 void A_Raise(MapObject *, Player *player, PlayerSprite *psp)
 {
+    // A patch file may put a weapon action on a thing's state, which runs
+    // it without a player: nothing to do then.
+    if (player == nullptr || psp == nullptr)
+        return;
     psp->y -= RAISESPEED;
     if (psp->y > WEAPONTOP)
         return;
@@ -319,11 +339,19 @@ void A_Raise(MapObject *, Player *player, PlayerSprite *psp)
 
 void A_BeakRaise(MapObject *, Player *player, PlayerSprite *psp)
 {
+    // A patch file may put a weapon action on a thing's state, which runs
+    // it without a player: nothing to do then.
+    if (player == nullptr || psp == nullptr)
+        return;
     psp->y = WEAPONTOP;
     P_SetPlayerSprite(player, ps_weapon, weapon_info[0][WeaponRow(player->ready_weapon)].ready_state);
 }
 
 void A_ClearWeaponLight(MapObject *, Player *player, PlayerSprite *)
 {
+    // A patch file may put a weapon action on a thing's state, which runs
+    // it without a player: nothing to do then.
+    if (player == nullptr)
+        return;
     player->extra_light = 0;
 }

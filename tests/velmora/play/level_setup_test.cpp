@@ -14,6 +14,7 @@
 #include "velmora/play/specials.h"
 #include "net/tic_loop.h"
 #include "velmora/play/level_setup.h"
+#include "velmora/play/monster_core.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/mover_fixture.h"
 #include "velmora/play/spawn_fixture.h"
@@ -120,6 +121,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     const int32_t precaches = standin_precaches, cleared = standin_input_cleared;
     deathmatch_start_count = 4;
     boss_spot_count = firemace_spot_count = 2;
+    body_queue_count = 40;
     // A monster, an item and a deathmatch start of the table.
     const std::string report = LoadThroughStart(Level("E2M3", {{40, 40, 0, 68, 7}, {90, 90, 0, 8, 7}, {100, 100, 0, 11, 7}}));
 
@@ -146,6 +148,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(deathmatch_start_count, 1);  // back to the first, then this level's
     EXPECT_EQ(boss_spot_count, 0);
     EXPECT_EQ(firemace_spot_count, 0);
+    EXPECT_EQ(body_queue_count, 0);  // the corpse queue starts afresh
     EXPECT_EQ(ambient_volume, 0) << "the ambient player starts afresh";
     EXPECT_EQ(standin_specials_spawned, specials + 1);
     EXPECT_EQ(standin_precaches, precaches + 1);
@@ -396,8 +399,14 @@ TEST(VelmoraLevelStartDeathTest, RefusalsStopTheLoad)
 
 // Loads the level and moves its monsters for 1,000 tics: every 8 tics each
 // golem is pushed 4 units a tic toward a random one of eight directions.
+// The golems look, chase and fight too: a player's health carries over into
+// the next level, so each run starts from a fresh player; and a golem killed
+// gets its mirror bit from the cosmetic generator, which the start-up seeds
+// from the clock, so each run starts from one seed.
 uint64_t LoadAndRun(const fixture::WadBuilder &wad)
 {
+    OnePlayer();
+    effect_seed = 1;
     M_ClearRandom();
     LoadThroughStart(wad);
     for (int tic = 0; tic < 1000; ++tic)

@@ -18,13 +18,9 @@
 #include "velmora/play/standin_hooks.h"
 #include "velmora/play/weapons.h"
 
-extern void (*standin_noise_alert_hook)(Player *player);
-
 namespace {
 
 using fixture::U;
-
-int noise_alerts = 0;
 
 // One player in a room, the wand in hand and raised; everything the tests
 // change put back afterwards.
@@ -54,12 +50,10 @@ protected:
         p->ammo[am_goldwand] = 50;
         p->weapon_sprites[ps_weapon].x = U;
         p->weapon_sprites[ps_weapon].y = 32 * U;
-        noise_alerts = 0;
-        standin_noise_alert_hook = [](Player *) { ++noise_alerts; };
+        TakeNoiseAlert();
     }
     void TearDown() override
     {
-        standin_noise_alert_hook = nullptr;
         players[0] = *saved_player_;
         deathmatch_mode = saved_deathmatch_;
         system_variables.phys_weapon_alignment = saved_alignment_;
@@ -70,6 +64,16 @@ protected:
     {
         const MobjState *s = p->weapon_sprites[ps_weapon].state;
         return s == nullptr ? 0 : int32_t(s - states);
+    }
+    // Whether a noise alert was raised since the last call: the player's
+    // body became the sound target of the sector it stands in, which the
+    // monsters there hear.
+    bool TakeNoiseAlert()
+    {
+        Sector *sector = body->subsector->sector;
+        const bool heard = sector->sound_target == body;
+        sector->sound_target = nullptr;
+        return heard;
     }
     int32_t BodyState() const { return int32_t(body->state - states); }
     void Advance(int tics)
@@ -343,14 +347,16 @@ struct FireCase
     int32_t power, deathmatch, refire;
     int32_t expected_state;  // of overlay 0
     bool fires;
+    // Spent by an attack row that the fire step enters and runs at once.
+    int32_t spent_at_once = 0;
 };
 
 const FireCase fire_cases[] = {
     {"wand, one crystal", wp_goldwand, 1, 0, 0, 0, 452, true},
     {"wand, none: lowered", wp_goldwand, 0, 0, 0, 0, 450, false},
-    {"dragon claw held: its held attack", wp_blaster, 1, 0, 0, 1, 303, true},
+    {"dragon claw held: its held attack", wp_blaster, 1, 0, 0, 1, 303, true, 1},
     // Its attack rows 307 and 308 last no tics: the chain stops in 309.
-    {"powered dragon claw, 5 orbs", wp_blaster, 5, 1, 0, 0, 309, true},
+    {"powered dragon claw, 5 orbs", wp_blaster, 5, 1, 0, 0, 309, true, 5},
     {"powered dragon claw, 4 orbs: refused", wp_blaster, 4, 1, 0, 0, 299, false},
     {"powered hellstaff in deathmatch, one rune", wp_skullrod, 1, 1, 1, 0, 384, true},
     {"powered hellstaff, 4 runes: refused", wp_skullrod, 4, 1, 0, 0, 379, false},
@@ -377,15 +383,15 @@ TEST_F(WeaponTest, FireTakesTheFormsAttackStateWhenTheAmmunitionAllows)
         deathmatch_mode = c.deathmatch;
         p->refire = c.refire;
         P_SetMobjState(body, 573);
-        noise_alerts = 0;
+        TakeNoiseAlert();
         P_FireReadyWeapon(p);
         EXPECT_EQ(WeaponState(), c.expected_state);
         EXPECT_EQ(BodyState(), c.fires ? 579 : 573);
-        EXPECT_EQ(noise_alerts, c.fires ? 1 : 0);
+        EXPECT_EQ(TakeNoiseAlert(), c.fires);
         // The handling spends nothing; the attacks do.
         if (kind != am_noammo)
         {
-            EXPECT_EQ(p->ammo[kind], c.ammo);
+            EXPECT_EQ(p->ammo[kind], c.ammo - c.spent_at_once);
         }
     }
 }
@@ -395,7 +401,7 @@ TEST_F(WeaponTest, APlayerWhoIsNoTargetAlertsNoMonsters)
     p->cheats = CF_NOTARGET;
     P_FireReadyWeapon(p);
     EXPECT_EQ(WeaponState(), 452);
-    EXPECT_EQ(noise_alerts, 0);
+    EXPECT_FALSE(TakeNoiseAlert());
 }
 
 TEST_F(WeaponTest, TheGauntletsSoundOnlyOnTheFirstBlow)
@@ -539,8 +545,8 @@ TEST_F(WeaponTest, TheBeakPecksInTheFormOfThePowerAndTheChickenStandsOnRelease)
         EXPECT_EQ(WeaponState(), power != 0 ? 265 : 264);
         EXPECT_EQ(BodyState(), 632);
         EXPECT_EQ(p->attack_down, 1);
+        EXPECT_TRUE(TakeNoiseAlert());
     }
-    EXPECT_EQ(noise_alerts, 2);
     p->command.buttons = 0;
     P_SetPlayerSprite(p, ps_weapon, 261);
     EXPECT_EQ(BodyState(), 627);
