@@ -95,24 +95,7 @@ static int32_t ReplacedLump(int32_t lump)
 
 void R_InitSprites()
 {
-    for (int32_t &v : negative_one_array)
-        v = -1;
-    int32_t count = 0;
-    while (count < NUMSPRITES && sprite_names[count] != nullptr && sprite_names[count][0] != '\0')
-        ++count;
-    if (sprite_defs != nullptr)
-    {
-        for (int32_t i = 0; i < sprite_def_count; ++i)
-            if (sprite_defs[i].frames != nullptr)
-                Z_Free(sprite_defs[i].frames);
-        Z_Free(sprite_defs);
-    }
-    sprite_def_count = count;
-    sprite_defs = static_cast<SpriteDef *>(Z_Malloc(int32_t(size_t(count > 0 ? count : 1) * sizeof(SpriteDef)),
-                                                    PU_STATIC, nullptr));
-    // A set-up stopped part-way by damaged data leaves no stray frame
-    // pointer behind for the next one to free.
-    memset(sprite_defs, 0, size_t(count > 0 ? count : 1) * sizeof(SpriteDef));
+    const int32_t count = R_NewSpriteDefs(NUMSPRITES, sprite_names);
     for (int32_t i = 0; i < count; ++i)
     {
         building_name = sprite_names[i];

@@ -592,3 +592,26 @@ const PatchHeader *R_StartSpriteRange(const VisSprite *vis)
     s.brightmap = vis->brightmap != nullptr ? vis->brightmap : brightmap_none;
     return p;
 }
+
+int32_t R_NewSpriteDefs(int32_t table_size, const char *const *names)
+{
+    for (int32_t &v : negative_one_array)
+        v = -1;
+    int32_t count = 0;
+    while (count < table_size && names[count] != nullptr && names[count][0] != '\0')
+        ++count;
+    if (sprite_defs != nullptr)
+    {
+        for (int32_t i = 0; i < sprite_def_count; ++i)
+            if (sprite_defs[i].frames != nullptr)
+                Z_Free(sprite_defs[i].frames);
+        Z_Free(sprite_defs);
+    }
+    sprite_def_count = count;
+    const size_t table_bytes = size_t(count > 0 ? count : 1) * sizeof(SpriteDef);
+    sprite_defs = static_cast<SpriteDef *>(Z_Malloc(int32_t(table_bytes), PU_STATIC, nullptr));
+    // A set-up stopped part-way by damaged data leaves no stray frame
+    // pointer behind for the next one to free.
+    memset(sprite_defs, 0, table_bytes);
+    return count;
+}

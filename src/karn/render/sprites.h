@@ -56,6 +56,10 @@ constexpr int32_t kMaxSpriteFrames = 29;
 
 extern SpriteDef *sprite_defs;
 extern int32_t sprite_def_count;
+// The start of each program's sprite set-up: the previous table freed and a
+// cleared one made for the names before the first empty one (at most
+// table_size); returns their count.
+int32_t R_NewSpriteDefs(int32_t table_size, const char *const *names);
 
 // The frame's sprites, in projection order.
 extern VisSprite *vis_sprites;

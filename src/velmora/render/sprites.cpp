@@ -79,23 +79,7 @@ void R_InstallSpriteLump(int32_t lump, uint32_t frame, int32_t rotation, int32_t
 
 void R_InitSprites()
 {
-    for (int32_t &v : negative_one_array)
-        v = -1;
-    int32_t count = 0;
-    while (count < NUMSPRITES && sprite_names[count] != nullptr && sprite_names[count][0] != '\0')
-        ++count;
-    if (sprite_defs != nullptr)
-    {
-        for (int32_t i = 0; i < sprite_def_count; ++i)
-            if (sprite_defs[i].frames != nullptr)
-                Z_Free(sprite_defs[i].frames);
-        Z_Free(sprite_defs);
-    }
-    sprite_def_count = count;
-    const size_t table_bytes = size_t(count > 0 ? count : 1) * sizeof(SpriteDef);
-    sprite_defs = static_cast<SpriteDef *>(Z_Malloc(int32_t(table_bytes), PU_STATIC, nullptr));
-    // A set-up stopped part-way leaves no stray frame pointer to free.
-    memset(sprite_defs, 0, table_bytes);
+    const int32_t count = R_NewSpriteDefs(NUMSPRITES, sprite_names);
     for (int32_t i = 0; i < count; ++i)
     {
         building_name = sprite_names[i];
