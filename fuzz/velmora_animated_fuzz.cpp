@@ -40,7 +40,7 @@ void Setup()
     W_BuildHashTable();
     R_InitFlats();
     R_InitTextures();
-    freopen("/dev/null", "w", stderr);
+    freopen("/dev/null", "w", stdout);
     freopen("/dev/null", "w", stdout);
     I_ErrorHook = fuzz::ThrowRefusal;
     animated_lump = W_GetNumForName("ANIMATED");

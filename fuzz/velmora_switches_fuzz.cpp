@@ -29,7 +29,7 @@ void Setup()
     W_BuildHashTable();
     R_InitFlats();
     R_InitTextures();
-    freopen("/dev/null", "w", stderr);
+    freopen("/dev/null", "w", stdout);
     I_ErrorHook = fuzz::ThrowRefusal;
     switches_lump = W_GetNumForName("SWITCHES");
 }
