@@ -310,7 +310,8 @@ TEST(GameDataSearch, EndToEnd)
     fixture::VelmoraMainData().WriteTo(cwd.File("velmora.wad"));
     auto other = fixture::RunProgram("merid-karn", {"-nogui", "-config", ini}, env, cwd.path());
     EXPECT_EQ(other.exit_code, 255);
-    auto velmora = fixture::RunProgram("merid-velmora", {"-nogui", "-config", ini}, env, cwd.path());
+    auto velmora =
+        fixture::RunProgram("merid-velmora", fixture::WithQuitDemo({"-nogui", "-config", ini}), env, cwd.path());
     EXPECT_EQ(velmora.exit_code, 0) << velmora.out << velmora.err;
     auto sarvo = fixture::RunProgram("merid-sarvo", {"-nogui", "-config", ini}, env, cwd.path());
     EXPECT_EQ(sarvo.exit_code, 255);

@@ -1,13 +1,11 @@
 // Stand-in for the parts of Velmora's game flow not built yet: the values the
-// display code and the play simulation read that the main loop owns. Delete
-// when the main loop lands.
+// display code and the play simulation read that the game ticker, the
+// responder and the saves own. Delete when those land.
 #include <cstdint>
 
 #include "display/game_hooks.h"
 #include "velmora/play/play_services.h"
 
-int32_t CleanScreenshot = 0;
-void (*frame_callback)() = nullptr;
 
 int32_t level_time = 0;
 int32_t game_skill = 2;
@@ -20,7 +18,6 @@ int32_t spectator_mode = 0;
 int32_t inventory_cursor = 0;
 int32_t inventory_bar_pos = 0;
 int32_t artifact_flash = 0;
-LocalViewAngle local_view_angle = {};
 char last_save_name[256] = {};
 
 // The respawn's palette reset; a test may count the calls.
@@ -64,13 +61,11 @@ int32_t total_items = 0;
 int32_t total_secrets = 0;
 int32_t killed_monsters = 0;
 int32_t addon_data_set = 0;
-int32_t wipe_game_state = 0;
 int32_t game_state = 0;
 int32_t music_override = -1;
 int32_t net_demo = 0;
 int32_t user_game = 1;
 uint8_t *demo_buffer = nullptr;
-int32_t fast_forward_no_draw = 0;
 int32_t precache = 1;
 int32_t quiet_load = 0;
 int32_t deathmatch_time_limit = 0;

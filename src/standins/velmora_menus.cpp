@@ -1,4 +1,59 @@
-// Stand-in for the second game's menus: the values the display code reads.
+// Stand-in for the second game's menus, until they land: the values the
+// display code reads, the screenshot key, and the quit key with its "y"
+// answer; no menu is ever drawn.
+#include "config/controls.h"
 #include "display/game_hooks.h"
+#include "display/input.h"
+#include "display/screenshot.h"
+#include "standins/velmora_loop_standins.h"
+#include "system.h"
 
 int32_t MenuActive = 0;
+
+static int32_t quit_asked = 0;
+
+static bool Is(const InputEvent *event, int32_t key, int32_t key2)
+{
+    return event->data1 != 0 && (event->data1 == key || event->data1 == key2);
+}
+
+void MN_Init()
+{
+}
+
+void CT_Init()
+{
+}
+
+int MN_HandleEvent(InputEvent *event)
+{
+    if (event->type != ev_keydown)
+        return 0;
+    if (quit_asked)
+    {
+        quit_asked = 0;
+        if (event->data1 == 'y')
+            I_Quit();
+        return 1;
+    }
+    if (Is(event, controls.key_menu_screenshot, controls.key_menu_screenshot2))
+    {
+        // Taken at the start of the next frame, from the frame presented.
+        frame_callback = V_ScreenShot;
+        return 1;
+    }
+    if (Is(event, controls.key_menu_quit, controls.key_menu_quit2))
+    {
+        quit_asked = 1;
+        return 1;
+    }
+    return 0;
+}
+
+void MN_Tick()
+{
+}
+
+void MN_DrawMenu()
+{
+}

@@ -371,6 +371,12 @@ WadBuilder VelmoraMainData()
         .Add("PNAMES", PatchNamesLump())
         .Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}))
         .Add("WALLPAT", SolidPicture(64, 128, 5));
+    // The title page, raw, every row the same ramp of colours; the pause
+    // text's picture.
+    Bytes title;
+    for (int i = 0; i < 320 * 200; ++i)
+        title.push_back(uint8_t(16 + (i % 320) / 4));
+    b.Add("TITLE", title).Add("PAUSED", SolidPicture(40, 10, kVelmoraPausedColour, 20, 0));
     AddLevel(b, "E1M1", TwoRooms());
     return b;
 }
@@ -383,6 +389,7 @@ const std::string &VelmoraTestIwadPath()
 
 std::vector<std::string> WithVelmoraGameData(std::vector<std::string> args)
 {
+    args = WithQuitDemo(args);
     args.insert(args.end(), {"-iwad", VelmoraTestIwadPath(), "-noautoload", "-savedir",
                              TestDataDir().File("velmora-saves"), "-shotdir", TestDataDir().File("velmora-shots")});
     return args;

@@ -134,9 +134,13 @@ std::vector<std::string> WithQuitDemo(std::vector<std::string> args);
 // seeds), the automap's SMALLIN0..9 digits and AUTOPAGE, a flat section with
 // FLOOR1 and F_SKY1, a sprite section with the game's marker IMPXA1, the
 // textures WALL and SKY1 after a dummy, and E1M1, the two rooms of
-// TwoRooms() with player 1's start. No E2M1: the data is the shareware
-// edition's shape.
+// TwoRooms() with player 1's start, the raw title page TITLE (pixel (x, y)
+// palette index VelmoraTitleIndex(x)) and the pause text PAUSED (40 x 10 of
+// kVelmoraPausedColour, offset 20 to the left). No E2M1: the data is the
+// shareware edition's shape.
 WadBuilder VelmoraMainData();
+inline int VelmoraTitleIndex(int x) { return 16 + x / 4; }
+constexpr uint8_t kVelmoraPausedColour = 176;
 // A 4000-byte text screen, cell i holding character 'A' + (i + seed) % 26 and
 // attribute (i * 3 + seed) & 0x7F (no blinking cell).
 Bytes VelmoraTextScreen(int seed);
@@ -145,8 +149,9 @@ constexpr int kVelmoraEndTextSeed = 2;
 // VelmoraMainData written once per test process to a temporary "velmora.wad";
 // its path.
 const std::string &VelmoraTestIwadPath();
-// The arguments with that game data, no autoload folders, and the save and
-// screenshot folders in the same temporary place.
+// The arguments with that game data, no autoload folders, the save and
+// screenshot folders in the same temporary place, and (as WithQuitDemo) a
+// demo that ends the run at the first tic unless they name one.
 std::vector<std::string> WithVelmoraGameData(std::vector<std::string> args);
 
 // A picture built post by post, for shapes the pixel form cannot give (tall

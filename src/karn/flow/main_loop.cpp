@@ -486,21 +486,6 @@ static void DrawMouseSpeedBox()
  * The wipe between game states
  * ------------------------------------------------------------------------- */
 
-int32_t wipe_running = 0;
-
-static size_t ScreenBytes()
-{
-    return ScreenWidth > 0 && ScreenHeight > 0 ? size_t(ScreenWidth) * size_t(ScreenHeight) * 4 : 0;
-}
-
-// The previous frame, still in the frame buffer, is where the wipe starts.
-static void CaptureStartScreen()
-{
-    wipe_ReserveBuffers();
-    if (FrameBuffer != nullptr)
-        memcpy(wipe_start_screen, FrameBuffer, ScreenBytes());
-}
-
 static bool MeltChosen()
 {
     return system_variables.vid_screenwipe == 1 || system_variables.vid_screenwipe == 2;
@@ -526,59 +511,11 @@ static int32_t StepChosenWipe(int32_t tics)
     }
 }
 
-// The new frame becomes the end screen and the old one goes back on show;
-// then the chosen wipe steps once per tic (a melt with uncapped frames as
-// often as frames are drawn) until it is over. No tic runs meanwhile.
+// The chosen wipe steps once per tic, a melt with uncapped frames as often
+// as frames are drawn, with the menu over each step.
 static void RunWipe()
 {
-    wipe_ReserveBuffers();
-    const size_t bytes = ScreenBytes();
-    if (FrameBuffer == nullptr || bytes == 0)
-    {
-        I_PresentFrame();
-        return;
-    }
-    memcpy(wipe_end_screen, FrameBuffer, bytes);
-    memcpy(FrameBuffer, wipe_start_screen, bytes);
-
-    int32_t last = I_GetTime() - 1;
-    do
-    {
-        int32_t now;
-        int32_t tics;
-        if (system_variables.vid_uncapped_fps && MeltChosen())
-        {
-            now = I_GetTime();
-            tics = now - last;
-            I_UpdateFracTic();
-        }
-        else
-        {
-            for (;;)
-            {
-                now = I_GetTime();
-                tics = now - last;
-                // The tic count wraps after many hours: a jump back would
-                // otherwise be waited out for weeks.
-                if (tics != 0)
-                    break;
-                I_Sleep(1);
-            }
-        }
-        last = now;
-        if (tics < 0)
-            tics = 1;
-        if (!wipe_running)
-        {
-            wipe_running = 1;
-            wipe_destination = FrameBuffer;
-            StartChosenWipe();
-        }
-        if (StepChosenWipe(tics))
-            wipe_running = 0;
-        M_DrawMenu();
-        I_PresentFrame();
-    } while (wipe_running);
+    wipe_RunToEnd(StartChosenWipe, StepChosenWipe, system_variables.vid_uncapped_fps && MeltChosen(), M_DrawMenu);
 }
 
 void D_DrawFrame()
@@ -602,7 +539,7 @@ void D_DrawFrame()
 
     bool wipe = game_state != wipe_game_state && system_variables.vid_screenwipe != 0;
     if (wipe)
-        CaptureStartScreen();
+        wipe_CaptureStartScreen();
     if (CleanScreenshot)
         frame_callback = D_CleanScreenShot;
 

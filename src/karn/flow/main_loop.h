@@ -4,10 +4,9 @@
 #pragma once
 #include <cstdint>
 #include "karn/play/play_services.h"  // what play reads of this module
+#include "karn/render/wipes.h"       // wipe_running
 
 extern int32_t drawn_game_state;
-// Set from the wipe's start until its step reports the end.
-extern int32_t wipe_running;
 // Work that must not run in the middle of a frame; run at the next drawn frame.
 extern void (*frame_callback)();
 extern int32_t last_sound_tic;

@@ -9,6 +9,7 @@
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
+#include "display/drawing.h"
 #include "display/frame_workers.h"
 #include "display/timer.h"
 #include "display/window.h"
@@ -260,4 +261,74 @@ int32_t wipe_StepDissolve()
         if (work[i] <= uint32_t(step_counter))
             wipe_destination[i] = wipe_end_screen[i];
     return old >= 248 ? 1 : 0;
+}
+
+// ----------------------------------------------------------------------
+// Driving a wipe from the main loop
+// ----------------------------------------------------------------------
+
+int32_t wipe_running = 0;
+
+static size_t ScreenBytes()
+{
+    return ScreenWidth > 0 && ScreenHeight > 0 ? size_t(ScreenWidth) * size_t(ScreenHeight) * 4 : 0;
+}
+
+void wipe_CaptureStartScreen()
+{
+    wipe_ReserveBuffers();
+    if (FrameBuffer != nullptr)
+        memcpy(wipe_start_screen, FrameBuffer, ScreenBytes());
+}
+
+void wipe_RunToEnd(void (*start)(), int32_t (*step)(int32_t tics), bool step_each_frame, void (*draw_over)())
+{
+    wipe_ReserveBuffers();
+    const size_t bytes = ScreenBytes();
+    if (FrameBuffer == nullptr || bytes == 0)
+    {
+        I_PresentFrame();
+        return;
+    }
+    memcpy(wipe_end_screen, FrameBuffer, bytes);
+    memcpy(FrameBuffer, wipe_start_screen, bytes);
+
+    int32_t last = I_GetTime() - 1;
+    do
+    {
+        int32_t now;
+        int32_t tics;
+        if (step_each_frame)
+        {
+            now = I_GetTime();
+            tics = now - last;
+            I_UpdateFracTic();
+        }
+        else
+        {
+            for (;;)
+            {
+                now = I_GetTime();
+                tics = now - last;
+                // The tic count wraps after many hours: a jump back would
+                // otherwise be waited out for weeks.
+                if (tics != 0)
+                    break;
+                I_Sleep(1);
+            }
+        }
+        last = now;
+        if (tics < 0)
+            tics = 1;
+        if (!wipe_running)
+        {
+            wipe_running = 1;
+            wipe_destination = FrameBuffer;
+            start();
+        }
+        if (step(tics))
+            wipe_running = 0;
+        draw_over();
+        I_PresentFrame();
+    } while (wipe_running);
 }

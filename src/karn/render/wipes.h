@@ -26,3 +26,14 @@ int32_t wipe_StepCrossfade();
 int32_t wipe_StepDissolve();
 // Releases the buffers (tests and shut-down).
 void wipe_FreeBuffers();
+
+// Set from a wipe's first step until its step reports the end.
+extern int32_t wipe_running;
+// The previous frame, still in the frame buffer, becomes the start screen.
+void wipe_CaptureStartScreen();
+// The new frame in the frame buffer becomes the end screen and the start
+// screen goes back on show; then `step` runs once per tic (with
+// `step_each_frame` as often as frames can be presented, with the tics
+// passed), `draw_over` draws what stays above the wipe, and the frame is
+// presented, until the step reports the end. No tic runs meanwhile.
+void wipe_RunToEnd(void (*start)(), int32_t (*step)(int32_t tics), bool step_each_frame, void (*draw_over)());

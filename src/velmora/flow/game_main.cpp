@@ -45,7 +45,10 @@
 #include "startup_launcher.h"
 #include "string_helpers.h"
 #include "system.h"
+#include "display/events.h"
+#include "standins/velmora_loop_standins.h"
 #include "velmora/flow/game_controls.h"
+#include "velmora/flow/main_loop.h"
 #include "velmora/flow/startup_screen.h"
 #include "velmora/flow/startup_tables.h"
 #include "velmora/play/specials.h"
@@ -100,9 +103,6 @@ static const char *const program_banner = "Meridian Velmora 9.1";
 // The version number this game gives the network settings.
 static const int32_t kGameVersion = 11;
 
-// Whether the main loop was entered: only then is there an end text to show.
-static int32_t main_loop_entered = 0;
-
 // The lump name of the demo "-playdemo" or "-timedemo" names.
 static char demo_lump_name[9];
 
@@ -125,7 +125,7 @@ void D_MakeSaveFolder()
 
 void D_ShowEndText()
 {
-    if (system_variables.vid_enkarn == 0 || test_controls || !main_loop_entered)
+    if (system_variables.vid_enkarn == 0 || test_controls || !main_loop_started)
         return;
     int32_t lump = W_GetNumForName(DEH_LookupString("ENDTEXT"));
     if (system_variables.vid_enkarn != 1 &&
@@ -295,9 +295,8 @@ void D_InitConnectData()
 
 void D_CheckNetGame()
 {
-    // The loop interface (this module's event dispatcher, the tic-command
-    // builder, the game ticker and the menu ticker) is handed to the tic loop
-    // here once those exist; until then no tic is ever run.
+    static const LoopInterface loop = {D_DispatchEvents, G_BuildTicCommand, G_RunTic, MN_Tick};
+    D_RegisterLoopCallbacks(&loop);
     if (net_game)
         auto_start = 1;
 
@@ -338,8 +337,7 @@ void D_CheckStartLevel()
 static void StartVideo()
 {
     I_CheckVideoOptions();
-    // The mouse-grab test goes to the window layer here once the menus,
-    // automap and game ticker whose state it reads exist.
+    I_SetGrabMouseCallback(D_MouseGrabWanted);
     I_InitGraphics();
     if (ScreenWindow != nullptr)
         SDL_SetWindowTitle(ScreenWindow, GameDescription);
@@ -406,6 +404,40 @@ static void MachineSetUp()
     I_InitJoystick();
 }
 
+int32_t D_MouseGrabWanted()
+{
+    if (spectator_mode)
+        return !MenuActive;
+    if (MenuActive)
+        return 0;
+    if (paused)
+        return 0;
+    return (game_state == 0 || game_state == 1 || game_state == 2) && !demo_playback;
+}
+
+// How play begins: a demo played or timed, else a new game at once (with a
+// start level the data has), else the title loop.
+static void BeginPlay()
+{
+    if (M_CheckParmArgs("-playdemo", 1) > 0)
+    {
+        single_demo = 1;
+        G_RequestPlayDemo(demo_lump_name);
+        return;
+    }
+    DemoWarpTarget = 0;
+    if (M_CheckParmArgs("-timedemo", 1) > 0)
+    {
+        G_StartTimeDemo(demo_lump_name);
+        return;
+    }
+    D_CheckStartLevel();
+    if (auto_start || net_game)
+        G_StartNewGame(start_skill, start_episode, start_map);
+    else
+        D_BeginTitleLoop();
+}
+
 void D_GameMain()
 {
     // Bright white on green.
@@ -458,21 +490,24 @@ void D_GameMain()
     D_InitConnectData();
     StartVideo();
     StartupScreen();
-    // The menus with the chat and messages start here once they exist.
+    DEH_Printf("MN_Init: Init menu system.\n");
+    MN_Init();
+    CT_Init();
     StartRenderer();
     StartPlayState();
     MachineSetUp();
-    // The game-side sound starts here once it exists.
+    // The game-side sound's start is its stand-in's: the channels cleared.
+    DEH_Printf("S_Init: Setting up sound.\n");
+    S_ClearChannels();
     DEH_Printf("D_CheckNetGame: Checking network game status.\n");
     D_CheckNetGame();
-    // The status bar and the automap's pictures are loaded here once they
-    // exist.
+    DEH_Printf("SB_Init: Loading patches.\n");
+    SB_Init();
+    DEH_Printf("AM_Init: Loading automap data.\n");
+    AM_LoadPictures();
     coop_spawns = M_OptionPresent("-coop_spawns");
 
-    // A demo recorded, played back or timed, a saved game loaded, a new game
-    // or the title loop begins here once the demo code, the game ticker and
-    // the main loop exist; until then the start-up ends with a normal quit.
-    D_CheckStartLevel();
+    BeginPlay();
     D_StartupScreenClose();
-    I_Quit();
+    D_MainLoop();
 }

@@ -50,6 +50,8 @@ void D_ShowEndText();
 // Fills the connect data, starts the network client (or server) from the
 // command line and decides whether a network game runs.
 void D_InitConnectData();
+// The window layer's test whether the mouse is to be captured now.
+int32_t D_MouseGrabWanted();
 // Exchanges the start settings with the network game (or fills them for a
 // lone game) and takes back the ones the game was started with.
 void D_CheckNetGame();

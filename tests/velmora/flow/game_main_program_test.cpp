@@ -57,9 +57,11 @@ TEST(VelmoraStartup, StagesInOrderThenANormalQuit)
                                 "M_LoadDefaults: Load system defaults.\n", "\tdefault file: " + ini + "\n",
                                 "  saving config in " + ini + "\n", "W_Init: Init WADfiles.\n",
                                 "  adding " + fixture::VelmoraTestIwadPath() + "\n",
-                                "NET_Init: Init network subsystem.\n", "R_Init: Init Velmora refresh daemon - [",
-                                "]\nP_Init: Init Playloop state.\n", "I_Init: Setting up machine state.\n",
-                                "D_CheckNetGame: Checking network game status.\n"}));
+                                "NET_Init: Init network subsystem.\n", "MN_Init: Init menu system.\n",
+                                "R_Init: Init Velmora refresh daemon - [", "]\nP_Init: Init Playloop state.\n",
+                                "I_Init: Setting up machine state.\n", "S_Init: Setting up sound.\n",
+                                "D_CheckNetGame: Checking network game status.\n", "SB_Init: Loading patches.\n",
+                                "AM_Init: Loading automap data.\n"}));
     // A lone game asked for no reduced turning.
     EXPECT_EQ(r.out.find("NOTE: Turning resolution is reduced"), std::string::npos) << r.out;
     // The first game's stages are not this program's.
@@ -76,7 +78,8 @@ TEST(VelmoraStartup, AutoloadAddsTheMusicArchives)
     std::string ini = home.File("v.ini");
     fixture::WadBuilder(false).Add("H_OPEN").WriteTo(home.File("velmora_mus_remix.wad"));
     auto r = RunProgram("merid-velmora",
-                        {"-nogui", "-config", ini, "-iwad", fixture::VelmoraTestIwadPath(), "-savedir", home.path()},
+                        fixture::WithQuitDemo({"-nogui", "-config", ini, "-iwad", fixture::VelmoraTestIwadPath(),
+                                               "-savedir", home.path()}),
                         NoSearchEnv(home));
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(InOrder(r.out, {"W_Init: Init WADfiles.\n", "  adding " + fixture::VelmoraTestIwadPath() + "\n",

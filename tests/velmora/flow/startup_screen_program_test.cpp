@@ -39,7 +39,8 @@ TEST(VelmoraStartupScreen, ShowsVersionMessagesAndBar)
     const std::string shots = dir.File("shots");
     ASSERT_EQ(mkdir(shots.c_str(), 0755), 0);
     const fixture::WindowRun run = fixture::RunInWindow(
-        "merid-velmora", {"-nogui", "-config", ini, "-iwad", iwad, "-noautoload", "-savedir", dir.path()},
+        "merid-velmora",
+        fixture::WithQuitDemo({"-nogui", "-config", ini, "-iwad", iwad, "-noautoload", "-savedir", dir.path()}),
         {fixture::Pause("1.5"), fixture::GrabScreen()}, shots);
     EXPECT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     ASSERT_EQ(run.shots.size(), 1u) << run.result.err;

@@ -1,0 +1,355 @@
+// The second game's main loop: each pass runs the due tics, then draws the
+// frame of the game state (the level's view, or the intermission, finale or
+// title page), lays the pause text, messages and menu over it, presents it
+// and cross-fades between two game states.
+#include "velmora/flow/main_loop.h"
+
+#include <cstring>
+
+#include "config/system_variables.h"
+#include "display/colour_tables.h"
+#include "display/drawing.h"
+#include "display/events.h"
+#include "display/input.h"
+#include "display/neighbour_services.h"
+#include "display/screenshot.h"
+#include "display/timer.h"
+#include "display/window.h"
+#include "arguments.h"
+#include "karn/render/view_border.h"
+#include "karn/render/view_frame.h"
+#include "system.h"
+#include "karn/render/view_setup.h"
+#include "karn/render/wipes.h"
+#include "karn/render/renderer_maths.h"
+#include "net/tic_loop.h"
+#include "patch/patch_strings.h"
+#include "standins/velmora_loop_standins.h"
+#include "velmora/flow/game_main.h"
+#include "velmora/play/map_object.h"
+#include "velmora/render/view_frame.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+// Frame state.
+int32_t main_loop_started = 0;
+int32_t wipe_game_state = 3;
+int32_t CleanScreenshot = 0;
+void (*frame_callback)() = nullptr;
+LocalViewAngle local_view_angle = {};
+int32_t fast_forward_no_draw = 0;
+uint8_t save_picture[kSavePictureWidth * kSavePictureHeight];
+int32_t save_picture_requested = 0;
+int32_t save_picture_valid = 0;
+
+static int32_t old_gametic = 0;
+static int32_t border_game_state = -1;
+static int32_t no_draw_option = 0;
+
+constexpr int32_t kLevel = 0;
+constexpr int32_t kIntermission = 1;
+constexpr int32_t kFinale = 2;
+constexpr int32_t kTitle = 3;
+
+void D_CleanScreenShot()
+{
+    V_ScreenShot();
+    R_SetViewSize(system_variables.dp_screen_size, system_variables.dp_detail_level);
+    CleanScreenshot = 0;
+}
+
+void D_DispatchEvents()
+{
+    for (InputEvent *event = I_NextEvent(); event != nullptr; event = I_NextEvent())
+    {
+        if (MN_HandleEvent(event))
+            continue;
+        G_HandleEvent(event);
+    }
+}
+
+/* ---------------------------------------------------------------------------
+ * The level frame
+ * ------------------------------------------------------------------------- */
+
+static fixed_t Between(fixed_t previous, fixed_t current)
+{
+    return previous + fixed_t(int64_t(current - previous) * FractionalTic / 65536);
+}
+
+// The view of the displayed player, eased between its last two tics when
+// frames are uncapped and the world moved in the last tic.
+static ViewInput PlayerView(const Player &player)
+{
+    const MapObject *body = player.object;
+    const bool world_moved = play_tic_count > interp_frame_tic;
+    ViewInput view = {};
+    view.level_time = level_time;
+    view.frame_fraction = FractionalTic;
+    view.world_moved = system_variables.vid_uncapped_fps && world_moved;
+    view.extra_light = player.extra_light + system_variables.dp_level_brightness;
+    view.fixed_colormap = player.fixed_colormap;
+    if (system_variables.vid_uncapped_fps && level_time > 1 && body->interp_state == 1 && world_moved)
+    {
+        view.x = Between(body->old_x, body->x);
+        view.y = Between(body->old_y, body->y);
+        view.z = Between(player.view_z_prev, player.view_z);
+        view.angle = R_LerpAngle(body->old_angle, body->angle);
+        view.pitch = player.look_prev + int32_t(double(player.look - player.look_prev) * FractionalTic / 65536);
+    }
+    else
+    {
+        view.x = body->x;
+        view.y = body->y;
+        view.z = player.view_z;
+        view.angle = body->angle;
+        view.pitch = player.look;
+    }
+    return view;
+}
+
+// 72 x 45 points of the view window (its 320-wide centre on a wide screen),
+// each turned back into a palette index.
+static void CaptureSavePicture()
+{
+    int32_t x0 = view_window_x;
+    int32_t width = scaled_view_width;
+    const int32_t centre = 320 * system_variables.vid_resolution;
+    if (width > centre)
+    {
+        x0 += (width - centre) / 2;
+        width = centre;
+    }
+    const int32_t y0 = view_window_y;
+    const int32_t height = view_height;
+    for (int32_t r = 0; r < kSavePictureHeight; ++r)
+    {
+        for (int32_t c = 0; c < kSavePictureWidth; ++c)
+        {
+            const int32_t x = x0 + c * width / kSavePictureWidth;
+            const int32_t y = y0 + r * height / kSavePictureHeight;
+            const uint32_t colour = FrameBuffer[size_t(y) * size_t(ScreenWidth) + size_t(x)];
+            save_picture[r * kSavePictureWidth + c] =
+                palette_tables.rgb555 != nullptr
+                    ? I_NearestIndex555(palette_tables, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF)
+                    : 0;
+        }
+    }
+    save_picture_valid = 1;
+    save_picture_requested = 0;
+}
+
+// The strips of the border around a reduced view, from the back screen.
+static void CopyBorderStrips()
+{
+    if (scaled_view_width == ScreenWidth || back_screen == nullptr)
+        return;
+    const int32_t top = (ScreenHeight - 42 * system_variables.vid_resolution - view_height) / 2;
+    const int32_t side = (ScreenWidth - scaled_view_width) / 2;
+    if (top > 0)
+    {
+        R_CopyBackScreen(0, 0, ScreenWidth, top);
+        R_CopyBackScreen(0, top + view_height, ScreenWidth, top + 1);
+    }
+    if (side > 0)
+    {
+        R_CopyBackScreen(0, top, side, view_height + 1);
+        R_CopyBackScreen(ScreenWidth - side, top, side, view_height + 1);
+    }
+}
+
+// False when the frame is abandoned for a deferred routine.
+static bool DrawLevelFrame()
+{
+    const Player &player = players[display_player & (MAXPLAYERS - 1)];
+    if (player.object == nullptr)
+        return true;
+    render_counters = {};
+    R_RenderPlayerView(PlayerView(player));
+    if (save_picture_requested)
+        CaptureSavePicture();
+    if (frame_callback != nullptr && !CleanScreenshot)
+        return false;
+    if (border_game_state != kLevel)
+        R_FillBackScreen();
+    CopyBorderStrips();
+    if (CleanScreenshot)
+        return true;
+    if (automap_active)
+    {
+        AM_Draw();
+        AM_DrawLevelName();
+    }
+    else
+    {
+        if (system_variables.automap_mini)
+            AM_DrawMinimap();
+        if (system_variables.widget_levelname && system_variables.widget_enable &&
+            system_variables.dp_screen_size < 13)
+            AM_DrawLevelName();
+    }
+    if (system_variables.dp_screen_size < 13 || automap_active)
+        SB_Drawer();
+    return true;
+}
+
+/* ---------------------------------------------------------------------------
+ * Pages and overlays
+ * ------------------------------------------------------------------------- */
+
+// A whole-screen picture: a picture lump centred, or a raw page of 200 rows.
+static void DrawFullscreenGraphic(int32_t lump)
+{
+    const int32_t size = W_LumpLength(lump);
+    auto *data = static_cast<uint8_t *>(W_CacheLumpNum(lump, PU_CACHE));
+    if (size != 64000 && size > 8)
+    {
+        auto *picture = reinterpret_cast<PatchHeader *>(data);
+        picture->left_offset = 0;
+        V_DrawFullscreenPatch(picture);
+        return;
+    }
+    if (size % 200 != 0 || size == 0)
+        I_Error("Invalid fullscreen graphic.");
+    const int32_t row_width = size / 200;
+    const int32_t scale = system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
+    if (ScreenWidth > 320 * scale)
+        for (int32_t i = 0; i < ScreenWidth * ScreenHeight; ++i)
+            FrameBuffer[i] = 0xFF000000u;
+    const int32_t x0 = (ScreenWidth / scale - row_width) / 2;
+    const int32_t first = x0 * scale > 0 ? x0 * scale : 0;
+    const int32_t last = (x0 + row_width) * scale < ScreenWidth ? (x0 + row_width) * scale : ScreenWidth;
+    const int32_t rows = 200 * scale < ScreenHeight ? 200 * scale : ScreenHeight;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = first; x < last; ++x)
+            DrawTarget[size_t(y) * size_t(ScreenWidth) + size_t(x)] =
+                palette_colors[data[(y / scale) * row_width + (x - x0 * scale) / scale]];
+}
+
+static void DrawTitlePage()
+{
+    DrawFullscreenGraphic(W_GetNumForName(title_page_name));
+    if (title_sequence_step == 1)
+        V_DrawPatch(4, 160, static_cast<PatchHeader *>(W_CacheLumpName(DEH_LookupString("ADVISOR"), PU_CACHE)));
+}
+
+// False when the frame is abandoned.
+static bool DrawByGameState()
+{
+    switch (game_state)
+    {
+    case kTitle: DrawTitlePage(); break;
+    case kFinale: F_Drawer(); break;
+    case kIntermission: IN_Drawer(); break;
+    case kLevel:
+        if (gametic > 0)
+            return DrawLevelFrame();
+        break;
+    default: break;
+    }
+    return true;
+}
+
+static void DrawOverlays()
+{
+    if (paused && !MenuActive)
+    {
+        const int32_t scale = system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
+        const int32_t y = net_game ? 70 : view_window_y / scale + 5;
+        V_DrawPatchTextShadow(160, y,
+                              static_cast<PatchHeader *>(W_CacheLumpName(DEH_LookupString("PAUSED"), PU_CACHE)));
+    }
+    MN_DrawMenu();
+}
+
+/* ---------------------------------------------------------------------------
+ * The frame and the loop
+ * ------------------------------------------------------------------------- */
+
+static void RunDeferredAction()
+{
+    void (*action)() = frame_callback;
+    frame_callback = nullptr;
+    action();
+}
+
+static void StartCrossfade()
+{
+    wipe_InitCrossfade();
+}
+
+static int32_t StepCrossfade(int32_t)
+{
+    return wipe_StepCrossfade();
+}
+
+static void DrawFrame()
+{
+    if (frame_callback != nullptr)
+        RunDeferredAction();
+    if (system_variables.vid_uncapped_fps)
+    {
+        I_UpdateFracTic();
+        G_ApplyMouseMotion();
+    }
+    if (view_size_changed)
+    {
+        R_ApplyViewSize();
+        border_game_state = -1;
+    }
+    const bool wipe = game_state != wipe_game_state && system_variables.vid_screenwipe != 0;
+    if (wipe)
+        wipe_CaptureStartScreen();
+    if (CleanScreenshot)
+        frame_callback = D_CleanScreenShot;
+
+    if (!DrawByGameState())
+        return;
+    if (game_state != border_game_state && game_state != kLevel && !DemoWarpTarget)
+        I_ApplyPalette(0);
+    wipe_game_state = border_game_state = game_state;
+    if (!CleanScreenshot)
+        DrawOverlays();
+    D_PumpNetwork();
+
+    if (!wipe)
+    {
+        I_PresentFrame();
+        if (frame_callback != nullptr && CleanScreenshot)
+            RunDeferredAction();
+        return;
+    }
+    wipe_RunToEnd(StartCrossfade, StepCrossfade, false, MN_DrawMenu);
+}
+
+void D_EnterMainLoop()
+{
+    main_loop_started = 1;
+    no_draw_option = M_OptionPresent("-nodraw");
+    loop_level_time = &play_tic_count;
+    loop_level_time_at_tic = &interp_frame_tic;
+    DrawTarget = FrameBuffer;
+    R_ApplyViewSize();
+    last_loop_time = D_GetLoopTime() / ticdup;
+}
+
+void D_RunLoopPass()
+{
+    TryRunTics();
+    if (old_gametic < gametic)
+    {
+        if (system_variables.snd_mute_inactive && FocusChanged)
+            FocusChanged = 0;
+        old_gametic = gametic;
+    }
+    if (!ScreenVisible || no_draw_option || fast_forward_no_draw)
+        return;
+    DrawFrame();
+}
+
+void D_MainLoop()
+{
+    D_EnterMainLoop();
+    for (;;)
+        D_RunLoopPass();
+}

@@ -1,0 +1,113 @@
+// The second game's program plays: the title page when no game is asked
+// for, the level's view at once with "-warp", the pause text over it, and
+// a normal end through the quit key. Each through the real program in a
+// window on a virtual display, read off its screenshots.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "support/png_image.h"
+#include "support/run_program.h"
+#include "support/screen_test_data.h"
+#include "support/wad_builder.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using fixture::TempDir;
+
+struct Played
+{
+    fixture::WindowRun run;
+    std::vector<fixture::Image> shots;
+};
+
+// 320 x 200 frames (resolution 1) in a 640 x 400 window, a full-width view
+// (screen size 10) and no wipe.
+Played Play(const std::vector<std::string> &options, const std::vector<fixture::WindowStep> &steps)
+{
+    TempDir home, shots;
+    const std::string ini = home.File("v.ini");
+    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10));
+    std::vector<std::string> args = {"-nogui", "-nosound", "-config", ini, "-iwad", fixture::VelmoraTestIwadPath(),
+                                     "-noautoload", "-savedir", home.File("saves"), "-shotdir", shots.path()};
+    args.insert(args.end(), options.begin(), options.end());
+    Played played;
+    played.run = fixture::RunInWindow("merid-velmora", args, steps, shots.path(),
+                                      {{"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}});
+    for (const std::string &shot : played.run.shots)
+        played.shots.push_back(fixture::ReadPng(shot));
+    return played;
+}
+
+uint32_t Shown(int index)
+{
+    static const fixture::Bytes playpal = fixture::LumpData(fixture::VelmoraMainData(), "PLAYPAL");
+    return fixture::ShownColour(fixture::PaletteColour(playpal, index));
+}
+
+// The frame's pixel (x, y) of 320 x 200 in a screenshot of the window
+// (each pixel shown as a square block).
+uint32_t FramePixel(const fixture::Image &shot, int x, int y)
+{
+    const int scale = shot.width / 320;
+    return shot.At(x * scale + scale / 2, y * scale + scale / 2);
+}
+
+// Pixels of the frame that are the title page's own.
+int TitlePixels(const fixture::Image &shot)
+{
+    int count = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            count += FramePixel(shot, x, y) == Shown(fixture::VelmoraTitleIndex(x));
+    return count;
+}
+
+}  // namespace
+
+TEST(VelmoraMainLoopProgram, WithoutAGameTheTitlePageShows)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    Played played = Play({}, fixture::ShotsOfAShownFrame());
+    EXPECT_EQ(played.run.result.exit_code, 0) << played.run.result.out << played.run.result.err;
+    ASSERT_EQ(played.shots.size(), 2u) << played.run.result.err;
+    const fixture::Image &shot = played.shots[1];
+    ASSERT_EQ(shot.width * 200, shot.height * 320);
+    EXPECT_EQ(TitlePixels(shot), 320 * 200);
+}
+
+TEST(VelmoraMainLoopProgram, WarpShowsTheLevelsViewAndPauseItsText)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    Played played = Play({"-warp", "1", "1"},
+                         {fixture::TakeShot(), fixture::Pause("0.5"), fixture::TakeShot(), fixture::PressKey("Pause"),
+                          fixture::Pause("0.5"), fixture::TakeShot()});
+    // The quit key and its answer end it normally.
+    EXPECT_EQ(played.run.result.exit_code, 0) << played.run.result.out << played.run.result.err;
+    ASSERT_EQ(played.shots.size(), 3u) << played.run.result.err;
+    const fixture::Image &view = played.shots[1];
+    ASSERT_EQ(view.width * 200, view.height * 320);
+    // Not the title page, and not one colour: walls, floor and ceiling of
+    // the room, each shaded by its distance.
+    EXPECT_LT(TitlePixels(view), 320 * 10);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 158; ++y)
+        for (int x = 0; x < 320; ++x)
+            colours.insert(FramePixel(view, x, y));
+    EXPECT_GE(colours.size(), 4u);
+    EXPECT_EQ(colours.count(Shown(fixture::kVelmoraPausedColour)), 0u);
+
+    // Paused: the text's picture, 40 x 10 centred on x 160, from row 5
+    // (the view starts at the top); the view around it is unchanged.
+    const fixture::Image &paused = played.shots[2];
+    ASSERT_EQ(paused.width, view.width);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 140; x < 180; ++x)
+            ASSERT_EQ(FramePixel(paused, x, y), Shown(fixture::kVelmoraPausedColour)) << x << "," << y;
+    EXPECT_NE(FramePixel(view, 160, 10), FramePixel(paused, 160, 10));
+    EXPECT_EQ(FramePixel(view, 100, 100), FramePixel(paused, 100, 100));
+}
