@@ -128,7 +128,8 @@ static void CaptureSavePicture()
         {
             const int32_t x = x0 + c * width / kSavePictureWidth;
             const int32_t y = y0 + r * height / kSavePictureHeight;
-            const uint32_t colour = FrameBuffer[size_t(y) * size_t(ScreenWidth) + size_t(x)];
+            // The frame is stored column after column.
+            const uint32_t colour = FrameBuffer[size_t(x) * size_t(ScreenHeight) + size_t(y)];
             save_picture[r * kSavePictureWidth + c] =
                 palette_tables.rgb555 != nullptr
                     ? I_NearestIndex555(palette_tables, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF)
@@ -220,10 +221,14 @@ static void DrawFullscreenGraphic(int32_t lump)
     const int32_t first = x0 * scale > 0 ? x0 * scale : 0;
     const int32_t last = (x0 + row_width) * scale < ScreenWidth ? (x0 + row_width) * scale : ScreenWidth;
     const int32_t rows = 200 * scale < ScreenHeight ? 200 * scale : ScreenHeight;
-    for (int32_t y = 0; y < rows; ++y)
-        for (int32_t x = first; x < last; ++x)
-            DrawTarget[size_t(y) * size_t(ScreenWidth) + size_t(x)] =
-                palette_colors[data[(y / scale) * row_width + (x - x0 * scale) / scale]];
+    // The frame is stored column after column.
+    for (int32_t x = first; x < last; ++x)
+    {
+        uint32_t *column = DrawTarget + size_t(x) * size_t(ScreenHeight);
+        const uint8_t *source = data + (x - x0 * scale) / scale;
+        for (int32_t y = 0; y < rows; ++y)
+            column[y] = palette_colors[source[(y / scale) * row_width]];
+    }
 }
 
 static void DrawTitlePage()

@@ -77,12 +77,7 @@ TEST(VelmoraMainLoopProgram, WithoutAGameTheTitlePageShows)
     ASSERT_EQ(played.shots.size(), 2u) << played.run.result.err;
     const fixture::Image &shot = played.shots[1];
     ASSERT_EQ(shot.width * 200, shot.height * 320);
-    // The page covers the frame: no black pixel is left.
-    int black = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            black += FramePixel(shot, x, y) == 0;
-    EXPECT_EQ(black, 0);
+    EXPECT_EQ(TitlePixels(shot), 320 * 200);
 }
 
 TEST(VelmoraMainLoopProgram, WarpShowsTheLevelsViewAndPauseItsText)
