@@ -77,12 +77,22 @@ static fixed_t Between(fixed_t previous, fixed_t current)
     return previous + fixed_t(int64_t(current - previous) * FractionalTic / 65536);
 }
 
+// The console player's own view turns with the mouse between tics (the
+// turn no tic command carries yet), except in a demo or a network game,
+// where only the commands may move it.
+static bool SmoothTurning(const Player &player)
+{
+    return &player == &players[console_player & (MAXPLAYERS - 1)] && player.state != PST_DEAD &&
+           player.object->reaction_time == 0 && !demo_playback && !demo_recording && !net_game;
+}
+
 // The view of the displayed player, eased between its last two tics when
 // frames are uncapped and the world moved in the last tic.
 static ViewInput PlayerView(const Player &player)
 {
     const MapObject *body = player.object;
     const bool world_moved = play_tic_count > interp_frame_tic;
+    const bool smooth = SmoothTurning(player);
     ViewInput view = {};
     view.level_time = level_time;
     view.frame_fraction = FractionalTic;
@@ -94,8 +104,20 @@ static ViewInput PlayerView(const Player &player)
         view.x = Between(body->old_x, body->x);
         view.y = Between(body->old_y, body->y);
         view.z = Between(player.view_z_prev, player.view_z);
-        view.angle = R_LerpAngle(body->old_angle, body->angle);
-        view.pitch = player.look_prev + int32_t(double(player.look - player.look_prev) * FractionalTic / 65536);
+        if (smooth)
+        {
+            view.angle = body->angle + (uint32_t(local_view_angle.pending_turn) << 16) - local_view_angle.angle +
+                         R_LerpAngle(local_view_angle.old_angle, local_view_angle.angle);
+            view.pitch = int32_t(player.look_fine_prev +
+                                 double(player.look_fine - player.look_fine_prev) * FractionalTic / 65536) /
+                         8;
+        }
+        else
+        {
+            view.angle = R_LerpAngle(body->old_angle, body->angle);
+            view.pitch =
+                player.look_prev + int32_t(double(player.look - player.look_prev) * FractionalTic / 65536);
+        }
     }
     else
     {
@@ -103,7 +125,7 @@ static ViewInput PlayerView(const Player &player)
         view.y = body->y;
         view.z = player.view_z;
         view.angle = body->angle;
-        view.pitch = player.look;
+        view.pitch = smooth ? player.look_fine / 8 : player.look;
     }
     return view;
 }
@@ -288,6 +310,8 @@ static int32_t StepCrossfade(int32_t)
     return wipe_StepCrossfade();
 }
 
+// The same order of steps as the first game's frame, with this game's
+// screens, its cross-fade only, and no mouse-speed box or post effects yet.
 static void DrawFrame()
 {
     if (frame_callback != nullptr)
