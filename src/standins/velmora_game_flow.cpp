@@ -21,7 +21,6 @@ int32_t inventory_cursor = 0;
 int32_t inventory_bar_pos = 0;
 int32_t artifact_flash = 0;
 LocalViewAngle local_view_angle = {};
-char last_save_name[256] = {};
 
 // The respawn's palette reset; a test may count the calls.
 int32_t standin_palette_resets = 0;

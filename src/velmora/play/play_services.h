@@ -137,11 +137,45 @@ int G_SpeedKeyDown();
 // console player).
 void AM_ForgetKeyPosition(int32_t key);
 
+// What a saved game keeps of the automap: whether it is open, whether it
+// follows the player, the window's lower-left corner in map coordinates, the
+// map-to-screen scale, the rotation and the grid; and the marks, x and y
+// of each in turn. Restoring opens the map when it was open and works out
+// the rest of its window from these.
+struct AutomapSavedState
+{
+    int32_t active;
+    int32_t follow;
+    int64_t view_x, view_y;
+    int32_t scale;
+    uint32_t rotation;
+    int32_t grid;
+};
+void AM_GetSavedState(AutomapSavedState *state, const int64_t **marks, int32_t *mark_count);
+void AM_RestoreSavedState(const AutomapSavedState &state, const int64_t *marks, int32_t mark_count);
+
+// What saved games and key frames read and write of the game flow: the
+// save folder (ending in "/") and the save menu's page, the total time of
+// the levels finished in this game, the start options that saves carry,
+// and the start of a game on a level (it loads the level).
+extern char *save_dir;
+extern int32_t save_page;
+extern int32_t total_level_time;
+extern int32_t fast_option;
+extern int32_t respawn_option;
+void G_StartNewGame(int32_t skill, int32_t episode, int32_t map);
+
 // ----------------------------------------------------------------------
 // Owned by the renderer's textures
 // ----------------------------------------------------------------------
 
 extern int32_t tex_count;
+extern int32_t flat_count;
+// A view-size change waits for the next frame; a restored game applies it
+// at once and redraws the border around the view.
+extern int32_t view_size_changed;
+void R_ApplyViewSize();
+void R_FillBackScreen();
 extern std::vector<fixed_t> tex_height;  // tex_count entries
 
 // ----------------------------------------------------------------------
