@@ -11,6 +11,7 @@
 
 #include "config/system_variables.h"
 #include "file_helpers.h"
+#include "karn/play/random.h"
 #include "karn/play/level_data.h"
 #include "patch/patch_strings.h"
 #include "string_helpers.h"
@@ -130,7 +131,9 @@ void G_SaveGame()
 
 // The running game before a load, to go back to when the save is refused
 // part way: a key frame of its level when one is loaded, and the values the
-// header and the start of the saved level replace.
+// header and the start of the saved level replace. What neither holds (the
+// corpse queue, the sectors' last noise, the level start's lists) comes out
+// as after a rewind to the frame.
 struct RunningGame
 {
     KeyFrame *frame;
@@ -139,6 +142,9 @@ struct RunningGame
     int32_t in_game[MAXPLAYERS];
     int32_t level_time, total_time;
     int32_t fast, respawn, coop;
+    // The random streams, which no frame carries and the level start resets.
+    int32_t play_random, cosmetic_random, sound_random;
+    uint32_t seed;
     Player players[MAXPLAYERS];
 };
 
@@ -156,6 +162,10 @@ static void KeepRunningGame(RunningGame *g)
     g->fast = fast_option;
     g->respawn = respawn_option;
     g->coop = coop_spawns;
+    g->play_random = play_random_index;
+    g->cosmetic_random = cosmetic_random_index;
+    g->sound_random = sound_random_index;
+    g->seed = effect_seed;
     memcpy(static_cast<void *>(g->players), players, sizeof(players));
 }
 
@@ -185,6 +195,10 @@ static void PutBackRunningGame(RunningGame *g)
     fast_option = g->fast;
     respawn_option = g->respawn;
     coop_spawns = g->coop;
+    play_random_index = g->play_random;
+    cosmetic_random_index = g->cosmetic_random;
+    sound_random_index = g->sound_random;
+    effect_seed = g->seed;
 }
 
 static void LoadRefused(const char *message)

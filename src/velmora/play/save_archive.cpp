@@ -33,9 +33,13 @@ struct StoredTarget
 };
 static std::vector<StoredTarget> stored_targets;
 
-static uint32_t Low32(const void *pointer)
+// A reference field the readers ignore (the thinker links, the objects,
+// the message) is written as 0, not as the address: the same game gives the
+// same bytes in every run and after a restore, and no address leaves the
+// program in a file.
+static void WriteIgnored(const void *)
 {
-    return uint32_t(uintptr_t(pointer));
+    SV_WriteLong(0);
 }
 
 static int32_t ReadInt()
@@ -104,7 +108,7 @@ static void ReadInts(int32_t *values, int count)
 
 void P_ArchivePlayer(const Player *p)
 {
-    SV_WriteLong(Low32(p->object));
+    WriteIgnored(p->object);
     SV_WriteLong(uint32_t(p->state));
     SV_WriteByte(uint8_t(p->command.forward_move));
     SV_WriteByte(uint8_t(p->command.side_move));
@@ -137,12 +141,12 @@ void P_ArchivePlayer(const Player *p)
     const int32_t more[] = {p->attack_down, p->use_down, p->cheats, p->refire, p->kills, killed_monsters,
                             p->items, p->secrets};
     WriteInts(more, 8);
-    SV_WriteLong(Low32(p->message));
+    WriteIgnored(p->message);
     SV_WriteLong(uint32_t(p->message_tics));
     SV_WriteLong(uint32_t(p->damage_count));
     SV_WriteLong(uint32_t(p->bonus_count));
     SV_WriteLong(uint32_t(p->flame_count));
-    SV_WriteLong(Low32(p->attacker));
+    WriteIgnored(p->attacker);
     SV_WriteLong(uint32_t(p->extra_light));
     SV_WriteLong(uint32_t(p->fixed_colormap));
     SV_WriteLong(uint32_t(p->colormap));
@@ -156,8 +160,8 @@ void P_ArchivePlayer(const Player *p)
     SV_WriteLong(uint32_t(p->visited_secret));
     SV_WriteLong(uint32_t(p->morph_tics));
     SV_WriteLong(uint32_t(p->peck));
-    SV_WriteLong(Low32(p->rain[0]));
-    SV_WriteLong(Low32(p->rain[1]));
+    WriteIgnored(p->rain[0]);
+    WriteIgnored(p->rain[1]);
 }
 
 static void UnarchivePlayer(Player *p)
@@ -377,25 +381,25 @@ static int32_t ObjectNumber(const MapObject *mobj)
 
 void P_ArchiveMobj(const MapObject *mo)
 {
-    SV_WriteLong(Low32(mo->thinker.previous));
-    SV_WriteLong(Low32(mo->thinker.next));
-    SV_WriteLong(Low32(&mo->thinker.function));
+    WriteIgnored(mo->thinker.previous);
+    WriteIgnored(mo->thinker.next);
+    WriteIgnored(&mo->thinker.function);
     SV_WriteLong(uint32_t(mo->x));
     SV_WriteLong(uint32_t(mo->y));
     SV_WriteLong(uint32_t(mo->z));
-    SV_WriteLong(Low32(mo->sector_next));
-    SV_WriteLong(Low32(mo->sector_previous));
+    WriteIgnored(mo->sector_next);
+    WriteIgnored(mo->sector_previous);
     SV_WriteLong(mo->angle);
     SV_WriteLong(uint32_t(mo->sprite));
     SV_WriteLong(uint32_t(mo->frame));
-    SV_WriteLong(Low32(mo->block_next));
-    SV_WriteLong(Low32(mo->block_previous));
-    SV_WriteLong(Low32(mo->subsector));
+    WriteIgnored(mo->block_next);
+    WriteIgnored(mo->block_previous);
+    WriteIgnored(mo->subsector);
     const int32_t sizes[] = {mo->floor_z,    mo->ceiling_z,  mo->radius,     mo->height,
                              mo->momentum_x, mo->momentum_y, mo->momentum_z, mo->valid_count};
     WriteInts(sizes, 8);
     SV_WriteLong(uint32_t(P_StoredThingType(mo->type)));
-    SV_WriteLong(Low32(mo->info));
+    WriteIgnored(mo->info);
     SV_WriteLong(uint32_t(mo->tics));
     SV_WriteLong(uint32_t(P_StoredStateNumber(mo->state)));
     SV_WriteLong(uint32_t(mo->damage));
@@ -624,9 +628,9 @@ enum SpecialClass : uint8_t
 static void Begin(uint8_t tclass, const Thinker *th)
 {
     SV_WriteByte(tclass);
-    SV_WriteLong(Low32(th->previous));
-    SV_WriteLong(Low32(th->next));
-    SV_WriteLong(Low32(&th->function));
+    WriteIgnored(th->previous);
+    WriteIgnored(th->next);
+    WriteIgnored(&th->function);
 }
 
 static void WriteSector(const Sector *sector)

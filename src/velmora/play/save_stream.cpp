@@ -115,8 +115,12 @@ uint32_t SV_ReadLong()
 
 uint64_t SV_ReadLongLong()
 {
-    const uint64_t low = SV_ReadLong();
-    return low | uint64_t(SV_ReadLong()) << 32;
+    uint8_t b[8];
+    SV_Read(b, 8);
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | b[i];
+    return v;
 }
 
 void SV_Close()
