@@ -71,7 +71,7 @@ TEST_F(VelmoraSaveGame, SavedAtTic3000AndLoadedGoesOnAsTheRunWithout)
 // by writing them again into the memory buffer.
 struct Layout
 {
-    size_t players_end, world_end, size;
+    size_t players_end, world_end, thinkers_end, size;
 };
 
 Layout LayoutOfSave(size_t file_size)
@@ -82,8 +82,11 @@ Layout LayoutOfSave(size_t file_size)
     const size_t player = saveg_position();
     P_ArchiveWorld();
     const size_t world = saveg_position() - player;
+    P_ArchiveThinkers();
+    const size_t thinkers = saveg_position() - player - world;
     saveg_close();
-    return {SV_HEADER_SIZE + player, SV_HEADER_SIZE + player + world, file_size};
+    return {SV_HEADER_SIZE + player, SV_HEADER_SIZE + player + world, SV_HEADER_SIZE + player + world + thinkers,
+            file_size};
 }
 
 TEST_F(VelmoraSaveGame, TheFileHoldsTheHeaderBlocksPictureAndTrailerInOrder)
@@ -355,6 +358,14 @@ TEST_F(VelmoraSaveGame, DamagedSavesAreRefusedAndTheGameGoesOn)
         {"a bad class byte", [&](std::vector<uint8_t> b) { b[layout.world_end] = 5; return b; },
          "Unknown tclass 5 in savegame"},
         {"a bad state", [&](std::vector<uint8_t> b) { Put32(b, layout.world_end + 1 + 4 * 25, 9999); return b; },
+         "Bad savegame"},
+        {"a bad special class", [&](std::vector<uint8_t> b) { b[layout.thinkers_end] = 9; return b; },
+         "P_UnarchiveSpecials:Unknown tclass 9 in savegame"},
+        {"a special in no sector", [&](std::vector<uint8_t> b) { Put32(b, layout.thinkers_end + 13, 600); return b; },
+         "Bad savegame"},
+        {"a body of an absent player", [&](std::vector<uint8_t> b) { Put32(b, layout.world_end + 1 + 4 * 37, 3); return b; },
+         "Bad savegame"},
+        {"a thing type past the table", [&](std::vector<uint8_t> b) { Put32(b, layout.world_end + 1 + 4 * 22, 500); return b; },
          "Bad savegame"},
         {"a huge mark count", [&](std::vector<uint8_t> b) { Put32(b, automap + 30, 0x7FFFFFFF); return b; },
          "Bad savegame"},
