@@ -73,6 +73,11 @@ const uint8_t *saveg_memory_bytes()
     return memory_buffer;
 }
 
+size_t saveg_capacity()
+{
+    return memory_capacity;
+}
+
 size_t saveg_position()
 {
     if (reading)
@@ -137,6 +142,18 @@ void saveg_read_data(void *out, size_t length)
         bytes[i] = saveg_read8();
 }
 
+size_t saveg_grown_capacity(size_t capacity, size_t needed)
+{
+    size_t grown = capacity == 0 ? 0x20000 : capacity;
+    while (grown < needed)
+    {
+        if (grown > SIZE_MAX / 2)
+            return 0;
+        grown *= 2;
+    }
+    return grown;
+}
+
 int32_t saveg_reserve(size_t n)
 {
     if (n > SIZE_MAX - memory_position)
@@ -144,13 +161,9 @@ int32_t saveg_reserve(size_t n)
     const size_t needed = memory_position + n;
     if (needed <= memory_capacity)
         return 1;
-    size_t capacity = memory_capacity == 0 ? 0x20000 : memory_capacity;
-    while (capacity < needed)
-    {
-        if (capacity > SIZE_MAX / 2)
-            return 0;
-        capacity *= 2;
-    }
+    const size_t capacity = saveg_grown_capacity(memory_capacity, needed);
+    if (capacity == 0)
+        return 0;
     uint8_t *grown = static_cast<uint8_t *>(realloc(memory_buffer, capacity));
     if (grown == nullptr)
         return 0;

@@ -21,8 +21,9 @@ void saveg_open_memory_write(size_t expected);
 void saveg_open_read(const uint8_t *bytes, size_t length);
 void saveg_close();
 
-// The memory buffer's bytes and write position.
+// The memory buffer's bytes, its capacity and the write position.
 const uint8_t *saveg_memory_bytes();
+size_t saveg_capacity();
 size_t saveg_position();
 // A read stream is open, and the bytes it still holds.
 bool saveg_reading();
@@ -39,6 +40,9 @@ void saveg_write32(int32_t value);
 void saveg_write64(int64_t value);
 void saveg_write_data(const void *bytes, size_t length);
 int32_t saveg_reserve(size_t n);
+// The capacity the memory buffer grows to from capacity for a need: from
+// 128 KiB when it is 0, doubling until the need fits; 0 when no size fits.
+size_t saveg_grown_capacity(size_t capacity, size_t needed);
 // Zero bytes written (skipped on reading) up to a multiple of 4.
 void saveg_write_pad();
 void saveg_read_pad();
