@@ -12,6 +12,7 @@
 #include "karn/play/block_links.h"
 #include "karn/play/level_data.h"
 #include "karn/play/lights.h"
+#include "karn/play/save_world.h"
 #include "karn/play/thinker.h"
 #include "velmora/play/ceilings.h"
 #include "velmora/play/doors.h"
@@ -271,52 +272,11 @@ void P_UnarchivePlayers()
  * ------------------------------------------------------------------------- */
 
 // Full values in the memory forms, whole units in files.
-static void WriteHeight(fixed_t value)
-{
-    if (saveg_full_values)
-        SV_WriteLong(uint32_t(value));
-    else
-        SV_WriteWord(uint16_t(value >> FRACBITS));
-}
-
 static fixed_t ReadHeight()
 {
     if (saveg_full_values)
         return ReadInt();
     return int32_t(uint32_t(int32_t(int16_t(SV_ReadWord()))) << FRACBITS);
-}
-
-void P_ArchiveWorld()
-{
-    for (int32_t i = 0; i < numsectors; ++i)
-    {
-        const Sector *sector = &sectors[i];
-        WriteHeight(sector->floor_height);
-        WriteHeight(sector->ceiling_height);
-        SV_WriteWord(uint16_t(sector->floor_pic));
-        SV_WriteWord(uint16_t(sector->ceiling_pic));
-        SV_WriteWord(uint16_t(sector->light_level));
-        SV_WriteWord(uint16_t(sector->special));
-        SV_WriteWord(uint16_t(sector->tag));
-    }
-    for (int32_t i = 0; i < numlines; ++i)
-    {
-        const Line *line = &lines[i];
-        SV_WriteWord(uint16_t(line->flags));
-        SV_WriteWord(uint16_t(line->special));
-        SV_WriteWord(uint16_t(line->tag));
-        for (uint16_t number : line->side_num)
-        {
-            if (number == 0xFFFF)
-                continue;
-            const Side *side = &sides[number];
-            WriteHeight(side->texture_offset);
-            WriteHeight(side->row_offset);
-            SV_WriteWord(uint16_t(side->top_texture));
-            SV_WriteWord(uint16_t(side->bottom_texture));
-            SV_WriteWord(uint16_t(side->mid_texture));
-        }
-    }
 }
 
 static int16_t ReadPicture(int32_t count)

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "karn/play/save_world.h"  // P_ArchiveWorld
+
 struct MapObject;
 struct Player;
 struct MobjState;
@@ -19,7 +21,6 @@ int32_t P_StoredThingType(int32_t type);
 int32_t P_ThingTypeFromStored(int32_t number);
 
 void P_ArchivePlayer(const Player *player);
-void P_ArchiveWorld();
 void P_ArchiveMobj(const MapObject *mobj);
 // A byte 1 and the record of each map object in thinker order, then a 0.
 void P_ArchiveThinkers();
