@@ -87,7 +87,6 @@ void Setup()
     R_InitFlats();
     R_InitTextures();
     freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
     I_ErrorHook = fuzz::ThrowRefusal;
     static std::string folder = dir.path() + "/";
     save_dir = folder.data();

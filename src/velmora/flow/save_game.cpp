@@ -234,6 +234,12 @@ void G_LoadGame()
     SV_Read(description, sizeof(description));
     SaveHeader header;
     const int32_t accepted = SV_ReadHeader(&header);
+    // The saved level starts with the save's players, each at its start: a
+    // save of other players than this game's is refused before the level
+    // start could miss a start for one of them.
+    for (int i = 0; i < MAXPLAYERS && accepted && !SV_Failed(); ++i)
+        if ((header.in_game[i] != 0) != (player_in_game[i] != 0))
+            SV_Fail("Bad savegame");
     if (SV_Failed() || !accepted)
     {
         // Another version's save, or one without the mark, is passed over
@@ -256,6 +262,18 @@ void G_LoadGame()
             paused = 1;
         SV_Close();
         free(bytes);
+        return;
+    }
+
+    // A level no loaded file holds is refused here, before its start would
+    // end the program.
+    if (current == nullptr)
+    {
+        char message[64];
+        M_snprintf(message, sizeof(message), "W_GetNumForName: E%dM%d not found!", header.episode, header.map);
+        SV_Close();
+        free(bytes);
+        LoadRefused(message);
         return;
     }
 

@@ -23,6 +23,7 @@
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "velmora/play/save_stream.h"
+#include "velmora/play/weapons.h"
 #include "zone.h"
 
 // The stored target numbers of the map objects read, in list order, until
@@ -165,6 +166,27 @@ void P_ArchivePlayer(const Player *p)
     WriteIgnored(p->rain[1]);
 }
 
+// The sprites the weapon table's states show, following each chain: a
+// weapon overlay never shows another (a thing's state would run its action
+// without a thing).
+static void WeaponSprites(bool out[NUMSPRITES])
+{
+    for (int i = 0; i < NUMSPRITES; ++i)
+        out[i] = false;
+    std::vector<bool> seen(NUMSTATES, false);
+    for (const auto &form : weapon_info)
+        for (const WeaponInfo &w : form)
+            for (int32_t state : {w.raise_state, w.lower_state, w.ready_state, w.attack_state, w.held_attack_state,
+                                  w.flash_state})
+                while (state > 0 && state < NUMSTATES && !seen[size_t(state)])
+                {
+                    seen[size_t(state)] = true;
+                    if (states[state].sprite >= 0 && states[state].sprite < NUMSPRITES)
+                        out[states[state].sprite] = true;
+                    state = states[state].next_state;
+                }
+}
+
 static void UnarchivePlayer(Player *p)
 {
     SV_ReadLong();
@@ -226,11 +248,15 @@ static void UnarchivePlayer(Player *p)
     p->fixed_colormap = ReadInt();
     p->colormap = ReadInt();
     bool sprites_sound = true;
+    bool weapon_sprites[NUMSPRITES];
+    WeaponSprites(weapon_sprites);
     for (PlayerSprite &sprite : p->weapon_sprites)
     {
         const int32_t number = ReadInt();
         sprite.state = P_StateFromStored(number);
-        sprites_sound = sprites_sound && (number == 0 || sprite.state != nullptr);
+        sprites_sound = sprites_sound && (number == 0 || (sprite.state != nullptr && sprite.state->sprite >= 0 &&
+                                                          sprite.state->sprite < NUMSPRITES &&
+                                                          weapon_sprites[sprite.state->sprite]));
         sprite.tics = ReadInt();
         sprite.x = ReadInt();
         sprite.y = ReadInt();
