@@ -14,10 +14,10 @@
 #include "display/input.h"
 #include "display/option_rules.h"
 #include "fixed_math.h"
+#include "karn/flow/deathmatch_spawn.h"
 #include "karn/flow/responder_toggles.h"
 #include "karn/play/level_data.h"
 #include "karn/play/play_maths.h"
-#include "karn/play/random.h"
 #include "net/tic_loop.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_controls.h"
@@ -29,7 +29,6 @@
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
 #include "velmora/play/spawning.h"
-#include "system.h"
 
 int32_t game_key_down[256];
 int32_t mouse_buttons[kMouseButtons];
@@ -514,21 +513,15 @@ int32_t G_CheckSpot(int32_t player, const MapThing *spot)
     return 1;
 }
 
+static bool SpotIsFree(int32_t player, const MapThing *spot)
+{
+    return G_CheckSpot(player, spot) != 0;
+}
+
 void G_DeathMatchSpawnPlayer(int32_t player)
 {
-    if (deathmatch_start_count < 4)
-        I_Error("Only %i deathmatch spots, 4 required", deathmatch_start_count);
-    for (int attempt = 0; attempt < 20; ++attempt)
-    {
-        MapThing &start = deathmatch_starts[P_NextRandom() % deathmatch_start_count];
-        if (G_CheckSpot(player, &start))
-        {
-            start.type = static_cast<int16_t>(player + 1);
-            P_SpawnPlayer(&start);
-            return;
-        }
-    }
-    P_SpawnPlayer(&player_starts[player]);
+    G_SpawnAtDeathmatchStart(player, deathmatch_starts, deathmatch_start_count, &player_starts[player], SpotIsFree,
+                             P_SpawnPlayer);
 }
 
 void G_ClearInputState()

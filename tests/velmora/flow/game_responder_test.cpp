@@ -756,6 +756,33 @@ TEST(VelmoraResponder, CheckSpotFreeGetsFogAndSound)
     EXPECT_EQ(calls.sounds.size(), 1u);
 }
 
+TEST(VelmoraResponder, CheckSpotFogOfEveryDirection)
+{
+    SpotGuard guard;
+    fixture::LoadVelmoraLevel(fixture::VelmoraWithLevel(
+        "E1M1", fixture::RowOfRooms({fixture::Room{0, 128}, fixture::Room{0, 128}}, {}, 128)));
+    players[0].object = P_SpawnMobj(200 * FRACUNIT, 64 * FRACUNIT, ONFLOORZ, 97, false);
+    // Angles in degrees and the eighth of a turn the fog goes to: whole
+    // eighths (truncated), the turn wrapping, and a negative angle counted
+    // back from east rather than read before the table.
+    const int32_t angles[][2] = {{0, 0}, {44, 0}, {135, 3}, {315, 7}, {360, 0}, {405, 1}, {-90, 6}, {-45, 7}};
+    for (const auto &row : angles)
+    {
+        SCOPED_TRACE(row[0]);
+        const MapThing spot{64, 64, int16_t(row[0]), 1, 7};
+        ASSERT_EQ(G_CheckSpot(0, &spot), 1);
+        MapObject *fog = nullptr;
+        for (MapObject *mo : fixture::MapObjects())
+            if (mo->type == 55)
+                fog = mo;
+        ASSERT_NE(fog, nullptr);
+        const int32_t a = row[1] * 1024;
+        EXPECT_EQ(fog->x, 64 * FRACUNIT + 20 * FineCosine[a]);
+        EXPECT_EQ(fog->y, 64 * FRACUNIT + 20 * FineSine[a]);
+        P_RemoveMobj(fog);
+    }
+}
+
 TEST(VelmoraResponder, CheckSpotBlockedByAThingLeavesNoFog)
 {
     SpotGuard guard;
