@@ -1,9 +1,25 @@
-// Stand-in for the second game's automap, until it lands: the state a saved
-// game keeps, held as it was given; a test may read it.
+// Stand-in for the second game's automap until it lands: its responder eats
+// an event when a test says so (a test may count the re-centrings), and the
+// state a saved game keeps is held as it was given (a test may read it).
 #include <cstdint>
 #include <vector>
 
+#include "velmora/flow/flow_services.h"
 #include "velmora/play/play_services.h"
+
+int32_t standin_automap_eats = 0;
+int32_t standin_automap_recentres = 0;
+int32_t automap_mark_count = 0;
+
+int32_t AM_HandleEvent(const InputEvent *)
+{
+    return standin_automap_eats;
+}
+
+void AM_ResetToPlayer()
+{
+    ++standin_automap_recentres;
+}
 
 AutomapSavedState standin_automap = {0, 1, 0, 0, 0x10000, 0, 0};
 std::vector<int64_t> standin_automap_marks;

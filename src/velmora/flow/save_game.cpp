@@ -142,6 +142,8 @@ struct RunningGame
     int32_t in_game[MAXPLAYERS];
     int32_t level_time, total_time;
     int32_t fast, respawn, coop;
+    // What the start of the saved level turns off.
+    int32_t paused, demo_playback, demo_recording, net_demo, user_game;
     // The random streams, which no frame carries and the level start resets.
     int32_t play_random, cosmetic_random, sound_random;
     uint32_t seed;
@@ -160,7 +162,12 @@ static void KeepRunningGame(RunningGame *g)
     g->level_time = level_time;
     g->total_time = total_level_time;
     g->fast = fast_option;
-    g->respawn = respawn_option;
+    g->respawn = respawn_monsters;
+    g->paused = paused;
+    g->demo_playback = demo_playback;
+    g->demo_recording = demo_recording;
+    g->net_demo = net_demo;
+    g->user_game = user_game;
     g->coop = coop_spawns;
     g->play_random = play_random_index;
     g->cosmetic_random = cosmetic_random_index;
@@ -193,7 +200,12 @@ static void PutBackRunningGame(RunningGame *g)
     level_time = g->level_time;
     total_level_time = g->total_time;
     fast_option = g->fast;
-    respawn_option = g->respawn;
+    respawn_monsters = g->respawn;
+    paused = g->paused;
+    demo_playback = g->demo_playback;
+    demo_recording = g->demo_recording;
+    net_demo = g->net_demo;
+    user_game = g->user_game;
     coop_spawns = g->coop;
     play_random_index = g->play_random;
     cosmetic_random_index = g->cosmetic_random;

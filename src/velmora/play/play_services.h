@@ -156,13 +156,15 @@ void AM_RestoreSavedState(const AutomapSavedState &state, const int64_t *marks, 
 
 // What saved games and key frames read and write of the game flow: the
 // save folder (ending in "/") and the save menu's page, the total time of
-// the levels finished in this game, the start options that saves carry,
-// and the start of a game on a level (it loads the level).
+// the levels finished in this game, the start options and whether monsters
+// come back (the saves carry both), and the start of a game on a level (it
+// loads the level).
 extern char *save_dir;
 extern int32_t save_page;
 extern int32_t total_level_time;
 extern int32_t fast_option;
 extern int32_t respawn_option;
+extern int32_t respawn_monsters;
 void G_StartNewGame(int32_t skill, int32_t episode, int32_t map);
 
 // ----------------------------------------------------------------------

@@ -985,7 +985,7 @@ void P_ArchiveGame()
     P_ArchiveAutomap();
     P_ArchiveSectorExtras();
     SV_WriteByte(fast_option ? 1 : 0);
-    SV_WriteByte(respawn_option ? 1 : 0);
+    SV_WriteByte(respawn_monsters ? 1 : 0);
     SV_WriteByte(coop_spawns ? 1 : 0);
     SV_WriteByte(SV_TERMINATOR);
 }
@@ -1004,7 +1004,7 @@ int32_t P_UnarchiveGame()
     if (SV_Failed())
         return 1;
     fast_option = options[0] != 0;
-    respawn_option = options[1] != 0;
+    respawn_monsters = options[1] != 0;
     coop_spawns = options[2] != 0;
 
     // The bar's cursor on the slot that holds the ready artifact.

@@ -232,7 +232,7 @@ TEST_F(VelmoraSaveGame, MusicOverrideAndOptionsComeBack)
     LoadNow(SlotPath(folder_, 0));
     EXPECT_EQ(music_override, -1);
     EXPECT_EQ(fast_option, 1);
-    EXPECT_EQ(respawn_option, 0);
+    EXPECT_EQ(respawn_monsters, 0);
     EXPECT_EQ(coop_spawns, 1);
 }
 

@@ -80,7 +80,7 @@ class SaveTest : public testing::Test
         saved_wipe_ = wipe_game_state;
         saved_total_ = total_level_time;
         saved_options_[0] = fast_option;
-        saved_options_[1] = respawn_option;
+        saved_options_[1] = respawn_monsters;
         saved_message_lock_ = message_lock;
         quiet_load = 1;
         standin_automap = {0, 1, 0, 0, 0x10000, 0, 0};
@@ -100,7 +100,7 @@ class SaveTest : public testing::Test
         wipe_game_state = saved_wipe_;
         total_level_time = saved_total_;
         fast_option = saved_options_[0];
-        respawn_option = saved_options_[1];
+        respawn_monsters = saved_options_[1];
         message_lock = saved_message_lock_;
         standin_automap_marks.clear();
         standin_wrong_data_question.clear();
