@@ -176,19 +176,7 @@ static void HudTexts()
     if (system_variables.widget_totaltime != 0)
         HU_FormatTime(hud_total_time, sizeof(hud_total_time), finished_levels_time + level_time,
                       system_variables.widget_totaltime);
-    if (system_variables.msg_local_time == 0)
-        return;
-    time_t now = time(nullptr);
-    struct tm local;
-    localtime_r(&now, &local);
-    if (system_variables.msg_local_time == 1)
-    {
-        int hour = local.tm_hour % 12;
-        M_snprintf(hud_clock_text, sizeof(hud_clock_text), "%d:%02d %s", hour == 0 ? 12 : hour, local.tm_min,
-                   local.tm_hour < 12 ? "AM" : "PM");
-    }
-    else
-        M_snprintf(hud_clock_text, sizeof(hud_clock_text), "%d:%02d", local.tm_hour, local.tm_min);
+    HU_FormatLocalClock(hud_clock_text, sizeof(hud_clock_text), system_variables.msg_local_time);
 }
 
 // The line of fire the health widget and the crosshair colour show: a trace
