@@ -9,13 +9,9 @@
 int32_t CleanScreenshot = 0;
 void (*frame_callback)() = nullptr;
 
-int32_t level_time = 0;
 int32_t game_skill = 2;
 int32_t demo_recording = 0;
 int32_t demo_playback = 0;
-int32_t game_action = 0;
-int32_t secret_exit = 0;
-int32_t game_tic = 0;
 int32_t spectator_mode = 0;
 int32_t inventory_cursor = 0;
 int32_t inventory_bar_pos = 0;
@@ -47,7 +43,6 @@ int32_t game_episode = 1;
 int32_t game_map = 1;
 int32_t pending_start = 0;
 int32_t menu_active = 0;
-int32_t paused = 0;
 int32_t timing_demo = 0;
 int32_t st_key_mask = 0;
 // The automap's key positions, until the automap lands; a test may watch
@@ -65,19 +60,13 @@ int32_t total_secrets = 0;
 int32_t killed_monsters = 0;
 int32_t addon_data_set = 0;
 int32_t wipe_game_state = 0;
-int32_t game_state = 0;
-int32_t music_override = -1;
 int32_t net_demo = 0;
-int32_t user_game = 1;
 uint8_t *demo_buffer = nullptr;
 int32_t fast_forward_no_draw = 0;
 int32_t precache = 1;
 int32_t quiet_load = 0;
 int32_t deathmatch_time_limit = 0;
-int32_t message_lock = 0;
 int32_t replacement_episode_data = 0;
-int32_t play_tic_count = 0;
-int32_t interp_frame_tic = 0;
 
 void (*standin_deathmatch_spawn_hook)(int32_t player) = nullptr;
 int32_t standin_input_cleared = 0;

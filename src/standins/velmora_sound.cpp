@@ -47,3 +47,18 @@ void S_ClearChannels()
 void S_ResumeMusic()
 {
 }
+
+// The music pause and the channel reset after a rewind; a test may count
+// them.
+int32_t standin_music_paused = 0;
+int32_t standin_all_channels_stopped = 0;
+
+void S_PauseMusic()
+{
+    ++standin_music_paused;
+}
+
+void S_StopAllChannels()
+{
+    ++standin_all_channels_stopped;
+}

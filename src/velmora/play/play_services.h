@@ -42,9 +42,10 @@ extern int32_t sky_flat;
 // deathmatch mode (0 off).
 extern int32_t console_player;
 extern int32_t deathmatch_mode;
-// Play tics since the game started; unlike level_time it also counts in
-// freeze mode. The bobs take their phase from it.
-extern int32_t game_tic;
+// The game tics the tic loop has run (its own count, net/tic_loop.h);
+// unlike level_time it also counts in freeze mode. The bobs take their
+// phase from it.
+extern int32_t gametic;
 // The free camera is on: sounds are heard from the player think's
 // spectator listener position instead of the console player's body.
 extern int32_t spectator_mode;

@@ -1,0 +1,80 @@
+// Rewind of the second game: key frames only in single play, outside demos,
+// with the menu closed and the game running; a stored command is run again
+// as the console player's, with the menu and pause out of the way.
+#include "velmora/flow/rewind.h"
+
+#include "config/system_variables.h"
+#include "display/timer.h"
+#include "net/tic_loop.h"
+#include "velmora/flow/game_main.h"
+#include "velmora/flow/game_ticker.h"
+#include "velmora/flow/ticker_services.h"
+#include "velmora/play/pickups.h"
+
+uint64_t (*rewind_clock_us)() = I_GetTimeUS;
+
+static int32_t was_menu_active = 0;
+static int32_t was_paused = 0;
+static TicCommand kept_command;
+
+static const void *OwnCommand()
+{
+    return &players[console_player].command;
+}
+
+static void BeginReplay()
+{
+    was_menu_active = menu_active;
+    was_paused = paused;
+    menu_active = 0;
+    paused = 0;
+    kept_command = players[console_player].command;
+}
+
+static void ReplayCommand(const void *command)
+{
+    players[console_player].command = *static_cast<const TicCommand *>(command);
+    P_RunTic();
+}
+
+static void EndReplay()
+{
+    players[console_player].command = kept_command;
+    menu_active = was_menu_active;
+    paused = was_paused;
+}
+
+// Rewind's messages are optional ones: only with messages on and no message
+// of the ticker's own showing.
+static void Message(const char *text)
+{
+    P_SetPlayerMessage(&players[console_player], text);
+}
+
+static uint64_t Clock()
+{
+    return rewind_clock_us();
+}
+
+static const RewindGame velmora_rewind = {
+    sizeof(TicCommand), OwnCommand, G_TakeKeyFrame, G_RestoreKeyFrame, BeginReplay, ReplayCommand, EndReplay,
+    S_StopAllChannels, Message, Clock,
+};
+
+void G_CaptureKeyFrame()
+{
+    const SystemVariables &sv = system_variables;
+    if (!sv.rewind_enable || rewind_state.disabled || game_state != GS_LEVEL)
+        return;
+    if (net_game || demo_playback || demo_recording || menu_active || message_box_open || paused ||
+        rewind_state.replaying)
+        return;
+    RW_CaptureKeyFrame(velmora_rewind, RW_IntervalSeconds(sv.rewind_interval), RW_Depth(sv.rewind_depth),
+                       RW_Timeout(sv.rewind_timeout), gametic, level_time);
+}
+
+void G_RewindOneStep()
+{
+    game_action = GA_NOTHING;
+    RW_RewindOneStep(velmora_rewind, RW_IntervalSeconds(system_variables.rewind_interval));
+}

@@ -1,0 +1,76 @@
+// What the second game's ticker calls in the game-flow modules beside it:
+// saved games, key frames, demos, the tic-command builder, the game
+// responder and requests, the main loop's save picture, the intermission,
+// the finale, the automap, the chat font and the sound control. Each name
+// moves to its owner's header when that module lands; until then a
+// stand-in in src/standins/ defines it.
+#pragma once
+#include <cstdint>
+
+#include "rewind_list.h"
+#include "velmora/play/player.h"
+
+struct MapThing;
+
+// Saved games: the save action's body (it clears the pending action and the
+// description, writes the slot's file, shows "GAME SAVED") and the load
+// action; the description and slot the save command asked for.
+void G_SaveGame();
+void G_LoadGame();
+extern char save_description[32];
+extern int32_t save_slot;
+
+// Key frames: the whole game as an in-memory saved game (null when it cannot
+// be built) and its restore (1 restored, 0 refused).
+KeyFrame *G_TakeKeyFrame();
+int32_t G_RestoreKeyFrame(KeyFrame *frame);
+
+// Demos: a title demo asked for by name, the playback start, one command
+// read from or written to the demo, the end of a recording, and the check
+// that ends a playing demo (true when it did).
+void G_RequestPlayDemo(const char *name);
+void G_StartDemoPlayback();
+void G_ReadDemoTicCommand(TicCommand *command);
+void G_RecordDemoTicCommand(TicCommand *command);
+bool G_FinishDemo();
+bool G_CheckDemoStatus();
+
+// The tic-command builder: the save command asked for again on a later tic
+// (no frame with the save picture yet), and the pause asked for again
+// after a save while a demo records.
+void G_RequestSaveAgain();
+void G_RequestRepause();
+
+// The game responder and requests: the held game keys, the inventory bar
+// (open, its countdown), the start spots, and the new game recorded by the
+// new-game request.
+extern int32_t game_key_down[256];
+extern int32_t inventory_open;
+extern int32_t inventory_tics;
+bool G_CheckSpot(int32_t player, const MapThing *start);
+void G_StartRequestedNewGame();
+
+// The main loop: a save picture is wanted from the next drawn frame, and
+// whether one was taken.
+extern int32_t save_picture_wanted;
+extern int32_t save_picture_taken;
+// A menu message box is open.
+extern int32_t message_box_open;
+
+// The intermission and the finale: their starts and tickers.
+void IN_Start();
+void IN_Ticker();
+void F_StartFinale();
+void F_Ticker();
+
+// The automap's per-tic step.
+void AM_Tick();
+
+// The width of a character's glyph in the chat font.
+int32_t CT_FontWidth(uint8_t c);
+
+// The sound control: music paused and resumed with the game, and every
+// playing channel stopped with the channel table emptied (after a rewind,
+// so no sound of the abandoned tics goes on).
+void S_PauseMusic();
+void S_StopAllChannels();
