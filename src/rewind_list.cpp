@@ -62,28 +62,19 @@ void RW_FreeAllFrames()
     rewind_state.ring_write = 0;
 }
 
-static void RemoveOldest()
+// Takes the frame out of the list and frees it.
+static void RemoveFrame(KeyFrame *frame)
 {
-    KeyFrame *oldest = rewind_state.oldest;
-    rewind_state.oldest = oldest->newer;
-    if (rewind_state.oldest != nullptr)
-        rewind_state.oldest->older = nullptr;
+    if (frame->newer != nullptr)
+        frame->newer->older = frame->older;
     else
-        rewind_state.newest = nullptr;
-    --rewind_state.count;
-    G_FreeKeyFrame(oldest);
-}
-
-static void RemoveNewest()
-{
-    KeyFrame *newest = rewind_state.newest;
-    rewind_state.newest = newest->older;
-    if (rewind_state.newest != nullptr)
-        rewind_state.newest->newer = nullptr;
+        rewind_state.newest = frame->older;
+    if (frame->older != nullptr)
+        frame->older->newer = frame->newer;
     else
-        rewind_state.oldest = nullptr;
+        rewind_state.oldest = frame->newer;
     --rewind_state.count;
-    G_FreeKeyFrame(newest);
+    G_FreeKeyFrame(frame);
 }
 
 static KeyFrame *LightFrame(size_t command_size, int32_t game_tic, int32_t level_tic)
@@ -157,7 +148,7 @@ void RW_CaptureKeyFrame(const RewindGame &game, int32_t interval_seconds, int32_
     rewind_state.light_run = frame->kind == KEYFRAME_LIGHT ? rewind_state.light_run + 1 : 0;
 
     while (rewind_state.count >= depth)
-        RemoveOldest();
+        RemoveFrame(rewind_state.oldest);
     frame->older = rewind_state.newest;
     frame->newer = nullptr;
     if (rewind_state.newest != nullptr)
@@ -167,7 +158,7 @@ void RW_CaptureKeyFrame(const RewindGame &game, int32_t interval_seconds, int32_
     rewind_state.newest = frame;
     ++rewind_state.count;
     while (rewind_state.oldest != nullptr && rewind_state.oldest->kind == KEYFRAME_LIGHT)
-        RemoveOldest();
+        RemoveFrame(rewind_state.oldest);
 
     if (timeout_ms >= 1 && frame->kind == KEYFRAME_FULL && game.clock_us() - start > uint64_t(timeout_ms) * 1000)
         DisableRewind(game, "SLOW KEY FRAMING: REWIND DISABLED");
@@ -181,15 +172,27 @@ void RW_CaptureKeyFrame(const RewindGame &game, int32_t interval_seconds, int32_
 static void ReplayLightFrame(const RewindGame &game, const KeyFrame *frame, const KeyFrame *previous)
 {
     const int32_t was_replaying = rewind_state.replaying;
+    const int32_t was_menu_open = *game.menu_open;
+    const int32_t was_paused = *game.paused;
     rewind_state.replaying = 1;
-    game.begin_replay();
+    *game.menu_open = 0;
+    *game.paused = 0;
+    void *own = game.own_command();
+    uint8_t kept[RW_MAX_COMMAND_SIZE];
+    const size_t size = game.command_size <= sizeof(kept) ? game.command_size : sizeof(kept);
+    memcpy(kept, own, size);
     const auto *commands = static_cast<const uint8_t *>(frame->data);
     const int32_t since = frame->level_tic - previous->level_tic;
     const int32_t first = since >= 0 && since < frame->count ? frame->count - since : 0;
     for (int32_t i = first; i < frame->count; ++i)
-        game.replay_command(commands + size_t(i) * game.command_size);
-    game.end_replay();
+    {
+        memcpy(own, commands + size_t(i) * game.command_size, size);
+        game.run_play_tic();
+    }
+    memcpy(own, kept, size);
     game.stop_all_channels();
+    *game.menu_open = was_menu_open;
+    *game.paused = was_paused;
     rewind_state.replaying = was_replaying;
 }
 
@@ -224,7 +227,7 @@ void RW_RewindOneStep(const RewindGame &game, int32_t interval_seconds)
     if (!restored)
         return;
 
-    RemoveNewest();
+    RemoveFrame(rewind_state.newest);
     rewind_state.countdown = interval_seconds * 35;
     rewind_state.light_run = 3;
     rewind_state.ring_fill = 0;

@@ -49,19 +49,20 @@ int32_t RW_IntervalSeconds(int32_t rewind_interval);
 int32_t RW_Depth(int32_t rewind_depth);
 int32_t RW_Timeout(int32_t rewind_timeout);
 
-// What a game supplies: its full frames, the running of one stored command
-// (with the menu and pause out of the way, the replaying flag set), the
-// channel reset after a replay, its optional messages and the microsecond
-// clock that times a full frame.
+// What a game supplies: its full frames, the console player's command of
+// this tic, the menu-open and pause flags a replay clears while it runs, the
+// play tic, the channel reset after a replay, its optional messages and the
+// microsecond clock that times a full frame.
+constexpr size_t RW_MAX_COMMAND_SIZE = 64;
 struct RewindGame
 {
     size_t command_size;
-    const void *(*own_command)();  // the console player's command of this tic
+    void *(*own_command)();
     KeyFrame *(*take_full_frame)();
     int32_t (*restore_full_frame)(KeyFrame *frame);
-    void (*begin_replay)();
-    void (*replay_command)(const void *command);
-    void (*end_replay)();
+    int32_t *menu_open;
+    int32_t *paused;
+    void (*run_play_tic)();
     void (*stop_all_channels)();
     void (*message)(const char *text);
     uint64_t (*clock_us)();

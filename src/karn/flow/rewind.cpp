@@ -17,35 +17,11 @@
 
 uint64_t (*rewind_clock_us)() = I_GetTimeUS;
 
-static int32_t was_menu_open = 0;
-static int32_t was_paused = 0;
-static TicCommand kept_command;
+static_assert(sizeof(TicCommand) <= RW_MAX_COMMAND_SIZE);
 
-static const void *OwnCommand()
+static void *OwnCommand()
 {
     return &players[console_player].command;
-}
-
-static void BeginReplay()
-{
-    was_menu_open = menu_open;
-    was_paused = NetGameFlags.paused;
-    menu_open = 0;
-    NetGameFlags.paused = 0;
-    kept_command = players[console_player].command;
-}
-
-static void ReplayCommand(const void *command)
-{
-    players[console_player].command = *static_cast<const TicCommand *>(command);
-    P_RunTic();
-}
-
-static void EndReplay()
-{
-    players[console_player].command = kept_command;
-    menu_open = was_menu_open;
-    NetGameFlags.paused = was_paused;
 }
 
 static void Message(const char *text)
@@ -59,7 +35,7 @@ static uint64_t Clock()
 }
 
 static const RewindGame karn_rewind = {
-    sizeof(TicCommand), OwnCommand, G_TakeKeyFrame, G_RestoreKeyFrame, BeginReplay, ReplayCommand, EndReplay,
+    sizeof(TicCommand), OwnCommand, G_TakeKeyFrame, G_RestoreKeyFrame, &menu_open, &NetGameFlags.paused, P_RunTic,
     S_StopAllChannels, Message, Clock,
 };
 

@@ -13,35 +13,11 @@
 
 uint64_t (*rewind_clock_us)() = I_GetTimeUS;
 
-static int32_t was_menu_active = 0;
-static int32_t was_paused = 0;
-static TicCommand kept_command;
+static_assert(sizeof(TicCommand) <= RW_MAX_COMMAND_SIZE);
 
-static const void *OwnCommand()
+static void *OwnCommand()
 {
     return &players[console_player].command;
-}
-
-static void BeginReplay()
-{
-    was_menu_active = menu_active;
-    was_paused = paused;
-    menu_active = 0;
-    paused = 0;
-    kept_command = players[console_player].command;
-}
-
-static void ReplayCommand(const void *command)
-{
-    players[console_player].command = *static_cast<const TicCommand *>(command);
-    P_RunTic();
-}
-
-static void EndReplay()
-{
-    players[console_player].command = kept_command;
-    menu_active = was_menu_active;
-    paused = was_paused;
 }
 
 // Rewind's messages are optional ones: only with messages on and no message
@@ -57,7 +33,7 @@ static uint64_t Clock()
 }
 
 static const RewindGame velmora_rewind = {
-    sizeof(TicCommand), OwnCommand, G_TakeKeyFrame, G_RestoreKeyFrame, BeginReplay, ReplayCommand, EndReplay,
+    sizeof(TicCommand), OwnCommand, G_TakeKeyFrame, G_RestoreKeyFrame, &menu_active, &paused, P_RunTic,
     S_StopAllChannels, Message, Clock,
 };
 
