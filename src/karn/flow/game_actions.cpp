@@ -11,6 +11,7 @@
 #include "karn/flow/game_actions.h"
 #include "karn/flow/patch_sections.h"
 #include "level_stat.h"
+#include "net_players.h"
 
 #include <cstdio>
 #include <cstring>
@@ -280,23 +281,7 @@ static void RebornNetPlayer(int i)
         G_DeathMatchSpawnPlayer(i);
         return;
     }
-    if (G_CheckSpot(i, &player_starts[i]))
-    {
-        P_SpawnPlayer(&player_starts[i]);
-        return;
-    }
-    for (int j = 0; j < 4; ++j)
-    {
-        if (G_CheckSpot(i, &player_starts[j]))
-        {
-            int16_t own_type = player_starts[j].type;
-            player_starts[j].type = int16_t(i + 1);
-            P_SpawnPlayer(&player_starts[j]);
-            player_starts[j].type = own_type;
-            return;
-        }
-    }
-    P_SpawnPlayer(&player_starts[i]);
+    G_SpawnAtFreeStart(i, player_starts, G_CheckSpot, P_SpawnPlayer);
 }
 
 void G_RebornPlayers()

@@ -22,6 +22,7 @@
 #include "karn/play/random.h"
 #include "karn/play/thinker.h"
 #include "net/tic_loop.h"
+#include "net_players.h"
 #include "patch/patch_strings.h"
 #include "string_helpers.h"
 #include "system.h"
@@ -56,7 +57,6 @@ int32_t advance_title = 0;
 char title_page_name[16] = "TITLE";
 int32_t title_page_tics = 0;
 
-uint8_t consistency_table[MAXPLAYERS][128];
 int32_t demo_tic_count = 0;
 int32_t play_tic_seen = 0;
 StatusBarTicker status_bar_ticker;
@@ -189,10 +189,7 @@ static void PlayersWhoLeft(const int32_t *in_game)
     {
         if (!player_in_game[i] || in_game[i])
             continue;
-        M_StringCopy(left_message, DEH_LookupString("PLAYER 1 LEFT THE GAME"), sizeof(left_message));
-        // A replacement shorter than eight characters has no digit to raise.
-        if (strlen(left_message) >= 8)
-            left_message[7] = char(left_message[7] + i);
+        G_PlayerLeftText(left_message, sizeof(left_message), DEH_LookupString("PLAYER 1 LEFT THE GAME"), i);
         Player &own = players[console_player];
         own.message = left_message;
         own.message_tics = 140;
@@ -218,23 +215,7 @@ static void RebornNetPlayer(int32_t i)
         G_DeathMatchSpawnPlayer(i);
         return;
     }
-    if (G_CheckSpot(i, &player_starts[i]))
-    {
-        P_SpawnPlayer(&player_starts[i]);
-        return;
-    }
-    for (int32_t j = 0; j < MAXPLAYERS; ++j)
-    {
-        if (G_CheckSpot(i, &player_starts[j]))
-        {
-            const int16_t own_type = player_starts[j].type;
-            player_starts[j].type = int16_t(i + 1);
-            P_SpawnPlayer(&player_starts[j]);
-            player_starts[j].type = own_type;
-            return;
-        }
-    }
-    P_SpawnPlayer(&player_starts[i]);
+    G_SpawnAtFreeStart(i, player_starts, G_CheckSpot, P_SpawnPlayer);
 }
 
 static void RebornPlayers()
@@ -486,15 +467,9 @@ static void TakeCommands(const TicCommand *commands)
         }
 
         if (net_game && !net_demo && gametic % ticdup == 0)
-        {
-            const int32_t slot = (gametic / ticdup) % 128;
-            if (gametic > 128 && consistency_table[i][slot] != command->consistency)
-                I_Error("consistency failure (%i should be %i)", command->consistency, consistency_table[i][slot]);
-            if (players[i].object != nullptr)
-                consistency_table[i][slot] = uint8_t(players[i].object->x);
-            else
-                consistency_table[i][slot] = uint8_t(sound_random_index);
-        }
+            G_CheckConsistency(i, gametic, ticdup, command->consistency,
+                               players[i].object != nullptr ? uint8_t(players[i].object->x)
+                                                            : uint8_t(sound_random_index));
     }
 }
 

@@ -52,9 +52,8 @@ void D_BeginTitleLoop();
 // The title sequence's next step.
 void D_AdvanceTitleLoop();
 
-// The network consistency bytes by player and tic-set index; the tics run
-// while a demo plays or records.
-extern uint8_t consistency_table[MAXPLAYERS][128];
+// The tics run while a demo plays or records (the consistency bytes are
+// net_players.h's).
 extern int32_t demo_tic_count;
 // The play-tic counter at the start of the last game tic (frame
 // interpolation).

@@ -579,3 +579,51 @@ TEST(VelmoraPlayTic, RealTicsOnAFixtureLevelGiveTheSameWorldTwice)
 }
 
 }  // namespace
+
+namespace {
+
+// ----------------------------------------------------------------------
+// Rebirth
+// ----------------------------------------------------------------------
+
+const MapThing *refused_start = nullptr;
+
+TEST(VelmoraRebirth, ANetworkPlayerWhoseStartIsTakenAppearsAtAnotherOne)
+{
+    fixture::WorldGuard world;
+    fixture::TickerGuard guard;
+    fixture::LoadTickerLevel();
+    game_state = GS_LEVEL;
+    net_game = 1;
+    player_in_game[1] = 1;
+    players[1].state = PST_REBORN;
+    player_starts[1] = player_starts[0];
+    player_starts[1].x = 400;
+    player_starts[1].type = 2;
+    refused_start = &player_starts[1];
+    standin_check_spot = [](int32_t, const MapThing *start) { return start != refused_start; };
+    paused = 1;  // the new body stays where it appeared
+    fixture::RunTicAsIs();
+    standin_check_spot = nullptr;
+    ASSERT_NE(players[1].object, nullptr);
+    EXPECT_EQ(players[1].object->player, &players[1]);
+    EXPECT_EQ(players[1].object->x, 128 * fixture::U) << "player 1's start, the first free one";
+    EXPECT_EQ(player_starts[0].type, 1) << "the start's own number is back";
+    EXPECT_EQ(game_action, GA_NOTHING) << "a network game reloads nothing";
+}
+
+TEST(VelmoraRebirth, OutsideNetworkGamesADeadPlayerReloadsTheLevel)
+{
+    fixture::WorldGuard world;
+    fixture::TickerGuard guard;
+    fixture::LoadTickerLevel();
+    game_state = GS_LEVEL;
+    players[0].state = PST_REBORN;
+    players[0].object->x += 64 * fixture::U;
+    fixture::RunTicAsIs();
+    EXPECT_EQ(players[0].state, PST_LIVE);
+    EXPECT_EQ(players[0].object->x, 128 * fixture::U) << "back at the start of the reloaded level";
+    EXPECT_EQ(level_time, 1);
+}
+
+}  // namespace

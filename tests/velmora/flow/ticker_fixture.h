@@ -29,6 +29,7 @@ extern int32_t standin_all_channels_stopped;
 extern int32_t standin_music_paused;
 extern char standin_demo_requested[16];
 extern KeyFrame *(*standin_take_key_frame)();
+extern bool (*standin_check_spot)(int32_t player, const MapThing *start);
 extern int32_t (*standin_restore_key_frame)(KeyFrame *frame);
 
 namespace fixture {
