@@ -685,7 +685,7 @@ static void SendChat(int32_t sender)
 
     Player &own = players[console_player];
     const bool to_me = chat.destination == console_player + 1 || chat.destination == 5;
-    if (chat_message[0] != '\0' && ((sender != console_player && to_me) || (sender == console_player && others > 0)))
+    if (chat.text[0] != '\0' && ((sender != console_player && to_me) || (sender == console_player && others > 0)))
     {
         own.message = chat_message;
         own.message_tics = 140;
@@ -701,8 +701,9 @@ static void SendChat(int32_t sender)
         message_lock = 1;
         S_StartObjectSound(nullptr, sfx_chat);
     }
-    chat = ChatBuffer{};
-    chat.destination = 0;
+    chat.length = 0;
+    chat.width = 0;
+    chat.text[0] = '\0';
 }
 
 static int32_t ChatCharWidth(uint8_t c)
@@ -739,7 +740,7 @@ static void ChatCharacters()
         }
         else if (c == 13)
             SendChat(i);
-        else if (chat.length < 127 && chat.width + ChatCharWidth(c) < 265)
+        else if (chat.length < 127 && chat.width <= 264)
         {
             chat.text[chat.length++] = char(c);
             chat.text[chat.length] = '\0';

@@ -16,6 +16,7 @@
 #include "support/args.h"
 #include "support/run_program.h"
 #include "velmora/flow/ticker_fixture.h"
+#include "velmora/play/standin_hooks.h"
 #include "velmora/play/world_digest.h"
 #include "zone.h"
 
@@ -624,6 +625,84 @@ TEST(VelmoraRebirth, OutsideNetworkGamesADeadPlayerReloadsTheLevel)
     EXPECT_EQ(players[0].state, PST_LIVE);
     EXPECT_EQ(players[0].object->x, 128 * fixture::U) << "back at the start of the reloaded level";
     EXPECT_EQ(level_time, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ----------------------------------------------------------------------
+// Chat characters
+// ----------------------------------------------------------------------
+
+// Runs one tic per character of the sender's chat bytes.
+void Chat(int32_t sender, const std::vector<uint8_t> &bytes)
+{
+    for (const uint8_t c : bytes)
+    {
+        for (Player &p : players)
+            p.command = TicCommand{};
+        players[sender].command.chat_char = c;
+        fixture::RunTicAsIs();
+    }
+}
+
+struct ChatSetUp
+{
+    fixture::WorldGuard world;
+    fixture::TickerGuard guard;
+    int32_t dup = ticdup;
+    explicit ChatSetUp(int32_t in_game)
+    {
+        fixture::LoadTickerLevel();
+        game_state = GS_LEVEL;
+        net_game = 1;
+        ticdup = 1;
+        gametic = 0;
+        system_variables.msg_show = 1;
+        for (int32_t i = 1; i < in_game; ++i)
+            player_in_game[i] = 1;
+        paused = 1;  // only the players without bodies would think
+    }
+    ~ChatSetUp()
+    {
+        ticdup = dup;
+    }
+};
+
+TEST(VelmoraChat, AMessageToEverybodyReachesTheConsolePlayerWithTheSendersColour)
+{
+    ChatSetUp setup(3);
+    fixture::CallRecorder calls;
+    Chat(1, {5, 'H', 'I', 'X', 127, 13});
+    EXPECT_STREQ(players[0].message, "YELLOW:  HI");
+    EXPECT_EQ(message_lock, 1);
+    ASSERT_EQ(calls.sounds.size(), 1u);
+    EXPECT_EQ(calls.sounds[0].sound, 126);
+}
+
+TEST(VelmoraChat, WithTwoPlayersTheTextComesAloneAndOnlyToItsAddressee)
+{
+    ChatSetUp setup(2);
+    fixture::CallRecorder calls;
+    Chat(1, {1, 'O', 'K', 13});
+    EXPECT_STREQ(players[0].message, "OK");
+    players[0].message = nullptr;
+    Chat(1, {2, 'N', 'O', 13});  // to player 2: not the console player
+    EXPECT_EQ(players[0].message, nullptr);
+    Chat(1, {5, 'A', 6, 13});  // aborted: nothing to send
+    EXPECT_EQ(players[0].message, nullptr);
+    EXPECT_EQ(calls.sounds.size(), 1u);
+}
+
+TEST(VelmoraChat, TheConsolePlayerAloneIsToldSo)
+{
+    ChatSetUp setup(1);
+    fixture::CallRecorder calls;
+    Chat(0, {5, 'Y', 'O', 13});
+    EXPECT_STREQ(players[0].message, "THERE ARE NO OTHER PLAYERS IN THE GAME!");
+    ASSERT_EQ(calls.sounds.size(), 1u);
+    EXPECT_EQ(calls.sounds[0].sound, 126);
 }
 
 }  // namespace
