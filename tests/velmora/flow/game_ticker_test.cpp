@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game_data_search.h"
+#include "hud_time.h"
 #include "iwad_table.h"
 #include "support/args.h"
 #include "support/run_program.h"
@@ -703,6 +704,107 @@ TEST(VelmoraChat, TheConsolePlayerAloneIsToldSo)
     EXPECT_STREQ(players[0].message, "THERE ARE NO OTHER PLAYERS IN THE GAME!");
     ASSERT_EQ(calls.sounds.size(), 1u);
     EXPECT_EQ(calls.sounds[0].sound, 126);
+}
+
+}  // namespace
+
+namespace {
+
+// ----------------------------------------------------------------------
+// Inventory bar, timers, clock, crosshair
+// ----------------------------------------------------------------------
+
+TEST(VelmoraTicker, TheInventoryBarClosesOnTheArtifactUnderTheCursor)
+{
+    fixture::TickerGuard guard;
+    fixture::OnlyPlayerOne();
+    game_state = GS_TITLE;
+    title_page_tics = 100;
+    players[0].inventory[0] = {arti_health, 1};
+    players[0].inventory[1] = {arti_torch, 2};
+    players[0].inventory_slots = 2;
+    players[0].ready_artifact = arti_health;
+    const int32_t cursor = inventory_cursor;
+    inventory_cursor = 1;
+    inventory_open = 1;
+    inventory_tics = 2;
+    fixture::RunTicAsIs();
+    EXPECT_EQ(inventory_open, 1);
+    EXPECT_EQ(players[0].ready_artifact, arti_health);
+    fixture::RunTicAsIs();
+    EXPECT_EQ(inventory_open, 0);
+    EXPECT_EQ(players[0].ready_artifact, arti_torch);
+    inventory_cursor = cursor;
+}
+
+TEST(VelmoraTicker, TheMessageLockClearsWhenTheMessageRunsOut)
+{
+    fixture::TickerGuard guard;
+    fixture::OnlyPlayerOne();
+    game_state = GS_TITLE;
+    title_page_tics = 100;
+    players[0].message_tics = 2;
+    players[0].secret_message_tics = 1;
+    message_lock = 1;
+    fixture::RunTicAsIs();
+    EXPECT_EQ(message_lock, 1);
+    EXPECT_EQ(players[0].secret_message_tics, 0);
+    fixture::RunTicAsIs();
+    EXPECT_EQ(players[0].message_tics, 0);
+    EXPECT_EQ(message_lock, 0);
+}
+
+TEST(VelmoraTicker, TheLevelAndTotalTimeTexts)
+{
+    fixture::TickerGuard guard;
+    fixture::OnlyPlayerOne();
+    game_state = GS_TITLE;
+    title_page_tics = 100;
+    system_variables.widget_time = 1;
+    system_variables.widget_totaltime = 3;
+    level_time = 35 * 75;  // 1:15
+    total_level_time = 35 * 3600;
+    fixture::RunTicAsIs();
+    EXPECT_STREQ(hud_level_time, "01:15");
+    EXPECT_STREQ(hud_total_time, "01:01:15.00");
+}
+
+TEST(VelmoraHudClock, TwelveAndTwentyFourHours)
+{
+    struct Case
+    {
+        int32_t mode, hour, minute;
+        const char *text;
+    };
+    const Case cases[] = {
+        {1, 0, 5, "12:05 AM"}, {1, 11, 59, "11:59 AM"}, {1, 12, 30, "12:30 PM"}, {1, 13, 7, "1:07 PM"},
+        {2, 0, 5, "0:05"},     {2, 23, 59, "23:59"},
+    };
+    for (const Case &c : cases)
+    {
+        char text[64] = "";
+        HU_FormatClock(text, sizeof(text), c.mode, c.hour, c.minute);
+        EXPECT_STREQ(text, c.text) << c.mode << " " << c.hour << ":" << c.minute;
+    }
+}
+
+TEST(VelmoraCrosshair, TheTargetAheadOfTheDisplayedPlayer)
+{
+    fixture::WorldGuard world;
+    fixture::TickerGuard guard;
+    fixture::LoadTickerLevel();
+    game_state = GS_LEVEL;
+    paused = 1;
+    fixture::RunTicAsIs();
+    EXPECT_EQ(crosshair_target, nullptr) << "off: no trace";
+    system_variables.widget_health = 1;
+    fixture::RunTicAsIs();
+    ASSERT_NE(crosshair_target, nullptr);
+    EXPECT_EQ(crosshair_target->type, 102);
+    EXPECT_EQ(crosshair_target->x, 360 * fixture::U) << "the golem on the player's line, 16 units aside";
+    players[0].object->angle = 0x80000000u;  // facing the west wall
+    fixture::RunTicAsIs();
+    EXPECT_EQ(crosshair_target, nullptr);
 }
 
 }  // namespace
