@@ -30,8 +30,3 @@ bool G_FinishDemo()
     ++standin_demos_finished;
     return false;
 }
-
-bool G_CheckDemoStatus()
-{
-    return false;
-}

@@ -58,7 +58,6 @@ char title_page_name[16] = "TITLE";
 int32_t title_page_tics = 0;
 
 int32_t demo_tic_count = 0;
-int32_t play_tic_seen = 0;
 StatusBarTicker status_bar_ticker;
 HudValues hud_values;
 char hud_level_time[64];
@@ -100,7 +99,6 @@ void G_ResetTicker()
     memset(&status_bar_ticker, 0, sizeof(status_bar_ticker));
     memset(&hud_values, 0, sizeof(hud_values));
     demo_tic_count = 0;
-    play_tic_seen = 0;
     flash_palette = 0;
     flash_red_strength = 0;
     flash_bonus_strength = 0;
@@ -218,13 +216,19 @@ static void RebornNetPlayer(int32_t i)
     G_SpawnAtFreeStart(i, player_starts, G_CheckSpot, P_SpawnPlayer);
 }
 
+// Without demo extend, a playing demo ends at a death or a level exit.
+static bool DemoEnds()
+{
+    return !demo_extend && demo_playback && G_FinishDemo();
+}
+
 static void RebornPlayers()
 {
     for (int32_t i = 0; i < MAXPLAYERS; ++i)
     {
         if (!player_in_game[i] || players[i].state != PST_REBORN)
             continue;
-        if (!demo_extend && G_CheckDemoStatus())
+        if (DemoEnds())
             continue;
         if (net_game)
             RebornNetPlayer(i);
@@ -327,7 +331,7 @@ static void LevelCompleted()
     if (M_OptionPresent("-levelstat"))
         G_WriteLevelStat();
     game_action = GA_NOTHING;
-    if (!demo_extend && G_CheckDemoStatus())
+    if (DemoEnds())
         return;
 
     for (int32_t i = 0; i < MAXPLAYERS; ++i)
@@ -388,6 +392,9 @@ static void SaveGame()
         game_action = GA_NOTHING;
         return;
     }
+    // Cleared first: a save whose file cannot be made must not be tried for
+    // ever.
+    game_action = GA_NOTHING;
     G_SaveGame();
 }
 
@@ -405,6 +412,8 @@ void G_RunGameActions()
             NewGame();
             return;
         case GA_LOADGAME:
+            // Cleared first: a load that fails must not be tried for ever.
+            game_action = GA_NOTHING;
             G_LoadGame();
             break;
         case GA_SAVEGAME:
@@ -803,7 +812,7 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
         SpecialButtons();
     }
     InventoryBarTimer();
-    play_tic_seen = play_tic_count;
+    interp_frame_tic = play_tic_count;
 
     if (frozen && game_state == GS_INTERMISSION)
         return;

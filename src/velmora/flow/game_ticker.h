@@ -55,9 +55,8 @@ void D_AdvanceTitleLoop();
 // The tics run while a demo plays or records (the consistency bytes are
 // net_players.h's).
 extern int32_t demo_tic_count;
-// The play-tic counter at the start of the last game tic (frame
-// interpolation).
-extern int32_t play_tic_seen;
+// play_tic_count at the start of the last game tic is kept in
+// interp_frame_tic (play_services.h) for the frame interpolation.
 
 // The status bar's values: the chain wiggle and the health marker with
 // their values of the tic before, and the bar's own countdown.

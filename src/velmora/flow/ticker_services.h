@@ -26,14 +26,13 @@ KeyFrame *G_TakeKeyFrame();
 int32_t G_RestoreKeyFrame(KeyFrame *frame);
 
 // Demos: a title demo asked for by name, the playback start, one command
-// read from or written to the demo, the end of a recording, and the check
-// that ends a playing demo (true when it did).
+// read from or written to the demo, and the end of a recording or playback
+// (true when a playing demo ended).
 void G_RequestPlayDemo(const char *name);
 void G_StartDemoPlayback();
 void G_ReadDemoTicCommand(TicCommand *command);
 void G_RecordDemoTicCommand(TicCommand *command);
 bool G_FinishDemo();
-bool G_CheckDemoStatus();
 
 // The tic-command builder: the save command asked for again on a later tic
 // (no frame with the save picture yet), and the pause asked for again
