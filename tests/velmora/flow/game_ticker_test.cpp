@@ -808,3 +808,86 @@ TEST(VelmoraCrosshair, TheTargetAheadOfTheDisplayedPlayer)
 }
 
 }  // namespace
+
+extern int32_t standin_finales_started;
+extern int32_t standin_new_games;
+
+namespace {
+
+// ----------------------------------------------------------------------
+// World done, victory, new game
+// ----------------------------------------------------------------------
+
+TEST(VelmoraGameActions, WorldDoneLoadsTheNextLevelAndRearmsRewinding)
+{
+    fixture::WorldGuard world;
+    fixture::TickerGuard guard;
+    fixture::LoadTickerLevel();
+    game_state = GS_INTERMISSION;
+    music_override = 5;
+    episode_end = 1;
+    rewind_state.disabled = 1;
+    rewind_state.countdown = 40;
+    level_time = 900;
+    game_action = GA_WORLDDONE;
+    G_RunGameActions();
+    EXPECT_EQ(game_action, GA_NOTHING);
+    EXPECT_EQ(game_state, GS_LEVEL);
+    EXPECT_EQ(music_override, -1);
+    EXPECT_EQ(episode_end, 0);
+    EXPECT_EQ(rewind_state.disabled, 0);
+    EXPECT_EQ(rewind_state.countdown, 0);
+    EXPECT_EQ(level_time, 0) << "the level was loaded again";
+}
+
+TEST(VelmoraGameActions, VictoryStartsTheFinale)
+{
+    fixture::TickerGuard guard;
+    const int32_t finales = standin_finales_started;
+    game_action = GA_VICTORY;
+    G_RunGameActions();
+    EXPECT_EQ(game_action, GA_NOTHING);
+    EXPECT_EQ(standin_finales_started, finales + 1);
+}
+
+KeyFrame *OneFullFrame()
+{
+    auto *frame = static_cast<KeyFrame *>(calloc(1, sizeof(KeyFrame)));
+    frame->kind = KEYFRAME_FULL;
+    frame->data = malloc(1);
+    return frame;
+}
+
+TEST(VelmoraGameActions, ANewGameFreesTheKeyFramesUnlessAReplayRuns)
+{
+    for (const int32_t replaying : {0, 1})
+    {
+        SCOPED_TRACE(replaying);
+        fixture::TickerGuard guard;
+        system_variables.rewind_enable = 1;
+        system_variables.rewind_interval = 1;
+        game_state = GS_LEVEL;
+        standin_take_key_frame = OneFullFrame;
+        level_time = 1;
+        G_CaptureKeyFrame();
+        ASSERT_EQ(rewind_state.count, 1);
+        rewind_state.replaying = replaying;
+        rewind_state.disabled = 1;
+        rewind_state.countdown = 9;
+        music_override = 3;
+        coop_spawns = 1;
+        const int32_t games = standin_new_games;
+        game_action = GA_NEWGAME;
+        G_RunGameActions();
+        EXPECT_EQ(game_action, GA_NOTHING);
+        EXPECT_EQ(standin_new_games, games + 1);
+        EXPECT_EQ(music_override, -1);
+        EXPECT_EQ(coop_spawns, 0);
+        EXPECT_EQ(rewind_state.disabled, 0);
+        EXPECT_EQ(rewind_state.countdown, 0);
+        EXPECT_EQ(rewind_state.count, replaying ? 1 : 0);
+        rewind_state.replaying = 0;
+    }
+}
+
+}  // namespace
