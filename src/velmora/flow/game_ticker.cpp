@@ -36,7 +36,6 @@
 #include "velmora/play/sound_table.h"
 #include "velmora/play/spawning.h"
 #include "velmora/play/specials.h"
-#include "zone.h"
 
 int32_t game_action = GA_NOTHING;
 int32_t game_state = GS_TITLE;
@@ -873,10 +872,7 @@ void P_RunTic()
     {
         if (P_ThinkerIsRemoved(th))
         {
-            Thinker *next = th->next;
-            P_UnlinkThinker(th);
-            Z_Free(th);
-            th = next;
+            th = P_FreeRemovedThinker(th);
             continue;
         }
         if (freeze_mode && !(P_IsMapObject(th) && reinterpret_cast<MapObject *>(th)->type == PLAYER_TYPE))
