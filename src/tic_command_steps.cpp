@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "config/controls.h"
+#include "config/system_variables.h"
 #include "display/gamepad.h"
 #include "display/input.h"
 
@@ -195,7 +196,13 @@ bool TC_DoubleClicked(DoubleClickState *click, int32_t state, int32_t tic_duplic
     return false;
 }
 
-/* ---- Game speed ---- */
+/* ---- Speeds ---- */
+
+bool TC_FullSideMoveChosen(bool demo, bool net_game, bool solo_net)
+{
+    return system_variables.compat_auto_sr50 && ((!demo && (!net_game || solo_net)) || (demo && net_game && solo_net));
+}
+
 
 int32_t TC_GameSpeedStep(int32_t speed, int direction)
 {

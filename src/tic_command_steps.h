@@ -78,6 +78,10 @@ struct DoubleClickState
 // forgets the first press.
 bool TC_DoubleClicked(DoubleClickState *click, int32_t state, int32_t tic_duplication);
 
+// The side-move speeds are the forward pair ("compat_auto_sr50") in a game
+// of one's own, or in the playback of a demo of a lone network game.
+bool TC_FullSideMoveChosen(bool demo, bool net_game, bool solo_net);
+
 // The game speed one step up (+1), down (-1) or back to 100 (0) from speed,
 // limited to 3..10000.
 int32_t TC_GameSpeedStep(int32_t speed, int direction);

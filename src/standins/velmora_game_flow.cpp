@@ -93,9 +93,3 @@ void G_ClearInputState()
     ++standin_input_cleared;
     paused = 0;
 }
-
-// No run key is read until the game's tic command builder exists.
-int G_SpeedKeyDown()
-{
-    return 0;
-}

@@ -609,8 +609,7 @@ void G_SetJoystickButtons(int32_t mask)
 void G_SelectSideMoveSpeeds()
 {
     const bool demo = NetGameFlags.demorecording || NetGameFlags.demoplayback;
-    const bool full = system_variables.compat_auto_sr50 &&
-                      ((!demo && (!net_game || solo_net)) || (demo && net_game && solo_net));
+    const bool full = TC_FullSideMoveChosen(demo, net_game != 0, solo_net != 0);
     // The pairs, not literal values: a turbo scale applied to them holds.
     const int32_t *pair = full ? forward_move_speeds : normal_side_move_speeds;
     side_move_speeds[0] = pair[0];
