@@ -32,6 +32,14 @@ void TC_ReleaseKeyPair(const CommandInputs &in, int32_t key, int32_t key2)
         in.keys[key2] = 0;
 }
 
+bool TC_TakeKeyPair(const CommandInputs &in, int32_t key, int32_t key2)
+{
+    if (!TC_KeyPairHeld(in, key, key2))
+        return false;
+    TC_ReleaseKeyPair(in, key, key2);
+    return true;
+}
+
 bool TC_MouseHeld(const CommandInputs &in, int32_t button)
 {
     return button >= -1 && button < 8 && in.mouse_held[button + 1] != 0;
@@ -78,6 +86,27 @@ static int64_t ScaledAxis(int32_t axis, int32_t sensitivity)
 static int32_t AxisSign(int32_t axis)
 {
     return axis > 0 ? 1 : axis < 0 ? -1 : 0;
+}
+
+CommandSpeeds TC_SelectSpeeds(const CommandInputs &in, int32_t turn_axis, int32_t *held_tics,
+                              int32_t tic_duplication)
+{
+    const Controls &c = controls;
+    CommandSpeeds speeds = {TC_SpeedHeld(in) ^ (c.always_run != 0), 2};
+    if (turn_axis == 0 && !TC_KeyPairHeld(in, c.key_left, c.key_left2) && !TC_KeyPairHeld(in, c.key_right, c.key_right2))
+        *held_tics = 0;
+    else
+    {
+        *held_tics += tic_duplication;
+        if (*held_tics > 5)
+            speeds.turn_index = speeds.run;
+    }
+    return speeds;
+}
+
+int32_t TC_TakeHalfTurn(const CommandInputs &in)
+{
+    return TC_TakeKeyPair(in, controls.key_180turn, controls.key_180turn2) ? 0x8000 : 0;
 }
 
 void TC_AddKeyAndAxisMotion(const CommandInputs &in, const CommandAxes &axes, bool strafe, bool command_turned,
@@ -137,6 +166,38 @@ void TC_AddKeyAndAxisMotion(const CommandInputs &in, const CommandAxes &axes, bo
         motion->side += int32_t((side_speed * ScaledAxis(axes.strafe, joystick_move_sensitivity)) >> 16);
     else if (joystick_move_sensitivity != 0)
         motion->side += side_speed * AxisSign(axes.strafe);
+}
+
+/* ---- Buttons and weapons ---- */
+
+uint8_t TC_AttackAndUseButtons(const CommandInputs &in)
+{
+    const Controls &c = controls;
+    uint8_t buttons = 0;
+    if (TC_KeyPairHeld(in, c.key_fire, c.key_fire2) || TC_MouseHeldOrClicked(in, c.mouseb_fire) ||
+        TC_MouseHeldOrClicked(in, c.mouseb_fire2) || TC_JoyHeld(in, c.joybtn_fire))
+        buttons |= 1;
+    if (TC_KeyPairHeld(in, c.key_use, c.key_use2) || TC_JoyHeld(in, c.joybtn_use) ||
+        TC_MouseHeldOrClicked(in, c.mouseb_use) || TC_MouseHeldOrClicked(in, c.mouseb_use2))
+        buttons |= 2;
+    return buttons;
+}
+
+int32_t TC_CycleWeaponSlot(const WeaponCycleRow *rows, int count, int32_t current, int direction,
+                           const std::function<bool(int32_t weapon)> &usable)
+{
+    int start = -1;
+    for (int i = 0; i < count; ++i)
+        if (rows[i].weapon == current)
+            start = i;
+    if (start < 0)
+        return current;
+    int i = start;
+    do
+    {
+        i = (i + direction + count) % count;
+    } while (i != start && !usable(rows[i].weapon));
+    return rows[i].slot;
 }
 
 /* ---- Mouse amounts and rounding ---- */

@@ -5,6 +5,7 @@
 // its own state and calls these with it.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 // Where a game's responder keeps the input state. The button arrays have one
 // leading spare slot, so that an unbound button (-1) reads as not pressed:
@@ -23,6 +24,8 @@ bool TC_KeyHeld(const CommandInputs &in, int32_t key);
 bool TC_KeyPairHeld(const CommandInputs &in, int32_t key, int32_t key2);
 // Keys that act once per press are released when used.
 void TC_ReleaseKeyPair(const CommandInputs &in, int32_t key, int32_t key2);
+// Whether either key is held, releasing both: the control acts once a press.
+bool TC_TakeKeyPair(const CommandInputs &in, int32_t key, int32_t key2);
 bool TC_MouseHeld(const CommandInputs &in, int32_t button);
 bool TC_MouseHeldOrClicked(const CommandInputs &in, int32_t button);
 bool TC_JoyHeld(const CommandInputs &in, int32_t button);
@@ -47,6 +50,20 @@ struct CommandMotion
     int32_t side;
 };
 
+// The run state (the run key exclusive-or always_run) and the index of the
+// turn speed (0 walk, 1 run, 2 slow): a turn key or the turn axis held for a
+// few commands starts slow, then turns at the run state's speed. held_tics
+// counts the tics they have been held.
+struct CommandSpeeds
+{
+    int run;
+    int turn_index;
+};
+CommandSpeeds TC_SelectSpeeds(const CommandInputs &in, int32_t turn_axis, int32_t *held_tics,
+                              int32_t tic_duplication);
+// The half-turn key's turn (half a circle), once a press; 0 otherwise.
+int32_t TC_TakeHalfTurn(const CommandInputs &in);
+
 // Turning (or strafing with the turn keys and the turn axis while the strafe
 // modifier is held; the turn keys strafe only when the command has no mouse
 // turn yet), forward and backward, and the strafe keys and axis.
@@ -54,6 +71,23 @@ struct CommandMotion
 // and must not be scaled again by every command.
 void TC_AddKeyAndAxisMotion(const CommandInputs &in, const CommandAxes &axes, bool strafe, bool command_turned,
                             int32_t turn_speed, int32_t forward_speed, int32_t side_speed, CommandMotion *motion);
+
+// The button bits of the attack (1) and use (2) inputs of the common
+// controls, as both games' commands carry them.
+uint8_t TC_AttackAndUseButtons(const CommandInputs &in);
+
+// One row of the order the next- and previous-weapon requests step
+// through: the weapon and the slot the change-weapon bits carry for it.
+struct WeaponCycleRow
+{
+    int32_t weapon;
+    int32_t slot;
+};
+// The slot of the first row after the current weapon's, stepping in the
+// direction with wrap-around, whose weapon is usable (the current row's
+// when none is); a weapon missing from the order is its own slot.
+int32_t TC_CycleWeaponSlot(const WeaponCycleRow *rows, int count, int32_t current, int direction,
+                           const std::function<bool(int32_t weapon)> &usable);
 
 // Rounding half away from zero.
 double TC_RoundHalfAway(double v);

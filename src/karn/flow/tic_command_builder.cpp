@@ -73,11 +73,7 @@ static int32_t turn_held;
 
 static DoubleClickState forward_click, strafe_click;
 
-struct WeaponOrderRow
-{
-    int32_t weapon;
-    int32_t number;
-};
+using WeaponOrderRow = WeaponCycleRow;
 #include "karn/flow/weapon_order.inc"
 constexpr int kWeaponOrderRows = sizeof(weapon_order) / sizeof(weapon_order[0]);
 
@@ -98,11 +94,6 @@ static bool MouseHeld(int32_t button)
 static bool MouseHeldOrClicked(int32_t button)
 {
     return TC_MouseHeldOrClicked(inputs, button);
-}
-
-static bool JoyHeld(int32_t button)
-{
-    return TC_JoyHeld(inputs, button);
 }
 
 static bool StrafeHeld()
@@ -204,18 +195,8 @@ static bool WeaponAllowed(const Player *player, int32_t weapon)
 static int32_t CycleWeapon(const Player *player, int32_t direction)
 {
     int32_t current = player->pending_weapon != WP_NOCHANGE ? player->pending_weapon : player->ready_weapon;
-    int start = -1;
-    for (int i = 0; i < kWeaponOrderRows; ++i)
-        if (weapon_order[i].weapon == current)
-            start = i;
-    if (start < 0)
-        return current;
-    int i = start;
-    do
-    {
-        i = (i + direction + kWeaponOrderRows) % kWeaponOrderRows;
-    } while (i != start && !WeaponAllowed(player, weapon_order[i].weapon));
-    return weapon_order[i].number;
+    return TC_CycleWeaponSlot(weapon_order, kWeaponOrderRows, current, direction,
+                              [player](int32_t weapon) { return WeaponAllowed(player, weapon); });
 }
 
 /* ---- The command ---- */
@@ -237,10 +218,8 @@ struct CommandSteps
     bool strafe;
     int speed;
     int turn_index;
-    int32_t key_turn;
+    CommandMotion motion;  // key turn, forward and side before the limits
     int32_t camera_turn;
-    int32_t forward;
-    int32_t side;
 };
 
 // While spectating the command stays empty; the turn it would have carried
@@ -260,39 +239,13 @@ static void TakeBaseCommand(CommandSteps &s)
     }
 }
 
-// A turn key held for a few commands starts slow, then turns at full speed.
-static void SelectSpeeds(CommandSteps &s)
-{
-    const Controls &c = controls;
-    s.speed = (G_SpeedKeyDown() != 0) ^ (c.always_run != 0);
-    last_run_state = s.speed;
-
-    const bool turn_keys = KeyPair(c.key_left, c.key_left2) || KeyPair(c.key_right, c.key_right2);
-    s.turn_index = 2;
-    if (joy_turn != 0 || turn_keys)
-    {
-        turn_held += ticdup;
-        s.turn_index = turn_held < 6 ? 2 : s.speed;
-    }
-    else
-        turn_held = 0;
-}
-
 // Each of these keys acts once per press: its flags are cleared after use.
 static void ToggleKeys(CommandSteps &s)
 {
     const Controls &c = controls;
-    if (KeyPair(c.key_180turn, c.key_180turn2))
-    {
-        s.key_turn = 0x8000;
-        TC_ReleaseKeyPair(inputs, c.key_180turn, c.key_180turn2);
-    }
-    if (KeyPair(c.key_autorun, c.key_autorun2))
-    {
+    if (TC_TakeKeyPair(inputs, c.key_autorun, c.key_autorun2))
         ToggleMessage(&controls.always_run, "ALWAYS RUN ON", "ALWAYS RUN OFF");
-        TC_ReleaseKeyPair(inputs, c.key_autorun, c.key_autorun2);
-    }
-    if (KeyPair(c.key_mouse_look, c.key_mouse_look2))
+    if (TC_TakeKeyPair(inputs, c.key_mouse_look, c.key_mouse_look2))
     {
         system_variables.mouse_look = !system_variables.mouse_look;
         if (!system_variables.mouse_look)
@@ -305,40 +258,26 @@ static void ToggleKeys(CommandSteps &s)
         R_InitSkyMap();
         show_message(system_variables.mouse_look ? "MOUSE LOOK ON" : "MOUSE LOOK OFF");
         S_StartObjectSound(nullptr, sfx_swtchn);
-        TC_ReleaseKeyPair(inputs, c.key_mouse_look, c.key_mouse_look2);
     }
-    if (KeyPair(c.key_novert, c.key_novert2))
-    {
+    if (TC_TakeKeyPair(inputs, c.key_novert, c.key_novert2))
         ToggleMessage(&mouse_novert, "VERTICAL MOUSE MOVEMENT OFF", "VERTICAL MOUSE MOVEMENT ON");
-        TC_ReleaseKeyPair(inputs, c.key_novert, c.key_novert2);
-    }
 }
 
 static void BuildMotion(CommandSteps &s)
 {
-    const CommandAxes axes = {joy_turn, joy_move, joy_strafe};
-    CommandMotion motion = {s.key_turn, s.forward, s.side};
-    TC_AddKeyAndAxisMotion(inputs, axes, s.strafe, s.target->angle_turn != 0, turn_speeds[s.turn_index],
-                           forward_move_speeds[s.speed], side_move_speeds[s.speed], &motion);
-    s.key_turn = motion.key_turn;
-    s.forward = motion.forward;
-    s.side = motion.side;
+    TC_AddKeyAndAxisMotion(inputs, {joy_turn, joy_move, joy_strafe}, s.strafe, s.target->angle_turn != 0,
+                           turn_speeds[s.turn_index], forward_move_speeds[s.speed], side_move_speeds[s.speed],
+                           &s.motion);
 }
 
 static void BuildButtons(CommandSteps &s)
 {
-    const Controls &c = controls;
     s.target->chat_char = CT_NextChatByte();
-
-    if (KeyPair(c.key_fire, c.key_fire2) || MouseHeldOrClicked(c.mouseb_fire) || MouseHeldOrClicked(c.mouseb_fire2) ||
-        JoyHeld(c.joybtn_fire))
-        s.target->buttons |= BT_ATTACK;
-    if (KeyPair(c.key_use, c.key_use2) || JoyHeld(c.joybtn_use) || MouseHeldOrClicked(c.mouseb_use) ||
-        MouseHeldOrClicked(c.mouseb_use2))
-    {
-        s.target->buttons |= BT_USE;
+    const uint8_t held = TC_AttackAndUseButtons(inputs);
+    s.target->buttons |= held;
+    // A use ends a double click begun on the forward button.
+    if (held & BT_USE)
         forward_click.count = 0;
-    }
 }
 
 static void BuildWeaponChange(CommandSteps &s)
@@ -373,9 +312,9 @@ static void BuildMouseMovement(CommandSteps &s)
     const Controls &c = controls;
     const int32_t forward_speed = forward_move_speeds[s.speed];
     if (MouseHeldOrClicked(c.mouseb_forward) || MouseHeldOrClicked(c.mouseb_forward2))
-        s.forward += forward_speed;
+        s.motion.forward += forward_speed;
     if (MouseHeldOrClicked(c.mouseb_backward) || MouseHeldOrClicked(c.mouseb_backward2))
-        s.forward -= forward_speed;
+        s.motion.forward -= forward_speed;
 
     if (c.mouse_dclick_use)
     {
@@ -387,7 +326,7 @@ static void BuildMouseMovement(CommandSteps &s)
     }
 
     if ((!system_variables.mouse_look || spectating) && !mouse_novert)
-        s.forward += RoundAgainst(&forward_pending, G_MouseLookAmount());
+        s.motion.forward += RoundAgainst(&forward_pending, G_MouseLookAmount());
     if (system_variables.mouse_look && !spectating)
     {
         double a = G_MouseLookAmount();
@@ -396,14 +335,14 @@ static void BuildMouseMovement(CommandSteps &s)
         s.target->look += RoundAgainst(&look_pending, a);
     }
     if (s.strafe)
-        s.side += mouse_x * 2;
+        s.motion.side += mouse_x * 2;
 }
 
 // Key and axis turns add to the mouse turn already in the command; the
 // fraction is carried, and the view is told how much the keys added.
 static void BuildKeyTurn(CommandSteps &s)
 {
-    double v = spectating ? s.key_turn + frame_turn + turn_pending : s.target->angle_turn + s.key_turn + turn_pending;
+    double v = spectating ? s.motion.key_turn + frame_turn + turn_pending : s.target->angle_turn + s.motion.key_turn + turn_pending;
     const int32_t r = TC_RoundTurn(v, short_tics != 0, &turn_pending);
     int16_t previous = s.target->angle_turn;
     int16_t turned = static_cast<int16_t>(r);
@@ -417,10 +356,10 @@ static void BuildKeyTurn(CommandSteps &s)
 static void AddMovement(CommandSteps &s)
 {
     mouse_x = mouse_y = 0;
-    s.forward = Clamp(s.forward, -kMaxMove, kMaxMove);
-    s.side = Clamp(s.side, -kMaxMove, kMaxMove);
-    s.target->forward_move = static_cast<int8_t>(s.target->forward_move + s.forward);
-    s.target->side_move = static_cast<int8_t>(s.target->side_move + s.side);
+    s.motion.forward = Clamp(s.motion.forward, -kMaxMove, kMaxMove);
+    s.motion.side = Clamp(s.motion.side, -kMaxMove, kMaxMove);
+    s.target->forward_move = static_cast<int8_t>(s.target->forward_move + s.motion.forward);
+    s.target->side_move = static_cast<int8_t>(s.target->side_move + s.motion.side);
 }
 
 static void CommitCarries()
@@ -511,7 +450,11 @@ void G_BuildTicCommand(TicCommand *cmd, int tic)
     const bool special_pending = pause_request || save_request.flags;
     s.target = spectating && !special_pending ? &scratch : cmd;
 
-    SelectSpeeds(s);
+    const CommandSpeeds speeds = TC_SelectSpeeds(inputs, joy_turn, &turn_held, ticdup);
+    s.speed = speeds.run;
+    s.turn_index = speeds.turn_index;
+    last_run_state = s.speed;
+    s.motion.key_turn = TC_TakeHalfTurn(inputs);
     ToggleKeys(s);
     BuildMotion(s);
     BuildButtons(s);
@@ -525,7 +468,7 @@ void G_BuildTicCommand(TicCommand *cmd, int tic)
     if (s.target->angle_turn == 0)
         test_controls_readout = 0;
 
-    const bool had_key_turn = s.key_turn != 0;
+    const bool had_key_turn = s.motion.key_turn != 0;
     if (had_key_turn)
         BuildKeyTurn(s);
 

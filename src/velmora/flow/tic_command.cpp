@@ -65,21 +65,6 @@ static const CommandInputs inputs = {game_key_down, mouse_button_down, mouse_but
 
 /* ---- Reading the bindings ---- */
 
-static bool KeyPair(int32_t key, int32_t key2)
-{
-    return TC_KeyPairHeld(inputs, key, key2);
-}
-
-static bool MouseDown(int32_t button)
-{
-    return TC_MouseHeldOrClicked(inputs, button);
-}
-
-static bool JoyDown(int32_t button)
-{
-    return TC_JoyHeld(inputs, button);
-}
-
 static void ReleaseMouseButton(int32_t button)
 {
     if (button >= -1 && button < 8)
@@ -98,7 +83,7 @@ int G_SpeedKeyDown()
 
 bool G_MouseButtonsDown(int32_t button, int32_t button2)
 {
-    return MouseDown(button) || MouseDown(button2);
+    return TC_MouseHeldOrClicked(inputs, button) || TC_MouseHeldOrClicked(inputs, button2);
 }
 
 /* ---- The mouse step ---- */
@@ -151,15 +136,12 @@ struct CommandSteps
     TicCommand *cmd;
     TicCommand *target;
     Player *player;
+    int32_t look;  // the look step, -8 to centre the view
+    int32_t fly;   // the fly step, -8 to stop flying
     bool strafe;
-    int speed;
-    int turn_index;
-    int32_t key_turn;
+    CommandSpeeds speeds;
+    CommandMotion motion;  // key turn, forward and side before the limits
     int32_t camera_turn;
-    int32_t forward;
-    int32_t side;
-    int32_t look;
-    int32_t fly;
 };
 
 static void ShowToggle(bool on, const char *on_text, const char *off_text)
@@ -168,39 +150,16 @@ static void ShowToggle(bool on, const char *on_text, const char *off_text)
     S_StartObjectSound(nullptr, sfx_switch);
 }
 
-// A turn key held for a few commands starts slow, then turns at full speed.
-static void SelectSpeeds(CommandSteps &s)
-{
-    const Controls &c = controls;
-    s.speed = (G_SpeedKeyDown() != 0) ^ (c.always_run != 0);
-    last_run_state = s.speed;
-    s.turn_index = 2;
-    if (joy_turn != 0 || KeyPair(c.key_right, c.key_right2) || KeyPair(c.key_left, c.key_left2))
-    {
-        turn_held += ticdup;
-        if (turn_held > 5)
-            s.turn_index = s.speed;
-    }
-    else
-        turn_held = 0;
-}
-
 // Each of these keys acts once per press: it is released when used.
 static void ToggleKeys(CommandSteps &s)
 {
     const Controls &c = controls;
-    if (KeyPair(c.key_180turn, c.key_180turn2))
-    {
-        s.key_turn = 0x8000;
-        TC_ReleaseKeyPair(inputs, c.key_180turn, c.key_180turn2);
-    }
-    if (KeyPair(c.key_autorun, c.key_autorun2))
+    if (TC_TakeKeyPair(inputs, c.key_autorun, c.key_autorun2))
     {
         controls.always_run = !controls.always_run;
         ShowToggle(controls.always_run, "ALWAYS RUN ON", "ALWAYS RUN OFF");
-        TC_ReleaseKeyPair(inputs, c.key_autorun, c.key_autorun2);
     }
-    if (KeyPair(c.key_mouse_look, c.key_mouse_look2))
+    if (TC_TakeKeyPair(inputs, c.key_mouse_look, c.key_mouse_look2))
     {
         system_variables.mouse_look = !system_variables.mouse_look;
         if (!system_variables.mouse_look)
@@ -210,25 +169,12 @@ static void ToggleKeys(CommandSteps &s)
             local_pitch = kLookCentre;
         }
         ShowToggle(system_variables.mouse_look, "MOUSE LOOK ON", "MOUSE LOOK OFF");
-        TC_ReleaseKeyPair(inputs, c.key_mouse_look, c.key_mouse_look2);
     }
-    if (KeyPair(c.key_novert, c.key_novert2))
+    if (TC_TakeKeyPair(inputs, c.key_novert, c.key_novert2))
     {
         mouse_novert = !mouse_novert;
         ShowToggle(mouse_novert, "VERTICAL MOUSE MOVEMENT OFF", "VERTICAL MOUSE MOVEMENT ON");
-        TC_ReleaseKeyPair(inputs, c.key_novert, c.key_novert2);
     }
-}
-
-static void BuildMotion(CommandSteps &s)
-{
-    const CommandAxes axes = {joy_turn, joy_move, joy_strafe};
-    CommandMotion motion = {s.key_turn, s.forward, s.side};
-    TC_AddKeyAndAxisMotion(inputs, axes, s.strafe, s.target->angle_turn != 0, turn_speeds[s.turn_index],
-                           forward_move_speeds[s.speed], side_move_speeds[s.speed], &motion);
-    s.key_turn = motion.key_turn;
-    s.forward = motion.forward;
-    s.side = motion.side;
 }
 
 // Looking speeds up like turning; the centre key and the fly keys win over
@@ -236,8 +182,8 @@ static void BuildMotion(CommandSteps &s)
 static void BuildLookAndFly(CommandSteps &s)
 {
     const GameControls &g = game_controls;
-    const bool up = KeyPair(g.key_lookup, g.key_lookup2);
-    const bool down = KeyPair(g.key_lookdown, g.key_lookdown2);
+    const bool up = TC_KeyPairHeld(inputs, g.key_lookup, g.key_lookup2);
+    const bool down = TC_KeyPairHeld(inputs, g.key_lookdown, g.key_lookdown2);
     if (up || down)
         look_held += ticdup;
     else
@@ -259,14 +205,14 @@ static void BuildLookAndFly(CommandSteps &s)
         if (joy_look > 0)
             s.look = -step;
     }
-    if (KeyPair(g.key_lookcenter, g.key_lookcenter2))
+    if (TC_KeyPairHeld(inputs, g.key_lookcenter, g.key_lookcenter2))
         s.look = kLookCentre;
 
-    if (KeyPair(g.key_flyup, g.key_flyup2) || JoyDown(g.joybtn_flyup))
+    if (TC_KeyPairHeld(inputs, g.key_flyup, g.key_flyup2) || TC_JoyHeld(inputs, g.joybtn_flyup))
         s.fly = kFlyUp;
-    if (KeyPair(g.key_flydown, g.key_flydown2) || JoyDown(g.joybtn_flydown))
+    if (TC_KeyPairHeld(inputs, g.key_flydown, g.key_flydown2) || TC_JoyHeld(inputs, g.joybtn_flydown))
         s.fly = -kFlyUp;
-    if (KeyPair(g.key_flycenter, g.key_flycenter2) || JoyDown(g.joybtn_flycenter))
+    if (TC_KeyPairHeld(inputs, g.key_flycenter, g.key_flycenter2) || TC_JoyHeld(inputs, g.joybtn_flycenter))
     {
         s.fly = kFlyCentre;
         s.look = kLookCentre;
@@ -285,8 +231,8 @@ static int32_t CursorArtifact(const Player *player)
 static void BuildUseArtifact(CommandSteps &s)
 {
     const GameControls &g = game_controls;
-    if (!KeyPair(g.key_useartifact, g.key_useartifact2) && !MouseDown(g.mouseb_useartifact) &&
-        !MouseDown(g.mouseb_useartifact2) && !JoyDown(g.joybtn_useartifact))
+    if (!TC_KeyPairHeld(inputs, g.key_useartifact, g.key_useartifact2) && !TC_MouseHeldOrClicked(inputs, g.mouseb_useartifact) &&
+        !TC_MouseHeldOrClicked(inputs, g.mouseb_useartifact2) && !TC_JoyHeld(inputs, g.joybtn_useartifact))
         return;
     if (!G_SpeedKeyDown() || g.ctrl_noartiskip)
     {
@@ -353,7 +299,7 @@ static void BuildArtifactKeys(CommandSteps &s)
         return;
     for (const ArtifactKey &a : artifact_keys)
     {
-        const bool down = KeyPair(g.*a.key, g.*a.key2) || MouseDown(g.*a.button) || MouseDown(g.*a.button2);
+        const bool down = TC_KeyPairHeld(inputs, g.*a.key, g.*a.key2) || TC_MouseHeldOrClicked(inputs, g.*a.button) || TC_MouseHeldOrClicked(inputs, g.*a.button2);
         if (!down || !ArtifactWanted(s.player, a.artifact))
             continue;
         TC_ReleaseKeyPair(inputs, g.*a.key, g.*a.key2);
@@ -366,30 +312,20 @@ static void BuildArtifactKeys(CommandSteps &s)
 
 static void BuildChatAndButtons(CommandSteps &s)
 {
-    const Controls &c = controls;
     if (chat_read_pos != chat_queue_head)
     {
         s.target->chat_char = chat_queue[chat_read_pos];
         chat_read_pos = (chat_read_pos + 1) % CHAT_QUEUE_SIZE;
     }
-    if (KeyPair(c.key_fire, c.key_fire2) || MouseDown(c.mouseb_fire) || MouseDown(c.mouseb_fire2) ||
-        JoyDown(c.joybtn_fire))
-        s.target->buttons |= BT_ATTACK;
-    if (KeyPair(c.key_use, c.key_use2) || JoyDown(c.joybtn_use) || MouseDown(c.mouseb_use) ||
-        MouseDown(c.mouseb_use2))
-    {
-        s.target->buttons |= BT_USE;
+    const uint8_t held = TC_AttackAndUseButtons(inputs);
+    s.target->buttons |= held;
+    // A use ends a double click begun on the forward button.
+    if (held & BT_USE)
         forward_click.count = 0;
-    }
 }
 
 // The weapon cycle: (weapon, slot) rows in the order next and previous
 // step; the gauntlets share the staff's slot, the beak is never chosen.
-struct WeaponCycleRow
-{
-    int32_t weapon;
-    int32_t slot;
-};
 static const WeaponCycleRow weapon_cycle[] = {
     {wp_staff, 0},    {wp_gauntlets, 0}, {wp_goldwand, 1}, {wp_crossbow, 2}, {wp_blaster, 3},
     {wp_skullrod, 4}, {wp_phoenixrod, 5}, {wp_mace, 6},    {wp_beak, 8},
@@ -399,18 +335,9 @@ constexpr int kWeaponCycleRows = sizeof(weapon_cycle) / sizeof(weapon_cycle[0]);
 static int32_t CycleWeaponSlot(const Player *player, int32_t direction)
 {
     const int32_t current = player->pending_weapon != wp_nochange ? player->pending_weapon : player->ready_weapon;
-    int start = -1;
-    for (int i = 0; i < kWeaponCycleRows; ++i)
-        if (weapon_cycle[i].weapon == current)
-            start = i;
-    if (start < 0)
-        return current;
-    int i = start;
-    do
-    {
-        i = (i + direction + kWeaponCycleRows) % kWeaponCycleRows;
-    } while (i != start && !(weapon_cycle[i].weapon != wp_beak && player->weapon_owned[weapon_cycle[i].weapon]));
-    return weapon_cycle[i].slot;
+    return TC_CycleWeaponSlot(weapon_cycle, kWeaponCycleRows, current, direction, [player](int32_t weapon) {
+        return weapon != wp_beak && player->weapon_owned[weapon] != 0;
+    });
 }
 
 static void BuildWeaponChange(CommandSteps &s)
@@ -424,7 +351,7 @@ static void BuildWeaponChange(CommandSteps &s)
             {c.key_weapon7, c.key_weapon7_2},
         };
         for (int i = 0; i < 7; ++i)
-            if (KeyPair(weapon_keys[i][0], weapon_keys[i][1]))
+            if (TC_KeyPairHeld(inputs, weapon_keys[i][0], weapon_keys[i][1]))
             {
                 s.target->buttons |= BT_CHANGE | uint8_t(i << BT_WEAPONSHIFT);
                 break;
@@ -444,11 +371,11 @@ static void BuildWeaponChange(CommandSteps &s)
 static void BuildMouseButtons(CommandSteps &s)
 {
     const Controls &c = controls;
-    const int32_t forward_speed = forward_move_speeds[s.speed];
+    const int32_t forward_speed = forward_move_speeds[s.speeds.run];
     if (G_MouseButtonsDown(c.mouseb_forward, c.mouseb_forward2))
-        s.forward += forward_speed;
+        s.motion.forward += forward_speed;
     if (G_MouseButtonsDown(c.mouseb_backward, c.mouseb_backward2))
-        s.forward -= forward_speed;
+        s.motion.forward -= forward_speed;
     if (!c.mouse_dclick_use)
         return;
     const int32_t forward_state =
@@ -456,7 +383,7 @@ static void BuildMouseButtons(CommandSteps &s)
     if (TC_DoubleClicked(&forward_click, forward_state, ticdup))
         s.target->buttons |= BT_USE;
     const int32_t strafe_state = TC_MouseHeld(inputs, c.mouseb_strafe) || TC_MouseHeld(inputs, c.mouseb_strafe2) ||
-                                 JoyDown(c.joybtn_strafe);
+                                 TC_JoyHeld(inputs, c.joybtn_strafe);
     if (TC_DoubleClicked(&strafe_click, strafe_state, ticdup))
         s.target->buttons |= BT_USE;
 }
@@ -467,7 +394,7 @@ static void BuildMouseButtons(CommandSteps &s)
 static void BuildKeyTurn(CommandSteps &s)
 {
     const double base = spectator_mode ? frame_turn : double(s.target->angle_turn);
-    const int32_t turned = TC_RoundTurn(base + s.key_turn + turn_pending, short_tics != 0, &turn_pending);
+    const int32_t turned = TC_RoundTurn(base + s.motion.key_turn + turn_pending, short_tics != 0, &turn_pending);
     const int16_t mouse_turn = s.target->angle_turn;
     s.target->angle_turn = static_cast<int16_t>(turned);
     if (spectator_mode)
@@ -497,7 +424,7 @@ static void BuildTransmittedLook(CommandSteps &s)
         const double value = vertical_fraction + TC_MouseLookAmount(mouse_y);
         const double r = TC_RoundHalfAway(value);
         vertical_fraction = value - r;
-        s.forward += static_cast<int32_t>(r);
+        s.motion.forward += static_cast<int32_t>(r);
     }
 }
 
@@ -508,8 +435,8 @@ static uint8_t Nibble(int32_t v)
 
 static void AddMovement(CommandSteps &s)
 {
-    s.target->forward_move = static_cast<int8_t>(s.target->forward_move + Clamp(s.forward, -kMaxMove, kMaxMove));
-    s.target->side_move = static_cast<int8_t>(s.target->side_move + Clamp(s.side, -kMaxMove, kMaxMove));
+    s.target->forward_move = static_cast<int8_t>(s.target->forward_move + Clamp(s.motion.forward, -kMaxMove, kMaxMove));
+    s.target->side_move = static_cast<int8_t>(s.target->side_move + Clamp(s.motion.side, -kMaxMove, kMaxMove));
     turn_carry = turn_pending;
     frame_turn = 0;
     mouse_x = mouse_y = 0;
@@ -606,21 +533,25 @@ void G_BuildTicCommand(TicCommand *cmd, int tic)
     s.target = spectator_mode && !save_request ? &scratch : cmd;
     const int16_t mouse_turn = s.target->angle_turn;
 
-    SelectSpeeds(s);
+    s.speeds = TC_SelectSpeeds(inputs, joy_turn, &turn_held, ticdup);
+    last_run_state = s.speeds.run;
+    s.motion.key_turn = TC_TakeHalfTurn(inputs);
     ToggleKeys(s);
     BuildLookAndFly(s);
-    BuildMotion(s);
+    TC_AddKeyAndAxisMotion(inputs, {joy_turn, joy_move, joy_strafe}, s.strafe, s.target->angle_turn != 0,
+                           turn_speeds[s.speeds.turn_index], forward_move_speeds[s.speeds.run], side_move_speeds[s.speeds.run],
+                           &s.motion);
     BuildUseArtifact(s);
     BuildArtifactKeys(s);
     BuildChatAndButtons(s);
     BuildWeaponChange(s);
-    if (KeyPair(key_message_refresh, key_message_refresh2))
+    if (TC_KeyPairHeld(inputs, key_message_refresh, key_message_refresh2))
         s.player->message_tics = kMessageRefreshTics;
     BuildMouseButtons(s);
 
     if (s.strafe)
-        s.side += mouse_x * 2;
-    const bool had_key_turn = s.key_turn != 0;
+        s.motion.side += mouse_x * 2;
+    const bool had_key_turn = s.motion.key_turn != 0;
     if (had_key_turn)
         BuildKeyTurn(s);
     BuildTransmittedLook(s);
