@@ -93,7 +93,8 @@ CommandSpeeds TC_SelectSpeeds(const CommandInputs &in, int32_t turn_axis, int32_
 {
     const Controls &c = controls;
     CommandSpeeds speeds = {TC_SpeedHeld(in) ^ (c.always_run != 0), 2};
-    if (turn_axis == 0 && !TC_KeyPairHeld(in, c.key_left, c.key_left2) && !TC_KeyPairHeld(in, c.key_right, c.key_right2))
+    const bool turn_keys = TC_KeyPairHeld(in, c.key_left, c.key_left2) || TC_KeyPairHeld(in, c.key_right, c.key_right2);
+    if (turn_axis == 0 && !turn_keys)
         *held_tics = 0;
     else
     {

@@ -342,7 +342,8 @@ static void BuildMouseMovement(CommandSteps &s)
 // fraction is carried, and the view is told how much the keys added.
 static void BuildKeyTurn(CommandSteps &s)
 {
-    double v = spectating ? s.motion.key_turn + frame_turn + turn_pending : s.target->angle_turn + s.motion.key_turn + turn_pending;
+    const double base = spectating ? frame_turn : double(s.target->angle_turn);
+    double v = base + s.motion.key_turn + turn_pending;
     const int32_t r = TC_RoundTurn(v, short_tics != 0, &turn_pending);
     int16_t previous = s.target->angle_turn;
     int16_t turned = static_cast<int16_t>(r);

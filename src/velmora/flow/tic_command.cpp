@@ -231,8 +231,10 @@ static int32_t CursorArtifact(const Player *player)
 static void BuildUseArtifact(CommandSteps &s)
 {
     const GameControls &g = game_controls;
-    if (!TC_KeyPairHeld(inputs, g.key_useartifact, g.key_useartifact2) && !TC_MouseHeldOrClicked(inputs, g.mouseb_useartifact) &&
-        !TC_MouseHeldOrClicked(inputs, g.mouseb_useartifact2) && !TC_JoyHeld(inputs, g.joybtn_useartifact))
+    const bool down = TC_KeyPairHeld(inputs, g.key_useartifact, g.key_useartifact2) ||
+                      G_MouseButtonsDown(g.mouseb_useartifact, g.mouseb_useartifact2) ||
+                      TC_JoyHeld(inputs, g.joybtn_useartifact);
+    if (!down)
         return;
     if (!G_SpeedKeyDown() || g.ctrl_noartiskip)
     {
@@ -299,7 +301,7 @@ static void BuildArtifactKeys(CommandSteps &s)
         return;
     for (const ArtifactKey &a : artifact_keys)
     {
-        const bool down = TC_KeyPairHeld(inputs, g.*a.key, g.*a.key2) || TC_MouseHeldOrClicked(inputs, g.*a.button) || TC_MouseHeldOrClicked(inputs, g.*a.button2);
+        const bool down = TC_KeyPairHeld(inputs, g.*a.key, g.*a.key2) || G_MouseButtonsDown(g.*a.button, g.*a.button2);
         if (!down || !ArtifactWanted(s.player, a.artifact))
             continue;
         TC_ReleaseKeyPair(inputs, g.*a.key, g.*a.key2);
@@ -435,8 +437,10 @@ static uint8_t Nibble(int32_t v)
 
 static void AddMovement(CommandSteps &s)
 {
-    s.target->forward_move = static_cast<int8_t>(s.target->forward_move + Clamp(s.motion.forward, -kMaxMove, kMaxMove));
-    s.target->side_move = static_cast<int8_t>(s.target->side_move + Clamp(s.motion.side, -kMaxMove, kMaxMove));
+    const int32_t forward = Clamp(s.motion.forward, -kMaxMove, kMaxMove);
+    const int32_t side = Clamp(s.motion.side, -kMaxMove, kMaxMove);
+    s.target->forward_move = static_cast<int8_t>(s.target->forward_move + forward);
+    s.target->side_move = static_cast<int8_t>(s.target->side_move + side);
     turn_carry = turn_pending;
     frame_turn = 0;
     mouse_x = mouse_y = 0;
@@ -538,9 +542,10 @@ void G_BuildTicCommand(TicCommand *cmd, int tic)
     s.motion.key_turn = TC_TakeHalfTurn(inputs);
     ToggleKeys(s);
     BuildLookAndFly(s);
-    TC_AddKeyAndAxisMotion(inputs, {joy_turn, joy_move, joy_strafe}, s.strafe, s.target->angle_turn != 0,
-                           turn_speeds[s.speeds.turn_index], forward_move_speeds[s.speeds.run], side_move_speeds[s.speeds.run],
-                           &s.motion);
+    const int run = s.speeds.run;
+    const int32_t turn_speed = turn_speeds[s.speeds.turn_index];
+    TC_AddKeyAndAxisMotion(inputs, {joy_turn, joy_move, joy_strafe}, s.strafe, s.target->angle_turn != 0, turn_speed,
+                           forward_move_speeds[run], side_move_speeds[run], &s.motion);
     BuildUseArtifact(s);
     BuildArtifactKeys(s);
     BuildChatAndButtons(s);

@@ -67,6 +67,8 @@ protected:
         saved_controls_ = controls;
         saved_game_controls_ = game_controls;
         saved_system_ = system_variables;
+        saved_ = {key_message_refresh, mouse_sensitivity, mouse_sensitivity_y, mouse_threshold, use_analog,
+                  joystick_turn_sensitivity, joystick_move_sensitivity, joystick_look_sensitivity, ticdup};
         controls = Controls{};
         game_controls = GameControls{};
         controls.always_run = 0;
@@ -113,6 +115,21 @@ protected:
         controls = saved_controls_;
         game_controls = saved_game_controls_;
         system_variables = saved_system_;
+        key_message_refresh = saved_[0];
+        mouse_sensitivity = saved_[1];
+        mouse_sensitivity_y = saved_[2];
+        mouse_threshold = saved_[3];
+        use_analog = saved_[4];
+        joystick_turn_sensitivity = saved_[5];
+        joystick_move_sensitivity = saved_[6];
+        joystick_look_sensitivity = saved_[7];
+        ticdup = saved_[8];
+        mouse_novert = 0;
+        net_game = 0;
+        MenuActive = 0;
+        spectator_mode = 0;
+        demo_recording = 0;
+        game_action = 0;
         standin_sound_started = nullptr;
     }
     static void ClearInputs()
@@ -153,6 +170,7 @@ private:
     Controls saved_controls_;
     GameControls saved_game_controls_;
     SystemVariables saved_system_;
+    std::array<int32_t, 9> saved_{};
 };
 
 struct Case
