@@ -754,6 +754,36 @@ TEST_F(VelmoraTicCommand, GameSpeedSteps)
     I_SetGameSpeed(100);
 }
 
+TEST_F(VelmoraTicCommand, GameSpeedWalksTheWholeTable)
+{
+    // 3 to 10 by 1, 15 to 50 by 5, 60 to 100 by 10, 150 to 500 by 50, 600 to
+    // 1000 by 100, 1500 to 5000 by 500, 6000 to 10000 by 1000.
+    const int ranges[][3] = {{3, 10, 1},    {15, 50, 5},     {60, 100, 10},    {150, 500, 50},
+                             {600, 1000, 100}, {1500, 5000, 500}, {6000, 10000, 1000}};
+    std::vector<int32_t> table;
+    for (const auto &r : ranges)
+        for (int v = r[0]; v <= r[1]; v += r[2])
+            table.push_back(v);
+    ASSERT_EQ(table.size(), 47u);
+
+    system_variables.game_speed = 3;
+    std::vector<int32_t> up = {3};
+    while (system_variables.game_speed < 10000 && up.size() < 100)
+    {
+        G_StepGameSpeed(1);
+        up.push_back(system_variables.game_speed);
+    }
+    EXPECT_EQ(up, table);
+    std::vector<int32_t> down = {system_variables.game_speed};
+    while (system_variables.game_speed > 3 && down.size() < 100)
+    {
+        G_StepGameSpeed(-1);
+        down.push_back(system_variables.game_speed);
+    }
+    EXPECT_EQ(down, std::vector<int32_t>(table.rbegin(), table.rend()));
+    I_SetGameSpeed(100);
+}
+
 TEST_F(VelmoraTicCommand, TheTwoRandomReadersKeepTheirOwnIndexes)
 {
     M_ClearRandom();
