@@ -21,6 +21,7 @@
 #include "net/tic_loop.h"
 #include "tic_command_steps.h"
 #include "velmora/flow/chat.h"
+#include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_main.h"
@@ -46,7 +47,7 @@ TicCommand frame_command;
 int32_t last_run_state;
 int32_t local_pitch;
 int32_t hud_old_pitch;
-SpectatorCamera spectator_camera;
+FreeCamera free_camera;
 
 // Builder state. The turn fraction is committed when a command is built;
 // each rounding in between writes the pending copy, so a frame's turn is
@@ -90,7 +91,8 @@ bool G_MouseButtonsDown(int32_t button, int32_t button2)
 
 static void MouseSteps(bool strafe)
 {
-    if (net_game && MenuActive)
+    const bool menu_open = MenuActive || menu_message_active;
+    if (net_game && menu_open)
     {
         mouse_x = mouse_y = 0;
         return;
@@ -105,7 +107,7 @@ static void MouseSteps(bool strafe)
         local_view_angle.pending_turn = 0;
         mouse_x = 0;
     }
-    if (!MenuActive && mouse_y != 0 && system_variables.mouse_look)
+    if (!menu_open && mouse_y != 0 && system_variables.mouse_look)
     {
         double amount = TC_MouseLookAmount(mouse_y);
         double value = mouse_y_invert ? vertical_fraction - amount : vertical_fraction + amount;
@@ -495,13 +497,13 @@ static void RoundShortTicTurn(CommandSteps &s, bool had_key_turn, int16_t mouse_
 
 static void MoveSpectatorCamera(const CommandSteps &s)
 {
-    spectator_camera.angle += static_cast<uint32_t>(s.camera_turn) << 16;
+    free_camera.angle += static_cast<uint32_t>(s.camera_turn) << 16;
     const int64_t forward = s.target->forward_move;
     const int64_t side = s.target->side_move;
-    const uint32_t ahead = spectator_camera.angle >> ANGLETOFINESHIFT;
-    const uint32_t right = (spectator_camera.angle - ANG90) >> ANGLETOFINESHIFT;
-    spectator_camera.x += int32_t((forward * FineCosine[ahead] + side * FineCosine[right]) / 2);
-    spectator_camera.y += int32_t((forward * FineSine[ahead] + side * FineSine[right]) / 2);
+    const uint32_t ahead = free_camera.angle >> ANGLETOFINESHIFT;
+    const uint32_t right = (free_camera.angle - ANG90) >> ANGLETOFINESHIFT;
+    free_camera.x += int32_t((forward * FineCosine[ahead] + side * FineCosine[right]) / 2);
+    free_camera.y += int32_t((forward * FineSine[ahead] + side * FineSine[right]) / 2);
 }
 
 void G_BuildTicCommand(TicCommand *cmd, int tic)
@@ -628,6 +630,6 @@ void G_ResetTicCommandBuilder()
     repause_request = save_request = save_request_slot = 0;
     last_run_state = 0;
     local_pitch = hud_old_pitch = 0;
-    spectator_camera = {};
+    free_camera = {};
     local_view_angle.pending_turn = 0;
 }

@@ -28,12 +28,12 @@ extern int32_t hud_old_pitch;
 
 // The free camera of spectator mode: its angle and where it stands. The
 // responder moves it up and down.
-struct SpectatorCamera
+struct FreeCamera
 {
     uint32_t angle;
     fixed_t x, y;
 };
-extern SpectatorCamera spectator_camera;
+extern FreeCamera free_camera;
 
 void G_BuildTicCommand(TicCommand *cmd, int tic);
 // The mouse motion since the last step turned into the frame command's turn

@@ -675,14 +675,14 @@ TEST_F(VelmoraTicCommand, SpectatorCameraMovesByTheScratchCommand)
     // fine step.
     ASSERT_EQ(FineCosine[0], 65535);
     ASSERT_EQ(FineSine[0], 25);
-    EXPECT_EQ(spectator_camera.angle, 0u);
-    EXPECT_EQ(spectator_camera.x, 819187);  // 25 x 65535 / 2
-    EXPECT_EQ(spectator_camera.y, 312);     // 25 x 25 / 2
+    EXPECT_EQ(free_camera.angle, 0u);
+    EXPECT_EQ(free_camera.x, 819187);  // 25 x 65535 / 2
+    EXPECT_EQ(free_camera.y, 312);     // 25 x 25 / 2
 
     ClearInputs();
     game_key_down[kLeft] = 1;
     Build();
-    EXPECT_EQ(spectator_camera.angle, 320u << 16);
+    EXPECT_EQ(free_camera.angle, 320u << 16);
 }
 
 TEST_F(VelmoraTicCommand, MenuInANetworkGameSendsOnlyTheFrameCommand)
