@@ -293,6 +293,16 @@ bool PIT_CheckStandOn(MapObject *thing)
     return true;
 }
 
+MapObject *P_FindThingBelow(MapObject *thing)
+{
+    BeginCheck(thing, thing->x, thing->y);
+    collision.thing_below = nullptr;
+    if (!(thing->flags & MF_NOCLIP))
+        WalkBoxCells(MAXRADIUS,
+                     [](int32_t bx, int32_t by) { return P_IterateBlockThings(bx, by, PIT_CheckStandOn); });
+    return collision.thing_below;
+}
+
 // ----------------------------------------------------------------------
 // Moves
 // ----------------------------------------------------------------------
