@@ -32,7 +32,7 @@ static constexpr int32_t TYPE_POD = 17;
 static constexpr int32_t TYPE_PLAYER = 97;
 static constexpr int32_t TYPE_BLOOD_DROP = 95;
 static constexpr int32_t TYPE_BLOOD_SPLATTER = 96;
-static constexpr int32_t TYPE_SABRECLAW = 122;
+static constexpr int32_t TYPE_DISCIPLE = 122;
 static constexpr int32_t TYPE_GARGOYLE = 124;
 static constexpr int32_t TYPE_STEPS_HIGH = 142;
 static constexpr int32_t SOUND_RIPSLOP = 114;
@@ -181,7 +181,7 @@ static bool PIT_CheckThingOverlap(MapObject *thing)
     if (mover->flags2 & MF2_THINGPASS)
     {
         const auto flier = [](const MapObject *mo) {
-            return mo->type == TYPE_SABRECLAW || mo->type == TYPE_GARGOYLE;
+            return mo->type == TYPE_DISCIPLE || mo->type == TYPE_GARGOYLE;
         };
         if (flier(mover) && flier(thing))
             return false;

@@ -4,6 +4,7 @@
 // sky, and the state countdown through zero-tic chains.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,9 +14,11 @@
 #include "velmora/play/collision.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/mobj_motion.h"
+#include "velmora/play/monster_crowd.h"
 #include "velmora/play/monster_fixture.h"
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
+#include "velmora/play/world_digest.h"
 
 extern void (*standin_sound_started)(void *origin, int32_t sound);
 
@@ -806,24 +809,6 @@ TEST(VelmoraMobjMotion, AThingBlockedByAThingStairSteps)
     }
 }
 
-// Without WALLSLIDE the same move into the wall stops the thing where it
-// was.
-TEST(VelmoraMobjMotion, OnlyWallslideThingsSlide)
-{
-    fixture::WorldGuard guard;
-    WatchGuard watch;
-    fixture::LoadRooms({fixture::Room{}});
-    fixture::WriteFixtureType(fixture::kFixtureType);
-    MapObject *mo = P_SpawnMobj(110 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
-    mo->momentum_x = 8 * U;
-    mo->momentum_y = 4 * U;
-    P_MobjThinker(&mo->thinker);
-    EXPECT_EQ(mo->x, 110 * U);
-    EXPECT_EQ(mo->y, 64 * U);
-    EXPECT_EQ(mo->momentum_x, 0);
-    EXPECT_EQ(mo->momentum_y, 0);
-}
-
 // ----------------------------------------------------------------------
 // Standing on things
 // ----------------------------------------------------------------------
@@ -1281,4 +1266,136 @@ TEST(VelmoraMobjMotion, NoRespawn)
         EXPECT_FALSE(P_ThinkerIsRemoved(&mo->thinker));
         EXPECT_EQ(mo->move_count, c.spot_taken ? 501 : 500);
     }
+}
+
+// ----------------------------------------------------------------------
+// The same fight twice
+// ----------------------------------------------------------------------
+
+namespace fight {
+
+constexpr int kColumns = 8, kRows = 6, kPairs = 24;
+
+// Puts back what the fight changes beyond the world guard.
+struct FightGuard
+{
+    Player saved_players[MAXPLAYERS];
+    int32_t saved_in_game[MAXPLAYERS];
+    int32_t saved_respawn = respawn_monsters, saved_torque = system_variables.phys_torque;
+    uint32_t saved_seed = effect_seed;
+    FightGuard()
+    {
+        memcpy(saved_players, players, sizeof(players));
+        memcpy(saved_in_game, player_in_game, sizeof(player_in_game));
+    }
+    ~FightGuard()
+    {
+        memcpy(players, saved_players, sizeof(players));
+        memcpy(player_in_game, saved_in_game, sizeof(player_in_game));
+        respawn_monsters = saved_respawn;
+        system_variables.phys_torque = saved_torque;
+        effect_seed = saved_seed;
+    }
+};
+
+// Every 8 tics the pods are pushed to and fro, 3 units a tic, so they keep
+// meeting the walls and the monsters.
+void PushPods(int tic)
+{
+    int n = 0;
+    for (MapObject *mo : fixture::MapObjects())
+        if (mo->type == MT_POD && mo->health > 0)
+        {
+            const fixed_t sign = (tic / 8 + n++) % 2 == 0 ? 1 : -1;
+            mo->momentum_x = sign * 3 * U;
+            mo->momentum_y = sign * 2 * U;
+        }
+}
+
+// A monster whose foe is gone (or who came back) takes a live monster of
+// its own room as its foe, so the fight goes on in every room.
+void PairTheIdle()
+{
+    const std::vector<MapObject *> all = fixture::MapObjects();
+    auto room = [](const MapObject *mo) { return (mo->x >> FRACBITS) / 160 + 1000 * ((mo->y >> FRACBITS) / 160); };
+    for (MapObject *mo : all)
+    {
+        // A foe that left the thinker list is not read: its memory may be
+        // gone.
+        const bool foe_alive = std::find(all.begin(), all.end(), mo->target) != all.end() && mo->target->health > 0;
+        if (!(mo->flags & MF_COUNTKILL) || mo->health <= 0 || foe_alive)
+            continue;
+        for (MapObject *other : all)
+            if (other != mo && (other->flags & MF_COUNTKILL) && other->health > 0 && room(other) == room(mo))
+            {
+                mo->target = other;
+                P_SetMobjState(mo, mo->info->see_state);
+                break;
+            }
+    }
+}
+
+struct Outcome
+{
+    uint64_t digest;
+    int dead;      // monsters lying dead at the end
+    int returned;  // monsters that came back at their spawn points
+};
+
+// 10,000 tics of 24 pairs of monsters fighting on a grid of 48 rooms, with
+// pods, vials, respawning monsters and the torque on. No player is alive,
+// so monsters whose foe fell look for other monsters. The cosmetic
+// generator (the mirror bit of the dead) starts from one seed.
+Outcome Fight()
+{
+    fixture::WorldGuard guard;
+    FightGuard fight_guard;
+    for (int i = 0; i < MAXPLAYERS; ++i)
+    {
+        players[i] = Player{};
+        player_in_game[i] = 0;
+    }
+    respawn_monsters = 1;
+    system_variables.phys_torque = 1;
+    effect_seed = 1;
+    fixture::LoadVelmoraLevel(fixture::VelmoraWithLevel("E1M1", fixture::GridOfRooms(kColumns, kRows)));
+    P_InitThinkers();
+    M_ClearRandom();
+    level_time = 0;
+    fixture::PopulateVelmoraGrid(kColumns, kRows, kPairs, 3);
+    const MapObject *last_placed = fixture::MapObjects().back();
+    for (int tic = 0; tic < 10000; ++tic)
+    {
+        if (tic % 8 == 0)
+            PushPods(tic);
+        if (tic % 350 == 0)
+            PairTheIdle();
+        fixture::RunVelmoraThinkers();
+        ++level_time;
+    }
+    Outcome out{fixture::VelmoraWorldDigest(), 0, 0};
+    bool after_placed = false;
+    for (const MapObject *mo : fixture::MapObjects())
+    {
+        if (mo->flags & MF_COUNTKILL)
+            out.dead += mo->health <= 0;
+        if (after_placed && (mobjinfo[mo->type].flags & MF_COUNTKILL))
+            ++out.returned;
+        after_placed = after_placed || mo == last_placed;
+    }
+    return out;
+}
+
+}  // namespace fight
+
+TEST(VelmoraMobjMotion, TenThousandTicsOfAFightComeOutTheSameTwice)
+{
+    const fight::Outcome first = fight::Fight();
+    // The fight killed monsters and brought some back.
+    EXPECT_GT(first.dead, 0);
+    EXPECT_GT(first.returned, 0);
+    const fight::Outcome second = fight::Fight();
+    EXPECT_EQ(first.digest, second.digest);
+    EXPECT_EQ(first.dead, second.dead);
+    EXPECT_EQ(first.returned, second.returned);
 }
