@@ -79,7 +79,7 @@ static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
 
 // The mover itself, a thing that neither blocks nor can be touched, and a
 // thing out of reach pass with no effect.
-static bool OutOfReach(const MapObject *thing)
+static inline bool OutOfReach(const MapObject *thing)
 {
     const MapObject *mover = collision.thing;
     if (!(thing->flags & (MF_SOLID | MF_SPECIAL | MF_SHOOTABLE)))
@@ -272,11 +272,17 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     BeginCheck(thing, x, y);
     if (collision.flags & MF_NOCLIP)
         return true;
+    // The visits inlined: this check runs for every step of every monster.
     if (!WalkBoxCells(MAXRADIUS, [](int32_t bx, int32_t by) {
-            return P_IterateBlockThings(bx, by, PIT_CheckThingOverlap);
+            // Most things are out of reach: they are passed here, without
+            // the call.
+            return P_IterateBlockThingsWith(
+                bx, by, [](MapObject *thing) { return OutOfReach(thing) || PIT_CheckThingOverlap(thing); }, true);
         }))
         return false;
-    return WalkBoxCells(0, [](int32_t bx, int32_t by) { return P_IterateBlockLines(bx, by, PIT_CheckLine); });
+    return WalkBoxCells(0, [](int32_t bx, int32_t by) {
+        return P_IterateBlockLinesWith(bx, by, [](Line *line) { return PIT_CheckLine(line); });
+    });
 }
 
 bool PIT_CheckStandOn(MapObject *thing)

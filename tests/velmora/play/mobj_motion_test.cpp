@@ -1399,3 +1399,210 @@ TEST(VelmoraMobjMotion, TenThousandTicsOfAFightComeOutTheSameTwice)
     EXPECT_EQ(first.dead, second.dead);
     EXPECT_EQ(first.returned, second.returned);
 }
+
+// ----------------------------------------------------------------------
+// A player's body
+// ----------------------------------------------------------------------
+
+namespace body {
+
+// Puts the player records, the look setting and the demo and network flags
+// back.
+struct BodyGuard
+{
+    stand::PlayerGuard players_guard;
+    int32_t saved_look = system_variables.mouse_look;
+    int32_t saved_recording = demo_recording, saved_playback = demo_playback, saved_net = net_game;
+    ~BodyGuard()
+    {
+        system_variables.mouse_look = saved_look;
+        demo_recording = saved_recording;
+        demo_playback = saved_playback;
+        net_game = saved_net;
+    }
+};
+
+// Player 1's body (radius 16, height 56) at (64, 64, z) in a room with a
+// floor at 0.
+MapObject *Body(fixed_t z, fixed_t momentum_z, uint32_t flags2 = 0)
+{
+    MapObject *mo = P_SpawnMobj(64 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
+    mo->z = z;
+    mo->momentum_z = momentum_z;
+    mo->flags2 |= flags2;
+    players[1] = Player{};
+    players[1].object = mo;
+    players[1].view_height = VIEWHEIGHT;
+    mo->player = &players[1];
+    return mo;
+}
+
+}  // namespace body
+
+// Landing faster than 8 units a tic squats the player's view by an eighth
+// of the speed (arithmetic shift) with "plroof", and centres the look when
+// a demo or network game runs or mouse look is off; exactly 8 does not, nor
+// does a flying body, and a thing without a player never squats.
+TEST(VelmoraMobjMotion, ALandingBodySquats)
+{
+    struct Case
+    {
+        const char *what;
+        fixed_t z, momentum_z;
+        uint32_t flags2;
+        bool player;
+        int32_t mouse_look, recording, net;
+        bool squats;
+        int32_t centering;
+    };
+    const Case cases[] = {
+        {"exactly 8 units a tic", 8 * U, -8 * U, 0, true, 1, 0, 0, false, 0},
+        {"8 units and a fraction", 8 * U, -8 * U - 1, 0, true, 1, 0, 0, true, 0},
+        {"12 units a tic, mouse look off", 10 * U, -12 * U, 0, true, 0, 0, 0, true, 1},
+        {"12 units a tic in a recorded demo", 10 * U, -12 * U, 0, true, 1, 1, 0, true, 1},
+        {"12 units a tic in a network game", 10 * U, -12 * U, 0, true, 1, 0, 1, true, 1},
+        {"a flying body", 10 * U, -12 * U, MF2_FLYING, true, 1, 0, 0, false, 0},
+        {"no player", 10 * U, -12 * U, 0, false, 1, 0, 0, false, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture::WorldGuard guard;
+        WatchGuard watch;
+        body::BodyGuard body_guard;
+        fixture::CallRecorder calls;
+        system_variables.mouse_look = c.mouse_look;
+        demo_recording = c.recording;
+        demo_playback = 0;
+        net_game = c.net;
+        fixture::LoadRooms({fixture::Room{0, 200}});
+        fixture::WriteFixtureType(fixture::kFixtureType);
+        MapObject *mo = body::Body(c.z, c.momentum_z, c.flags2);
+        if (!c.player)
+            mo->player = nullptr;
+        P_MobjMoveZ(mo);
+        EXPECT_EQ(mo->z, 0);
+        EXPECT_EQ(mo->momentum_z, 0);
+        EXPECT_EQ(players[1].view_height_delta, c.squats ? c.momentum_z >> 3 : 0);
+        EXPECT_EQ(players[1].centering, c.centering);
+        const bool roof = std::any_of(calls.sounds.begin(), calls.sounds.end(), [&](const fixture::SoundCall &s) {
+            return s.origin == mo && s.sound == sfx_plroof;
+        });
+        EXPECT_EQ(roof, c.squats);
+    }
+}
+
+// A body below its floor (a floor rose under it) lowers its eyes by the
+// difference; they start back up by an eighth of the way.
+TEST(VelmoraMobjMotion, ABodyPushedUpByItsFloorLowersItsEyes)
+{
+    fixture::WorldGuard guard;
+    WatchGuard watch;
+    body::BodyGuard body_guard;
+    fixture::LoadRooms({fixture::Room{0, 200}});
+    fixture::WriteFixtureType(fixture::kFixtureType);
+    MapObject *mo = body::Body(-4 * U, 0);
+    P_MobjMoveZ(mo);
+    EXPECT_EQ(players[1].view_height, VIEWHEIGHT - 4 * U);
+    EXPECT_EQ(players[1].view_height_delta, (4 * U) >> 3);
+    EXPECT_EQ(mo->z, 0);
+}
+
+// A flying body above its floor bobs on level times with bit 1 set: by the
+// fine sine at (409 x level time / 4) AND 8191.
+TEST(VelmoraMobjMotion, AFlyingBodyBobs)
+{
+    struct Case
+    {
+        int32_t time;
+        fixed_t bob;
+    };
+    const Case cases[] = {
+        {1, 0},
+        {2, FineSine[(409 * 2 / 4) & FINEMASK]},
+        {3, FineSine[(409 * 3 / 4) & FINEMASK]},
+        {4, 0},
+        {2000, 0},  // 2000 = 0x7D0, bit 1 clear
+        {2002, FineSine[(409 * 2002 / 4) & FINEMASK]},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.time);
+        fixture::WorldGuard guard;
+        WatchGuard watch;
+        body::BodyGuard body_guard;
+        fixture::LoadRooms({fixture::Room{0, 200}});
+        fixture::WriteFixtureType(fixture::kFixtureType);
+        MapObject *mo = body::Body(50 * U, 0, MF2_FLYING);
+        mo->flags |= MF_NOGRAVITY;
+        level_time = c.time;
+        P_MobjMoveZ(mo);
+        EXPECT_EQ(mo->z, 50 * U + c.bob);
+    }
+}
+
+// A player's body: the no-momentum cheat stops it after its move; with no
+// move commanded, one slower than 1/16 unit stops and stops running (as a
+// chicken too); a commanded move keeps it sliding with the friction.
+TEST(VelmoraMobjMotion, ABodysFriction)
+{
+    struct Case
+    {
+        const char *what;
+        fixed_t momentum;
+        int32_t cheats;
+        int8_t forward;
+        int32_t morph_tics;
+        int32_t row, expected_row;
+        fixed_t expected_momentum;
+    };
+    const Case cases[] = {
+        {"the no-momentum cheat", 5 * U, CF_NOMOMENTUM, 0, 0, S_PLAYER_RUN2, S_PLAYER_RUN2, 0},
+        {"a slow body stands", 100, 0, 0, 0, S_PLAYER_RUN2, S_PLAYER_STAND, 0},
+        {"a slow chicken stands", 100, 0, 0, 5, S_CHICKEN_PLAYER_RUN3, S_CHICKEN_PLAYER_STAND, 0},
+        {"a slow body walking on", 100, 0, 10, 0, S_PLAYER_RUN2, S_PLAYER_RUN2, FixedMul(100, 0xE800)},
+        {"a slow body in another state", 100, 0, 0, 0, S_PLAYER_ATTACK1, S_PLAYER_ATTACK1, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture::WorldGuard guard;
+        WatchGuard watch;
+        body::BodyGuard body_guard;
+        fixture::LoadRooms({fixture::Room{0, 200}});
+        fixture::WriteFixtureType(fixture::kFixtureType);
+        MapObject *mo = body::Body(0, 0);
+        P_SetMobjState(mo, c.row);
+        mo->tics = 100;
+        players[1].cheats = c.cheats;
+        players[1].command.forward_move = c.forward;
+        players[1].morph_tics = c.morph_tics;
+        mo->momentum_x = c.momentum;
+        mo->momentum_y = c.momentum;
+        P_MobjThinker(&mo->thinker);
+        EXPECT_EQ(mo->momentum_x, c.expected_momentum);
+        EXPECT_EQ(mo->momentum_y, c.expected_momentum);
+        EXPECT_EQ(mo->state - states, c.expected_row);
+    }
+}
+
+// The player's current body keeps the previous place its player stored; a
+// body its player has left behind stores its own.
+TEST(VelmoraMobjMotion, ThePlayersBodyStoresNoPreviousPlace)
+{
+    fixture::WorldGuard guard;
+    WatchGuard watch;
+    body::BodyGuard body_guard;
+    fixture::LoadRooms({fixture::Room{0, 200}});
+    fixture::WriteFixtureType(fixture::kFixtureType);
+    MapObject *mo = body::Body(0, 0);
+    mo->old_x = 5;
+    level_time = 3;
+    P_MobjThinker(&mo->thinker);
+    EXPECT_EQ(mo->old_x, 5);
+    MapObject *left_behind = body::Body(0, 0);
+    (void)left_behind;  // players[1] now drives this one
+    P_MobjThinker(&mo->thinker);
+    EXPECT_EQ(mo->old_x, 64 * U);
+    EXPECT_EQ(mo->interp_state, 1);
+}

@@ -4,11 +4,13 @@
 // test framework here: the benchmark includes it too.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "fixed_math.h"
 #include "karn/play/thinker.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
+#include "support/things_in_motion.h"
 #include "velmora/play/play_services.h"
 #include "zone.h"
 
@@ -66,6 +68,34 @@ inline void PopulateVelmoraGrid(int columns, int rows, int pairs, int32_t toughn
     }
     for (int room = 2; room < rooms; room += 3)
         spawn((room % columns) * 160 + 64, (room / columns) * 160 + 64, MT_CRYSTAL_VIAL);
+}
+
+// The usual population: count things spread over the rooms, at most two a
+// room; the first `moving` are golems (returned, for PushToAndFro), the rest
+// items at rest (bobbing vials and shields, pods, flasks).
+inline std::vector<MapObject *> SpreadVelmoraThingsInMotion(int columns, int rows, int count, int moving)
+{
+    static const int32_t resting[] = {MT_CRYSTAL_VIAL, MT_POD, MT_SILVER_SHIELD, MT_QUARTZ_FLASK};
+    return SpreadOverGrid(columns, rows, count, moving, [moving](int x, int y, int i) {
+        const int32_t type = i < moving ? MT_GOLEM : resting[i % 4];
+        return P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, type, false);
+    });
+}
+
+// Monsters of four kinds spread as the first game's chasing monsters are,
+// each with the body as its target and walking in its see state.
+inline void SpreadVelmoraChasingMonsters(int columns, int rows, int count, MapObject *body)
+{
+    static const int32_t kinds[] = {MT_GOLEM, MT_FIRE_GARGOYLE, MT_SABRECLAW, MT_DISCIPLE};
+    SpreadOverGrid(
+        columns, rows, count, 0,
+        [body](int x, int y, int i) {
+            MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, kinds[i % 4], false);
+            mo->target = body;
+            P_SetMobjState(mo, mo->info->see_state);
+            return mo;
+        },
+        40, 88);
 }
 
 }  // namespace fixture
