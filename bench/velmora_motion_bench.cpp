@@ -1,15 +1,15 @@
 // The second game's simulation on the first game's benchmark level of real
 // size (a grid of 30 x 25 closed rooms, 750 rooms, 3,000 lines): the usual
 // population of motion_bench (300 things, 60 of them monsters in motion,
-// the rest items at rest, a player in the first room), its chase of 300
-// monsters after the player, and a fight of a
-// level's few hundred monsters (150 pairs of walkers and fliers of four
-// kinds, too tough to die, so attacks, missiles and pain go on at the same
-// rate) with a pod beside every pair that the fight pushes along the walls
-// and a bobbing vial in every third room; reports tics per second.
-// Each run is 10,000 tics from a fresh level, five runs, the median with
-// the spread. The first game's figures for the same grid are
-// motion_bench's: the two programs cannot share one benchmark program.
+// the rest items at rest, a player who cannot be hurt in the first room),
+// its chase of 300 monsters after the player, and a fight of a level's few
+// hundred monsters (150 pairs of walkers and fliers of four kinds, too
+// tough to die, so attacks, missiles and pain go on at the same rate) with
+// a pod beside every pair that the fight pushes along the walls and a
+// bobbing vial in every third room; reports tics per second. Each run is
+// 10,000 tics from a fresh level, five runs, the median with the spread.
+// The first game's figures for the same grid are motion_bench's: the two
+// programs cannot share one benchmark program.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -68,7 +68,9 @@ static void LoadGrid()
     level_time = 0;
 }
 
-// The player's body in the middle of the first room, in the game.
+// The player's body in the middle of the first room, in the game; it
+// cannot be hurt, or the first room's monster would kill it and the others
+// would lose their target and stand.
 static MapObject *SpawnPlayer()
 {
     MapObject *body = P_SpawnMobj(64 * FRACUNIT, 64 * FRACUNIT, ONFLOORZ, MT_PLAYER, false);
@@ -76,6 +78,7 @@ static MapObject *SpawnPlayer()
     players[0].health = body->health;
     body->player = &players[0];
     player_in_game[0] = 1;
+    players[0].cheats |= CF_GODMODE;
     return body;
 }
 
