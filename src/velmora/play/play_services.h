@@ -97,6 +97,8 @@ extern int32_t total_kills;
 extern int32_t total_items;
 extern int32_t total_secrets;
 extern int32_t killed_monsters;
+// Dead monsters come back at their spawn points (set by a new game).
+extern int32_t respawn_monsters;
 // The loaded archives are the add-on data set (set at start-up).
 extern int32_t addon_data_set;
 
