@@ -13,11 +13,12 @@
 #include "config/controls.h"
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
+#include "display/game_hooks.h"
 #include "display/screenshot.h"
 #include "game_data_search.h"
 #include "game_variables.h"
-#include "iwad_table.h"
 #include "hud_time.h"
+#include "iwad_table.h"
 #include "karn/play/level_data.h"
 #include "karn/play/random.h"
 #include "karn/play/thinker.h"
@@ -113,7 +114,7 @@ void G_ResetTicker()
 
 static bool MenuFreezes()
 {
-    return menu_active && !demo_playback && !net_game;
+    return MenuActive && !demo_playback && !net_game;
 }
 
 /* ---------------------------------------------------------------------------
@@ -200,6 +201,11 @@ static void PlayersWhoLeft(const int32_t *in_game)
     }
 }
 
+static bool SpotIsFree(int32_t player, const MapThing *start)
+{
+    return G_CheckSpot(player, start) != 0;
+}
+
 // A dead player of a network game comes back without reloading the level:
 // at a deathmatch start, else at its own start, else at the first free start
 // of any player (which takes the reborn player's number for the spawn).
@@ -212,7 +218,7 @@ static void RebornNetPlayer(int32_t i)
         G_DeathMatchSpawnPlayer(i);
         return;
     }
-    G_SpawnAtFreeStart(i, player_starts, G_CheckSpot, P_SpawnPlayer);
+    G_SpawnAtFreeStart(i, player_starts, SpotIsFree, P_SpawnPlayer);
 }
 
 // Without demo extend, a playing demo ends at a death or a level exit.
@@ -367,7 +373,7 @@ static void NewGame()
     G_ReenableRewind();
     if (!rewind_state.replaying)
         RW_FreeAllFrames();
-    G_StartRequestedNewGame();
+    G_StartNewGame(new_game_skill, new_game_episode, new_game_map);
     game_action = GA_NOTHING;
 }
 
@@ -387,7 +393,7 @@ static void SaveGame()
     // the frame with its picture.
     if (save_picture_wanted)
     {
-        G_RequestSaveAgain();
+        G_RequestSaveCommand(save_slot);
         game_action = GA_NOTHING;
         return;
     }
@@ -519,15 +525,15 @@ static void SpecialButtons()
 
 static void InventoryBarTimer()
 {
-    if (!inventory_open)
+    if (!inventory_bar_open)
         return;
-    if (--inventory_tics > 0)
+    if (--inventory_time > 0)
         return;
-    inventory_open = 0;
+    inventory_bar_open = 0;
     Player &own = players[console_player];
     if (inventory_cursor >= 0 && inventory_cursor < NUMINVENTORYSLOTS)
         own.ready_artifact = own.inventory[inventory_cursor].type;
-    inventory_tics = 0;
+    inventory_time = 0;
 }
 
 /* ---------------------------------------------------------------------------

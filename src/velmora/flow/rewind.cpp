@@ -4,6 +4,7 @@
 #include "velmora/flow/rewind.h"
 
 #include "config/system_variables.h"
+#include "display/game_hooks.h"
 #include "display/timer.h"
 #include "net/tic_loop.h"
 #include "velmora/flow/game_main.h"
@@ -33,7 +34,7 @@ static uint64_t Clock()
 }
 
 static const RewindGame velmora_rewind = {
-    sizeof(TicCommand), OwnCommand, G_TakeKeyFrame, G_RestoreKeyFrame, &menu_active, &paused, P_RunTic,
+    sizeof(TicCommand), OwnCommand, G_TakeKeyFrame, G_RestoreKeyFrame, &MenuActive, &paused, P_RunTic,
     S_StopAllChannels, Message, Clock,
 };
 
@@ -42,7 +43,7 @@ void G_CaptureKeyFrame()
     const SystemVariables &sv = system_variables;
     if (!sv.rewind_enable || rewind_state.disabled || game_state != GS_LEVEL)
         return;
-    if (net_game || demo_playback || demo_recording || menu_active || message_box_open || paused ||
+    if (net_game || demo_playback || demo_recording || MenuActive || menu_message_active || paused ||
         rewind_state.replaying)
         return;
     RW_CaptureKeyFrame(velmora_rewind, RW_IntervalSeconds(sv.rewind_interval), RW_Depth(sv.rewind_depth),
@@ -53,4 +54,18 @@ void G_RewindOneStep()
 {
     game_action = GA_NOTHING;
     RW_RewindOneStep(velmora_rewind, RW_IntervalSeconds(system_variables.rewind_interval));
+}
+
+void G_ResetRewindCounters()
+{
+    rewind_state.light_run = 0;
+    rewind_state.countdown = 0;
+    rewind_state.ring_write = 0;
+    rewind_state.ring_fill = 0;
+}
+
+void G_DiscardKeyFrames()
+{
+    if (!rewind_state.replaying)
+        RW_FreeAllFrames();
 }

@@ -14,3 +14,7 @@ extern uint64_t (*rewind_clock_us)();
 void G_CaptureKeyFrame();
 // The rewind action: clears the pending action, then steps back one frame.
 void G_RewindOneStep();
+// A new game: the frame and ring counters back to 0; and the stored key
+// frames dropped, unless one is being restored.
+void G_ResetRewindCounters();
+void G_DiscardKeyFrames();

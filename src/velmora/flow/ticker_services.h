@@ -1,6 +1,6 @@
-// What the second game's ticker calls in the game-flow modules beside it:
-// saved games, key frames, demos, the tic-command builder, the game
-// responder and requests, the main loop's save picture, the intermission,
+// What the second game's ticker calls in the game-flow modules beside it
+// that are not built yet: saved games, key frames, demos, the main loop's
+// save picture, the intermission,
 // the finale, the automap, the chat font and the sound control. Each name
 // moves to its owner's header when that module lands; until then a
 // stand-in in src/standins/ defines it.
@@ -8,9 +8,12 @@
 #include <cstdint>
 
 #include "rewind_list.h"
+#include "velmora/flow/flow_services.h"
+#include "velmora/flow/game_input.h"
+#include "velmora/flow/game_requests.h"
+#include "velmora/flow/game_responder.h"
+#include "velmora/flow/tic_command.h"
 #include "velmora/play/player.h"
-
-struct MapThing;
 
 // Saved games: the save action's body (it clears the pending action and the
 // description, writes the slot's file, shows "GAME SAVED") and the load
@@ -26,35 +29,17 @@ KeyFrame *G_TakeKeyFrame();
 int32_t G_RestoreKeyFrame(KeyFrame *frame);
 
 // Demos: a title demo asked for by name, the playback start, one command
-// read from or written to the demo, and the end of a recording or playback
-// (true when a playing demo ended).
+// read from or written to the demo (the end of a recording or playback is
+// flow_services.h's G_FinishDemo).
 void G_RequestPlayDemo(const char *name);
 void G_StartDemoPlayback();
 void G_ReadDemoTicCommand(TicCommand *command);
 void G_RecordDemoTicCommand(TicCommand *command);
-bool G_FinishDemo();
-
-// The tic-command builder: the save command asked for again on a later tic
-// (no frame with the save picture yet), and the pause asked for again
-// after a save while a demo records.
-void G_RequestSaveAgain();
-void G_RequestRepause();
-
-// The game responder and requests: the held game keys, the inventory bar
-// (open, its countdown), the start spots, and the new game recorded by the
-// new-game request.
-extern int32_t game_key_down[256];
-extern int32_t inventory_open;
-extern int32_t inventory_tics;
-bool G_CheckSpot(int32_t player, const MapThing *start);
-void G_StartRequestedNewGame();
 
 // The main loop: a save picture is wanted from the next drawn frame, and
 // whether one was taken.
 extern int32_t save_picture_wanted;
 extern int32_t save_picture_taken;
-// A menu message box is open.
-extern int32_t message_box_open;
 
 // The intermission and the finale: their starts and tickers.
 void IN_Start();

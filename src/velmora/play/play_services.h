@@ -81,10 +81,9 @@ extern int32_t coop_spawns;
 extern int32_t display_player;
 extern int32_t game_episode;
 extern int32_t game_map;
-// A game started from the menu: set with menu_active and paused, cleared
-// when its first player body spawns.
+// A game started from the menu: set with the menu's MenuActive and paused,
+// cleared when its first player body spawns.
 extern int32_t pending_start;
-extern int32_t menu_active;
 extern int32_t paused;
 extern int32_t timing_demo;
 // The status bar's key mask (bit per key), its redraw request, and the
@@ -98,6 +97,8 @@ extern int32_t total_kills;
 extern int32_t total_items;
 extern int32_t total_secrets;
 extern int32_t killed_monsters;
+// Dead monsters come back at their spawn points (set by a new game).
+extern int32_t respawn_monsters;
 // The loaded archives are the add-on data set (set at start-up).
 extern int32_t addon_data_set;
 

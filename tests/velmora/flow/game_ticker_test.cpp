@@ -305,11 +305,11 @@ TEST(VelmoraTicker, TheSpecialPauseButtonTogglesThePause)
     fixture::OnlyPlayerOne();
     game_state = GS_TITLE;
     title_page_tics = 100;
-    const int32_t music_pauses = standin_music_paused;
+    const int32_t music_pauses = standin_music_pauses;
     players[0].command.buttons = BT_SPECIAL | 1;
     fixture::RunTicAsIs();
     EXPECT_EQ(paused, 1);
-    EXPECT_EQ(standin_music_paused, music_pauses + 1);
+    EXPECT_EQ(standin_music_pauses, music_pauses + 1);
     fixture::RunTicAsIs();
     EXPECT_EQ(paused, 0);
 }
@@ -321,7 +321,6 @@ TEST(VelmoraTicker, ASaveRequestedWhileTicsRunBeforeAFrameIsDeferred)
     game_state = GS_TITLE;
     title_page_tics = 1000;
     const int32_t saves = standin_saves_made;
-    const int32_t again = standin_save_requests_again;
     const uint8_t save_in_slot_3 = BT_SPECIAL | 2 | (3 << 2);
 
     players[0].command.buttons = save_in_slot_3;
@@ -337,8 +336,10 @@ TEST(VelmoraTicker, ASaveRequestedWhileTicsRunBeforeAFrameIsDeferred)
     fixture::RunTicAsIs();
     fixture::RunTicAsIs();
     EXPECT_EQ(standin_saves_made, saves);
-    EXPECT_EQ(standin_save_requests_again, again + 1);
     EXPECT_EQ(game_action, GA_NOTHING);
+    TicCommand next = {};
+    G_BuildTicCommand(&next, gametic);
+    EXPECT_EQ(next.buttons, save_in_slot_3) << "the builder's next command asks again";
 
     // The builder's repeated command, then a frame with the picture.
     players[0].command.buttons = save_in_slot_3;
@@ -348,7 +349,9 @@ TEST(VelmoraTicker, ASaveRequestedWhileTicsRunBeforeAFrameIsDeferred)
     players[0].command.buttons = 0;
     fixture::RunTicAsIs();
     EXPECT_EQ(standin_saves_made, saves + 1);
-    EXPECT_EQ(standin_save_requests_again, again + 1);
+    G_BuildTicCommand(&next, gametic);
+    EXPECT_EQ(next.buttons, 0) << "asked for once";
+    G_ResetTicCommandBuilder();
 }
 
 TEST(VelmoraTicker, ANetworkSaveIsNamedNetGame)
@@ -588,7 +591,6 @@ namespace {
 // Rebirth
 // ----------------------------------------------------------------------
 
-const MapThing *refused_start = nullptr;
 
 TEST(VelmoraRebirth, ANetworkPlayerWhoseStartIsTakenAppearsAtAnotherOne)
 {
@@ -599,18 +601,26 @@ TEST(VelmoraRebirth, ANetworkPlayerWhoseStartIsTakenAppearsAtAnotherOne)
     net_game = 1;
     player_in_game[1] = 1;
     players[1].state = PST_REBORN;
+    // Player 1's own start is taken by a golem, player 0's by player 0; the
+    // third start is free. The old body lies far away in the last room.
+    MapObject *old_body = P_SpawnMobj(700 * fixture::U, 64 * fixture::U, ONFLOORZ, MT_PLAYER, false);
+    old_body->player = &players[1];
+    players[1].object = old_body;
     player_starts[1] = player_starts[0];
-    player_starts[1].x = 400;
+    player_starts[1].x = 420;
+    player_starts[1].y = 64;
     player_starts[1].type = 2;
-    refused_start = &player_starts[1];
-    standin_check_spot = [](int32_t, const MapThing *start) { return start != refused_start; };
+    player_starts[2] = player_starts[0];
+    player_starts[2].x = 200;
+    player_starts[2].type = 3;
     paused = 1;  // the new body stays where it appeared
     fixture::RunTicAsIs();
-    standin_check_spot = nullptr;
     ASSERT_NE(players[1].object, nullptr);
+    EXPECT_NE(players[1].object, old_body);
+    EXPECT_EQ(old_body->player, nullptr) << "the old body stays behind";
     EXPECT_EQ(players[1].object->player, &players[1]);
-    EXPECT_EQ(players[1].object->x, 128 * fixture::U) << "player 1's start, the first free one";
-    EXPECT_EQ(player_starts[0].type, 1) << "the start's own number is back";
+    EXPECT_EQ(players[1].object->x, 200 * fixture::U) << "the third start, the first free one";
+    EXPECT_EQ(player_starts[2].type, 3) << "the start's own number is back";
     EXPECT_EQ(game_action, GA_NOTHING) << "a network game reloads nothing";
 }
 
@@ -726,13 +736,13 @@ TEST(VelmoraTicker, TheInventoryBarClosesOnTheArtifactUnderTheCursor)
     players[0].ready_artifact = arti_health;
     const int32_t cursor = inventory_cursor;
     inventory_cursor = 1;
-    inventory_open = 1;
-    inventory_tics = 2;
+    inventory_bar_open = 1;
+    inventory_time = 2;
     fixture::RunTicAsIs();
-    EXPECT_EQ(inventory_open, 1);
+    EXPECT_EQ(inventory_bar_open, 1);
     EXPECT_EQ(players[0].ready_artifact, arti_health);
     fixture::RunTicAsIs();
-    EXPECT_EQ(inventory_open, 0);
+    EXPECT_EQ(inventory_bar_open, 0);
     EXPECT_EQ(players[0].ready_artifact, arti_torch);
     inventory_cursor = cursor;
 }
@@ -810,7 +820,6 @@ TEST(VelmoraCrosshair, TheTargetAheadOfTheDisplayedPlayer)
 }  // namespace
 
 extern int32_t standin_finales_started;
-extern int32_t standin_new_games;
 
 namespace {
 
@@ -863,7 +872,9 @@ TEST(VelmoraGameActions, ANewGameFreesTheKeyFramesUnlessAReplayRuns)
     for (const int32_t replaying : {0, 1})
     {
         SCOPED_TRACE(replaying);
+        fixture::WorldGuard world;
         fixture::TickerGuard guard;
+        fixture::LoadTickerLevel();
         system_variables.rewind_enable = 1;
         system_variables.rewind_interval = 1;
         game_state = GS_LEVEL;
@@ -876,11 +887,14 @@ TEST(VelmoraGameActions, ANewGameFreesTheKeyFramesUnlessAReplayRuns)
         rewind_state.countdown = 9;
         music_override = 3;
         coop_spawns = 1;
-        const int32_t games = standin_new_games;
+        new_game_skill = 3;
+        new_game_episode = 1;
+        new_game_map = 1;
+        game_skill = 0;
         game_action = GA_NEWGAME;
         G_RunGameActions();
         EXPECT_EQ(game_action, GA_NOTHING);
-        EXPECT_EQ(standin_new_games, games + 1);
+        EXPECT_EQ(game_skill, 3) << "the requested game started";
         EXPECT_EQ(music_override, -1);
         EXPECT_EQ(coop_spawns, 0);
         EXPECT_EQ(rewind_state.disabled, 0);

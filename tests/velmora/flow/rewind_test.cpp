@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/game_hooks.h"
 #include "velmora/flow/ticker_fixture.h"
 
 namespace {
@@ -174,7 +175,7 @@ TEST(VelmoraRewind, ACommandFrameIsReplayedFromItsFullFrameAndTheNextFrameIsFull
         Tic();
     ASSERT_EQ(Kinds(), "FC");
     const int32_t stops = standin_all_channels_stopped;
-    menu_active = 1;
+    MenuActive = 1;
     game_action = GA_REWIND;
     G_RunGameActions();
     // The full frame of level time 1, then the 69 commands of the tics
@@ -182,14 +183,14 @@ TEST(VelmoraRewind, ACommandFrameIsReplayedFromItsFullFrameAndTheNextFrameIsFull
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(level_time, 70);
     EXPECT_EQ(standin_all_channels_stopped, stops + 2);
-    EXPECT_EQ(menu_active, 1) << "the menu is back as it was";
+    EXPECT_EQ(MenuActive, 1) << "the menu is back as it was";
     EXPECT_EQ(rewind_state.replaying, 0);
     EXPECT_EQ(Kinds(), "F");
     EXPECT_EQ(rewind_state.countdown, 70);
     EXPECT_EQ(rewind_state.light_run, 3);
     EXPECT_EQ(rewind_state.ring_fill, 0);
     EXPECT_STREQ(players[console_player].message, "RESTORED KEY FRAME");
-    menu_active = 0;
+    MenuActive = 0;
 
     // The countdown, then the next frame at a multiple of the interval is
     // a full one although frames exist and the ring is full.

@@ -22,14 +22,11 @@
 extern int32_t standin_song;
 extern int32_t standin_song_looping;
 extern int32_t standin_saves_made;
-extern int32_t standin_save_requests_again;
-extern int32_t standin_repause_requests;
 extern int32_t standin_intermissions_started;
 extern int32_t standin_all_channels_stopped;
-extern int32_t standin_music_paused;
+extern int32_t standin_music_pauses;
 extern char standin_demo_requested[16];
 extern KeyFrame *(*standin_take_key_frame)();
-extern bool (*standin_check_spot)(int32_t player, const MapThing *start);
 extern int32_t (*standin_restore_key_frame)(KeyFrame *frame);
 
 namespace fixture {
@@ -76,9 +73,9 @@ private:
         save_picture_taken = 0;
         save_description[0] = '\0';
         save_slot = 0;
-        message_box_open = 0;
-        inventory_open = 0;
-        inventory_tics = 0;
+        menu_message_active = 0;
+        inventory_bar_open = 0;
+        inventory_time = 0;
         memset(game_key_down, 0, sizeof(game_key_down));
     }
 

@@ -1,0 +1,10 @@
+// Stand-in for the second game's status bar until it lands: the palette it
+// last chose, which a test may set.
+#include "velmora/flow/flow_services.h"
+
+int32_t standin_status_palette = 0;
+
+int32_t ST_CurrentPalette()
+{
+    return standin_status_palette;
+}
