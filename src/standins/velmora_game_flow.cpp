@@ -9,12 +9,8 @@
 int32_t CleanScreenshot = 0;
 void (*frame_callback)() = nullptr;
 
-int32_t level_time = 0;
 int32_t demo_recording = 0;
 int32_t demo_playback = 0;
-int32_t game_action = 0;
-int32_t secret_exit = 0;
-int32_t game_tic = 0;
 int32_t artifact_flash = 0;
 LocalViewAngle local_view_angle = {};
 
@@ -36,8 +32,6 @@ void ST_RequestFullRedraw()
 // ticker, demos, menus and status bar land.
 int32_t display_player = 0;
 int32_t pending_start = 0;
-int32_t menu_active = 0;
-int32_t paused = 0;
 int32_t timing_demo = 0;
 int32_t st_key_mask = 0;
 // The automap's key positions, until the automap lands; a test may watch
@@ -55,22 +49,10 @@ int32_t total_secrets = 0;
 int32_t killed_monsters = 0;
 int32_t addon_data_set = 0;
 int32_t wipe_game_state = 0;
-int32_t game_state = 0;
-int32_t music_override = -1;
 int32_t net_demo = 0;
-int32_t user_game = 1;
 uint8_t *demo_buffer = nullptr;
 int32_t fast_forward_no_draw = 0;
 int32_t precache = 1;
 int32_t quiet_load = 0;
 int32_t deathmatch_time_limit = 0;
-int32_t message_lock = 0;
 int32_t replacement_episode_data = 0;
-int32_t play_tic_count = 0;
-int32_t interp_frame_tic = 0;
-
-// No run key is read until the game's tic command builder exists.
-int G_SpeedKeyDown()
-{
-    return 0;
-}

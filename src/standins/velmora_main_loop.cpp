@@ -4,6 +4,6 @@
 
 uint8_t save_picture[3240] = {};
 // Set by the ticker's save request; cleared by the frame that captures the
-// picture, which sets save_picture_taken.
+// picture, which sets save_picture_valid.
 int32_t save_picture_requested = 0;
-int32_t save_picture_taken = 0;
+int32_t save_picture_valid = 0;

@@ -73,3 +73,11 @@ void S_StopSong()
 {
     ++standin_song_stops;
 }
+
+// The channel reset after a rewind; a test may count them.
+int32_t standin_all_channels_stopped = 0;
+
+void S_StopAllChannels()
+{
+    ++standin_all_channels_stopped;
+}

@@ -40,23 +40,4 @@ void G_FreeDemoName();
 extern const char *first_demo_name;
 extern int32_t demo_tics_played;
 
-// Ticker: the game's total time, whether the episode was finished; the
-// rewind counters back to 0, and the stored key frames dropped (unless one
-// is being restored).
-extern int32_t total_level_time;
-extern int32_t episode_finished;
-void G_ResetRewindCounters();
-void G_DiscardKeyFrames();
 
-// Tic command builder: the game-speed step, the mouse roundings against its
-// carried fractions, the run state of the last command, and the frame's
-// accumulated command with its turning total, view turn and look offset
-// (the free camera's and the view's look in eighths, -880 to 720).
-void G_StepGameSpeed(int32_t direction);
-int32_t G_RoundMouseTurn(double amount);
-int32_t G_RoundMouseLook(double amount);
-extern int32_t last_run_state;
-extern TicCommand frame_command;
-extern double frame_turn_total;
-extern int32_t frame_view_turn;
-extern int32_t frame_look_offset;

@@ -16,6 +16,8 @@
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_main.h"
+#include "velmora/flow/game_ticker.h"
+#include "velmora/flow/rewind.h"
 #include "velmora/play/info.h"
 #include "velmora/play/inventory.h"
 #include "velmora/play/level_setup.h"
@@ -111,7 +113,7 @@ void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
     game_skill = skill;
     total_level_time = 0;
     G_ResetRewindCounters();
-    episode_finished = 0;
+    episode_end = 0;
     demo_tics_played = 0;
 
     if (episode <= 5)

@@ -4,14 +4,11 @@
 #pragma once
 #include <cstdint>
 
-#include "velmora/play/play_services.h"  // game_skill, game_episode, game_map
+#include "velmora/flow/game_ticker.h"  // GA_NEWGAME
+#include "velmora/play/play_services.h"  // game_skill, game_episode, game_map, respawn_monsters
 
 // The game G_RequestNewGame asks the ticker to start.
 extern int32_t new_game_skill, new_game_episode, new_game_map;
-// Monsters come back after death in this game.
-extern int32_t respawn_monsters;
-
-constexpr int32_t GA_NEWGAME = 2;
 
 void G_RequestNewGame(int32_t skill, int32_t episode, int32_t map);
 // Skill, episode and map are clamped into range first.

@@ -22,6 +22,7 @@
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/game_main.h"
+#include "velmora/flow/tic_command.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/monster_core.h"
@@ -31,16 +32,17 @@
 #include "velmora/play/spawning.h"
 
 int32_t game_key_down[256];
-int32_t mouse_buttons[kMouseButtons];
-int32_t previous_mouse_buttons[kMouseButtons];
-int32_t previous_gamepad_buttons[kGamepadButtons];
+int32_t mouse_button_clicked[kMouseButtons + 1];
+int32_t mouse_button_down[kMouseButtons + 1];
+int32_t joy_button_down[kGamepadButtons + 1];
 int32_t mouse_x, mouse_y;
-int32_t gamepad_x, gamepad_y, gamepad_strafe, gamepad_look;
+int32_t joy_turn, joy_move, joy_strafe, joy_look;
 int32_t control_test_mouse_speed;
 int32_t next_weapon;
 int32_t inventory_bar_open;
 int32_t inventory_time;
-int32_t use_artifact;
+int32_t use_artifact_request;
+int32_t frame_view_turn;
 int32_t send_pause;
 int32_t short_tics;
 int32_t spectator_camera_z;
@@ -99,7 +101,7 @@ static void RequestArtifactUse()
         Player &p = players[console_player];
         p.ready_artifact = p.inventory[inventory_cursor].type;
     }
-    use_artifact = 1;
+    use_artifact_request = 1;
 }
 
 // The menu and demo playback keep the bar as it is; a closed bar only opens.
@@ -154,9 +156,9 @@ void G_HandleMouseButtons(int32_t buttons)
     for (int32_t i = 0; i < kMouseButtons; ++i)
     {
         const int32_t down = (buttons >> i) & 1;
-        if (down && !previous_mouse_buttons[i])
+        if (down && !mouse_button_down[i + 1])
         {
-            mouse_buttons[i] = 1;
+            mouse_button_clicked[i + 1] = 1;
             if (spectator_mode && !MenuOrQuestion())
             {
                 // The wheel moves the free camera up and down.
@@ -180,7 +182,7 @@ void G_HandleMouseButtons(int32_t buttons)
                     RequestArtifactUse();
             }
         }
-        previous_mouse_buttons[i] = down;
+        mouse_button_down[i + 1] = down;
     }
 }
 
@@ -191,7 +193,7 @@ static void HandleGamepadButtons(int32_t buttons)
     for (int32_t i = 0; i < kGamepadButtons; ++i)
     {
         const int32_t down = (buttons >> i) & 1;
-        if (down && !previous_gamepad_buttons[i])
+        if (down && !joy_button_down[i + 1])
         {
             if (i == c.joybtn_prevweapon)
                 next_weapon = -1;
@@ -204,7 +206,7 @@ static void HandleGamepadButtons(int32_t buttons)
             if (i == g.joybtn_useartifact)
                 RequestArtifactUse();
         }
-        previous_gamepad_buttons[i] = down;
+        joy_button_down[i + 1] = down;
     }
 }
 
@@ -421,10 +423,10 @@ int32_t G_HandleEvent(const InputEvent *event)
         return 0;
     case ev_joystick:
         HandleGamepadButtons(event->data1);
-        gamepad_x = event->data2;
-        gamepad_y = event->data3;
-        gamepad_strafe = event->data4;
-        gamepad_look = event->data5;
+        joy_turn = event->data2;
+        joy_move = event->data3;
+        joy_strafe = event->data4;
+        joy_look = event->data5;
         return 1;
     case ev_keydown:
         return HandleKeyDown(event);
@@ -437,7 +439,7 @@ int32_t G_HandleEvent(const InputEvent *event)
 
 static bool MouseHeld(int32_t button)
 {
-    return button >= 0 && button < kMouseButtons && (mouse_buttons[button] || previous_mouse_buttons[button]);
+    return button >= 0 && button < kMouseButtons && (mouse_button_clicked[button + 1] || mouse_button_down[button + 1]);
 }
 
 static bool StrafeHeld()
@@ -445,44 +447,21 @@ static bool StrafeHeld()
     const Controls &c = controls;
     const int32_t pad = c.joybtn_strafe;
     return Held(c.key_strafe) || Held(c.key_strafe2) || MouseHeld(c.mouseb_strafe) || MouseHeld(c.mouseb_strafe2) ||
-           (pad >= 0 && pad < kGamepadButtons && previous_gamepad_buttons[pad]);
+           (pad >= 0 && pad < kGamepadButtons && joy_button_down[pad + 1]);
 }
 
 void G_ApplyMouseMotion()
 {
-    const bool strafe = StrafeHeld();
-    if (net_game && MenuOrQuestion())
+    // The builder owns the turn and look carries, so the frame's step and the
+    // one that starts a command are one step.
+    const bool turning = mouse_x != 0 && !StrafeHeld() && !(net_game && MenuOrQuestion());
+    G_TakeMouseMotion();
+    if (turning)
     {
-        mouse_x = mouse_y = 0;
-        return;
-    }
-    if (mouse_x != 0 && !strafe)
-    {
-        const double amount =
-            mouse_sensitivity == 0 ? 0.0 : I_AccelerateMouse(mouse_x) * (mouse_sensitivity + 5) * 8 / 10;
-        frame_turn_total -= amount;
-        const int16_t turn = static_cast<int16_t>(G_RoundMouseTurn(frame_turn_total));
-        frame_command.angle_turn = turn;
-        frame_view_turn = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(turn)) << 16);
+        frame_view_turn =
+            static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(frame_command.angle_turn)) << 16);
         if (system_variables.gp_flip_levels)
             frame_view_turn = -frame_view_turn;
-        mouse_x = 0;
-    }
-    if (!MenuOrQuestion() && mouse_y != 0 && system_variables.mouse_look)
-    {
-        double amount =
-            mouse_sensitivity_y == 0 ? 0.0 : I_AccelerateMouseY(mouse_y) * (mouse_sensitivity_y + 5) * 2 / 10;
-        if (mouse_y_invert)
-            amount = -amount;
-        const int16_t look = static_cast<int16_t>(G_RoundMouseLook(amount));
-        if (!spectator_mode)
-        {
-            frame_command.look_delta += look;
-            frame_command.fine_look_delta += look;
-        }
-        int32_t pitch = frame_look_offset + look;
-        frame_look_offset = pitch < kLookLowest ? kLookLowest : pitch > kLookHighest ? kLookHighest : pitch;
-        mouse_y = 0;
     }
 }
 
@@ -527,13 +506,13 @@ void G_DeathMatchSpawnPlayer(int32_t player)
 void G_ClearInputState()
 {
     memset(game_key_down, 0, sizeof(game_key_down));
-    memset(mouse_buttons, 0, sizeof(mouse_buttons));
-    memset(previous_mouse_buttons, 0, sizeof(previous_mouse_buttons));
-    memset(previous_gamepad_buttons, 0, sizeof(previous_gamepad_buttons));
+    memset(mouse_button_clicked, 0, sizeof(mouse_button_clicked));
+    memset(mouse_button_down, 0, sizeof(mouse_button_down));
+    memset(joy_button_down, 0, sizeof(joy_button_down));
     mouse_x = mouse_y = 0;
-    gamepad_x = gamepad_y = gamepad_strafe = gamepad_look = 0;
+    joy_turn = joy_move = joy_strafe = joy_look = 0;
     next_weapon = 0;
     send_pause = 0;
-    use_artifact = 0;
+    use_artifact_request = 0;
     paused = 0;
 }

@@ -8,6 +8,10 @@
 #include "velmora/flow/game_input.h"
 #include "velmora/play/play_services.h"  // freeze_mode, spectator_mode, the inventory cursor
 
+// The view-angle offset of this frame's mouse turn, 16.16 of a turn (the
+// view set-up turns the view by it before the next tic takes it in).
+extern int32_t frame_view_turn;
+
 struct InputEvent;
 struct MapThing;
 

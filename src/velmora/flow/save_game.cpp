@@ -26,7 +26,7 @@
 // frame captures after the request, and a save asked for again.
 extern uint8_t save_picture[SV_PICTURE_SIZE];
 extern int32_t save_picture_requested;
-extern int32_t save_picture_taken;
+extern int32_t save_picture_valid;
 void G_RequestSaveCommand(int32_t slot);
 // The menus' question about a save whose level now comes from another file.
 void MN_AskWrongDataFile(const char *stored, const char *level, const char *current);
@@ -67,7 +67,7 @@ static void WriteSaveBody()
     SV_WriteHeader(save_description, P_LevelArchiveName(game_episode, game_map));
     P_ArchiveGame();
     static const uint8_t blank[SV_PICTURE_SIZE] = {};
-    SV_Write(save_picture_taken ? save_picture : blank, SV_PICTURE_SIZE);
+    SV_Write(save_picture_valid ? save_picture : blank, SV_PICTURE_SIZE);
     SV_Write("ISVP", 4);
     const uint8_t form[4] = {1, SV_PICTURE_WIDTH, SV_PICTURE_HEIGHT, 0};
     SV_Write(form, sizeof(form));

@@ -67,15 +67,6 @@ KeyFrame *G_TakeKeyFrame()
     return frame;
 }
 
-void G_FreeKeyFrame(KeyFrame *frame)
-{
-    if (frame == nullptr)
-        return;
-    if (frame->kind == KEYFRAME_FULL)
-        free(frame->data);
-    free(frame);
-}
-
 int32_t G_RestoreKeyFrame(const KeyFrame *frame)
 {
     if (frame == nullptr || frame->kind != KEYFRAME_FULL || frame->data == nullptr || frame->size <= 0)

@@ -4,21 +4,9 @@
 #pragma once
 #include <cstdint>
 
-// A key frame made here owns its data block (kind 0). The game ticker's
-// tic-command frames (kind 1) use the same record and keep their commands
-// in the same allocation, right after it.
-struct KeyFrame
-{
-    int32_t kind;
-    void *data;
-    int64_t size;
-    int32_t tic;  // the game tic it was taken at
-    int32_t command_count;
-    KeyFrame *older;
-    KeyFrame *newer;
-};
-constexpr int32_t KEYFRAME_FULL = 0;
-constexpr int32_t KEYFRAME_COMMANDS = 1;
+// A key frame made here (kind KEYFRAME_FULL) owns its data block; the
+// ticker's tic-command frames use the same record (rewind_list.h).
+#include "rewind_list.h"
 
 // How many of the next allocations of a take fail as if memory ran out; 0
 // in play. Tests set it to reach the paths of a frame that cannot be built.
@@ -31,8 +19,6 @@ KeyFrame *G_TakeKeyFrame();
 // running game left as it was. A frame whose body is damaged is fatal
 // ("Bad rewind key frame"): frames are the program's own memory.
 int32_t G_RestoreKeyFrame(const KeyFrame *frame);
-// Frees a frame taken here, its data block first.
-void G_FreeKeyFrame(KeyFrame *frame);
 
 // The save stream's capacity hint for the next frame: the last frame's size
 // and a quarter (0 before the first).

@@ -42,9 +42,10 @@ extern int32_t sky_flat;
 // deathmatch mode (0 off).
 extern int32_t console_player;
 extern int32_t deathmatch_mode;
-// Play tics since the game started; unlike level_time it also counts in
-// freeze mode. The bobs take their phase from it.
-extern int32_t game_tic;
+// The game tics the tic loop has run (its own count, net/tic_loop.h);
+// unlike level_time it also counts in freeze mode. The bobs take their
+// phase from it.
+extern int32_t gametic;
 // The free camera is on: sounds are heard from the player think's
 // spectator listener position instead of the console player's body.
 extern int32_t spectator_mode;
@@ -80,10 +81,9 @@ extern int32_t coop_spawns;
 extern int32_t display_player;
 extern int32_t game_episode;
 extern int32_t game_map;
-// A game started from the menu: set with menu_active and paused, cleared
-// when its first player body spawns.
+// A game started from the menu: set with the menu's MenuActive and paused,
+// cleared when its first player body spawns.
 extern int32_t pending_start;
-extern int32_t menu_active;
 extern int32_t paused;
 extern int32_t timing_demo;
 // The status bar's key mask (bit per key), its redraw request, and the
@@ -97,6 +97,8 @@ extern int32_t total_kills;
 extern int32_t total_items;
 extern int32_t total_secrets;
 extern int32_t killed_monsters;
+// Dead monsters come back at their spawn points (set by a new game).
+extern int32_t respawn_monsters;
 // The loaded archives are the add-on data set (set at start-up).
 extern int32_t addon_data_set;
 

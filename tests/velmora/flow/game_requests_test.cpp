@@ -3,12 +3,15 @@
 // game with its level loaded, and the level-select start with its gifts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
 #include "game_data_search.h"
 #include "karn/play/map_record_services.h"
 #include "karn/play/play_services.h"
+#include "rewind_list.h"
 #include "velmora/flow/responder_fixture.h"
 #include "velmora/play/info.h"
 #include "velmora/play/level_fixture.h"
@@ -163,11 +166,14 @@ TEST(VelmoraGameRequests, NewGameResetsTheGameAndUnpauses)
     automap_active = 1;
     automap_mark_count = 3;
     total_level_time = 900;
-    episode_finished = 1;
+    episode_end = 1;
     respawn_option = 1;
     players[0].visited_secret = 1;
     play_random_index = 17;
-    const int32_t resumes = standin_music_resumes, rewinds = standin_rewind_resets;
+    rewind_state.light_run = 2;
+    rewind_state.ring_fill = 5;
+    rewind_state.ring_write = 5;
+    const int32_t resumes = standin_music_resumes;
     G_StartNewGame(2, 1, 1);
     EXPECT_EQ(paused, 0);
     EXPECT_GE(standin_music_resumes, resumes + 1);
@@ -178,10 +184,12 @@ TEST(VelmoraGameRequests, NewGameResetsTheGameAndUnpauses)
     EXPECT_EQ(automap_active, 0);
     EXPECT_EQ(automap_mark_count, 0);
     EXPECT_EQ(total_level_time, 0);
-    EXPECT_EQ(episode_finished, 0);
+    EXPECT_EQ(episode_end, 0);
     EXPECT_EQ(respawn_monsters, 1);
     EXPECT_EQ(players[0].visited_secret, 0);
-    EXPECT_EQ(standin_rewind_resets, rewinds + 1);
+    EXPECT_EQ(rewind_state.light_run, 0) << "the rewind counters start again";
+    EXPECT_EQ(rewind_state.ring_fill, 0);
+    EXPECT_EQ(rewind_state.ring_write, 0);
 }
 
 TEST(VelmoraGameRequests, RequestAsksTheTickerAndForgetsTheSave)
@@ -242,7 +250,11 @@ TEST(VelmoraGameRequests, LevelSelectStartGivesTheChosenEquipment)
     net_game = deathmatch_mode = demo_playback = 1;
     MenuActive = 1;
     single_tic_mode = 1;
-    const int32_t discards = standin_key_frame_discards;
+    // One stored frame of the game before: dropped by the new start.
+    KeyFrame *frame = static_cast<KeyFrame *>(calloc(1, sizeof(KeyFrame)));
+    frame->kind = KEYFRAME_LIGHT;
+    rewind_state.newest = rewind_state.oldest = frame;
+    rewind_state.count = 1;
 
     G_StartLevelSelectGame();
 
@@ -255,7 +267,8 @@ TEST(VelmoraGameRequests, LevelSelectStartGivesTheChosenEquipment)
     EXPECT_EQ(player_in_game[1] + player_in_game[2], 0);
     EXPECT_EQ(MenuActive, 0);
     EXPECT_EQ(single_tic_mode, 0);
-    EXPECT_EQ(standin_key_frame_discards, discards + 1);
+    EXPECT_EQ(rewind_state.count, 0);
+    EXPECT_EQ(rewind_state.newest, nullptr);
     const Player &p = players[0];
     ASSERT_NE(p.object, nullptr);
     EXPECT_EQ(p.health, 150);

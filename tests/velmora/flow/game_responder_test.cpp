@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "display/timer.h"
 #include "karn/play/play_maths.h"
 #include "velmora/flow/responder_fixture.h"
 #include "velmora/play/map_object.h"
@@ -292,12 +293,18 @@ TEST(VelmoraResponder, GameSpeedKeysStepTheSpeed)
     controls.key_speed_up = 'u';
     controls.key_speed_down = 'd';
     controls.key_speed_reset = 'r';
+    const int32_t saved_speed = system_variables.game_speed;
+    system_variables.game_speed = 100;
     Send(KeyDown('u'));
-    EXPECT_EQ(standin_speed_step, 1);
+    EXPECT_EQ(system_variables.game_speed, 150);
     Send(KeyDown('d'));
-    EXPECT_EQ(standin_speed_step, -1);
+    EXPECT_EQ(system_variables.game_speed, 100);
+    Send(KeyDown('u'));
     Send(KeyDown('r'));
-    EXPECT_EQ(standin_speed_step, 0);
+    EXPECT_EQ(system_variables.game_speed, 100);
+    EXPECT_EQ(Message(), "GAME SPEED: 100%");
+    system_variables.game_speed = saved_speed;
+    I_SetGameSpeed(saved_speed);
 }
 
 TEST(VelmoraResponder, SpectatorKeyChoosesThePaletteToo)
@@ -531,17 +538,17 @@ TEST(VelmoraResponder, UseArtifactKeyUpReadiesTheCursorsArtifact)
     players[0].ready_artifact = arti_health;
     inventory_cursor = 1;
     EXPECT_EQ(Send(KeyDown(kKey)), 1);
-    EXPECT_EQ(use_artifact, 0) << "only the key going up";
+    EXPECT_EQ(use_artifact_request, 0) << "only the key going up";
     EXPECT_EQ(Send(KeyUp(kKey)), 0);
-    EXPECT_EQ(use_artifact, 1);
+    EXPECT_EQ(use_artifact_request, 1);
     EXPECT_EQ(players[0].ready_artifact, arti_fly);
 
     // With the bar open the ready artifact stays (the builder closes it).
-    use_artifact = 0;
+    use_artifact_request = 0;
     inventory_bar_open = 1;
     inventory_cursor = 0;
     Send(KeyUp(kKey));
-    EXPECT_EQ(use_artifact, 1);
+    EXPECT_EQ(use_artifact_request, 1);
     EXPECT_EQ(players[0].ready_artifact, arti_fly);
 }
 
@@ -576,10 +583,10 @@ TEST(VelmoraResponder, GamepadAxesAreKept)
     fixture::ResponderGuard guard;
     const InputEvent axes{ev_joystick, 0, -65536, 32768, 100, -7};
     EXPECT_EQ(G_HandleEvent(&axes), 1);
-    EXPECT_EQ(gamepad_x, -65536);
-    EXPECT_EQ(gamepad_y, 32768);
-    EXPECT_EQ(gamepad_strafe, 100);
-    EXPECT_EQ(gamepad_look, -7);
+    EXPECT_EQ(joy_turn, -65536);
+    EXPECT_EQ(joy_move, 32768);
+    EXPECT_EQ(joy_strafe, 100);
+    EXPECT_EQ(joy_look, -7);
 }
 
 TEST(VelmoraResponder, MouseButtonsActWhenPressedAndOnlyWithoutMotion)
@@ -595,16 +602,16 @@ TEST(VelmoraResponder, MouseButtonsActWhenPressedAndOnlyWithoutMotion)
     EXPECT_EQ(control_test_mouse_speed, 2);
     Send(Mouse(1 << 4));
     EXPECT_EQ(next_weapon, -1);
-    EXPECT_EQ(mouse_buttons[4], 1);
-    EXPECT_EQ(previous_mouse_buttons[4], 1);
+    EXPECT_EQ(mouse_button_clicked[4 + 1], 1);
+    EXPECT_EQ(mouse_button_down[4 + 1], 1);
     next_weapon = 0;
     Send(Mouse((1 << 4) | (1 << 2)));
     EXPECT_EQ(next_weapon, 0) << "still held";
-    EXPECT_EQ(use_artifact, 1);
+    EXPECT_EQ(use_artifact_request, 1);
     EXPECT_EQ(players[0].ready_artifact, arti_torch);
     Send(Mouse(0));
-    EXPECT_EQ(previous_mouse_buttons[4], 0);
-    EXPECT_EQ(mouse_buttons[4], 1) << "the press stays for the builder";
+    EXPECT_EQ(mouse_button_down[4 + 1], 0);
+    EXPECT_EQ(mouse_button_clicked[4 + 1], 1) << "the press stays for the builder";
 }
 
 TEST(VelmoraResponder, WheelMovesTheFreeCameraWhileSpectating)
@@ -638,7 +645,6 @@ TEST(VelmoraResponder, MouseTurnOfAFrame)
     mouse_x = 10;  // 10 x (5 + 5) x 8 / 10 = 80 to the right
     G_ApplyMouseMotion();
     EXPECT_EQ(mouse_x, 0);
-    EXPECT_EQ(frame_turn_total, -80.0);
     EXPECT_EQ(frame_command.angle_turn, -80);
     EXPECT_EQ(frame_view_turn, -80 * 65536);
     system_variables.gp_flip_levels = 1;
@@ -683,7 +689,7 @@ TEST(VelmoraResponder, MouseLookAddsToTheCommandAndKeepsTheOffsetInRange)
     EXPECT_EQ(mouse_y, 0);
     EXPECT_EQ(frame_command.look_delta, 20);
     EXPECT_EQ(frame_command.fine_look_delta, 20);
-    EXPECT_EQ(frame_look_offset, 20);
+    EXPECT_EQ(local_pitch, 20);
 
     // Each step is the rounded amount as a 16-bit value: 30000 gives 60000,
     // which is -5536; -200000 gives -400000, which is -6784.
@@ -693,12 +699,12 @@ TEST(VelmoraResponder, MouseLookAddsToTheCommandAndKeepsTheOffsetInRange)
     {
         mouse_y = motions[i];
         G_ApplyMouseMotion();
-        EXPECT_EQ(frame_look_offset, offsets[i]) << motions[i];
+        EXPECT_EQ(local_pitch, offsets[i]) << motions[i];
     }
     mouse_y_invert = 1;
     mouse_y = 10;
     G_ApplyMouseMotion();
-    EXPECT_EQ(frame_look_offset, 700);
+    EXPECT_EQ(local_pitch, 700);
 }
 
 TEST(VelmoraResponder, MouseLookOfTheFreeCameraStaysOutOfTheCommand)
@@ -710,7 +716,7 @@ TEST(VelmoraResponder, MouseLookOfTheFreeCameraStaysOutOfTheCommand)
     mouse_y = 10;
     G_ApplyMouseMotion();
     EXPECT_EQ(frame_command.look_delta, 0);
-    EXPECT_EQ(frame_look_offset, 20);
+    EXPECT_EQ(local_pitch, 20);
 }
 
 // ----------------------------------------------------------------------

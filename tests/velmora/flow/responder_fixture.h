@@ -18,6 +18,7 @@
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/game_responder.h"
+#include "velmora/flow/tic_command.h"
 #include "velmora/play/player.h"
 
 extern int32_t standin_main_menu_opens;
@@ -36,9 +37,6 @@ extern int32_t standin_full_redraws;
 extern int32_t standin_demo_finishes;
 extern int32_t standin_demo_names_freed;
 extern void (*standin_recording_hook)(int32_t skill, int32_t episode, int32_t map, const char *name);
-extern int32_t standin_rewind_resets;
-extern int32_t standin_key_frame_discards;
-extern int32_t standin_speed_step;
 
 namespace fixture {
 
@@ -49,7 +47,7 @@ public:
         : controls_(controls), game_controls_(game_controls), system_variables_(system_variables),
           sensitivity_(mouse_sensitivity), sensitivity_y_(mouse_sensitivity_y), acceleration_(mouse_acceleration),
           invert_(mouse_y_invert), first_demo_name_(first_demo_name), level_select_(level_select),
-          frame_command_(frame_command), frame_turn_total_(frame_turn_total)
+          frame_command_(frame_command)
     {
         memcpy(players_, players, sizeof(players));
         memcpy(in_game_, player_in_game, sizeof(player_in_game));
@@ -64,7 +62,7 @@ public:
         for (int i = 0; i < MAXPLAYERS; ++i)
             player_in_game[i] = i == 0;
         frame_command = {};
-        frame_turn_total = 0;
+        G_ResetTicCommandBuilder();
         mouse_acceleration = 1.0f;  // no acceleration: the motion as it came
         standin_chat_eats = standin_automap_eats = 0;
         standin_status_palette = 0;
@@ -83,7 +81,7 @@ public:
         first_demo_name = first_demo_name_;
         level_select = level_select_;
         frame_command = frame_command_;
-        frame_turn_total = frame_turn_total_;
+        G_ResetTicCommandBuilder();
         memcpy(players, players_, sizeof(players));
         memcpy(player_in_game, in_game_, sizeof(player_in_game));
         memcpy(last_save_name, last_save_, sizeof(last_save_name));
@@ -102,10 +100,10 @@ private:
         &game_action,       &game_state,        &paused,          &demo_playback,      &demo_recording,
         &net_game,          &single_demo,       &console_player,  &display_player,     &deathmatch_mode,
         &MenuActive,        &menu_message_active, &inventory_bar_open, &inventory_time, &inventory_cursor,
-        &inventory_bar_pos, &use_artifact,      &send_pause,      &short_tics,         &low_res_turning,
+        &inventory_bar_pos, &use_artifact_request,      &send_pause,      &short_tics,         &low_res_turning,
         &spectator_mode,    &spectator_camera_z, &freeze_mode,    &single_tic_mode,    &remix_music_present,
         &classic_music_present, &message_lock,  &automap_active,  &last_run_state,     &frame_view_turn,
-        &frame_look_offset, &game_skill,        &game_episode,    &game_map,           &fast_option,
+        &local_pitch, &game_skill,        &game_episode,    &game_map,           &fast_option,
         &respawn_option,    &coop_spawns,       &user_game,       &net_demo,           &control_test_mouse_speed,
     };
     int32_t saved_[kValues];
@@ -118,7 +116,6 @@ private:
     const char *first_demo_name_;
     LevelSelectValues level_select_;
     TicCommand frame_command_;
-    double frame_turn_total_;
     Player players_[MAXPLAYERS];
     int32_t in_game_[MAXPLAYERS];
     char last_save_[256];

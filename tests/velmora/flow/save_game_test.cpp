@@ -9,11 +9,10 @@
 #include <sys/stat.h>
 
 #include "string_helpers.h"
+#include "velmora/flow/tic_command.h"
 #include "velmora/play/save_archive.h"
 #include "velmora/play/save_fixture.h"
 
-extern int32_t standin_save_requests;
-extern int32_t standin_save_request_slot;
 
 namespace {
 
@@ -142,17 +141,18 @@ TEST_F(VelmoraSaveGame, TheCapturedPictureIsWrittenAndASaveWaitsForIt)
 {
     vsaves::StartScriptGame();
     save_picture_requested = 1;
-    standin_save_requests = 0;
     save_slot = 4;
     G_SaveGame();
-    EXPECT_EQ(standin_save_requests, 1);
-    EXPECT_EQ(standin_save_request_slot, 4);
+    TicCommand next = {};
+    G_BuildTicCommand(&next, 0);
+    EXPECT_EQ(next.buttons, 0x82 | (4 << 2)) << "the next command asks for the save again";
+    G_ResetTicCommandBuilder();
     EXPECT_EQ(game_action, 0);
     struct stat st;
     EXPECT_NE(stat(SlotPath(folder_, 4).c_str(), &st), 0);
 
     save_picture_requested = 0;
-    save_picture_taken = 1;
+    save_picture_valid = 1;
     for (int i = 0; i < SV_PICTURE_SIZE; ++i)
         save_picture[i] = uint8_t(i * 7);
     G_SaveGame();

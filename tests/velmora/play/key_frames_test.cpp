@@ -137,7 +137,7 @@ TEST_F(VelmoraKeyFrames, FramesThatCannotBeMadeOrUsed)
     EXPECT_EQ(G_RestoreKeyFrame(frame), 0);
     data[48] = 'P';
     KeyFrame commands = {};
-    commands.kind = KEYFRAME_COMMANDS;
+    commands.kind = KEYFRAME_LIGHT;
     EXPECT_EQ(G_RestoreKeyFrame(&commands), 0);
     EXPECT_EQ(vsaves::Snapshot(), running);
     G_FreeKeyFrame(frame);

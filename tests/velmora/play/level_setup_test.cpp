@@ -113,6 +113,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     DemoWarpTarget = 3;
     single_tic_mode = fast_forward_no_draw = 1;
     display_player = 2;
+    user_game = 1;  // a game the player started shows the console player
     game_action = 6;
     const int32_t specials = standin_specials_spawned;
     ambient_volume = 99;

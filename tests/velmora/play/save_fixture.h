@@ -35,7 +35,7 @@
 extern AutomapSavedState standin_automap;
 extern std::vector<int64_t> standin_automap_marks;
 extern int32_t save_picture_requested;
-extern int32_t save_picture_taken;
+extern int32_t save_picture_valid;
 extern uint8_t save_picture[SV_PICTURE_SIZE];
 extern std::string standin_wrong_data_question;
 
@@ -86,7 +86,7 @@ class SaveTest : public testing::Test
         standin_automap = {0, 1, 0, 0, 0x10000, 0, 0};
         standin_automap_marks.clear();
         save_picture_requested = 0;
-        save_picture_taken = 0;
+        save_picture_valid = 0;
         memset(save_description, 0, sizeof(save_description));
         memset(last_save_name, 0, sizeof(last_save_name));
         load_anyway = 0;
