@@ -59,8 +59,6 @@ constexpr int32_t kStateTitle = 3;
 constexpr int32_t kPausedByResponder = 2;
 constexpr int32_t kInventoryShowTics = 175;
 constexpr int32_t kBarPlaces = 7;
-constexpr int32_t kLookLowest = -880;
-constexpr int32_t kLookHighest = 720;
 constexpr int32_t kTeleportFog = 55;
 // The songs of the title pages, the intermission and the finale.
 constexpr int32_t kTitleSong = 48;
