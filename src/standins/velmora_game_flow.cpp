@@ -7,18 +7,9 @@
 #include "velmora/play/play_services.h"
 
 
-int32_t level_time = 0;
-int32_t game_skill = 2;
 int32_t demo_recording = 0;
 int32_t demo_playback = 0;
-int32_t game_action = 0;
-int32_t secret_exit = 0;
-int32_t game_tic = 0;
-int32_t spectator_mode = 0;
-int32_t inventory_cursor = 0;
-int32_t inventory_bar_pos = 0;
 int32_t artifact_flash = 0;
-char last_save_name[256] = {};
 
 // The respawn's palette reset; a test may count the calls.
 int32_t standin_palette_resets = 0;
@@ -27,9 +18,7 @@ void G_ResetPalette()
     ++standin_palette_resets;
 }
 
-// The game responder's freeze mode (the world stands still) and the status
-// bar's redraw request, which the view set-up makes.
-int32_t freeze_mode = 0;
+// The status bar's redraw request, which the view set-up makes.
 int32_t standin_full_redraws = 0;
 void ST_RequestFullRedraw()
 {
@@ -37,14 +26,9 @@ void ST_RequestFullRedraw()
 }
 
 // The level start's and spawning's values of the game flow, until its game
-// ticker, demos, menus and status bar land. A test may watch the deathmatch
-// placement and the clearing of the input state.
+// ticker, demos, menus and status bar land.
 int32_t display_player = 0;
-int32_t game_episode = 1;
-int32_t game_map = 1;
 int32_t pending_start = 0;
-int32_t menu_active = 0;
-int32_t paused = 0;
 int32_t timing_demo = 0;
 int32_t st_key_mask = 0;
 // The automap's key positions, until the automap lands; a test may watch
@@ -61,36 +45,9 @@ int32_t total_items = 0;
 int32_t total_secrets = 0;
 int32_t killed_monsters = 0;
 int32_t addon_data_set = 0;
-int32_t game_state = 0;
-int32_t music_override = -1;
 int32_t net_demo = 0;
-int32_t user_game = 1;
 uint8_t *demo_buffer = nullptr;
 int32_t precache = 1;
 int32_t quiet_load = 0;
 int32_t deathmatch_time_limit = 0;
-int32_t message_lock = 0;
 int32_t replacement_episode_data = 0;
-int32_t play_tic_count = 0;
-int32_t interp_frame_tic = 0;
-
-void (*standin_deathmatch_spawn_hook)(int32_t player) = nullptr;
-int32_t standin_input_cleared = 0;
-
-void G_DeathMatchSpawnPlayer(int32_t player)
-{
-    if (standin_deathmatch_spawn_hook != nullptr)
-        standin_deathmatch_spawn_hook(player);
-}
-
-void G_ClearInputState()
-{
-    ++standin_input_cleared;
-    paused = 0;
-}
-
-// No run key is read until the game's tic command builder exists.
-int G_SpeedKeyDown()
-{
-    return 0;
-}

@@ -5,34 +5,10 @@
 #include <cstdint>
 
 struct InputEvent;
-struct TicCommand;
 
-// Game ticker (velmora_ticker.cpp): one game tic of every player's command,
-// the title loop's start and the page it shows (the adviser's notice on
-// the title sequence's step 1).
-void G_RunTic(TicCommand *commands, int32_t *in_game);
-void D_BeginTitleLoop();
-extern char title_page_name[9];
-extern int32_t title_sequence_step;
-
-// Tic command builder (velmora_ticcmd.cpp).
-void G_BuildTicCommand(TicCommand *command, int tic);
-
-// Game responder (velmora_responder.cpp): an event the menus left, and the
-// per-frame mouse turning.
-int G_HandleEvent(InputEvent *event);
-void G_ApplyMouseMotion();
-
-// Game requests (velmora_requests.cpp): a new game at that skill (0-based),
-// episode and map.
-void G_StartNewGame(int32_t skill, int32_t episode, int32_t map);
-
-// Demos (velmora_demos.cpp): "-playdemo" and "-timedemo".
-void G_RequestPlayDemo(const char *lump_name);
+// Demos (velmora_demos.cpp): "-timedemo" ("-playdemo" is the ticker's
+// G_RequestPlayDemo, ticker_services.h).
 void G_StartTimeDemo(const char *lump_name);
-// A demo was asked for: the ticker's stand-in ends it (and the program) at
-// the first tic.
-int32_t G_DemoPlaybackPending();
 
 // Menus, chat and messages (velmora_menus.cpp).
 void MN_Init();

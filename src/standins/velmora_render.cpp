@@ -8,3 +8,7 @@ int32_t automap_active = 0;
 void R_PostSupersample()
 {
 }
+
+void AM_Tick()
+{
+}

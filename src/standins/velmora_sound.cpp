@@ -44,6 +44,40 @@ void S_ClearChannels()
     ++standin_channels_cleared;
 }
 
+extern int32_t standin_music_resumes;
 void S_ResumeMusic()
 {
+    ++standin_music_resumes;
+}
+
+// The listener, the music pause and the song stop, until the sound control
+// lands; a test may watch them.
+#include "velmora/flow/flow_services.h"
+
+MapObject *standin_listener = nullptr;
+int32_t standin_music_pauses = 0;
+int32_t standin_music_resumes = 0;
+int32_t standin_song_stops = 0;
+
+void S_UpdateSounds(MapObject *listener)
+{
+    standin_listener = listener;
+}
+
+void S_PauseMusic()
+{
+    ++standin_music_pauses;
+}
+
+void S_StopSong()
+{
+    ++standin_song_stops;
+}
+
+// The channel reset after a rewind; a test may count them.
+int32_t standin_all_channels_stopped = 0;
+
+void S_StopAllChannels()
+{
+    ++standin_all_channels_stopped;
 }

@@ -497,6 +497,23 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
     // The second game reads the same lumps; bit 1 of its control byte runs
     // the fifth episode's line repair.
     seeds["velmora_textures"] = seeds["textures"];
+    // The second game's saves: an odd first byte edits the target's own
+    // sound save (no edit, a cut, a changed byte), an even one is a whole
+    // file (a bare header of this version).
+    {
+        Bytes header = {0};
+        Bytes body(318, 0);
+        memcpy(&body[0], "SEED", 4);
+        memcpy(&body[24], "version 130", 11);
+        body[40] = 2;
+        body[41] = 1;
+        body[42] = 1;
+        body[43] = 255;
+        body[44] = 1;
+        memcpy(&body[48], "PWAD", 4);
+        header.insert(header.end(), body.begin(), body.end());
+        seeds["velmora_saves"] = {Bytes{1}, Bytes{1, 0, 0, 0, 0, 0x40, 0x20, 7}, Bytes{1, 0x80, 0x02, 0, 0}, header};
+    }
     seeds["velmora_level_loader"] = seeds["level_loader"];
     seeds["velmora_level_loader"].push_back(LevelInput(TwoRooms(), NodeForm::Znod, 2));
     // Play on a level: the ten map lumps behind the control byte and their

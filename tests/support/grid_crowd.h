@@ -13,6 +13,7 @@
 #include "karn/play/map_object.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/player.h"
+#include "support/things_in_motion.h"
 #include "support/wad_builder.h"
 
 namespace fixture {
@@ -22,33 +23,10 @@ namespace fixture {
 inline std::vector<MapObject *> SpreadThingsInMotion(int columns, int rows, int count, int moving)
 {
     static const int32_t resting[] = {MT_STIMPACK, MT_CLIP, MT_BARREL, MT_MEDIKIT};
-    std::vector<MapObject *> things;
-    for (int i = 0; i < count; ++i)
-    {
-        const int room = (i * 7) % (rows * columns);
-        const int x = (room % columns) * 160 + (i % 2 == 0 ? 32 : 96);
-        const int y = (room / columns) * 160 + (i % 2 == 0 ? 32 : 96);
+    return SpreadOverGrid(columns, rows, count, moving, [moving](int x, int y, int i) {
         const int32_t type = i < moving ? MT_ZOMBIE : resting[i % 4];
-        MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, type, false);
-        if (i < moving)
-            things.push_back(mo);
-    }
-    return things;
-}
-
-// Pushes the things to and fro every 8 tics, so each stays inside its room
-// and keeps moving (and now and then meets a wall).
-inline void PushToAndFro(const std::vector<MapObject *> &things, int tic)
-{
-    if (tic % 8 != 0)
-        return;
-    for (size_t i = 0; i < things.size(); ++i)
-    {
-        const fixed_t sign = (tic / 8 + int(i / 2)) % 2 == 0 ? 1 : -1;
-        const fixed_t side = i % 2 == 0 ? 1 : -1;
-        things[i]->momentum_x = side * sign * static_cast<fixed_t>(3 + i % 4) * FRACUNIT;
-        things[i]->momentum_y = side * sign * static_cast<fixed_t>(2 + i % 3) * FRACUNIT;
-    }
+        return P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, type, false);
+    });
 }
 
 // Monsters of four kinds spread as above, each with the first player as its
@@ -56,15 +34,15 @@ inline void PushToAndFro(const std::vector<MapObject *> &things, int tic)
 inline void SpreadChasingMonsters(int columns, int rows, int count)
 {
     static const int32_t kinds[] = {MT_ZOMBIE, MT_IMP, MT_DEMON, MT_SHOTGUY};
-    for (int i = 0; i < count; ++i)
-    {
-        const int room = (i * 7) % (rows * columns);
-        const int x = (room % columns) * 160 + (i % 2 == 0 ? 40 : 88);
-        const int y = (room / columns) * 160 + (i % 2 == 0 ? 40 : 88);
-        MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, kinds[i % 4], false);
-        mo->target = players[0].mo;
-        P_SetMobjState(mo, mo->info->see_state);
-    }
+    SpreadOverGrid(
+        columns, rows, count, 0,
+        [](int x, int y, int i) {
+            MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, kinds[i % 4], false);
+            mo->target = players[0].mo;
+            P_SetMobjState(mo, mo->info->see_state);
+            return mo;
+        },
+        40, 88);
 }
 
 // The grid of rooms as a level in play: every sixth room (from room 3) has

@@ -10,6 +10,8 @@
 #include "karn/flow/finale.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/patch_sections.h"
+#include "level_stat.h"
+#include "net_players.h"
 
 #include <cstdio>
 #include <cstring>
@@ -157,64 +159,31 @@ int32_t G_ParTime(int32_t episode, int32_t map)
  * Level statistics line
  * ------------------------------------------------------------------------- */
 
-static int32_t level_stat_written = 0;
-
-void G_ResetLevelStat()
-{
-    level_stat_written = 0;
-}
-
-void G_FormatLevelStatTime(char *buffer, size_t size, int32_t tics)
-{
-    float seconds = float(tics) / 35.0f;
-    int hours = int(seconds / 3600.0f);
-    seconds -= float(hours) * 3600.0f;
-    int minutes = int(seconds / 60.0f);
-    seconds -= float(minutes) * 60.0f;
-    if (hours > 0)
-        M_snprintf(buffer, size, "%d:%02d:%05.2f", hours, minutes, double(seconds));
-    else
-        M_snprintf(buffer, size, "%01d:%05.2f", minutes, double(seconds));
-}
-
 void G_WriteLevelStat()
 {
-    FILE *file = fopen("levelstat.txt", level_stat_written ? "a" : "w");
-    if (file == nullptr)
-    {
-        fprintf(stderr, "G_WriteLevelStat: Unable to open levelstat.txt for writing!\n");
-        return;
-    }
-    level_stat_written = 1;
-
     char level[16];
     if (game_mode == mode_commercial)
         M_snprintf(level, sizeof(level), "MAP%02d", game_map);
     else
         M_snprintf(level, sizeof(level), "E%dM%d", game_episode, game_map);
 
-    char level_text[32];
-    char total_text[32];
-    G_FormatLevelStatTime(level_text, sizeof(level_text), level_time);
-    G_FormatLevelStatTime(total_text, sizeof(total_text), finished_levels_time + level_time);
-    char *dot = strchr(total_text, '.');
-    if (dot != nullptr)
-        *dot = '\0';
-
-    int32_t kills = 0;
-    int32_t items = 0;
-    int32_t secrets = 0;
+    LevelStatLine line = {};
+    line.level = level;
+    line.secret_exit = secret_exit;
+    line.level_tics = level_time;
+    line.total_tics = finished_levels_time + level_time;
     for (int i = 0; i < 4; ++i)
     {
         if (!player_in_game[i])
             continue;
-        kills += players[i].kill_count;
-        items += players[i].item_count;
-        secrets += players[i].secret_count;
+        line.kills += players[i].kill_count;
+        line.items += players[i].item_count;
+        line.secrets += players[i].secret_count;
     }
-    fprintf(file, "%s%s - %s (%s)  K: %d/%d  I: %d/%d  S: %d/%d\n", level, secret_exit ? "s" : "", level_text,
-            total_text, kills, level_totals.kills, items, level_totals.items, secrets, level_totals.secrets);
-    fclose(file);
+    line.total_kills = level_totals.kills;
+    line.total_items = level_totals.items;
+    line.total_secrets = level_totals.secrets;
+    G_AppendLevelStat(line);
 }
 
 /* ---------------------------------------------------------------------------
@@ -312,23 +281,7 @@ static void RebornNetPlayer(int i)
         G_DeathMatchSpawnPlayer(i);
         return;
     }
-    if (G_CheckSpot(i, &player_starts[i]))
-    {
-        P_SpawnPlayer(&player_starts[i]);
-        return;
-    }
-    for (int j = 0; j < 4; ++j)
-    {
-        if (G_CheckSpot(i, &player_starts[j]))
-        {
-            int16_t own_type = player_starts[j].type;
-            player_starts[j].type = int16_t(i + 1);
-            P_SpawnPlayer(&player_starts[j]);
-            player_starts[j].type = own_type;
-            return;
-        }
-    }
-    P_SpawnPlayer(&player_starts[i]);
+    G_SpawnAtFreeStart(i, player_starts, G_CheckSpot, P_SpawnPlayer);
 }
 
 void G_RebornPlayers()

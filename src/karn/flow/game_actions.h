@@ -29,8 +29,5 @@ void G_IntermissionDone();
 int32_t G_NextMap(int32_t episode, int32_t map, int32_t secret);
 // The par time in tics.
 int32_t G_ParTime(int32_t episode, int32_t map);
-// A time of t tics as the level statistics line shows it.
-void G_FormatLevelStatTime(char *buffer, size_t size, int32_t tics);
 void G_WriteLevelStat();
-// Forgets that levelstat.txt was written in this run (for tests).
-void G_ResetLevelStat();
+#include "level_stat.h"  // the line's time format and the file

@@ -13,6 +13,7 @@
 #include "karn/flow/finale.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/messages.h"
+#include "karn/flow/responder_toggles.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_face.h"
 #include "karn/flow/tic_command_builder.h"
@@ -79,30 +80,13 @@ static void StartCastDeath()
         S_StartObjectSound(nullptr, info.death_sound);
 }
 
-// Freeze, notarget, buddha and short tics: refused while a demo is recorded,
-// while one plays and in a network game, in that order.
-struct ToggleKey
-{
-    int32_t Controls::*key;
-    int32_t Controls::*key2;
-    const char *refusals[3];
-    const char *on;
-    const char *off;
-};
-#include "karn/flow/responder_toggles.inc"
-
 int32_t spectating = 0;
 int32_t freeze_mode = 0;
 
 static bool Refused(const ToggleKey &row)
 {
-    const char *refusal = nullptr;
-    if (NetGameFlags.demorecording)
-        refusal = row.refusals[0];
-    else if (NetGameFlags.demoplayback)
-        refusal = row.refusals[1];
-    else if (net_game)
-        refusal = row.refusals[2];
+    const char *refusal =
+        G_ToggleRefusal(row, NetGameFlags.demorecording, NetGameFlags.demoplayback, net_game != 0);
     if (refusal == nullptr)
         return false;
     show_message(refusal);

@@ -8,6 +8,7 @@
 #include "karn/flow/demos.h"
 #include "karn/flow/demo_trace.h"
 #include "karn/flow/rewind.h"
+#include "net_players.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,7 +41,6 @@
 
 int32_t frozen_tic_count = 0;
 int32_t demo_tic_count = 0;
-uint8_t consistency_table[4][128];
 int32_t turbo_marks[4];
 int32_t play_tic_seen = 0;
 int32_t level_time_at_tic = 0;
@@ -78,10 +78,7 @@ static void PlayersWhoLeft(const int32_t *in_game)
     {
         if (!player_in_game[i] || in_game[i])
             continue;
-        M_StringCopy(left_message, DEH_LookupString("Player 1 left the game"), sizeof(left_message));
-        // A replacement shorter than eight characters has no digit to raise.
-        if (strlen(left_message) >= 8)
-            left_message[7] = char(left_message[7] + i);
+        G_PlayerLeftText(left_message, sizeof(left_message), DEH_LookupString("Player 1 left the game"), i);
         players[console_player].message = left_message;
         players[console_player].message_time = 140;
         message_lock = 1;
@@ -119,15 +116,8 @@ static void ApplyCommands()
         }
 
         if (net_game && !NetGameFlags.netdemo && gametic % ticdup == 0)
-        {
-            int slot = (gametic / ticdup) % 128;
-            if (gametic > 128 && consistency_table[i][slot] != command->consistency)
-                I_Error("consistency failure (%i should be %i)", command->consistency, consistency_table[i][slot]);
-            if (players[i].mo != nullptr)
-                consistency_table[i][slot] = uint8_t(players[i].mo->x);
-            else
-                consistency_table[i][slot] = uint8_t(play_random_index);
-        }
+            G_CheckConsistency(i, gametic, ticdup, command->consistency,
+                               players[i].mo != nullptr ? uint8_t(players[i].mo->x) : uint8_t(play_random_index));
     }
 }
 
@@ -176,19 +166,7 @@ static void HudTexts()
     if (system_variables.widget_totaltime != 0)
         HU_FormatTime(hud_total_time, sizeof(hud_total_time), finished_levels_time + level_time,
                       system_variables.widget_totaltime);
-    if (system_variables.msg_local_time == 0)
-        return;
-    time_t now = time(nullptr);
-    struct tm local;
-    localtime_r(&now, &local);
-    if (system_variables.msg_local_time == 1)
-    {
-        int hour = local.tm_hour % 12;
-        M_snprintf(hud_clock_text, sizeof(hud_clock_text), "%d:%02d %s", hour == 0 ? 12 : hour, local.tm_min,
-                   local.tm_hour < 12 ? "AM" : "PM");
-    }
-    else
-        M_snprintf(hud_clock_text, sizeof(hud_clock_text), "%d:%02d", local.tm_hour, local.tm_min);
+    HU_FormatLocalClock(hud_clock_text, sizeof(hud_clock_text), system_variables.msg_local_time);
 }
 
 // The line of fire the health widget and the crosshair colour show: a trace

@@ -58,29 +58,6 @@ void HU_FormatStat(char *buffer, size_t size, int32_t kind)
     }
 }
 
-void HU_FormatTime(char *buffer, size_t size, int32_t tics, int32_t mode)
-{
-    const int hours = tics / 126000;
-    const int minutes = tics / 2100 - 60 * hours;
-    const int seconds = tics / 35 - 60 * (tics / 2100);
-    const bool hundredths = mode == 3 || mode == 4;
-    const int fraction = ((tics % 35) * 100 + 17) / 35;
-    if (hours > 0)
-    {
-        if (hundredths)
-            M_snprintf(buffer, size, "%02i:%02i:%02i.%02i", hours, minutes, seconds, fraction);
-        else
-            M_snprintf(buffer, size, "%02i:%02i:%02i", hours, minutes, seconds);
-    }
-    else
-    {
-        if (hundredths)
-            M_snprintf(buffer, size, "%02i:%02i.%02i", minutes, seconds, fraction);
-        else
-            M_snprintf(buffer, size, "%02i:%02i", minutes, seconds);
-    }
-}
-
 // Colours of the fixed types by scheme 1..4; -2 marks the progress colours.
 static const int8_t scheme_colors[16][4] = {
     {30, 9, 9, 9},     {-2, -2, -2, -2}, {-2, -2, -2, -2}, {-2, -2, -2, -2},

@@ -35,8 +35,7 @@ enum WidgetColorType : int32_t
 int32_t HU_WidgetColor(int32_t type);
 // kind 0 kills, 1 items, 2 secrets; anything else "N/A".
 void HU_FormatStat(char *buffer, size_t size, int32_t kind);
-// mode 3 and 4 add hundredths.
-void HU_FormatTime(char *buffer, size_t size, int32_t tics, int32_t mode);
+#include "hud_time.h"  // HU_FormatTime
 void HU_DrawWidgets();
 // The demo timer text of tics: "%02i:%05.02f", with hours "%02i:%02i:%05.02f".
 void HU_FormatDemoTimer(char *buffer, size_t size, int32_t tics);

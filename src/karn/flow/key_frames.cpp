@@ -154,15 +154,5 @@ void G_FreeKeyFrames(int32_t free_list)
     // A restore starting its level and a replay both walk the list.
     if (!free_list || keyframe_restoring || rewind_state.replaying)
         return;
-    while (rewind_state.newest != nullptr)
-    {
-        KeyFrame *older = rewind_state.newest->older;
-        G_FreeKeyFrame(rewind_state.newest);
-        rewind_state.newest = older;
-    }
-    rewind_state.oldest = nullptr;
-    rewind_state.count = 0;
-    rewind_state.light_run = 0;
-    rewind_state.ring_fill = 0;
-    rewind_state.ring_write = 0;
+    RW_FreeAllFrames();
 }

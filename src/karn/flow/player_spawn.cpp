@@ -1,6 +1,7 @@
 // Player start checks, the body queue and deathmatch spawning.
 #include "karn/flow/player_spawn.h"
 
+#include "karn/flow/deathmatch_spawn.h"
 #include "karn/flow/sound_control.h"
 #include "karn/play/level_data.h"
 #include "karn/play/mobj_life.h"
@@ -81,19 +82,6 @@ bool G_CheckSpot(int32_t player, const MapThing *spot)
 
 void G_DeathMatchSpawnPlayer(int32_t player)
 {
-    const int32_t selections = deathmatch_start_count;
-    if (selections < 4)
-        I_Error("Only %i deathmatch spots, 4 required", selections);
-    for (int attempt = 0; attempt < 20; ++attempt)
-    {
-        const int draw = P_NextRandom();
-        const int32_t i = draw % selections;
-        if (G_CheckSpot(player, &deathmatch_starts[i]))
-        {
-            deathmatch_starts[i].type = static_cast<int16_t>(player + 1);
-            P_SpawnPlayer(&deathmatch_starts[i]);
-            return;
-        }
-    }
-    P_SpawnPlayer(&player_starts[player]);
+    G_SpawnAtDeathmatchStart(player, deathmatch_starts, deathmatch_start_count, &player_starts[player], G_CheckSpot,
+                             P_SpawnPlayer);
 }

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include "config/system_variables.h"
 #include "file_helpers.h"
@@ -93,31 +92,6 @@ static void WriteSaveBody()
     saveg_write32(SAVE_PREVIEW_SIZE);
 }
 
-// Writes the file and closes it; 0 with errno kept on any failure.
-static int32_t WriteSaveFile(FILE *file)
-{
-    saveg_open_file_write(file);
-    saveg_full_values = 0;
-    WriteSaveBody();
-    int32_t ok = !saveg_error;
-    int error = ok ? 0 : errno;
-    if (fflush(file) != 0 || ferror(file))
-    {
-        if (ok)
-            error = errno;
-        ok = 0;
-    }
-    saveg_close();
-    if (fclose(file) != 0 && ok)
-    {
-        error = errno;
-        ok = 0;
-    }
-    if (!ok)
-        errno = error != 0 ? error : EIO;
-    return ok;
-}
-
 static void SaveFailed(const char *path, int error)
 {
     fprintf(stderr, "G_SaveGame: %s: %s\n", path, strerror(error));
@@ -131,11 +105,9 @@ void G_SaveGame()
     char target[4096];
     M_StringCopy(target, P_SaveGameName(save_slot), sizeof(target));
 
-    // A FIFO would block the open and a device takes the bytes elsewhere:
-    // only an absent file, a regular one or (through the recovery path) a
-    // folder is opened.
-    M_StatInfo status;
-    if (M_Stat(temporary, &status) == 0 && !S_ISREG(status.mode) && !S_ISDIR(status.mode))
+    // A folder is refused by the open, and then saved through the recovery
+    // path.
+    if (!saveg_path_writable(temporary))
     {
         SaveFailed(temporary, EINVAL);
         return;
@@ -147,24 +119,21 @@ void G_SaveGame()
         char recovery[4096];
         M_StringCopy(recovery, G_RecoveryPath(), sizeof(recovery));
         FILE *rescue = M_fopen(recovery, "wb");
-        if (rescue == nullptr || !WriteSaveFile(rescue))
+        if (rescue == nullptr || !saveg_write_file(rescue, WriteSaveBody))
             I_Error("Failed to open either '%s' or '%s' to write savegame.", temporary, recovery);
         I_Error("Failed to open savegame file '%s' for writing.\nBut your game has been saved to '%s' for recovery.",
                 temporary, recovery);
     }
-    if (!WriteSaveFile(file))
+    if (!saveg_write_file(file, WriteSaveBody))
     {
         const int error = errno;
         M_remove(temporary);
         SaveFailed(temporary, error);
         return;
     }
-    // Rename replaces the slot at once; it is never deleted first.
-    if (M_rename(temporary, target) != 0)
+    if (!saveg_replace(temporary, target))
     {
-        const int error = errno;
-        M_remove(temporary);
-        SaveFailed(target, error);
+        SaveFailed(target, errno);
         return;
     }
     memset(save_description, 0, sizeof(save_description));

@@ -31,6 +31,7 @@
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 #include "string_helpers.h"
+#include "tic_command_steps.h"
 
 int32_t game_keys[256];
 int32_t mouse_buttons[9];
@@ -70,125 +71,68 @@ static double turn_pending, look_pending, forward_pending, strafe_pending;
 static double frame_turn;
 static int32_t turn_held;
 
-struct DoubleClick
-{
-    int32_t state;
-    int32_t time;
-    int32_t count;
-};
-static DoubleClick forward_click, strafe_click;
+static DoubleClickState forward_click, strafe_click;
 
-struct WeaponOrderRow
-{
-    int32_t weapon;
-    int32_t number;
-};
+using WeaponOrderRow = WeaponCycleRow;
 #include "karn/flow/weapon_order.inc"
 constexpr int kWeaponOrderRows = sizeof(weapon_order) / sizeof(weapon_order[0]);
 
-#include "karn/flow/game_speed_steps.inc"
-constexpr int kGameSpeedSteps = sizeof(game_speed_steps) / sizeof(game_speed_steps[0]);
-
 /* ---- Reading the bindings ---- */
 
-static bool KeyHeld(int32_t key)
-{
-    return key >= 0 && key < 256 && game_keys[key] != 0;
-}
+static const CommandInputs inputs = {game_keys, mouse_buttons, mouse_clicks, joy_buttons};
 
 static bool KeyPair(int32_t key, int32_t key2)
 {
-    return KeyHeld(key) || KeyHeld(key2);
+    return TC_KeyPairHeld(inputs, key, key2);
 }
 
-static void ClearKeyPair(int32_t key, int32_t key2)
-{
-    if (key >= 0 && key < 256)
-        game_keys[key] = 0;
-    if (key2 >= 0 && key2 < 256)
-        game_keys[key2] = 0;
-}
-
-// Bindings are -1..7: index + 1 is the slot, slot 0 the spare.
 static bool MouseHeld(int32_t button)
 {
-    return button >= -1 && button < 8 && mouse_buttons[button + 1] != 0;
+    return TC_MouseHeld(inputs, button);
 }
 
 static bool MouseHeldOrClicked(int32_t button)
 {
-    return button >= -1 && button < 8 && (mouse_buttons[button + 1] != 0 || mouse_clicks[button + 1] != 0);
-}
-
-static bool JoyHeld(int32_t button)
-{
-    return button >= -1 && button < 20 && joy_buttons[button + 1] != 0;
+    return TC_MouseHeldOrClicked(inputs, button);
 }
 
 static bool StrafeHeld()
 {
-    return KeyPair(controls.key_strafe, controls.key_strafe2) || MouseHeldOrClicked(controls.mouseb_strafe) ||
-           MouseHeldOrClicked(controls.mouseb_strafe2) || JoyHeld(controls.joybtn_strafe);
+    return TC_StrafeHeld(inputs);
 }
 
 int G_SpeedKeyDown()
 {
-    return KeyPair(controls.key_speed, controls.key_speed2) || MouseHeldOrClicked(controls.mouseb_speed) ||
-           MouseHeldOrClicked(controls.mouseb_speed2) || JoyHeld(controls.joybtn_speed);
+    return TC_SpeedHeld(inputs);
 }
 
 /* ---- Mouse amounts and rounding ---- */
 
-static double RoundHalfAway(double v)
-{
-    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-}
-
-static double MouseTurnAmount()
-{
-    if (mouse_sensitivity == 0)
-        return 0;
-    return (mouse_sensitivity + 5) * I_AccelerateMouse(mouse_x) * 8 / 10;
-}
-
 double G_MouseLookAmount()
 {
-    if (mouse_sensitivity_y == 0)
-        return 0;
-    return (mouse_sensitivity_y + 5) * I_AccelerateMouseY(mouse_y) * 2 / 10;
+    return TC_MouseLookAmount(mouse_y);
+}
+
+static int RoundAgainst(double *pending, double amount)
+{
+    double v = *pending + amount;
+    double r = TC_RoundHalfAway(v);
+    *pending = v - r;
+    return static_cast<int>(r);
 }
 
 // The turn is the whole turn taken since the last command, so it rounds
 // against the committed carry; the pending fraction replaces the last one.
 int G_RoundMouseTurn(double amount)
 {
-    double v = turn_carry + amount;
-    if (short_tics && std::fabs(v) < 128)
-    {
-        turn_pending = v;
-        return 0;
-    }
-    double r = RoundHalfAway(v);
-    turn_pending = v - r;
-    return static_cast<int>(r);
+    return TC_RoundTurn(turn_carry + amount, short_tics != 0, &turn_pending);
 }
 
 // Look steps are added frame by frame, so each rounding continues from the
 // fraction the previous frame left.
 int G_RoundMouseLook(double amount)
 {
-    double v = look_pending + amount;
-    double r = RoundHalfAway(v);
-    look_pending = v - r;
-    return static_cast<int>(r);
-}
-
-static int RoundAgainst(double *pending, double amount)
-{
-    double v = *pending + amount;
-    double r = RoundHalfAway(v);
-    *pending = v - r;
-    return static_cast<int>(r);
+    return RoundAgainst(&look_pending, amount);
 }
 
 static int32_t Clamp(int32_t v, int32_t low, int32_t high)
@@ -201,7 +145,7 @@ static void MouseSteps(bool strafe)
 {
     if (mouse_x != 0 && !strafe)
     {
-        frame_turn -= MouseTurnAmount();
+        frame_turn -= TC_MouseTurnAmount(mouse_x);
         base_command.angle_turn = static_cast<int16_t>(G_RoundMouseTurn(frame_turn));
         view_turn = static_cast<int32_t>(static_cast<uint32_t>(base_command.angle_turn) << 16);
         if (system_variables.gp_flip_levels)
@@ -251,42 +195,8 @@ static bool WeaponAllowed(const Player *player, int32_t weapon)
 static int32_t CycleWeapon(const Player *player, int32_t direction)
 {
     int32_t current = player->pending_weapon != WP_NOCHANGE ? player->pending_weapon : player->ready_weapon;
-    int start = -1;
-    for (int i = 0; i < kWeaponOrderRows; ++i)
-        if (weapon_order[i].weapon == current)
-            start = i;
-    if (start < 0)
-        return current;
-    int i = start;
-    do
-    {
-        i = (i + direction + kWeaponOrderRows) % kWeaponOrderRows;
-    } while (i != start && !WeaponAllowed(player, weapon_order[i].weapon));
-    return weapon_order[i].number;
-}
-
-/* ---- Double clicks ---- */
-
-static bool DoubleClicked(DoubleClick *click, int32_t state)
-{
-    if (state != click->state && click->time > 1)
-    {
-        click->state = state;
-        if (state && ++click->count == 2)
-        {
-            click->count = 0;
-            return true;
-        }
-        click->time = 0;
-        return false;
-    }
-    click->time += ticdup;
-    if (click->time > 20)
-    {
-        click->count = 0;
-        click->state = 0;
-    }
-    return false;
+    return TC_CycleWeaponSlot(weapon_order, kWeaponOrderRows, current, direction,
+                              [player](int32_t weapon) { return WeaponAllowed(player, weapon); });
 }
 
 /* ---- The command ---- */
@@ -308,10 +218,8 @@ struct CommandSteps
     bool strafe;
     int speed;
     int turn_index;
-    int32_t key_turn;
+    CommandMotion motion;  // key turn, forward and side before the limits
     int32_t camera_turn;
-    int32_t forward;
-    int32_t side;
 };
 
 // While spectating the command stays empty; the turn it would have carried
@@ -331,39 +239,13 @@ static void TakeBaseCommand(CommandSteps &s)
     }
 }
 
-// A turn key held for a few commands starts slow, then turns at full speed.
-static void SelectSpeeds(CommandSteps &s)
-{
-    const Controls &c = controls;
-    s.speed = (G_SpeedKeyDown() != 0) ^ (c.always_run != 0);
-    last_run_state = s.speed;
-
-    const bool turn_keys = KeyPair(c.key_left, c.key_left2) || KeyPair(c.key_right, c.key_right2);
-    s.turn_index = 2;
-    if (joy_turn != 0 || turn_keys)
-    {
-        turn_held += ticdup;
-        s.turn_index = turn_held < 6 ? 2 : s.speed;
-    }
-    else
-        turn_held = 0;
-}
-
 // Each of these keys acts once per press: its flags are cleared after use.
 static void ToggleKeys(CommandSteps &s)
 {
     const Controls &c = controls;
-    if (KeyPair(c.key_180turn, c.key_180turn2))
-    {
-        s.key_turn = 0x8000;
-        ClearKeyPair(c.key_180turn, c.key_180turn2);
-    }
-    if (KeyPair(c.key_autorun, c.key_autorun2))
-    {
+    if (TC_TakeKeyPair(inputs, c.key_autorun, c.key_autorun2))
         ToggleMessage(&controls.always_run, "ALWAYS RUN ON", "ALWAYS RUN OFF");
-        ClearKeyPair(c.key_autorun, c.key_autorun2);
-    }
-    if (KeyPair(c.key_mouse_look, c.key_mouse_look2))
+    if (TC_TakeKeyPair(inputs, c.key_mouse_look, c.key_mouse_look2))
     {
         system_variables.mouse_look = !system_variables.mouse_look;
         if (!system_variables.mouse_look)
@@ -376,125 +258,26 @@ static void ToggleKeys(CommandSteps &s)
         R_InitSkyMap();
         show_message(system_variables.mouse_look ? "MOUSE LOOK ON" : "MOUSE LOOK OFF");
         S_StartObjectSound(nullptr, sfx_swtchn);
-        ClearKeyPair(c.key_mouse_look, c.key_mouse_look2);
     }
-    if (KeyPair(c.key_novert, c.key_novert2))
-    {
+    if (TC_TakeKeyPair(inputs, c.key_novert, c.key_novert2))
         ToggleMessage(&mouse_novert, "VERTICAL MOUSE MOVEMENT OFF", "VERTICAL MOUSE MOVEMENT ON");
-        ClearKeyPair(c.key_novert, c.key_novert2);
-    }
 }
 
-// The axes are scaled into locals: a held axis value is kept between
-// events and must not be scaled again by every command.
-static void BuildTurning(CommandSteps &s)
+static void BuildMotion(CommandSteps &s)
 {
-    const Controls &c = controls;
-    const int32_t side_speed = side_move_speeds[s.speed];
-    if (s.strafe)
-    {
-        if (s.target->angle_turn == 0)
-        {
-            if (KeyPair(c.key_right, c.key_right2))
-                s.side += side_speed;
-            if (KeyPair(c.key_left, c.key_left2))
-                s.side -= side_speed;
-        }
-        if (use_analog && joy_turn != 0)
-        {
-            int64_t axis = Clamp(int32_t(int64_t(joy_turn) * joystick_move_sensitivity / 10), -65536, 65536);
-            s.side += int32_t((side_speed * axis) >> 16);
-        }
-        else if (joystick_move_sensitivity != 0)
-        {
-            if (joy_turn > 0)
-                s.side += side_speed;
-            if (joy_turn < 0)
-                s.side -= side_speed;
-        }
-    }
-    else
-    {
-        if (KeyPair(c.key_right, c.key_right2))
-            s.key_turn -= turn_speeds[s.turn_index];
-        if (KeyPair(c.key_left, c.key_left2))
-            s.key_turn += turn_speeds[s.turn_index];
-        if (use_analog && joy_turn != 0)
-        {
-            int64_t axis = joy_turn;
-            axis = ((axis * axis >> 16) * axis >> 16) * joystick_turn_sensitivity / 10;
-            s.key_turn -= int32_t((axis * 5) >> 8);
-        }
-        else if (joystick_turn_sensitivity != 0)
-        {
-            if (joy_turn > 0)
-                s.key_turn -= turn_speeds[s.turn_index];
-            if (joy_turn < 0)
-                s.key_turn += turn_speeds[s.turn_index];
-        }
-    }
-}
-
-static void BuildForward(CommandSteps &s)
-{
-    const Controls &c = controls;
-    const int32_t forward_speed = forward_move_speeds[s.speed];
-    if (KeyPair(c.key_up, c.key_up2))
-        s.forward += forward_speed;
-    if (KeyPair(c.key_down, c.key_down2))
-        s.forward -= forward_speed;
-    if (use_analog && joy_move != 0)
-    {
-        int64_t axis = Clamp(int32_t(int64_t(joy_move) * joystick_move_sensitivity / 10), -65536, 65536);
-        s.forward -= int32_t((forward_speed * axis) >> 16);
-    }
-    else if (joystick_move_sensitivity != 0)
-    {
-        if (joy_move < 0)
-            s.forward += forward_speed;
-        if (joy_move > 0)
-            s.forward -= forward_speed;
-    }
-}
-
-static void BuildStrafing(CommandSteps &s)
-{
-    const Controls &c = controls;
-    const int32_t side_speed = side_move_speeds[s.speed];
-    if (KeyPair(c.key_strafeleft, c.key_strafeleft2) || MouseHeldOrClicked(c.mouseb_strafeleft) ||
-        MouseHeldOrClicked(c.mouseb_strafeleft2) || JoyHeld(c.joybtn_strafeleft))
-        s.side -= side_speed;
-    if (KeyPair(c.key_straferight, c.key_straferight2) || MouseHeldOrClicked(c.mouseb_straferight) ||
-        MouseHeldOrClicked(c.mouseb_straferight2) || JoyHeld(c.joybtn_straferight))
-        s.side += side_speed;
-    if (use_analog && joy_strafe != 0)
-    {
-        int64_t axis = Clamp(int32_t(int64_t(joy_strafe) * joystick_move_sensitivity / 10), -65536, 65536);
-        s.side += int32_t((side_speed * axis) >> 16);
-    }
-    else if (joystick_move_sensitivity != 0)
-    {
-        if (joy_strafe < 0)
-            s.side -= side_speed;
-        if (joy_strafe > 0)
-            s.side += side_speed;
-    }
+    TC_AddKeyAndAxisMotion(inputs, {joy_turn, joy_move, joy_strafe}, s.strafe, s.target->angle_turn != 0,
+                           turn_speeds[s.turn_index], forward_move_speeds[s.speed], side_move_speeds[s.speed],
+                           &s.motion);
 }
 
 static void BuildButtons(CommandSteps &s)
 {
-    const Controls &c = controls;
     s.target->chat_char = CT_NextChatByte();
-
-    if (KeyPair(c.key_fire, c.key_fire2) || MouseHeldOrClicked(c.mouseb_fire) || MouseHeldOrClicked(c.mouseb_fire2) ||
-        JoyHeld(c.joybtn_fire))
-        s.target->buttons |= BT_ATTACK;
-    if (KeyPair(c.key_use, c.key_use2) || JoyHeld(c.joybtn_use) || MouseHeldOrClicked(c.mouseb_use) ||
-        MouseHeldOrClicked(c.mouseb_use2))
-    {
-        s.target->buttons |= BT_USE;
+    const uint8_t held = TC_AttackAndUseButtons(inputs);
+    s.target->buttons |= held;
+    // A use ends a double click begun on the forward button.
+    if (held & BT_USE)
         forward_click.count = 0;
-    }
 }
 
 static void BuildWeaponChange(CommandSteps &s)
@@ -529,21 +312,21 @@ static void BuildMouseMovement(CommandSteps &s)
     const Controls &c = controls;
     const int32_t forward_speed = forward_move_speeds[s.speed];
     if (MouseHeldOrClicked(c.mouseb_forward) || MouseHeldOrClicked(c.mouseb_forward2))
-        s.forward += forward_speed;
+        s.motion.forward += forward_speed;
     if (MouseHeldOrClicked(c.mouseb_backward) || MouseHeldOrClicked(c.mouseb_backward2))
-        s.forward -= forward_speed;
+        s.motion.forward -= forward_speed;
 
     if (c.mouse_dclick_use)
     {
         int32_t forward_state = MouseHeld(c.mouseb_forward) || MouseHeld(c.mouseb_forward2);
-        if (DoubleClicked(&forward_click, forward_state))
+        if (TC_DoubleClicked(&forward_click, forward_state, ticdup))
             s.target->buttons |= BT_USE;
-        if (DoubleClicked(&strafe_click, s.strafe))
+        if (TC_DoubleClicked(&strafe_click, s.strafe, ticdup))
             s.target->buttons |= BT_USE;
     }
 
     if ((!system_variables.mouse_look || spectating) && !mouse_novert)
-        s.forward += RoundAgainst(&forward_pending, G_MouseLookAmount());
+        s.motion.forward += RoundAgainst(&forward_pending, G_MouseLookAmount());
     if (system_variables.mouse_look && !spectating)
     {
         double a = G_MouseLookAmount();
@@ -552,27 +335,18 @@ static void BuildMouseMovement(CommandSteps &s)
         s.target->look += RoundAgainst(&look_pending, a);
     }
     if (s.strafe)
-        s.side += mouse_x * 2;
+        s.motion.side += mouse_x * 2;
 }
 
 // Key and axis turns add to the mouse turn already in the command; the
 // fraction is carried, and the view is told how much the keys added.
 static void BuildKeyTurn(CommandSteps &s)
 {
-    double v = spectating ? s.key_turn + frame_turn + turn_pending : s.target->angle_turn + s.key_turn + turn_pending;
-    double r;
-    if (short_tics && std::fabs(v) < 128)
-    {
-        r = 0;
-        turn_pending = v;
-    }
-    else
-    {
-        r = RoundHalfAway(v);
-        turn_pending = v - r;
-    }
+    const double base = spectating ? frame_turn : double(s.target->angle_turn);
+    double v = base + s.motion.key_turn + turn_pending;
+    const int32_t r = TC_RoundTurn(v, short_tics != 0, &turn_pending);
     int16_t previous = s.target->angle_turn;
-    int16_t turned = static_cast<int16_t>(static_cast<int32_t>(r));
+    int16_t turned = static_cast<int16_t>(r);
     if (spectating)
         s.camera_turn = turned;
     s.target->angle_turn = turned;
@@ -583,10 +357,10 @@ static void BuildKeyTurn(CommandSteps &s)
 static void AddMovement(CommandSteps &s)
 {
     mouse_x = mouse_y = 0;
-    s.forward = Clamp(s.forward, -kMaxMove, kMaxMove);
-    s.side = Clamp(s.side, -kMaxMove, kMaxMove);
-    s.target->forward_move = static_cast<int8_t>(s.target->forward_move + s.forward);
-    s.target->side_move = static_cast<int8_t>(s.target->side_move + s.side);
+    s.motion.forward = Clamp(s.motion.forward, -kMaxMove, kMaxMove);
+    s.motion.side = Clamp(s.motion.side, -kMaxMove, kMaxMove);
+    s.target->forward_move = static_cast<int8_t>(s.target->forward_move + s.motion.forward);
+    s.target->side_move = static_cast<int8_t>(s.target->side_move + s.motion.side);
 }
 
 static void CommitCarries()
@@ -677,11 +451,13 @@ void G_BuildTicCommand(TicCommand *cmd, int tic)
     const bool special_pending = pause_request || save_request.flags;
     s.target = spectating && !special_pending ? &scratch : cmd;
 
-    SelectSpeeds(s);
+    const CommandSpeeds speeds = TC_SelectSpeeds(inputs, joy_turn, &turn_held, ticdup);
+    s.speed = speeds.run;
+    s.turn_index = speeds.turn_index;
+    last_run_state = s.speed;
+    s.motion.key_turn = TC_TakeHalfTurn(inputs);
     ToggleKeys(s);
-    BuildTurning(s);
-    BuildForward(s);
-    BuildStrafing(s);
+    BuildMotion(s);
     BuildButtons(s);
     BuildWeaponChange(s);
 
@@ -693,7 +469,7 @@ void G_BuildTicCommand(TicCommand *cmd, int tic)
     if (s.target->angle_turn == 0)
         test_controls_readout = 0;
 
-    const bool had_key_turn = s.key_turn != 0;
+    const bool had_key_turn = s.motion.key_turn != 0;
     if (had_key_turn)
         BuildKeyTurn(s);
 
@@ -777,8 +553,7 @@ void G_SetJoystickButtons(int32_t mask)
 void G_SelectSideMoveSpeeds()
 {
     const bool demo = NetGameFlags.demorecording || NetGameFlags.demoplayback;
-    const bool full = system_variables.compat_auto_sr50 &&
-                      ((!demo && (!net_game || solo_net)) || (demo && net_game && solo_net));
+    const bool full = TC_FullSideMoveChosen(demo, net_game != 0, solo_net != 0);
     // The pairs, not literal values: a turbo scale applied to them holds.
     const int32_t *pair = full ? forward_move_speeds : normal_side_move_speeds;
     side_move_speeds[0] = pair[0];
@@ -792,30 +567,7 @@ void G_StepGameSpeed(int direction)
         show_message("GAME SPEED NOT AVAILABLE IN MULTIPLAYER");
         return;
     }
-    int32_t speed = system_variables.game_speed;
-    int32_t next = 100;
-    if (direction > 0)
-    {
-        next = 10000;
-        for (int i = 0; i < kGameSpeedSteps; ++i)
-            if (game_speed_steps[i] > speed)
-            {
-                next = game_speed_steps[i];
-                break;
-            }
-    }
-    else if (direction < 0)
-    {
-        next = 3;
-        for (int i = kGameSpeedSteps - 1; i >= 0; --i)
-            if (game_speed_steps[i] < speed)
-            {
-                next = game_speed_steps[i];
-                break;
-            }
-    }
-    if (next > 10000)
-        next = 10000;
+    const int32_t next = TC_GameSpeedStep(system_variables.game_speed, direction);
     system_variables.game_speed = next;
     I_SetGameSpeed(next < 3 ? 3 : next);
     static char text[32];

@@ -1,6 +1,6 @@
 // How the first game's map objects move through a level: the position check
 // against things and lines, move attempts with their step and drop-off
-// rules, players' wall slides, teleport moves, and the refit (and crushing)
+// rules, teleport moves, and the refit (and crushing)
 // of things after a floor or ceiling has moved.
 #pragma once
 #include <cstdint>
@@ -42,7 +42,6 @@ bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y);
 // collision record may differ, and a step reads none of it.
 bool P_CheckStepPosition(MapObject *thing, fixed_t x, fixed_t y);
 bool P_AttemptStep(MapObject *thing, fixed_t x, fixed_t y);
-void P_WallSlide(MapObject *body);
 bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y);
 bool P_SectorHeightChanged(Sector *sector, bool crush_change);
 

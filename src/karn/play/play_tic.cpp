@@ -10,7 +10,6 @@
 #include "karn/play/play_maths.h"
 #include "fixed_math.h"
 #include "karn/play/player.h"
-#include "zone.h"
 
 int32_t level_time;
 int32_t play_tic_count;
@@ -113,10 +112,7 @@ void P_RunTic()
             Flicker(reinterpret_cast<MapObject *>(th));
         if (P_ThinkerIsRemoved(th))
         {
-            Thinker *next = th->next;
-            P_UnlinkThinker(th);
-            Z_Free(th);
-            th = next;
+            th = P_FreeRemovedThinker(th);
             continue;
         }
         if (th->function != nullptr)

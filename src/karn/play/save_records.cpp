@@ -23,6 +23,7 @@
 #include "karn/play/player.h"
 #include "karn/play/random.h"
 #include "karn/play/save_stream.h"
+#include "karn/play/save_world.h"
 #include "karn/play/switches.h"
 #include "karn/play/thinker.h"
 #include "fixed_math.h"
@@ -241,52 +242,11 @@ void P_UnarchivePlayers()
  * World
  * ------------------------------------------------------------------------- */
 
-static void WriteHeight(fixed_t value)
-{
-    if (saveg_full_values)
-        saveg_write32(value);
-    else
-        saveg_write16(int16_t(value >> FRACBITS));
-}
-
 static fixed_t ReadHeight()
 {
     if (saveg_full_values)
         return saveg_read32();
     return int32_t(uint32_t(int32_t(saveg_read16())) << FRACBITS);
-}
-
-void P_ArchiveWorld()
-{
-    for (int32_t i = 0; i < numsectors; ++i)
-    {
-        const Sector *sector = &sectors[i];
-        WriteHeight(sector->floor_height);
-        WriteHeight(sector->ceiling_height);
-        saveg_write16(sector->floor_pic);
-        saveg_write16(sector->ceiling_pic);
-        saveg_write16(sector->light_level);
-        saveg_write16(sector->special);
-        saveg_write16(sector->tag);
-    }
-    for (int32_t i = 0; i < numlines; ++i)
-    {
-        const Line *line = &lines[i];
-        saveg_write16(int16_t(line->flags));
-        saveg_write16(line->special);
-        saveg_write16(line->tag);
-        for (uint16_t number : line->side_num)
-        {
-            if (number == 0xFFFF)
-                continue;
-            const Side *side = &sides[number];
-            WriteHeight(side->texture_offset);
-            WriteHeight(side->row_offset);
-            saveg_write16(side->top_texture);
-            saveg_write16(side->bottom_texture);
-            saveg_write16(side->mid_texture);
-        }
-    }
 }
 
 static int16_t ReadTexture()

@@ -4,12 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "karn/play/save_world.h"  // P_ArchiveWorld
+
 constexpr int32_t SAVE_PLAYER_RECORD_SIZE = 288;
 constexpr int32_t SAVE_MOBJ_RECORD_SIZE = 154;
 
 void P_ArchivePlayers();
 void P_UnarchivePlayers();
-void P_ArchiveWorld();
 void P_UnarchiveWorld();
 void P_ArchiveThinkers();
 void P_UnarchiveThinkers();

@@ -1,6 +1,8 @@
 // The thinker ring and its removal mark.
 #include "karn/play/thinker.h"
 
+#include "zone.h"
+
 Thinker thinker_ring = {&thinker_ring, &thinker_ring, nullptr};
 
 void P_InitThinkers()
@@ -26,4 +28,12 @@ void P_UnlinkThinker(Thinker *thinker)
 {
     thinker->next->previous = thinker->previous;
     thinker->previous->next = thinker->next;
+}
+
+Thinker *P_FreeRemovedThinker(Thinker *thinker)
+{
+    Thinker *next = thinker->next;
+    P_UnlinkThinker(thinker);
+    Z_Free(thinker);
+    return next;
 }

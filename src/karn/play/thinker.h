@@ -41,3 +41,6 @@ void P_AddThinker(Thinker *thinker);
 void P_RemoveThinker(Thinker *thinker);
 // Takes the record out of the ring (the play tic's step before freeing).
 void P_UnlinkThinker(Thinker *thinker);
+// The play tic's step for a record marked removed: out of the ring and
+// freed; the next record comes back.
+Thinker *P_FreeRemovedThinker(Thinker *thinker);

@@ -26,6 +26,8 @@
 #include "patch/patch_strings.h"
 #include "standins/velmora_loop_standins.h"
 #include "velmora/flow/game_main.h"
+#include "velmora/flow/game_responder.h"
+#include "velmora/flow/game_ticker.h"
 #include "velmora/play/map_object.h"
 #include "velmora/render/view_frame.h"
 #include "w_wad/lump_directory.h"
@@ -256,7 +258,7 @@ static void DrawFullscreenGraphic(int32_t lump)
 static void DrawTitlePage()
 {
     DrawFullscreenGraphic(W_GetNumForName(title_page_name));
-    if (title_sequence_step == 1)
+    if (demo_sequence == 1)
         V_DrawPatch(4, 160, static_cast<PatchHeader *>(W_CacheLumpName(DEH_LookupString("ADVISOR"), PU_CACHE)));
 }
 

@@ -32,7 +32,7 @@ static constexpr int32_t TYPE_POD = 17;
 static constexpr int32_t TYPE_PLAYER = 97;
 static constexpr int32_t TYPE_BLOOD_DROP = 95;
 static constexpr int32_t TYPE_BLOOD_SPLATTER = 96;
-static constexpr int32_t TYPE_SABRECLAW = 122;
+static constexpr int32_t TYPE_DISCIPLE = 122;
 static constexpr int32_t TYPE_GARGOYLE = 124;
 static constexpr int32_t TYPE_STEPS_HIGH = 142;
 static constexpr int32_t SOUND_RIPSLOP = 114;
@@ -79,7 +79,7 @@ static void BeginCheck(MapObject *thing, fixed_t x, fixed_t y)
 
 // The mover itself, a thing that neither blocks nor can be touched, and a
 // thing out of reach pass with no effect.
-static bool OutOfReach(const MapObject *thing)
+static inline bool OutOfReach(const MapObject *thing)
 {
     const MapObject *mover = collision.thing;
     if (!(thing->flags & (MF_SOLID | MF_SPECIAL | MF_SHOOTABLE)))
@@ -181,7 +181,7 @@ static bool PIT_CheckThingOverlap(MapObject *thing)
     if (mover->flags2 & MF2_THINGPASS)
     {
         const auto flier = [](const MapObject *mo) {
-            return mo->type == TYPE_SABRECLAW || mo->type == TYPE_GARGOYLE;
+            return mo->type == TYPE_DISCIPLE || mo->type == TYPE_GARGOYLE;
         };
         if (flier(mover) && flier(thing))
             return false;
@@ -272,11 +272,17 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
     BeginCheck(thing, x, y);
     if (collision.flags & MF_NOCLIP)
         return true;
+    // The visits inlined: this check runs for every step of every monster.
     if (!WalkBoxCells(MAXRADIUS, [](int32_t bx, int32_t by) {
-            return P_IterateBlockThings(bx, by, PIT_CheckThingOverlap);
+            // Most things are out of reach: they are passed here, without
+            // the call.
+            return P_IterateBlockThingsWith(
+                bx, by, [](MapObject *thing) { return OutOfReach(thing) || PIT_CheckThingOverlap(thing); }, true);
         }))
         return false;
-    return WalkBoxCells(0, [](int32_t bx, int32_t by) { return P_IterateBlockLines(bx, by, PIT_CheckLine); });
+    return WalkBoxCells(0, [](int32_t bx, int32_t by) {
+        return P_IterateBlockLinesWith(bx, by, [](Line *line) { return PIT_CheckLine(line); });
+    });
 }
 
 bool PIT_CheckStandOn(MapObject *thing)
@@ -291,6 +297,16 @@ bool PIT_CheckStandOn(MapObject *thing)
         return false;
     }
     return true;
+}
+
+MapObject *P_FindThingBelow(MapObject *thing)
+{
+    BeginCheck(thing, thing->x, thing->y);
+    collision.thing_below = nullptr;
+    if (!(thing->flags & MF_NOCLIP))
+        WalkBoxCells(MAXRADIUS,
+                     [](int32_t bx, int32_t by) { return P_IterateBlockThings(bx, by, PIT_CheckStandOn); });
+    return collision.thing_below;
 }
 
 // ----------------------------------------------------------------------

@@ -34,6 +34,11 @@ bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y);
 bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y);
 bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y);
 bool PIT_CheckStandOn(MapObject *thing);
+// The solid thing that overlaps the object where it is now (at its present
+// z), found through PIT_CheckStandOn; null when none, or when the object
+// has NOCLIP. The collision state is set up for its x and y as
+// P_CheckPosition sets it, and the object does not move.
+MapObject *P_FindThingBelow(MapObject *thing);
 void P_MissileHitLines(MapObject *missile);
 
 // The walk-over action of the line's special for a mover that crossed it,

@@ -1,13 +1,19 @@
 // The per-tic life of the second game's map objects. Unlike the first game's
-// things these are blown by wind, bob, fly with air friction, slide on ice
-// and splash on liquid floors, so the movement is this game's own.
+// things these are blown by wind, bob, fly with air friction, slide on ice,
+// stand on each other and splash on liquid floors, so the movement is this
+// game's own; the wall slide, the corpse torque and the nightmare respawn
+// are the first game's (karn/play/wall_slide.h, corpse_motion.h).
 #include "velmora/play/mobj_motion.h"
 
+#include "config/system_variables.h"
+#include "karn/play/corpse_motion.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
+#include "karn/play/wall_slide.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/map_utilities.h"
 #include "velmora/play/play_services.h"
+#include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
 
 const fixed_t bob_offsets[64] = {
@@ -30,6 +36,10 @@ constexpr int32_t kTypeFastMissileSmoke = 65;
 constexpr int32_t kTypeSkyDropper = 98;  // falls out of the sky in place of vanishing
 constexpr int32_t kTypeWhirlwind = 120;
 constexpr int32_t kTypeFloorFire = 142;
+constexpr int32_t kTypePod = 17;
+// Gargoyle pieces: not corpses, but they tip off ledges as corpses do.
+constexpr int32_t kTypeTorqueChunkFirst = 126;
+constexpr int32_t kTypeTorqueChunkLast = 127;
 
 constexpr fixed_t kMaxMove = 30 * FRACUNIT;
 constexpr fixed_t kStepLimit = 15 * FRACUNIT;
@@ -38,6 +48,13 @@ constexpr fixed_t kFriction = 0xE800;
 constexpr fixed_t kFrictionFly = 0xEB00;
 constexpr fixed_t kFrictionIce = 0xF900;
 constexpr int32_t kWhirlwindHits = 60;
+// A body landing faster than this squats.
+constexpr fixed_t kSquatSpeed = 8 * FRACUNIT;
+// The fly bob's step through the fine sine, per four tics: a twentieth of a
+// turn.
+constexpr int32_t kFlyBobStep = 409;
+// The fog of a monster that comes back hangs this far above the floor.
+constexpr fixed_t kRespawnFogRaise = 32 * FRACUNIT;
 
 static bool Removed(const MapObject *mo)
 {
@@ -110,14 +127,18 @@ int32_t P_FloorSplash(MapObject *mo)
     return terrain;
 }
 
-void P_MobjMoveZ(MapObject *mo)
+// A body pushed up by a rising floor lowers its eyes by as much, and they
+// come back up over the next tics.
+static void LowerView(Player *player, fixed_t by)
 {
-    // The player body's view adjustments belong with the player, which does
-    // not exist in this game yet: a body is moved as any other thing.
-    const fixed_t z_before = mo->z;
-    const fixed_t momentum_before = mo->momentum_z;
-    mo->z += mo->momentum_z;
+    player->view_height -= by;
+    player->view_height_delta = (VIEWHEIGHT - player->view_height) >> 3;
+}
 
+// The steps of the vertical move that both the move and the stand-on trial
+// make before the floor: floating toward the target and the fly bob.
+static void FloatAndBob(MapObject *mo)
+{
     if ((mo->flags & MF_FLOAT) && mo->target != nullptr && !(mo->flags & (MF_SKULLFLY | MF_INFLOAT)))
     {
         const fixed_t delta = mo->target->z + (mo->height >> 1) - mo->z;
@@ -127,14 +148,30 @@ void P_MobjMoveZ(MapObject *mo)
         else if (delta > 0 && dist < delta * 3)
             mo->z += 4 * FRACUNIT;
     }
+    if (mo->player != nullptr && (mo->flags2 & MF2_FLYING) && mo->z > mo->floor_z && (level_time & 2))
+        mo->z += FineSine[((kFlyBobStep * level_time) >> 2) & FINEMASK];
+}
+
+static void Gravity(MapObject *mo)
+{
+    if (mo->flags2 & MF2_LOWGRAVITY)
+        mo->momentum_z = mo->momentum_z == 0 ? -FRACUNIT / 4 : mo->momentum_z - FRACUNIT / 8;
+    else if (!(mo->flags & MF_NOGRAVITY))
+        mo->momentum_z = mo->momentum_z == 0 ? -2 * FRACUNIT : mo->momentum_z - FRACUNIT;
+}
+
+void P_MobjMoveZ(MapObject *mo)
+{
+    Player *player = mo->player;
+    if (player != nullptr && mo->z < mo->floor_z)
+        LowerView(player, mo->floor_z - mo->z);
+    const fixed_t z_before = mo->z;
+    const fixed_t momentum_before = mo->momentum_z;
+    mo->z += mo->momentum_z;
+    FloatAndBob(mo);
 
     if (mo->z > mo->floor_z)
-    {
-        if (mo->flags2 & MF2_LOWGRAVITY)
-            mo->momentum_z = mo->momentum_z == 0 ? -FRACUNIT / 4 : mo->momentum_z - FRACUNIT / 8;
-        else if (!(mo->flags & MF_NOGRAVITY))
-            mo->momentum_z = mo->momentum_z == 0 ? -2 * FRACUNIT : mo->momentum_z - FRACUNIT;
-    }
+        Gravity(mo);
     else
     {
         if (mo->flags & MF_MISSILE)
@@ -153,7 +190,16 @@ void P_MobjMoveZ(MapObject *mo)
             P_FloorSplash(mo);
         mo->z = mo->floor_z;
         if (mo->momentum_z < 0)
+        {
+            if (player != nullptr && !(mo->flags2 & MF2_FLYING) && mo->momentum_z < -kSquatSpeed)
+            {
+                player->view_height_delta = mo->momentum_z >> 3;
+                S_StartObjectSound(mo, sfx_plroof);
+                if (demo_recording || demo_playback || net_game || !system_variables.mouse_look)
+                    player->centering = 1;
+            }
             mo->momentum_z = 0;
+        }
         if (mo->flags & MF_SKULLFLY)
             mo->momentum_z = -mo->momentum_z;
         if ((mo->flags & MF_CORPSE) && mo->info->crash_state != 0)
@@ -229,6 +275,18 @@ static fixed_t Clamp(fixed_t v)
     return v > kMaxMove ? kMaxMove : v < -kMaxMove ? -kMaxMove : v;
 }
 
+static void StopRunning(MapObject *mo, const Player *player)
+{
+    const int32_t row = int32_t(mo->state - states);
+    if (player->morph_tics != 0)
+    {
+        if (row >= S_CHICKEN_PLAYER_RUN1 && row <= S_CHICKEN_PLAYER_RUN4)
+            P_SetMobjState(mo, S_CHICKEN_PLAYER_STAND);
+    }
+    else if (row >= S_PLAYER_RUN1 && row <= S_PLAYER_RUN4)
+        P_SetMobjState(mo, S_PLAYER_STAND);
+}
+
 // The horizontal move; false when the object was removed.
 static bool MoveXY(MapObject *mo)
 {
@@ -259,11 +317,7 @@ static bool MoveXY(MapObject *mo)
         if (P_AttemptMove(mo, try_x, try_y))
             continue;
         if (mo->flags2 & MF2_WALLSLIDE)
-        {
-            // Only the stair step of the slide: along one axis, then the other.
-            if (!P_AttemptMove(mo, mo->x, mo->y + mo->momentum_y))
-                P_AttemptMove(mo, mo->x + mo->momentum_x, mo->y);
-        }
+            P_WallSlide(mo);
         else if (mo->flags & MF_MISSILE)
         {
             if (!BlockedMissile(mo))
@@ -275,8 +329,12 @@ static bool MoveXY(MapObject *mo)
             return false;
     }
 
-    // Friction. The player's own cases (no-momentum cheat, standing still)
-    // wait for the player code of this game.
+    Player *player = mo->player;
+    if (player != nullptr && (player->cheats & CF_NOMOMENTUM))
+    {
+        mo->momentum_x = mo->momentum_y = 0;
+        return true;
+    }
     if (mo->flags & (MF_MISSILE | MF_SKULLFLY))
         return true;
     if (mo->z > mo->floor_z && !(mo->flags2 & (MF2_FLYING | MF2_ONTHING)))
@@ -287,8 +345,12 @@ static bool MoveXY(MapObject *mo)
         mo->floor_z != SectorOf(mo)->floor_height)
         return true;
     if (mo->momentum_x > -kStopSpeed && mo->momentum_x < kStopSpeed && mo->momentum_y > -kStopSpeed &&
-        mo->momentum_y < kStopSpeed && mo->player == nullptr)
+        mo->momentum_y < kStopSpeed &&
+        (player == nullptr || (player->command.forward_move == 0 && player->command.side_move == 0)))
     {
+        // A body that stops stops running.
+        if (player != nullptr)
+            StopRunning(mo, player);
         mo->momentum_x = mo->momentum_y = 0;
         return true;
     }
@@ -319,15 +381,93 @@ static bool CountDownState(MapObject *mo)
     return true;
 }
 
+// The vertical move of a THINGPASS object: a trial move tells whether it
+// would end up on or in a solid thing; on one, a player's body stands on
+// it (and rides a pod, and lifts a body or pod sunk below its floor), and
+// anything else stays where it is this tic.
+static void StandOnThings(MapObject *mo)
+{
+    const fixed_t z = mo->z;
+    const fixed_t momentum_z = mo->momentum_z;
+    const bool falling = momentum_z < 0;
+
+    mo->z += mo->momentum_z;
+    FloatAndBob(mo);
+    bool ceiling = true;
+    if (mo->z <= mo->floor_z)
+    {
+        mo->z = mo->floor_z;
+        if (mo->momentum_z < 0)
+            mo->momentum_z = 0;
+        if (mo->flags & MF_SKULLFLY)
+            mo->momentum_z = -mo->momentum_z;
+        if ((mo->flags & MF_CORPSE) && mo->info->crash_state != 0)
+            ceiling = false;
+    }
+    else
+        Gravity(mo);
+    if (ceiling && mo->z + mo->height > mo->ceiling_z)
+    {
+        if (mo->momentum_z > 0)
+            mo->momentum_z = 0;
+        mo->z = mo->ceiling_z - mo->height;
+        if (mo->flags & MF_SKULLFLY)
+            mo->momentum_z = -mo->momentum_z;
+    }
+
+    MapObject *below = P_FindThingBelow(mo);
+    mo->z = z;
+    mo->momentum_z = momentum_z;
+    if (below == nullptr)
+    {
+        P_MobjMoveZ(mo);
+        return;
+    }
+    if (mo->player == nullptr)
+        return;
+    if (falling)
+    {
+        mo->flags2 |= MF2_ONTHING;
+        mo->momentum_z = 0;
+    }
+    if (below->type == kTypePod && !addon_data_set)
+    {
+        mo->momentum_x = below->momentum_x;
+        mo->momentum_y = below->momentum_y;
+    }
+    if ((below->player != nullptr || below->type == kTypePod) && below->z < below->floor_z)
+    {
+        const fixed_t lift = below->floor_z - below->z;
+        mo->z += lift;
+        below->z = below->floor_z;
+        if (below->player != nullptr)
+            LowerView(below->player, lift);
+    }
+}
+
+// Corpses (and gargoyle pieces) hanging over a ledge tip off it, for at
+// most their torque budget of moving tics.
+static void Torque(MapObject *mo)
+{
+    if ((mo->flags & MF_NOGRAVITY) ||
+        (!(mo->flags & MF_CORPSE) && (mo->type < kTypeTorqueChunkFirst || mo->type > kTypeTorqueChunkLast)) ||
+        mo->torque_budget < 1)
+    {
+        mo->internal_flags &= ~MIF_MOVED;
+        mo->gear = 0;
+        return;
+    }
+    P_ApplyLedgeTorque(mo, MIF_MOVED, &mo->torque_budget);
+}
+
 void P_MobjThinker(Thinker *thinker)
 {
     MapObject *mo = reinterpret_cast<MapObject *>(thinker);
 
-    // The player's body stores its own previous position; there is no
-    // player of this game yet, so every object stores here.
+    // The player's current body stores its own previous position.
     if (mo->interp_state == -1)
         mo->interp_state = 0;
-    else
+    else if (mo->player == nullptr || mo->player->object != mo)
     {
         mo->interp_state = 1;
         if (mo->interp_tic != level_time)
@@ -361,14 +501,21 @@ void P_MobjThinker(Thinker *thinker)
     }
     else if (mo->z != mo->floor_z || mo->momentum_z != 0)
     {
-        // Standing on other things needs the collision's stand-on check;
-        // until then THINGPASS objects move as any other.
-        P_MobjMoveZ(mo);
+        if (mo->flags2 & MF2_THINGPASS)
+            StandOnThings(mo);
+        else
+            P_MobjMoveZ(mo);
         if (Removed(mo))
             return;
     }
 
-    CountDownState(mo);
+    if (system_variables.phys_torque && !demo_recording && !demo_playback && !net_game)
+        Torque(mo);
+
+    if (mo->tics == -1)
+        P_NightmareRespawnTic(mo, RespawnFog{MT_TELEPORT_FOG, sfx_telept, kRespawnFogRaise});
+    else
+        CountDownState(mo);
 }
 
 void P_FastMissileThinker(Thinker *thinker)

@@ -1,6 +1,8 @@
 // What a map object of the second game does each tic: its thinker with the
-// horizontal and vertical moves and the state countdown, the end of a
-// missile's flight and the splash of a thing landing on a liquid floor.
+// horizontal and vertical moves (wall slides and standing on things among
+// them), the torque of corpses on ledges, the state countdown and the
+// nightmare respawn; the end of a missile's flight and the splash of a
+// thing landing on a liquid floor.
 #pragma once
 #include <cstdint>
 

@@ -42,9 +42,10 @@ extern int32_t sky_flat;
 // deathmatch mode (0 off).
 extern int32_t console_player;
 extern int32_t deathmatch_mode;
-// Play tics since the game started; unlike level_time it also counts in
-// freeze mode. The bobs take their phase from it.
-extern int32_t game_tic;
+// The game tics the tic loop has run (its own count, net/tic_loop.h);
+// unlike level_time it also counts in freeze mode. The bobs take their
+// phase from it.
+extern int32_t gametic;
 // The free camera is on: sounds are heard from the player think's
 // spectator listener position instead of the console player's body.
 extern int32_t spectator_mode;
@@ -80,10 +81,9 @@ extern int32_t coop_spawns;
 extern int32_t display_player;
 extern int32_t game_episode;
 extern int32_t game_map;
-// A game started from the menu: set with menu_active and paused, cleared
-// when its first player body spawns.
+// A game started from the menu: set with the menu's MenuActive and paused,
+// cleared when its first player body spawns.
 extern int32_t pending_start;
-extern int32_t menu_active;
 extern int32_t paused;
 extern int32_t timing_demo;
 // The status bar's key mask (bit per key), its redraw request, and the
@@ -97,6 +97,8 @@ extern int32_t total_kills;
 extern int32_t total_items;
 extern int32_t total_secrets;
 extern int32_t killed_monsters;
+// Dead monsters come back at their spawn points (set by a new game).
+extern int32_t respawn_monsters;
 // The loaded archives are the add-on data set (set at start-up).
 extern int32_t addon_data_set;
 
@@ -137,11 +139,47 @@ int G_SpeedKeyDown();
 // console player).
 void AM_ForgetKeyPosition(int32_t key);
 
+// What a saved game keeps of the automap: whether it is open, whether it
+// follows the player, the window's lower-left corner in map coordinates, the
+// map-to-screen scale, the rotation and the grid; and the marks, x and y
+// of each in turn. Restoring opens the map when it was open and works out
+// the rest of its window from these.
+struct AutomapSavedState
+{
+    int32_t active;
+    int32_t follow;
+    int64_t view_x, view_y;
+    int32_t scale;
+    uint32_t rotation;
+    int32_t grid;
+};
+void AM_GetSavedState(AutomapSavedState *state, const int64_t **marks, int32_t *mark_count);
+void AM_RestoreSavedState(const AutomapSavedState &state, const int64_t *marks, int32_t mark_count);
+
+// What saved games and key frames read and write of the game flow: the
+// save folder (ending in "/") and the save menu's page, the total time of
+// the levels finished in this game, the start options and whether monsters
+// come back (the saves carry both), and the start of a game on a level (it
+// loads the level).
+extern char *save_dir;
+extern int32_t save_page;
+extern int32_t total_level_time;
+extern int32_t fast_option;
+extern int32_t respawn_option;
+extern int32_t respawn_monsters;
+void G_StartNewGame(int32_t skill, int32_t episode, int32_t map);
+
 // ----------------------------------------------------------------------
 // Owned by the renderer's textures
 // ----------------------------------------------------------------------
 
 extern int32_t tex_count;
+extern int32_t flat_count;
+// A view-size change waits for the next frame; a restored game applies it
+// at once and redraws the border around the view.
+extern int32_t view_size_changed;
+void R_ApplyViewSize();
+void R_FillBackScreen();
 extern std::vector<fixed_t> tex_height;  // tex_count entries
 
 // ----------------------------------------------------------------------

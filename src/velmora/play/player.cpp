@@ -92,7 +92,7 @@ void P_UpdateViewHeight(Player *player)
     if ((mo->flags2 & MF2_FLYING) && !player_grounded)
         player->bob = FRACUNIT / 2;
 
-    const int phase = static_cast<int>((static_cast<uint32_t>(game_tic) * 409u) & FINEMASK);
+    const int phase = static_cast<int>((static_cast<uint32_t>(gametic) * 409u) & FINEMASK);
     const fixed_t view_bob = P_ScaleBob(FixedMul(player->bob / 2, FineSine[phase]), system_variables.a11y_move_bob);
 
     if (player->state == PST_LIVE)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/game_hooks.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
 #include "system.h"
@@ -315,7 +316,7 @@ void P_SpawnPlayer(const MapThing *thing)
     if (pending_start)
     {
         pending_start = 0;
-        menu_active = 0;
+        MenuActive = 0;
         if (!timing_demo)
             paused = 0;
     }

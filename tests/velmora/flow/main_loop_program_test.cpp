@@ -83,7 +83,7 @@ TEST(VelmoraMainLoopProgram, WithoutAGameTheTitlePageShows)
 TEST(VelmoraMainLoopProgram, WarpShowsTheLevelsViewAndPauseItsText)
 {
     MERID_RUN_TEST_UNDER_XVFB();
-    Played played = Play({"-warp", "1", "1"},
+    Played played = Play({"-warp", "1", "1", "-nomouse"},
                          {fixture::TakeShot(), fixture::Pause("0.5"), fixture::TakeShot(), fixture::PressKey("Pause"),
                           fixture::Pause("0.5"), fixture::TakeShot()});
     // The quit key and its answer end it normally.
@@ -91,14 +91,22 @@ TEST(VelmoraMainLoopProgram, WarpShowsTheLevelsViewAndPauseItsText)
     ASSERT_EQ(played.shots.size(), 3u) << played.run.result.err;
     const fixture::Image &view = played.shots[1];
     ASSERT_EQ(view.width * 200, view.height * 320);
-    // Not the title page, and not one colour: walls, floor and ceiling of
-    // the room.
+    // Not the title page: the room's floor and ceiling (the same flat) seen
+    // from the player's eyes, above and below the horizon alike, with the
+    // status bar's place below the view.
     EXPECT_LT(TitlePixels(view), 320 * 10);
+    const uint32_t ceiling = FramePixel(view, 160, 20);
+    EXPECT_EQ(FramePixel(view, 160, 150), ceiling) << "the floor is drawn below the eyes";
+    EXPECT_NE(ceiling, FramePixel(view, 160, 190)) << "not the status bar's colour";
     std::set<uint32_t> colours;
+    int flat_pixels = 0;
     for (int y = 0; y < 158; ++y)
         for (int x = 0; x < 320; ++x)
+        {
             colours.insert(FramePixel(view, x, y));
-    EXPECT_GE(colours.size(), 3u);
+            flat_pixels += FramePixel(view, x, y) == ceiling;
+        }
+    EXPECT_GT(flat_pixels, 320 * 158 * 9 / 10);
     EXPECT_EQ(colours.count(Shown(fixture::kVelmoraPausedColour)), 0u);
 
     // Paused: the text's picture, 40 x 10 centred on x 160, from row 5

@@ -574,6 +574,45 @@ TEST(VelmoraCollision, TheThingStoodOn)
     }
 }
 
+// The walk of the standing-on-things check: the cells of the mover's box
+// widened by 32 units, at the mover's own place and z; nothing for a NOCLIP
+// mover. The collision state is that of a check at the mover's place, and
+// the mover does not move.
+TEST(VelmoraCollision, TheThingBelowAtTheMoversPlace)
+{
+    struct Case
+    {
+        const char *what;
+        fixed_t other_x;
+        uint32_t mover_flags;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a solid thing under the feet", 80 * U, 0, true},
+        {"one a radius sum away", 96 * U, 0, false},
+        {"one a fraction nearer", 96 * U - 1, 0, true},
+        {"a NOCLIP mover finds nothing", 80 * U, MF_NOCLIP, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fixture::WorldGuard guard;
+        fixture::LoadRooms({fixture::Room{8, 256}});
+        WriteTypes();
+        MapObject *mover = Spawn(kMover, 64 * U, 64 * U, 60 * U);
+        mover->flags |= c.mover_flags;
+        MapObject *other = Spawn(kOther, c.other_x, 64 * U);
+        other->flags = MF_SOLID;
+        collision.thing_below = other;  // left from an earlier walk
+        EXPECT_EQ(P_FindThingBelow(mover), c.found ? other : nullptr);
+        EXPECT_EQ(collision.thing, mover);
+        EXPECT_EQ(collision.x, 64 * U);
+        EXPECT_EQ(collision.floor_z, 8 * U);
+        EXPECT_EQ(mover->x, 64 * U);
+        EXPECT_EQ(mover->z, 60 * U);
+    }
+}
+
 // ----------------------------------------------------------------------
 // Lines: walk-over actions, shot walls, clipped feet
 // ----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "karn/play/play_maths.h"
 #include "velmora/play/specials.h"
 #include "net/tic_loop.h"
+#include "velmora/flow/game_input.h"
 #include "velmora/play/level_setup.h"
 #include "velmora/play/monster_core.h"
 #include "velmora/play/mobj_fixture.h"
@@ -26,8 +27,6 @@ extern int32_t standin_song;
 extern int32_t standin_song_looping;
 extern int32_t standin_specials_spawned;
 extern int32_t standin_precaches;
-extern int32_t standin_input_cleared;
-extern void (*standin_deathmatch_spawn_hook)(int32_t player);
 
 namespace {
 
@@ -50,7 +49,6 @@ struct SetupGuard
         wipe_game_state = wipe;
         game_state = state;
         display_player = display;
-        standin_deathmatch_spawn_hook = nullptr;
     }
 };
 
@@ -115,10 +113,13 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     DemoWarpTarget = 3;
     single_tic_mode = fast_forward_no_draw = 1;
     display_player = 2;
+    user_game = 1;  // a game the player started shows the console player
     game_action = 6;
     const int32_t specials = standin_specials_spawned;
     ambient_volume = 99;
-    const int32_t precaches = standin_precaches, cleared = standin_input_cleared;
+    const int32_t precaches = standin_precaches;
+    game_key_down['w'] = 1;
+    mouse_x = 12;
     deathmatch_start_count = 4;
     boss_spot_count = firemace_spot_count = 2;
     body_queue_count = 40;
@@ -152,7 +153,8 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(ambient_volume, 0) << "the ambient player starts afresh";
     EXPECT_EQ(standin_specials_spawned, specials + 1);
     EXPECT_EQ(standin_precaches, precaches + 1);
-    EXPECT_EQ(standin_input_cleared, cleared + 1);
+    EXPECT_EQ(game_key_down['w'], 0) << "the held keys are forgotten";
+    EXPECT_EQ(mouse_x, 0);
     EXPECT_EQ(display_player, 0);
     EXPECT_EQ(game_action, 0);
     EXPECT_TRUE(IsReport(report, "P_SetupLevel: E2M3, Velmora format (BSP), loaded in ")) << report;
@@ -226,7 +228,10 @@ TEST(VelmoraLevelStart, TheFiremaceGoesToARandomSpot)
         OnePlayer();
         deathmatch_mode = c.deathmatch;
         random_table = fixture::ConstantRandomTable(c.draw);
-        LoadThroughStart(Level("E1M1", {{20, 20, 0, 2002, 7}, {40, 30, 0, 2002, 7}, {60, 40, 0, 2002, 7}}));
+        // The deathmatch starts the players are placed at after the firemace.
+        LoadThroughStart(Level("E1M1", {{20, 20, 0, 2002, 7}, {40, 30, 0, 2002, 7}, {60, 40, 0, 2002, 7},
+                                        {160, 32, 0, 11, 7}, {224, 32, 0, 11, 7}, {160, 96, 0, 11, 7},
+                                        {224, 96, 0, 11, 7}}));
         EXPECT_EQ(firemace_spot_count, 3);
         std::vector<MapObject *> maces;
         for (MapObject *mo : fixture::MapObjects())
@@ -269,25 +274,31 @@ TEST(VelmoraLevelStart, DeathmatchBodiesAndTimeLimit)
         OnePlayer();
         deathmatch_mode = c.deathmatch;
         deathmatch_time_limit = 99;
-        static std::vector<std::pair<int32_t, MapObject *>> placed;
-        placed.clear();
-        standin_deathmatch_spawn_hook = [](int32_t player) { placed.push_back({player, players[player].object}); };
-        LoadThroughStart(Level("E1M1", {}), c.args);
+        // Four deathmatch starts in the second room, facing east.
+        const std::vector<fixture::LevelThing> starts = {
+            {160, 32, 0, 11, 7}, {224, 32, 0, 11, 7}, {160, 96, 0, 11, 7}, {224, 96, 0, 11, 7}};
+        LoadThroughStart(Level("E1M1", starts), c.args);
         EXPECT_EQ(deathmatch_time_limit, c.limit);
+        ASSERT_NE(players[0].object, nullptr);
         if (!c.deathmatch)
         {
-            EXPECT_TRUE(placed.empty());
+            EXPECT_EQ(players[0].object->x, 64 * U);
             continue;
         }
-        // A body at the player's own start stood there while he was placed,
-        // and is gone.
-        ASSERT_EQ(placed.size(), 1u);
-        EXPECT_EQ(placed[0].first, 0);
-        ASSERT_NE(placed[0].second, nullptr);
-        EXPECT_EQ(placed[0].second->type, 97);
-        EXPECT_EQ(placed[0].second->x, 64 * U);
-        EXPECT_TRUE(P_ThinkerIsRemoved(&placed[0].second->thinker));
-        EXPECT_TRUE(fixture::MapObjects().empty());
+        // The body that stood at the player's own start while he was placed
+        // is gone; he is at a deathmatch start, with fog in front of it.
+        const MapObject *body = players[0].object;
+        EXPECT_TRUE(body->x == 160 * U || body->x == 224 * U) << body->x / U;
+        EXPECT_TRUE(body->y == 32 * U || body->y == 96 * U) << body->y / U;
+        int bodies = 0, fogs = 0;
+        for (const MapObject *mo : fixture::MapObjects())
+        {
+            bodies += mo->type == 97;
+            fogs += mo->type == 55 && mo->x == body->x + 20 * FineCosine[0] && mo->y == body->y + 20 * FineSine[0] &&
+                    mo->z == 32 * U;
+        }
+        EXPECT_EQ(bodies, 1);
+        EXPECT_EQ(fogs, 1);
     }
 }
 

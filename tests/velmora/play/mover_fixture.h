@@ -22,6 +22,7 @@
 #include "velmora/play/level_fixture.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/mobj_fixture.h"
+#include "velmora/play/monster_crowd.h"
 #include "velmora/play/platforms.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/standin_hooks.h"
@@ -163,21 +164,7 @@ inline void Tic()
 {
     ++gametic;
     ++tics_run;
-    for (Thinker *t = thinker_ring.next; t != &thinker_ring;)
-    {
-        Thinker *next = t->next;
-        if (P_ThinkerIsRemoved(t))
-        {
-            P_UnlinkThinker(t);
-            Z_Free(t);
-        }
-        else if (t->function != nullptr)
-        {
-            t->function(t);
-            next = t->next;
-        }
-        t = next;
-    }
+    fixture::RunVelmoraThinkers();
     ++level_time;
 }
 

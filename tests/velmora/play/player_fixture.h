@@ -31,7 +31,7 @@ public:
         memcpy(saved_in_game_, player_in_game, sizeof(player_in_game));
         memcpy(saved_save_name_, last_save_name, sizeof(last_save_name));
         saved_vars_ = system_variables;
-        saved_ints_ = {console_player, deathmatch_mode, game_tic, spectator_mode, inventory_cursor,
+        saved_ints_ = {console_player, deathmatch_mode, gametic, spectator_mode, inventory_cursor,
                        inventory_bar_pos, artifact_flash, game_action, demo_recording, demo_playback,
                        net_game, player_grounded, breathing_offset, breathing_rising, torch_flicker_target,
                        torch_flicker_step, deathmatch_start_count, standin_palette_resets};
@@ -42,7 +42,7 @@ public:
         memset(players, 0, sizeof(players));
         memset(player_in_game, 0, sizeof(player_in_game));
         memset(last_save_name, 0, sizeof(last_save_name));
-        console_player = deathmatch_mode = game_tic = spectator_mode = 0;
+        console_player = deathmatch_mode = gametic = spectator_mode = 0;
         inventory_cursor = inventory_bar_pos = artifact_flash = game_action = 0;
         demo_recording = demo_playback = net_game = 0;
         player_grounded = breathing_offset = breathing_rising = 0;
@@ -61,7 +61,7 @@ public:
         memcpy(player_in_game, saved_in_game_, sizeof(player_in_game));
         memcpy(last_save_name, saved_save_name_, sizeof(last_save_name));
         system_variables = saved_vars_;
-        int32_t *targets[] = {&console_player, &deathmatch_mode, &game_tic, &spectator_mode, &inventory_cursor,
+        int32_t *targets[] = {&console_player, &deathmatch_mode, &gametic, &spectator_mode, &inventory_cursor,
                               &inventory_bar_pos, &artifact_flash, &game_action, &demo_recording, &demo_playback,
                               &net_game, &player_grounded, &breathing_offset, &breathing_rising,
                               &torch_flicker_target, &torch_flicker_step, &deathmatch_start_count,

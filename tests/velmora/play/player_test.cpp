@@ -99,7 +99,7 @@ TEST(VelmoraPlayer, ViewBobFollowsTheRunningTicAndTheMoveBobSetting)
         SCOPED_TRACE(c.move_setting);
         fixture::PlayerWorld w;
         system_variables.a11y_move_bob = c.move_setting;
-        game_tic = c.tic;
+        gametic = c.tic;
         w.body->momentum_x = 4 * U;  // bob 4 units
         player_grounded = 1;
         P_UpdateViewHeight(w.player);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstring>
 
+#include "display/game_hooks.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "velmora/play/spawning.h"
@@ -45,7 +46,7 @@ private:
     int32_t *const values_[30] = {
         &net_game,      &coop_spawns,    &deathmatch_mode,  &no_monsters_option, &console_player,
         &total_kills,   &total_items,    &total_secrets,    &killed_monsters,    &pending_start,
-        &menu_active,   &paused,         &timing_demo,      &st_key_mask,        &inventory_cursor,
+        &MenuActive,   &paused,         &timing_demo,      &st_key_mask,        &inventory_cursor,
         &inventory_bar_pos, &message_refresh, &game_episode, &game_map,          &demo_recording,
         &demo_playback, &net_demo,       &DemoWarpTarget,   &music_override,     &precache,
         &quiet_load,    &deathmatch_time_limit, &test_controls, &user_game,      &game_action,
@@ -53,7 +54,7 @@ private:
     int32_t saved_[30] = {
         net_game,      coop_spawns,    deathmatch_mode,  no_monsters_option, console_player,
         total_kills,   total_items,    total_secrets,    killed_monsters,    pending_start,
-        menu_active,   paused,         timing_demo,      st_key_mask,        inventory_cursor,
+        MenuActive,   paused,         timing_demo,      st_key_mask,        inventory_cursor,
         inventory_bar_pos, message_refresh, game_episode, game_map,          demo_recording,
         demo_playback, net_demo,       DemoWarpTarget,   music_override,     precache,
         quiet_load,    deathmatch_time_limit, test_controls, user_game,      game_action,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/game_hooks.h"
 #include "karn/play/play_maths.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/mobj_fixture.h"
@@ -642,12 +643,12 @@ TEST(VelmoraPlayers, TheFirstBodyOfAGameStartedFromTheMenuEndsThePause)
         fixture::FlowGuard flow;
         LoadHall();
         player_in_game[0] = 0;  // even for a player not in the game
-        pending_start = menu_active = paused = 1;
+        pending_start = MenuActive = paused = 1;
         timing_demo = timing;
         const MapThing start{0, 0, 0, 1, 7};
         P_SpawnPlayer(&start);
         EXPECT_EQ(pending_start, 0);
-        EXPECT_EQ(menu_active, 0);
+        EXPECT_EQ(MenuActive, 0);
         EXPECT_EQ(paused, timing);
     }
 }

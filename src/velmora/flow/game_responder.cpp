@@ -1,0 +1,516 @@
+// The second game's responder. The order of the tests matters: the demo and
+// title-loop rules come before chat, cheats and the automap, those before
+// the game keys, and a refused toggle ends the event before the later
+// toggles are tested.
+#include "velmora/flow/game_responder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "config/controls.h"
+#include "config/system_variables.h"
+#include "display/colour_tables.h"
+#include "display/game_hooks.h"
+#include "display/input.h"
+#include "display/option_rules.h"
+#include "fixed_math.h"
+#include "karn/flow/deathmatch_spawn.h"
+#include "karn/flow/responder_toggles.h"
+#include "karn/play/level_data.h"
+#include "karn/play/play_maths.h"
+#include "net/tic_loop.h"
+#include "velmora/flow/flow_services.h"
+#include "velmora/flow/game_controls.h"
+#include "velmora/flow/game_main.h"
+#include "velmora/flow/tic_command.h"
+#include "velmora/play/collision.h"
+#include "velmora/play/map_object.h"
+#include "velmora/play/monster_core.h"
+#include "velmora/play/pickups.h"
+#include "velmora/play/player.h"
+#include "velmora/play/sound_table.h"
+#include "velmora/play/spawning.h"
+
+int32_t game_key_down[256];
+int32_t mouse_button_clicked[kMouseButtons + 1];
+int32_t mouse_button_down[kMouseButtons + 1];
+int32_t joy_button_down[kGamepadButtons + 1];
+int32_t mouse_x, mouse_y;
+int32_t joy_turn, joy_move, joy_strafe, joy_look;
+int32_t control_test_mouse_speed;
+int32_t next_weapon;
+int32_t inventory_bar_open;
+int32_t inventory_time;
+int32_t use_artifact_request;
+int32_t frame_view_turn;
+int32_t send_pause;
+int32_t short_tics;
+int32_t spectator_camera_z;
+int32_t spectator_mode = 0;
+int32_t freeze_mode = 0;
+int32_t inventory_cursor = 0;
+int32_t inventory_bar_pos = 0;
+
+constexpr int32_t kGameActionNothing = 0;
+constexpr int32_t kGameActionRewind = 10;
+constexpr int32_t kStateLevel = 0;
+constexpr int32_t kStateIntermission = 1;
+constexpr int32_t kStateTitle = 3;
+constexpr int32_t kPausedByResponder = 2;
+constexpr int32_t kInventoryShowTics = 175;
+constexpr int32_t kBarPlaces = 7;
+constexpr int32_t kTeleportFog = 55;
+// The songs of the title pages, the intermission and the finale.
+constexpr int32_t kTitleSong = 48;
+constexpr int32_t kIntermissionSong = 49;
+constexpr int32_t kFinaleSong = 50;
+
+static bool IsKeyDown(const InputEvent *event, int32_t key, int32_t key2)
+{
+    return event->type == ev_keydown && (event->data1 == key || event->data1 == key2);
+}
+
+static bool IsKeyUp(const InputEvent *event, int32_t key, int32_t key2)
+{
+    return event->type == ev_keyup && (event->data1 == key || event->data1 == key2);
+}
+
+static bool Held(int32_t key)
+{
+    return key >= 0 && key < 256 && game_key_down[key] != 0;
+}
+
+static bool MenuOrQuestion()
+{
+    return MenuActive || menu_message_active;
+}
+
+static void ShowMessage(const char *text)
+{
+    P_SetPlayerMessage(&players[console_player], text);
+}
+
+// The use-artifact key released (or its button pressed): with the bar
+// closed, the artifact under the cursor becomes the ready one.
+static void RequestArtifactUse()
+{
+    if (!inventory_bar_open)
+    {
+        Player &p = players[console_player];
+        p.ready_artifact = p.inventory[inventory_cursor].type;
+    }
+    use_artifact_request = 1;
+}
+
+// The menu and demo playback keep the bar as it is; a closed bar only opens.
+static bool BarMayMove()
+{
+    inventory_time = kInventoryShowTics;
+    if (MenuActive || demo_playback)
+        return false;
+    if (!inventory_bar_open)
+    {
+        inventory_bar_open = 1;
+        return false;
+    }
+    return true;
+}
+
+int32_t G_InventoryCursorLeft()
+{
+    if (!BarMayMove())
+        return 0;
+    if (--inventory_cursor < 0)
+        inventory_cursor = 0;
+    else if (--inventory_bar_pos < 0)
+        inventory_bar_pos = 0;
+    return 1;
+}
+
+int32_t G_InventoryCursorRight()
+{
+    if (!BarMayMove())
+        return 0;
+    if (inventory_cursor + 1 < players[console_player].inventory_slots)
+    {
+        ++inventory_cursor;
+        if (++inventory_bar_pos > kBarPlaces - 1)
+            inventory_bar_pos = kBarPlaces - 1;
+    }
+    else if (inventory_cursor < 0)
+        inventory_cursor = 0;
+    return 1;
+}
+
+static bool ButtonIs(int32_t button, int32_t binding, int32_t binding2)
+{
+    return button == binding || button == binding2;
+}
+
+void G_HandleMouseButtons(int32_t buttons)
+{
+    const GameControls &g = game_controls;
+    const Controls &c = controls;
+    for (int32_t i = 0; i < kMouseButtons; ++i)
+    {
+        const int32_t down = (buttons >> i) & 1;
+        if (down && !mouse_button_down[i + 1])
+        {
+            mouse_button_clicked[i + 1] = 1;
+            if (spectator_mode && !MenuOrQuestion())
+            {
+                // The wheel moves the free camera up and down.
+                const int32_t step = (last_run_state ? 64 : 32) * FRACUNIT;
+                if (i == 3)
+                    spectator_camera_z += step;
+                else if (i == 4)
+                    spectator_camera_z -= step;
+            }
+            else
+            {
+                if (ButtonIs(i, c.mouseb_prevweapon, c.mouseb_prevweapon2))
+                    next_weapon = -1;
+                if (ButtonIs(i, c.mouseb_nextweapon, c.mouseb_nextweapon2))
+                    next_weapon = 1;
+                if (ButtonIs(i, g.mouseb_invleft, g.mouseb_invleft2))
+                    G_InventoryCursorLeft();
+                if (ButtonIs(i, g.mouseb_invright, g.mouseb_invright2))
+                    G_InventoryCursorRight();
+                if (ButtonIs(i, g.mouseb_useartifact, g.mouseb_useartifact2))
+                    RequestArtifactUse();
+            }
+        }
+        mouse_button_down[i + 1] = down;
+    }
+}
+
+static void HandleGamepadButtons(int32_t buttons)
+{
+    const GameControls &g = game_controls;
+    const Controls &c = controls;
+    for (int32_t i = 0; i < kGamepadButtons; ++i)
+    {
+        const int32_t down = (buttons >> i) & 1;
+        if (down && !joy_button_down[i + 1])
+        {
+            if (i == c.joybtn_prevweapon)
+                next_weapon = -1;
+            if (i == c.joybtn_nextweapon)
+                next_weapon = 1;
+            if (i == g.joybtn_invleft)
+                G_InventoryCursorLeft();
+            if (i == g.joybtn_invright)
+                G_InventoryCursorRight();
+            if (i == g.joybtn_useartifact)
+                RequestArtifactUse();
+        }
+        joy_button_down[i + 1] = down;
+    }
+}
+
+static void SpyNextPlayer()
+{
+    do
+    {
+        display_player = (display_player + 1) % MAXPLAYERS;
+    } while (!player_in_game[display_player] && display_player != console_player);
+    ST_RequestFullRedraw();
+    S_UpdateSounds(players[display_player].object);
+    if (automap_active)
+        AM_ResetToPlayer();
+}
+
+// Flips the toggle of the row (freeze, notarget, buddha, short tics) and
+// returns its new state.
+static int32_t FlipToggle(int index)
+{
+    Player &p = players[console_player];
+    switch (index)
+    {
+    case 0:
+        return freeze_mode = !freeze_mode;
+    case 1:
+        p.cheats ^= CF_NOTARGET;
+        P_ForgetPlayerTargets(&p);
+        return (p.cheats & CF_NOTARGET) != 0;
+    case 2:
+        p.cheats ^= CF_BUDDHA;
+        return (p.cheats & CF_BUDDHA) != 0;
+    default:
+        short_tics = !short_tics;
+        low_res_turning = short_tics;
+        return short_tics;
+    }
+}
+
+// Remix (1), classic (2), off (0), skipping a set that is not loaded.
+static void SwitchSoundtrack()
+{
+    int32_t &ost = system_variables.snd_remaster_ost;
+    if (!remix_music_present && !classic_music_present)
+    {
+        ShowMessage("REMASTERED MUSIC NOT LOADED");
+        return;
+    }
+    if (ost == 0)
+        ost = remix_music_present ? 1 : 2;
+    else if (ost == 1)
+        ost = classic_music_present ? 2 : 0;
+    else
+        ost = 0;
+    S_StopSong();
+    if (game_state == kStateTitle)
+        S_StartSong(kTitleSong, false);
+    else if (game_state == kStateIntermission)
+        S_StartSong(kIntermissionSong, true);
+    else if (game_state == 2)
+        S_StartSong(kFinaleSong, true);
+    else
+        S_StartSong(game_episode * 9 + game_map - 10, true);
+    ShowMessage(ost == 1   ? "PREFERRED SOUNDTRACK: REMIX"
+                : ost == 2 ? "PREFERRED SOUNDTRACK: ORIGINAL"
+                           : "PREFERRED SOUNDTRACK: OFF");
+}
+
+// The hot keys; every one bound to the key acts, up to a refusal.
+static void HotKeys(const InputEvent *event)
+{
+    const Controls &c = controls;
+    SystemVariables &sv = system_variables;
+    if (IsKeyDown(event, c.key_flip_levels, c.key_flip_levels2))
+    {
+        sv.gp_flip_levels = !sv.gp_flip_levels;
+        R_ApplyViewSize();
+        S_StartObjectSound(nullptr, sfx_switch);
+    }
+    if (IsKeyDown(event, c.key_widget_enable, c.key_widget_enable2))
+    {
+        sv.widget_enable = !sv.widget_enable;
+        ShowMessage(sv.widget_enable ? "EXTENDED HUD ON" : "EXTENDED HUD OFF");
+        ST_RequestFullRedraw();
+    }
+    if (IsKeyDown(event, c.key_speed_up, c.key_speed_up2))
+        G_StepGameSpeed(1);
+    if (IsKeyDown(event, c.key_speed_down, c.key_speed_down2))
+        G_StepGameSpeed(-1);
+    if (IsKeyDown(event, c.key_speed_reset, c.key_speed_reset2))
+        G_StepGameSpeed(0);
+    if (IsKeyDown(event, c.key_spectator, c.key_spectator2))
+    {
+        spectator_mode = !spectator_mode;
+        ShowMessage(spectator_mode ? "SPECTATOR MODE ON" : "SPECTATOR MODE OFF");
+        I_ApplyPalette(spectator_mode ? 0 : ST_CurrentPalette());
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        const ToggleKey &row = toggle_keys[i];
+        if (!IsKeyDown(event, c.*row.key, c.*row.key2))
+            continue;
+        const char *refusal = G_ToggleRefusal(row, demo_recording != 0, demo_playback != 0, net_game != 0);
+        if (refusal != nullptr)
+        {
+            ShowMessage(refusal);
+            return;
+        }
+        ShowMessage(FlipToggle(i) ? row.on : row.off);
+    }
+    if (IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
+        SwitchSoundtrack();
+}
+
+static int32_t HandleKeyDown(const InputEvent *event)
+{
+    const Controls &c = controls;
+    const GameControls &g = game_controls;
+    if (IsKeyDown(event, c.key_prevweapon, c.key_prevweapon2))
+        next_weapon = -1;
+    else if (IsKeyDown(event, c.key_nextweapon, c.key_nextweapon2))
+        next_weapon = 1;
+    if (IsKeyDown(event, g.key_invleft, g.key_invleft2))
+        return G_InventoryCursorLeft();
+    if (IsKeyDown(event, g.key_invright, g.key_invright2))
+        return G_InventoryCursorRight();
+    if (IsKeyDown(event, c.key_pause, c.key_pause2) && !MenuOrQuestion())
+    {
+        send_pause = 1;
+        return 1;
+    }
+    if (event->data1 >= 0 && event->data1 < 256)
+        game_key_down[event->data1] = 1;
+    HotKeys(event);
+    return 1;
+}
+
+int32_t G_HandleEvent(const InputEvent *event)
+{
+    const Controls &c = controls;
+    const GameControls &g = game_controls;
+    const bool no_action = game_action == kGameActionNothing;
+
+    if (no_action && (demo_playback || game_state == kStateIntermission) &&
+        IsKeyDown(event, c.key_pause, c.key_pause2) && !menu_message_active)
+    {
+        paused ^= kPausedByResponder;
+        if (paused == 0)
+            S_ResumeMusic();
+        else
+            S_PauseMusic();
+        return 1;
+    }
+    if (IsKeyDown(event, c.key_demospeed, c.key_demospeed2) && (demo_playback || game_state == kStateTitle))
+    {
+        single_tic_mode = !single_tic_mode;
+        return 1;
+    }
+    if (IsKeyUp(event, g.key_useartifact, g.key_useartifact2))
+        RequestArtifactUse();
+    if (game_state == kStateLevel && IsKeyDown(event, c.key_spy, c.key_spy2) && !deathmatch_mode)
+    {
+        SpyNextPlayer();
+        return 1;
+    }
+    if (no_action && !single_demo && !menu_message_active && (demo_playback || game_state == kStateTitle))
+    {
+        const bool click = event->type == ev_mouse && event->data1 != 0 && event->data2 == 0 && event->data3 == 0;
+        if (event->type == ev_keydown || click || (event->type == ev_joystick && event->data1 != 0))
+        {
+            MN_OpenMainMenu();
+            return 1;
+        }
+        return 0;
+    }
+    if (IsKeyDown(event, c.key_rewind, c.key_rewind2))
+    {
+        if (system_variables.rewind_enable && !net_game && !demo_playback && !demo_recording && game_state >= 0 &&
+            game_state < kStateTitle)
+            game_action = kGameActionRewind;
+        else
+            ShowMessage("REWIND NOT AVAILABLE");
+        return 1;
+    }
+    if (game_state == kStateLevel)
+    {
+        if (CT_HandleEvent(event))
+            return 1;
+        if (event->type == ev_keydown && G_CheatResponder(static_cast<uint8_t>(event->data1 & 0xff)))
+            return 1;
+        if (AM_HandleEvent(event))
+            return 1;
+        Player &p = players[console_player];
+        if (p.cheat_notice_tics != 0)
+        {
+            if (MenuActive || event->type == ev_mouse)
+                p.cheat_notice_tics = 0;
+            else if (p.cheat_notice_tics > 0)
+                return 1;
+        }
+    }
+
+    switch (event->type)
+    {
+    case ev_mouse:
+        control_test_mouse_speed = std::abs(event->data2);
+        if (event->data2 == 0 && event->data3 == 0)
+            G_HandleMouseButtons(event->data1);
+        mouse_x += event->data2;
+        mouse_y += event->data3;
+        return 1;
+    case ev_keyup:
+        if (event->data1 >= 0 && event->data1 < 256)
+            game_key_down[event->data1] = 0;
+        return 0;
+    case ev_joystick:
+        HandleGamepadButtons(event->data1);
+        joy_turn = event->data2;
+        joy_move = event->data3;
+        joy_strafe = event->data4;
+        joy_look = event->data5;
+        return 1;
+    case ev_keydown:
+        return HandleKeyDown(event);
+    default:
+        return 0;
+    }
+}
+
+/* ---- The per-frame mouse step ---- */
+
+static bool MouseHeld(int32_t button)
+{
+    return button >= 0 && button < kMouseButtons && (mouse_button_clicked[button + 1] || mouse_button_down[button + 1]);
+}
+
+static bool StrafeHeld()
+{
+    const Controls &c = controls;
+    const int32_t pad = c.joybtn_strafe;
+    return Held(c.key_strafe) || Held(c.key_strafe2) || MouseHeld(c.mouseb_strafe) || MouseHeld(c.mouseb_strafe2) ||
+           (pad >= 0 && pad < kGamepadButtons && joy_button_down[pad + 1]);
+}
+
+void G_ApplyMouseMotion()
+{
+    // The builder owns the turn and look carries, so the frame's step and the
+    // one that starts a command are one step.
+    const bool turning = mouse_x != 0 && !StrafeHeld() && !(net_game && MenuOrQuestion());
+    G_TakeMouseMotion();
+    if (turning)
+    {
+        frame_view_turn =
+            static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(frame_command.angle_turn)) << 16);
+        if (system_variables.gp_flip_levels)
+            frame_view_turn = -frame_view_turn;
+    }
+}
+
+/* ---- Player placement ---- */
+
+int32_t G_CheckSpot(int32_t player, const MapThing *spot)
+{
+    const fixed_t x = fixed_t(spot->x) << FRACBITS;
+    const fixed_t y = fixed_t(spot->y) << FRACBITS;
+    MapObject *body = players[player].object;
+    // A player without a body yet collides with nothing.
+    if (body != nullptr)
+    {
+        body->flags2 &= ~MF2_THINGPASS;
+        const bool fits = P_CheckPosition(body, x, y);
+        body->flags2 |= MF2_THINGPASS;
+        if (!fits)
+            return 0;
+    }
+    const Subsector *ss = R_SubsectorAtPoint(x, y);
+    // Eight directions; a negative angle counts back from east.
+    const int32_t direction = ((spot->angle / 45) % 8 + 8) % 8;
+    const int32_t a = direction * 1024;
+    MapObject *fog = P_SpawnMobj(x + 20 * FineCosine[a], y + 20 * FineSine[a],
+                                 ss->sector->floor_height + 32 * FRACUNIT, kTeleportFog, false);
+    if (players[console_player].view_z != 1)
+        S_StartObjectSound(fog, sfx_telept);
+    return 1;
+}
+
+static bool SpotIsFree(int32_t player, const MapThing *spot)
+{
+    return G_CheckSpot(player, spot) != 0;
+}
+
+void G_DeathMatchSpawnPlayer(int32_t player)
+{
+    G_SpawnAtDeathmatchStart(player, deathmatch_starts, deathmatch_start_count, &player_starts[player], SpotIsFree,
+                             P_SpawnPlayer);
+}
+
+void G_ClearInputState()
+{
+    memset(game_key_down, 0, sizeof(game_key_down));
+    memset(mouse_button_clicked, 0, sizeof(mouse_button_clicked));
+    memset(mouse_button_down, 0, sizeof(mouse_button_down));
+    memset(joy_button_down, 0, sizeof(joy_button_down));
+    mouse_x = mouse_y = 0;
+    joy_turn = joy_move = joy_strafe = joy_look = 0;
+    next_weapon = 0;
+    send_pause = 0;
+    use_artifact_request = 0;
+    paused = 0;
+}
