@@ -264,6 +264,10 @@ WindowRun RunInWindow(const std::string &program, const std::vector<std::string>
         case WindowStep::kMouse:
             script += "xdotool mousemove_relative -- " + step.text + "\n";
             break;
+        case WindowStep::kHold:
+            script += "xdotool keydown --clearmodifiers " + ScriptWord(step.text) + "\nsleep 0.2\nxdotool keyup " +
+                      ScriptWord(step.text) + "\n";
+            break;
         }
     }
     script += kDriverEnd;

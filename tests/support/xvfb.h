@@ -38,10 +38,15 @@ struct WindowStep
         kGrab,   // copy the X screen as shown (see RunTestUnderXvfbWithScreenFile)
         kFocus,  // give the program's window the keyboard focus again
         kMouse,  // move the pointer by `text`, "DX DY" in X screen pixels
+        kHold,   // hold the key named down a fifth of a second, then let go
     } kind;
     std::string text;
 };
 inline WindowStep PressKey(const std::string &name) { return {WindowStep::kKey, name}; }
+// A press as a player's finger gives it, over several tics: for the game
+// keys the tic command reads while they are down (PressKey's press and
+// release can both come before the next tic, which then sees no key).
+inline WindowStep HoldKey(const std::string &name) { return {WindowStep::kHold, name}; }
 inline WindowStep TakeShot() { return {WindowStep::kShot, ""}; }
 inline WindowStep Pause(const std::string &seconds) { return {WindowStep::kPause, seconds}; }
 // What the window shows on the X screen, after presentation (overlays the

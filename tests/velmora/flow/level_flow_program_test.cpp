@@ -1,0 +1,216 @@
+// The second game's program goes on from level to level: the use key on an
+// exit switch leads to the next map, and after a death on a burning floor
+// the use key starts the level again. Each through the real program in a
+// window on a virtual display, read off its output and its screenshots.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/png_image.h"
+#include "support/run_program.h"
+#include "support/screen_test_data.h"
+#include "support/wad_builder.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using fixture::LevelData;
+using fixture::TempDir;
+using fixture::WadBuilder;
+
+// The default binding of the use key (the space bar), by its X key name.
+constexpr const char *kUseKey = "space";
+// The exit switch's special and the floor special that burns 8 of health
+// every 16 tics.
+constexpr int16_t kExitSwitch = 11;
+constexpr int16_t kBurningFloor = 16;
+// A flat of one colour and the light that shows every flat and wall pixel
+// at its own palette index.
+constexpr uint8_t kSecondLevelColour = 200;
+constexpr int16_t kFullLight = 255;
+
+// The game data of VelmoraMainData with its E1M1 replaced by `levels` (in
+// order E1M1, E1M2, ...) and the one-colour flat "FLOOR2" in the flat
+// section.
+std::string WriteGameData(const TempDir &folder, const std::vector<LevelData> &levels)
+{
+    static const std::set<std::string> level_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                                      "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+    WadBuilder data(true);
+    const WadBuilder main_data = fixture::VelmoraMainData();
+    const std::vector<fixture::Lump> &lumps = main_data.lumps();
+    for (size_t i = 0; i < lumps.size(); ++i)
+    {
+        const fixture::Lump &lump = lumps[i];
+        if (lump.name == "E1M1")
+        {
+            while (i + 1 < lumps.size() && level_lumps.count(lumps[i + 1].name))
+                ++i;
+            continue;
+        }
+        if (lump.name == "F_END")
+            data.Add("FLOOR2", fixture::Bytes(64 * 64, kSecondLevelColour));
+        data.Add(lump.name, lump.data);
+    }
+    for (size_t i = 0; i < levels.size(); ++i)
+        fixture::AddLevel(data, "E1M" + std::to_string(i + 1), levels[i]);
+    return data.WriteTo(folder.File("velmora.wad"));
+}
+
+struct Played
+{
+    fixture::WindowRun run;
+    std::vector<fixture::Image> shots;
+};
+
+// The first level at skill 3, without the mouse; 320 x 200 frames in a
+// 640 x 400 window, a full-width view and no wipe.
+Played Play(const std::vector<LevelData> &levels, const std::vector<fixture::WindowStep> &steps)
+{
+    TempDir home, shots;
+    const std::string iwad = WriteGameData(home, levels);
+    const std::string ini = home.File("v.ini");
+    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10));
+    const std::vector<std::string> args = {"-nogui", "-nosound", "-config", ini, "-iwad", iwad, "-noautoload",
+                                           "-savedir", home.File("saves"), "-shotdir", shots.path(),
+                                           "-warp", "1", "1", "-skill", "3", "-nomouse"};
+    Played played;
+    played.run = fixture::RunInWindow("merid-velmora", args, steps, shots.path(),
+                                      {{"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}});
+    for (const std::string &shot : played.run.shots)
+        played.shots.push_back(fixture::ReadPng(shot));
+    return played;
+}
+
+uint32_t Shown(int index)
+{
+    static const fixture::Bytes playpal = fixture::LumpData(fixture::VelmoraMainData(), "PLAYPAL");
+    return fixture::ShownColour(fixture::PaletteColour(playpal, index));
+}
+
+// The frame's pixel (x, y) of 320 x 200 in a screenshot of the window.
+uint32_t FramePixel(const fixture::Image &shot, int x, int y)
+{
+    const int scale = shot.width / 320;
+    return shot.At(x * scale + scale / 2, y * scale + scale / 2);
+}
+
+// The view's rows (above the status bar) of a screenshot, pixel by pixel.
+std::vector<uint32_t> View(const fixture::Image &shot)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 158; ++y)
+        for (int x = 0; x < 320; ++x)
+            pixels.push_back(FramePixel(shot, x, y));
+    return pixels;
+}
+
+// Whether a shown pixel is the colour, give or take the renderer's rounding
+// of full light (one step of a channel).
+bool Near(uint32_t pixel, uint32_t colour)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const int a = int(pixel >> shift & 0xFF), b = int(colour >> shift & 0xFF);
+        if (a - b > 1 || b - a > 1)
+            return false;
+    }
+    return true;
+}
+
+int CountOf(const std::vector<uint32_t> &pixels, uint32_t colour)
+{
+    int count = 0;
+    for (uint32_t pixel : pixels)
+        count += Near(pixel, colour);
+    return count;
+}
+
+// How many times the output reports the level loaded.
+int LoadsOf(const std::string &out, const std::string &level)
+{
+    const std::string line = "P_SetupLevel: " + level + ",";
+    int count = 0;
+    for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(VelmoraLevelFlowProgram, TheExitSwitchLeadsToTheNextLevel)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    // The first level: the player 28 units from the left room's north wall,
+    // facing it, the wall the exit switch.
+    LevelData first = fixture::TwoRooms();
+    first.lines[1].special = kExitSwitch;
+    first.things[0] = {64, 100, 90, 1, 7};
+    // The second: both rooms floored and ceilinged with the one-colour flat
+    // in full light, the player looking east across both.
+    LevelData second = fixture::TwoRooms();
+    for (fixture::LevelSector &sector : second.sectors)
+    {
+        sector.floor_flat = sector.ceiling_flat = "FLOOR2";
+        sector.light = kFullLight;
+    }
+    second.things[0] = {64, 64, 0, 1, 7};
+
+    Played played = Play({first, second}, {fixture::TakeShot(), fixture::Pause("0.5"), fixture::TakeShot(),
+                                           fixture::HoldKey(kUseKey), fixture::Pause("0.5"), fixture::TakeShot()});
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 3u) << result.out << result.err;
+    EXPECT_EQ(LoadsOf(result.out, "E1M1"), 1) << result.out;
+    EXPECT_EQ(LoadsOf(result.out, "E1M2"), 1) << result.out;
+    EXPECT_LT(result.out.find("P_SetupLevel: E1M1,"), result.out.find("P_SetupLevel: E1M2,")) << result.out;
+
+    const uint32_t colour = Shown(kSecondLevelColour);
+    const std::vector<uint32_t> before = View(played.shots[1]);
+    const std::vector<uint32_t> after = View(played.shots[2]);
+    ASSERT_EQ(played.shots[2].width * 200, played.shots[2].height * 320);
+    EXPECT_EQ(CountOf(before, colour), 0) << "the first level has none of the second's flat";
+    // The second level: its flat on the ceiling above the far wall and on
+    // the floor before it, over a fifth of the view and more.
+    EXPECT_TRUE(Near(FramePixel(played.shots[2], 160, 2), colour)) << FramePixel(played.shots[2], 160, 2);
+    EXPECT_TRUE(Near(FramePixel(played.shots[2], 160, 150), colour)) << FramePixel(played.shots[2], 160, 150);
+    EXPECT_GT(CountOf(after, colour), 320 * 158 / 5);
+}
+
+TEST(VelmoraLevelFlowProgram, AfterADeathTheUseKeyStartsTheLevelAgain)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    // The player starts on a burning floor: 100 of health, 8 every 16 tics,
+    // dead after 13 burns, at tic 192 (under six seconds).
+    LevelData level = fixture::TwoRooms();
+    for (fixture::LevelSector &sector : level.sectors)
+    {
+        sector.special = kBurningFloor;
+        sector.light = kFullLight;
+    }
+    level.things[0] = {64, 64, 0, 1, 7};
+
+    Played played = Play({level}, {fixture::TakeShot(), fixture::Pause("0.5"), fixture::TakeShot(), fixture::Pause("8"),
+                                   fixture::TakeShot(), fixture::HoldKey(kUseKey), fixture::Pause("0.5"),
+                                   fixture::TakeShot()});
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 4u) << result.out << result.err;
+    EXPECT_EQ(LoadsOf(result.out, "E1M1"), 2) << "loaded at the start and again after the death\n" << result.out;
+
+    const std::vector<uint32_t> start = View(played.shots[1]);
+    const std::vector<uint32_t> dead = View(played.shots[2]);
+    const std::vector<uint32_t> again = View(played.shots[3]);
+    // Dead, the eyes are at the floor: the view is not the start's.
+    int changed = 0;
+    for (size_t i = 0; i < start.size(); ++i)
+        changed += start[i] != dead[i];
+    EXPECT_GT(changed, 320 * 158 / 10) << "the dead player's view";
+    // Started again: the same place, height and direction as at the start.
+    int different = 0;
+    for (size_t i = 0; i < start.size(); ++i)
+        different += start[i] != again[i];
+    EXPECT_EQ(different, 0) << "the view at the start again";
+}
