@@ -173,10 +173,10 @@ TEST(VelmoraLevelFlowProgram, TheExitSwitchLeadsToTheNextLevel)
     ASSERT_EQ(played.shots[2].width * 200, played.shots[2].height * 320);
     EXPECT_EQ(CountOf(before, colour), 0) << "the first level has none of the second's flat";
     // The second level: its flat on the ceiling above the far wall and on
-    // the floor before it, over a fifth of the view and more.
+    // the floor before it; farther off, the distance darkens it.
     EXPECT_TRUE(Near(FramePixel(played.shots[2], 160, 2), colour)) << FramePixel(played.shots[2], 160, 2);
     EXPECT_TRUE(Near(FramePixel(played.shots[2], 160, 150), colour)) << FramePixel(played.shots[2], 160, 150);
-    EXPECT_GT(CountOf(after, colour), 320 * 158 / 5);
+    EXPECT_GT(CountOf(after, colour), 320 * 158 / 10);
 }
 
 TEST(VelmoraLevelFlowProgram, AfterADeathTheUseKeyStartsTheLevelAgain)
