@@ -67,12 +67,13 @@ struct Played
 
 // The first level at skill 3, without the mouse; 320 x 200 frames in a
 // 640 x 400 window, a full-width view and no wipe.
-Played Play(const std::vector<LevelData> &levels, const std::vector<fixture::WindowStep> &steps)
+Played Play(const std::vector<LevelData> &levels, const std::vector<fixture::WindowStep> &steps,
+            const std::string &more_config = "")
 {
     TempDir home, shots;
     const std::string iwad = WriteGameData(home, levels);
     const std::string ini = home.File("v.ini");
-    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10));
+    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + more_config);
     const std::vector<std::string> args = {"-nogui", "-nosound", "-config", ini, "-iwad", iwad, "-noautoload",
                                            "-savedir", home.File("saves"), "-shotdir", shots.path(),
                                            "-warp", "1", "1", "-skill", "3", "-nomouse"};
@@ -194,7 +195,10 @@ TEST(VelmoraLevelFlowProgram, AfterADeathTheUseKeyStartsTheLevelAgain)
 
     Played played = Play({level}, {fixture::TakeShot(), fixture::Pause("0.5"), fixture::TakeShot(), fixture::Pause("8"),
                                    fixture::TakeShot(), fixture::HoldKey(kUseKey), fixture::Pause("0.5"),
-                                   fixture::TakeShot()});
+                                   fixture::TakeShot()},
+                         // No red flash of the burns, which would tint a
+                         // shot by the burn's phase at that moment.
+                         "a11y_pal_flash 3\n");
     const fixture::RunResult &result = played.run.result;
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     ASSERT_EQ(played.shots.size(), 4u) << result.out << result.err;
