@@ -25,7 +25,6 @@
 
 extern int32_t standin_song;
 extern int32_t standin_song_looping;
-extern int32_t standin_specials_spawned;
 extern int32_t standin_precaches;
 
 namespace {
@@ -53,9 +52,11 @@ struct SetupGuard
 };
 
 // Two rooms with player 1's start in the first, and the things given.
-fixture::WadBuilder Level(const std::string &marker, const std::vector<fixture::LevelThing> &things)
+fixture::WadBuilder Level(const std::string &marker, const std::vector<fixture::LevelThing> &things,
+                          int16_t second_room_special = 0)
 {
-    fixture::LevelData level = fixture::RowOfRooms({fixture::Room{0, 128}, fixture::Room{0, 128}});
+    fixture::LevelData level =
+        fixture::RowOfRooms({fixture::Room{0, 128}, fixture::Room{0, 128, "FLOOR1", second_room_special, 0}});
     for (const fixture::LevelThing &t : things)
         level.things.push_back(t);
     return fixture::VelmoraWithLevel(marker, level);
@@ -115,7 +116,6 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     display_player = 2;
     user_game = 1;  // a game the player started shows the console player
     game_action = 6;
-    const int32_t specials = standin_specials_spawned;
     ambient_volume = 99;
     const int32_t precaches = standin_precaches;
     game_key_down['w'] = 1;
@@ -123,8 +123,10 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     deathmatch_start_count = 4;
     boss_spot_count = firemace_spot_count = 2;
     body_queue_count = 40;
-    // A monster, an item and a deathmatch start of the table.
-    const std::string report = LoadThroughStart(Level("E2M3", {{40, 40, 0, 68, 7}, {90, 90, 0, 8, 7}, {100, 100, 0, 11, 7}}));
+    // A monster, an item and a deathmatch start of the table; the second
+    // room is a secret.
+    const std::string report =
+        LoadThroughStart(Level("E2M3", {{40, 40, 0, 68, 7}, {90, 90, 0, 8, 7}, {100, 100, 0, 11, 7}}, 9));
 
     EXPECT_EQ(wipe_game_state, -1);
     EXPECT_EQ(game_state, 0);
@@ -138,7 +140,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(players[0].kills, 0);
     EXPECT_EQ(total_kills, 1);
     EXPECT_EQ(total_items, 1);
-    EXPECT_EQ(total_secrets, 0);
+    EXPECT_EQ(total_secrets, 1) << "counted afresh after the things";
     EXPECT_EQ(killed_monsters, 0);
     EXPECT_EQ(level_time, 0);
     EXPECT_EQ(DemoWarpTarget, 0);
@@ -151,7 +153,6 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(firemace_spot_count, 0);
     EXPECT_EQ(body_queue_count, 0);  // the corpse queue starts afresh
     EXPECT_EQ(ambient_volume, 0) << "the ambient player starts afresh";
-    EXPECT_EQ(standin_specials_spawned, specials + 1);
     EXPECT_EQ(standin_precaches, precaches + 1);
     EXPECT_EQ(game_key_down['w'], 0) << "the held keys are forgotten";
     EXPECT_EQ(mouse_x, 0);
