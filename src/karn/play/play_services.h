@@ -251,14 +251,6 @@ void R_InitSkyMap();
 // R_RefreshSectorColorTables: see map_record_services.h.
 
 // ----------------------------------------------------------------------
-// Owned by the sprites (sprites.cpp)
-// ----------------------------------------------------------------------
-
-// Caches the pictures of every rotation of every frame of the sprite, so the
-// level's first frames do not stall on the disc.
-void R_PrecacheSprite(int32_t sprite);
-
-// ----------------------------------------------------------------------
 // Owned by the demos (demos.cpp)
 // ----------------------------------------------------------------------
 

@@ -21,11 +21,12 @@
 #include "velmora/play/spawn_fixture.h"
 #include "velmora/play/standin_hooks.h"
 #include "velmora/play/world_digest.h"
+#include "karn/render/textures.h"
+#include "w_wad/lump_directory.h"
 #include "zone.h"
 
 extern int32_t standin_song;
 extern int32_t standin_song_looping;
-extern int32_t standin_precaches;
 
 namespace {
 
@@ -39,8 +40,10 @@ struct SetupGuard
     int32_t single_tic = single_tic_mode;
     int32_t fast_forward = fast_forward_no_draw;
     int32_t wipe = wipe_game_state, state = game_state, display = display_player;
+    int32_t precache_flag = precache;
     ~SetupGuard()
     {
+        precache = precache_flag;
         system_variables.compat_pistol_start = wand_start;
         system_variables.msg_show = msg_show;
         single_tic_mode = single_tic;
@@ -85,6 +88,27 @@ bool IsReport(const std::string &report, const std::string &before)
     return rest.find_first_not_of("0123456789") == end;
 }
 
+// The zone tag of the lump's cached bytes, 0 when they are not resident.
+int32_t CacheTag(const char *name)
+{
+    const int32_t lump = W_CheckNumForName(name);
+    if (lump < 0 || lumpinfo[lump]->cache == nullptr)
+        return 0;
+    const uint8_t *data = static_cast<const uint8_t *>(lumpinfo[lump]->cache);
+    return reinterpret_cast<const ZoneBlock *>(data - sizeof(ZoneBlock))->tag;
+}
+
+// Whether the composite picture of the first wall texture a side shows is
+// built.
+bool WallCompositeBuilt()
+{
+    for (int32_t i = 0; i < numsides; ++i)
+        if (sides[i].mid_texture > 0)
+            return tex_composite[size_t(sides[i].mid_texture)] != nullptr;
+    ADD_FAILURE() << "no side shows a wall";
+    return false;
+}
+
 void OnePlayer()
 {
     for (int i = 0; i < MAXPLAYERS; ++i)
@@ -117,7 +141,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     user_game = 1;  // a game the player started shows the console player
     game_action = 6;
     ambient_volume = 99;
-    const int32_t precaches = standin_precaches;
+    precache = 1;
     game_key_down['w'] = 1;
     mouse_x = 12;
     deathmatch_start_count = 4;
@@ -153,7 +177,11 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(firemace_spot_count, 0);
     EXPECT_EQ(body_queue_count, 0);  // the corpse queue starts afresh
     EXPECT_EQ(ambient_volume, 0) << "the ambient player starts afresh";
-    EXPECT_EQ(standin_precaches, precaches + 1);
+    // The precache: the rooms' flat and their walls' picture, not the unused
+    // sky flat.
+    EXPECT_EQ(CacheTag("FLOOR1"), PU_CACHE);
+    EXPECT_TRUE(WallCompositeBuilt());
+    EXPECT_EQ(CacheTag("F_SKY1"), 0);
     EXPECT_EQ(game_key_down['w'], 0) << "the held keys are forgotten";
     EXPECT_EQ(mouse_x, 0);
     EXPECT_EQ(display_player, 0);
@@ -171,12 +199,13 @@ TEST(VelmoraLevelStart, MusicOverrideQuietLoadAndNoPrecacheInDemos)
     music_override = 7;
     quiet_load = 1;
     demo_playback = 1;
-    const int32_t precaches = standin_precaches;
+    precache = 1;
     players[0].view_z = 50 * U;
     EXPECT_EQ(LoadThroughStart(Level("E1M1", {})), "");
     EXPECT_EQ(players[0].view_z, 1);  // the first player think sets it
     EXPECT_EQ(standin_song, 7);
-    EXPECT_EQ(standin_precaches, precaches);
+    EXPECT_EQ(CacheTag("FLOOR1"), 0) << "nothing is precached for a playback";
+    EXPECT_FALSE(WallCompositeBuilt());
 }
 
 TEST(VelmoraLevelStart, TestControlsSayHowToQuit)
