@@ -35,7 +35,6 @@
 #include "karn/play/player.h"
 #include "karn/play/sector_colors.h"
 #include "karn/play/thinker.h"
-#include "karn/render/level_precache.h"
 #include "patch/patch_strings.h"
 #include "fixed_math.h"
 #include "system.h"

@@ -1,14 +1,14 @@
 // The level start's precache of flats, textures and sprites, over the
 // renderer tables both games share; the map objects are the program's own
 // (karn/play/game_records.h).
-#include "karn/render/level_precache.h"
-
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "karn/play/animations.h"
 #include "karn/play/game_records.h"
 #include "karn/play/level_data.h"
+#include "karn/play/play_services.h"  // the declarations, sky_texture, tex_count
 #include "karn/play/thinker.h"
 #include "karn/render/sprites.h"
 #include "karn/render/textures.h"
@@ -19,10 +19,6 @@
 #include "karn/play/mobj_life.h"  // P_MobjThinker
 #endif
 
-// Owned by the planes (planes.cpp): the level's sky texture, -1 none.
-extern int32_t sky_texture;
-extern int32_t tex_count;
-void R_BuildCompositeTexture(int32_t texture);
 
 void R_PrecacheSprite(int32_t sprite)
 {

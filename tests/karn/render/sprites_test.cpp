@@ -13,7 +13,6 @@
 #include "karn/flow/game_ticker.h"
 #include "karn/play/info.h"
 #include "karn/play/play_tic.h"
-#include "karn/render/level_precache.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 #include "fixed_math.h"
