@@ -149,71 +149,6 @@ static void LoadThings(int32_t lump)
 }
 
 // ----------------------------------------------------------------------
-// Precache
-// ----------------------------------------------------------------------
-
-static void PrecacheLevel()
-{
-    int32_t most = flat_lookup_size > tex_count ? flat_lookup_size : tex_count;
-    most = most > NUMSPRITES ? most : NUMSPRITES;
-    std::vector<uint8_t> marked(size_t(most) + 1, 0);
-
-    for (int32_t i = 0; i < numsectors; ++i)
-    {
-        if (uint32_t(sectors[i].floor_pic) < uint32_t(flat_lookup_size))
-            marked[size_t(sectors[i].floor_pic)] = 1;
-        if (uint32_t(sectors[i].ceiling_pic) < uint32_t(flat_lookup_size))
-            marked[size_t(sectors[i].ceiling_pic)] = 1;
-    }
-    for (int32_t i = 0; i < flat_lookup_size; ++i)
-        if (marked[size_t(i)] && first_flat_lump + i < numlumps)
-            W_CacheLumpNum(first_flat_lump + i, PU_CACHE);
-
-    std::fill(marked.begin(), marked.end(), 0);
-    auto mark_texture = [&](int32_t t) {
-        if (uint32_t(t) < uint32_t(tex_count))
-            marked[size_t(t)] = 1;
-    };
-    for (int32_t i = 0; i < numsides; ++i)
-    {
-        mark_texture(sides[i].top_texture);
-        mark_texture(sides[i].bottom_texture);
-        mark_texture(sides[i].mid_texture);
-    }
-    mark_texture(sky_texture);
-    for (int32_t a = 0; a < anim_count; ++a)
-    {
-        const Animation &anim = anims[a];
-        if (!anim.is_texture || anim.num_pics <= 1 || uint32_t(anim.base_pic) >= uint32_t(tex_count))
-            continue;
-        int32_t last = anim.base_pic + anim.num_pics - 1;
-        last = last < tex_count ? last : tex_count - 1;
-        bool any = false;
-        for (int32_t t = anim.base_pic; t <= last; ++t)
-            any = any || marked[size_t(t)];
-        if (any)
-            for (int32_t t = anim.base_pic; t <= last; ++t)
-                marked[size_t(t)] = 1;
-    }
-    for (int32_t t = 0; t < tex_count; ++t)
-        if (marked[size_t(t)])
-            R_BuildCompositeTexture(t);
-
-    std::fill(marked.begin(), marked.end(), 0);
-    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
-    {
-        if (th->function != reinterpret_cast<ThinkerFunction>(P_MobjThinker))
-            continue;
-        const int32_t sprite = reinterpret_cast<MapObject *>(th)->sprite;
-        if (uint32_t(sprite) < uint32_t(NUMSPRITES))
-            marked[size_t(sprite)] = 1;
-    }
-    for (int32_t s = 0; s < NUMSPRITES; ++s)
-        if (marked[size_t(s)])
-            R_PrecacheSprite(s);
-}
-
-// ----------------------------------------------------------------------
 // The load-level action
 // ----------------------------------------------------------------------
 
@@ -375,7 +310,7 @@ void G_LoadLevel()
     level_time_count = level_timer ? time_limit * 2100 : 0;
     P_SpawnSpecials();
     if (precache && !NetGameFlags.demoplayback)
-        PrecacheLevel();
+        R_PrecacheLevel();
 
     level_title = DEH_LookupString(G_LevelName(game_mission, game_episode, game_map));
     spectating = 0;

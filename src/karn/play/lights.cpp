@@ -197,6 +197,38 @@ void P_SpawnGlowingLight(Sector *sector)
     sector->special = 0;
 }
 
+bool P_SpawnSectorLight(Sector *sector)
+{
+    switch (sector->special)
+    {
+    case 1:
+        P_SpawnLightFlash(sector);
+        return true;
+    case 2:
+        P_SpawnStrobeFlash(sector, FASTDARK, 0);
+        return true;
+    case 3:
+        P_SpawnStrobeFlash(sector, SLOWDARK, 0);
+        return true;
+    case 4:
+        // The strobe spends the number; the floor's damage needs it.
+        P_SpawnStrobeFlash(sector, FASTDARK, 0);
+        sector->special = 4;
+        return true;
+    case 8:
+        P_SpawnGlowingLight(sector);
+        return true;
+    case 12:
+        P_SpawnStrobeFlash(sector, SLOWDARK, 1);
+        return true;
+    case 13:
+        P_SpawnStrobeFlash(sector, FASTDARK, 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 /* ---------------------------------------------------------------------------
  * Line actions
  * ------------------------------------------------------------------------- */

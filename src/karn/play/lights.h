@@ -67,6 +67,9 @@ void P_SpawnStrobeFlash(Sector *sector, int32_t dark_time, int32_t in_sync);
 void P_SpawnFireFlicker(Sector *sector);
 void P_SpawnLightFlash(Sector *sector);
 void P_SpawnGlowingLight(Sector *sector);
+// The light of a sector special that both games give the same thinker (1
+// flash, 2, 3, 4, 12 and 13 strobes, 8 glow); false for any other number.
+bool P_SpawnSectorLight(Sector *sector);
 
 // Line actions on the sectors whose tag is the line's.
 void EV_SetTagLight(const Line *line, int32_t level);

@@ -251,9 +251,12 @@ void R_InitSkyMap();
 // R_RefreshSectorColorTables: see map_record_services.h.
 
 // ----------------------------------------------------------------------
-// Owned by the sprites (sprites.cpp)
+// Owned by the level precache (level_precache.cpp)
 // ----------------------------------------------------------------------
 
+// Every sector's flats; every side's textures and the sky with the other
+// pictures of their animations, built; the sprites of every map object.
+void R_PrecacheLevel();
 // Caches the pictures of every rotation of every frame of the sprite, so the
 // level's first frames do not stall on the disc.
 void R_PrecacheSprite(int32_t sprite);

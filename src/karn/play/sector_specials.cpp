@@ -69,25 +69,10 @@ void P_SpawnSpecials()
     for (int32_t i = 0; i < numsectors; ++i)
     {
         Sector *sector = &sectors[i];
+        if (P_SpawnSectorLight(sector))
+            continue;
         switch (sector->special)
         {
-        case 1:
-            P_SpawnLightFlash(sector);
-            break;
-        case 2:
-            P_SpawnStrobeFlash(sector, FASTDARK, 0);
-            break;
-        case 3:
-            P_SpawnStrobeFlash(sector, SLOWDARK, 0);
-            break;
-        case 4:
-            // The strobe clears the special; the damage needs it back.
-            P_SpawnStrobeFlash(sector, FASTDARK, 0);
-            sector->special = 4;
-            break;
-        case 8:
-            P_SpawnGlowingLight(sector);
-            break;
         case 9:
             ++level_totals.secrets;
             break;
@@ -99,12 +84,6 @@ void P_SpawnSpecials()
             door->top_countdown = 1050;
             break;
         }
-        case 12:
-            P_SpawnStrobeFlash(sector, SLOWDARK, 1);
-            break;
-        case 13:
-            P_SpawnStrobeFlash(sector, FASTDARK, 1);
-            break;
         case 14:
         {
             DoorMover *door = NewSectorDoor(sector);

@@ -170,20 +170,6 @@ int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped)
     return lump;
 }
 
-void R_PrecacheSprite(int32_t sprite)
-{
-    if (sprite_defs == nullptr || uint32_t(sprite) >= uint32_t(sprite_def_count))
-        return;
-    const SpriteDef &def = sprite_defs[sprite];
-    for (int32_t f = 0; f < def.frame_count && def.frames != nullptr; ++f)
-        for (int32_t r = 0; r < 8; ++r)
-        {
-            const int32_t lump = SlotLump(def.frames[f], r);
-            if (lump >= 0)
-                W_CachePictureNum(lump, PU_CACHE);
-        }
-}
-
 static fixed_t Lerp(fixed_t old_value, fixed_t value)
 {
     return old_value + fixed_t((int64_t(frame_fraction) * (int64_t(value) - old_value)) >> 16);

@@ -547,6 +547,61 @@ static void DropThinkers()
         p.object = nullptr;
 }
 
+// Whether a thing in this state, or in any state it can reach through the
+// state table and its type's own states, runs an action that reads one of
+// its scratch values as a map object. A file cannot carry a map object, so
+// such a value from a file is cleared: a damaged save may put any thing in
+// a seeker's state, and the value would be followed as an address.
+static bool ReachesAction(int32_t state, int32_t type, StateAction const *actions, int count)
+{
+    static bool seen[NUMSTATES];
+    memset(seen, 0, sizeof(seen));
+    int32_t pending[NUMSTATES];
+    int32_t top = 0;
+    auto push = [&](int32_t s) {
+        if (s > 0 && s < NUMSTATES && !seen[s])
+        {
+            seen[s] = true;
+            pending[top++] = s;
+        }
+    };
+    push(state);
+    if (type >= 0 && type < NUMMOBJTYPES)
+    {
+        const MobjInfo &info = mobjinfo[type];
+        for (int32_t s : {info.spawn_state, info.see_state, info.pain_state, info.melee_state, info.missile_state,
+                          info.crash_state, info.death_state, info.extreme_death_state})
+            push(s);
+    }
+    while (top > 0)
+    {
+        const MobjState &row = states[pending[--top]];
+        for (int i = 0; i < count; ++i)
+            if (row.action == actions[i])
+                return true;
+        push(row.next_state);
+    }
+    return false;
+}
+
+static void ClearScratchReferences()
+{
+    static const StateAction first[] = {A_FireSkullSeek, A_WhirlwindSeek, A_DeathBallImpact,
+                                        A_HellstaffMissileSeek, A_PhoenixPuff};
+    static const StateAction second[] = {A_PodRemove};
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+    {
+        if (th->function != P_MobjThinker)
+            continue;
+        MapObject *mo = reinterpret_cast<MapObject *>(th);
+        const int32_t state = mo->state != nullptr ? int32_t(mo->state - states) : 0;
+        if (mo->scratch1 != 0 && ReachesAction(state, mo->type, first, 5))
+            mo->scratch1 = 0;
+        if (mo->scratch2 != 0 && ReachesAction(state, mo->type, second, 1))
+            mo->scratch2 = 0;
+    }
+}
+
 void P_UnarchiveThinkers()
 {
     DropThinkers();
@@ -570,6 +625,8 @@ void P_UnarchiveThinkers()
     for (int i = 0; i < MAXPLAYERS && !SV_Failed(); ++i)
         if (player_in_game[i] && players[i].object == nullptr)
             SV_Fail("Bad savegame");
+    if (!SV_Failed())
+        ClearScratchReferences();
 }
 
 void P_RestoreTargets()

@@ -8,11 +8,18 @@
 #include <vector>
 
 #include "config/system_variables.h"
+#include "karn/play/active_ceilings.h"
+#include "karn/play/active_plats.h"
 #include "karn/play/animations.h"
+#include "karn/play/lights.h"
+#include "karn/play/plane_movement.h"
+#include "karn/play/switch_list.h"
+#include "karn/play/thinker.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
 #include "system.h"
 #include "velmora/play/damage.h"
+#include "velmora/play/doors.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/mobj_motion.h"
 #include "velmora/play/play_services.h"
@@ -20,6 +27,7 @@
 #include "velmora/play/sound_table.h"
 #include "velmora/play/spawning.h"
 #include "velmora/play/switches.h"
+#include "zone.h"
 
 Line *scrolling_lines[MAXLINEANIMS];
 int16_t scrolling_line_count = 0;
@@ -31,6 +39,92 @@ void P_InitLavaInflictor()
     memset(&lava_inflictor, 0, sizeof(lava_inflictor));
     lava_inflictor.type = 89;
     lava_inflictor.flags2 = MF2_BURNS | MF2_NOKNOCKBACK;
+}
+
+/* -------------------------------------------------------------------------
+ * Level start
+ * ------------------------------------------------------------------------- */
+
+namespace {
+
+// A door waiting in its sector from the level's start: its sector's mover,
+// the sector's number spent.
+DoorMover *NewTimedDoor(Sector *sector)
+{
+    DoorMover *door = static_cast<DoorMover *>(Z_Malloc(sizeof(DoorMover), PU_LEVSPEC, nullptr));
+    memset(door, 0, sizeof(*door));
+    P_AddThinker(&door->thinker);
+    sector->special_data = door;
+    sector->special = 0;
+    door->thinker.function = P_DoorThinker;
+    door->sector = sector;
+    door->speed = VDOORSPEED;
+    return door;
+}
+
+}  // namespace
+
+void P_SpawnSpecials()
+{
+    for (int32_t i = 0; i < numsectors; ++i)
+    {
+        Sector *sector = &sectors[i];
+        if (P_SpawnSectorLight(sector))
+            continue;
+        switch (sector->special)
+        {
+        case 9:
+            ++total_secrets;
+            break;
+        case 10:
+        {
+            DoorMover *door = NewTimedDoor(sector);
+            door->type = DOOR_NORMAL;
+            door->direction = 0;
+            door->top_countdown = 1050;
+            break;
+        }
+        case 14:
+        {
+            DoorMover *door = NewTimedDoor(sector);
+            door->type = DOOR_RAISE_IN_5_MINS;
+            door->direction = 2;
+            door->top_height = P_LowestNeighbourCeiling(sector) - 4 * FRACUNIT;
+            door->top_wait = VDOORWAIT;
+            door->top_countdown = 10500;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    scrolling_line_count = 0;
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        Line *line = &lines[i];
+        switch (line->special)
+        {
+        case 48:
+        case 99:
+            // Lines past the list's end stay still rather than stop the load.
+            if (scrolling_line_count < MAXLINEANIMS)
+                scrolling_lines[scrolling_line_count++] = line;
+            break;
+        case 271:
+        case 272:
+            for (int32_t s = 0; s < numsectors; ++s)
+                if (sectors[s].tag == line->tag)
+                    sectors[s].sky_line = uint32_t(i) | 0x80000000u;
+            break;
+        default:
+            break;
+        }
+    }
+
+    P_ClearActiveCeilings();
+    P_ClearActivePlats();
+    P_ClearButtons();
 }
 
 /* -------------------------------------------------------------------------

@@ -20,6 +20,10 @@ extern int16_t scrolling_line_count;
 extern MapObject lava_inflictor;
 void P_InitLavaInflictor();
 
+// The level start's sector effects: light thinkers, the timed doors, the
+// secret total, the scrolling-line list and sky transfers; and the emptied
+// tables of active ceilings, platforms and buttons.
+void P_SpawnSpecials();
 void P_TickSpecials();
 void P_PlayerInSpecialSector(Player *player);
 

@@ -219,6 +219,51 @@ TEST_F(VelmoraSaveGame, AtTwelveAndAHalfUnitsAFileGivesTwelve)
     EXPECT_EQ(sides[0].texture_offset, 3 * U);
 }
 
+// A file cannot carry a map object: a thing that a damaged save puts in a
+// seeker's state keeps no scratch value that the seeking would follow as an
+// address, and the game plays on. An ordinary counter of a thing whose
+// states never read it as a map object comes back as stored.
+TEST_F(VelmoraSaveGame, AThingInASeekersStateKeepsNoAddressFromTheFile)
+{
+    vsaves::StartScriptGame();
+    MapObject *seeker = nullptr;
+    MapObject *other = nullptr;
+    for (MapObject *mo : fixture::MapObjects())
+    {
+        if (mo->player != nullptr)
+            continue;
+        if (seeker == nullptr)
+            seeker = mo;
+        else if (other == nullptr)
+            other = mo;
+    }
+    ASSERT_NE(seeker, nullptr);
+    ASSERT_NE(other, nullptr);
+    const fixed_t seeker_x = seeker->x;
+    const fixed_t other_x = other->x;
+    seeker->state = &states[S_POWERED_HELLSTAFF_MISSILE2];
+    seeker->tics = 1;
+    seeker->scratch1 = 0x27;
+    other->scratch1 = 0x27;
+    SaveNow(folder_);
+    LoadNow(SlotPath(folder_, 0));
+    MapObject *loaded_seeker = nullptr;
+    MapObject *loaded_other = nullptr;
+    for (MapObject *mo : fixture::MapObjects())
+    {
+        if (mo->x == seeker_x && mo->state == &states[S_POWERED_HELLSTAFF_MISSILE2])
+            loaded_seeker = mo;
+        else if (mo->x == other_x && mo->player == nullptr)
+            loaded_other = mo;
+    }
+    ASSERT_NE(loaded_seeker, nullptr);
+    EXPECT_EQ(loaded_seeker->scratch1, 0);
+    ASSERT_NE(loaded_other, nullptr);
+    EXPECT_EQ(loaded_other->scratch1, 0x27) << "type " << loaded_other->type;
+    for (int tic = 3000; tic < 3010; ++tic)
+        vsaves::ScriptTic(tic);
+}
+
 TEST_F(VelmoraSaveGame, MusicOverrideAndOptionsComeBack)
 {
     vsaves::StartScriptGame();

@@ -457,6 +457,7 @@ TEST(VelmoraDamage, DeathStatesCountsAndTheMirrorBit)
         MapObject *hitter = Spawn(kHitter, 32 * U);
         MapObject *monster = Spawn(kMonster, 96 * U);
         players[0] = Player{};
+        killed_monsters = 0;  // the level's tally, whatever ran before
         P_DamageMobj(monster, nullptr, hitter, damage);
         // -50 is not below -(100 / 2); -51 is.
         EXPECT_EQ(monster->state, &states[damage == 150 ? kDeathState : kExtremeState]);

@@ -21,12 +21,12 @@
 #include "velmora/play/spawn_fixture.h"
 #include "velmora/play/standin_hooks.h"
 #include "velmora/play/world_digest.h"
+#include "karn/render/textures.h"
+#include "w_wad/lump_directory.h"
 #include "zone.h"
 
 extern int32_t standin_song;
 extern int32_t standin_song_looping;
-extern int32_t standin_specials_spawned;
-extern int32_t standin_precaches;
 
 namespace {
 
@@ -40,8 +40,10 @@ struct SetupGuard
     int32_t single_tic = single_tic_mode;
     int32_t fast_forward = fast_forward_no_draw;
     int32_t wipe = wipe_game_state, state = game_state, display = display_player;
+    int32_t precache_flag = precache;
     ~SetupGuard()
     {
+        precache = precache_flag;
         system_variables.compat_pistol_start = wand_start;
         system_variables.msg_show = msg_show;
         single_tic_mode = single_tic;
@@ -53,9 +55,11 @@ struct SetupGuard
 };
 
 // Two rooms with player 1's start in the first, and the things given.
-fixture::WadBuilder Level(const std::string &marker, const std::vector<fixture::LevelThing> &things)
+fixture::WadBuilder Level(const std::string &marker, const std::vector<fixture::LevelThing> &things,
+                          int16_t second_room_special = 0)
 {
-    fixture::LevelData level = fixture::RowOfRooms({fixture::Room{0, 128}, fixture::Room{0, 128}});
+    fixture::LevelData level =
+        fixture::RowOfRooms({fixture::Room{0, 128}, fixture::Room{0, 128, "FLOOR1", second_room_special, 0}});
     for (const fixture::LevelThing &t : things)
         level.things.push_back(t);
     return fixture::VelmoraWithLevel(marker, level);
@@ -82,6 +86,27 @@ bool IsReport(const std::string &report, const std::string &before)
     if (end == 0 || end == std::string::npos || end + 5 != rest.size())
         return false;
     return rest.find_first_not_of("0123456789") == end;
+}
+
+// The zone tag of the lump's cached bytes, 0 when they are not resident.
+int32_t CacheTag(const char *name)
+{
+    const int32_t lump = W_CheckNumForName(name);
+    if (lump < 0 || lumpinfo[lump]->cache == nullptr)
+        return 0;
+    const uint8_t *data = static_cast<const uint8_t *>(lumpinfo[lump]->cache);
+    return reinterpret_cast<const ZoneBlock *>(data - sizeof(ZoneBlock))->tag;
+}
+
+// Whether the composite picture of the first wall texture a side shows is
+// built.
+bool WallCompositeBuilt()
+{
+    for (int32_t i = 0; i < numsides; ++i)
+        if (sides[i].mid_texture > 0)
+            return tex_composite[size_t(sides[i].mid_texture)] != nullptr;
+    ADD_FAILURE() << "no side shows a wall";
+    return false;
 }
 
 void OnePlayer()
@@ -115,16 +140,17 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     display_player = 2;
     user_game = 1;  // a game the player started shows the console player
     game_action = 6;
-    const int32_t specials = standin_specials_spawned;
     ambient_volume = 99;
-    const int32_t precaches = standin_precaches;
+    precache = 1;
     game_key_down['w'] = 1;
     mouse_x = 12;
     deathmatch_start_count = 4;
     boss_spot_count = firemace_spot_count = 2;
     body_queue_count = 40;
-    // A monster, an item and a deathmatch start of the table.
-    const std::string report = LoadThroughStart(Level("E2M3", {{40, 40, 0, 68, 7}, {90, 90, 0, 8, 7}, {100, 100, 0, 11, 7}}));
+    // A monster, an item and a deathmatch start of the table; the second
+    // room is a secret.
+    const std::string report =
+        LoadThroughStart(Level("E2M3", {{40, 40, 0, 68, 7}, {90, 90, 0, 8, 7}, {100, 100, 0, 11, 7}}, 9));
 
     EXPECT_EQ(wipe_game_state, -1);
     EXPECT_EQ(game_state, 0);
@@ -138,7 +164,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(players[0].kills, 0);
     EXPECT_EQ(total_kills, 1);
     EXPECT_EQ(total_items, 1);
-    EXPECT_EQ(total_secrets, 0);
+    EXPECT_EQ(total_secrets, 1) << "counted afresh after the things";
     EXPECT_EQ(killed_monsters, 0);
     EXPECT_EQ(level_time, 0);
     EXPECT_EQ(DemoWarpTarget, 0);
@@ -151,8 +177,11 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(firemace_spot_count, 0);
     EXPECT_EQ(body_queue_count, 0);  // the corpse queue starts afresh
     EXPECT_EQ(ambient_volume, 0) << "the ambient player starts afresh";
-    EXPECT_EQ(standin_specials_spawned, specials + 1);
-    EXPECT_EQ(standin_precaches, precaches + 1);
+    // The precache: the rooms' flat and their walls' picture, not the unused
+    // sky flat.
+    EXPECT_EQ(CacheTag("FLOOR1"), PU_CACHE);
+    EXPECT_TRUE(WallCompositeBuilt());
+    EXPECT_EQ(CacheTag("F_SKY1"), 0);
     EXPECT_EQ(game_key_down['w'], 0) << "the held keys are forgotten";
     EXPECT_EQ(mouse_x, 0);
     EXPECT_EQ(display_player, 0);
@@ -170,12 +199,13 @@ TEST(VelmoraLevelStart, MusicOverrideQuietLoadAndNoPrecacheInDemos)
     music_override = 7;
     quiet_load = 1;
     demo_playback = 1;
-    const int32_t precaches = standin_precaches;
+    precache = 1;
     players[0].view_z = 50 * U;
     EXPECT_EQ(LoadThroughStart(Level("E1M1", {})), "");
     EXPECT_EQ(players[0].view_z, 1);  // the first player think sets it
     EXPECT_EQ(standin_song, 7);
-    EXPECT_EQ(standin_precaches, precaches);
+    EXPECT_EQ(CacheTag("FLOOR1"), 0) << "nothing is precached for a playback";
+    EXPECT_FALSE(WallCompositeBuilt());
 }
 
 TEST(VelmoraLevelStart, TestControlsSayHowToQuit)
