@@ -8,11 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/png_image.h"
-#include "support/run_program.h"
-#include "support/screen_test_data.h"
-#include "support/wad_builder.h"
-#include "support/xvfb.h"
+#include "velmora/flow/program_run.h"
 
 namespace {
 
@@ -59,43 +55,17 @@ std::string WriteGameData(const TempDir &folder, const std::vector<LevelData> &l
     return data.WriteTo(folder.File("velmora.wad"));
 }
 
-struct Played
-{
-    fixture::WindowRun run;
-    std::vector<fixture::Image> shots;
-};
+using velmora_run::FramePixel;
+using velmora_run::Played;
+using velmora_run::Shown;
 
-// The first level at skill 3, without the mouse; 320 x 200 frames in a
-// 640 x 400 window, a full-width view and no wipe.
+// The first level at skill 3, without the mouse.
 Played Play(const std::vector<LevelData> &levels, const std::vector<fixture::WindowStep> &steps,
             const std::string &more_config = "")
 {
-    TempDir home, shots;
-    const std::string iwad = WriteGameData(home, levels);
-    const std::string ini = home.File("v.ini");
-    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + more_config);
-    const std::vector<std::string> args = {"-nogui", "-nosound", "-config", ini, "-iwad", iwad, "-noautoload",
-                                           "-savedir", home.File("saves"), "-shotdir", shots.path(),
-                                           "-warp", "1", "1", "-skill", "3", "-nomouse"};
-    Played played;
-    played.run = fixture::RunInWindow("merid-velmora", args, steps, shots.path(),
-                                      {{"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}});
-    for (const std::string &shot : played.run.shots)
-        played.shots.push_back(fixture::ReadPng(shot));
-    return played;
-}
-
-uint32_t Shown(int index)
-{
-    static const fixture::Bytes playpal = fixture::LumpData(fixture::VelmoraMainData(), "PLAYPAL");
-    return fixture::ShownColour(fixture::PaletteColour(playpal, index));
-}
-
-// The frame's pixel (x, y) of 320 x 200 in a screenshot of the window.
-uint32_t FramePixel(const fixture::Image &shot, int x, int y)
-{
-    const int scale = shot.width / 320;
-    return shot.At(x * scale + scale / 2, y * scale + scale / 2);
+    TempDir home;
+    return velmora_run::Play(WriteGameData(home, levels), {"-warp", "1", "1", "-skill", "3", "-nomouse"}, steps,
+                             more_config);
 }
 
 // The view's rows (above the status bar) of a screenshot, pixel by pixel.

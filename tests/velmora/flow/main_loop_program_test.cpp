@@ -9,52 +9,19 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "support/png_image.h"
-#include "support/run_program.h"
-#include "support/screen_test_data.h"
-#include "support/wad_builder.h"
-#include "support/xvfb.h"
+#include "velmora/flow/program_run.h"
 
 namespace {
 
 using fixture::TempDir;
 
-struct Played
-{
-    fixture::WindowRun run;
-    std::vector<fixture::Image> shots;
-};
+using velmora_run::FramePixel;
+using velmora_run::Played;
+using velmora_run::Shown;
 
-// 320 x 200 frames (resolution 1) in a 640 x 400 window, a full-width view
-// (screen size 10) and no wipe.
 Played Play(const std::vector<std::string> &options, const std::vector<fixture::WindowStep> &steps)
 {
-    TempDir home, shots;
-    const std::string ini = home.File("v.ini");
-    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10));
-    std::vector<std::string> args = {"-nogui", "-nosound", "-config", ini, "-iwad", fixture::VelmoraTestIwadPath(),
-                                     "-noautoload", "-savedir", home.File("saves"), "-shotdir", shots.path()};
-    args.insert(args.end(), options.begin(), options.end());
-    Played played;
-    played.run = fixture::RunInWindow("merid-velmora", args, steps, shots.path(),
-                                      {{"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}});
-    for (const std::string &shot : played.run.shots)
-        played.shots.push_back(fixture::ReadPng(shot));
-    return played;
-}
-
-uint32_t Shown(int index)
-{
-    static const fixture::Bytes playpal = fixture::LumpData(fixture::VelmoraMainData(), "PLAYPAL");
-    return fixture::ShownColour(fixture::PaletteColour(playpal, index));
-}
-
-// The frame's pixel (x, y) of 320 x 200 in a screenshot of the window
-// (each pixel shown as a square block).
-uint32_t FramePixel(const fixture::Image &shot, int x, int y)
-{
-    const int scale = shot.width / 320;
-    return shot.At(x * scale + scale / 2, y * scale + scale / 2);
+    return velmora_run::Play(fixture::VelmoraTestIwadPath(), options, steps);
 }
 
 // Pixels of the frame that are the title page's own.
