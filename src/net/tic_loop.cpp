@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include <SDL.h>
 
@@ -24,6 +25,8 @@
 #include "net/udp_transport.h"
 #include "net/net_query.h"
 #include "system.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
 
 int32_t gametic = 0;
 int32_t ticdup = 1;
@@ -502,4 +505,30 @@ void D_LeaveNetGame()
 int D_StrictDemos()
 {
     return M_OptionPresent("-strictdemos") ? 1 : 0;
+}
+
+static bool FromLooseLmpFile(int32_t lump)
+{
+    if (lump < 0 || lump >= numlumps)
+        return false;
+    const WadFile *file = lumpinfo[lump]->wad_file;
+    if (file == nullptr || file->path == nullptr)
+        return false;
+    size_t length = strlen(file->path);
+    return length >= 4 && strcasecmp(file->path + length - 4, ".lmp") == 0;
+}
+
+int D_AllowDemoExtension(int32_t flag, int32_t lump, const char *feature)
+{
+    if (flag == 0 || D_StrictDemos())
+        return 0;
+    if (FromLooseLmpFile(lump))
+    {
+        printf("Warning: Playing back a demo file with a non-vanilla extension (%s). Use -strictdemos to "
+               "disable this extension.\n",
+               feature);
+        return 1;
+    }
+    printf("Warning: WAD contains demo with a non-vanilla extension (%s)\n", feature);
+    return 0;
 }

@@ -58,6 +58,11 @@ int D_InitNetGame(ConnectData *connect_data);
 void D_StartNetGame(GameSettings *settings);
 void D_LeaveNetGame();
 int D_StrictDemos();
+// 1 when a demo's extension `flag` is honoured: set, no "-strictdemos", and
+// the lump comes from a file whose name ends in ".lmp" (any case). A demo
+// inside a WAD is played without its extensions. Each refusal and use of a
+// set flag is told on standard output with `feature`.
+int D_AllowDemoExtension(int32_t flag, int32_t lump, const char *feature);
 
 // Back to the state before any game (for tests and a restart of the loop).
 void D_ResetTicLoop();

@@ -7,8 +7,6 @@
 #include "velmora/play/play_services.h"
 
 
-int32_t demo_recording = 0;
-int32_t demo_playback = 0;
 int32_t artifact_flash = 0;
 
 // The respawn's palette reset; a test may count the calls.
@@ -26,10 +24,9 @@ void ST_RequestFullRedraw()
 }
 
 // The level start's and spawning's values of the game flow, until its game
-// ticker, demos, menus and status bar land.
+// ticker, menus and status bar land.
 int32_t display_player = 0;
 int32_t pending_start = 0;
-int32_t timing_demo = 0;
 int32_t st_key_mask = 0;
 // The automap's key positions, until the automap lands; a test may watch
 // which are forgotten.
@@ -45,9 +42,6 @@ int32_t total_items = 0;
 int32_t total_secrets = 0;
 int32_t killed_monsters = 0;
 int32_t addon_data_set = 0;
-int32_t net_demo = 0;
-uint8_t *demo_buffer = nullptr;
-int32_t precache = 1;
 int32_t quiet_load = 0;
 int32_t deathmatch_time_limit = 0;
 int32_t replacement_episode_data = 0;

@@ -6,10 +6,6 @@
 
 struct InputEvent;
 
-// Demos (velmora_demos.cpp): "-timedemo" ("-playdemo" is the ticker's
-// G_RequestPlayDemo, ticker_services.h).
-void G_StartTimeDemo(const char *lump_name);
-
 // Menus, chat and messages (velmora_menus.cpp).
 void MN_Init();
 int MN_HandleEvent(InputEvent *event);

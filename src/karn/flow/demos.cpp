@@ -10,6 +10,7 @@
 
 #include "arguments.h"
 #include "config/controls.h"
+#include "demo_file.h"
 #include "display/timer.h"
 #include "file_helpers.h"
 #include "game_data_search.h"
@@ -62,8 +63,7 @@ static int32_t demo_start_time = 0;
 static TicCommand *last_demo_command = nullptr;
 static int32_t demo_tic = 0;
 
-constexpr uint8_t DEMO_MARKER = 0x80;
-constexpr int32_t DEFAULT_DEMO_SIZE = 131072;
+constexpr uint8_t DEMO_MARKER = DEMO_END_MARKER;
 constexpr int32_t HEADER_SIZE = 13;
 constexpr const char *LONG_TICS_FORMAT = "Karn 1.91 demo format";
 constexpr const char *PORT_NAME = "Meridian Karn 9.1";
@@ -121,27 +121,11 @@ void G_StartDemoRecording(const char *name)
         M_StringCopy(demo_base_name, name, sizeof(demo_base_name));
     NetGameFlags.usergame = 0;
 
-    // Names are tested by their status: a FIFO of that name must not block us.
-    M_snprintf(demo_record_name, sizeof(demo_record_name), "%s.lmp", name);
-    while (M_FileExists(demo_record_name) && demo_record_counter <= 99999)
-    {
-        M_snprintf(demo_record_name, sizeof(demo_record_name), "%s-%05d.lmp", name, demo_record_counter);
-        ++demo_record_counter;
-    }
-
-    // A size in KiB is worked out in 64 bits and capped, so that no value
-    // overflows the block size; 0 or less still gets room for a header.
-    constexpr int64_t MAX_DEMO_KIB = 65536;
-    int64_t size = DEFAULT_DEMO_SIZE;
-    int p = M_CheckParmArgs("-maxdemo", 1);
-    if (p > 0)
-    {
-        const long long kib = strtoll(argument_vector.values[p + 1], nullptr, 10);
-        size = kib <= 0 ? HEADER_SIZE : kib > MAX_DEMO_KIB ? MAX_DEMO_KIB * 1024 : kib * 1024;
-    }
+    DF_RecordingName(demo_record_name, sizeof(demo_record_name), name, &demo_record_counter);
+    const int32_t size = DF_RecordingBufferSize();
     if (demo_buffer != nullptr && !NetGameFlags.demoplayback)
         Z_Free(demo_buffer);
-    demo_buffer = static_cast<uint8_t *>(Z_Malloc(int32_t(size), PU_STATIC, nullptr));
+    demo_buffer = static_cast<uint8_t *>(Z_Malloc(size, PU_STATIC, nullptr));
     demo_cursor = demo_buffer;
     demo_end = demo_buffer + size;
     NetGameFlags.demorecording = 1;
@@ -149,16 +133,7 @@ void G_StartDemoRecording(const char *name)
 
 void G_GrowDemoBuffer()
 {
-    const ptrdiff_t size = demo_end - demo_buffer;
-    const ptrdiff_t at = demo_cursor - demo_buffer;
-    if (size > (INT32_MAX / 2))
-        I_Error("G_GrowDemoBuffer: demo buffer cannot grow past %td bytes", size);
-    auto *grown = static_cast<uint8_t *>(Z_Malloc(int32_t(size * 2), PU_STATIC, nullptr));
-    memcpy(grown, demo_buffer, size_t(size));
-    Z_Free(demo_buffer);
-    demo_buffer = grown;
-    demo_cursor = grown + at;
-    demo_end = grown + size * 2;
+    DF_GrowBuffer({&demo_buffer, &demo_cursor, &demo_end});
 }
 
 static void WriteHeader(int32_t skill, int32_t episode, int32_t map)
@@ -167,9 +142,7 @@ static void WriteHeader(int32_t skill, int32_t episode, int32_t map)
     bool version_written = true;
     if (M_OptionPresent("-longtics") && !D_StrictDemos())
     {
-        printf("Warning: Recording a demo file with a non-vanilla extension (%s). Use -strictdemos to disable "
-               "this extension.\n",
-               LONG_TICS_FORMAT);
+        DF_WarnRecordingExtension(LONG_TICS_FORMAT);
         long_tics = 1;
         short_tics = 0;
         *demo_cursor++ = 111;
@@ -322,15 +295,6 @@ static void RefuseDemo(const char *message)
     G_FinishDemo();
 }
 
-static bool FromLooseLmpFile(int32_t lump)
-{
-    const WadFile *file = lumpinfo[lump]->wad_file;
-    if (file == nullptr || file->path == nullptr)
-        return false;
-    size_t length = strlen(file->path);
-    return length >= 4 && strcasecmp(file->path + length - 4, ".lmp") == 0;
-}
-
 void G_StartDemoPlayback()
 {
     if (demo_buffer != nullptr && NetGameFlags.demorecording && !NetGameFlags.demoplayback)
@@ -358,18 +322,10 @@ void G_StartDemoPlayback()
     bool accepted_long = false;
     if (!old_format)
         ++demo_cursor;
-    if (version == 111 && !D_StrictDemos())
+    if (version == 111 && D_AllowDemoExtension(1, demo_lump_number, LONG_TICS_FORMAT))
     {
-        if (FromLooseLmpFile(demo_lump_number))
-        {
-            printf("Warning: Playing back a demo file with a non-vanilla extension (%s). Use -strictdemos to "
-                   "disable this extension.\n",
-                   LONG_TICS_FORMAT);
-            long_tics = 1;
-            accepted_long = true;
-        }
-        else
-            printf("Warning: WAD contains demo with a non-vanilla extension (%s)\n", LONG_TICS_FORMAT);
+        long_tics = 1;
+        accepted_long = true;
     }
     if (!accepted_long)
     {
@@ -452,119 +408,36 @@ void G_StartDemoPlayback()
     NetGameFlags.demoplayback = 1;
     demo_tic_count = 0;
 
-    const int32_t record = players * RecordSize();
-    demo_total_tics = 0;
     // Whole records only: playback ends where a record no longer fits.
-    for (const uint8_t *at = demo_cursor; demo_end - at >= record && *at != DEMO_MARKER; at += record)
-        ++demo_total_tics;
+    demo_total_tics = DF_CountTics(demo_cursor, demo_end, players * RecordSize());
 }
 
 /* ---------------------------------------------------------------------------
  * The lump directory after the end marker
  * ------------------------------------------------------------------------- */
 
-static void PutInt32(uint8_t *at, int32_t value)
-{
-    const auto v = uint32_t(value);
-    at[0] = uint8_t(v);
-    at[1] = uint8_t(v >> 8);
-    at[2] = uint8_t(v >> 16);
-    at[3] = uint8_t(v >> 24);
-}
-
 int32_t G_WriteLumpDirectoryEntry(const char *name, int32_t size, int32_t offset, uint8_t *stream)
 {
-    PutInt32(stream, offset);
-    PutInt32(stream + 4, size);
-    memset(stream + 8, 0, 8);
-    if (name != nullptr)
-        memcpy(stream + 8, name, strnlen(name, 8));
-    return offset + size;
+    return DF_WriteLumpEntry(name, size, offset, stream);
 }
 
-static const char *BaseName(const char *path)
+static const char *ComplevelText()
 {
-    const char *base = path;
-    for (const char *c = path; *c != '\0'; ++c)
-    {
-        if (*c == '/' || *c == '\\')
-            base = c + 1;
-    }
-    return base;
-}
-
-static void AppendText(std::string &text, const char *piece)
-{
-    text += piece;
-}
-
-// The file names given after an option, up to the next option.
-static void AppendFiles(std::string &text, const char *option, const char *label)
-{
-    int p = M_CheckParm(option);
-    if (p == 0 || p + 1 >= argument_vector.count || argument_vector.values[p + 1][0] == '-')
-        return;
-    AppendText(text, label);
-    for (int i = p + 1; i < argument_vector.count && argument_vector.values[i][0] != '-'; ++i)
-    {
-        text += " \"";
-        text += BaseName(argument_vector.values[i]);
-        text += "\"";
-    }
-}
-
-static std::string DemoCommandLine()
-{
-    std::string text = "-iwad \"";
-    text += BaseName(iwad_path != nullptr ? iwad_path : "");
-    text += "\"";
-    AppendFiles(text, "-file", " -file");
-    AppendFiles(text, "-deh", " -deh");
     switch (game_version)
     {
     case version_1_2:
-        text += " -complevel 0";
-        break;
+        return " -complevel 0";
     case version_1_666:
-        text += " -complevel 1";
-        break;
+        return " -complevel 1";
     case version_1_9:
-        text += " -complevel 2";
-        break;
+        return " -complevel 2";
     case version_ultimate:
-        text += " -complevel 3";
-        break;
+        return " -complevel 3";
     case version_final:
-        text += " -complevel 4";
-        break;
+        return " -complevel 4";
     default:
-        break;
+        return "";
     }
-    if (M_OptionPresent("-solo-net"))
-        text += " -solo-net";
-    return text;
-}
-
-static std::vector<uint8_t> LumpDirectoryBlock()
-{
-    const std::string command_line = DemoCommandLine();
-    const auto port = int32_t(strlen(PORT_NAME));
-    const auto command = int32_t(command_line.size());
-    const int32_t directory = 12 + port + 1 + command + 1;
-    std::vector<uint8_t> block(size_t(directory + 4 * 16));
-    memcpy(block.data(), "PWAD", 4);
-    PutInt32(block.data() + 4, 4);
-    PutInt32(block.data() + 8, directory);
-    memcpy(block.data() + 12, PORT_NAME, size_t(port));
-    block[size_t(12 + port)] = '\n';
-    memcpy(block.data() + 12 + port + 1, command_line.data(), size_t(command));
-    block[size_t(12 + port + 1 + command)] = '\n';
-    uint8_t *entry = block.data() + directory;
-    int32_t offset = G_WriteLumpDirectoryEntry("PORTNAME", port, 12, entry);
-    offset = G_WriteLumpDirectoryEntry(nullptr, 1, offset, entry + 16);
-    offset = G_WriteLumpDirectoryEntry("CMDLINE", command, offset, entry + 32);
-    G_WriteLumpDirectoryEntry(nullptr, 1, offset, entry + 48);
-    return block;
 }
 
 /* ---------------------------------------------------------------------------
@@ -646,16 +519,12 @@ bool G_FinishDemo()
     if (NetGameFlags.demorecording)
     {
         *demo_cursor++ = DEMO_MARKER;
-        const std::vector<uint8_t> block = LumpDirectoryBlock();
+        const std::vector<uint8_t> block = DF_Footer(PORT_NAME, iwad_path, ComplevelText());
         while (demo_end - demo_cursor < ptrdiff_t(block.size()))
             G_GrowDemoBuffer();
         memcpy(demo_cursor, block.data(), block.size());
         demo_cursor += block.size();
-        // Opening a FIFO or device for writing could wait for ever.
-        M_StatInfo info;
-        const bool usable = M_Stat(demo_record_name, &info) != 0 || M_IsRegularFile(demo_record_name);
-        const int saved =
-            usable ? M_SaveFile(demo_record_name, demo_buffer, int(demo_cursor - demo_buffer)) : 0;
+        const bool saved = DF_SaveRecording(demo_record_name, demo_buffer, size_t(demo_cursor - demo_buffer));
         Z_Free(demo_buffer);
         demo_buffer = demo_cursor = demo_end = nullptr;
         NetGameFlags.demorecording = 0;

@@ -31,13 +31,7 @@ void S_StopSong();
 // Status bar: the palette it last chose.
 int32_t ST_CurrentPalette();
 
-// Demos: ends a playback, recording or timed demo (1 when a playback
-// ended); starts a recording of a new game; the file name of the recording
-// and the first name a recording was given.
-int32_t G_FinishDemo();
-void G_StartDemoRecording(int32_t skill, int32_t episode, int32_t map, const char *name);
-void G_FreeDemoName();
-extern const char *first_demo_name;
-extern int32_t demo_tics_played;
+// Demos (G_FinishDemo, G_StartDemoRecording, G_FreeDemoName, first_demo_name).
+#include "velmora/flow/demos.h"
 
 

@@ -51,6 +51,7 @@
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"
+#include "velmora/flow/demos.h"
 #include "velmora/flow/ticker_services.h"
 #include "velmora/flow/tic_command.h"
 #include "velmora/flow/main_loop.h"
@@ -82,7 +83,6 @@ int32_t screenshot_on_f1 = 0;
 int32_t coop_spawns = 0;
 int32_t demo_extend = 1;
 int32_t test_controls = 0;
-int32_t single_demo = 0;
 int32_t low_res_turning = 0;
 
 int32_t net_game = 0;
@@ -424,6 +424,12 @@ int32_t D_MouseGrabWanted()
 // start level the data has), else the title loop.
 static void BeginPlay()
 {
+    const int record = M_CheckParmArgs("-record", 1);
+    if (record > 0)
+    {
+        G_StartDemoRecording(start_skill, start_episode, start_map, argument_vector.values[record + 1]);
+        return;
+    }
     if (M_CheckParmArgs("-playdemo", 1) > 0)
     {
         single_demo = 1;

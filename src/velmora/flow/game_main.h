@@ -18,7 +18,6 @@ extern int32_t screenshot_on_f1;
 extern int32_t coop_spawns;
 extern int32_t demo_extend;
 extern int32_t test_controls;
-extern int32_t single_demo;
 // The network game runs with turning reduced to the old demo format's steps;
 // taken back from the network settings.
 extern int32_t low_res_turning;

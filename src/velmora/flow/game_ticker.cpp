@@ -27,6 +27,7 @@
 #include "patch/patch_strings.h"
 #include "string_helpers.h"
 #include "system.h"
+#include "velmora/flow/demos.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/rewind.h"
 #include "velmora/flow/ticker_services.h"
@@ -57,7 +58,6 @@ int32_t advance_title = 0;
 char title_page_name[16] = "TITLE";
 int32_t title_page_tics = 0;
 
-int32_t demo_tic_count = 0;
 StatusBarTicker status_bar_ticker;
 HudValues hud_values;
 char hud_level_time[64];
@@ -98,7 +98,7 @@ void G_ResetTicker()
     memset(chat_buffers, 0, sizeof(chat_buffers));
     memset(&status_bar_ticker, 0, sizeof(status_bar_ticker));
     memset(&hud_values, 0, sizeof(hud_values));
-    demo_tic_count = 0;
+    demo_tics_played = 0;
     flash_palette = 0;
     flash_red_strength = 0;
     flash_bonus_strength = 0;
@@ -373,7 +373,11 @@ static void NewGame()
     G_ReenableRewind();
     if (!rewind_state.replaying)
         RW_FreeAllFrames();
+    // A recording asked for with the new game has started it already and
+    // carries on through this start of the same game.
+    const int32_t recording = demo_recording;
     G_StartNewGame(new_game_skill, new_game_episode, new_game_map);
+    demo_recording = recording;
     game_action = GA_NOTHING;
 }
 
@@ -804,7 +808,7 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
     {
         TakeCommands(commands);
         if (demo_playback || demo_recording)
-            ++demo_tic_count;
+            ++demo_tics_played;
         SpecialButtons();
     }
     InventoryBarTimer();

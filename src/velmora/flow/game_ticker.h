@@ -52,9 +52,8 @@ void D_BeginTitleLoop();
 // The title sequence's next step.
 void D_AdvanceTitleLoop();
 
-// The tics run while a demo plays or records (the consistency bytes are
-// net_players.h's).
-extern int32_t demo_tic_count;
+// The tics run while a demo plays or records are demos.h's demo_tics_played
+// (the consistency bytes are net_players.h's).
 // play_tic_count at the start of the last game tic is kept in
 // interp_frame_tic (play_services.h) for the frame interpolation.
 

@@ -1,5 +1,5 @@
 // What the second game's ticker calls in the game-flow modules beside it
-// that are not built yet: demos, the intermission, the finale, the automap, the chat font and the sound control. Each name
+// that are not built yet: the intermission, the finale, the automap, the chat font and the sound control. Each name
 // moves to its owner's header when that module lands; until then a
 // stand-in in src/standins/ defines it.
 #pragma once
@@ -14,14 +14,6 @@
 #include "velmora/flow/tic_command.h"
 #include "velmora/play/key_frames.h"
 #include "velmora/play/player.h"
-
-// Demos: a title demo asked for by name, the playback start, one command
-// read from or written to the demo (the end of a recording or playback is
-// flow_services.h's G_FinishDemo).
-void G_RequestPlayDemo(const char *name);
-void G_StartDemoPlayback();
-void G_ReadDemoTicCommand(TicCommand *command);
-void G_RecordDemoTicCommand(TicCommand *command);
 
 // The main loop's save picture, wanted from the next drawn frame.
 #include "velmora/flow/main_loop.h"

@@ -1,5 +1,5 @@
-// The second game's game requests: the new game asked of the ticker (and a
-// recording started anew), the clamps, skies and missile speeds of a new
+// The second game's game requests: the new game asked of the ticker (a
+// recording started anew is the demos' test), the clamps, skies and missile speeds of a new
 // game with its level loaded, and the level-select start with its gifts.
 #include <gtest/gtest.h>
 
@@ -196,33 +196,14 @@ TEST(VelmoraGameRequests, RequestAsksTheTickerAndForgetsTheSave)
 {
     fixture::ResponderGuard guard;
     strcpy(last_save_name, "velsav3.dsg");
-    const int32_t finishes = standin_demo_finishes;
     G_RequestNewGame(3, 2, 5);
     EXPECT_EQ(game_action, GA_NEWGAME);
     EXPECT_EQ(new_game_skill, 3);
     EXPECT_EQ(new_game_episode, 2);
     EXPECT_EQ(new_game_map, 5);
     EXPECT_EQ(last_save_name[0], 0);
-    EXPECT_EQ(standin_demo_finishes, finishes) << "no recording to finish";
-}
-
-TEST(VelmoraGameRequests, RequestWhileRecordingStartsTheRecordingAnew)
-{
-    fixture::ResponderGuard guard;
-    static std::vector<std::string> recordings;
-    recordings.clear();
-    standin_recording_hook = [](int32_t skill, int32_t episode, int32_t map, const char *name) {
-        recordings.push_back(std::to_string(skill) + " " + std::to_string(episode) + " " + std::to_string(map) + " " +
-                             name);
-    };
-    demo_recording = 1;
-    first_demo_name = "run";
-    const int32_t finishes = standin_demo_finishes, freed = standin_demo_names_freed;
-    G_RequestNewGame(1, 3, 4);
-    EXPECT_EQ(standin_demo_finishes, finishes + 1);
-    EXPECT_EQ(standin_demo_names_freed, freed + 1);
-    EXPECT_EQ(recordings, std::vector<std::string>{"1 3 4 run"});
-    EXPECT_EQ(game_action, GA_NEWGAME);
+    EXPECT_EQ(demo_recording, 0) << "no recording to finish";
+    EXPECT_EQ(demo_buffer, nullptr);
 }
 
 TEST(VelmoraGameRequests, LevelSelectStartGivesTheChosenEquipment)

@@ -269,13 +269,14 @@ TEST(VelmoraTitleSequence, WithDemosTheDemoStepsAskForTheirDemos)
     system_variables.demo_internal = 1;
     demo_sequence = 1;
     D_AdvanceTitleLoop();
-    EXPECT_STREQ(standin_demo_requested, "demo1");
+    EXPECT_STREQ(playback_demo_name, "demo1");
+    EXPECT_EQ(game_action, GA_PLAYDEMO);
     D_AdvanceTitleLoop();
     D_AdvanceTitleLoop();
-    EXPECT_STREQ(standin_demo_requested, "demo2");
+    EXPECT_STREQ(playback_demo_name, "demo2");
     D_AdvanceTitleLoop();
     D_AdvanceTitleLoop();
-    EXPECT_STREQ(standin_demo_requested, "demo3");
+    EXPECT_STREQ(playback_demo_name, "demo3");
 }
 
 // ----------------------------------------------------------------------

@@ -34,9 +34,6 @@ extern int32_t standin_automap_eats;
 extern int32_t standin_automap_recentres;
 extern int32_t standin_status_palette;
 extern int32_t standin_full_redraws;
-extern int32_t standin_demo_finishes;
-extern int32_t standin_demo_names_freed;
-extern void (*standin_recording_hook)(int32_t skill, int32_t episode, int32_t map, const char *name);
 
 namespace fixture {
 
@@ -66,7 +63,6 @@ public:
         mouse_acceleration = 1.0f;  // no acceleration: the motion as it came
         standin_chat_eats = standin_automap_eats = 0;
         standin_status_palette = 0;
-        standin_recording_hook = nullptr;
         game_episode = game_map = 1;
     }
     ~ResponderGuard()
@@ -89,7 +85,6 @@ public:
         for (size_t i = 0; i < kValues; ++i)
             *values_[i] = saved_[i];
         standin_chat_eats = standin_automap_eats = 0;
-        standin_recording_hook = nullptr;
     }
     ResponderGuard(const ResponderGuard &) = delete;
     ResponderGuard &operator=(const ResponderGuard &) = delete;

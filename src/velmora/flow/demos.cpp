@@ -1,0 +1,422 @@
+// The second game's demos: the file format (a 7-byte header, one record per
+// present player and tic, the end marker and the trailing lump directory),
+// recording, playback, timed playback, and the ends of each. The parts both
+// games' files have in common are demo_file's.
+#include "velmora/flow/demos.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "arguments.h"
+#include "demo_file.h"
+#include "display/timer.h"
+#include "net/tic_loop.h"
+#include "string_helpers.h"
+#include "system.h"
+#include "velmora/flow/game_input.h"
+#include "velmora/flow/game_main.h"
+#include "velmora/flow/game_requests.h"
+#include "velmora/flow/game_ticker.h"
+#include "velmora/flow/rewind.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+/* ---------------------------------------------------------------------------
+ * Module state. While recording, demo_buffer is a zone block of
+ * demo_end - demo_buffer bytes; while playing it is the cached lump and
+ * demo_end is one past its last byte.
+ * ------------------------------------------------------------------------- */
+
+int32_t demo_recording = 0;
+int32_t demo_playback = 0;
+int32_t net_demo = 0;
+int32_t timing_demo = 0;
+int32_t single_demo = 0;
+int32_t precache = 1;
+uint8_t *demo_buffer = nullptr;
+uint8_t *demo_cursor = nullptr;
+uint8_t *demo_end = nullptr;
+int32_t long_tics = 0;
+const char *first_demo_name = nullptr;
+char demo_name[300];
+int32_t demo_name_counter = 0;
+int32_t demo_tics_total = 0;
+int32_t demo_tics_played = 0;
+
+char playback_demo_name[9];
+static int32_t playback_lump = -1;
+static int32_t start_time = 0;
+
+constexpr int32_t HEADER_SIZE = 7;
+// Shorter lumps are played as empty demos.
+constexpr int32_t SHORTEST_DEMO = 13;
+constexpr uint8_t FLAG_PRESENT = 0x01;
+constexpr uint8_t FLAG_NO_MONSTERS = 0x02;
+constexpr uint8_t FLAG_LONG_TICS = 0x10;
+constexpr uint8_t FLAG_RESPAWN = 0x20;
+constexpr const char *LONG_TICS_FEATURE = "vvVelmora longtics demo";
+constexpr const char *RESPAWN_FEATURE = "vvVelmora -respawn header flag";
+constexpr const char *NO_MONSTERS_FEATURE = "vvVelmora -nomonsters header flag";
+constexpr const char *PORT_NAME = "Meridian Velmora 9.1";
+
+static int32_t RecordSize()
+{
+    return long_tics ? 7 : 6;
+}
+
+/* ---------------------------------------------------------------------------
+ * Recording
+ * ------------------------------------------------------------------------- */
+
+void G_StartDemoRecording(int32_t skill, int32_t episode, int32_t map, const char *name)
+{
+    if (first_demo_name == nullptr)
+        first_demo_name = name;
+    if (M_OptionPresent("-longtics") && !D_StrictDemos())
+    {
+        long_tics = 1;
+        low_res_turning = 0;
+        DF_WarnRecordingExtension(LONG_TICS_FEATURE);
+    }
+    else
+    {
+        long_tics = 0;
+        low_res_turning = 1;
+    }
+    short_tics = M_OptionPresent("-noshortticfix") ? 0 : 1;
+    G_ResetRewindCounters();
+    G_DiscardKeyFrames();
+    G_StartNewGame(skill, episode, map);
+    user_game = 0;
+
+    DF_RecordingName(demo_name, sizeof(demo_name), name, &demo_name_counter);
+    const int32_t size = DF_RecordingBufferSize();
+    if (demo_buffer != nullptr && !demo_playback)
+        Z_Free(demo_buffer);
+    demo_buffer = static_cast<uint8_t *>(Z_Malloc(size, PU_STATIC, nullptr));
+    demo_cursor = demo_buffer;
+    demo_end = demo_buffer + size;
+
+    // The header is at most 7 bytes and the buffer at least 13.
+    *demo_cursor++ = uint8_t(game_skill);
+    *demo_cursor++ = uint8_t(game_episode);
+    *demo_cursor++ = uint8_t(game_map);
+    uint8_t flags = FLAG_PRESENT;
+    if (respawn_monsters && !D_StrictDemos())
+    {
+        DF_WarnRecordingExtension(RESPAWN_FEATURE);
+        flags |= FLAG_RESPAWN;
+    }
+    if (long_tics)
+        flags |= FLAG_LONG_TICS;
+    if (no_monsters_option && !D_StrictDemos())
+    {
+        DF_WarnRecordingExtension(NO_MONSTERS_FEATURE);
+        flags |= FLAG_NO_MONSTERS;
+    }
+    *demo_cursor++ = flags;
+    for (int32_t i = 1; i < MAXPLAYERS; ++i)
+        *demo_cursor++ = uint8_t(player_in_game[i]);
+    demo_recording = 1;
+}
+
+void G_GrowDemoBuffer()
+{
+    DF_GrowBuffer({&demo_buffer, &demo_cursor, &demo_end});
+}
+
+void G_RecordDemoTicCommand(TicCommand *command)
+{
+    // Without a buffer (no recording was started) nothing is written.
+    if (!demo_recording || demo_buffer == nullptr)
+        return;
+    // Room is made first, so that no record is ever written past the end.
+    if (demo_end - demo_cursor < 16)
+        G_GrowDemoBuffer();
+    uint8_t *record = demo_cursor;
+    record[0] = uint8_t(command->forward_move);
+    record[1] = uint8_t(command->side_move);
+    int32_t at = 2;
+    if (long_tics)
+    {
+        record[at++] = uint8_t(command->angle_turn & 0xff);
+        record[at++] = uint8_t((command->angle_turn >> 8) & 0xff);
+    }
+    else
+        record[at++] = uint8_t(uint16_t(command->angle_turn) >> 8);
+    record[at++] = command->buttons;
+    record[at++] = command->look_fly;
+    record[at] = command->artifact;
+    G_ReadDemoTicCommand(command);
+}
+
+/* ---------------------------------------------------------------------------
+ * Reading records
+ * ------------------------------------------------------------------------- */
+
+void G_ReadDemoTicCommand(TicCommand *command)
+{
+    // The end of the data ends a demo as its marker does: a record that no
+    // longer fits is never read.
+    if (demo_cursor == nullptr || demo_cursor >= demo_end || *demo_cursor == DEMO_END_MARKER ||
+        demo_end - demo_cursor < RecordSize())
+    {
+        G_FinishDemo();
+        return;
+    }
+    const uint8_t *record = demo_cursor;
+    command->forward_move = int8_t(record[0]);
+    command->side_move = int8_t(record[1]);
+    int32_t at = 2;
+    if (long_tics)
+    {
+        command->angle_turn = int16_t(uint16_t(record[2] | (record[3] << 8)));
+        at = 4;
+    }
+    else
+    {
+        command->angle_turn = int16_t(uint16_t(record[2] << 8));
+        at = 3;
+    }
+    command->buttons = record[at];
+    command->look_fly = record[at + 1];
+    command->artifact = record[at + 2];
+    demo_cursor += RecordSize();
+}
+
+/* ---------------------------------------------------------------------------
+ * Playback
+ * ------------------------------------------------------------------------- */
+
+void G_RequestPlayDemo(const char *name)
+{
+    M_StringCopy(playback_demo_name, name, sizeof(playback_demo_name));
+    game_action = GA_PLAYDEMO;
+    if (DemoWarpTarget != 0)
+    {
+        fast_forward_no_draw = 1;
+        single_tic_mode = 1;
+    }
+}
+
+// Takes the named lump as the demo buffer; false when it is too short for
+// a demo, which has then ended already.
+static bool TakeDemoLump()
+{
+    if (demo_recording && demo_buffer != nullptr && !demo_playback)
+    {
+        Z_Free(demo_buffer);
+        demo_recording = 0;
+    }
+    demo_buffer = nullptr;
+    // A restart of the playing demo lets go of the lump it played.
+    if (playback_lump >= 0)
+        W_ReleaseLumpNum(playback_lump);
+    playback_lump = W_GetNumForName(playback_demo_name);
+    demo_buffer = static_cast<uint8_t *>(W_CacheLumpNum(playback_lump, PU_STATIC));
+    demo_cursor = demo_buffer;
+    demo_end = demo_buffer + W_LumpLength(playback_lump);
+    if (demo_end - demo_buffer < SHORTEST_DEMO)
+    {
+        demo_playback = 1;
+        G_FinishDemo();
+        return false;
+    }
+    return true;
+}
+
+// A demo that cannot be played: fatal for the one demo asked for on the
+// command line, else told on standard error and skipped.
+static void RefuseDemo(const char *message)
+{
+    if (single_demo || timing_demo)
+        I_Error("%s", message);
+    fprintf(stderr, "%s\n", message);
+    demo_playback = 1;
+    G_FinishDemo();
+}
+
+// The players and the network game of the header; false (the demo refused)
+// when player 1 is missing: the game is seen and played through player 1.
+static bool TakePlayers()
+{
+    if (demo_buffer[3] == 0)
+    {
+        RefuseDemo("G_StartDemoPlayback: demo has no first player");
+        return false;
+    }
+    for (int32_t i = 0; i < MAXPLAYERS; ++i)
+        player_in_game[i] = demo_buffer[3 + i] != 0;
+    console_player = 0;
+    display_player = 0;
+    if (player_in_game[1] || M_OptionPresent("-solo-net") || M_OptionPresent("-netdemo"))
+    {
+        net_game = 1;
+        solo_net = 1;
+    }
+    return true;
+}
+
+static int32_t PresentPlayers()
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < MAXPLAYERS; ++i)
+        n += player_in_game[i] != 0;
+    return n;
+}
+
+static void CountTics()
+{
+    demo_tics_played = 0;
+    demo_tics_total = DF_CountTics(demo_buffer + HEADER_SIZE, demo_end, PresentPlayers() * RecordSize());
+}
+
+void G_StartDemoPlayback()
+{
+    game_action = GA_NOTHING;
+    if (!TakeDemoLump())
+        return;
+    const uint8_t flags = demo_buffer[3];
+    long_tics = D_AllowDemoExtension(flags & FLAG_LONG_TICS, playback_lump, LONG_TICS_FEATURE);
+    if (D_AllowDemoExtension(flags & FLAG_RESPAWN, playback_lump, RESPAWN_FEATURE))
+        respawn_option = 1;
+    if (D_AllowDemoExtension(flags & FLAG_NO_MONSTERS, playback_lump, NO_MONSTERS_FEATURE))
+        no_monsters_option = 1;
+    if (!TakePlayers())
+        return;
+
+    G_ResetRewindCounters();
+    G_DiscardKeyFrames();
+    precache = 0;
+    G_StartNewGame(demo_buffer[0], demo_buffer[1], demo_buffer[2]);
+    precache = 1;
+    user_game = 0;
+    demo_playback = 1;
+    net_demo = net_game ? 1 : 0;
+    demo_cursor = demo_buffer + HEADER_SIZE;
+    CountTics();
+}
+
+void G_StartTimeDemo(const char *name)
+{
+    M_StringCopy(playback_demo_name, name, sizeof(playback_demo_name));
+    // From here every end of this demo, an empty one's too, is the
+    // program's end with the timing report.
+    timing_demo = 1;
+    start_time = I_GetTime();
+    if (!TakeDemoLump())
+        return;
+    const uint8_t flags = demo_buffer[3];
+    long_tics = (flags & FLAG_LONG_TICS) != 0;
+    if (flags & FLAG_RESPAWN)
+        respawn_option = 1;
+    if (flags & FLAG_NO_MONSTERS)
+        no_monsters_option = 1;
+    if (!TakePlayers())
+        return;
+
+    G_ResetRewindCounters();
+    G_DiscardKeyFrames();
+    G_StartNewGame(demo_buffer[0], demo_buffer[1], demo_buffer[2]);
+    start_time = I_GetTime();
+    user_game = 0;
+    demo_playback = 1;
+    timing_demo = 1;
+    single_tic_mode = 1;
+    net_demo = net_game ? 1 : 0;
+    demo_cursor = demo_buffer + HEADER_SIZE;
+    CountTics();
+}
+
+/* ---------------------------------------------------------------------------
+ * Ends
+ * ------------------------------------------------------------------------- */
+
+int32_t G_WriteDemoLumpEntry(const char *name, int32_t size, int32_t offset, uint8_t *stream)
+{
+    return DF_WriteLumpEntry(name, size, offset, stream);
+}
+
+void G_FreeDemoName()
+{
+    demo_name[0] = '\0';
+}
+
+static const char *MainDataPath()
+{
+    if (numlumps <= 0 || lumpinfo[0]->wad_file == nullptr)
+        return "";
+    return lumpinfo[0]->wad_file->path;
+}
+
+static void EndTimedDemo()
+{
+    const int32_t end_time = I_GetTime();
+    const int32_t elapsed = end_time - start_time;
+    // A demo of no length must not divide by zero.
+    const float fps = float(gametic) * 35.0f / float(elapsed > 0 ? elapsed : 1);
+    timing_demo = 0;
+    demo_playback = 0;
+    error_dialog_notice = 1;
+    I_Error("Timed %i gametics in %i realtics.\nAverage fps: %f", gametic, elapsed, double(fps));
+}
+
+static int32_t EndPlayback()
+{
+    if (single_demo && !I_ErrorRunning())
+        I_Quit();
+    if (playback_lump >= 0)
+        W_ReleaseLumpNum(playback_lump);
+    playback_lump = -1;
+    demo_buffer = demo_cursor = demo_end = nullptr;
+    advance_title = 1;
+    demo_playback = 0;
+    net_demo = 0;
+    net_game = 0;
+    // The players of a network demo leave with it: the title loop and the
+    // next game are played alone.
+    for (int32_t i = 1; i < MAXPLAYERS; ++i)
+        player_in_game[i] = 0;
+    return 1;
+}
+
+static int32_t EndRecording()
+{
+    *demo_cursor++ = DEMO_END_MARKER;
+    const std::vector<uint8_t> footer = DF_Footer(PORT_NAME, MainDataPath(), " -complevel 0");
+    while (demo_end - demo_cursor < ptrdiff_t(footer.size()))
+        G_GrowDemoBuffer();
+    memcpy(demo_cursor, footer.data(), footer.size());
+    demo_cursor += footer.size();
+    const bool saved = DF_SaveRecording(demo_name, demo_buffer, size_t(demo_cursor - demo_buffer));
+    Z_Free(demo_buffer);
+    demo_buffer = demo_cursor = demo_end = nullptr;
+    demo_recording = 0;
+    const char *format = saved ? "Demo %s recorded" : "G_FinishDemo: could not write %s";
+    if (game_action != GA_NEWGAME && !I_ErrorRunning())
+        I_Error(format, demo_name);
+    fprintf(stderr, format, demo_name);
+    fprintf(stderr, "\n");
+    return 0;
+}
+
+int32_t G_FinishDemo()
+{
+    // Stopped by a fatal error: the demo ends without its own report, and
+    // the error's message is the one the program ends with.
+    if (timing_demo && I_ErrorRunning())
+    {
+        timing_demo = 0;
+        demo_playback = 0;
+        return 0;
+    }
+    if (timing_demo)
+        EndTimedDemo();
+    if (demo_playback)
+        return EndPlayback();
+    if (demo_recording && demo_buffer != nullptr)
+        return EndRecording();
+    return 0;
+}
