@@ -137,7 +137,8 @@ TEST(VelmoraStartup, GameControlsAreBoundBeforeTheFileIsRead)
 }
 
 // "-playdemo" and "-timedemo" add the demo file: ".lmp" added unless the
-// name already ends in it, in any case.
+// name already ends in it, in any case. Each file is empty: the demo ends at
+// once, and with it the program (the timed one with its report).
 TEST(VelmoraStartup, DemoFileNames)
 {
     struct Case
@@ -156,8 +157,14 @@ TEST(VelmoraStartup, DemoFileNames)
         TempDir home;
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-nogui", "-config", home.File("v.ini")});
+        fixture::WriteBytes(home.File(c.file), {});
         auto r = RunProgram("merid-velmora", fixture::WithVelmoraGameData(args), NoSearchEnv(home), home.path());
-        EXPECT_EQ(r.exit_code, 0) << c.file << r.out << r.err;
+        const bool timed = c.args[0] == "-timedemo";
+        EXPECT_EQ(r.exit_code, timed ? 255 : 0) << c.file << r.out << r.err;
+        if (timed)
+        {
+            EXPECT_NE((r.out + r.err).find("Timed 0 gametics in "), std::string::npos) << r.out << r.err;
+        }
         EXPECT_TRUE(InOrder(r.out, {std::string("  adding ") + c.file + "\n",
                                     std::string("Playing demo ") + c.file + ".\n",
                                     "NET_Init: Init network subsystem.\n"}))
