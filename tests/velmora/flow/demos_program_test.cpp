@@ -1,0 +1,151 @@
+// The second game's demos through its program: a timed playback without
+// drawing prints its report, a played demo ends the program after its last
+// record, a demo recorded in a window plays back in the time its records
+// take, and a demo file that is a FIFO or a folder is refused.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "velmora/flow/program_run.h"
+
+namespace {
+
+using fixture::Bytes;
+using fixture::RunProgram;
+using fixture::TempDir;
+
+std::map<std::string, std::string> NoSearchEnv(const TempDir &home)
+{
+    return {{"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}};
+}
+
+// E1M1 at skill 2 for player 1 alone: `tics` records walking forward.
+Bytes WalkDemo(int tics)
+{
+    Bytes demo = {2, 1, 1, 1, 0, 0, 0};
+    for (int t = 0; t < tics; ++t)
+        demo.insert(demo.end(), {25, 0, 0, 0, 0, 0});
+    demo.push_back(0x80);
+    return demo;
+}
+
+fixture::RunResult RunDemo(const TempDir &home, const std::vector<std::string> &options)
+{
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-nogui", "-nosound", "-config", home.File("v.ini")});
+    return RunProgram("merid-velmora", fixture::WithVelmoraGameData(args), NoSearchEnv(home), home.path());
+}
+
+// The report's numbers: game tics, real tics and the frame rate printed.
+struct TimedReport
+{
+    bool found = false;
+    int gametics = 0, realtics = 0;
+    double fps = 0;
+};
+
+TimedReport ReadReport(const std::string &text)
+{
+    static const std::regex report("Timed ([0-9]+) gametics in ([0-9]+) realtics.\nAverage fps: ([0-9]+\\.[0-9]{6})");
+    std::smatch m;
+    TimedReport r;
+    if (!std::regex_search(text, m, report))
+        return r;
+    r.found = true;
+    r.gametics = std::stoi(m[1]);
+    r.realtics = std::stoi(m[2]);
+    r.fps = std::stod(m[3]);
+    return r;
+}
+
+}  // namespace
+
+// "-timedemo walk -nodraw": the demo of 70 records runs 70 game tics as
+// fast as it can and ends the program with the report, the rate being the
+// game tics x 35 over the real tics. "-playdemo walk" plays the same demo
+// and quits normally after it.
+TEST(VelmoraDemosProgram, TimeDemoWithoutDrawingPrintsItsReport)
+{
+    TempDir home;
+    fixture::WriteBytes(home.File("walk.lmp"), WalkDemo(70));
+
+    const fixture::RunResult timed = RunDemo(home, {"-timedemo", "walk", "-nodraw"});
+    EXPECT_EQ(timed.exit_code, 255) << timed.out << timed.err;
+    EXPECT_NE(timed.out.find("Playing demo walk.lmp.\n"), std::string::npos) << timed.out;
+    const TimedReport report = ReadReport(timed.out + timed.err);
+    ASSERT_TRUE(report.found) << timed.out << timed.err;
+    EXPECT_EQ(report.gametics, 70);
+    const double expected = 70.0 * 35.0 / (report.realtics > 0 ? report.realtics : 1);
+    EXPECT_NEAR(report.fps, expected, expected * 1e-5);
+
+    const fixture::RunResult played = RunDemo(home, {"-playdemo", "walk"});
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_NE(played.out.find("P_SetupLevel: E1M1,"), std::string::npos) << played.out;
+    EXPECT_FALSE(ReadReport(played.out + played.err).found);
+}
+
+// A demo file that is a FIFO or a folder: refused with a message, never
+// opened (a FIFO would wait for a writer for ever).
+TEST(VelmoraDemosProgram, AFifoOrAFolderIsRefused)
+{
+    TempDir home;
+    ASSERT_EQ(mkfifo(home.File("pipe.lmp").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(home.File("folder.lmp").c_str(), 0755), 0);
+    struct Case
+    {
+        std::vector<std::string> options;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"-playdemo", "pipe"}, "pipe.lmp is not a regular file"},
+        {{"-timedemo", "pipe", "-nodraw"}, "pipe.lmp is not a regular file"},
+        {{"-playdemo", "folder"}, "folder.lmp is not a regular file"},
+    };
+    for (const Case &c : cases)
+    {
+        const fixture::RunResult r = RunDemo(home, c.options);
+        EXPECT_EQ(r.exit_code, 255) << c.options[0] << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+    }
+}
+
+// Recorded in a window: the player walks forward (w), then the demo-quit key
+// ends the recording, whose file the program writes before it ends. The
+// file has the header, one record per tic and the end marker; played back
+// timed, it runs exactly its recorded tics.
+TEST(VelmoraDemosProgram, ARecordingPlaysBackItsTics)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    TempDir home;
+    const std::string base = home.File("rec");
+    velmora_run::Played recorded =
+        velmora_run::Play(fixture::VelmoraTestIwadPath(), {"-warp", "1", "1", "-nomouse", "-record", base},
+                          {fixture::TakeShot(), fixture::HoldKey("w"), fixture::Pause("0.3"), fixture::HoldKey("q")});
+    const fixture::RunResult &result = recorded.run.result;
+    EXPECT_EQ(result.exit_code, 255) << result.out << result.err;
+    EXPECT_NE((result.out + result.err).find("Demo " + base + ".lmp recorded"), std::string::npos)
+        << result.out << result.err;
+    const std::string text = fixture::ReadTextFile(base + ".lmp");
+    const Bytes file(text.begin(), text.end());
+    ASSERT_GT(file.size(), 8u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 7), (Bytes{2, 1, 1, 1, 0, 0, 0}));
+    const size_t footer = text.find("PWAD");
+    ASSERT_NE(footer, std::string::npos);
+    ASSERT_EQ((footer - 1 - 7) % 6, 0u) << footer;
+    EXPECT_EQ(file[footer - 1], 0x80);
+    const int tics = int(footer - 1 - 7) / 6;
+    int forward = 0;
+    for (int t = 0; t < tics; ++t)
+        forward += file[7 + 6 * size_t(t)] != 0;
+    EXPECT_GT(forward, 0) << "the held key walked the player forward";
+
+    const fixture::RunResult timed = RunDemo(home, {"-timedemo", base, "-nodraw"});
+    const TimedReport report = ReadReport(timed.out + timed.err);
+    ASSERT_TRUE(report.found) << timed.out << timed.err;
+    EXPECT_EQ(report.gametics, tics);
+}
