@@ -153,3 +153,30 @@ void DF_WarnRecordingExtension(const char *feature)
            "this extension.\n",
            feature);
 }
+
+int32_t DF_WriteMoveAndTurn(uint8_t *record, int8_t forward, int8_t side, int16_t turn, bool long_tics)
+{
+    record[0] = uint8_t(forward);
+    record[1] = uint8_t(side);
+    if (!long_tics)
+    {
+        record[2] = uint8_t(uint16_t(turn) >> 8);
+        return 3;
+    }
+    record[2] = uint8_t(turn & 0xff);
+    record[3] = uint8_t((turn >> 8) & 0xff);
+    return 4;
+}
+
+int32_t DF_ReadMoveAndTurn(const uint8_t *record, int8_t *forward, int8_t *side, int16_t *turn, bool long_tics)
+{
+    *forward = int8_t(record[0]);
+    *side = int8_t(record[1]);
+    if (!long_tics)
+    {
+        *turn = int16_t(uint16_t(record[2] << 8));
+        return 3;
+    }
+    *turn = int16_t(uint16_t(record[2] | (record[3] << 8)));
+    return 4;
+}

@@ -52,3 +52,10 @@ bool DF_SaveRecording(const char *path, const uint8_t *data, size_t length);
 
 // The warning that a recording uses an extension of the old format.
 void DF_WarnRecordingExtension(const char *feature);
+
+// The moves and turn every record of both games begins with: forward and
+// side (signed bytes), then with long tics the whole turn (low byte first),
+// else only its high byte, so that a replay turns in steps of 256. Both
+// return the bytes used (3 or 4).
+int32_t DF_WriteMoveAndTurn(uint8_t *record, int8_t forward, int8_t side, int16_t turn, bool long_tics);
+int32_t DF_ReadMoveAndTurn(const uint8_t *record, int8_t *forward, int8_t *side, int16_t *turn, bool long_tics);

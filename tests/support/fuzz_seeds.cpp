@@ -623,6 +623,15 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         demo(1, {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0}, 12, 4, false),
         demo(2, {109, 2, 1, 1, 0, 1, 0, 1, 3, 1, 1, 1, 1}, 10, 16, true),
     };
+    // The second game's demos: one player, two players, long tics (from a
+    // WAD and from a loose file), respawn and no monsters, no end marker.
+    seeds["velmora_demo_playback"] = {
+        demo(0, {2, 1, 1, 1, 0, 0, 0}, 30, 6, true),
+        demo(0, {3, 1, 1, 1, 1, 0, 0}, 20, 12, true),
+        demo(0, {2, 1, 1, 0x11, 0, 0, 0}, 10, 7, true),
+        demo(4, {2, 1, 2, 0x33, 0, 0, 0}, 10, 7, true),
+        demo(2, {4, 1, 1, 0x23, 1, 1, 1}, 10, 24, false),
+    };
     return seeds;
 }
 

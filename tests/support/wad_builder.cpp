@@ -349,6 +349,13 @@ Bytes VelmoraTextScreen(int seed)
     return screen;
 }
 
+// Too short for a demo header: playing it ends the demo at once, and after
+// the single demo of "-playdemo" the program quits.
+static void AddVelmoraDemoLumps(WadBuilder &b)
+{
+    b.Add(kQuitDemoLump, Bytes());
+}
+
 WadBuilder VelmoraMainData()
 {
     WadBuilder b(true);
@@ -378,6 +385,7 @@ WadBuilder VelmoraMainData()
         title.push_back(uint8_t(16 + (i % 320) / 4));
     b.Add("TITLE", title).Add("PAUSED", SolidPicture(40, 10, kVelmoraPausedColour, 20, 0));
     AddLevel(b, "E1M1", TwoRooms());
+    AddVelmoraDemoLumps(b);
     return b;
 }
 

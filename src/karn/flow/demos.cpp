@@ -187,20 +187,9 @@ void G_RecordDemoTicCommand(TicCommand *command)
     if (demo_end - demo_cursor < 16)
         G_GrowDemoBuffer();
     uint8_t *record = demo_cursor;
-    record[0] = uint8_t(command->forward_move);
-    record[1] = uint8_t(command->side_move);
-    if (long_tics)
-    {
-        record[2] = uint8_t(command->angle_turn & 0xff);
-        record[3] = uint8_t((command->angle_turn >> 8) & 0xff);
-        record[4] = command->buttons;
-    }
-    else
-    {
-        // Only the high byte is kept: the replay turns in whole steps of 256.
-        record[2] = uint8_t(uint16_t(command->angle_turn) >> 8);
-        record[3] = command->buttons;
-    }
+    const int32_t at =
+        DF_WriteMoveAndTurn(record, command->forward_move, command->side_move, command->angle_turn, long_tics != 0);
+    record[at] = command->buttons;
     // Read back so that this tic runs exactly what a replay will run.
     G_ReadDemoTicCommand(command);
 }
@@ -245,20 +234,10 @@ void G_ReadDemoTicCommand(TicCommand *command)
         G_FinishDemo();
         return;
     }
-    command->forward_move = int8_t(demo_cursor[0]);
-    command->side_move = int8_t(demo_cursor[1]);
-    if (long_tics)
-    {
-        command->angle_turn = int16_t(demo_cursor[2] | (demo_cursor[3] << 8));
-        command->buttons = demo_cursor[4];
-        demo_cursor += 5;
-    }
-    else
-    {
-        command->angle_turn = int16_t(uint16_t(demo_cursor[2] << 8));
-        command->buttons = demo_cursor[3];
-        demo_cursor += 4;
-    }
+    const int32_t at = DF_ReadMoveAndTurn(demo_cursor, &command->forward_move, &command->side_move,
+                                          &command->angle_turn, long_tics != 0);
+    command->buttons = demo_cursor[at];
+    demo_cursor += RecordSize();
     ++demo_tic;
 }
 

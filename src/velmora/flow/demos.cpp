@@ -136,16 +136,8 @@ void G_RecordDemoTicCommand(TicCommand *command)
     if (demo_end - demo_cursor < 16)
         G_GrowDemoBuffer();
     uint8_t *record = demo_cursor;
-    record[0] = uint8_t(command->forward_move);
-    record[1] = uint8_t(command->side_move);
-    int32_t at = 2;
-    if (long_tics)
-    {
-        record[at++] = uint8_t(command->angle_turn & 0xff);
-        record[at++] = uint8_t((command->angle_turn >> 8) & 0xff);
-    }
-    else
-        record[at++] = uint8_t(uint16_t(command->angle_turn) >> 8);
+    int32_t at =
+        DF_WriteMoveAndTurn(record, command->forward_move, command->side_move, command->angle_turn, long_tics != 0);
     record[at++] = command->buttons;
     record[at++] = command->look_fly;
     record[at] = command->artifact;
@@ -167,19 +159,8 @@ void G_ReadDemoTicCommand(TicCommand *command)
         return;
     }
     const uint8_t *record = demo_cursor;
-    command->forward_move = int8_t(record[0]);
-    command->side_move = int8_t(record[1]);
-    int32_t at = 2;
-    if (long_tics)
-    {
-        command->angle_turn = int16_t(uint16_t(record[2] | (record[3] << 8)));
-        at = 4;
-    }
-    else
-    {
-        command->angle_turn = int16_t(uint16_t(record[2] << 8));
-        at = 3;
-    }
+    const int32_t at = DF_ReadMoveAndTurn(record, &command->forward_move, &command->side_move, &command->angle_turn,
+                                          long_tics != 0);
     command->buttons = record[at];
     command->look_fly = record[at + 1];
     command->artifact = record[at + 2];
@@ -273,6 +254,19 @@ static void CountTics()
     demo_tics_total = DF_CountTics(demo_buffer + HEADER_SIZE, demo_end, PresentPlayers() * RecordSize());
 }
 
+// The header's game, started afresh, with the records from the first on.
+static void StartPlayedGame()
+{
+    G_ResetRewindCounters();
+    G_DiscardKeyFrames();
+    G_StartNewGame(demo_buffer[0], demo_buffer[1], demo_buffer[2]);
+    user_game = 0;
+    demo_playback = 1;
+    net_demo = net_game ? 1 : 0;
+    demo_cursor = demo_buffer + HEADER_SIZE;
+    CountTics();
+}
+
 void G_StartDemoPlayback()
 {
     game_action = GA_NOTHING;
@@ -286,17 +280,9 @@ void G_StartDemoPlayback()
         no_monsters_option = 1;
     if (!TakePlayers())
         return;
-
-    G_ResetRewindCounters();
-    G_DiscardKeyFrames();
     precache = 0;
-    G_StartNewGame(demo_buffer[0], demo_buffer[1], demo_buffer[2]);
+    StartPlayedGame();
     precache = 1;
-    user_game = 0;
-    demo_playback = 1;
-    net_demo = net_game ? 1 : 0;
-    demo_cursor = demo_buffer + HEADER_SIZE;
-    CountTics();
 }
 
 void G_StartTimeDemo(const char *name)
@@ -316,18 +302,10 @@ void G_StartTimeDemo(const char *name)
         no_monsters_option = 1;
     if (!TakePlayers())
         return;
-
-    G_ResetRewindCounters();
-    G_DiscardKeyFrames();
-    G_StartNewGame(demo_buffer[0], demo_buffer[1], demo_buffer[2]);
+    StartPlayedGame();
     start_time = I_GetTime();
-    user_game = 0;
-    demo_playback = 1;
     timing_demo = 1;
     single_tic_mode = 1;
-    net_demo = net_game ? 1 : 0;
-    demo_cursor = demo_buffer + HEADER_SIZE;
-    CountTics();
 }
 
 /* ---------------------------------------------------------------------------
