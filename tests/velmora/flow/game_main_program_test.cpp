@@ -239,12 +239,20 @@ TEST(VelmoraStartup, CdromFolder)
 TEST(VelmoraStartup, NetworkGameSettingsAreExchanged)
 {
     TempDir home;
+    // The recording host starts the level at once: it needs player 2's
+    // start too.
+    fixture::LevelData level = fixture::TwoRooms();
+    level.things.push_back({96, 64, 0, 2, 7});
+    fixture::WadBuilder starts(false);
+    fixture::AddLevel(starts, "E1M1", level);
+    const std::string starts_file = starts.WriteTo(home.File("starts.wad"));
     const std::string port = std::to_string(fixture::FreeLoopbackPort());
     std::vector<std::string> host = fixture::WithVelmoraGameData(
         {"-nogui", "-nosound", "-config", home.File("host.ini"), "-server", "-privateserver", "-nodes", "2", "-port",
-         port, "-record", home.File("host")});
+         port, "-record", home.File("host"), "-file", starts_file});
     std::vector<std::string> joiner = fixture::WithVelmoraGameData(
-        {"-nogui", "-nosound", "-config", home.File("joiner.ini"), "-connect", "127.0.0.1:" + port});
+        {"-nogui", "-nosound", "-config", home.File("joiner.ini"), "-connect", "127.0.0.1:" + port, "-file",
+         starts_file});
 
     fixture::RunResult host_run, joiner_run;
     std::thread host_thread(
@@ -255,7 +263,12 @@ TEST(VelmoraStartup, NetworkGameSettingsAreExchanged)
     joiner_thread.join();
 
     const std::string why = "host:\n" + host_run.out + host_run.err + "\njoiner:\n" + joiner_run.out + joiner_run.err;
-    EXPECT_EQ(host_run.exit_code, 0) << why;
+    // The joiner's demo ends at once and with it its program; the host's
+    // recording ends when the joiner leaves, and the host with the file
+    // written.
+    EXPECT_EQ(host_run.exit_code, 255) << why;
+    EXPECT_NE((host_run.out + host_run.err).find("Demo " + home.File("host") + ".lmp recorded"), std::string::npos)
+        << why;
     EXPECT_EQ(joiner_run.exit_code, 0) << why;
     const std::string note =
         "NOTE: Turning resolution is reduced; this is probably because there is a client recording a Vanilla demo.\n";
