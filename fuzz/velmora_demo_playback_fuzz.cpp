@@ -2,7 +2,8 @@
 // level: any bytes must either play (reading no byte past the lump) until
 // they end, or be refused with a message. The first input byte picks the
 // options (bit 0 "-strictdemos", bit 1 "-netdemo", bit 2 the demo as a loose
-// ".lmp" file, whose extensions count); the rest is the lump.
+// ".lmp" file, whose extensions count); the rest is the lump. The first
+// game's demo_playback target does the same for its own format and options.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

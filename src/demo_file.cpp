@@ -180,3 +180,13 @@ int32_t DF_ReadMoveAndTurn(const uint8_t *record, int8_t *forward, int8_t *side,
     *turn = int16_t(uint16_t(record[2] | (record[3] << 8)));
     return 4;
 }
+
+void DF_AppendEnd(DemoBytes bytes, const char *port_name, const char *main_data_path, const char *complevel)
+{
+    *(*bytes.cursor)++ = DEMO_END_MARKER;
+    const std::vector<uint8_t> footer = DF_Footer(port_name, main_data_path, complevel);
+    while (*bytes.end - *bytes.cursor < ptrdiff_t(footer.size()))
+        DF_GrowBuffer(bytes);
+    memcpy(*bytes.cursor, footer.data(), footer.size());
+    *bytes.cursor += footer.size();
+}

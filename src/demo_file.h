@@ -59,3 +59,7 @@ void DF_WarnRecordingExtension(const char *feature);
 // return the bytes used (3 or 4).
 int32_t DF_WriteMoveAndTurn(uint8_t *record, int8_t forward, int8_t side, int16_t turn, bool long_tics);
 int32_t DF_ReadMoveAndTurn(const uint8_t *record, int8_t *forward, int8_t *side, int16_t *turn, bool long_tics);
+
+// Ends a recording's bytes: the end marker, then the footer, the buffer
+// doubled until it fits.
+void DF_AppendEnd(DemoBytes bytes, const char *port_name, const char *main_data_path, const char *complevel);

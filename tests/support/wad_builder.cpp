@@ -53,7 +53,9 @@ std::string WriteBytes(const std::string &path, const Bytes &data)
     FILE *f = fopen(path.c_str(), "wb");
     if (f == nullptr)
         throw std::runtime_error("cannot write " + path);
-    fwrite(data.data(), 1, data.size(), f);
+    // An empty file: no bytes, and no null buffer handed to fwrite.
+    if (!data.empty())
+        fwrite(data.data(), 1, data.size(), f);
     fclose(f);
     return path;
 }

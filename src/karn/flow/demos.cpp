@@ -497,12 +497,7 @@ bool G_FinishDemo()
 
     if (NetGameFlags.demorecording)
     {
-        *demo_cursor++ = DEMO_MARKER;
-        const std::vector<uint8_t> block = DF_Footer(PORT_NAME, iwad_path, ComplevelText());
-        while (demo_end - demo_cursor < ptrdiff_t(block.size()))
-            G_GrowDemoBuffer();
-        memcpy(demo_cursor, block.data(), block.size());
-        demo_cursor += block.size();
+        DF_AppendEnd({&demo_buffer, &demo_cursor, &demo_end}, PORT_NAME, iwad_path, ComplevelText());
         const bool saved = DF_SaveRecording(demo_record_name, demo_buffer, size_t(demo_cursor - demo_buffer));
         Z_Free(demo_buffer);
         demo_buffer = demo_cursor = demo_end = nullptr;

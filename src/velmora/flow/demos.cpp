@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "arguments.h"
 #include "demo_file.h"
@@ -362,12 +361,7 @@ static int32_t EndPlayback()
 
 static int32_t EndRecording()
 {
-    *demo_cursor++ = DEMO_END_MARKER;
-    const std::vector<uint8_t> footer = DF_Footer(PORT_NAME, MainDataPath(), " -complevel 0");
-    while (demo_end - demo_cursor < ptrdiff_t(footer.size()))
-        G_GrowDemoBuffer();
-    memcpy(demo_cursor, footer.data(), footer.size());
-    demo_cursor += footer.size();
+    DF_AppendEnd({&demo_buffer, &demo_cursor, &demo_end}, PORT_NAME, MainDataPath(), " -complevel 0");
     const bool saved = DF_SaveRecording(demo_name, demo_buffer, size_t(demo_cursor - demo_buffer));
     Z_Free(demo_buffer);
     demo_buffer = demo_cursor = demo_end = nullptr;
