@@ -54,35 +54,11 @@ fixed_t Lerp(fixed_t old_value, fixed_t value)
     return old_value + fixed_t((int64_t(frame_fraction) * (int64_t(value) - old_value)) >> 16);
 }
 
-// The frame of the state, or null when the data has no pictures for it (a
-// weapon the data lacks is only not shown, with one warning).
-const SpriteFrame *FrameOf(const MobjState &state)
-{
-    if (uint32_t(state.sprite) >= uint32_t(sprite_def_count))
-        I_Error("R_ProjectSprite: invalid sprite number %i ", state.sprite);
-    const SpriteDef &def = sprite_defs[state.sprite];
-    if (def.frame_count == 0)
-    {
-        static std::vector<uint8_t> warned;
-        if (warned.size() < size_t(sprite_def_count))
-            warned.resize(size_t(sprite_def_count));
-        if (!warned[size_t(state.sprite)])
-        {
-            warned[size_t(state.sprite)] = 1;
-            fprintf(stderr, "R_DrawPlayerSprites: sprite %s has no frames; the weapon is not drawn\n",
-                    state.sprite < NUMSPRITES ? sprite_names[state.sprite] : "?");
-        }
-        return nullptr;
-    }
-    if ((state.frame & FRAME_NUMBER_MASK) >= def.frame_count)
-        I_Error("R_ProjectSprite: invalid sprite frame %i : %i ", state.sprite, state.frame);
-    return &def.frames[state.frame & FRAME_NUMBER_MASK];
-}
-
 void DrawWeaponSprite(const Player &player, const PlayerSprite &sprite, LightRow light)
 {
     const MobjState &state = *sprite.state;
-    const SpriteFrame *frame = FrameOf(state);
+    const SpriteFrame *frame = R_WeaponSpriteFrame(
+        state.sprite, state.frame, uint32_t(state.sprite) < uint32_t(NUMSPRITES) ? sprite_names[state.sprite] : "?");
     if (frame == nullptr)
         return;
     const int32_t lump = frame->lump[0];
@@ -95,28 +71,11 @@ void DrawWeaponSprite(const Player &player, const PlayerSprite &sprite, LightRow
         sx = Lerp(sprite.old_drawn_x, sprite.drawn_x);
         sy = Lerp(sprite.old_drawn_y, sprite.drawn_y);
     }
-    const fixed_t width = sprite_width[size_t(lump)];
-    const fixed_t left = sprite_left_offset[size_t(lump)];
     const fixed_t top = sprite_top_offset[size_t(lump)];
-    // A mirrored weapon mirrors its place about the screen's middle too.
-    const int64_t tx = int64_t(sx) - 160 * FRACUNIT -
-                       (flip ? int64_t(width) - left - 320 * FRACUNIT + 2 * int64_t(sx) : int64_t(left));
-    const int64_t x1 = (center_x_frac + (tx * weapon_scale >> 16)) >> 16;
-    if (x1 > view_width)
-        return;
-    const int64_t x2 = ((center_x_frac + ((tx + width) * weapon_scale >> 16)) >> 16) - 1;
-    if (x2 < 0)
-        return;
-
     VisSprite vis{};
+    if (!R_PlaceWeaponSprite(lump, flip, sx, &vis))
+        return;
     vis.weapon = 1;
-    vis.x1 = x1 < 0 ? 0 : int32_t(x1);
-    vis.x2 = x2 >= view_width ? view_width - 1 : int32_t(x2);
-    vis.scale = fixed_t(uint32_t(weapon_scale) << detail_shift);
-    vis.x_step = flip ? -weapon_inverse_scale : weapon_inverse_scale;
-    vis.start_frac = flip ? width - 1 : 0;
-    if (vis.x1 > x1)
-        vis.start_frac += fixed_t(vis.x_step * (vis.x1 - x1));
     const int32_t m = system_variables.vid_resolution < 1 ? 1 : system_variables.vid_resolution;
     vis.texture_mid = 100 * FRACUNIT + top - sy + FRACUNIT / (m + 1);
     if (view_height == ScreenHeight)
@@ -124,7 +83,6 @@ void DrawWeaponSprite(const Player &player, const PlayerSprite &sprite, LightRow
         const int32_t weapon = player.ready_weapon;
         vis.texture_mid -= (weapon >= 0 && weapon < 9 ? kFullScreenDrop[weapon] : 0) * FRACUNIT;
     }
-    vis.patch = lump;
     vis.full_bright = (state.frame & FRAME_FULL_BRIGHT) != 0;
     if (fixed_colormap != nullptr)
         vis.colormap0 = vis.colormap1 = fixed_colormap;
