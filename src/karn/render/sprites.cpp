@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "config/system_variables.h"
 #include "display/drawing.h"
@@ -614,4 +615,51 @@ int32_t R_NewSpriteDefs(int32_t table_size, const char *const *names)
     // pointer behind for the next one to free.
     memset(sprite_defs, 0, table_bytes);
     return count;
+}
+
+bool R_PlaceWeaponSprite(int32_t lump, bool flip, fixed_t sx, VisSprite *vis)
+{
+    const fixed_t width = sprite_width[size_t(lump)];
+    const fixed_t left = sprite_left_offset[size_t(lump)];
+    const int64_t tx = int64_t(sx) - 160 * FRACUNIT -
+                       (flip ? int64_t(width) - left - 320 * FRACUNIT + 2 * int64_t(sx) : int64_t(left));
+    const int64_t x1 = (center_x_frac + (tx * weapon_scale >> 16)) >> 16;
+    if (x1 > view_width)
+        return false;
+    const int64_t x2 = ((center_x_frac + ((tx + width) * weapon_scale >> 16)) >> 16) - 1;
+    if (x2 < 0)
+        return false;
+    vis->x1 = x1 < 0 ? 0 : int32_t(x1);
+    vis->x2 = x2 >= view_width ? view_width - 1 : int32_t(x2);
+    vis->scale = fixed_t(uint32_t(weapon_scale) << detail_shift);
+    vis->x_step = flip ? -weapon_inverse_scale : weapon_inverse_scale;
+    vis->start_frac = flip ? width - 1 : 0;
+    if (vis->x1 > x1)
+        vis->start_frac += fixed_t(vis->x_step * (vis->x1 - x1));
+    vis->patch = lump;
+    return true;
+}
+
+const SpriteFrame *R_WeaponSpriteFrame(int32_t sprite, int32_t frame, const char *name)
+{
+    if (uint32_t(sprite) >= uint32_t(sprite_def_count))
+        I_Error("R_ProjectSprite: invalid sprite number %i ", sprite);
+    const SpriteDef &def = sprite_defs[sprite];
+    // A weapon whose pictures the data lacks altogether is only not shown,
+    // like a thing of such a sprite.
+    if (def.frame_count == 0)
+    {
+        static std::vector<uint8_t> warned;
+        if (warned.size() < size_t(sprite_def_count))
+            warned.resize(size_t(sprite_def_count));
+        if (!warned[size_t(sprite)])
+        {
+            warned[size_t(sprite)] = 1;
+            fprintf(stderr, "R_DrawPlayerSprites: sprite %s has no frames; the weapon is not drawn\n", name);
+        }
+        return nullptr;
+    }
+    if ((frame & 0x7FFF) >= def.frame_count)
+        I_Error("R_ProjectSprite: invalid sprite frame %i : %i ", sprite, frame);
+    return &def.frames[frame & 0x7FFF];
 }

@@ -109,6 +109,15 @@ bool R_SpriteDepth(fixed_t x, fixed_t y, fixed_t *tx, fixed_t *xscale);
 // row (the top less the eye); null when it lies outside the view.
 VisSprite *R_PlaceSprite(fixed_t x, fixed_t y, fixed_t z, fixed_t tx, fixed_t xscale, int32_t patch, bool mirrored);
 void R_ProjectSprite(MapObject *thing);
+// A weapon sprite's columns: sprite lump `lump` placed at screen unit x `sx`
+// (16.16) at the view's weapon scale, mirrored about the screen's middle
+// when `flip`; fills the columns, scale, steps and patch of `vis` and
+// returns false when it lies outside the view.
+bool R_PlaceWeaponSprite(int32_t lump, bool flip, fixed_t sx, VisSprite *vis);
+// The frame a weapon state shows: a sprite number or frame outside the
+// table is fatal, as for a thing; a sprite the data has no pictures for
+// gives null, with one warning naming it (`name`).
+const SpriteFrame *R_WeaponSpriteFrame(int32_t sprite, int32_t frame, const char *name);
 void R_MergeSortSprites(VisSprite **refs, VisSprite **scratch, int32_t count);
 // The masked pass after the planes.
 void R_DrawMasked();

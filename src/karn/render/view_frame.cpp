@@ -178,27 +178,13 @@ static int32_t SectorLightLevel(const Sector *sector)
 static void DrawWeaponSprite(const PlayerSprite &psp, const std::vector<LightRow> &lights)
 {
     const MobjState *state = psp.state;
-    if (uint32_t(state->sprite) >= uint32_t(sprite_def_count))
-        I_Error("R_ProjectSprite: invalid sprite number %i ", state->sprite);
-    const SpriteDef &def = sprite_defs[state->sprite];
-    // A weapon whose pictures the data lacks altogether is only not shown,
-    // like a thing of such a sprite.
-    if (def.frame_count == 0)
-    {
-        static std::vector<uint8_t> warned;
-        if (warned.size() < size_t(sprite_def_count))
-            warned.resize(size_t(sprite_def_count));
-        if (!warned[size_t(state->sprite)])
-        {
-            warned[size_t(state->sprite)] = 1;
-            fprintf(stderr, "R_DrawPlayerSprites: sprite %s has no frames; the weapon is not drawn\n",
-                    sprite_names[state->sprite]);
-        }
+    const SpriteFrame *found = R_WeaponSpriteFrame(state->sprite, state->frame,
+                                                   uint32_t(state->sprite) < uint32_t(NUMSPRITES)
+                                                       ? sprite_names[state->sprite]
+                                                       : "?");
+    if (found == nullptr)
         return;
-    }
-    if ((state->frame & 0x7FFF) >= def.frame_count)
-        I_Error("R_ProjectSprite: invalid sprite frame %i : %i ", state->sprite, state->frame);
-    const SpriteFrame &frame = def.frames[state->frame & 0x7FFF];
+    const SpriteFrame &frame = *found;
     const int32_t lump = frame.lump[0];
     // A frame without patches has nothing to show.
     if (lump < 0 || lump >= sprite_lump_count || sprite_width[size_t(lump)] <= 0)
@@ -210,30 +196,14 @@ static void DrawWeaponSprite(const PlayerSprite &psp, const std::vector<LightRow
         sx = Lerp(psp.old_drawn_x, psp.drawn_x);
         sy = Lerp(psp.old_drawn_y, psp.drawn_y);
     }
-    const fixed_t width = sprite_width[size_t(lump)];
-    const fixed_t left = sprite_left_offset[size_t(lump)];
     const fixed_t top = sprite_top_offset[size_t(lump)];
-    const int64_t tx = int64_t(sx) - 160 * FRACUNIT -
-                       (flip ? int64_t(width) - left - 320 * FRACUNIT + 2 * int64_t(sx) : int64_t(left));
-    const int64_t x1 = (center_x_frac + (tx * weapon_scale >> 16)) >> 16;
-    if (x1 > view_width)
-        return;
-    const int64_t x2 = ((center_x_frac + ((tx + width) * weapon_scale >> 16)) >> 16) - 1;
-    if (x2 < 0)
-        return;
     VisSprite vis{};
-    vis.x1 = x1 < 0 ? 0 : int32_t(x1);
-    vis.x2 = x2 >= view_width ? view_width - 1 : int32_t(x2);
-    vis.scale = fixed_t(uint32_t(weapon_scale) << detail_shift);
-    vis.x_step = flip ? -weapon_inverse_scale : weapon_inverse_scale;
-    vis.start_frac = flip ? width - 1 : 0;
-    if (vis.x1 > x1)
-        vis.start_frac += fixed_t(vis.x_step * (vis.x1 - x1));
+    if (!R_PlaceWeaponSprite(lump, flip, sx, &vis))
+        return;
     const int32_t m = system_variables.vid_resolution;
     vis.texture_mid = 100 * FRACUNIT + top - sy + FRACUNIT / (m + 1) +
                       fixed_t(((int64_t((center_y - view_height / 2)) << 16) * weapon_inverse_scale >> 16) >>
                               detail_shift);
-    vis.patch = lump;
     vis.full_bright = (state->frame & FRAME_FULL_BRIGHT) != 0;
     const Player &player = *view_player;
     const int32_t invisibility = player.powers[PW_INVISIBILITY];
