@@ -25,10 +25,6 @@ void MN_Init()
 {
 }
 
-void CT_Init()
-{
-}
-
 int MN_HandleEvent(InputEvent *event)
 {
     if (event->type != ev_keydown)
