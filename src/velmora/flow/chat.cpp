@@ -67,6 +67,9 @@ void CT_AddChar(int32_t player, char c)
     chat.width += u > 32 ? CT_FontWidth(u) : 6;
 }
 
+// Unlike the first game's chat: Alt counts in either data field of an
+// event, only the second game's chat font's characters are sent, and a
+// received character's width is its chat-font glyph's.
 static void StartChat(uint8_t destination)
 {
     Queue(destination);

@@ -10,6 +10,7 @@
 #include "config/system_variables.h"
 #include "fixed_math.h"
 #include "game_data_search.h"
+#include "karn/play/automap_picks.h"
 #include "karn/play/level_data.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/thinker.h"
@@ -390,52 +391,17 @@ static AutomapPick &PickOnThisLevel(int kind)
     return pick;
 }
 
-static bool Counts(const MapObject *mo, int kind)
-{
-    if (kind == 0)
-        return (mo->flags & MF_COUNTKILL) && mo->health > 0;
-    return (mo->flags & MF_COUNTITEM) != 0;
-}
-
-static void CentreOn(fixed_t x, fixed_t y)
-{
-    automap_follow = 0;
-    AM_CenterOnPoint(x, y);
-}
-
-static void NextThing(int kind)
+static void CentreOnNext(int kind)
 {
     AutomapPick &pick = PickOnThisLevel(kind);
-    MapObject *first = nullptr, *chosen = nullptr;
-    int32_t first_index = -1, chosen_index = -1, index = 0;
-    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next, ++index)
-    {
-        if (!P_IsMapObject(t))
-            continue;
-        MapObject *mo = reinterpret_cast<MapObject *>(t);
-        if (!Counts(mo, kind))
-            continue;
-        if (first == nullptr)
-        {
-            first = mo;
-            first_index = index;
-        }
-        if (index > pick.index)
-        {
-            chosen = mo;
-            chosen_index = index;
-            break;
-        }
-    }
-    if (chosen == nullptr)
-    {
-        chosen = first;
-        chosen_index = first_index;
-    }
-    if (chosen == nullptr)
+    fixed_t x = 0, y = 0;
+    const int32_t index = kind == 2 ? P_NextSecretSector(pick.index, &x, &y)
+                                    : P_NextCountedThing(kind, pick.index, &x, &y);
+    if (index < 0)
         return;
-    pick.index = chosen_index;
-    CentreOn(chosen->x, chosen->y);
+    pick.index = index;
+    automap_follow = 0;
+    AM_CenterOnPoint(x, y);
 }
 
 static void NextOnAutomap(Player *player, int kind)
@@ -447,7 +413,7 @@ static void NextOnAutomap(Player *player, int kind)
         picks[kind].index = -1;
         return;
     }
-    NextThing(kind);
+    CentreOnNext(kind);
     SetHold(player, 1);
 }
 
@@ -463,29 +429,7 @@ static void G_CheatNextItem(Player *player, CheatEntry *)
 
 static void G_CheatNextSecret(Player *player, CheatEntry *)
 {
-    if (deathmatch_mode)
-        return;
-    if (!automap_active)
-    {
-        picks[2].index = -1;
-        return;
-    }
-    SetHold(player, 1);
-    AutomapPick &pick = PickOnThisLevel(2);
-    for (int32_t step = 1; step <= numsectors; ++step)
-    {
-        int32_t i = (pick.index + step) % numsectors;
-        if (i < 0)
-            i += numsectors;
-        const Sector &sector = sectors[i];
-        if ((sector.special == 9 || sector.prior_special == 9) && sector.line_count > 0)
-        {
-            pick.index = i;
-            const Vertex *v = sector.lines[0]->start_vertex;
-            CentreOn(v->x, v->y);
-            return;
-        }
-    }
+    NextOnAutomap(player, 2);
 }
 
 static char position_text[52];
