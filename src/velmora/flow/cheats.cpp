@@ -103,6 +103,8 @@ static void G_CheatGod(Player *player, CheatEntry *)
     SetHold(player, 1);
 }
 
+// Unlike the first game's: the second game's armour kind, weapons and the
+// first edition's missing three.
 static void GiveWeapons(Player *player)
 {
     player->armor_points = 200;
@@ -123,6 +125,8 @@ static void GiveWeapons(Player *player)
         player->ammo[i] = player->max_ammo[i];
 }
 
+// The second game's three keys, and the status bar's key bits with them
+// (the first game's cheat gives its cards and has no such bits).
 static void GiveKeys(Player *player)
 {
     for (int32_t i = 0; i < NUMKEYS; ++i)
