@@ -473,3 +473,32 @@ TEST(VelmoraCheats, TheAutomapCheatsStepThroughMonstersItemsAndSecrets)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VelmoraCheats, TheSecretCheatStepsThroughSecretSectorsAndWraps)
+{
+    CheatGuard guard;
+    fixture::Room secret;
+    secret.special = 9;
+    fixture::PlayerWorld w({fixture::Room{}, secret, fixture::Room{}, fixture::Room{}});
+    // A secret already found keeps its special as the one before.
+    sectors[3].prior_special = 9;
+    automap_active = 1;
+    const int order[] = {1, 3, 1};
+    for (int sector : order)
+    {
+        SCOPED_TRACE(sector);
+        automap_follow = 1;
+        Type("qzace");
+        EXPECT_EQ(automap_follow, 0);
+        EXPECT_EQ(standin_automap_centre_x, sectors[sector].lines[0]->start_vertex->x);
+        EXPECT_EQ(standin_automap_centre_y, sectors[sector].lines[0]->start_vertex->y);
+    }
+    // Another level: the walk starts again from its first sector.
+    game_map = 2;
+    Type("qzace");
+    EXPECT_EQ(standin_automap_centre_x, sectors[1].lines[0]->start_vertex->x);
+}
+
+}  // namespace
