@@ -8,6 +8,7 @@
 
 #include "config/controls.h"
 #include "config/system_variables.h"
+#include "display/drawing_fixture.h"
 #include "display/input.h"
 #include "game_variables.h"
 #include "support/wad_builder.h"
@@ -233,6 +234,35 @@ TEST_F(VelmoraChatKeys, DataGlyphsMixWithTheBuiltInOnes)
     fixture::HideLumps("DIG065");
     HU_LoadDigFont();
     EXPECT_EQ(HU_DigTextWidth("AB"), 5 + 5);
+}
+
+// The columns of row y (155 to 164) that show the colour.
+std::string Columns(fixture::Screen &screen, int y, uint32_t colour)
+{
+    std::string row;
+    for (int x = 155; x < 165; ++x)
+        row += screen.At(x, y) == colour ? '#' : '.';
+    return row;
+}
+
+TEST_F(VelmoraChatKeys, CentredDigTextInItsTranslation)
+{
+    fixture::AddGameData();
+    R_InitTextTranslations();
+    HU_LoadDigFont();
+    fixture::Screen screen(1, 0, 0xFF102030u);
+    // "-I" is 5 + 5 wide: x = (320 - 10) / 2 = 155. The built-in glyphs'
+    // pixels are colour 176, which translation 3 maps.
+    const uint32_t colour = palette_colors[text_translations[3][176]] | 0xFF000000u;
+    HU_DrawDigTextCentred("-i", 50, 3);
+    EXPECT_EQ(Columns(screen, 50, colour), "......###.");  // the top of the I
+    EXPECT_EQ(Columns(screen, 51, colour), ".......#..");
+    EXPECT_EQ(Columns(screen, 53, colour), "#####..#..");  // the dash beside it
+    EXPECT_EQ(Columns(screen, 57, colour), "..........");
+    // The translation ends with the call.
+    const uint32_t plain = palette_colors[176] | 0xFF000000u;
+    HU_DrawDigText("-", 155, 60, kMenuNoTranslation);
+    EXPECT_EQ(Columns(screen, 63, plain), "#####.....");
 }
 
 }  // namespace
