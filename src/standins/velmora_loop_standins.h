@@ -6,12 +6,11 @@
 
 struct InputEvent;
 
-// Menus, chat and messages (velmora_menus.cpp).
+// Menus (velmora_menus.cpp).
 void MN_Init();
 int MN_HandleEvent(InputEvent *event);
 void MN_Tick();
 void MN_DrawMenu();
-void CT_Init();
 
 // Status bar (velmora_status_bar.cpp), automap (velmora_automap.cpp),
 // intermission and finale (velmora_screens.cpp).

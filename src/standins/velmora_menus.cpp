@@ -27,10 +27,6 @@ void MN_Init()
     MN_InitTextFonts();
 }
 
-void CT_Init()
-{
-}
-
 int MN_HandleEvent(InputEvent *event)
 {
     if (event->type != ev_keydown)

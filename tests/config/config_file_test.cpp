@@ -554,7 +554,11 @@ TEST(ConfigFileEndToEnd, EachGameWritesItsOwnRows)
     {
         TempDir dir;
         std::string path = dir.File("x.ini");
-        auto r = fixture::RunProgram(c.program, fixture::WithTestGameData({"-nogui", "-config", path}));
+        // The second game's program needs its own data (its chat font).
+        const std::vector<std::string> args = {"-nogui", "-config", path};
+        auto r = fixture::RunProgram(c.program, std::string(c.program) == "merid-velmora"
+                                                    ? fixture::WithVelmoraGameData(args)
+                                                    : fixture::WithTestGameData(args));
         ASSERT_EQ(r.exit_code, 0) << c.program << r.err;
         std::string text = ReadTextFile(path);
         int variables = 0;

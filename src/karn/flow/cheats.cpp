@@ -4,6 +4,7 @@
 #include "net/tic_loop.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/sound_control.h"
+#include "karn/play/automap_picks.h"
 #include "karn/play/damage.h"
 #include "karn/play/pickups.h"
 #include "karn/flow/new_game.h"
@@ -237,69 +238,18 @@ static bool IsMapObject(const Thinker *thinker)
     return thinker->function == reinterpret_cast<ThinkerFunction>(P_MobjThinker);
 }
 
-static bool CountsForFind(const MapObject *mo, int kind)
+// Monsters (kind 0), items (1) and secret sectors (2): the next after the
+// remembered one, else the first.
+static void FindNext(int kind)
 {
-    if (kind == 0)
-        return (mo->flags & MF_COUNTKILL) && mo->health > 0;
-    return (mo->flags & MF_COUNTITEM) != 0;
-}
-
-// Monsters (kind 0) and items (kind 1): the next counted one after the
-// remembered place in thinker order, else the first.
-static void FindThing(int kind)
-{
-    MapObject *first = nullptr, *chosen = nullptr;
-    int32_t first_index = -1, chosen_index = -1, index = 0;
-    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next, ++index)
-    {
-        if (!IsMapObject(t))
-            continue;
-        MapObject *mo = reinterpret_cast<MapObject *>(t);
-        if (!CountsForFind(mo, kind))
-            continue;
-        if (first == nullptr)
-        {
-            first = mo;
-            first_index = index;
-        }
-        if (index > find_index[kind])
-        {
-            chosen = mo;
-            chosen_index = index;
-            break;
-        }
-    }
-    if (chosen == nullptr)
-    {
-        chosen = first;
-        chosen_index = first_index;
-    }
-    if (chosen == nullptr)
+    fixed_t x = 0, y = 0;
+    const int32_t index = kind == 2 ? P_NextSecretSector(find_index[2], &x, &y)
+                                    : P_NextCountedThing(kind, find_index[kind], &x, &y);
+    if (index < 0)
         return;
-    find_index[kind] = chosen_index;
+    find_index[kind] = index;
     automap_follow = 0;
-    AM_CenterOnPoint(chosen->x, chosen->y);
-}
-
-static void FindSecret()
-{
-    if (numsectors <= 0)
-        return;
-    for (int32_t step = 1; step <= numsectors; ++step)
-    {
-        int32_t i = (find_index[2] + step) % numsectors;
-        if (i < 0)
-            i += numsectors;
-        const Sector &sector = sectors[i];
-        if ((sector.special == 9 || sector.prior_special == 9) && sector.line_count > 0)
-        {
-            find_index[2] = i;
-            automap_follow = 0;
-            const Vertex *v = sector.lines[0]->start_vertex;
-            AM_CenterOnPoint(v->x, v->y);
-            return;
-        }
-    }
+    AM_CenterOnPoint(x, y);
 }
 
 static void AutomapFind(int kind)
@@ -312,10 +262,7 @@ static void AutomapFind(int kind)
         find_episode[kind] = game_episode;
         find_map[kind] = game_map;
     }
-    if (kind == 2)
-        FindSecret();
-    else
-        FindThing(kind);
+    FindNext(kind);
 }
 
 int32_t ST_KillAllMonsters(bool explode)

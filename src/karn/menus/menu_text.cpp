@@ -14,18 +14,10 @@
 const int32_t glow_opacity[6] = {0, 50, 100, 150, 200, 255};
 
 PatchHeader *small_font[63];
-PatchHeader *digit_font[94];
 
 void (*widget_draw_text)(int32_t, int32_t, const char *, int32_t) = M_DrawText;
 void (*widget_draw_text_centered)(int32_t, const char *, int32_t) = M_DrawTextCentered;
 int32_t (*widget_text_width)(const char *) = M_TextWidth;
-
-const uint8_t *M_Translation(int32_t translation)
-{
-    if (translation < 0 || translation >= 40)
-        return nullptr;
-    return text_translations[translation];
-}
 
 // A glyph lump that is missing or not a picture is left out; its character
 // then advances like a space. One warning per font names how many.
@@ -51,74 +43,6 @@ void M_CacheSmallFont()
     }
     if (missing > 0)
         fprintf(stderr, "M_CacheSmallFont: %d of the 63 glyphs are missing\n", missing);
-}
-
-#include "karn/menus/builtin_digit_glyphs.inc"
-
-// Colour of the built-in glyphs' pixels: the base the text translations remap.
-constexpr uint8_t kBuiltinGlyphColour = 176;
-constexpr int kBuiltinGlyphWidth = 5;
-constexpr int kBuiltinGlyphHeight = 7;
-// Header, column offsets, and per column at most four runs of 4 + 7 bytes.
-constexpr int kBuiltinGlyphBytes = 8 + 4 * kBuiltinGlyphWidth + kBuiltinGlyphWidth * (4 * 4 + kBuiltinGlyphHeight + 1);
-alignas(8) static uint8_t builtin_digit_pictures[94][kBuiltinGlyphBytes];
-
-static void Put16(uint8_t *p, int32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-// A picture lump of one built-in glyph, one post per run of set pixels.
-static PatchHeader *BuiltinDigitGlyph(int index)
-{
-    uint8_t *out = builtin_digit_pictures[index];
-    Put16(out, kBuiltinGlyphWidth);
-    Put16(out + 2, kBuiltinGlyphHeight);
-    Put16(out + 4, 0);
-    Put16(out + 6, 0);
-    int at = 8 + 4 * kBuiltinGlyphWidth;
-    for (int x = 0; x < kBuiltinGlyphWidth; ++x)
-    {
-        Put16(out + 8 + 4 * x, at);
-        Put16(out + 10 + 4 * x, 0);
-        const int bit = kBuiltinGlyphWidth - 1 - x;
-        int y = 0;
-        while (y < kBuiltinGlyphHeight)
-        {
-            if (!((builtin_digit_glyphs[index][y] >> bit) & 1))
-            {
-                ++y;
-                continue;
-            }
-            int top = y;
-            while (y < kBuiltinGlyphHeight && ((builtin_digit_glyphs[index][y] >> bit) & 1))
-                ++y;
-            out[at++] = uint8_t(top);
-            out[at++] = uint8_t(y - top);
-            out[at++] = kBuiltinGlyphColour;
-            for (int i = top; i < y; ++i)
-                out[at++] = kBuiltinGlyphColour;
-            out[at++] = kBuiltinGlyphColour;
-        }
-        out[at++] = 0xFF;
-    }
-    return reinterpret_cast<PatchHeader *>(out);
-}
-
-// The digit font needs no warning: a glyph the data lacks is drawn from the
-// program's own picture of it.
-void M_CacheDigitFont()
-{
-    char name[9];
-    int missing = 0;
-    for (int i = 0; i < 94; ++i)
-    {
-        M_snprintf(name, sizeof(name), "DIG%03d", i + 33);
-        digit_font[i] = CacheGlyph(name, &missing);
-        if (digit_font[i] == nullptr)
-            digit_font[i] = BuiltinDigitGlyph(i);
-    }
 }
 
 void M_SelectWidgetFont(int32_t font)
@@ -281,54 +205,4 @@ void M_DrawTextGlow(int32_t x, int32_t y, const char *text, int32_t base, int32_
         x += PatchWidth(glyph);
     }
     DrawTranslation = nullptr;
-}
-
-/* ---------------------------------------------------------------------------
- * Digit font
- * ------------------------------------------------------------------------- */
-
-static const PatchHeader *DigitGlyph(unsigned char c)
-{
-    int u = UpperCase(c);
-    if (u < 33 || u > 126)
-        return nullptr;
-    return digit_font[u - 33];
-}
-
-int32_t M_DigitTextWidth(const char *text)
-{
-    int32_t width = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p)
-    {
-        int u = UpperCase(*p);
-        if (u < 33 || u > 126)
-            width += 4;
-        else if (digit_font[u - 33] != nullptr)
-            width += PatchWidth(digit_font[u - 33]);
-    }
-    return width;
-}
-
-void M_DrawDigitText(int32_t x, int32_t y, const char *text, int32_t translation)
-{
-    DrawTranslation = M_Translation(translation);
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p)
-    {
-        const PatchHeader *glyph = DigitGlyph(*p);
-        if (glyph == nullptr)
-        {
-            int u = UpperCase(*p);
-            if (u < 33 || u > 126)
-                x += 4;
-            continue;
-        }
-        V_DrawPatch(x, y, glyph);
-        x += PatchWidth(glyph);
-    }
-    DrawTranslation = nullptr;
-}
-
-void M_DrawDigitTextCentered(int32_t y, const char *text, int32_t translation)
-{
-    M_DrawDigitText((320 - M_DigitTextWidth(text)) / 2, y, text, translation);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "karn/menus/digit_font.h"
 #include "karn/render/render_services.h"  // small_font
 
 struct PatchHeader;
@@ -14,13 +15,9 @@ constexpr int32_t kNoTranslation = -1;
 // Glow level 0..5 to highlight opacity.
 extern const int32_t glow_opacity[6];
 
-// Glyph caches: the small font (small_font, declared in render_services.h,
-// as the automap writes in it too) and the digit font's 94 ("DIG033" ..
-// "DIG126"). A digit glyph the data lacks is the program's built-in 5x7
-// picture.
-extern PatchHeader *digit_font[94];
+// Glyph cache of the small font (small_font, declared in render_services.h,
+// as the automap writes in it too); the digit font is digit_font.h's.
 void M_CacheSmallFont();
-void M_CacheDigitFont();
 
 void M_DrawText(int32_t x, int32_t y, const char *text, int32_t translation);
 void M_DrawTextAlpha(int32_t x, int32_t y, const char *text, int32_t translation, int32_t opacity);
@@ -30,16 +27,9 @@ void M_DrawTextCenteredAlpha(int32_t y, const char *text, int32_t translation, i
 void M_DrawTextGlow(int32_t x, int32_t y, const char *text, int32_t base, int32_t overlay, int32_t opacity);
 int32_t M_TextWidth(const char *text);
 
-void M_DrawDigitText(int32_t x, int32_t y, const char *text, int32_t translation);
-void M_DrawDigitTextCentered(int32_t y, const char *text, int32_t translation);
-int32_t M_DigitTextWidth(const char *text);
-
 // The widget text writers: text at (x, y), text centred at y, text width.
 extern void (*widget_draw_text)(int32_t x, int32_t y, const char *text, int32_t translation);
 extern void (*widget_draw_text_centered)(int32_t y, const char *text, int32_t translation);
 extern int32_t (*widget_text_width)(const char *text);
 // Points the widget writers at the small font (0) or the digit font (1).
 void M_SelectWidgetFont(int32_t font);
-
-// The translation table of a number, or null for none.
-const uint8_t *M_Translation(int32_t translation);

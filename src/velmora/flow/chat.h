@@ -1,10 +1,50 @@
-// The second game's chat: the queue of typed characters that the tic
-// command builder sends one a command.
+// The second game's chat: the keys that start, type and send a message, the
+// queue of typed characters that the tic command builder sends one a
+// command, and each player's message as it arrives a character a tic.
 #pragma once
 #include <cstdint>
 
+struct InputEvent;
+
 constexpr int CHAT_QUEUE_SIZE = 128;
 extern uint8_t chat_queue[CHAT_QUEUE_SIZE];
-// Where the next typed character goes; the queue is empty when the
-// builder's read position is here.
+// Where the next typed character goes, and where the builder reads the next
+// one to send; the queue is empty when the two are equal. A character that
+// would make them equal again is dropped.
 extern int32_t chat_queue_head;
+extern int32_t chat_queue_tail;
+
+// The local player is typing a message; Alt (the macro key) is down.
+extern int32_t chat_mode;
+extern int32_t chat_alt_held;
+
+// Codes of the chat byte besides the characters: 1-4 to a player (number
+// + 1), to everybody, drop the message, send it, delete the last character.
+constexpr uint8_t CHAT_TO_ALL = 5;
+constexpr uint8_t CHAT_ABORT = 6;
+constexpr uint8_t CHAT_SEND = 13;
+constexpr uint8_t CHAT_DELETE = 127;
+
+// Each player's message while it arrives: its text, its width in the chat
+// font and where it goes (set by the ticker from the codes received).
+constexpr int CHAT_BUFFER_SIZE = 128;
+constexpr int32_t CHAT_MAX_WIDTH = 264;
+struct ChatBuffer
+{
+    char text[CHAT_BUFFER_SIZE];
+    int32_t length;
+    int32_t width;
+    int32_t destination;
+};
+extern ChatBuffer chat_buffers[4];
+
+// Empties the chat state, loads the widget text font and chooses the widget
+// text writers, and finds the chat font.
+void CT_Init();
+// 1 when the chat took the event.
+int32_t CT_HandleEvent(const InputEvent *event);
+// Appends a received character to the player's message, unless it is full
+// (127 characters) or already wider than 264 pixels.
+void CT_AddChar(int32_t player, char c);
+// The width of a character's glyph in the chat font.
+int32_t CT_FontWidth(uint8_t c);

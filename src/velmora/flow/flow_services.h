@@ -1,5 +1,5 @@
 // What the second game's responder and game requests call in the parts of
-// its game flow that are still being built (menus, chat, cheats, automap,
+// its game flow that are still being built (menus, automap,
 // demos, sound control, status bar, ticker, tic command builder). Each is
 // defined by its owner; until the owner lands, by its file in src/standins/.
 #pragma once
@@ -14,13 +14,16 @@ struct MapObject;
 extern int32_t menu_message_active;
 void MN_OpenMainMenu();
 
-// Chat, cheats, automap: 1 when they ate the event (the cheats never do).
-int32_t CT_HandleEvent(const InputEvent *event);
-int32_t G_CheatResponder(uint8_t key);
+// Automap: 1 when it ate the event.
 int32_t AM_HandleEvent(const InputEvent *event);
 void AM_ResetToPlayer();
 extern int32_t automap_active;
 extern int32_t automap_mark_count;
+// The automap's follow-player flag and reveal level (0-2), and its centring
+// on a map point within the map's bounds (the cheats set and call them).
+extern int32_t automap_follow;
+extern int32_t automap_cheat_level;
+void AM_CenterOnPoint(int32_t x, int32_t y);
 
 // Sound control: the listener follows that object; the music pauses and
 // resumes; the current song stops and is unregistered.

@@ -3,6 +3,7 @@
 // the save folder, the end-text exit function, the connect data and the
 // network-game check.
 #include "velmora/flow/game_main.h"
+#include "velmora/flow/chat.h"
 
 #include "game_main.h"
 

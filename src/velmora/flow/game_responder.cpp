@@ -19,6 +19,8 @@
 #include "karn/play/level_data.h"
 #include "karn/play/play_maths.h"
 #include "net/tic_loop.h"
+#include "velmora/flow/chat.h"
+#include "velmora/flow/cheats.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/game_main.h"

@@ -27,6 +27,7 @@
 #include "patch/patch_strings.h"
 #include "string_helpers.h"
 #include "system.h"
+#include "velmora/flow/chat.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/rewind.h"
@@ -81,16 +82,6 @@ constexpr int32_t BTS_SAVESHIFT = 2;
 static char left_message[80];
 static char chat_message[140];
 
-// The chat of each player while it is being typed in a network game: the
-// text, its width in the chat font and where it goes (1-4 a player, 5 all).
-struct ChatBuffer
-{
-    char text[128];
-    int32_t length;
-    int32_t width;
-    int32_t destination;
-};
-static ChatBuffer chat_buffers[MAXPLAYERS];
 
 void G_ResetTicker()
 {
@@ -749,12 +740,8 @@ static void ChatCharacters()
         }
         else if (c == 13)
             SendChat(i);
-        else if (chat.length < 127 && chat.width <= 264)
-        {
-            chat.text[chat.length++] = char(c);
-            chat.text[chat.length] = '\0';
-            chat.width += ChatCharWidth(c);
-        }
+        else
+            CT_AddChar(i, char(c));
     }
 }
 

@@ -57,7 +57,6 @@ static double frame_turn;  // the mouse turn since the last command
 static double vertical_fraction;
 static int32_t turn_held, look_held;
 static DoubleClickState forward_click, strafe_click;
-static int32_t chat_read_pos;
 static int32_t save_request;
 static int32_t save_request_slot;
 
@@ -315,10 +314,10 @@ static void BuildArtifactKeys(CommandSteps &s)
 
 static void BuildChatAndButtons(CommandSteps &s)
 {
-    if (chat_read_pos != chat_queue_head)
+    if (chat_queue_tail != chat_queue_head)
     {
-        s.target->chat_char = chat_queue[chat_read_pos];
-        chat_read_pos = (chat_read_pos + 1) % CHAT_QUEUE_SIZE;
+        s.target->chat_char = chat_queue[chat_queue_tail];
+        chat_queue_tail = (chat_queue_tail + 1) % CHAT_QUEUE_SIZE;
     }
     const uint8_t held = TC_AttackAndUseButtons(inputs);
     s.target->buttons |= held;
@@ -627,7 +626,7 @@ void G_ResetTicCommandBuilder()
     turn_held = look_held = 0;
     forward_click = {};
     strafe_click = {};
-    chat_read_pos = chat_queue_head;
+    chat_queue_tail = chat_queue_head;
     send_pause = save_request = save_request_slot = 0;
     last_run_state = 0;
     local_pitch = hud_old_pitch = 0;

@@ -55,7 +55,10 @@ TEST(GameMainEndToEnd, StartsTheZone)
             fixture::TempDir dir;
             std::vector<std::string> args = c.args;
             args.insert(args.end(), {"-config", dir.File("x.ini")});
-            auto r = fixture::RunProgram(program, fixture::WithTestGameData(args));
+            // The second game's program needs its own data (its chat font).
+            auto r = fixture::RunProgram(program, std::string(program) == "merid-velmora"
+                                                      ? fixture::WithVelmoraGameData(args)
+                                                      : fixture::WithTestGameData(args));
             EXPECT_EQ(r.exit_code, 0) << program << r.err;
             // The first two games print their banner line first; the second
             // game's zone line has no space before its newline.

@@ -212,18 +212,27 @@ TEST(VelmoraResponder, RewindKeyAsksTheTickerOrSaysWhyNot)
 TEST(VelmoraResponder, ChatCheatsAndAutomapComeBeforeTheGameKeys)
 {
     fixture::ResponderGuard guard;
-    standin_chat_eats = 1;
-    standin_cheat_key = -1;
+    net_game = 1;
+    player_in_game[1] = 1;
+    controls.key_multi_msg = kKey;
     EXPECT_EQ(Send(KeyDown(kKey)), 1);
     EXPECT_EQ(game_key_down[kKey], 0) << "the chat took it";
-    EXPECT_EQ(standin_cheat_key, -1) << "before the cheats saw it";
-    standin_chat_eats = 0;
+    EXPECT_EQ(chat_mode, 1);
+    chat_mode = 0;
+    net_game = 0;
+    player_in_game[1] = 0;
+    // The prefix row completes with its second key: the hold shows the
+    // cheats saw the keys the automap then took.
     standin_automap_eats = 1;
-    EXPECT_EQ(Send(KeyDown(kKey)), 1);
-    EXPECT_EQ(standin_cheat_key, kKey);
-    EXPECT_EQ(game_key_down[kKey], 0) << "the automap took it";
-    EXPECT_EQ(Send(KeyDown(0x100 + 'a')), 1);
-    EXPECT_EQ(standin_cheat_key, 'a') << "the cheats see the low byte";
+    EXPECT_EQ(Send(KeyDown('q')), 1);
+    EXPECT_EQ(Send(KeyDown('z')), 1);
+    EXPECT_EQ(game_key_down['z'], 0) << "the automap took it";
+    EXPECT_EQ(players[0].cheat_notice_tics, 70);
+    standin_automap_eats = 0;
+    players[0].cheat_notice_tics = 0;
+    Send(KeyDown(0x100 + 'q'));
+    Send(KeyDown(0x100 + 'z'));
+    EXPECT_EQ(players[0].cheat_notice_tics, 70) << "the cheats see the low byte";
 }
 
 TEST(VelmoraResponder, CheatHoldSwallowsKeysUntilTheMouseMoves)

@@ -12,6 +12,8 @@
 #include "display/game_hooks.h"
 #include "display/input.h"
 #include "net/tic_loop.h"
+#include "velmora/flow/chat.h"
+#include "velmora/flow/cheats.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/game_input.h"
@@ -28,8 +30,6 @@ extern int32_t standin_music_resumes;
 extern int32_t standin_song_stops;
 extern int32_t standin_song;
 extern int32_t standin_song_looping;
-extern int32_t standin_chat_eats;
-extern int32_t standin_cheat_key;
 extern int32_t standin_automap_eats;
 extern int32_t standin_automap_recentres;
 extern int32_t standin_status_palette;
@@ -61,7 +61,10 @@ public:
         frame_command = {};
         G_ResetTicCommandBuilder();
         mouse_acceleration = 1.0f;  // no acceleration: the motion as it came
-        standin_chat_eats = standin_automap_eats = 0;
+        standin_automap_eats = 0;
+        chat_mode = chat_alt_held = 0;
+        chat_queue_head = chat_queue_tail = 0;
+        G_ResetCheats();
         standin_status_palette = 0;
         game_episode = game_map = 1;
     }
@@ -84,7 +87,10 @@ public:
         G_ClearInputState();
         for (size_t i = 0; i < kValues; ++i)
             *values_[i] = saved_[i];
-        standin_chat_eats = standin_automap_eats = 0;
+        standin_automap_eats = 0;
+        chat_mode = chat_alt_held = 0;
+        chat_queue_head = chat_queue_tail = 0;
+        G_ResetCheats();
     }
     ResponderGuard(const ResponderGuard &) = delete;
     ResponderGuard &operator=(const ResponderGuard &) = delete;

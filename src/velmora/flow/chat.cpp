@@ -1,0 +1,183 @@
+// The second game's chat. Typed characters wait in a queue and leave one a
+// tic in the chat byte of the tic command, so every computer receives them
+// at the same tic; the received bytes come from other computers and are
+// bounded before use.
+#include "velmora/flow/chat.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "config/controls.h"
+#include "display/drawing.h"
+#include "display/input.h"
+#include "game_variables.h"
+#include "patch/patch_strings.h"
+#include "velmora/flow/hud_text.h"
+#include "velmora/play/play_services.h"
+#include "velmora/play/player.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+uint8_t chat_queue[CHAT_QUEUE_SIZE];
+int32_t chat_queue_head;
+int32_t chat_queue_tail;
+int32_t chat_mode;
+int32_t chat_alt_held;
+ChatBuffer chat_buffers[4];
+
+constexpr int32_t kKeyAlt = 0xB8;
+constexpr int32_t kKeyRightShift = 0xB6;
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kKeyEscape = 27;
+constexpr int32_t kKeyBackspace = 127;
+
+// Lump number of the chat font's '!' glyph: the glyph of c is c - 33 on.
+static int32_t chat_font_base = -1;
+
+static void Queue(uint8_t byte)
+{
+    const int32_t next = (chat_queue_head + 1) % CHAT_QUEUE_SIZE;
+    if (next == chat_queue_tail)
+        return;
+    chat_queue[chat_queue_head] = byte;
+    chat_queue_head = next;
+}
+
+int32_t CT_FontWidth(uint8_t c)
+{
+    const int32_t lump = chat_font_base + c - 33;
+    if (chat_font_base < 0 || c < 33 || lump >= numlumps || W_LumpLength(lump) < 2)
+        return 0;
+    const auto *glyph = static_cast<const PatchHeader *>(W_CacheLumpNum(lump, PU_CACHE));
+    const int32_t width = PatchWidth(glyph);
+    W_ReleaseLumpNum(lump);
+    return width;
+}
+
+void CT_AddChar(int32_t player, char c)
+{
+    if (player < 0 || player >= 4)
+        return;
+    ChatBuffer &chat = chat_buffers[player];
+    if (chat.length >= CHAT_BUFFER_SIZE - 1 || chat.width > CHAT_MAX_WIDTH)
+        return;
+    chat.text[chat.length++] = c;
+    chat.text[chat.length] = '\0';
+    const auto u = static_cast<uint8_t>(c);
+    chat.width += u > 32 ? CT_FontWidth(u) : 6;
+}
+
+// Unlike the first game's chat: Alt counts in either data field of an
+// event, only the second game's chat font's characters are sent, and a
+// received character's width is its chat-font glyph's.
+static void StartChat(uint8_t destination)
+{
+    Queue(destination);
+    chat_mode = 1;
+    I_BeginTextEntry();
+}
+
+static void EndChat()
+{
+    chat_mode = 0;
+    I_EndTextEntry();
+}
+
+static bool Is(int32_t key, int32_t binding, int32_t binding2)
+{
+    return key != 0 && (key == binding || key == binding2);
+}
+
+// The characters a message may hold: the chat font has no others.
+static bool Sendable(int32_t c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return c != 0 && strchr(" !',-.=?", c) != nullptr;
+}
+
+static int32_t StartingKey(const InputEvent *event)
+{
+    const int32_t key = event->data1;
+    int32_t destination = 0;
+    if (Is(key, controls.key_multi_msg, controls.key_multi_msg2))
+        destination = CHAT_TO_ALL;
+    for (int i = 0; i < 4 && destination == 0; ++i)
+    {
+        if (Is(key, controls.key_multi_msgplayer[i], controls.key_multi_msgplayer_2[i]) && player_in_game[i])
+            destination = i + 1;
+    }
+    if (destination == 0 || destination == console_player + 1)
+        return 0;
+    StartChat(static_cast<uint8_t>(destination));
+    return 1;
+}
+
+// Alt+1 .. Alt+9 send macros 0-8, Alt+0 macro 9.
+static void SendMacro(int32_t key)
+{
+    const int32_t macro = key == '0' ? 9 : key - '1';
+    const char *text = chat_macros[macro] != nullptr ? chat_macros[macro] : "";
+    Queue(CHAT_SEND);
+    Queue(static_cast<uint8_t>(chat_buffers[console_player].destination));
+    for (const char *p = text; *p != '\0'; ++p)
+        Queue(static_cast<uint8_t>(toupper(static_cast<unsigned char>(*p))));
+    Queue(CHAT_SEND);
+    EndChat();
+}
+
+int32_t CT_HandleEvent(const InputEvent *event)
+{
+    if (!net_game)
+        return 0;
+    if (event->data1 == kKeyAlt || event->data2 == kKeyAlt)
+    {
+        chat_alt_held = event->type == ev_keydown;
+        return 0;
+    }
+    if (event->data1 == kKeyRightShift || event->type != ev_keydown)
+        return 0;
+    if (!chat_mode)
+        return StartingKey(event);
+
+    const int32_t key = event->data1;
+    if (chat_alt_held && key >= '0' && key <= '9')
+    {
+        SendMacro(key);
+        return 1;
+    }
+    if (key == kKeyEnter)
+    {
+        Queue(CHAT_SEND);
+        EndChat();
+        return 1;
+    }
+    if (key == kKeyEscape)
+    {
+        Queue(CHAT_ABORT);
+        EndChat();
+        return 1;
+    }
+    if (key == kKeyBackspace)
+    {
+        Queue(CHAT_DELETE);
+        return 1;
+    }
+    const int32_t typed = event->data3 & 0xff;
+    if (!Sendable(typed))
+        return 0;
+    Queue(static_cast<uint8_t>(toupper(typed)));
+    return 1;
+}
+
+void CT_Init()
+{
+    chat_queue_head = chat_queue_tail = 0;
+    chat_mode = 0;
+    chat_alt_held = 0;
+    memset(chat_queue, 0, sizeof(chat_queue));
+    memset(chat_buffers, 0, sizeof(chat_buffers));
+    HU_LoadDigFont();
+    HU_SelectWidgetFont();
+    chat_font_base = W_GetNumForName(DEH_LookupString("FONTA_S")) + 1;
+}
