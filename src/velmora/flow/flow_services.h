@@ -22,12 +22,6 @@ void AM_ResetToPlayer();
 extern int32_t automap_active;
 extern int32_t automap_mark_count;
 
-// Sound control: the listener follows that object; the music pauses and
-// resumes; the current song stops and is unregistered.
-void S_UpdateSounds(MapObject *listener);
-void S_PauseMusic();
-void S_StopSong();
-
 // Status bar: the palette it last chose.
 int32_t ST_CurrentPalette();
 

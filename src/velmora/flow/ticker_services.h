@@ -1,5 +1,5 @@
 // What the second game's ticker calls in the game-flow modules beside it
-// that are not built yet: demos, the intermission, the finale, the automap, the chat font and the sound control. Each name
+// that are not built yet: demos, the intermission, the finale, the automap and the chat font. Each name
 // moves to its owner's header when that module lands; until then a
 // stand-in in src/standins/ defines it.
 #pragma once
@@ -37,9 +37,3 @@ void AM_Tick();
 
 // The width of a character's glyph in the chat font.
 int32_t CT_FontWidth(uint8_t c);
-
-// The sound control: music paused and resumed with the game, and every
-// playing channel stopped with the channel table emptied (after a rewind,
-// so no sound of the abandoned tics goes on).
-void S_PauseMusic();
-void S_StopAllChannels();

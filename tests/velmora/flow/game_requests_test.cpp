@@ -173,10 +173,10 @@ TEST(VelmoraGameRequests, NewGameResetsTheGameAndUnpauses)
     rewind_state.light_run = 2;
     rewind_state.ring_fill = 5;
     rewind_state.ring_write = 5;
-    const int32_t resumes = standin_music_resumes;
+    S_PauseMusic();
     G_StartNewGame(2, 1, 1);
     EXPECT_EQ(paused, 0);
-    EXPECT_GE(standin_music_resumes, resumes + 1);
+    EXPECT_EQ(music_paused, 0);
     EXPECT_EQ(demo_playback, 0);
     EXPECT_EQ(demo_recording, 0);
     EXPECT_EQ(net_demo, 0);

@@ -11,7 +11,7 @@
 #include "velmora/play/map_object.h"
 
 #include "velmora/play/pickups.h"
-extern void (*standin_sound_started)(void *origin, int32_t sound);
+extern void (*sound_start_observer)(void *origin, int32_t sound);
 
 namespace fixture {
 
@@ -39,13 +39,13 @@ public:
         pickup_watch = [](MapObject *item, MapObject *toucher) {
             current_->pickups.push_back({item, toucher});
         };
-        standin_sound_started = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
+        sound_start_observer = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
     }
     ~CallRecorder()
     {
         damage_watch = nullptr;
         pickup_watch = nullptr;
-        standin_sound_started = nullptr;
+        sound_start_observer = nullptr;
         current_ = nullptr;
     }
     CallRecorder(const CallRecorder &) = delete;
