@@ -139,6 +139,16 @@ std::vector<std::string> WithQuitDemo(std::vector<std::string> args);
 // kVelmoraPausedColour, offset 20 to the left). No E2M1: the data is the
 // shareware edition's shape.
 WadBuilder VelmoraMainData();
+// The sound lumps of VelmoraMainData: SNDCURVE (byte i =
+// VelmoraSoundCurveByte(i)), the OPL bank GENMIDI, the songs MUS_E1M1 ..
+// MUS_E1M9, MUS_TITL, MUS_INTR and MUS_CPTD (VelmoraFixtureSong(), a held
+// note), and the effects named in kVelmoraFixtureEffects (EffectLump of
+// their place in the list).
+void AddVelmoraSoundLumps(WadBuilder &wad);
+inline int VelmoraSoundCurveByte(int i) { return 200 - i / 8; }
+Bytes VelmoraFixtureSong();
+inline const char *const kVelmoraFixtureEffects[] = {"PLRPAI", "PLRDTH", "GLDHIT", "DOROPN", "DORCLS",
+                                                     "SWITCH", "ITEMUP", "KEYUP",  "CHAT",   "TELEPT"};
 inline int VelmoraTitleIndex(int x) { return 16 + x / 4; }
 constexpr uint8_t kVelmoraPausedColour = 176;
 // A 4000-byte text screen, cell i holding character 'A' + (i + seed) % 26 and
