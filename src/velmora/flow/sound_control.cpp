@@ -272,6 +272,14 @@ void S_MuteForFocus(bool focused)
     memset(sound_curve, 0, sizeof(sound_curve));
 }
 
+static int FirstFreeChannel()
+{
+    for (int i = 0; i < S_ChannelCount(); ++i)
+        if (channels[i].origin == nullptr)
+            return i;
+    return -1;
+}
+
 static int32_t LookUpLump(int32_t sound)
 {
     SfxInfo &row = sound_table[sound];
@@ -359,16 +367,7 @@ void S_StartObjectSound(void *origin, int32_t sound)
     }
 
     if (chosen < 0)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            if (channels[i].origin == nullptr)
-            {
-                chosen = i;
-                break;
-            }
-        }
-    }
+        chosen = FirstFreeChannel();
     if (chosen < 0)
     {
         steal_position = steal_position + 1 >= count ? 0 : steal_position + 1;
@@ -411,15 +410,7 @@ void S_StartAmbientSound(int32_t sound)
     if (DrawingSuppressed() || sound <= 0 || sound >= NUMSFX || sfx_volume == 0 || sound_curve[0] == 0 ||
         ambient_volume == 0)
         return;
-    int chosen = -1;
-    for (int i = 0; i < S_ChannelCount(); ++i)
-    {
-        if (channels[i].origin == nullptr)
-        {
-            chosen = i;
-            break;
-        }
-    }
+    const int chosen = FirstFreeChannel();
     if (chosen < 0)
         return;
     LookUpLump(sound);
@@ -451,15 +442,7 @@ void S_StartAmbientThingSound(void *source, int32_t sound)
     const int32_t separation = source == listener ? 128 : S_Separation(listener, source);
     int32_t distance = S_ListenerDistance(listener, source);
     distance = distance < 0 ? 0 : distance >= SOUND_CURVE_LENGTH ? SOUND_CURVE_LENGTH - 1 : distance;
-    int chosen = -1;
-    for (int i = 0; i < S_ChannelCount(); ++i)
-    {
-        if (channels[i].origin == nullptr)
-        {
-            chosen = i;
-            break;
-        }
-    }
+    const int chosen = FirstFreeChannel();
     if (chosen < 0)
         return;
     const int first = S_NextRandom();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@ namespace {
 
 using fixture::LevelData;
 using fixture::TempDir;
-using fixture::WadBuilder;
 
 // The floor special that burns 8 of health every 16 tics.
 constexpr int16_t kBurningFloor = 16;
@@ -28,34 +26,12 @@ struct Heard
     size_t samples = 0;  // 16-bit samples in the file
 };
 
-// VelmoraMainData with its E1M1 replaced by `level`.
-std::string WriteGameData(const TempDir &folder, const LevelData &level)
-{
-    static const std::set<std::string> level_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                                      "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
-    WadBuilder data(true);
-    const WadBuilder main_data = fixture::VelmoraMainData();
-    const std::vector<fixture::Lump> &lumps = main_data.lumps();
-    for (size_t i = 0; i < lumps.size(); ++i)
-    {
-        if (lumps[i].name == "E1M1")
-        {
-            while (i + 1 < lumps.size() && level_lumps.count(lumps[i + 1].name))
-                ++i;
-            continue;
-        }
-        data.Add(lumps[i].name, lumps[i].data);
-    }
-    fixture::AddLevel(data, "E1M1", level);
-    return data.WriteTo(folder.File("velmora.wad"));
-}
-
 // Two seconds on E1M1 at skill 3 with the given devices (0 none, 3 the SDL
 // effects or the OPL music).
 Heard PlayAndListen(const LevelData &level, int sfx_device, int music_device)
 {
     TempDir home, shots;
-    const std::string iwad = WriteGameData(home, level);
+    const std::string iwad = velmora_run::WriteGameData(home, {level});
     const std::string ini = home.File("v.ini");
     fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + "snd_sfxdevice " + std::to_string(sfx_device) +
                                     "\nsnd_musicdevice " + std::to_string(music_device) +
@@ -88,14 +64,20 @@ LevelData StandingRoom(bool burning)
     return level;
 }
 
+// The run ended normally and wrote its audio.
+void ExpectRan(const Heard &heard)
+{
+    EXPECT_EQ(heard.result.exit_code, 0) << heard.result.out << heard.result.err;
+    ASSERT_GT(heard.samples, 0u) << heard.result.err;
+}
+
 }  // namespace
 
 TEST(VelmoraSoundProgram, TheLevelsSongIsHeardOnTheOplDevice)
 {
     MERID_RUN_TEST_UNDER_XVFB();
     const Heard heard = PlayAndListen(StandingRoom(false), 0, 3);
-    EXPECT_EQ(heard.result.exit_code, 0) << heard.result.out << heard.result.err;
-    ASSERT_GT(heard.samples, 0u) << heard.result.err;
+    ExpectRan(heard);
     EXPECT_GT(heard.loud, 1000u) << "of " << heard.samples;
 }
 
@@ -106,12 +88,10 @@ TEST(VelmoraSoundProgram, ThePlayersPainIsHeardAndAQuietRoomIsSilent)
 {
     MERID_RUN_TEST_UNDER_XVFB();
     const Heard burning = PlayAndListen(StandingRoom(true), 3, 0);
-    EXPECT_EQ(burning.result.exit_code, 0) << burning.result.out << burning.result.err;
-    ASSERT_GT(burning.samples, 0u) << burning.result.err;
+    ExpectRan(burning);
     EXPECT_GT(burning.loud, 1000u) << "of " << burning.samples;
 
     const Heard quiet = PlayAndListen(StandingRoom(false), 3, 0);
-    EXPECT_EQ(quiet.result.exit_code, 0) << quiet.result.out << quiet.result.err;
-    ASSERT_GT(quiet.samples, 0u) << quiet.result.err;
+    ExpectRan(quiet);
     EXPECT_EQ(quiet.loud, 0u) << "of " << quiet.samples;
 }
