@@ -554,7 +554,12 @@ TEST(ConfigFileEndToEnd, EachGameWritesItsOwnRows)
     {
         TempDir dir;
         std::string path = dir.File("x.ini");
-        auto r = fixture::RunProgram(c.program, fixture::WithTestGameData({"-nogui", "-config", path}));
+        // The second game's program runs on its own data: its sound start-up
+        // needs the sound curve the first game's lacks.
+        const std::vector<std::string> args = {"-nogui", "-config", path};
+        auto r = fixture::RunProgram(c.program, std::string(c.program) == "merid-velmora"
+                                                    ? fixture::WithVelmoraGameData(args)
+                                                    : fixture::WithTestGameData(args));
         ASSERT_EQ(r.exit_code, 0) << c.program << r.err;
         std::string text = ReadTextFile(path);
         int variables = 0;

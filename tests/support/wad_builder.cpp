@@ -392,6 +392,16 @@ Bytes VelmoraFixtureSong()
     return MusSong({0x40, 0, 0, 0x40, 3, 127, 0x90, 0x80 | 60, 127, 70, 0x00, 60, 0x60});
 }
 
+void AddVelmoraSongs(WadBuilder &wad)
+{
+    for (int episode = 1; episode <= 2; ++episode)
+        for (int map = 1; map <= 9; ++map)
+            if (episode != 2 || map != 5)
+                wad.Add("MUS_E" + std::to_string(episode) + "M" + std::to_string(map), VelmoraFixtureSong());
+    for (const char *name : {"MUS_E3M2", "MUS_E3M3", "MUS_TITL", "MUS_INTR", "MUS_CPTD"})
+        wad.Add(name, VelmoraFixtureSong());
+}
+
 void AddVelmoraSoundLumps(WadBuilder &wad)
 {
     Bytes curve;
@@ -400,10 +410,7 @@ void AddVelmoraSoundLumps(WadBuilder &wad)
     wad.Add("SNDCURVE", curve);
     const SongBytes bank = GenmidiBank();
     wad.Add("GENMIDI", Bytes(bank.begin(), bank.end()));
-    for (int map = 1; map <= 9; ++map)
-        wad.Add("MUS_E1M" + std::to_string(map), VelmoraFixtureSong());
-    for (const char *name : {"MUS_TITL", "MUS_INTR", "MUS_CPTD"})
-        wad.Add(name, VelmoraFixtureSong());
+    AddVelmoraSongs(wad);
     int index = 0;
     for (const char *name : kVelmoraFixtureEffects)
         wad.Add(name, EffectLump(index++));

@@ -140,11 +140,14 @@ std::vector<std::string> WithQuitDemo(std::vector<std::string> args);
 // shareware edition's shape.
 WadBuilder VelmoraMainData();
 // The sound lumps of VelmoraMainData: SNDCURVE (byte i =
-// VelmoraSoundCurveByte(i)), the OPL bank GENMIDI, the songs MUS_E1M1 ..
-// MUS_E1M9, MUS_TITL, MUS_INTR and MUS_CPTD (VelmoraFixtureSong(), a held
-// note), and the effects named in kVelmoraFixtureEffects (EffectLump of
-// their place in the list).
+// VelmoraSoundCurveByte(i)), the OPL bank GENMIDI, the songs of
+// AddVelmoraSongs, and the effects named in kVelmoraFixtureEffects
+// (EffectLump of their place in the list).
 void AddVelmoraSoundLumps(WadBuilder &wad);
+// Every main lump of the second game's song table (MUS_E1M1 .. MUS_E2M9
+// but MUS_E2M5, MUS_E3M2, MUS_E3M3, MUS_TITL, MUS_INTR, MUS_CPTD), each
+// VelmoraFixtureSong(), a held note.
+void AddVelmoraSongs(WadBuilder &wad);
 inline int VelmoraSoundCurveByte(int i) { return 200 - i / 8; }
 Bytes VelmoraFixtureSong();
 inline const char *const kVelmoraFixtureEffects[] = {"PLRPAI", "PLRDTH", "GLDHIT", "DOROPN", "DORCLS",

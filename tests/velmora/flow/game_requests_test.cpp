@@ -54,6 +54,7 @@ void AddArchive(const fixture::WadBuilder &wad)
 fixture::WadBuilder Archive(const std::vector<std::string> &textures = kAllSkies)
 {
     fixture::WadBuilder b(false);
+    fixture::AddVelmoraSongs(b);
     b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
     b.Add("PNAMES", fixture::PatchNamesLump()).Add("TEXTURE1", fixture::NamedWallTextures(textures));
     b.Add("WALLPAT", fixture::SolidPicture(64, 128, 5));

@@ -21,6 +21,7 @@
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
 #include "net/tic_loop.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/flow/chat.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/game_input.h"
@@ -29,7 +30,6 @@
 #include "velmora/play/map_object.h"
 #include "velmora/play/sound_table.h"
 
-extern void (*sound_start_observer)(void *origin, int32_t sound);
 
 namespace {
 

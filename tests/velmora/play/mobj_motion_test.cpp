@@ -11,6 +11,7 @@
 #include "config/system_variables.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/play_services.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/collision.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/mobj_motion.h"
@@ -20,7 +21,6 @@
 #include "velmora/play/sound_table.h"
 #include "velmora/play/world_digest.h"
 
-extern void (*sound_start_observer)(void *origin, int32_t sound);
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "karn/play/random.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/monster_core.h"
 #include "velmora/play/play_services.h"
@@ -19,7 +20,6 @@
 #include "velmora/play/spawning.h"
 #include "velmora/play/standin_hooks.h"
 
-extern void (*ambient_thing_sound_observer)(void *source, int32_t sound);
 
 namespace fixture {
 

@@ -19,6 +19,7 @@
 #include "karn/play/thinker.h"
 #include "net/tic_loop.h"
 #include "support/room_row.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/level_fixture.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/mobj_fixture.h"
@@ -30,7 +31,6 @@
 
 // The watch point of the sound stand-in (src/standins/); this declaration
 // goes with it when the real code lands.
-extern void (*sound_stop_observer)(void *origin);
 
 namespace vmovers {
 

@@ -20,6 +20,7 @@
 #include "karn/play/thinker.h"
 #include "net/tic_loop.h"
 #include "support/room_row.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/level_fixture.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/mobj_fixture.h"
@@ -36,7 +37,6 @@
 
 // The watch points of the stand-ins (src/standins/); these declarations go
 // with them when the real code lands.
-extern void (*ambient_sound_observer)(int32_t sound, int32_t volume);
 
 namespace vspecials {
 

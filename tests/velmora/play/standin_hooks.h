@@ -1,17 +1,18 @@
 // The test-side hooks of the stand-ins that the world code calls before
-// their real modules exist (pickups, sounds) and the damage code's watch,
-// and one recorder that watches them all for a test's life.
+// their real modules exist (pickups), the sound control's start observer and
+// the damage code's watch, and one recorder that watches them all for a
+// test's life.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "karn/play/level_data.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/damage.h"
 #include "velmora/play/map_object.h"
 
 #include "velmora/play/pickups.h"
-extern void (*sound_start_observer)(void *origin, int32_t sound);
 
 namespace fixture {
 
