@@ -25,12 +25,10 @@
 namespace fixture {
 
 // What the loader looks names up in: flats FLOOR1 and F_SKY1, textures WALL
-// and SKY1 after a dummy, and the textures' patch; and the songs the level
-// start plays.
+// and SKY1 after a dummy, and the textures' patch.
 inline WadBuilder VelmoraLevelArchive()
 {
     WadBuilder b(false);
-    AddVelmoraSongs(b);
     b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY1", Flat(2)).Add("F_END");
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1"}));
     b.Add("WALLPAT", SolidPicture(64, 128, 5));
