@@ -9,10 +9,11 @@ TEST(ProgramEntry, EveryProgramStartsAndEndsCleanly)
     for (const char *name : {"merid-karn", "merid-velmora", "merid-sarvo", "merid-netgame"})
     {
         // The configuration goes to a temporary file, never into the build folder.
-        // The second game's program needs its own data (its chat font).
+        // The second game's program runs on its own data (its fonts and sound
+        // curve, which the first game's lacks).
         const std::vector<std::string> args = {"-nogui", "-config", dir.File(std::string(name) + ".ini")};
         auto r = fixture::RunProgram(name, std::string(name) == "merid-velmora" ? fixture::WithVelmoraGameData(args)
-                                                                             : fixture::WithTestGameData(args));
+                                                                                : fixture::WithTestGameData(args));
         EXPECT_EQ(r.exit_code, 0) << name << "\n" << r.out << r.err;
     }
 }

@@ -554,7 +554,8 @@ TEST(ConfigFileEndToEnd, EachGameWritesItsOwnRows)
     {
         TempDir dir;
         std::string path = dir.File("x.ini");
-        // The second game's program needs its own data (its chat font).
+        // The second game's program runs on its own data: its fonts and sound
+        // curve, which the first game's lacks.
         const std::vector<std::string> args = {"-nogui", "-config", path};
         auto r = fixture::RunProgram(c.program, std::string(c.program) == "merid-velmora"
                                                     ? fixture::WithVelmoraGameData(args)

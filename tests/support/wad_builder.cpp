@@ -7,7 +7,10 @@
 
 #include <zlib.h>
 
+#include "support/music_builder.h"
+#include "support/opl_music_fixture.h"
 #include "support/run_program.h"
+#include "support/sound_effects.h"
 
 namespace fixture {
 
@@ -407,7 +410,39 @@ WadBuilder VelmoraMainData()
     b.Add("TITLE", title).Add("PAUSED", SolidPicture(40, 10, kVelmoraPausedColour, 20, 0));
     AddLevel(b, "E1M1", TwoRooms());
     AddVelmoraDemoLumps(b);
+    AddVelmoraSoundLumps(b);
     return b;
+}
+
+Bytes VelmoraFixtureSong()
+{
+    // Instrument 0 at full channel volume, middle C at velocity 127 held for
+    // 0.5 s (70 MUS ticks), then released.
+    return MusSong({0x40, 0, 0, 0x40, 3, 127, 0x90, 0x80 | 60, 127, 70, 0x00, 60, 0x60});
+}
+
+void AddVelmoraSongs(WadBuilder &wad)
+{
+    for (int episode = 1; episode <= 2; ++episode)
+        for (int map = 1; map <= 9; ++map)
+            if (episode != 2 || map != 5)
+                wad.Add("MUS_E" + std::to_string(episode) + "M" + std::to_string(map), VelmoraFixtureSong());
+    for (const char *name : {"MUS_E3M2", "MUS_E3M3", "MUS_TITL", "MUS_INTR", "MUS_CPTD"})
+        wad.Add(name, VelmoraFixtureSong());
+}
+
+void AddVelmoraSoundLumps(WadBuilder &wad)
+{
+    Bytes curve;
+    for (int i = 0; i < 1600; ++i)
+        curve.push_back(uint8_t(VelmoraSoundCurveByte(i)));
+    wad.Add("SNDCURVE", curve);
+    const SongBytes bank = GenmidiBank();
+    wad.Add("GENMIDI", Bytes(bank.begin(), bank.end()));
+    AddVelmoraSongs(wad);
+    int index = 0;
+    for (const char *name : kVelmoraFixtureEffects)
+        wad.Add(name, EffectLump(index++));
 }
 
 const std::string &VelmoraTestIwadPath()

@@ -140,6 +140,19 @@ std::vector<std::string> WithQuitDemo(std::vector<std::string> args);
 // (AddVelmoraMenuFonts). No E2M1: the data is the
 // shareware edition's shape.
 WadBuilder VelmoraMainData();
+// The sound lumps of VelmoraMainData: SNDCURVE (byte i =
+// VelmoraSoundCurveByte(i)), the OPL bank GENMIDI, the songs of
+// AddVelmoraSongs, and the effects named in kVelmoraFixtureEffects
+// (EffectLump of their place in the list).
+void AddVelmoraSoundLumps(WadBuilder &wad);
+// Every main lump of the second game's song table (MUS_E1M1 .. MUS_E2M9
+// but MUS_E2M5, MUS_E3M2, MUS_E3M3, MUS_TITL, MUS_INTR, MUS_CPTD), each
+// VelmoraFixtureSong(), a held note.
+void AddVelmoraSongs(WadBuilder &wad);
+inline int VelmoraSoundCurveByte(int i) { return 200 - i / 8; }
+Bytes VelmoraFixtureSong();
+inline const char *const kVelmoraFixtureEffects[] = {"PLRPAI", "PLRDTH", "GLDHIT", "DOROPN", "DORCLS",
+                                                     "SWITCH", "ITEMUP", "KEYUP",  "CHAT",   "TELEPT"};
 inline int VelmoraTitleIndex(int x) { return 16 + x / 4; }
 constexpr uint8_t kVelmoraPausedColour = 176;
 // A 4000-byte text screen, cell i holding character 'A' + (i + seed) % 26 and

@@ -20,6 +20,7 @@
 #include "karn/play/play_maths.h"
 #include "patch/patch_strings.h"
 #include "sound/opl_music.h"
+#include "sound/song_routing.h"
 #include "sound/sound.h"
 #include "display/game_hooks.h"
 #include "karn/flow/demos.h"
@@ -518,13 +519,6 @@ int32_t S_MusicLumpExists(int32_t music)
     return row.name[0] != '\0' && row.lumpnum != -1;
 }
 
-static bool IsMidiOrMus(const uint8_t *data, int length)
-{
-    if (length <= 4)
-        return false;
-    return memcmp(data, "MThd", 4) == 0 || memcmp(data, "MUS\x1a", 4) == 0;
-}
-
 // The lump of row n: the alternative sets are searched afresh for the first
 // five episodes; otherwise the remembered lump, else the standard name.
 static int32_t SongLump(MusicInfo *song)
@@ -595,31 +589,7 @@ void S_StartSong(int32_t number, int32_t looping)
     song->data = W_CacheLumpNum(lump, PU_STATIC);
     const int length = W_LumpLength(lump);
 
-    if (music_packs_active)
-    {
-        void *handle = music_pack_module.RegisterSong(song->data, length);
-        if (handle != nullptr)
-        {
-            song->handle = handle;
-            active_music_module = &music_pack_module;
-            active_music_module->PlaySong(handle, looping != 0);
-            playing_song = song;
-            return;
-        }
-    }
-
-    if (!IsMidiOrMus(static_cast<const uint8_t *>(song->data), length))
-    {
-        active_music_module = &music_sdl_module;
-        song->handle = active_music_module->RegisterSong(song->data, length);
-    }
-    else
-    {
-        active_music_module = music_module;
-        song->handle = music_module != nullptr ? music_module->RegisterSong(song->data, length) : nullptr;
-    }
-    if (active_music_module != nullptr)
-        active_music_module->PlaySong(song->handle, looping != 0);
+    song->handle = S_RouteAndPlaySong(song->data, length, looping != 0);
     playing_song = song;
 }
 

@@ -25,12 +25,6 @@ extern int32_t automap_follow;
 extern int32_t automap_cheat_level;
 void AM_CenterOnPoint(int32_t x, int32_t y);
 
-// Sound control: the listener follows that object; the music pauses and
-// resumes; the current song stops and is unregistered.
-void S_UpdateSounds(MapObject *listener);
-void S_PauseMusic();
-void S_StopSong();
-
 // Status bar: the palette it last chose.
 int32_t ST_CurrentPalette();
 

@@ -56,6 +56,7 @@
 #include "velmora/flow/ticker_services.h"
 #include "velmora/flow/tic_command.h"
 #include "velmora/flow/main_loop.h"
+#include "velmora/flow/sound_control.h"
 #include "velmora/flow/startup_screen.h"
 #include "velmora/flow/startup_tables.h"
 #include "velmora/play/specials.h"
@@ -508,8 +509,8 @@ void D_GameMain()
     StartRenderer();
     StartPlayState();
     MachineSetUp();
-    // The game-side sound's start is its stand-in's: the channels cleared.
     DEH_Printf("S_Init: Setting up sound.\n");
+    S_Init();
     S_ClearChannels();
     DEH_Printf("D_CheckNetGame: Checking network game status.\n");
     D_CheckNetGame();

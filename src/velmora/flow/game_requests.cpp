@@ -2,6 +2,7 @@
 // next tic, the start of a game at once (the skies, the clamps, the
 // monsters' missile speeds, the level load) and the level-select start.
 #include "velmora/flow/game_requests.h"
+#include "velmora/flow/sound_control.h"
 
 #include <cstdio>
 #include <cstring>

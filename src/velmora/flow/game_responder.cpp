@@ -3,6 +3,7 @@
 // the game keys, and a refused toggle ends the event before the later
 // toggles are tested.
 #include "velmora/flow/game_responder.h"
+#include "velmora/flow/sound_control.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,6 +5,7 @@
 // frames, chat, crosshair target) and the timers. Networked programs stay in
 // step only if all run exactly these steps in this order.
 #include "velmora/flow/game_ticker.h"
+#include "velmora/flow/sound_control.h"
 
 #include <cstdio>
 #include <cstring>

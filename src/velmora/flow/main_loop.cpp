@@ -33,6 +33,7 @@
 #include "velmora/play/map_object.h"
 #include "velmora/render/view_frame.h"
 #include "velmora/render/weapon_sprites.h"
+#include "velmora/flow/sound_control.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
@@ -49,7 +50,7 @@ int32_t save_picture_valid = 0;
 
 static int32_t old_gametic = 0;
 static int32_t border_game_state = -1;
-static int32_t no_draw_option = 0;
+int32_t no_draw_option = 0;
 
 constexpr int32_t kLevel = 0;
 constexpr int32_t kIntermission = 1;
@@ -345,7 +346,11 @@ void D_RunLoopPass()
     if (old_gametic < gametic)
     {
         if (system_variables.snd_mute_inactive && FocusChanged)
+        {
+            S_MuteForFocus(WindowFocused != 0);
             FocusChanged = 0;
+        }
+        S_UpdateSounds(players[display_player].object);
         old_gametic = gametic;
     }
     if (!ScreenVisible || no_draw_option || fast_forward_no_draw)

@@ -11,6 +11,8 @@ struct InputEvent;
 
 // Set when D_MainLoop is entered: only then is there an end text to show.
 extern int32_t main_loop_started;
+// -nodraw: frames are not drawn and the game-side sound stays silent.
+extern int32_t no_draw_option;
 
 // The save picture: the saving code sets the request; the next level frame
 // samples the view into 72 x 45 palette indices, row after row, and sets

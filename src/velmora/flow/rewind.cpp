@@ -2,6 +2,7 @@
 // with the menu closed and the game running; a stored command is run again
 // as the console player's, with the menu and pause out of the way.
 #include "velmora/flow/rewind.h"
+#include "velmora/flow/sound_control.h"
 
 #include "config/system_variables.h"
 #include "display/game_hooks.h"

@@ -1,5 +1,5 @@
 // What the second game's ticker calls in the game-flow modules beside it
-// that are not built yet: the intermission, the finale, the automap and the sound control. Each name
+// that are not built yet: the intermission, the finale and the automap. Each name
 // moves to its owner's header when that module lands; until then a
 // stand-in in src/standins/ defines it.
 #pragma once
@@ -27,8 +27,3 @@ void F_Ticker();
 // The automap's per-tic step.
 void AM_Tick();
 
-// The sound control: music paused and resumed with the game, and every
-// playing channel stopped with the channel table emptied (after a rewind,
-// so no sound of the abandoned tics goes on).
-void S_PauseMusic();
-void S_StopAllChannels();

@@ -198,8 +198,8 @@ void S_StartAmbientThingSound(void *source, int32_t sound);
 // Starts a sound of the game's sound table with no origin at the ambient
 // player's volume (ambient_volume, specials.h).
 void S_StartAmbientSound(int32_t sound);
-// Starts song number (0 to 51) of the music table; stops every sound
-// channel; resumes paused music.
+// Starts song number (0 to 50) of the song table, looping or once; the
+// level start and the title, intermission and finale call it.
 void S_StartSong(int32_t song, bool looping);
 void S_ClearChannels();
 void S_ResumeMusic();

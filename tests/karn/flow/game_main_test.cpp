@@ -55,14 +55,14 @@ TEST(GameMainEndToEnd, StartsTheZone)
             fixture::TempDir dir;
             std::vector<std::string> args = c.args;
             args.insert(args.end(), {"-config", dir.File("x.ini")});
-            // The second game's program needs its own data (its chat font).
-            auto r = fixture::RunProgram(program, std::string(program) == "merid-velmora"
-                                                      ? fixture::WithVelmoraGameData(args)
-                                                      : fixture::WithTestGameData(args));
+            // The second game's program runs on its own data: its fonts and
+            // sound curve, which the first game's lacks.
+            bool velmora = std::string(program) == "merid-velmora";
+            auto r = fixture::RunProgram(program, velmora ? fixture::WithVelmoraGameData(args)
+                                                          : fixture::WithTestGameData(args));
             EXPECT_EQ(r.exit_code, 0) << program << r.err;
             // The first two games print their banner line first; the second
             // game's zone line has no space before its newline.
-            bool velmora = std::string(program) == "merid-velmora";
             std::regex expected(std::string(velmora ? "^ {26}Meridian Velmora 9\\.1 {37}\n" : "^( {26}Meridian Karn 9\\.1 {27}\n)?") +
                                 (velmora ? "Z_Init: Init zone memory allocation daemon\\.\n" : "Z_Init: Init zone memory allocation daemon. \n") +
                                 "  zone memory: (0x)?[0-9a-f]+, " +

@@ -54,6 +54,7 @@ void AddArchive(const fixture::WadBuilder &wad)
 fixture::WadBuilder Archive(const std::vector<std::string> &textures = kAllSkies)
 {
     fixture::WadBuilder b(false);
+    fixture::AddVelmoraSongs(b);
     b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY1", fixture::Flat(2)).Add("F_END");
     b.Add("PNAMES", fixture::PatchNamesLump()).Add("TEXTURE1", fixture::NamedWallTextures(textures));
     b.Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
@@ -173,10 +174,10 @@ TEST(VelmoraGameRequests, NewGameResetsTheGameAndUnpauses)
     rewind_state.light_run = 2;
     rewind_state.ring_fill = 5;
     rewind_state.ring_write = 5;
-    const int32_t resumes = standin_music_resumes;
+    S_PauseMusic();
     G_StartNewGame(2, 1, 1);
     EXPECT_EQ(paused, 0);
-    EXPECT_GE(standin_music_resumes, resumes + 1);
+    EXPECT_EQ(music_paused, 0);
     EXPECT_EQ(demo_playback, 0);
     EXPECT_EQ(demo_recording, 0);
     EXPECT_EQ(net_demo, 0);

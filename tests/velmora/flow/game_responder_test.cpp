@@ -60,7 +60,7 @@ TEST(VelmoraResponder, PauseKeyInALevelAndDuringDemosAndIntermissions)
         game_state = c.game_state;
         demo_playback = c.demo_playback;
         game_action = c.game_action;
-        const int32_t pauses = standin_music_pauses, resumes = standin_music_resumes;
+        S_ResumeMusic();
 
         EXPECT_EQ(Send(KeyDown(kKey)), 1);
         EXPECT_EQ(paused, c.paused_after);
@@ -68,11 +68,11 @@ TEST(VelmoraResponder, PauseKeyInALevelAndDuringDemosAndIntermissions)
         EXPECT_EQ(game_key_down[kKey], 0);
         if (c.paused_after == 0)
             continue;
-        EXPECT_EQ(standin_music_pauses, pauses + 1);
+        EXPECT_EQ(music_paused, 1);
         // The second press takes the pause back and the music resumes.
         EXPECT_EQ(Send(KeyDown(kKey)), 1);
         EXPECT_EQ(paused, 0);
-        EXPECT_EQ(standin_music_resumes, resumes + 1);
+        EXPECT_EQ(music_paused, 0);
     }
 }
 
@@ -165,7 +165,7 @@ TEST(VelmoraResponder, SpyStepsThroughThePlayersInGame)
     {
         EXPECT_EQ(Send(KeyDown(kKey)), 1);
         EXPECT_EQ(display_player, next);
-        EXPECT_EQ(standin_listener, &bodies[next]);
+        EXPECT_EQ(S_GetListener(), &bodies[next]);
     }
     EXPECT_EQ(standin_full_redraws, redraws + 4);
     EXPECT_EQ(standin_automap_recentres, recentres + 4);
@@ -357,13 +357,13 @@ TEST(VelmoraResponder, RefusedFreezeStopsTheLaterHotKeys)
         demo_playback = c.playback;
         net_game = c.net;
         single_demo = 1;  // a lone demo: the title-loop rule keeps out of the way
-        const int32_t stops = standin_song_stops;
+        current_song = 5;
         EXPECT_EQ(Send(KeyDown(kKey)), 1);
         EXPECT_EQ(freeze_mode, 0);
         EXPECT_EQ(Message(), c.message);
         EXPECT_EQ(players[0].cheats, 0) << "notarget is not tested";
         EXPECT_EQ(system_variables.snd_remaster_ost, 0) << "nor the soundtrack key";
-        EXPECT_EQ(standin_song_stops, stops);
+        EXPECT_EQ(current_song, 5) << "the song is neither stopped nor started";
     }
 }
 
@@ -431,15 +431,14 @@ TEST(VelmoraResponder, SoundtrackKeyCyclesOverTheLoadedSets)
         game_map = 3;
         for (int32_t expected : c.cycle)
         {
-            const int32_t stops = standin_song_stops;
+            current_song = 5;
             EXPECT_EQ(Send(KeyDown(kKey)), 1);
             EXPECT_EQ(system_variables.snd_remaster_ost, expected);
             EXPECT_EQ(Message(), expected == 1   ? "PREFERRED SOUNDTRACK: REMIX"
                                  : expected == 2 ? "PREFERRED SOUNDTRACK: ORIGINAL"
                                                  : "PREFERRED SOUNDTRACK: OFF");
-            EXPECT_EQ(standin_song_stops, stops + 1);
-            EXPECT_EQ(standin_song, 2 * 9 + 3 - 10);
-            EXPECT_EQ(standin_song_looping, 1);
+            EXPECT_EQ(current_song, 2 * 9 + 3 - 10);
+            EXPECT_EQ(current_song_looping, 1);
         }
     }
 }
@@ -455,8 +454,8 @@ TEST(VelmoraResponder, SoundtrackKeyRestartsTheSongOfTheScreen)
         game_state = row[0];
         single_demo = 1;  // a lone demo: the title-loop rule keeps out of the way
         Send(KeyDown(kKey));
-        EXPECT_EQ(standin_song, row[1]);
-        EXPECT_EQ(standin_song_looping, row[0] != 3);
+        EXPECT_EQ(current_song, row[1]);
+        EXPECT_EQ(current_song_looping, row[0] != 3);
     }
 }
 
@@ -465,11 +464,11 @@ TEST(VelmoraResponder, SoundtrackKeyWithoutEitherSetSaysSo)
     fixture::ResponderGuard guard;
     controls.key_switch_ost = kKey;
     system_variables.snd_remaster_ost = 0;
-    const int32_t stops = standin_song_stops;
+    current_song = 5;
     EXPECT_EQ(Send(KeyDown(kKey)), 1);
     EXPECT_EQ(Message(), "REMASTERED MUSIC NOT LOADED");
     EXPECT_EQ(system_variables.snd_remaster_ost, 0);
-    EXPECT_EQ(standin_song_stops, stops);
+    EXPECT_EQ(current_song, 5);
 }
 
 // ----------------------------------------------------------------------

@@ -238,7 +238,7 @@ TEST(VelmoraTitleSequence, WithoutDemosOnlyThePagesShowAndTheSequenceRepeats)
         SCOPED_TRACE(mode);
         fixture::TickerGuard guard;
         fixture::OnlyPlayerOne();
-        standin_song = -1;
+        current_song = -1;
         const std::string last_page = mode == mode_shareware ? "ORDER" : "CREDIT";
         // Each page's tics and one more; a demo step that plays nothing
         // lasts one tic.
@@ -256,8 +256,8 @@ TEST(VelmoraTitleSequence, WithoutDemosOnlyThePagesShowAndTheSequenceRepeats)
             EXPECT_EQ(steps[i].tics_since_previous, expected[i].tics_since_previous);
         }
         EXPECT_EQ(game_state, GS_TITLE);
-        EXPECT_EQ(standin_song, 48);
-        EXPECT_EQ(standin_song_looping, 0);
+        EXPECT_EQ(current_song, 48);
+        EXPECT_EQ(current_song_looping, 0);
         EXPECT_EQ(user_game, 0);
     }
 }
@@ -307,11 +307,11 @@ TEST(VelmoraTicker, TheSpecialPauseButtonTogglesThePause)
     fixture::OnlyPlayerOne();
     game_state = GS_TITLE;
     title_page_tics = 100;
-    const int32_t music_pauses = standin_music_pauses;
+    S_ResumeMusic();
     players[0].command.buttons = BT_SPECIAL | 1;
     fixture::RunTicAsIs();
     EXPECT_EQ(paused, 1);
-    EXPECT_EQ(standin_music_pauses, music_pauses + 1);
+    EXPECT_EQ(music_paused, 1);
     fixture::RunTicAsIs();
     EXPECT_EQ(paused, 0);
 }

@@ -4,7 +4,6 @@
 // window on a virtual display, read off its output and its screenshots.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,34 +26,6 @@ constexpr int16_t kBurningFloor = 16;
 constexpr uint8_t kSecondLevelColour = 200;
 constexpr int16_t kFullLight = 255;
 
-// The game data of VelmoraMainData with its E1M1 replaced by `levels` (in
-// order E1M1, E1M2, ...) and the one-colour flat "FLOOR2" in the flat
-// section.
-std::string WriteGameData(const TempDir &folder, const std::vector<LevelData> &levels)
-{
-    static const std::set<std::string> level_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                                      "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
-    WadBuilder data(true);
-    const WadBuilder main_data = fixture::VelmoraMainData();
-    const std::vector<fixture::Lump> &lumps = main_data.lumps();
-    for (size_t i = 0; i < lumps.size(); ++i)
-    {
-        const fixture::Lump &lump = lumps[i];
-        if (lump.name == "E1M1")
-        {
-            while (i + 1 < lumps.size() && level_lumps.count(lumps[i + 1].name))
-                ++i;
-            continue;
-        }
-        if (lump.name == "F_END")
-            data.Add("FLOOR2", fixture::Bytes(64 * 64, kSecondLevelColour));
-        data.Add(lump.name, lump.data);
-    }
-    for (size_t i = 0; i < levels.size(); ++i)
-        fixture::AddLevel(data, "E1M" + std::to_string(i + 1), levels[i]);
-    return data.WriteTo(folder.File("velmora.wad"));
-}
-
 using velmora_run::FramePixel;
 using velmora_run::Played;
 using velmora_run::Shown;
@@ -64,8 +35,9 @@ Played Play(const std::vector<LevelData> &levels, const std::vector<fixture::Win
             const std::string &more_config = "")
 {
     TempDir home;
-    return velmora_run::Play(WriteGameData(home, levels), {"-warp", "1", "1", "-skill", "3", "-nomouse"}, steps,
-                             more_config);
+    const std::string iwad =
+        velmora_run::WriteGameData(home, levels, {{"FLOOR2", fixture::Bytes(64 * 64, kSecondLevelColour)}});
+    return velmora_run::Play(iwad, {"-warp", "1", "1", "-skill", "3", "-nomouse"}, steps, more_config);
 }
 
 // The view's rows (above the status bar) of a screenshot, pixel by pixel.

@@ -2,6 +2,7 @@
 // reading its screenshots: shared by the program tests of its game flow,
 // screens and menus.
 #pragma once
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,36 @@ inline Played Play(const std::string &iwad, const std::vector<std::string> &opti
     for (const std::string &shot : played.run.shots)
         played.shots.push_back(fixture::ReadPng(shot));
     return played;
+}
+
+// The game data of VelmoraMainData with its E1M1 replaced by `levels` (in
+// order E1M1, E1M2, ...) and `flats` added to the flat section, written to
+// "velmora.wad" in `folder`; its path.
+inline std::string WriteGameData(const fixture::TempDir &folder, const std::vector<fixture::LevelData> &levels,
+                                 const std::vector<fixture::Lump> &flats = {})
+{
+    static const std::set<std::string> level_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                                      "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+    fixture::WadBuilder data(true);
+    const fixture::WadBuilder main_data = fixture::VelmoraMainData();
+    const std::vector<fixture::Lump> &lumps = main_data.lumps();
+    for (size_t i = 0; i < lumps.size(); ++i)
+    {
+        const fixture::Lump &lump = lumps[i];
+        if (lump.name == "E1M1")
+        {
+            while (i + 1 < lumps.size() && level_lumps.count(lumps[i + 1].name))
+                ++i;
+            continue;
+        }
+        if (lump.name == "F_END")
+            for (const fixture::Lump &flat : flats)
+                data.Add(flat.name, flat.data);
+        data.Add(lump.name, lump.data);
+    }
+    for (size_t i = 0; i < levels.size(); ++i)
+        fixture::AddLevel(data, "E1M" + std::to_string(i + 1), levels[i]);
+    return data.WriteTo(folder.File("velmora.wad"));
 }
 
 // The shown colour of a palette index of the fixture's palette.

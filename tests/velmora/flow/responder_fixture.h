@@ -14,6 +14,7 @@
 #include "net/tic_loop.h"
 #include "velmora/flow/chat.h"
 #include "velmora/flow/cheats.h"
+#include "velmora/flow/sound_control.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/game_input.h"
@@ -24,12 +25,6 @@
 #include "velmora/play/player.h"
 
 extern int32_t standin_main_menu_opens;
-extern MapObject *standin_listener;
-extern int32_t standin_music_pauses;
-extern int32_t standin_music_resumes;
-extern int32_t standin_song_stops;
-extern int32_t standin_song;
-extern int32_t standin_song_looping;
 extern int32_t standin_automap_eats;
 extern int32_t standin_automap_recentres;
 extern int32_t standin_status_palette;

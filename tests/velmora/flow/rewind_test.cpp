@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "display/game_hooks.h"
+#include "velmora/flow/sound_control.h"
+#include "velmora/play/sound_table.h"
 #include "velmora/flow/ticker_fixture.h"
 
 namespace {
@@ -174,7 +176,9 @@ TEST(VelmoraRewind, ACommandFrameIsReplayedFromItsFullFrameAndTheNextFrameIsFull
     for (int tic = 0; tic < 70; ++tic)
         Tic();
     ASSERT_EQ(Kinds(), "FC");
-    const int32_t stops = standin_all_channels_stopped;
+    static SoundOrigin somewhere;
+    channels[3].origin = &somewhere;
+    channels[3].sound = sfx_gldhit;
     MenuActive = 1;
     game_action = GA_REWIND;
     G_RunGameActions();
@@ -182,7 +186,8 @@ TEST(VelmoraRewind, ACommandFrameIsReplayedFromItsFullFrameAndTheNextFrameIsFull
     // after it, each a real play tic.
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(level_time, 70);
-    EXPECT_EQ(standin_all_channels_stopped, stops + 2);
+    EXPECT_EQ(channels[3].origin, nullptr) << "every channel emptied";
+    EXPECT_EQ(channels[3].sound, 0);
     EXPECT_EQ(MenuActive, 1) << "the menu is back as it was";
     EXPECT_EQ(rewind_state.replaying, 0);
     EXPECT_EQ(Kinds(), "F");

@@ -21,6 +21,7 @@
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
 #include "net/tic_loop.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/flow/chat.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/game_input.h"
@@ -29,7 +30,6 @@
 #include "velmora/play/map_object.h"
 #include "velmora/play/sound_table.h"
 
-extern void (*standin_sound_started)(void *origin, int32_t sound);
 
 namespace {
 
@@ -130,7 +130,7 @@ protected:
         spectator_mode = 0;
         demo_recording = 0;
         game_action = 0;
-        standin_sound_started = nullptr;
+        sound_start_observer = nullptr;
     }
     static void ClearInputs()
     {
@@ -618,7 +618,7 @@ TEST_F(VelmoraTicCommand, ToggleKeysFlipTheirSettingOnce)
     std::vector<int32_t> sounds;
     static std::vector<int32_t> *seen;
     seen = &sounds;
-    standin_sound_started = [](void *, int32_t sound) { seen->push_back(sound); };
+    sound_start_observer = [](void *, int32_t sound) { seen->push_back(sound); };
     game_key_down[kAutorun] = 1;
     Build();
     EXPECT_EQ(controls.always_run, 1);

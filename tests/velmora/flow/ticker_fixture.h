@@ -11,6 +11,7 @@
 #include "game_data_search.h"
 #include "net/tic_loop.h"
 #include "velmora/flow/demos.h"
+#include "velmora/flow/sound_control.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/rewind.h"
 #include "velmora/flow/ticker_services.h"
@@ -20,11 +21,7 @@
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/spawn_fixture.h"
 
-extern int32_t standin_song;
-extern int32_t standin_song_looping;
 extern int32_t standin_intermissions_started;
-extern int32_t standin_all_channels_stopped;
-extern int32_t standin_music_pauses;
 
 namespace fixture {
 

@@ -17,6 +17,7 @@
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "velmora/play/level_loader.h"
+#include "velmora/play/play_services.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
@@ -76,6 +77,8 @@ inline void LoadVelmoraLevel(const WadBuilder &wad, int32_t episode = 1, int32_t
                              bool replacement_episode_data = false)
 {
     AddVelmoraArchive(wad, args);
+    // As the level start: no channel keeps an origin of the freed level.
+    S_ClearChannels();
     Z_FreeTags(PU_LEVEL, PU_LEVSPEC);
     P_LoadLevelMap(episode, map, replacement_episode_data);
 }

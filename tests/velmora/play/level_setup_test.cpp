@@ -11,6 +11,7 @@
 #include "config/system_variables.h"
 #include "karn/play/map_records.h"
 #include "karn/play/play_maths.h"
+#include "velmora/flow/sound_control.h"
 #include "velmora/play/specials.h"
 #include "net/tic_loop.h"
 #include "velmora/flow/game_input.h"
@@ -25,8 +26,6 @@
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
-extern int32_t standin_song;
-extern int32_t standin_song_looping;
 
 namespace {
 
@@ -170,8 +169,8 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(DemoWarpTarget, 0);
     EXPECT_EQ(single_tic_mode, 0);
     EXPECT_EQ(fast_forward_no_draw, 0);
-    EXPECT_EQ(standin_song, 9 + 2);  // (episode - 1) x 9 + (map - 1)
-    EXPECT_EQ(standin_song_looping, 1);
+    EXPECT_EQ(current_song, 9 + 2);  // (episode - 1) x 9 + (map - 1)
+    EXPECT_EQ(current_song_looping, 1);
     EXPECT_EQ(deathmatch_start_count, 1);  // back to the first, then this level's
     EXPECT_EQ(boss_spot_count, 0);
     EXPECT_EQ(firemace_spot_count, 0);
@@ -203,7 +202,7 @@ TEST(VelmoraLevelStart, MusicOverrideQuietLoadAndNoPrecacheInDemos)
     players[0].view_z = 50 * U;
     EXPECT_EQ(LoadThroughStart(Level("E1M1", {})), "");
     EXPECT_EQ(players[0].view_z, 1);  // the first player think sets it
-    EXPECT_EQ(standin_song, 7);
+    EXPECT_EQ(current_song, 7);
     EXPECT_EQ(CacheTag("FLOOR1"), 0) << "nothing is precached for a playback";
     EXPECT_FALSE(WallCompositeBuilt());
 }

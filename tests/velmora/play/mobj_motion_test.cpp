@@ -11,6 +11,7 @@
 #include "config/system_variables.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/play_services.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/collision.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/mobj_motion.h"
@@ -20,7 +21,6 @@
 #include "velmora/play/sound_table.h"
 #include "velmora/play/world_digest.h"
 
-extern void (*standin_sound_started)(void *origin, int32_t sound);
 
 namespace {
 
@@ -32,7 +32,7 @@ struct WatchGuard
     int32_t saved_sky = sky_flat;
     ~WatchGuard()
     {
-        standin_sound_started = nullptr;
+        sound_start_observer = nullptr;
         sky_flat = saved_sky;
     }
 };
@@ -335,7 +335,7 @@ TEST(VelmoraMobjMotion, MissileExplodes)
         fixture::LoadRooms({fixture::Room{}});
         WriteMissileType(fixture::kFixtureType);
         sounds.clear();
-        standin_sound_started = [](void *, int32_t sound) { sounds.push_back(sound); };
+        sound_start_observer = [](void *, int32_t sound) { sounds.push_back(sound); };
         MapObject *mo = SpawnAt(30 * U);
         mo->momentum_x = mo->momentum_y = mo->momentum_z = U;
         P_MissileExplode(mo, c.settled);
@@ -477,7 +477,7 @@ TEST(VelmoraMobjMotion, FloorSplashByTerrain)
         random_table = fixture::ConstantRandomTable(10);
         MapObject *mo = SpawnAt(0);
         sounds.clear();
-        standin_sound_started = [](void *, int32_t sound) { sounds.push_back(sound); };
+        sound_start_observer = [](void *, int32_t sound) { sounds.push_back(sound); };
         EXPECT_EQ(P_FloorSplash(mo), c.terrain);
         std::vector<MapObject *> all = fixture::MapObjects();
         ASSERT_EQ(all.size(), c.types.size() + 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "karn/play/random.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/monster_core.h"
 #include "velmora/play/play_services.h"
@@ -19,7 +20,6 @@
 #include "velmora/play/spawning.h"
 #include "velmora/play/standin_hooks.h"
 
-extern void (*standin_ambient_sound_hook)(void *source, int32_t sound);
 
 namespace fixture {
 
@@ -110,7 +110,7 @@ public:
         saved_spots_ = boss_spots;
         saved_spot_count_ = boss_spot_count;
         boss_spot_count = 0;
-        standin_ambient_sound_hook = [](void *s, int32_t sound) { current_->ambient.push_back({s, sound}); };
+        ambient_thing_sound_observer = [](void *s, int32_t sound) { current_->ambient.push_back({s, sound}); };
         table_.fill(0);
         random_table = table_.data();
         WriteFixtureType(kSecondType);
@@ -131,7 +131,7 @@ public:
         noise_maker = nullptr;
         boss_spots = saved_spots_;
         boss_spot_count = saved_spot_count_;
-        standin_ambient_sound_hook = nullptr;
+        ambient_thing_sound_observer = nullptr;
         current_ = nullptr;
     }
     MonsterWorld(const MonsterWorld &) = delete;

@@ -19,6 +19,7 @@
 #include "karn/play/thinker.h"
 #include "net/tic_loop.h"
 #include "support/room_row.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/level_fixture.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/mobj_fixture.h"
@@ -30,7 +31,6 @@
 
 // The watch point of the sound stand-in (src/standins/); this declaration
 // goes with it when the real code lands.
-extern void (*standin_sound_stopped)(void *origin);
 
 namespace vmovers {
 
@@ -151,8 +151,8 @@ inline void Load(const std::vector<Room> &rooms, std::vector<Joint> joints = {},
     sound_calls.clear();
     crush_calls.clear();
     tics_run = 0;
-    standin_sound_started = [](void *origin, int32_t sound) { sound_calls.push_back({tics_run, origin, sound}); };
-    standin_sound_stopped = [](void *origin) { sound_calls.push_back({tics_run, origin, -1}); };
+    sound_start_observer = [](void *origin, int32_t sound) { sound_calls.push_back({tics_run, origin, sound}); };
+    sound_stop_observer = [](void *origin) { sound_calls.push_back({tics_run, origin, -1}); };
     damage_watch = [](MapObject *target, MapObject *, MapObject *, int32_t damage) {
         crush_calls.push_back({tics_run, target, damage});
     };
@@ -215,8 +215,8 @@ class MoverTest : public testing::Test
     void SetUp() override { world_ = std::make_unique<fixture::WorldGuard>(); }
     void TearDown() override
     {
-        standin_sound_started = nullptr;
-        standin_sound_stopped = nullptr;
+        sound_start_observer = nullptr;
+        sound_stop_observer = nullptr;
         damage_watch = nullptr;
         world_.reset();
     }

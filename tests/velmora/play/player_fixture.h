@@ -113,6 +113,8 @@ public:
         current_ = this;
         player = &players[0];
         player_in_game[0] = 1;
+        // The sounds are heard from this body, never from another test's.
+        console_player = display_player = 0;
         body = SpawnBody(x, y, type);
         // Every random index starts the test at 0, after the body's spawn.
         M_ClearRandom();

@@ -205,6 +205,9 @@ inline void WriteBytes(const std::string &path, const std::vector<uint8_t> &byte
 // What the load leaves in the random streams, which no saved game carries
 // (the level start resets and draws them): a run without save and load that
 // should come out as the one with them takes the same values at that tic.
+// What a load or restore leaves that no save holds: the random indexes and
+// the sound control's emptied channels (whose sounds decide the sound
+// index's later draws). A run to compare with takes them over.
 struct RandomStreams
 {
     int32_t play, cosmetic, sound;
@@ -220,6 +223,7 @@ struct RandomStreams
         cosmetic_random_index = cosmetic;
         sound_random_index = sound;
         effect_seed = seed;
+        S_ClearChannels();
     }
 };
 

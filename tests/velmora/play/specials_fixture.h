@@ -20,6 +20,7 @@
 #include "karn/play/thinker.h"
 #include "net/tic_loop.h"
 #include "support/room_row.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/level_fixture.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/mobj_fixture.h"
@@ -36,7 +37,6 @@
 
 // The watch points of the stand-ins (src/standins/); these declarations go
 // with them when the real code lands.
-extern void (*standin_ambient_sound_started)(int32_t sound, int32_t volume);
 
 namespace vspecials {
 
@@ -128,8 +128,8 @@ inline void Load(const std::vector<Room> &rooms, std::vector<Joint> joints = {},
     sounds.clear();
     damage.clear();
     tics_run = 0;
-    standin_sound_started = [](void *origin, int32_t sound) { sounds.push_back({tics_run, origin, sound, -1}); };
-    standin_ambient_sound_started = [](int32_t sound, int32_t volume) {
+    sound_start_observer = [](void *origin, int32_t sound) { sounds.push_back({tics_run, origin, sound, -1}); };
+    ambient_sound_observer = [](int32_t sound, int32_t volume) {
         sounds.push_back({tics_run, nullptr, sound, volume});
     };
     damage_watch = [](MapObject *t, MapObject *i, MapObject *s, int32_t d) {
@@ -185,8 +185,8 @@ class SpecialsTest : public testing::Test
     void SetUp() override { world_ = std::make_unique<fixture::WorldGuard>(); }
     void TearDown() override
     {
-        standin_sound_started = nullptr;
-        standin_ambient_sound_started = nullptr;
+        sound_start_observer = nullptr;
+        ambient_sound_observer = nullptr;
         damage_watch = nullptr;
         memset(&players[0], 0, sizeof(players[0]));
         body = nullptr;

@@ -1,17 +1,18 @@
 // The test-side hooks of the stand-ins that the world code calls before
-// their real modules exist (pickups, sounds) and the damage code's watch,
-// and one recorder that watches them all for a test's life.
+// their real modules exist (pickups), the sound control's start observer and
+// the damage code's watch, and one recorder that watches them all for a
+// test's life.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "karn/play/level_data.h"
+#include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/damage.h"
 #include "velmora/play/map_object.h"
 
 #include "velmora/play/pickups.h"
-extern void (*standin_sound_started)(void *origin, int32_t sound);
 
 namespace fixture {
 
@@ -39,13 +40,13 @@ public:
         pickup_watch = [](MapObject *item, MapObject *toucher) {
             current_->pickups.push_back({item, toucher});
         };
-        standin_sound_started = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
+        sound_start_observer = [](void *o, int32_t s) { current_->sounds.push_back({o, s}); };
     }
     ~CallRecorder()
     {
         damage_watch = nullptr;
         pickup_watch = nullptr;
-        standin_sound_started = nullptr;
+        sound_start_observer = nullptr;
         current_ = nullptr;
     }
     CallRecorder(const CallRecorder &) = delete;
