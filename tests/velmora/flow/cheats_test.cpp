@@ -11,6 +11,7 @@
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "velmora/flow/cheats.h"
+#include "velmora/flow/sound_control.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/play/info.h"
@@ -18,7 +19,6 @@
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 
-extern int32_t standin_song;
 extern int32_t standin_automap_centre_x, standin_automap_centre_y;
 
 namespace {
@@ -60,7 +60,7 @@ private:
         &game_mission, &game_mode,     &game_state,       &game_episode,         &game_map,
         &game_skill,   &freeze_mode,   &deathmatch_mode,  &automap_active,       &automap_cheat_level,
         &music_override, &st_key_mask, &message_lock,     &DemoWarpTarget,       &fast_forward_no_draw,
-        &single_tic_mode, &display_player, &automap_follow, &game_action,        &standin_song,
+        &single_tic_mode, &display_player, &automap_follow, &game_action,        &current_song,
     };
     int32_t saved_[kValues];
 };
@@ -266,14 +266,15 @@ TEST(VelmoraCheats, EachCheatsEffectMessageAndHold)
          [](fixture::PlayerWorld &) { EXPECT_EQ(automap_cheat_level, 0); }},
         {"a song", Nothing, "qzfen13", "MUSIC CHANGE", 1,
          [](fixture::PlayerWorld &) {
-             EXPECT_EQ(standin_song, 2);
+             EXPECT_EQ(current_song, 2);
              EXPECT_EQ(music_override, 2);
          }},
         {"a song past the registered data's", Nothing, "qzfen41", "IMPOSSIBLE SELECTION", 1,
          [](fixture::PlayerWorld &) { EXPECT_EQ(music_override, -1); }},
         {"a digit 0 gives a song below 0", Nothing, "qzfen01", "MUSIC CHANGE", 1,
          [](fixture::PlayerWorld &) {
-             EXPECT_EQ(standin_song, -9);
+             // No song has that number: the one playing stops, none starts.
+             EXPECT_EQ(current_song, -1);
              EXPECT_EQ(music_override, -9);
          }},
         {"a warp", Nothing, "qzmalu23", "CURRENT: E1M1, NEXT: E1M2", 1,

@@ -10,7 +10,9 @@
 
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
+#include "game_variables.h"
 #include "karn/play/thinker.h"
+#include "velmora/flow/sound_control.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
@@ -418,6 +420,13 @@ void Tic(Player *p)
 
 uint64_t ScriptedFight(int *weapons_used, bool *weak_target_died)
 {
+    // Silent: which channel a sound takes hangs on the addresses of the
+    // objects sounding (a freed one's place is reused), and on whether the
+    // device plays; both would steer the sound random draws, part of the
+    // digest, by what ran before. The fight's own draws are the play ones.
+    const int32_t volume = sfx_volume;
+    sfx_volume = 0;
+    S_ClearChannels();
     fixture::PlayerWorld w({fixture::Room{}, fixture::Room{}, fixture::Room{}, fixture::Room{}});
     SpawnTarget(300 * U, 64 * U, 1000000);
     MapObject *weak = SpawnTarget(350 * U, 30 * U, 200);
@@ -454,7 +463,9 @@ uint64_t ScriptedFight(int *weapons_used, bool *weak_target_died)
     for (bool u : used)
         *weapons_used += u ? 1 : 0;
     *weak_target_died = weak->health <= 0;
-    return fixture::VelmoraWorldDigest();
+    const uint64_t digest = fixture::VelmoraWorldDigest();
+    sfx_volume = volume;
+    return digest;
 }
 
 TEST(VelmoraWeaponAttacks, AScriptedFightComesOutTheSameTwice)
