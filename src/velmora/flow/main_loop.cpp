@@ -16,6 +16,7 @@
 #include "display/timer.h"
 #include "display/window.h"
 #include "arguments.h"
+#include "karn/render/post_effects.h"
 #include "karn/render/view_border.h"
 #include "karn/render/view_frame.h"
 #include "system.h"
@@ -28,6 +29,7 @@
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"
+#include "velmora/flow/post_effects.h"
 #include "velmora/play/map_object.h"
 #include "velmora/render/view_frame.h"
 #include "w_wad/lump_directory.h"
@@ -190,7 +192,10 @@ static bool DrawLevelFrame()
     if (player.object == nullptr)
         return true;
     render_counters = {};
+    R_PreRenderEffects();
     R_RenderPlayerView(PlayerView(player));
+    if (!(automap_active && !system_variables.automap_overlay))
+        R_PostViewEffects();
     if (save_picture_requested)
         CaptureSavePicture();
     if (frame_callback != nullptr && !CleanScreenshot)
@@ -313,7 +318,7 @@ static int32_t StepCrossfade(int32_t)
 }
 
 // The same order of steps as the first game's frame, with this game's
-// screens, its cross-fade only, and no mouse-speed box or post effects yet.
+// screens, its cross-fade only, and no mouse-speed box yet.
 static void DrawFrame()
 {
     if (frame_callback != nullptr)
@@ -342,6 +347,7 @@ static void DrawFrame()
     if (!CleanScreenshot)
         DrawOverlays();
     D_PumpNetwork();
+    D_PostScreenEffects();
 
     if (!wipe)
     {
