@@ -17,10 +17,13 @@ void MN_Tick();
 void MN_DrawMenu();
 void CT_Init();
 
-// Status bar (velmora_status_bar.cpp), automap (velmora_automap.cpp),
-// intermission and finale (velmora_screens.cpp).
-void SB_Init();
-void SB_Drawer();
+// The widget font's text writer and width (velmora_hud_text.cpp), in a
+// text colour translation or -1.
+void HU_DrawDigText(const char *text, int32_t x, int32_t y, int32_t translation);
+int32_t HU_DigTextWidth(const char *text);
+
+// Automap (velmora_automap.cpp), intermission and finale
+// (velmora_screens.cpp).
 void AM_LoadPictures();
 void AM_Draw();
 void AM_DrawMinimap();

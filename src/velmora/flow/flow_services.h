@@ -1,6 +1,6 @@
 // What the second game's responder and game requests call in the parts of
 // its game flow that are still being built (menus, chat, cheats, automap,
-// demos, sound control, status bar, ticker, tic command builder). Each is
+// demos, sound control, ticker, tic command builder). Each is
 // defined by its owner; until the owner lands, by its file in src/standins/.
 #pragma once
 #include <cstdint>
@@ -27,9 +27,6 @@ extern int32_t automap_mark_count;
 void S_UpdateSounds(MapObject *listener);
 void S_PauseMusic();
 void S_StopSong();
-
-// Status bar: the palette it last chose.
-int32_t ST_CurrentPalette();
 
 // Demos: ends a playback, recording or timed demo (1 when a playback
 // ended); starts a recording of a new game; the file name of the recording

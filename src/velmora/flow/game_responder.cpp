@@ -20,6 +20,7 @@
 #include "karn/play/play_maths.h"
 #include "net/tic_loop.h"
 #include "velmora/flow/flow_services.h"
+#include "velmora/flow/status_bar.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/tic_command.h"

@@ -30,6 +30,7 @@
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/post_effects.h"
+#include "velmora/flow/status_bar.h"
 #include "velmora/play/map_object.h"
 #include "velmora/render/view_frame.h"
 #include "w_wad/lump_directory.h"
@@ -185,6 +186,26 @@ static void CopyBorderStrips()
     }
 }
 
+// Over a full-height view the full-screen status in place of the bar (which
+// then draws whole when it comes back); the power icons and the ammunition
+// widget over either.
+static void DrawStatus()
+{
+    const bool full_automap = automap_active && !system_variables.automap_overlay;
+    if (system_variables.dp_screen_size > 10 && !full_automap)
+    {
+        if (system_variables.st_fullscreen_layout == 1)
+            SB_DrawFullScreenLine();
+        else
+            SB_DrawFullScreenStuff();
+        ST_RequestFullRedraw();
+    }
+    else
+        SB_Drawer();
+    SB_DrawPowerIcons();
+    SB_DrawAmmoWidget();
+}
+
 // False when the frame is abandoned for a deferred routine.
 static bool DrawLevelFrame()
 {
@@ -219,7 +240,7 @@ static bool DrawLevelFrame()
             AM_DrawLevelName();
     }
     if (system_variables.dp_screen_size < 13 || automap_active)
-        SB_Drawer();
+        DrawStatus();
     return true;
 }
 
