@@ -18,6 +18,8 @@
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/game_responder.h"
+#include "velmora/flow/game_ticker.h"
+#include "velmora/flow/status_bar.h"
 #include "velmora/flow/tic_command.h"
 #include "velmora/play/player.h"
 
@@ -32,8 +34,6 @@ extern int32_t standin_chat_eats;
 extern int32_t standin_cheat_key;
 extern int32_t standin_automap_eats;
 extern int32_t standin_automap_recentres;
-extern int32_t standin_status_palette;
-extern int32_t standin_full_redraws;
 extern int32_t standin_demo_finishes;
 extern int32_t standin_demo_names_freed;
 extern void (*standin_recording_hook)(int32_t skill, int32_t episode, int32_t map, const char *name);
@@ -65,7 +65,7 @@ public:
         G_ResetTicCommandBuilder();
         mouse_acceleration = 1.0f;  // no acceleration: the motion as it came
         standin_chat_eats = standin_automap_eats = 0;
-        standin_status_palette = 0;
+        flash_palette = 0;
         standin_recording_hook = nullptr;
         game_episode = game_map = 1;
     }
