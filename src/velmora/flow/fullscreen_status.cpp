@@ -97,14 +97,14 @@ static int32_t FragSum(const Player &p)
 // The flask sits a row below the numbers, the plain shield a row above and
 // the enchanted one three rows above, in both layouts.
 static void DrawHealthAndArmour(const Player &p, int32_t health_x, int32_t flask_x, int32_t armour_x,
-                                int32_t shield_x, int32_t y)
+                                int32_t shield_x, int32_t y, bool with_armour)
 {
     const int32_t s = Shift();
     InColour(kNumberHealth);
     SB_DrBNumber(p.health, health_x - s, y);
     SB_SetTranslation(-1);
     V_DrawPatchWithShadow(flask_x - s, y + 1, LeftAligned(&flask_lump, "PTN1A0"));
-    if (p.armor_points <= 0)
+    if (!with_armour || p.armor_points <= 0)
         return;
     InColour(kNumberArmour);
     SB_DrBNumber(p.armor_points, armour_x - s, y);
@@ -163,7 +163,8 @@ void SB_DrawFullScreenStuff()
 {
     const Player &p = Shown();
     const int32_t s = Shift();
-    DrawHealthAndArmour(p, -1, 39, 51, 91, 175);
+    // The open inventory takes the place of armour, frags, artifact and keys.
+    DrawHealthAndArmour(p, -1, 39, 51, 91, 175, !inventory_bar_open);
     if (inventory_bar_open)
     {
         DrawOpenInventory(p, 169);
@@ -194,7 +195,7 @@ void SB_DrawFullScreenLine()
 {
     const Player &p = Shown();
     const int32_t s = Shift();
-    DrawHealthAndArmour(p, 2, 43, 55, 93, 172);
+    DrawHealthAndArmour(p, 2, 43, 55, 93, 172, true);
     if (deathmatch_mode)
     {
         InColour(kNumberFrags);
