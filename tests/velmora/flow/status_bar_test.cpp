@@ -142,12 +142,13 @@ TEST(VelmoraStatusBar, TheStartingPlayersBarFollowsTheLayout)
         {300, 150, Of("RTFCTOP"), "right face top (290..319)"},
         {10, 165, Of("BARBACK"), "the back picture beside the main bar"},
         {300, 170, Of("BARBACK"), "the back picture beside the main bar"},
-        {40, 165, Of("LIFEBAR"), "the main bar (34..289, 160..191)"},
+        {40, 165, Of("LIFEBAR"), "the main bar (34..289, 160..189)"},
+        {40, 189, Of("LIFEBAR"), "its last row"},
         // Marker 100: p = 256, the chain at 2 + 256 mod 17 = 3, the gem at
-        // 273, both from row 191 (the marker is the health: no wiggle);
-        // the main bar covers rows 190 and 191.
-        {100, 191, Of("LIFEBAR"), "the main bar over the chain's top row"},
-        {100, 192, Of("CHAIN"), "the chain (3..242, 191..193)"},
+        // 273, both from row 191 (the marker is the health: no wiggle).
+        {100, 190, Of("CHAINBACK"), "the chain's back (0..319, 190..199)"},
+        {100, 191, Of("CHAIN"), "the chain (3..242, 191..193)"},
+        {100, 193, Of("CHAIN"), "its last row"},
         {2, 189, Of("BARBACK"), "nothing above the chain's back"},
         {100, 195, Of("CHAINBACK"), "the chain's back below it"},
         {274, 193, Of("LIFEGEM2"), "gem 2 of a single player (273..280)"},
@@ -197,7 +198,7 @@ TEST(VelmoraStatusBar, AWoundedPlayerWithKeysArtifactAndArmour)
         // Marker 30: p = 30 x 256 / 100 = 76; the chain at 2 + 76 mod 17 =
         // 10, the gem at 93, one row lower (the marker is not the health).
         {95, 196, Of("LIFEGEM2"), "the gem (93..100, 192..197)"},
-        {95, 191, Of("LIFEBAR"), "the main bar's last row"},
+        {95, 191, Of("CHAINBACK"), "above the lowered gem"},
         {40, 194, Of("CHAIN"), "the chain (10..249, 192..194)"},
         {40, 195, Of("CHAINBACK"), "below the lowered chain"},
         // The health shown is the marker: 30.
@@ -258,7 +259,8 @@ TEST(VelmoraStatusBar, TheChainsEndsAreShadedColumnByColumn)
         {33, 195, Shaded(Of("LTFACE"), 183), "column 33: shade 0"},
         {34, 195, Shaded(Of("CHAINBACK"), 183), "column 34: shade 0"},
         {35, 195, Of("CHAINBACK"), "right of the left shading"},
-        {34, 190, Of("LIFEBAR"), "the main bar is drawn after the shading"},
+        {34, 190, Shaded(Of("CHAINBACK"), 183), "column 34 from row 190"},
+        {34, 189, Of("LIFEBAR"), "the main bar above the shaded rows"},
         {277, 195, Shaded(Of("RTFACE"), 183), "column 277: shade 0"},
         {292, 199, Shaded(Of("RTFACE"), 71), "column 292: shade 7, last row"},
         {293, 195, Of("RTFACE"), "right of the right shading"},
