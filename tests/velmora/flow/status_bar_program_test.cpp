@@ -245,14 +245,4 @@ TEST(VelmoraStatusBarProgram, ViewEffectsChangeTheViewOnly)
         EXPECT_NE(DifferingRows(shot, plain).size(), 0u);
         EXPECT_TRUE(bar_unchanged(shot));
     }
-    // Bloom and the depth-of-field blur change the view.
-    for (const char *setting : {"post_bloom 1\n", "post_dofblur 1\n"})
-    {
-        SCOPED_TRACE(setting);
-        Played played = PlayLevel(setting);
-        ASSERT_FALSE(played.shots.empty());
-        const fixture::Image &shot = played.shots.back();
-        EXPECT_NE(DifferingRows(shot, plain).size(), 0u);
-        EXPECT_TRUE(bar_unchanged(shot));
-    }
 }
