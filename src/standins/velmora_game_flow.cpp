@@ -7,7 +7,6 @@
 #include "velmora/play/play_services.h"
 
 
-int32_t artifact_flash = 0;
 
 // The respawn's palette reset; a test may count the calls.
 int32_t standin_palette_resets = 0;
@@ -16,18 +15,10 @@ void G_ResetPalette()
     ++standin_palette_resets;
 }
 
-// The status bar's redraw request, which the view set-up makes.
-int32_t standin_full_redraws = 0;
-void ST_RequestFullRedraw()
-{
-    ++standin_full_redraws;
-}
-
 // The level start's and spawning's values of the game flow, until its game
-// ticker, menus and status bar land.
+// ticker and menus land.
 int32_t display_player = 0;
 int32_t pending_start = 0;
-int32_t st_key_mask = 0;
 // The automap's key positions, until the automap lands; a test may watch
 // which are forgotten.
 void (*standin_forget_key_hook)(int32_t key) = nullptr;

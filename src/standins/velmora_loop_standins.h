@@ -12,10 +12,8 @@ int MN_HandleEvent(InputEvent *event);
 void MN_Tick();
 void MN_DrawMenu();
 
-// Status bar (velmora_status_bar.cpp), automap (velmora_automap.cpp),
-// intermission and finale (velmora_screens.cpp).
-void SB_Init();
-void SB_Drawer();
+// Automap (velmora_automap.cpp), intermission and finale
+// (velmora_screens.cpp).
 void AM_LoadPictures();
 void AM_Draw();
 void AM_DrawMinimap();

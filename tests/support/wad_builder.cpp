@@ -379,6 +379,54 @@ void AddVelmoraMenuFonts(WadBuilder &b)
     b.Add("FONTB_E");
 }
 
+const std::vector<StatusBarLump> &VelmoraStatusBarLumps()
+{
+    static const std::vector<StatusBarLump> lumps = [] {
+        std::vector<StatusBarLump> l = {
+            {"BARBACK", 320, 42, 100},  {"LTFACE", 34, 10, 101},   {"RTFACE", 44, 10, 102},
+            {"CHAINBACK", 320, 10, 103}, {"CHAIN", 240, 3, 104},   {"LIFEGEM0", 8, 6, 105},
+            {"LIFEGEM1", 8, 6, 106},    {"LIFEGEM2", 8, 6, 107},   {"LIFEGEM3", 8, 6, 108},
+            {"LTFCTOP", 34, 10, 109},   {"RTFCTOP", 30, 10, 110},  {"INVBAR", 256, 30, 111},
+            {"LIFEBAR", 256, 30, 112},  {"STATBAR", 256, 30, 113}, {"SELECTBOX", 29, 2, 114},
+            {"INVGEML1", 5, 8, 115},    {"INVGEML2", 5, 8, 116},   {"INVGEMR1", 5, 8, 117},
+            {"INVGEMR2", 5, 8, 118},    {"BLACKSQ", 20, 20, 119},  {"ARMCLEAR", 30, 12, 120},
+            {"NEGNUM", 8, 10, 131},     {"LAME", 20, 8, 132},      {"GOD1", 10, 10, 133},
+            {"GOD2", 10, 10, 134},      {"YKEYICON", 10, 6, 135},  {"GKEYICON", 10, 6, 136},
+            {"BKEYICON", 10, 6, 137},   {"PTN1A0", 12, 14, 138},   {"SHLDA0", 16, 14, 139},
+            {"SHD2A0", 16, 14, 140},    {"ARTIBOX", 28, 28, 141}};
+        for (int d = 0; d < 10; ++d)
+            l.push_back({"IN" + std::to_string(d), 8, 10, 121 + d});
+        int colour = 40;
+        for (const char *icon : {"ARTIINVU", "ARTIINVS", "ARTIPTN2", "ARTISPHL", "ARTIPWBK", "ARTITRCH", "ARTIFBMB",
+                                 "ARTIEGGC", "ARTISOAR", "ARTIATLP"})
+            l.push_back({icon, 24, 24, colour++});
+        for (const char *icon : {"INAMGLD", "INAMBOW", "INAMBST", "INAMRAM", "INAMPNX", "INAMLOB"})
+            l.push_back({icon, 12, 8, colour++});
+        for (const char *frame : {"USEARTIA", "USEARTIB", "USEARTIC", "USEARTID", "USEARTIE"})
+            l.push_back({frame, 20, 20, colour++});
+        for (int f = 0; f < 16; ++f)
+            l.push_back({"SPFLY" + std::to_string(f), 16, 16, colour++});
+        for (int f = 0; f < 16; ++f)
+            l.push_back({"SPINBK" + std::to_string(f), 16, 16, colour++});
+        return l;
+    }();
+    return lumps;
+}
+
+void AddVelmoraStatusBarPictures(WadBuilder &b)
+{
+    for (const StatusBarLump &l : VelmoraStatusBarLumps())
+        b.Add(l.name, SolidPicture(l.width, l.height, uint8_t(l.colour)));
+}
+
+int VelmoraStatusBarColour(const std::string &name)
+{
+    for (const StatusBarLump &l : VelmoraStatusBarLumps())
+        if (l.name == name)
+            return l.colour;
+    throw std::runtime_error("no status-bar picture " + name);
+}
+
 WadBuilder VelmoraMainData()
 {
     WadBuilder b(true);
@@ -390,6 +438,7 @@ WadBuilder VelmoraMainData()
     // The automap's background: a raw 320 x 158 picture.
     b.Add("AUTOPAGE", Bytes(320 * 158, 96));
     AddVelmoraMenuFonts(b);
+    AddVelmoraStatusBarPictures(b);
     b.Add("F_START")
         .Add("FLOOR1", Flat(1))
         .Add("F_SKY1", Flat(2))

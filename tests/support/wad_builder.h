@@ -160,6 +160,15 @@ constexpr uint8_t kVelmoraPausedColour = 176;
 Bytes VelmoraTextScreen(int seed);
 constexpr int kVelmoraLoadingSeed = 1;
 constexpr int kVelmoraEndTextSeed = 2;
+// The second game's status-bar pictures, which VelmoraMainData carries: one
+// solid colour each, offsets 0, as VelmoraStatusBarLumps lists them (the big
+// digits are the big menu font's "FONTB16".."FONTB25", the tiny ones
+// SMALLIN0..9). Not among them: the wide band's flats and border piece.
+const std::vector<StatusBarLump> &VelmoraStatusBarLumps();
+void AddVelmoraStatusBarPictures(WadBuilder &b);
+// The colour of a named one (throws when there is none).
+int VelmoraStatusBarColour(const std::string &name);
+
 // The second game's two menu fonts, which VelmoraMainData carries: "FONTA_S"
 // then the small glyphs "FONTA01".."FONTA59" for '!'..'[' and "FONTA_E";
 // "FONTB_S", the big glyphs "FONTB01".."FONTB58" for '!'..'Z', "FONTB_E".

@@ -452,6 +452,11 @@ static constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
     return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
+bool G_DisplayedPlayerHasFixedColormap()
+{
+    return display_player >= 0 && display_player < MAXPLAYERS && players[display_player].fixed_colormap != 0;
+}
+
 // A box near the top right corner, in screen pixels: the speed of the last
 // mouse motion as a bar, against the largest seen or, with acceleration, the
 // threshold as a red mark 40 columns in.

@@ -1,6 +1,6 @@
-// The first game's picture effects on the column-major 32-bit frame. Owns
-// the buffers they keep between frames (the shimmer ring, the grain, the
-// motion-blur history, the glow gains, the RGB-drift copy). The per-pixel
+// The first and second games' picture effects on the column-major 32-bit
+// frame. Owns the buffers they keep between frames (the shimmer ring, the
+// grain, the motion-blur history, the glow gains, the RGB-drift copy). The per-pixel
 // loops are shared among the frame workers by pixel or column ranges; every
 // pixel's result depends only on the frame and this module's state, never on
 // the split.
@@ -18,12 +18,13 @@
 #include "display/post_effects.h"
 #include "display/window.h"
 #include "karn/play/play_services.h"
-#include "karn/play/player.h"
 #include "karn/play/random.h"
 #include "karn/render/automap.h"
+#include "karn/render/render_variant.h"
 #include "net/tic_loop.h"
 #include "display/game_hooks.h"
 #include "karn/render/view_frame.h"
+#include "karn/render/view_setup.h"
 
 // ------------------------------------------------------------------------
 // Module state
@@ -252,6 +253,17 @@ void R_HomShimmer(int32_t x, int32_t y, int32_t width, int32_t height)
         hom_store_tic = t;
 }
 
+void R_PreRenderEffects()
+{
+    if (view_effects_on || screen_effects_on)
+    {
+        V_DrawFilledBox(view_window_x, view_window_y, scaled_view_width, view_height, 0);
+        ST_RequestFullRedraw();
+    }
+    else if (system_variables.post_homshimmer)
+        R_HomShimmer(view_window_x, view_window_y, scaled_view_width, view_height);
+}
+
 // ------------------------------------------------------------------------
 // Supersampled smoothing
 // ------------------------------------------------------------------------
@@ -402,7 +414,7 @@ void R_PostSupersample()
         return;
     const int32_t b = level + 1;
     const bool status_bar = system_variables.dp_screen_size < 11 || (automap_active && !system_variables.automap_overlay);
-    int32_t rows = ScreenHeight - (status_bar ? 32 * Multiplier() : 0);
+    int32_t rows = ScreenHeight - (status_bar ? kStatusBarRows * Multiplier() : 0);
     if (rows <= 0)
         return;
     if (!EnsureRowScratch())
@@ -861,7 +873,7 @@ static void OverbrightGlow()
     if (!system_variables.post_overglow || game_state != gs_level ||
         (automap_active && !system_variables.automap_overlay))
         return;
-    if (display_player >= 0 && display_player < MAXPLAYERS && players[display_player].fixed_colormap != 0)
+    if (G_DisplayedPlayerHasFixedColormap())
         return;
     const size_t count = PixelCount();
     if (count > size_t(INT32_MAX))

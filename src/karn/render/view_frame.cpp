@@ -313,13 +313,7 @@ void R_RenderView()
     if (players[display_player].mo == nullptr)
         return;
     SetUpView();
-    if (view_effects_on || screen_effects_on)
-    {
-        V_DrawFilledBox(view_window_x, view_window_y, scaled_view_width, view_height, 0);
-        ST_RequestFullRedraw();
-    }
-    else if (system_variables.post_homshimmer)
-        R_HomShimmer(view_window_x, view_window_y, scaled_view_width, view_height);
+    R_PreRenderEffects();
     R_DrawView();
     if (!R_AutomapCoversView())
     {

@@ -1,6 +1,6 @@
 // What the second game's responder and game requests call in the parts of
-// its game flow that are still being built (menus, automap,
-// demos, sound control, status bar, ticker, tic command builder). Each is
+// its game flow that are still being built (menus, automap, ticker, tic
+// command builder). Each is
 // defined by its owner; until the owner lands, by its file in src/standins/.
 #pragma once
 #include <cstdint>
@@ -24,9 +24,6 @@ extern int32_t automap_mark_count;
 extern int32_t automap_follow;
 extern int32_t automap_cheat_level;
 void AM_CenterOnPoint(int32_t x, int32_t y);
-
-// Status bar: the palette it last chose.
-int32_t ST_CurrentPalette();
 
 // Demos (G_FinishDemo, G_StartDemoRecording, G_FreeDemoName, first_demo_name).
 #include "velmora/flow/demos.h"

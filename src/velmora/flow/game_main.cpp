@@ -48,6 +48,7 @@
 #include "system.h"
 #include "display/events.h"
 #include "standins/velmora_loop_standins.h"
+#include "velmora/flow/status_bar.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/game_responder.h"

@@ -545,8 +545,8 @@ static void StatusBarTick()
         step = step < 1 ? 1 : step > 8 ? 8 : step;
         bar.health_marker += difference < 0 ? -step : step;
     }
-    if (bar.countdown > 0)
-        --bar.countdown;
+    if (artifact_flash > 0)
+        --artifact_flash;
 }
 
 static void HudValuesTick()

@@ -58,14 +58,13 @@ void D_AdvanceTitleLoop();
 // interp_frame_tic (play_services.h) for the frame interpolation.
 
 // The status bar's values: the chain wiggle and the health marker with
-// their values of the tic before, and the bar's own countdown.
+// their values of the tic before.
 struct StatusBarTicker
 {
     int32_t chain_wiggle;
     int32_t old_chain_wiggle;
     int32_t health_marker;
     int32_t old_health_marker;
-    int32_t countdown;
 };
 extern StatusBarTicker status_bar_ticker;
 

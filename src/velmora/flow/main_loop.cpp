@@ -17,6 +17,7 @@
 #include "display/timer.h"
 #include "display/window.h"
 #include "arguments.h"
+#include "karn/render/post_effects.h"
 #include "karn/render/view_border.h"
 #include "karn/render/view_frame.h"
 #include "system.h"
@@ -30,6 +31,8 @@
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"
+#include "velmora/flow/post_effects.h"
+#include "velmora/flow/status_bar.h"
 #include "velmora/play/map_object.h"
 #include "velmora/render/view_frame.h"
 #include "velmora/render/weapon_sprites.h"
@@ -187,6 +190,26 @@ static void CopyBorderStrips()
     }
 }
 
+// Over a full-height view the full-screen status in place of the bar (which
+// then draws whole when it comes back); the power icons and the ammunition
+// widget over either.
+static void DrawStatus()
+{
+    const bool full_automap = automap_active && !system_variables.automap_overlay;
+    if (system_variables.dp_screen_size > 10 && !full_automap)
+    {
+        if (system_variables.st_fullscreen_layout == 1)
+            SB_DrawFullScreenLine();
+        else
+            SB_DrawFullScreenStuff();
+        ST_RequestFullRedraw();
+    }
+    else
+        SB_Drawer();
+    SB_DrawPowerIcons();
+    SB_DrawAmmoWidget();
+}
+
 // False when the frame is abandoned for a deferred routine.
 static bool DrawLevelFrame()
 {
@@ -194,9 +217,14 @@ static bool DrawLevelFrame()
     if (player.object == nullptr)
         return true;
     render_counters = {};
+    R_PreRenderEffects();
     R_RenderPlayerView(PlayerView(player));
-    if (!spectator_mode && !CleanScreenshot && !(automap_active && !system_variables.automap_overlay))
-        R_DrawPlayerSprites(player);
+    if (!(automap_active && !system_variables.automap_overlay))
+    {
+        if (!spectator_mode && !CleanScreenshot)
+            R_DrawPlayerSprites(player);
+        R_PostViewEffects();
+    }
     if (save_picture_requested)
         CaptureSavePicture();
     if (frame_callback != nullptr && !CleanScreenshot)
@@ -220,7 +248,7 @@ static bool DrawLevelFrame()
             AM_DrawLevelName();
     }
     if (system_variables.dp_screen_size < 13 || automap_active)
-        SB_Drawer();
+        DrawStatus();
     D_DrawCrosshair();
     return true;
 }
@@ -288,7 +316,7 @@ static int32_t StepCrossfade(int32_t)
 }
 
 // The same order of steps as the first game's frame, with this game's
-// screens, its cross-fade only, and no mouse-speed box or post effects yet.
+// screens, its cross-fade only, and no mouse-speed box yet.
 static void DrawFrame()
 {
     if (frame_callback != nullptr)
@@ -318,6 +346,7 @@ static void DrawFrame()
     if (!CleanScreenshot)
         DrawOverlays();
     D_PumpNetwork();
+    D_PostScreenEffects();
 
     if (!wipe)
     {

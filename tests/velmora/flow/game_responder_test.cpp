@@ -159,15 +159,16 @@ TEST(VelmoraResponder, SpyStepsThroughThePlayersInGame)
     for (int i = 0; i < 4; ++i)
         players[i].object = &bodies[i];
     automap_active = 1;
-    const int32_t redraws = standin_full_redraws, recentres = standin_automap_recentres;
+    const int32_t recentres = standin_automap_recentres;
     const int32_t expected[] = {2, 3, 0, 2};
     for (int32_t next : expected)
     {
+        status_bar.state = 0;
         EXPECT_EQ(Send(KeyDown(kKey)), 1);
         EXPECT_EQ(display_player, next);
         EXPECT_EQ(S_GetListener(), &bodies[next]);
+        EXPECT_EQ(status_bar.state, -1) << "the bar is drawn whole for the new player";
     }
-    EXPECT_EQ(standin_full_redraws, redraws + 4);
     EXPECT_EQ(standin_automap_recentres, recentres + 4);
 
     deathmatch_mode = 1;
@@ -281,13 +282,12 @@ TEST(VelmoraResponder, AKeyBoundToFlipLevelsAndExtendedHudDoesBoth)
     controls.key_widget_enable = kKey;
     system_variables.gp_flip_levels = 0;
     system_variables.widget_enable = 1;
-    const int32_t redraws = standin_full_redraws;
+    status_bar.state = 0;
     EXPECT_EQ(Send(KeyDown(kKey)), 1);
     EXPECT_EQ(system_variables.gp_flip_levels, 1);
     EXPECT_EQ(system_variables.widget_enable, 0);
     EXPECT_EQ(Message(), "EXTENDED HUD OFF");
-    // One from the view set-up the flip re-applies, one from the HUD.
-    EXPECT_EQ(standin_full_redraws, redraws + 2);
+    EXPECT_EQ(status_bar.state, -1) << "the bar is drawn whole again";
     ASSERT_EQ(calls.sounds.size(), 1u);
     EXPECT_EQ(calls.sounds[0].origin, nullptr);
     EXPECT_EQ(calls.sounds[0].sound, 102);
@@ -320,7 +320,7 @@ TEST(VelmoraResponder, SpectatorKeyChoosesThePaletteToo)
 {
     fixture::ResponderGuard guard;
     controls.key_spectator = kKey;
-    standin_status_palette = 3;
+    flash_palette = 3;
     Send(KeyDown(kKey));
     EXPECT_EQ(spectator_mode, 1);
     EXPECT_EQ(Message(), "SPECTATOR MODE ON");

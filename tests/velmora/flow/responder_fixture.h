@@ -21,14 +21,14 @@
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/game_responder.h"
+#include "velmora/flow/game_ticker.h"
+#include "velmora/flow/status_bar.h"
 #include "velmora/flow/tic_command.h"
 #include "velmora/play/player.h"
 
 extern int32_t standin_main_menu_opens;
 extern int32_t standin_automap_eats;
 extern int32_t standin_automap_recentres;
-extern int32_t standin_status_palette;
-extern int32_t standin_full_redraws;
 
 namespace fixture {
 
@@ -60,7 +60,7 @@ public:
         chat_mode = chat_alt_held = 0;
         chat_queue_head = chat_queue_tail = 0;
         G_ResetCheats();
-        standin_status_palette = 0;
+        flash_palette = 0;
         game_episode = game_map = 1;
     }
     ~ResponderGuard()

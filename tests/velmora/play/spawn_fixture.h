@@ -9,7 +9,6 @@
 #include "velmora/play/player.h"
 #include "velmora/play/spawning.h"
 
-extern int32_t standin_full_redraws;
 
 namespace fixture {
 

@@ -10,6 +10,7 @@
 
 #include "display/game_hooks.h"
 #include "karn/play/play_maths.h"
+#include "velmora/flow/status_bar.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/sound_table.h"
@@ -544,7 +545,7 @@ TEST(VelmoraPlayers, ARebornPlayerStartsAfreshAndReadiesTheWand)
     inventory_cursor = 3;
     inventory_bar_pos = 2;
     st_key_mask = 4;
-    const int32_t redraws = standin_full_redraws;
+    status_bar.state = 0;
     const MapThing start{100, 70, 0, 1, 7};
     P_SpawnMapThing(&start);
 
@@ -579,7 +580,7 @@ TEST(VelmoraPlayers, ARebornPlayerStartsAfreshAndReadiesTheWand)
     EXPECT_EQ(p.weapon_sprites[ps_flash].state, nullptr);
     EXPECT_EQ(inventory_cursor, 0);
     EXPECT_EQ(inventory_bar_pos, 0);
-    EXPECT_EQ(standin_full_redraws, redraws + 1);
+    EXPECT_EQ(status_bar.state, -1) << "the bar is drawn whole for the new body";
     EXPECT_EQ(st_key_mask, 0);
     EXPECT_TRUE(calls.sounds.empty());
 }

@@ -1,0 +1,248 @@
+// The second game's program draws its status bar below the level's view,
+// the full-screen display over a full-height view, and each picture effect
+// on its frame: the real program on the fixture data (its one-colour
+// status-bar pictures), read off its screenshots and compared with a run
+// without effects.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "velmora/flow/program_run.h"
+
+namespace {
+
+using velmora_run::FramePixel;
+using velmora_run::Played;
+using velmora_run::Shown;
+
+constexpr int kViewRows = 158;  // above the 42-row bar
+
+uint32_t Bar(const char *picture)
+{
+    return Shown(fixture::VelmoraStatusBarColour(picture));
+}
+
+// The level at once, one frame shown for half a second, then `shots` more
+// half a second apart.
+Played PlayLevel(const std::string &config, int shots = 1)
+{
+    std::vector<fixture::WindowStep> steps = {fixture::TakeShot()};
+    for (int i = 0; i < shots; ++i)
+    {
+        steps.push_back(fixture::Pause("0.5"));
+        steps.push_back(fixture::TakeShot());
+    }
+    Played played = velmora_run::Play(fixture::VelmoraTestIwadPath(), {"-warp", "1", "1", "-nomouse"}, steps, config);
+    EXPECT_EQ(played.run.result.exit_code, 0) << played.run.result.out << played.run.result.err;
+    EXPECT_EQ(played.shots.size(), size_t(shots + 1)) << played.run.result.err;
+    for (const fixture::Image &shot : played.shots)
+        EXPECT_EQ(shot.width * 200, shot.height * 320);
+    return played;
+}
+
+int Channel(uint32_t c, int shift)
+{
+    return int((c >> shift) & 255);
+}
+
+// The largest channel difference between the two pictures at (x, y).
+int Difference(const fixture::Image &a, const fixture::Image &b, int x, int y)
+{
+    const uint32_t p = FramePixel(a, x, y), q = FramePixel(b, x, y);
+    int most = 0;
+    for (int shift : {0, 8, 16})
+        most = std::max(most, std::abs(Channel(p, shift) - Channel(q, shift)));
+    return most;
+}
+
+// Rows of the picture that differ from the other anywhere.
+std::vector<int> DifferingRows(const fixture::Image &a, const fixture::Image &b)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (FramePixel(a, x, y) != FramePixel(b, x, y))
+            {
+                rows.push_back(y);
+                break;
+            }
+    return rows;
+}
+
+// The run without effects every effect is compared with, made once.
+const fixture::Image &Plain()
+{
+    static const fixture::Image shot = [] {
+        Played played = PlayLevel("");
+        return played.shots.empty() ? fixture::Image{} : played.shots.back();
+    }();
+    return shot;
+}
+
+}  // namespace
+
+TEST(VelmoraStatusBarProgram, TheBarShowsTheStartingPlayer)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    const fixture::Image &shot = Plain();
+    ASSERT_GT(shot.width, 0);
+    // Health 100, 50 wand crystals, no armour, the gem at the chain's end
+    // (the layout worked out in status_bar_test.cpp).
+    struct Probe
+    {
+        int x, y;
+        const char *picture;
+    } probes[] = {
+        {5, 150, "LTFCTOP"}, {300, 150, "RTFCTOP"}, {10, 165, "BARBACK"}, {40, 165, "LIFEBAR"},
+        {62, 175, "IN1"},    {71, 175, "IN0"},      {80, 175, "IN0"},     {69, 175, "ARMCLEAR"},
+        {119, 165, "IN5"},   {128, 165, "IN0"},     {112, 175, "INAMGLD"}, {247, 175, "IN0"},
+        {185, 165, "BLACKSQ"}, {100, 192, "CHAIN"}, {274, 193, "LIFEGEM2"}, {10, 195, "LTFACE"},
+    };
+    for (const Probe &p : probes)
+        EXPECT_EQ(FramePixel(shot, p.x, p.y), Bar(p.picture)) << p.picture << " at " << p.x << "," << p.y;
+}
+
+TEST(VelmoraStatusBarProgram, AFullHeightViewShowsTheFullScreenDisplay)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    Played played = PlayLevel("dp_screen_size 11\n");
+    ASSERT_FALSE(played.shots.empty());
+    const fixture::Image &shot = played.shots.back();
+    // Health 100 in the big digits at -1: '1' (5 wide) from 3, '0' (4
+    // wide) from 15 and 27, rows 175..186; the flask from 39, 176; the
+    // crystals' 50 from 278 and 290, their icon at 297, 177.
+    const uint32_t big = Shown(fixture::kVelmoraBigFontColour);
+    EXPECT_EQ(FramePixel(shot, 4, 176), big);
+    EXPECT_EQ(FramePixel(shot, 16, 186), big);
+    EXPECT_EQ(FramePixel(shot, 28, 180), big);
+    EXPECT_EQ(FramePixel(shot, 40, 177), Bar("PTN1A0"));
+    EXPECT_EQ(FramePixel(shot, 279, 176), big);
+    EXPECT_EQ(FramePixel(shot, 291, 176), big);
+    EXPECT_EQ(FramePixel(shot, 300, 180), Bar("INAMGLD"));
+    EXPECT_NE(FramePixel(shot, 40, 165), Bar("LIFEBAR")) << "no status bar";
+}
+
+TEST(VelmoraStatusBarProgram, ScreenEffectsChangeTheWholeFrame)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    const fixture::Image &plain = Plain();
+    ASSERT_GT(plain.width, 0);
+
+    // RGB drift 1: red from the left neighbour, blue from the right one.
+    // Where the back picture meets the main bar (columns 33 and 34):
+    {
+        Played played = PlayLevel("post_rgbdrift 1\n");
+        ASSERT_FALSE(played.shots.empty());
+        const fixture::Image &shot = played.shots.back();
+        const uint32_t back = Bar("BARBACK"), bar = Bar("LIFEBAR");
+        EXPECT_EQ(FramePixel(shot, 33, 165), (back & 0xFFFF00u) | (bar & 0xFFu));
+        EXPECT_EQ(FramePixel(shot, 34, 165), (back & 0xFF0000u) | (bar & 0xFFFFu));
+        EXPECT_EQ(FramePixel(shot, 40, 165), bar) << "inside one colour nothing moves";
+    }
+    // Overglow: every channel raised by the recent frames' average, the bar
+    // (drawn whole each frame) included.
+    {
+        Played played = PlayLevel("post_overglow 1\n");
+        ASSERT_FALSE(played.shots.empty());
+        const uint32_t got = FramePixel(played.shots.back(), 40, 165), was = Bar("LIFEBAR");
+        for (int shift : {0, 8, 16})
+            EXPECT_GE(Channel(got, shift), Channel(was, shift)) << shift;
+        EXPECT_GT(Channel(got, 16), Channel(was, 16)) << "red 113 is raised";
+    }
+    // VHS distortion: in some of three frames a band of 4 to 6 rows moves
+    // sideways (a shift of 0 leaves a frame as it is); nothing else changes.
+    {
+        Played played = PlayLevel("post_vhsdist 1\n", 3);
+        int shifted = 0;
+        for (size_t i = 1; i < played.shots.size(); ++i)
+        {
+            const std::vector<int> rows = DifferingRows(played.shots[i], plain);
+            if (rows.empty())
+                continue;
+            std::string list;
+            for (int r : rows)
+                list += std::to_string(r) + " ";
+            SCOPED_TRACE("rows " + list);
+            ++shifted;
+            EXPECT_LE(rows.size(), 6u);
+            EXPECT_EQ(rows.back() - rows.front() + 1, int(rows.size())) << "one band";
+        }
+        EXPECT_GT(shifted, 0);
+    }
+}
+
+TEST(VelmoraStatusBarProgram, ViewEffectsChangeTheViewOnly)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    const fixture::Image &plain = Plain();
+    ASSERT_GT(plain.width, 0);
+    // The view effects run before the bar is drawn: the bar stays as it is.
+    auto bar_unchanged = [&](const fixture::Image &shot) {
+        for (int y = kViewRows; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (FramePixel(shot, x, y) != FramePixel(plain, x, y))
+                {
+                    ADD_FAILURE() << "the bar differs at " << x << "," << y << ": " << std::hex
+                                  << FramePixel(shot, x, y) << " not " << FramePixel(plain, x, y);
+                    return false;
+                }
+        return true;
+    };
+    // Vignette 4: black at the corners (the half-diagonal), the centre as it
+    // was.
+    {
+        Played played = PlayLevel("post_vignette 4\n");
+        ASSERT_FALSE(played.shots.empty());
+        const fixture::Image &shot = played.shots.back();
+        EXPECT_EQ(FramePixel(shot, 0, 0), 0u);
+        EXPECT_EQ(FramePixel(shot, 160, 100), FramePixel(plain, 160, 100));
+        EXPECT_NE(FramePixel(shot, 20, 20), FramePixel(plain, 20, 20)) << "darker towards the corner";
+        EXPECT_TRUE(bar_unchanged(shot));
+    }
+    // Film grain 1: each channel moves by at most 2, most pixels move.
+    {
+        Played played = PlayLevel("post_filmgrain 1\n");
+        ASSERT_FALSE(played.shots.empty());
+        const fixture::Image &shot = played.shots.back();
+        int moved = 0, too_far = 0;
+        for (int y = 0; y < kViewRows; ++y)
+            for (int x = 0; x < 320; ++x)
+            {
+                const int d = Difference(shot, plain, x, y);
+                moved += d > 0;
+                too_far += d > 2;
+            }
+        EXPECT_EQ(too_far, 0);
+        EXPECT_GT(moved, 320 * kViewRows / 2);
+        EXPECT_TRUE(bar_unchanged(shot));
+    }
+    // Motion blur 5: the history starts black and keeps 230/256 of itself,
+    // so a still view stays darker than it is.
+    {
+        Played played = PlayLevel("post_motionblur 5\n");
+        ASSERT_FALSE(played.shots.empty());
+        const fixture::Image &shot = played.shots.back();
+        const uint32_t got = FramePixel(shot, 160, 20), was = FramePixel(plain, 160, 20);
+        EXPECT_LT(Channel(got, 0) + Channel(got, 8) + Channel(got, 16), Channel(was, 0) + Channel(was, 8) + Channel(was, 16));
+        EXPECT_TRUE(bar_unchanged(shot));
+    }
+    // Supersampling 1: 2 x 2 blocks of one colour, above the bar only.
+    {
+        Played played = PlayLevel("post_supersample 1\n");
+        ASSERT_FALSE(played.shots.empty());
+        const fixture::Image &shot = played.shots.back();
+        int uneven = 0;
+        for (int y = 0; y < kViewRows; y += 2)
+            for (int x = 0; x < 320; x += 2)
+            {
+                const uint32_t c = FramePixel(shot, x, y);
+                uneven += FramePixel(shot, x + 1, y) != c || FramePixel(shot, x, y + 1) != c ||
+                          FramePixel(shot, x + 1, y + 1) != c;
+            }
+        EXPECT_EQ(uneven, 0);
+        EXPECT_NE(DifferingRows(shot, plain).size(), 0u);
+        EXPECT_TRUE(bar_unchanged(shot));
+    }
+}
