@@ -1,7 +1,6 @@
 // Stand-in for what the shared options rules (display/option_rules.cpp, which
 // the picture effects' active flags live in) ask of the second game's menus
-// and rewind, until the menus land: the rewind row's key-frame reset and the
-// widget-font row's font switch.
+// and rewind, until the menus land: the rewind row's key-frame reset.
 #include <cstdint>
 
 #include "display/option_rules.h"
@@ -12,8 +11,4 @@ void G_FreeKeyFrames(int32_t free_list)
     G_ResetRewindCounters();
     if (free_list)
         G_DiscardKeyFrames();
-}
-
-void M_SelectWidgetFont(int32_t)
-{
 }
