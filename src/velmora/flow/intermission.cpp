@@ -13,6 +13,7 @@
 #include "display/shown_picture.h"
 #include "display/window.h"
 #include "game_data_search.h"
+#include "iwad_table.h"
 #include "patch/patch_strings.h"
 #include "system.h"
 #include "velmora/flow/flow_services.h"
@@ -30,7 +31,6 @@ IntermissionState intermission;
 namespace {
 
 constexpr int32_t kIntermissionSong = 49;
-constexpr int32_t kExtendedEdition = 3;
 
 struct Spot
 {
@@ -212,7 +212,7 @@ void CountSound(int32_t *played, int32_t needed)
 
 void DrawSinglePlayer()
 {
-    const int32_t off = game_mode == kExtendedEdition && game_episode > 3 ? 20 : 0;
+    const int32_t off = game_mode == mode_retail && game_episode > 3 ? 20 : 0;
     IN_DrawBigText(Text("KILLS"), 50, 65 - off);
     IN_DrawBigText(Text("ITEMS"), 50, 90 - off);
     IN_DrawBigText(Text("SECRETS"), 50, 115 - off);
@@ -238,7 +238,7 @@ void DrawSinglePlayer()
     if (intermission.time < 150)
         return;
     CountSound(&intermission.single_sounds, 4);
-    if (game_mode == kExtendedEdition && game_episode > 3 && !episode_end && !intermission.custom_maps)
+    if (game_mode == mode_retail && game_episode > 3 && !episode_end && !intermission.custom_maps)
     {
         IN_DrawBigText(Text("TIME"), 85, 120);
         IN_DrawTime(120, intermission.hours, intermission.minutes, intermission.seconds);
@@ -367,10 +367,16 @@ void DrawStatistics()
  * The episode map
  * ------------------------------------------------------------------------- */
 
+// The episode maps of the game data are raw pages as often as pictures: the
+// whole-screen drawer takes either.
 void DrawEpisodeMap()
 {
-    if (intermission.episode_map != nullptr)
-        V_DrawFullscreenPatch(intermission.episode_map);
+    static const char *const names[5] = {"MAPE1", "MAPE2", "MAPE3", "MAPE4", "MAPE5"};
+    if (game_episode < 1 || game_episode > 5)
+        return;
+    const int32_t lump = D_ShownLump(Text(names[game_episode - 1]));
+    if (lump >= 0)
+        V_DrawFullscreenGraphic(lump);
 }
 
 bool VisitedSecret()
@@ -477,12 +483,14 @@ void IN_LoadUnloadPics(IntermissionPictureCallback callback)
         callback(nullptr, first_digit + i, &intermission.digits[i]);
 }
 
-// Pictures the data lacks stay null and are not drawn (one warning).
+// Pictures the data lacks stay null and are not drawn (one warning). A raw
+// page (an episode map) is not held: it is drawn from its lump.
 void IN_CachePic(const char *name, int32_t lump, PatchHeader **slot)
 {
     if (name != nullptr)
         lump = D_ShownLump(name);
-    *slot = lump >= 0 && lump < numlumps ? V_CachePatchNum(lump, PU_STATIC) : nullptr;
+    const bool picture = lump >= 0 && lump < numlumps && V_IsPatchLump(lump);
+    *slot = picture ? V_CachePatchNum(lump, PU_STATIC) : nullptr;
 }
 
 void IN_ReleasePic(const char *name, int32_t lump, PatchHeader **slot)

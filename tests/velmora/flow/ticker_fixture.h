@@ -21,7 +21,6 @@
 
 extern int32_t standin_song;
 extern int32_t standin_song_looping;
-extern int32_t standin_intermissions_started;
 extern int32_t standin_all_channels_stopped;
 extern int32_t standin_music_pauses;
 extern char standin_demo_requested[16];
@@ -113,6 +112,24 @@ inline void LoadTickerLevel()
     testing::internal::CaptureStdout();
     P_SetupLevel();
     testing::internal::GetCapturedStdout();
+}
+
+// The menu fonts and the intermission's and finale's pictures in the lump
+// directory (added when missing), for the screens' starts.
+inline void AddScreenLumps()
+{
+    if (W_CheckNumForName("FONTB_S") >= 0 && W_CheckNumForName("IN_YAH") >= 0)
+        return;
+    EnsureZone();
+    static TempDir *dir = new TempDir();
+    static int serial = 0;
+    WadBuilder b(false);
+    AddVelmoraMenuFonts(b);
+    AddVelmoraScreenPictures(b);
+    const std::string path = b.WriteTo(dir->File("vscreens" + std::to_string(serial++) + ".wad"));
+    if (W_AddArchive(path.c_str()) == nullptr)
+        throw std::runtime_error("cannot add " + path);
+    W_BuildHashTable();
 }
 
 // One game tic with every player's own command and in-game flag.
