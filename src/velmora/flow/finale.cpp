@@ -85,8 +85,9 @@ const char *const finale_texts[5] = {
     "dead from their sleep on purpose,\n"
     "and that someone is not finished.\n\n"
     "you pocket the seal. the roads\n"
-    "south are long, and the rain is\n"
-    "already falling.",
+    "south are long, the rivers high,\n"
+    "and the rain is already falling\n"
+    "on the graves you left open.",
     // Episode 5.
     "the judge of the black field is\n"
     "thrown down and the chains of the\n"
@@ -101,7 +102,8 @@ const char *const finale_texts[5] = {
     "today you sit on a warm stone in\n"
     "the sun and watch the ferrymen\n"
     "come back to the quay, one boat at\n"
-    "a time.",
+    "a time, their lanterns swinging\n"
+    "low over the quiet water.",
 };
 
 namespace {

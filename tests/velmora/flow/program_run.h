@@ -23,7 +23,8 @@ struct Played
 // The program on the game data `iwad` with `options`, 320 x 200 frames
 // (resolution 1) in a 640 x 400 window, a full-width view (screen size 10),
 // no wipe, and `more_config` added to its configuration; saves and
-// screenshots in folders of the run's own.
+// screenshots in folders of the run's own. GrabScreen steps need the test
+// run under MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE.
 inline Played Play(const std::string &iwad, const std::vector<std::string> &options,
                    const std::vector<fixture::WindowStep> &steps, const std::string &more_config = "")
 {
@@ -36,8 +37,13 @@ inline Played Play(const std::string &iwad, const std::vector<std::string> &opti
     Played played;
     played.run = fixture::RunInWindow("merid-velmora", args, steps, shots.path(),
                                       {{"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}});
+    // A screenshot, or a copy of the X screen (a GrabScreen step, for
+    // screens that take every key, the screenshot key too).
     for (const std::string &shot : played.run.shots)
-        played.shots.push_back(fixture::ReadPng(shot));
+    {
+        const bool grab = shot.size() > 4 && shot.compare(shot.size() - 4, 4, ".xwd") == 0;
+        played.shots.push_back(grab ? fixture::ReadWindowGrab(shot) : fixture::ReadPng(shot));
+    }
     return played;
 }
 
