@@ -303,6 +303,8 @@ void NotePress(int32_t pressed, int32_t *held)
 
 }  // namespace
 
+// As the first game's finale start, on this game's player record (its
+// centre message is the secret message) and with no music situation.
 void F_StartFinale()
 {
     game_action = GA_NOTHING;

@@ -508,27 +508,22 @@ void IN_DrawNumber(int32_t value, int32_t x, int32_t y, int32_t digits)
     int64_t magnitude = negative ? -int64_t(value) : int64_t(value);
     if (negative && magnitude > 99)
         magnitude = 99;
+    // From `from` up the number takes `cells` cells; with fewer cells than
+    // that it is capped at `cap`.
     int32_t shown = 1;
-    if (magnitude >= 10)
-    {
-        if (digits < 2)
+    const auto widen = [&](int64_t from, int32_t cells, int64_t cap) {
+        if (magnitude < from)
+            return;
+        if (digits < cells)
         {
-            magnitude = 9;
+            magnitude = cap;
             shown = digits;
         }
         else
-            shown = 2;
-    }
-    if (magnitude >= 100)
-    {
-        if (digits < 3)
-        {
-            magnitude = 99;
-            shown = digits;
-        }
-        else
-            shown = 3;
-    }
+            shown = cells;
+    };
+    widen(10, 2, 9);
+    widen(100, 3, 99);
     if (magnitude > 999 && digits < 4)
     {
         magnitude = 999;

@@ -4,7 +4,6 @@
 // window on a virtual display, read off its output and its screenshots.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -32,27 +31,10 @@ constexpr int16_t kFullLight = 255;
 // section.
 std::string WriteGameData(const TempDir &folder, const std::vector<LevelData> &levels)
 {
-    static const std::set<std::string> level_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                                      "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
-    WadBuilder data(true);
-    const WadBuilder main_data = fixture::VelmoraMainData();
-    const std::vector<fixture::Lump> &lumps = main_data.lumps();
-    for (size_t i = 0; i < lumps.size(); ++i)
-    {
-        const fixture::Lump &lump = lumps[i];
-        if (lump.name == "E1M1")
-        {
-            while (i + 1 < lumps.size() && level_lumps.count(lumps[i + 1].name))
-                ++i;
-            continue;
-        }
-        if (lump.name == "F_END")
-            data.Add("FLOOR2", fixture::Bytes(64 * 64, kSecondLevelColour));
-        data.Add(lump.name, lump.data);
-    }
+    std::vector<std::pair<std::string, LevelData>> named;
     for (size_t i = 0; i < levels.size(); ++i)
-        fixture::AddLevel(data, "E1M" + std::to_string(i + 1), levels[i]);
-    return data.WriteTo(folder.File("velmora.wad"));
+        named.push_back({"E1M" + std::to_string(i + 1), levels[i]});
+    return velmora_run::WriteGameData(folder, named, {{"FLOOR2", fixture::Bytes(64 * 64, kSecondLevelColour)}});
 }
 
 using velmora_run::FramePixel;
@@ -96,6 +78,15 @@ int CountOf(const std::vector<uint32_t> &pixels, uint32_t colour)
     int count = 0;
     for (uint32_t pixel : pixels)
         count += Near(pixel, colour);
+    return count;
+}
+
+// Pixels of a colour in row y of the frame.
+int RowCount(const fixture::Image &shot, int y, uint32_t colour)
+{
+    int count = 0;
+    for (int x = 0; x < 320; ++x)
+        count += FramePixel(shot, x, y) == colour;
     return count;
 }
 
@@ -168,14 +159,8 @@ TEST(VelmoraLevelFlowProgram, TheExitSwitchLeadsToTheNextLevel)
         EXPECT_EQ(FramePixel(table, 216, y), big) << "the colon " << y;
         EXPECT_EQ(FramePixel(table, 224, y), big) << "the seconds' tens " << y;
     }
-    int heading = 0, finished = 0;
-    for (int x = 0; x < 320; ++x)
-    {
-        heading += FramePixel(table, x, 8) == big;
-        finished += FramePixel(table, x, 28) == small;
-    }
-    EXPECT_GT(heading, 20) << "the finished level's name";
-    EXPECT_GT(finished, 20) << "FINISHED";
+    EXPECT_GT(RowCount(table, 8, big), 20) << "the finished level's name";
+    EXPECT_GT(RowCount(table, 28, small), 20) << "FINISHED";
     // The episode map: the first map crossed off, the second marked (the
     // marker blinks) under "NOW ENTERING:" and the next level's name.
     const fixture::Image &map = played.shots[4];
@@ -185,14 +170,8 @@ TEST(VelmoraLevelFlowProgram, TheExitSwitchLeadsToTheNextLevel)
     EXPECT_TRUE(marker == Shown(fixture::kVelmoraYouAreHereColour) ||
                 marker == Shown(fixture::kVelmoraEpisodeMapColour + 1))
         << marker;
-    int entering = 0, name = 0;
-    for (int x = 0; x < 320; ++x)
-    {
-        entering += FramePixel(map, x, 13) == small;
-        name += FramePixel(map, x, 25) == big;
-    }
-    EXPECT_GT(entering, 20) << "NOW ENTERING:";
-    EXPECT_GT(name, 20) << "the next level's name";
+    EXPECT_GT(RowCount(map, 13, small), 20) << "NOW ENTERING:";
+    EXPECT_GT(RowCount(map, 25, big), 20) << "the next level's name";
 
     const uint32_t colour = Shown(kSecondLevelColour);
     const std::vector<uint32_t> before = View(played.shots[1]);

@@ -2,6 +2,7 @@
 // reading its screenshots: shared by the program tests of its game flow,
 // screens and menus.
 #pragma once
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,40 @@ inline Played Play(const std::string &iwad, const std::vector<std::string> &opti
         played.shots.push_back(grab ? fixture::ReadWindowGrab(shot) : fixture::ReadPng(shot));
     }
     return played;
+}
+
+// VelmoraMainData with its E1M1 replaced by `levels` (each under its map
+// name), `flats` added at the end of its flat section and `more` lumps at
+// its end, written into the folder as "velmora.wad": its path.
+inline std::string WriteGameData(const fixture::TempDir &folder,
+                                 const std::vector<std::pair<std::string, fixture::LevelData>> &levels,
+                                 const std::vector<fixture::Lump> &flats = {},
+                                 const std::vector<fixture::Lump> &more = {})
+{
+    static const std::set<std::string> level_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                                      "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+    fixture::WadBuilder data(true);
+    const fixture::WadBuilder main_data = fixture::VelmoraMainData();
+    const std::vector<fixture::Lump> &lumps = main_data.lumps();
+    for (size_t i = 0; i < lumps.size(); ++i)
+    {
+        const fixture::Lump &lump = lumps[i];
+        if (lump.name == "E1M1")
+        {
+            while (i + 1 < lumps.size() && level_lumps.count(lumps[i + 1].name))
+                ++i;
+            continue;
+        }
+        if (lump.name == "F_END")
+            for (const fixture::Lump &flat : flats)
+                data.Add(flat.name, flat.data);
+        data.Add(lump.name, lump.data);
+    }
+    for (const fixture::Lump &lump : more)
+        data.Add(lump.name, lump.data);
+    for (const auto &level : levels)
+        fixture::AddLevel(data, level.first, level.second);
+    return data.WriteTo(folder.File("velmora.wad"));
 }
 
 // The shown colour of a palette index of the fixture's palette.

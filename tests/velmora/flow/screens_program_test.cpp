@@ -5,7 +5,6 @@
 // program's screenshots.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -37,26 +36,13 @@ LevelData ExitLevel()
 // of `maps`, and the "EXTENDED" lump when asked (the extended edition).
 std::string WriteGameData(const TempDir &folder, const std::vector<std::string> &maps, bool extended)
 {
-    static const std::set<std::string> level_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                                      "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
-    WadBuilder data(true);
-    const WadBuilder main_data = fixture::VelmoraMainData();
-    const std::vector<fixture::Lump> &lumps = main_data.lumps();
-    for (size_t i = 0; i < lumps.size(); ++i)
-    {
-        if (lumps[i].name == "E1M1")
-        {
-            while (i + 1 < lumps.size() && level_lumps.count(lumps[i + 1].name))
-                ++i;
-            continue;
-        }
-        data.Add(lumps[i].name, lumps[i].data);
-    }
-    if (extended)
-        data.Add("EXTENDED", fixture::Bytes(4, 0));
+    std::vector<std::pair<std::string, LevelData>> levels;
     for (const std::string &map : maps)
-        fixture::AddLevel(data, map, ExitLevel());
-    return data.WriteTo(folder.File("velmora.wad"));
+        levels.push_back({map, ExitLevel()});
+    std::vector<fixture::Lump> more;
+    if (extended)
+        more.push_back({"EXTENDED", fixture::Bytes(4, 0)});
+    return velmora_run::WriteGameData(folder, levels, {}, more);
 }
 
 // A press of the use key and a pause for the tics to see it go.
