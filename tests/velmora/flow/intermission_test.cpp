@@ -333,6 +333,45 @@ TEST(VelmoraIntermissionPhases, LateEpisodesWithoutTheirMapsWaitLongerThenLeave)
     EXPECT_EQ(game_action, GA_WORLDDONE);
 }
 
+TEST(VelmoraIntermissionPhases, LateEpisodesWithoutTheirMapsNameTheNextLevelUnderTheTimes)
+{
+    struct Case
+    {
+        int32_t mode, episode;
+        int time_row, total_row;
+        bool next_name;
+    };
+    const Case cases[] = {
+        {mode_retail, 4, 120, 140, true},
+        {mode_retail, 5, 120, 140, true},
+        {mode_registered, 3, 150, 170, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.episode);
+        IntermissionFixture f;
+        game_mode = c.mode;
+        game_episode = c.episode;
+        game_map = 3;
+        previous_map = 2;
+        IN_Start();
+        f.Tics(151);
+        IN_Drawer();
+        EXPECT_EQ(f.At(86, c.time_row + 2), f.Glyph('T')) << "TIME";
+        EXPECT_EQ(f.At(86, c.total_row + 2), f.Glyph('T')) << "TOTAL";
+        const uint32_t flat = palette_colors[fixture::kVelmoraStatsFlatColour];
+        EXPECT_EQ(f.At(86, 152) == flat, c.next_name) << "the times moved up";
+        if (c.next_name)
+        {
+            // Row 170 has nothing else then: the name, centred.
+            int name = 0;
+            for (int x = 0; x < 320; ++x)
+                name += !f.NoGlyph(f.At(x, 172)) && f.At(x, 172) != flat;
+            EXPECT_GT(name, 20) << "the next level's name at y 170";
+        }
+    }
+}
+
 TEST(VelmoraIntermissionPhases, TheFinalIntermissionEndsWithTheStatistics)
 {
     IntermissionFixture f;
