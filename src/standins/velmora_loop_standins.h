@@ -12,11 +12,8 @@ int MN_HandleEvent(InputEvent *event);
 void MN_Tick();
 void MN_DrawMenu();
 
-// Automap (velmora_automap.cpp), intermission and finale
-// (velmora_screens.cpp).
+// Automap (velmora_automap.cpp).
 void AM_LoadPictures();
 void AM_Draw();
 void AM_DrawMinimap();
 void AM_DrawLevelName();
-void IN_Drawer();
-void F_Drawer();

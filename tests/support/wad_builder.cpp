@@ -427,6 +427,32 @@ int VelmoraStatusBarColour(const std::string &name)
     throw std::runtime_error("no status-bar picture " + name);
 }
 
+void AddVelmoraScreenPictures(WadBuilder &b)
+{
+    b.Add("FLOOR16", Bytes(64 * 64, kVelmoraStatsFlatColour));
+    const char *const finale_flats[5] = {"FLOOR25", "FLATHUH1", "FLTWAWA2", "FLOOR28", "FLOOR08"};
+    for (int e = 1; e <= 5; ++e)
+        b.Add(finale_flats[e - 1], Bytes(64 * 64, uint8_t(kVelmoraFinaleFlatColour + e)));
+    for (int e = 1; e <= 3; ++e)
+        b.Add("MAPE" + std::to_string(e), Bytes(320 * 200, uint8_t(kVelmoraEpisodeMapColour + e)));
+    b.Add("IN_X", SolidPicture(8, 8, kVelmoraBeenThereColour));
+    b.Add("IN_YAH", SolidPicture(10, 10, kVelmoraYouAreHereColour));
+    for (int i = 0; i < 4; ++i)
+    {
+        b.Add("FACEA" + std::to_string(i), SolidPicture(16, 16, uint8_t(kVelmoraAliveFaceColour + i)));
+        b.Add("FACEB" + std::to_string(i), SolidPicture(16, 16, uint8_t(kVelmoraDeadFaceColour + i)));
+    }
+    b.Add("ORDER", Bytes(320 * 200, kVelmoraOrderColour));
+    b.Add("CREDIT", Bytes(320 * 200, kVelmoraCreditColour));
+    b.Add("E2END", Bytes(320 * 200, kVelmoraUnderwaterColour));
+    b.Add("FINAL1", Bytes(320 * 200, kVelmoraFinal1Colour));
+    b.Add("FINAL2", Bytes(320 * 200, kVelmoraFinal2Colour));
+    Bytes underwater;
+    for (int i = 0; i < 256; ++i)
+        underwater.insert(underwater.end(), kVelmoraUnderwaterRgb, kVelmoraUnderwaterRgb + 3);
+    b.Add("E2PAL", underwater);
+}
+
 WadBuilder VelmoraMainData()
 {
     WadBuilder b(true);
@@ -439,6 +465,7 @@ WadBuilder VelmoraMainData()
     b.Add("AUTOPAGE", Bytes(320 * 158, 96));
     AddVelmoraMenuFonts(b);
     AddVelmoraStatusBarPictures(b);
+    AddVelmoraScreenPictures(b);
     b.Add("F_START")
         .Add("FLOOR1", Flat(1))
         .Add("F_SKY1", Flat(2))

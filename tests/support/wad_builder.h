@@ -178,6 +178,29 @@ constexpr int VelmoraFontGlyphWidth(int c) { return 4 + c % 4; }
 constexpr uint8_t kVelmoraSmallFontColour = 190;
 constexpr uint8_t kVelmoraBigFontColour = 200;
 void AddVelmoraMenuFonts(WadBuilder &b);
+// The pictures and flats of the second game's intermission and finale, which
+// VelmoraMainData carries, each of one colour: the statistics flat
+// "FLOOR16"; the finale flats of episodes 1-5 ("FLOOR25", "FLATHUH1",
+// "FLTWAWA2", "FLOOR28", "FLOOR08", colour kVelmoraFinaleFlatColour + episode);
+// the raw episode maps "MAPE1".."MAPE3" (kVelmoraEpisodeMapColour + episode);
+// "IN_X" (8 x 8) and "IN_YAH" (10 x 10); the faces "FACEA0".."FACEA3" and
+// "FACEB0".."FACEB3" (16 x 16, colour + player); the raw pages "ORDER",
+// "CREDIT", "E2END", "FINAL1" and "FINAL2"; and the underwater palette
+// "E2PAL", whose every colour is kVelmoraUnderwaterRgb.
+void AddVelmoraScreenPictures(WadBuilder &b);
+constexpr uint8_t kVelmoraStatsFlatColour = 70;
+constexpr uint8_t kVelmoraFinaleFlatColour = 70;  // + episode
+constexpr uint8_t kVelmoraEpisodeMapColour = 80;  // + episode
+constexpr uint8_t kVelmoraBeenThereColour = 100;
+constexpr uint8_t kVelmoraYouAreHereColour = 105;
+constexpr uint8_t kVelmoraAliveFaceColour = 110;  // + player
+constexpr uint8_t kVelmoraDeadFaceColour = 115;   // + player
+constexpr uint8_t kVelmoraOrderColour = 120;
+constexpr uint8_t kVelmoraCreditColour = 121;
+constexpr uint8_t kVelmoraUnderwaterColour = 122;
+constexpr uint8_t kVelmoraFinal1Colour = 123;
+constexpr uint8_t kVelmoraFinal2Colour = 124;
+constexpr uint8_t kVelmoraUnderwaterRgb[3] = {0, 64, 160};
 // VelmoraMainData written once per test process to a temporary "velmora.wad";
 // its path.
 const std::string &VelmoraTestIwadPath();

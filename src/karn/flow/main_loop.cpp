@@ -70,30 +70,6 @@ int32_t main_loop_entered = 0;
 // display reads it under this name.
 int32_t CleanScreenshot = 0;
 
-// Names already warned about, so a missing picture warns once, not every frame.
-static char warned_names[16][9];
-static int32_t warned_count = 0;
-
-PatchHeader *D_ShownPicture(const char *name)
-{
-    int32_t lump = W_CheckNumForName(name);
-    if (lump >= 0)
-        return V_CachePatchNum(lump, PU_CACHE);
-    for (int i = 0; i < warned_count; ++i)
-    {
-        if (strncasecmp(warned_names[i], name, 8) == 0)
-            return nullptr;
-    }
-    fprintf(stderr, "Warning: picture %.8s not found; it is not shown.\n", name);
-    if (warned_count < 16)
-    {
-        strncpy(warned_names[warned_count], name, 8);
-        warned_names[warned_count][8] = '\0';
-        ++warned_count;
-    }
-    return nullptr;
-}
-
 static bool DemoTimerShown()
 {
     const int32_t timer = system_variables.demo_timer;

@@ -30,6 +30,5 @@ void D_RunLoopPass();
 // regained one gives them their volumes back; then the channels follow the
 // displayed player.
 void D_UpdateSound();
-// A missing shown picture is skipped with one warning: the lump, or null.
-struct PatchHeader;
-PatchHeader *D_ShownPicture(const char *name);
+// A missing shown picture is skipped with one warning.
+#include "display/shown_picture.h"

@@ -222,7 +222,8 @@ static void BuildPaletteLookTables(const uint8_t *colormap)
         colormap_copy = static_cast<uint8_t *>(Z_Malloc(size, PU_STATIC, nullptr));
         colormap_copy_size = size;
     }
-    memcpy(colormap_copy, colormap, size_t(size));
+    if (colormap != colormap_copy)
+        memcpy(colormap_copy, colormap, size_t(size));
 
     uint32_t capacity = 1;
     while (capacity < uint32_t(light_rows * 512 + 512))
@@ -251,6 +252,17 @@ static const uint8_t *CacheChecked(const char *name, int32_t minimum, const char
     if (W_LumpLength(lump) < minimum)
         I_Error("R_InitColormaps: %s is shorter than %s", name, what);
     return static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_STATIC));
+}
+
+void R_SetPaletteColours(const uint8_t *palette)
+{
+    if (palette_colors == nullptr)
+        palette_colors = static_cast<uint32_t *>(Z_Malloc(256 * 4, PU_STATIC, nullptr));
+    const ColourSettings s = ReadSettings();
+    for (int32_t p = 0; p < 256; ++p)
+        palette_colors[p] = Pack(AllStepsClamped(s, PaletteColour(palette, p)), 0xFF);
+    if (system_variables.vid_truecolor == 0 && colormap_copy != nullptr && light_table != nullptr)
+        BuildPaletteLookTables(colormap_copy);
 }
 
 void R_InitColormaps()

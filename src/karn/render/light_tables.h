@@ -47,3 +47,7 @@ extern char **text_color_codes;
 
 void R_InitColormaps();
 void R_InitTextTranslations();
+// The full-bright palette (and the palette look's tables) from another
+// 768-byte palette with the same colour settings; R_InitColormaps puts the
+// game's own back.
+void R_SetPaletteColours(const uint8_t *palette);

@@ -30,7 +30,9 @@
 #include "system.h"
 #include "velmora/flow/chat.h"
 #include "velmora/flow/demos.h"
+#include "velmora/flow/finale.h"
 #include "velmora/flow/game_main.h"
+#include "velmora/flow/intermission.h"
 #include "velmora/flow/rewind.h"
 #include "velmora/flow/ticker_services.h"
 #include "velmora/play/aiming.h"
@@ -48,6 +50,7 @@ int32_t level_time = 0;
 int32_t total_level_time = 0;
 int32_t secret_exit = 0;
 int32_t map_before_secret = 0;
+int32_t previous_map = 0;
 int32_t episode_end = 0;
 int32_t message_lock = 0;
 int32_t play_tic_count = 0;
@@ -338,6 +341,7 @@ static void LevelCompleted()
     }
 
     const int32_t left = game_map;
+    previous_map = left;
     if (secret_exit)
         map_before_secret = left;
     else if (left == 9)

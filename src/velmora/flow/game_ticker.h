@@ -38,6 +38,8 @@ constexpr int32_t PAUSE_SHOWN = 2;
 extern int32_t total_level_time;
 // The level left was the secret one's predecessor: the map to come back to.
 extern int32_t map_before_secret;
+// The map the last level completed left (the intermission marks it).
+extern int32_t previous_map;
 // The episode's last map was left; the intermission ends the episode.
 extern int32_t episode_end;
 

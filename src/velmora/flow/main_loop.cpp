@@ -27,10 +27,12 @@
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "standins/velmora_loop_standins.h"
+#include "velmora/flow/finale.h"
 #include "velmora/flow/frame_overlays.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"
+#include "velmora/flow/intermission.h"
 #include "velmora/flow/post_effects.h"
 #include "velmora/flow/status_bar.h"
 #include "velmora/play/map_object.h"
@@ -71,6 +73,8 @@ void D_DispatchEvents()
 {
     for (InputEvent *event = I_NextEvent(); event != nullptr; event = I_NextEvent())
     {
+        if (F_TakesEvent(event))
+            continue;
         if (MN_HandleEvent(event))
             continue;
         G_HandleEvent(event);

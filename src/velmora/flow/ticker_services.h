@@ -1,5 +1,5 @@
 // What the second game's ticker calls in the game-flow modules beside it
-// that are not built yet: the intermission, the finale and the automap. Each name
+// that are not built yet: the automap. Each name
 // moves to its owner's header when that module lands; until then a
 // stand-in in src/standins/ defines it.
 #pragma once
@@ -17,12 +17,6 @@
 
 // The main loop's save picture, wanted from the next drawn frame.
 #include "velmora/flow/main_loop.h"
-
-// The intermission and the finale: their starts and tickers.
-void IN_Start();
-void IN_Ticker();
-void F_StartFinale();
-void F_Ticker();
 
 // The automap's per-tic step.
 void AM_Tick();

@@ -24,25 +24,15 @@ constexpr uint8_t kWandColour = 231;
 
 // VelmoraMainData with the wand's four frames in the sprite section: 40 x
 // 30 pictures of one colour, offset so that the ready wand (at 1, 32 of the
-// screen) covers x 141..180 and, above a status bar, rows 121..150.
+// screen) covers x 141..180 and, above a status bar, rows 121..150; and the
+// silver shield lying on the floor.
 std::string WriteGameData(const TempDir &folder, const LevelData &level)
 {
-    WadBuilder data(true);
-    const WadBuilder main_data = fixture::VelmoraMainData();
-    for (const fixture::Lump &lump : main_data.lumps())
-    {
-        if (lump.name == "S_END")
-            for (const char *frame : {"GWNDA0", "GWNDB0", "GWNDC0", "GWNDD0"})
-                data.Add(frame, fixture::SolidPicture(40, 30, kWandColour, -140, -110));
-        // The silver shield lying on the floor.
-        if (lump.name == "S_END")
-            data.Add("SHLDA0", fixture::SolidPicture(8, 8, 5, 4, 8));
-        if (lump.name == "E1M1")
-            break;
-        data.Add(lump.name, lump.data);
-    }
-    fixture::AddLevel(data, "E1M1", level);
-    return data.WriteTo(folder.File("velmora.wad"));
+    std::vector<fixture::Lump> sprites;
+    for (const char *frame : {"GWNDA0", "GWNDB0", "GWNDC0", "GWNDD0"})
+        sprites.push_back({frame, fixture::SolidPicture(40, 30, kWandColour, -140, -110)});
+    sprites.push_back({"SHLDA0", fixture::SolidPicture(8, 8, 5, 4, 8)});
+    return velmora_run::WriteGameData(folder, {{"E1M1", level}}, {}, {}, sprites);
 }
 
 LevelData LitRooms()

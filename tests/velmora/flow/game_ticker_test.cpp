@@ -15,6 +15,8 @@
 #include "game_data_search.h"
 #include "hud_time.h"
 #include "iwad_table.h"
+#include "velmora/flow/finale.h"
+#include "velmora/flow/intermission.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "velmora/flow/ticker_fixture.h"
@@ -134,7 +136,9 @@ TEST(VelmoraLevelExit, TheCompletedActionMovesToTheNextMapAndTheIntermission)
         secret_exit = c.secret;
         level_time = 35 * 60 + 34;  // one minute and 34 tics
         total_level_time = 350;
-        const int32_t intermissions = standin_intermissions_started;
+        fixture::AddScreenLumps();
+        intermission.active = 0;
+        standin_song = -1;
         game_action = GA_COMPLETED;
         G_RunGameActions();
         EXPECT_EQ(game_action, GA_NOTHING);
@@ -146,7 +150,10 @@ TEST(VelmoraLevelExit, TheCompletedActionMovesToTheNextMapAndTheIntermission)
         EXPECT_EQ(episode_end, c.episode_end);
         EXPECT_EQ(game_state, GS_INTERMISSION);
         EXPECT_EQ(total_level_time, 350 + 2100) << "whole seconds only";
-        EXPECT_EQ(standin_intermissions_started, intermissions + 1);
+        EXPECT_EQ(previous_map, c.map);
+        EXPECT_EQ(intermission.active, 1) << "the intermission started";
+        EXPECT_EQ(intermission.state, -1);
+        EXPECT_EQ(standin_song, 49) << "the intermission song";
     }
 }
 
@@ -829,8 +836,6 @@ TEST(VelmoraCrosshair, TheTargetAheadOfTheDisplayedPlayer)
 
 }  // namespace
 
-extern int32_t standin_finales_started;
-
 namespace {
 
 // ----------------------------------------------------------------------
@@ -862,11 +867,17 @@ TEST(VelmoraGameActions, WorldDoneLoadsTheNextLevelAndRearmsRewinding)
 TEST(VelmoraGameActions, VictoryStartsTheFinale)
 {
     fixture::TickerGuard guard;
-    const int32_t finales = standin_finales_started;
+    fixture::AddScreenLumps();
+    game_state = GS_INTERMISSION;
+    game_episode = 1;
+    finale.stage = 2;
+    standin_song = -1;
     game_action = GA_VICTORY;
     G_RunGameActions();
     EXPECT_EQ(game_action, GA_NOTHING);
-    EXPECT_EQ(standin_finales_started, finales + 1);
+    EXPECT_EQ(game_state, GS_FINALE);
+    EXPECT_EQ(finale.stage, 0) << "the text first";
+    EXPECT_EQ(standin_song, 50) << "the finale song";
 }
 
 KeyFrame *OneFullFrame()

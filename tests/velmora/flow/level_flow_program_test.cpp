@@ -1,5 +1,5 @@
 // The second game's program goes on from level to level: the use key on an
-// exit switch leads to the next map, and after a death on a burning floor
+// exit switch leads through the intermission to the next map, and after a death on a burning floor
 // the use key starts the level again. Each through the real program in a
 // window on a virtual display, read off its output and its screenshots.
 #include <gtest/gtest.h>
@@ -71,6 +71,15 @@ int CountOf(const std::vector<uint32_t> &pixels, uint32_t colour)
     return count;
 }
 
+// Pixels of a colour in row y of the frame.
+int RowCount(const fixture::Image &shot, int y, uint32_t colour)
+{
+    int count = 0;
+    for (int x = 0; x < 320; ++x)
+        count += FramePixel(shot, x, y) == colour;
+    return count;
+}
+
 // How many times the output reports the level loaded.
 int LoadsOf(const std::string &out, const std::string &level)
 {
@@ -101,24 +110,68 @@ TEST(VelmoraLevelFlowProgram, TheExitSwitchLeadsToTheNextLevel)
     }
     second.things[0] = {64, 64, 0, 1, 7};
 
-    Played played = Play({first, second}, {fixture::TakeShot(), fixture::Pause("0.5"), fixture::TakeShot(),
-                                           fixture::HoldKey(kUseKey), fixture::Pause("0.5"), fixture::TakeShot()});
+    // The switch; the statistics counting in; a press completes the table;
+    // the next shows the episode map; the next leaves for the second level.
+    Played played = Play({first, second},
+                         {fixture::TakeShot(), fixture::Pause("0.5"), fixture::TakeShot(), fixture::HoldKey(kUseKey),
+                          fixture::Pause("1.2"), fixture::TakeShot(), fixture::HoldKey(kUseKey), fixture::Pause("0.4"),
+                          fixture::TakeShot(), fixture::HoldKey(kUseKey), fixture::Pause("0.4"), fixture::TakeShot(),
+                          fixture::HoldKey(kUseKey), fixture::Pause("0.5"), fixture::TakeShot()});
     const fixture::RunResult &result = played.run.result;
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-    ASSERT_EQ(played.shots.size(), 3u) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 6u) << result.out << result.err;
     EXPECT_EQ(LoadsOf(result.out, "E1M1"), 1) << result.out;
     EXPECT_EQ(LoadsOf(result.out, "E1M2"), 1) << result.out;
     EXPECT_LT(result.out.find("P_SetupLevel: E1M1,"), result.out.find("P_SetupLevel: E1M2,")) << result.out;
 
+    // The statistics over their flat, in the big font: "KILLS" from (50, 65)
+    // and, from the 30th tic, the player's kills (0, the ones digit centred
+    // in the third 12-pixel cell from x 200: 228 to 231).
+    const uint32_t flat = Shown(fixture::kVelmoraStatsFlatColour), big = Shown(fixture::kVelmoraBigFontColour);
+    const uint32_t small = Shown(fixture::kVelmoraSmallFontColour);
+    const fixture::Image &counting = played.shots[2];
+    EXPECT_EQ(FramePixel(counting, 310, 195), flat);
+    EXPECT_EQ(FramePixel(counting, 51, 70), big) << "KILLS";
+    EXPECT_EQ(FramePixel(counting, 229, 70), big) << "the kill count";
+    EXPECT_EQ(FramePixel(counting, 217, 70), flat) << "no tens digit";
+    // The whole table: every row's count, slash and level total, and the
+    // times of the level and of the game (under ten seconds: a 0 at x 223).
+    const fixture::Image &table = played.shots[3];
+    for (int y : {70, 95, 120})
+    {
+        EXPECT_EQ(FramePixel(table, 229, y), big) << y;
+        EXPECT_EQ(FramePixel(table, 238, y), big) << "the slash " << y;
+        EXPECT_EQ(FramePixel(table, 277, y), big) << "the total " << y;
+    }
+    for (int y : {155, 175})
+    {
+        EXPECT_EQ(FramePixel(table, 86, y), big) << "TIME and TOTAL " << y;
+        EXPECT_EQ(FramePixel(table, 216, y), big) << "the colon " << y;
+        EXPECT_EQ(FramePixel(table, 224, y), big) << "the seconds' tens " << y;
+    }
+    EXPECT_GT(RowCount(table, 8, big), 20) << "the finished level's name";
+    EXPECT_GT(RowCount(table, 28, small), 20) << "FINISHED";
+    // The episode map: the first map crossed off, the second marked (the
+    // marker blinks) under "NOW ENTERING:" and the next level's name.
+    const fixture::Image &map = played.shots[4];
+    EXPECT_EQ(FramePixel(map, 5, 195), Shown(fixture::kVelmoraEpisodeMapColour + 1));
+    EXPECT_EQ(FramePixel(map, 175, 81), Shown(fixture::kVelmoraBeenThereColour)) << "map 1 done";
+    const uint32_t marker = FramePixel(map, 90, 94);
+    EXPECT_TRUE(marker == Shown(fixture::kVelmoraYouAreHereColour) ||
+                marker == Shown(fixture::kVelmoraEpisodeMapColour + 1))
+        << marker;
+    EXPECT_GT(RowCount(map, 13, small), 20) << "NOW ENTERING:";
+    EXPECT_GT(RowCount(map, 25, big), 20) << "the next level's name";
+
     const uint32_t colour = Shown(kSecondLevelColour);
     const std::vector<uint32_t> before = View(played.shots[1]);
-    const std::vector<uint32_t> after = View(played.shots[2]);
-    ASSERT_EQ(played.shots[2].width * 200, played.shots[2].height * 320);
+    const std::vector<uint32_t> after = View(played.shots[5]);
+    ASSERT_EQ(played.shots[5].width * 200, played.shots[5].height * 320);
     EXPECT_EQ(CountOf(before, colour), 0) << "the first level has none of the second's flat";
     // The second level: its flat on the ceiling above the far wall and on
     // the floor before it; farther off, the distance darkens it.
-    EXPECT_TRUE(Near(FramePixel(played.shots[2], 160, 2), colour)) << FramePixel(played.shots[2], 160, 2);
-    EXPECT_TRUE(Near(FramePixel(played.shots[2], 160, 150), colour)) << FramePixel(played.shots[2], 160, 150);
+    EXPECT_TRUE(Near(FramePixel(played.shots[5], 160, 2), colour)) << FramePixel(played.shots[5], 160, 2);
+    EXPECT_TRUE(Near(FramePixel(played.shots[5], 160, 150), colour)) << FramePixel(played.shots[5], 160, 150);
     EXPECT_GT(CountOf(after, colour), 320 * 158 / 10);
 }
 

@@ -24,7 +24,8 @@ struct Played
 // The program on the game data `iwad` with `options`, 320 x 200 frames
 // (resolution 1) in a 640 x 400 window, a full-width view (screen size 10),
 // no wipe, and `more_config` added to its configuration; saves and
-// screenshots in folders of the run's own.
+// screenshots in folders of the run's own. GrabScreen steps need the test
+// run under MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE.
 inline Played Play(const std::string &iwad, const std::vector<std::string> &options,
                    const std::vector<fixture::WindowStep> &steps, const std::string &more_config = "")
 {
@@ -37,16 +38,24 @@ inline Played Play(const std::string &iwad, const std::vector<std::string> &opti
     Played played;
     played.run = fixture::RunInWindow("merid-velmora", args, steps, shots.path(),
                                       {{"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}});
+    // A screenshot, or a copy of the X screen (a GrabScreen step, for
+    // screens that take every key, the screenshot key too).
     for (const std::string &shot : played.run.shots)
-        played.shots.push_back(fixture::ReadPng(shot));
+    {
+        const bool grab = shot.size() > 4 && shot.compare(shot.size() - 4, 4, ".xwd") == 0;
+        played.shots.push_back(grab ? fixture::ReadWindowGrab(shot) : fixture::ReadPng(shot));
+    }
     return played;
 }
 
-// The game data of VelmoraMainData with its E1M1 replaced by `levels` (in
-// order E1M1, E1M2, ...) and `flats` added to the flat section, written to
-// "velmora.wad" in `folder`; its path.
-inline std::string WriteGameData(const fixture::TempDir &folder, const std::vector<fixture::LevelData> &levels,
-                                 const std::vector<fixture::Lump> &flats = {})
+// VelmoraMainData with its E1M1 replaced by `levels` (each under its map
+// name), `flats` and `sprites` added at the ends of its flat and sprite
+// sections and `more` lumps at its end, written into the folder as "velmora.wad": its path.
+inline std::string WriteGameData(const fixture::TempDir &folder,
+                                 const std::vector<std::pair<std::string, fixture::LevelData>> &levels,
+                                 const std::vector<fixture::Lump> &flats = {},
+                                 const std::vector<fixture::Lump> &more = {},
+                                 const std::vector<fixture::Lump> &sprites = {})
 {
     static const std::set<std::string> level_lumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                                       "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
@@ -65,11 +74,26 @@ inline std::string WriteGameData(const fixture::TempDir &folder, const std::vect
         if (lump.name == "F_END")
             for (const fixture::Lump &flat : flats)
                 data.Add(flat.name, flat.data);
+        if (lump.name == "S_END")
+            for (const fixture::Lump &sprite : sprites)
+                data.Add(sprite.name, sprite.data);
         data.Add(lump.name, lump.data);
     }
-    for (size_t i = 0; i < levels.size(); ++i)
-        fixture::AddLevel(data, "E1M" + std::to_string(i + 1), levels[i]);
+    for (const fixture::Lump &lump : more)
+        data.Add(lump.name, lump.data);
+    for (const auto &level : levels)
+        fixture::AddLevel(data, level.first, level.second);
     return data.WriteTo(folder.File("velmora.wad"));
+}
+
+// The same with `levels` as E1M1, E1M2, ... in order.
+inline std::string WriteGameData(const fixture::TempDir &folder, const std::vector<fixture::LevelData> &levels,
+                                 const std::vector<fixture::Lump> &flats = {})
+{
+    std::vector<std::pair<std::string, fixture::LevelData>> named;
+    for (size_t i = 0; i < levels.size(); ++i)
+        named.push_back({"E1M" + std::to_string(i + 1), levels[i]});
+    return WriteGameData(folder, named, flats);
 }
 
 // The shown colour of a palette index of the fixture's palette.

@@ -21,7 +21,6 @@
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/spawn_fixture.h"
 
-extern int32_t standin_intermissions_started;
 
 namespace fixture {
 
@@ -110,6 +109,24 @@ inline void LoadTickerLevel()
     testing::internal::CaptureStdout();
     P_SetupLevel();
     testing::internal::GetCapturedStdout();
+}
+
+// The menu fonts and the intermission's and finale's pictures in the lump
+// directory (added when missing), for the screens' starts.
+inline void AddScreenLumps()
+{
+    if (W_CheckNumForName("FONTB_S") >= 0 && W_CheckNumForName("IN_YAH") >= 0)
+        return;
+    EnsureZone();
+    static TempDir *dir = new TempDir();
+    static int serial = 0;
+    WadBuilder b(false);
+    AddVelmoraMenuFonts(b);
+    AddVelmoraScreenPictures(b);
+    const std::string path = b.WriteTo(dir->File("vscreens" + std::to_string(serial++) + ".wad"));
+    if (W_AddArchive(path.c_str()) == nullptr)
+        throw std::runtime_error("cannot add " + path);
+    W_BuildHashTable();
 }
 
 // One game tic with every player's own command and in-game flag.
