@@ -138,7 +138,7 @@ TEST(VelmoraLevelExit, TheCompletedActionMovesToTheNextMapAndTheIntermission)
         total_level_time = 350;
         fixture::AddScreenLumps();
         intermission.active = 0;
-        standin_song = -1;
+        S_StopSong();
         game_action = GA_COMPLETED;
         G_RunGameActions();
         EXPECT_EQ(game_action, GA_NOTHING);
@@ -153,7 +153,7 @@ TEST(VelmoraLevelExit, TheCompletedActionMovesToTheNextMapAndTheIntermission)
         EXPECT_EQ(previous_map, c.map);
         EXPECT_EQ(intermission.active, 1) << "the intermission started";
         EXPECT_EQ(intermission.state, -1);
-        EXPECT_EQ(standin_song, 49) << "the intermission song";
+        EXPECT_EQ(current_song, 49) << "the intermission song";
     }
 }
 
@@ -871,13 +871,13 @@ TEST(VelmoraGameActions, VictoryStartsTheFinale)
     game_state = GS_INTERMISSION;
     game_episode = 1;
     finale.stage = 2;
-    standin_song = -1;
+    S_StopSong();
     game_action = GA_VICTORY;
     G_RunGameActions();
     EXPECT_EQ(game_action, GA_NOTHING);
     EXPECT_EQ(game_state, GS_FINALE);
     EXPECT_EQ(finale.stage, 0) << "the text first";
-    EXPECT_EQ(standin_song, 50) << "the finale song";
+    EXPECT_EQ(current_song, 50) << "the finale song";
 }
 
 KeyFrame *OneFullFrame()
