@@ -17,13 +17,10 @@ void MN_Tick();
 void MN_DrawMenu();
 void CT_Init();
 
-// Status bar (velmora_status_bar.cpp), automap (velmora_automap.cpp),
-// intermission and finale (velmora_screens.cpp).
+// Status bar (velmora_status_bar.cpp), intermission and finale
+// (velmora_screens.cpp); the level names (velmora_level_names.cpp).
 void SB_Init();
 void SB_Drawer();
-void AM_LoadPictures();
-void AM_Draw();
-void AM_DrawMinimap();
-void AM_DrawLevelName();
+const char *G_LevelName(int32_t episode, int32_t map);
 void IN_Drawer();
 void F_Drawer();

@@ -417,30 +417,6 @@ void AM_RotatePoint(int64_t *x, int64_t *y)
         *y = a.rotation_cy + (*y - a.rotation_cy) * 5 / 6;
 }
 
-void AM_DrawLineShape(const AutomapShapeLine *shape, int32_t count, fixed_t scale, uint32_t angle, int32_t color,
-                      int64_t x, int64_t y)
-{
-    if (system_variables.automap_rotate)
-        angle += automap.rotation_angle;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        int64_t ax = shape[i].ax, ay = shape[i].ay, bx = shape[i].bx, by = shape[i].by;
-        if (scale != 0)
-        {
-            ax = (ax * scale) >> 16, ay = (ay * scale) >> 16;
-            bx = (bx * scale) >> 16, by = (by * scale) >> 16;
-        }
-        if (angle != 0)
-        {
-            TurnBy(&ax, &ay, angle);
-            TurnBy(&bx, &by, angle);
-        }
-        if (Squaring())
-            ay = ay * 5 / 6, by = by * 5 / 6;
-        AM_DrawMapLine(ax + x, ay + y, bx + x, by + y, color);
-    }
-}
-
 void AM_ReserveLineRecords(int32_t extra)
 {
     const int64_t needed = int64_t(automap_line_count) + extra;

@@ -14,13 +14,9 @@ struct MapObject;
 extern int32_t menu_message_active;
 void MN_OpenMainMenu();
 
-// Chat, cheats, automap: 1 when they ate the event (the cheats never do).
+// Chat and cheats: 1 when they ate the event (the cheats never do).
 int32_t CT_HandleEvent(const InputEvent *event);
 int32_t G_CheatResponder(uint8_t key);
-int32_t AM_HandleEvent(const InputEvent *event);
-void AM_ResetToPlayer();
-extern int32_t automap_active;
-extern int32_t automap_mark_count;
 
 // Sound control: the listener follows that object; the music pauses and
 // resumes; the current song stops and is unregistered.

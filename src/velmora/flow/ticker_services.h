@@ -32,9 +32,6 @@ void IN_Ticker();
 void F_StartFinale();
 void F_Ticker();
 
-// The automap's per-tic step.
-void AM_Tick();
-
 // The width of a character's glyph in the chat font.
 int32_t CT_FontWidth(uint8_t c);
 

@@ -157,18 +157,27 @@ TEST(VelmoraResponder, SpyStepsThroughThePlayersInGame)
     player_in_game[2] = player_in_game[3] = 1;
     MapObject bodies[4] = {};
     for (int i = 0; i < 4; ++i)
+    {
         players[i].object = &bodies[i];
+        bodies[i].x = (100 + 64 * i) * FRACUNIT;
+        bodies[i].y = (-50 - 32 * i) * FRACUNIT;
+    }
     automap_active = 1;
-    const int32_t redraws = standin_full_redraws, recentres = standin_automap_recentres;
+    // A level wide enough for every body: the map's pan keeps its centre inside.
+    automap.min_x = automap.min_y = -(int64_t(1) << 30);
+    automap.max_x = automap.max_y = int64_t(1) << 30;
+    const int32_t redraws = standin_full_redraws;
     const int32_t expected[] = {2, 3, 0, 2};
     for (int32_t next : expected)
     {
         EXPECT_EQ(Send(KeyDown(kKey)), 1);
         EXPECT_EQ(display_player, next);
         EXPECT_EQ(standin_listener, &bodies[next]);
+        // The open map moves onto the player now shown.
+        EXPECT_EQ(automap.m_x + automap.m_w / 2, bodies[next].x >> 4);
+        EXPECT_EQ(automap.m_y + automap.m_h / 2, bodies[next].y >> 4);
     }
     EXPECT_EQ(standin_full_redraws, redraws + 4);
-    EXPECT_EQ(standin_automap_recentres, recentres + 4);
 
     deathmatch_mode = 1;
     Send(KeyDown(kKey));
@@ -218,8 +227,12 @@ TEST(VelmoraResponder, ChatCheatsAndAutomapComeBeforeTheGameKeys)
     EXPECT_EQ(game_key_down[kKey], 0) << "the chat took it";
     EXPECT_EQ(standin_cheat_key, -1) << "before the cheats saw it";
     standin_chat_eats = 0;
-    standin_automap_eats = 1;
+    // The open map takes its grid key.
+    automap_active = 1;
+    controls.key_map_grid = kKey;
+    const int32_t grid = automap_grid;
     EXPECT_EQ(Send(KeyDown(kKey)), 1);
+    EXPECT_EQ(automap_grid, !grid);
     EXPECT_EQ(standin_cheat_key, kKey);
     EXPECT_EQ(game_key_down[kKey], 0) << "the automap took it";
     EXPECT_EQ(Send(KeyDown(0x100 + 'a')), 1);

@@ -20,6 +20,7 @@
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/tic_command.h"
 #include "velmora/play/player.h"
+#include "velmora/render/automap.h"
 
 extern int32_t standin_main_menu_opens;
 extern MapObject *standin_listener;
@@ -30,8 +31,6 @@ extern int32_t standin_song;
 extern int32_t standin_song_looping;
 extern int32_t standin_chat_eats;
 extern int32_t standin_cheat_key;
-extern int32_t standin_automap_eats;
-extern int32_t standin_automap_recentres;
 extern int32_t standin_status_palette;
 extern int32_t standin_full_redraws;
 extern int32_t standin_demo_finishes;
@@ -64,8 +63,10 @@ public:
         frame_command = {};
         G_ResetTicCommandBuilder();
         mouse_acceleration = 1.0f;  // no acceleration: the motion as it came
-        standin_chat_eats = standin_automap_eats = 0;
+        standin_chat_eats = 0;
         standin_status_palette = 0;
+        automap_follow_ = automap_follow;
+        automap_grid_ = automap_grid;
         standin_recording_hook = nullptr;
         game_episode = game_map = 1;
     }
@@ -88,8 +89,10 @@ public:
         G_ClearInputState();
         for (size_t i = 0; i < kValues; ++i)
             *values_[i] = saved_[i];
-        standin_chat_eats = standin_automap_eats = 0;
+        standin_chat_eats = 0;
         standin_recording_hook = nullptr;
+        automap_follow = automap_follow_;
+        automap_grid = automap_grid_;
     }
     ResponderGuard(const ResponderGuard &) = delete;
     ResponderGuard &operator=(const ResponderGuard &) = delete;
@@ -107,6 +110,7 @@ private:
         &respawn_option,    &coop_spawns,       &user_game,       &net_demo,           &control_test_mouse_speed,
     };
     int32_t saved_[kValues];
+    int32_t automap_follow_ = 1, automap_grid_ = 0;
     Controls controls_;
     GameControls game_controls_;
     SystemVariables system_variables_;
