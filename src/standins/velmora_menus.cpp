@@ -11,6 +11,7 @@
 #include "system.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_requests.h"
+#include "velmora/menus/menu_text.h"
 
 int32_t MenuActive = 0;
 
@@ -23,6 +24,7 @@ static bool Is(const InputEvent *event, int32_t key, int32_t key2)
 
 void MN_Init()
 {
+    MN_InitTextFonts();
 }
 
 void CT_Init()

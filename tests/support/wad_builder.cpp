@@ -363,6 +363,24 @@ Bytes VelmoraTextScreen(int seed)
     return screen;
 }
 
+void AddVelmoraMenuFonts(WadBuilder &b)
+{
+    char name[9];
+    b.Add("FONTA_S");
+    for (int c = 33; c <= 91; ++c)
+    {
+        snprintf(name, sizeof(name), "FONTA%02d", c - 32);
+        b.Add(name, SolidPicture(VelmoraFontGlyphWidth(c), 7, kVelmoraSmallFontColour));
+    }
+    b.Add("FONTA_E").Add("FONTB_S");
+    for (int c = 33; c <= 90; ++c)
+    {
+        snprintf(name, sizeof(name), "FONTB%02d", c - 32);
+        b.Add(name, SolidPicture(VelmoraFontGlyphWidth(c), 12, kVelmoraBigFontColour));
+    }
+    b.Add("FONTB_E");
+}
+
 WadBuilder VelmoraMainData()
 {
     WadBuilder b(true);
@@ -370,6 +388,7 @@ WadBuilder VelmoraMainData()
     b.Add("LOADING", VelmoraTextScreen(kVelmoraLoadingSeed));
     b.Add("ENDTEXT", VelmoraTextScreen(kVelmoraEndTextSeed));
     AddVelmoraAutomapPictures(b);
+    AddVelmoraMenuFonts(b);
     b.Add("F_START")
         .Add("FLOOR1", Flat(1))
         .Add("F_SKY1", Flat(2))

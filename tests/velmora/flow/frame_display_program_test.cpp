@@ -1,0 +1,136 @@
+// What the second game's frame display lays over the level view, through
+// the real program in a window on a virtual display: the player's weapon,
+// the crosshair and the player's message.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/drawing_fixture.h"
+#include "display/neighbour_services.h"
+#include "velmora/flow/program_run.h"
+
+namespace {
+
+using fixture::LevelData;
+using fixture::TempDir;
+using fixture::WadBuilder;
+using velmora_run::FramePixel;
+using velmora_run::Played;
+using velmora_run::Shown;
+
+constexpr int16_t kFullLight = 255;
+constexpr uint8_t kWandColour = 231;
+
+// VelmoraMainData with the wand's four frames in the sprite section: 40 x
+// 30 pictures of one colour, offset so that the ready wand (at 1, 32 of the
+// screen) covers x 141..180 and, above a status bar, rows 121..150.
+std::string WriteGameData(const TempDir &folder, const LevelData &level)
+{
+    WadBuilder data(true);
+    const WadBuilder main_data = fixture::VelmoraMainData();
+    for (const fixture::Lump &lump : main_data.lumps())
+    {
+        if (lump.name == "S_END")
+            for (const char *frame : {"GWNDA0", "GWNDB0", "GWNDC0", "GWNDD0"})
+                data.Add(frame, fixture::SolidPicture(40, 30, kWandColour, -140, -110));
+        // The silver shield lying on the floor.
+        if (lump.name == "S_END")
+            data.Add("SHLDA0", fixture::SolidPicture(8, 8, 5, 4, 8));
+        if (lump.name == "E1M1")
+            break;
+        data.Add(lump.name, lump.data);
+    }
+    fixture::AddLevel(data, "E1M1", level);
+    return data.WriteTo(folder.File("velmora.wad"));
+}
+
+LevelData LitRooms()
+{
+    LevelData level = fixture::TwoRooms();
+    for (fixture::LevelSector &sector : level.sectors)
+        sector.light = kFullLight;
+    level.things[0] = {64, 64, 0, 1, 7};
+    return level;
+}
+
+// Whether a shown pixel is the colour in full light: the light tables'
+// nearest step of a sector's full light is a shade (a few steps of a
+// channel) under the palette colour itself.
+bool Near(uint32_t pixel, uint32_t colour)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const int a = int(pixel >> shift & 0xFF), b = int(colour >> shift & 0xFF);
+        if (a - b > 1 || b - a > 4)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(VelmoraFrameDisplayProgram, TheReadyWeaponShowsOverTheView)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    TempDir home;
+    const Played played =
+        velmora_run::Play(WriteGameData(home, LitRooms()), {"-warp", "1", "1", "-skill", "3", "-nomouse"},
+                          {fixture::TakeShot(), fixture::Pause("1"), fixture::TakeShot()});
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 2u) << result.out << result.err;
+    const fixture::Image &shot = played.shots[1];
+    const uint32_t wand = Shown(kWandColour);
+    EXPECT_TRUE(Near(FramePixel(shot, 160, 135), wand)) << std::hex << FramePixel(shot, 160, 135) << " " << wand;
+    EXPECT_TRUE(Near(FramePixel(shot, 142, 122), wand));
+    EXPECT_TRUE(Near(FramePixel(shot, 179, 149), wand));
+    EXPECT_FALSE(Near(FramePixel(shot, 139, 135), wand));
+    EXPECT_FALSE(Near(FramePixel(shot, 182, 135), wand));
+    EXPECT_FALSE(Near(FramePixel(shot, 160, 118), wand));
+}
+
+// A silver shield just ahead is taken at the first step forward: its
+// message shows at the top of the frame, in the small font, centred; the
+// dot crosshair marks the middle of the view in the colour of full health.
+TEST(VelmoraFrameDisplayProgram, ThePickupMessageAndTheCrosshair)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    TempDir home;
+    LevelData level = LitRooms();
+    level.things.push_back({90, 64, 0, 85, 7});
+    const Played played = velmora_run::Play(WriteGameData(home, level),
+                                            {"-warp", "1", "1", "-skill", "3", "-nomouse"},
+                                            {fixture::Pause("1"), fixture::HoldKey("w"), fixture::Pause("0.3"),
+                                             fixture::TakeShot()},
+                                            "xhair_draw 7\nxhair_color 1\nmsg_fade 0\n");
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 1u) << result.out << result.err;
+    const fixture::Image &shot = played.shots[0];
+
+    // "SILVER SHIELD": 13 glyph advances (the space 5), centred on 160.
+    int width = 5;
+    for (char c : std::string("SILVERSHIELD"))
+        width += fixture::VelmoraFontGlyphWidth(c) - 1;
+    const int left = 160 - width / 2;
+    const uint32_t glyph = Shown(fixture::kVelmoraSmallFontColour);
+    EXPECT_EQ(FramePixel(shot, left, 1), glyph);
+    EXPECT_EQ(FramePixel(shot, left, 7), glyph);
+    EXPECT_NE(FramePixel(shot, left - 1, 4), glyph);
+    EXPECT_NE(FramePixel(shot, left, 8), glyph);
+    int glyph_columns = 0;
+    for (int x = 0; x < 320; ++x)
+        glyph_columns += FramePixel(shot, x, 4) == glyph;
+    EXPECT_GE(glyph_columns, width - 10) << result.out << result.err;
+
+    // The dot: one pixel of palette index 31 through colour translation 12
+    // (health 67 and above) at the view's middle (a reduced view puts it 20
+    // units higher).
+    fixture::AddGameData({}, fixture::LumpData(fixture::VelmoraMainData(), "PLAYPAL"));
+    R_InitTextTranslations();
+    const uint32_t dot = Shown(text_translations[12][31]);
+    EXPECT_EQ(FramePixel(shot, 160, 80), dot);
+    EXPECT_NE(FramePixel(shot, 161, 80), dot);
+    EXPECT_NE(FramePixel(shot, 160, 100), dot);
+}
