@@ -446,20 +446,6 @@ static int KeyDown(int32_t key)
     return 0;
 }
 
-static void KeyUp(int32_t key)
-{
-    AutomapState &a = automap;
-    const Controls &c = controls;
-    if (!automap_follow && key != 0 && (key == c.key_map_east || key == c.key_map_west))
-        a.pan_x = 0;
-    if (!automap_follow && key != 0 && (key == c.key_map_north || key == c.key_map_south))
-        a.pan_y = 0;
-    if (Bound(key, c.key_map_zoomout, c.key_map_zoomout2) || Bound(key, c.key_map_zoomin, c.key_map_zoomin2))
-    {
-        a.mtof_zoommul = a.ftom_zoommul = FRACUNIT;
-        a.zoom_key = 0;
-    }
-}
 
 // Adds mouse motion to a pan accumulator: 32 motion units at sensitivity 1
 // make one pixel a resolution step, the rest kept for the next event.
@@ -535,7 +521,7 @@ int AM_HandleEvent(InputEvent *event)
     case ev_keydown:
         return KeyDown(event->data1);
     case ev_keyup:
-        KeyUp(event->data1);
+        AM_KeyUp(event->data1);
         return 0;
     case ev_mouse:
         return MouseEvent(event);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "config/controls.h"
 #include "config/system_variables.h"
 #include "display/video_options.h"
 #include "fixed_math.h"
@@ -276,7 +277,7 @@ static int Squaring()
     return vid_aspect_ratio_correct == 1 && system_variables.automap_square;
 }
 
-static void TurnBy(int64_t *x, int64_t *y, uint32_t angle)
+void AM_TurnBy(int64_t *x, int64_t *y, uint32_t angle)
 {
     const int64_t c = FineCosine[angle >> ANGLETOFINESHIFT];
     const int64_t s = FineSine[angle >> ANGLETOFINESHIFT];
@@ -300,11 +301,49 @@ void AM_DrawLineShape(const AutomapShapeLine *shape, int32_t count, fixed_t scal
         }
         if (angle != 0)
         {
-            TurnBy(&ax, &ay, angle);
-            TurnBy(&bx, &by, angle);
+            AM_TurnBy(&ax, &ay, angle);
+            AM_TurnBy(&bx, &by, angle);
         }
         if (Squaring())
             ay = ay * 5 / 6, by = by * 5 / 6;
         AM_DrawMapLine(ax + x, ay + y, bx + x, by + y, color);
     }
+}
+
+static int IsBound(int32_t key, int32_t first, int32_t second)
+{
+    return key != 0 && (key == first || key == second);
+}
+
+// A pan key let go stops its pan (a following map has none); a zoom key
+// stops the zoom.
+void AM_KeyUp(int32_t key)
+{
+    AutomapState &a = automap;
+    const Controls &c = controls;
+    if (!automap_follow && key != 0 && (key == c.key_map_east || key == c.key_map_west))
+        a.pan_x = 0;
+    if (!automap_follow && key != 0 && (key == c.key_map_north || key == c.key_map_south))
+        a.pan_y = 0;
+    if (IsBound(key, c.key_map_zoomout, c.key_map_zoomout2) || IsBound(key, c.key_map_zoomin, c.key_map_zoomin2))
+    {
+        a.mtof_zoommul = a.ftom_zoommul = FRACUNIT;
+        a.zoom_key = 0;
+    }
+}
+
+// Where a frame point lies off the frame: 8 above, 4 below, 1 left, 2 right.
+int AM_OutCode(int64_t x, int64_t y)
+{
+    const AutomapState &a = automap;
+    int code = 0;
+    if (y < a.f_y)
+        code |= 8;
+    else if (y >= int64_t(a.f_y) + a.f_h)
+        code |= 4;
+    if (x < a.f_x)
+        code |= 1;
+    else if (x >= int64_t(a.f_x) + a.f_w)
+        code |= 2;
+    return code;
 }

@@ -112,6 +112,12 @@ void AM_HighlightUnderCursor();
 Line *AM_NearestSectorLine(int64_t x, int64_t y, Sector *sector);
 void AM_SectorCenter(const Sector *sector, fixed_t *x, fixed_t *y);
 void AM_PushHighlightPoint(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+// Turns a point about the origin by an angle with the fine tables.
+void AM_TurnBy(int64_t *x, int64_t *y, uint32_t angle);
+// The frame edges a frame point lies beyond: 8 above, 4 below, 1 left, 2 right.
+int AM_OutCode(int64_t x, int64_t y);
+// The pan and zoom keys let go.
+void AM_KeyUp(int32_t key);
 void AM_DrawLineShape(const AutomapShapeLine *shape, int32_t count, fixed_t scale, uint32_t angle, int32_t color,
                       int64_t x, int64_t y);
 

@@ -131,6 +131,8 @@ void AM_LoadPictures()
     }
 }
 
+// Unlike the first game's: 42 status-bar rows, the saturating Div, no line
+// drawer choice and the remembered level left to the caller.
 void AM_SetupLevel(int32_t keep_zoom)
 {
     AutomapState &a = automap;
@@ -346,6 +348,7 @@ void AM_Tick()
  * Input
  * ------------------------------------------------------------------------- */
 
+// As the first game's, but the pan step already holds the resolution multiplier.
 static void ChooseSpeed()
 {
     AutomapState &a = automap;
@@ -364,6 +367,7 @@ static void Toggle(int32_t *flag, const char *on, const char *off)
     AM_ShowMessage(DEH_LookupString(*flag ? on : off));
 }
 
+// Unlike the first game's, the scale back is the saturating Div of the window width.
 static void ToggleWholeMap()
 {
     AutomapState &a = automap;
@@ -387,6 +391,7 @@ static void ToggleWholeMap()
     a.scale_ftom = AM_InverseScale(a.scale_mtof);
 }
 
+// Unlike the first game's, the message comes before the mark and is in capitals.
 static void AddMark()
 {
     AutomapState &a = automap;
@@ -407,6 +412,7 @@ static void AddMark()
         m.x = a.m_x + a.m_w / 2, m.y = a.m_y + a.m_h / 2;
 }
 
+// The first game's texts are "All Marks Cleared" and "Cleared Spot"; these are in capitals.
 static int ClearMark()
 {
     AutomapState &a = automap;
@@ -425,6 +431,8 @@ static int ClearMark()
     return 1;
 }
 
+// Unlike the first game's: capital messages, and the overlay key always asks
+// for a full redraw and chooses the colour table.
 static int KeyDown(int32_t key)
 {
     AutomapState &a = automap;
@@ -512,22 +520,9 @@ static int KeyDown(int32_t key)
     return 0;
 }
 
-static void KeyUp(int32_t key)
-{
-    AutomapState &a = automap;
-    const Controls &c = controls;
-    if (!automap_follow && key != 0 && (key == c.key_map_east || key == c.key_map_west))
-        a.pan_x = 0;
-    if (!automap_follow && key != 0 && (key == c.key_map_north || key == c.key_map_south))
-        a.pan_y = 0;
-    if (Bound(key, c.key_map_zoomin, c.key_map_zoomin2) || Bound(key, c.key_map_zoomout, c.key_map_zoomout2))
-    {
-        a.mtof_zoommul = a.ftom_zoommul = FRACUNIT;
-        a.zoom_key = 0;
-    }
-}
 
-// 32 sensitivity-scaled motion units make one pixel; the rest waits.
+// 32 sensitivity-scaled motion units make one pixel; the rest waits (a
+// truncating division, where the first game's rounds down).
 static void AddMotion(int64_t *pixels, int64_t *remainder, int32_t motion, int32_t sensitivity)
 {
     const int64_t t = *remainder + int64_t(motion) * sensitivity * Resolution();
@@ -535,6 +530,7 @@ static void AddMotion(int64_t *pixels, int64_t *remainder, int32_t motion, int32
     *remainder = t % 32;
 }
 
+// Unlike the first game's, a menu question also keeps the mouse from the map.
 static int MouseEvent(const InputEvent *event)
 {
     AutomapState &a = automap;
@@ -602,7 +598,7 @@ int32_t AM_HandleEvent(const InputEvent *event)
     switch (event->type)
     {
     case ev_keydown: return KeyDown(event->data1);
-    case ev_keyup: KeyUp(event->data1); return 0;
+    case ev_keyup: AM_KeyUp(event->data1); return 0;
     case ev_mouse: return MouseEvent(event);
     default: return 0;
     }
@@ -682,6 +678,8 @@ void AM_GetSavedState(AutomapSavedState *state, const int64_t **marks, int32_t *
     *mark_count = a.mark_count > 0 ? a.mark_count : 0;
 }
 
+// Unlike the first game's block reader: the scale is kept pending for the
+// next opening instead of being held to the level's scales.
 void AM_RestoreSavedState(const AutomapSavedState &state, const int64_t *marks, int32_t mark_count)
 {
     AutomapState &a = automap;

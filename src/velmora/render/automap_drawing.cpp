@@ -194,6 +194,8 @@ void PutPixelBlended(int32_t x, int32_t y, int32_t color, int32_t weight)
     Brushed(x, y, palette_colors[color & 255], weight);
 }
 
+// As the first game's smooth drawer, but every pixel through the brush with
+// its edge fade and the background's weaker blend.
 void DrawLinePixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color)
 {
     if (y1 > y2)
@@ -250,21 +252,9 @@ int32_t SmoothColorOf(int32_t color)
     return -1;
 }
 
-int OutCode(int64_t x, int64_t y)
-{
-    const AutomapState &a = automap;
-    int code = 0;
-    if (y < a.f_y)
-        code |= 8;
-    else if (y >= int64_t(a.f_y) + a.f_h)
-        code |= 4;
-    if (x < a.f_x)
-        code |= 1;
-    else if (x >= int64_t(a.f_x) + a.f_w)
-        code |= 2;
-    return code;
-}
 
+// As the first game's plain drawer, but through the brush with its edge
+// fade and without the count of dropped lines.
 void PlainLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color)
 {
     const int32_t w = automap.f_w, h = automap.f_h;
@@ -295,14 +285,6 @@ void PlainLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t color)
     }
 }
 
-void TurnBy(int64_t *x, int64_t *y, uint32_t angle)
-{
-    const int64_t c = FineCosine[angle >> ANGLETOFINESHIFT];
-    const int64_t s = FineSine[angle >> ANGLETOFINESHIFT];
-    const int64_t px = *x, py = *y;
-    *x = ((px * c) >> 16) - ((py * s) >> 16);
-    *y = ((px * s) >> 16) + ((py * c) >> 16);
-}
 
 // The angle between tics, by the frame's fraction.
 uint32_t LerpedAngle(uint32_t previous, uint32_t current)
@@ -319,6 +301,7 @@ uint32_t LerpedAngle(uint32_t previous, uint32_t current)
     return previous + uint32_t(double(current - previous) * f);
 }
 
+// As the first game's, over this game's map objects and interpolation gate.
 void LerpedPosition(const MapObject *mo, int64_t *x, int64_t *y)
 {
     fixed_t wx = mo->x, wy = mo->y;
@@ -362,7 +345,7 @@ void AM_DrawMapLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t colo
         return;
     int64_t fx1 = a.f_x + MapToFrame(x1 - a.m_x), fy1 = a.f_y + a.f_h - MapToFrame(y1 - a.m_y);
     int64_t fx2 = a.f_x + MapToFrame(x2 - a.m_x), fy2 = a.f_y + a.f_h - MapToFrame(y2 - a.m_y);
-    int c1 = OutCode(fx1, fy1), c2 = OutCode(fx2, fy2);
+    int c1 = AM_OutCode(fx1, fy1), c2 = AM_OutCode(fx2, fy2);
     for (int round = 0; (c1 | c2) != 0; ++round)
     {
         if ((c1 & c2) != 0 || round >= 8)
@@ -379,9 +362,9 @@ void AM_DrawMapLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t colo
         else
             x = a.f_x, y = int64_t(fy1 + dy * (x - fx1) / dx);
         if (code == c1)
-            fx1 = x, fy1 = y, c1 = OutCode(fx1, fy1);
+            fx1 = x, fy1 = y, c1 = AM_OutCode(fx1, fy1);
         else
-            fx2 = x, fy2 = y, c2 = OutCode(fx2, fy2);
+            fx2 = x, fy2 = y, c2 = AM_OutCode(fx2, fy2);
     }
     const int32_t px1 = int32_t(fx1 - a.f_x), py1 = int32_t(fy1 - a.f_y);
     const int32_t px2 = int32_t(fx2 - a.f_x), py2 = int32_t(fy2 - a.f_y);
@@ -411,7 +394,7 @@ void AM_RotatePoint(int64_t *x, int64_t *y)
                                             : !automap_follow && system_variables.automap_overlay;
         const uint32_t angle = stored ? a.rotation_angle : 0x40000000u - view_angle;
         int64_t dx = *x - a.rotation_cx, dy = *y - a.rotation_cy;
-        TurnBy(&dx, &dy, angle);
+        AM_TurnBy(&dx, &dy, angle);
         *x = a.rotation_cx + dx;
         *y = a.rotation_cy + dy;
     }
@@ -673,6 +656,8 @@ static void DrawThings(bool own_only)
     }
 }
 
+// Unlike the first game's: the digits through translation 12, and a mark
+// at x -1 is skipped.
 static void DrawMarks()
 {
     const AutomapState &a = automap;
@@ -762,6 +747,7 @@ static void SetRotation()
         a.rotation_angle = 0x40000000u - body->angle;
 }
 
+// As the first game's, with this game's snapping of the centre.
 static void FollowView()
 {
     AutomapState &a = automap;
@@ -772,6 +758,7 @@ static void FollowView()
     AM_UpdateCorners();
 }
 
+// Unlike the first game's, a wheel zoom always applies once to the current scale.
 static void Zoom()
 {
     AutomapState &a = automap;
