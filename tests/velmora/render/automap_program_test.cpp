@@ -110,7 +110,14 @@ TEST(VelmoraAutomapProgram, OpenMarkPanZoomAndFollow)
     const fixture::Image &marked = played.shots[1], &cleared = played.shots[2];
     const uint32_t cross = FramePixel(cleared, 160, 79);
     const uint32_t digit = FramePixel(marked, 158, 78);
-    for (int y = 0; y < 158; ++y)
+    // The rows of the player's message line ("MARKED SPOT 0", "CLEARED SPOT
+    // 0") are left out here; they differ between the two.
+    int message_pixels = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 320; ++x)
+            message_pixels += FramePixel(marked, x, y) != FramePixel(cleared, x, y);
+    EXPECT_GT(message_pixels, 0);
+    for (int y = 16; y < 158; ++y)
         for (int x = 0; x < 320; ++x)
         {
             const bool in_cross = (x == 160 && y >= 78 && y <= 80) || (y == 79 && x >= 159 && x <= 161);
