@@ -289,8 +289,9 @@ WadBuilder MinimalMainData()
     AddLevel(b, "MAP01", TwoRooms());
     AddSmallFont(b);
     // The second game's program runs on this data too (the programs' own
-    // start-up tests), and its automap start-up needs its pictures.
+    // start-up tests), and its automap and menu start-up need their pictures.
     AddVelmoraAutomapPictures(b);
+    AddVelmoraMenuFonts(b);
     // Too short for a demo header: playing it quits at the first tic.
     b.Add(kQuitDemoLump, Bytes());
     return b;
