@@ -23,10 +23,10 @@
 #include "patch/patch_strings.h"
 #include "string_helpers.h"
 #include "system.h"
-#include "velmora/flow/flow_services.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
+#include "velmora/render/render_services.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 

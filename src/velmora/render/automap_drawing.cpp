@@ -23,12 +23,11 @@
 #include "karn/render/view_setup.h"
 #include "system.h"
 #include "standins/velmora_loop_standins.h"
-#include "velmora/flow/game_main.h"
-#include "velmora/menus/menu_text.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "velmora/render/automap.h"
+#include "velmora/render/render_services.h"
 
 namespace
 {
@@ -845,7 +844,7 @@ void AM_DrawLevelName()
         const int32_t align = system_variables.widget_alignment;
         x = align == 1 ? 20 : align == 0 ? -WidescreenDelta : size < 12 ? 0 : -WidescreenDelta;
     }
-    MN_DrawSmallText(name, x, y, system_variables.widget_scheme < 3 ? kMenuNoTranslation : 23);
+    MN_DrawSmallText(name, x, y, system_variables.widget_scheme < 3 ? -1 : 23);
 }
 
 /* ---------------------------------------------------------------------------
