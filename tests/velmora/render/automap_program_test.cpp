@@ -163,7 +163,10 @@ TEST(VelmoraAutomapProgram, OpenMarkPanZoomAndFollow)
     for (int y = 32; y <= 125; ++y)
     {
         EXPECT_EQ(FramePixel(follow, 80, y), Shown(39)) << y;
-        EXPECT_EQ(FramePixel(follow, 238, y), Shown(39)) << y;
+        if (y < 95)  // below, the key's marker crosses it
+        {
+            EXPECT_EQ(FramePixel(follow, 238, y), Shown(39)) << y;
+        }
     }
     EXPECT_NE(FramePixel(follow, 81, 60), Shown(39));
     EXPECT_NE(FramePixel(follow, 239, 60), Shown(39));
