@@ -19,14 +19,6 @@ void G_ResetPalette()
 // ticker and menus land.
 int32_t display_player = 0;
 int32_t pending_start = 0;
-// The automap's key positions, until the automap lands; a test may watch
-// which are forgotten.
-void (*standin_forget_key_hook)(int32_t key) = nullptr;
-void AM_ForgetKeyPosition(int32_t key)
-{
-    if (standin_forget_key_hook != nullptr)
-        standin_forget_key_hook(key);
-}
 int32_t message_refresh = 0;
 int32_t total_kills = 0;
 int32_t total_items = 0;

@@ -12,8 +12,5 @@ int MN_HandleEvent(InputEvent *event);
 void MN_Tick();
 void MN_DrawMenu();
 
-// Automap (velmora_automap.cpp).
-void AM_LoadPictures();
-void AM_Draw();
-void AM_DrawMinimap();
-void AM_DrawLevelName();
+// The level names (velmora_level_names.cpp).
+const char *G_LevelName(int32_t episode, int32_t map);

@@ -293,6 +293,10 @@ WadBuilder MinimalMainData()
         .Add("WALLPAT", SolidPicture(64, 128, 5));
     AddLevel(b, "MAP01", TwoRooms());
     AddSmallFont(b);
+    // The second game's program runs on this data too (the programs' own
+    // start-up tests), and its automap and menu start-up need their pictures.
+    AddVelmoraAutomapPictures(b);
+    AddVelmoraMenuFonts(b);
     // Too short for a demo header: playing it quits at the first tic.
     b.Add(kQuitDemoLump, Bytes());
     return b;
@@ -341,6 +345,17 @@ std::vector<std::string> WithTestGameData(std::vector<std::string> args)
     args.insert(args.end(), {"-iwad", TestIwadPath(), "-noautoload", "-savedir", TestDataDir().File("saves"),
                              "-shotdir", TestDataDir().File("shots")});
     return args;
+}
+
+void AddVelmoraAutomapPictures(WadBuilder &b)
+{
+    for (int digit = 0; digit <= 9; ++digit)
+        b.Add("SMALLIN" + std::to_string(digit), SolidPicture(4, 6, uint8_t(kVelmoraMarkDigitColour + digit)));
+    Bytes page;
+    for (int v = 0; v < 158; ++v)
+        for (int u = 0; u < 320; ++u)
+            page.push_back(uint8_t(VelmoraAutomapPageIndex(u, v)));
+    b.Add("AUTOPAGE", page);
 }
 
 Bytes VelmoraTextScreen(int seed)
@@ -459,10 +474,7 @@ WadBuilder VelmoraMainData()
     b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Colormap());
     b.Add("LOADING", VelmoraTextScreen(kVelmoraLoadingSeed));
     b.Add("ENDTEXT", VelmoraTextScreen(kVelmoraEndTextSeed));
-    for (int digit = 0; digit <= 9; ++digit)
-        b.Add("SMALLIN" + std::to_string(digit), SolidPicture(4, 6, uint8_t(150 + digit)));
-    // The automap's background: a raw 320 x 158 picture.
-    b.Add("AUTOPAGE", Bytes(320 * 158, 96));
+    AddVelmoraAutomapPictures(b);
     AddVelmoraMenuFonts(b);
     AddVelmoraStatusBarPictures(b);
     AddVelmoraScreenPictures(b);

@@ -153,6 +153,14 @@ inline int VelmoraSoundCurveByte(int i) { return 200 - i / 8; }
 Bytes VelmoraFixtureSong();
 inline const char *const kVelmoraFixtureEffects[] = {"PLRPAI", "PLRDTH", "GLDHIT", "DOROPN", "DORCLS",
                                                      "SWITCH", "ITEMUP", "KEYUP",  "CHAT",   "TELEPT"};
+// The automap's pictures: the mark digits SMALLIN0..9 (4 x 6, digit d all of
+// palette index kVelmoraMarkDigitColour + d) and the raw 320 x 158
+// background AUTOPAGE, pixel (u, v) of palette index
+// VelmoraAutomapPageIndex(u, v): four columns of one colour in turn, the
+// colours of odd rows 4 apart from those of even rows.
+void AddVelmoraAutomapPictures(WadBuilder &b);
+constexpr int kVelmoraMarkDigitColour = 150;
+inline int VelmoraAutomapPageIndex(int u, int v) { return 64 + (u / 4) % 4 + 4 * (v % 2); }
 inline int VelmoraTitleIndex(int x) { return 16 + x / 4; }
 constexpr uint8_t kVelmoraPausedColour = 176;
 // A 4000-byte text screen, cell i holding character 'A' + (i + seed) % 26 and

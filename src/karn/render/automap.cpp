@@ -37,26 +37,8 @@
  * Module state
  * ------------------------------------------------------------------------- */
 
-AutomapState automap = [] {
-    AutomapState s{};
-    s.mtof_zoommul = s.ftom_zoommul = FRACUNIT;
-    s.pan_step = 4;
-    s.zoom_in_factor = 68157;
-    s.zoom_out_factor = 63015;
-    s.wheel_in_factor = 70778;
-    s.wheel_out_factor = 60681;
-    s.zoom_step = 8;
-    s.cycle_a = 176, s.cycle_a_step = 1;
-    s.cycle_b = 172;
-    s.cycle_c = 80, s.cycle_c_step = 1;
-    s.setup_episode = s.setup_map = -1;
-    s.mini_episode = s.mini_map = -1;
-    return s;
-}();
-
 int32_t automap_active = 0;
 int32_t automap_was_active = 0;
-int32_t automap_follow = 1;
 int32_t automap_grid = 0;
 int32_t automap_cheat_level = 0;
 int32_t automap_colors[256];
@@ -81,55 +63,19 @@ constexpr int64_t kFarCoordinate = int64_t(1) << 48;
  * Small helpers
  * ------------------------------------------------------------------------- */
 
-int32_t AM_InverseScale(int32_t scale)
-{
-    if (scale <= 4 && scale >= -4)
-        return scale < 0 ? INT32_MIN : INT32_MAX;
-    return int32_t((int64_t(1) << 32) / scale);
-}
-
 static int32_t Resolution()
 {
     return system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
-}
-
-static void UpdateCorners()
-{
-    automap.m_x2 = automap.m_x + automap.m_w;
-    automap.m_y2 = automap.m_y + automap.m_h;
-}
-
-// Moves the window so that its centre lies inside the level bounds.
-static void KeepCentreInBounds()
-{
-    AutomapState &a = automap;
-    const int64_t cx = a.m_x + a.m_w / 2;
-    const int64_t cy = a.m_y + a.m_h / 2;
-    if (cx > a.max_x)
-        a.m_x = a.max_x - a.m_w / 2;
-    else if (cx < a.min_x)
-        a.m_x = a.min_x - a.m_w / 2;
-    if (cy > a.max_y)
-        a.m_y = a.max_y - a.m_h / 2;
-    else if (cy < a.min_y)
-        a.m_y = a.min_y - a.m_h / 2;
-    UpdateCorners();
 }
 
 static void CentreOn(int64_t x, int64_t y)
 {
     automap.m_x = x - automap.m_w / 2;
     automap.m_y = y - automap.m_h / 2;
-    KeepCentreInBounds();
+    AM_KeepCentreInBounds();
 }
 
-static void WindowFromScale()
-{
-    automap.m_w = int64_t(automap.f_w) * automap.scale_ftom;
-    automap.m_h = int64_t(automap.f_h) * automap.scale_ftom;
-}
-
-static void ShowMessage(const char *text)
+void AM_ShowMessage(const char *text)
 {
     if (!system_variables.msg_show || message_lock)
         return;
@@ -143,7 +89,7 @@ static int Bound(int32_t key, int32_t first, int32_t second)
     return key != 0 && (key == first || key == second);
 }
 
-static void FreeLinks()
+void AM_FreeLinks()
 {
     automap.link_count = 0;
 }
@@ -279,14 +225,14 @@ static void Open(int check_level)
     a.mouse_spend_x = a.mouse_spend_y = 0;
     a.last_fraction = frame_fraction;
     a.player = &players[display_player];
-    WindowFromScale();
+    AM_WindowFromScale();
     AM_Tick();
     if (a.player->mo != nullptr)
         CentreOn(a.player->mo->x >> 4, a.player->mo->y >> 4);
     else
-        KeepCentreInBounds();
+        AM_KeepCentreInBounds();
     a.old_m_x = a.m_x, a.old_m_y = a.m_y, a.old_m_w = a.m_w, a.old_m_h = a.m_h;
-    FreeLinks();
+    AM_FreeLinks();
 }
 
 void AM_Activate()
@@ -310,32 +256,9 @@ void AM_ClearMarks()
     automap.mark_count = 0;
 }
 
-void AM_CenterOnPoint(fixed_t x, fixed_t y)
-{
-    CentreOn(x >> 4, y >> 4);
-}
-
 /* ---------------------------------------------------------------------------
  * Window updates
  * ------------------------------------------------------------------------- */
-
-void AM_ApplyZoom()
-{
-    AutomapState &a = automap;
-    const int64_t cx = a.m_x + a.m_w / 2;
-    const int64_t cy = a.m_y + a.m_h / 2;
-    WindowFromScale();
-    a.m_x = cx - a.m_w / 2;
-    a.m_y = cy - a.m_h / 2;
-    UpdateCorners();
-}
-
-void AM_ZoomToLevel()
-{
-    automap.scale_mtof = automap.min_scale;
-    automap.scale_ftom = AM_InverseScale(automap.scale_mtof);
-    AM_ApplyZoom();
-}
 
 static int Interpolating()
 {
@@ -343,52 +266,11 @@ static int Interpolating()
 }
 
 // The part of a tic since the previous drawn frame (16.16).
-static int64_t FrameStep()
+int64_t AM_FrameStep()
 {
     if (!Interpolating())
         return FRACUNIT;
     return (uint32_t(frame_fraction) - uint32_t(automap.last_fraction)) & 0xFFFF;
-}
-
-// Turns a move by minus the rotation angle.
-static void TurnBack(int64_t *dx, int64_t *dy)
-{
-    const uint32_t angle = (0u - automap.rotation_angle) >> ANGLETOFINESHIFT;
-    const int64_t c = FineCosine[angle];
-    const int64_t s = FineSine[angle];
-    const int64_t x = *dx, y = *dy;
-    *dx = (x * c - y * s) >> 16;
-    *dy = (x * s + y * c) >> 16;
-}
-
-void AM_UpdatePan()
-{
-    AutomapState &a = automap;
-    if (a.pan_x != 0 || a.pan_y != 0)
-        automap_follow = 0;
-    const int64_t s = FrameStep();
-    int64_t dx = 0, dy = 0;
-    if (a.pan_x == 0)
-        a.pan_rem_x = 0;
-    else
-    {
-        const int64_t t = a.pan_x * s + a.pan_rem_x;
-        dx = t >> 16;
-        a.pan_rem_x = t & 0xFFFF;
-    }
-    if (a.pan_y == 0)
-        a.pan_rem_y = 0;
-    else
-    {
-        const int64_t t = a.pan_y * s + a.pan_rem_y;
-        dy = t >> 16;
-        a.pan_rem_y = t & 0xFFFF;
-    }
-    if (system_variables.automap_rotate)
-        TurnBack(&dx, &dy);
-    a.m_x += dx;
-    a.m_y += dy;
-    KeepCentreInBounds();
 }
 
 /* ---------------------------------------------------------------------------
@@ -419,7 +301,7 @@ static void ToggleBigState()
         a.m_x = (a.player->mo->x >> 4) - a.m_w / 2;
         a.m_y = (a.player->mo->y >> 4) - a.m_h / 2;
     }
-    UpdateCorners();
+    AM_UpdateCorners();
     // The 16.16 quotient of the frame width by the window width, in 64 bits
     // so that a wide window cannot overflow the divisor.
     if (a.m_w > 0)
@@ -446,7 +328,7 @@ static void AddMark()
         m.x = a.m_x + a.m_w / 2, m.y = a.m_y + a.m_h / 2;
     M_snprintf(a.mark_message, sizeof(a.mark_message), "%s %d", DEH_LookupString("Marked Spot"), a.mark_count);
     ++a.mark_count;
-    ShowMessage(a.mark_message);
+    AM_ShowMessage(a.mark_message);
 }
 
 static int ClearMark()
@@ -457,19 +339,19 @@ static int ClearMark()
     if (G_SpeedKeyDown())
     {
         a.mark_count = 0;
-        ShowMessage(DEH_LookupString("All Marks Cleared"));
+        AM_ShowMessage(DEH_LookupString("All Marks Cleared"));
         return 1;
     }
     --a.mark_count;
     M_snprintf(a.mark_message, sizeof(a.mark_message), "%s %d", DEH_LookupString("Cleared Spot"), a.mark_count);
-    ShowMessage(a.mark_message);
+    AM_ShowMessage(a.mark_message);
     return 1;
 }
 
 static void Toggle(int32_t *flag, const char *on, const char *off)
 {
     *flag = !*flag;
-    ShowMessage(DEH_LookupString(*flag ? on : off));
+    AM_ShowMessage(DEH_LookupString(*flag ? on : off));
 }
 
 static int KeyDown(int32_t key)
@@ -559,20 +441,6 @@ static int KeyDown(int32_t key)
     return 0;
 }
 
-static void KeyUp(int32_t key)
-{
-    AutomapState &a = automap;
-    const Controls &c = controls;
-    if (!automap_follow && key != 0 && (key == c.key_map_east || key == c.key_map_west))
-        a.pan_x = 0;
-    if (!automap_follow && key != 0 && (key == c.key_map_north || key == c.key_map_south))
-        a.pan_y = 0;
-    if (Bound(key, c.key_map_zoomout, c.key_map_zoomout2) || Bound(key, c.key_map_zoomin, c.key_map_zoomin2))
-    {
-        a.mtof_zoommul = a.ftom_zoommul = FRACUNIT;
-        a.zoom_key = 0;
-    }
-}
 
 // Adds mouse motion to a pan accumulator: 32 motion units at sensitivity 1
 // make one pixel a resolution step, the rest kept for the next event.
@@ -648,7 +516,7 @@ int AM_HandleEvent(InputEvent *event)
     case ev_keydown:
         return KeyDown(event->data1);
     case ev_keyup:
-        KeyUp(event->data1);
+        AM_KeyUp(event->data1);
         return 0;
     case ev_mouse:
         return MouseEvent(event);
@@ -687,147 +555,6 @@ void AM_Tick()
 /* ---------------------------------------------------------------------------
  * Highlight
  * ------------------------------------------------------------------------- */
-
-void AM_PushHighlightPoint(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
-{
-    AutomapState &a = automap;
-    if (a.link_count == a.link_capacity)
-    {
-        const int32_t capacity = a.link_capacity == 0 ? 16 : a.link_capacity * 2;
-        void *grown = realloc(a.links, size_t(capacity) * sizeof(HighlightLink));
-        // Links are only shown: without memory the link is left out.
-        if (grown == nullptr)
-            return;
-        a.links = static_cast<HighlightLink *>(grown);
-        a.link_capacity = capacity;
-    }
-    a.links[a.link_count++] = {x1, y1, x2, y2};
-}
-
-Line *AM_NearestSectorLine(int64_t x, int64_t y, Sector *sector)
-{
-    Line *best = nullptr;
-    double best_distance = 0;
-    for (int32_t i = 0; i < sector->line_count; ++i)
-    {
-        Line *line = sector->lines[i];
-        const double x1 = double(line->start_vertex->x >> 4), y1 = double(line->start_vertex->y >> 4);
-        const double x2 = double(line->end_vertex->x >> 4), y2 = double(line->end_vertex->y >> 4);
-        const double dx = x2 - x1, dy = y2 - y1;
-        const double length = dx * dx + dy * dy;
-        double px = x1, py = y1;
-        if (length > 0)
-        {
-            double t = ((double(x) - x1) * dx + (double(y) - y1) * dy) / length;
-            t = t < 0 ? 0 : t > 1 ? 1 : t;
-            px = x1 + t * dx, py = y1 + t * dy;
-        }
-        const double distance = (double(x) - px) * (double(x) - px) + (double(y) - py) * (double(y) - py);
-        if (best == nullptr || distance < best_distance)
-            best = line, best_distance = distance;
-    }
-    return best;
-}
-
-void AM_SectorCenter(const Sector *sector, fixed_t *x, fixed_t *y)
-{
-    *x = *y = 0;
-    if (sector->line_count <= 0)
-        return;
-    int64_t sx = 0, sy = 0;
-    for (int32_t i = 0; i < sector->line_count; ++i)
-    {
-        sx += sector->lines[i]->start_vertex->x;
-        sy += sector->lines[i]->start_vertex->y;
-    }
-    *x = fixed_t(sx / sector->line_count);
-    *y = fixed_t(sy / sector->line_count);
-    if (numsubsectors > 0 && R_SubsectorAtPoint(*x, *y)->sector != sector)
-    {
-        *x = sector->lines[0]->start_vertex->x;
-        *y = sector->lines[0]->start_vertex->y;
-    }
-}
-
-static void LineMidpoint(const Line *line, int64_t *x, int64_t *y)
-{
-    *x = (int64_t(line->start_vertex->x) + line->end_vertex->x) / 2;
-    *y = (int64_t(line->start_vertex->y) + line->end_vertex->y) / 2;
-}
-
-static fixed_t ToWorld(int64_t v)
-{
-    const int64_t w = v * 16;
-    return fixed_t(w > INT32_MAX ? INT32_MAX : w < INT32_MIN ? INT32_MIN : w);
-}
-
-void AM_HighlightUnderCursor()
-{
-    AutomapState &a = automap;
-    if (numsectors <= 0 || numsubsectors <= 0)
-        return;
-    const int64_t cx = a.m_x + a.m_w / 2;
-    const int64_t cy = a.m_y + a.m_h / 2;
-    const int moved = !a.cursor_known || cx != a.cursor_x || cy != a.cursor_y;
-    a.cursor_x = cx, a.cursor_y = cy, a.cursor_known = 1;
-    if (moved || (a.highlight_sector == nullptr && a.highlight_line == nullptr))
-    {
-        a.highlight_line = nullptr;
-        a.highlight_sector = R_SubsectorAtPoint(ToWorld(cx), ToWorld(cy))->sector;
-        a.highlight_tag = a.highlight_sector->tag;
-        M_snprintf(a.highlight_message, sizeof(a.highlight_message), "HIGHLIGHT SECTOR %d, TAG %d",
-                   int(a.highlight_sector - sectors), a.highlight_tag);
-    }
-    else if (a.highlight_sector != nullptr)
-    {
-        Line *line = AM_NearestSectorLine(cx, cy, a.highlight_sector);
-        a.highlight_sector = nullptr;
-        a.highlight_line = line;
-        a.highlight_tag = line != nullptr ? line->tag : 0;
-        if (line != nullptr)
-            M_snprintf(a.highlight_message, sizeof(a.highlight_message), "HIGHLIGHT LINE %d, TAG %d",
-                       int(line - lines), a.highlight_tag);
-        else
-            M_snprintf(a.highlight_message, sizeof(a.highlight_message), "HIGHLIGHT CLEARED");
-    }
-    else
-    {
-        a.highlight_line = nullptr;
-        a.highlight_tag = 0;
-        M_snprintf(a.highlight_message, sizeof(a.highlight_message), "HIGHLIGHT CLEARED");
-    }
-    ShowMessage(a.highlight_message);
-
-    FreeLinks();
-    if (a.highlight_tag == 0)
-        return;
-    if (a.highlight_line != nullptr)
-    {
-        int64_t mx, my;
-        LineMidpoint(a.highlight_line, &mx, &my);
-        for (int32_t i = 0; i < numsectors; ++i)
-        {
-            if (sectors[i].tag != a.highlight_tag)
-                continue;
-            fixed_t sx, sy;
-            AM_SectorCenter(&sectors[i], &sx, &sy);
-            AM_PushHighlightPoint(mx, my, sx, sy);
-        }
-    }
-    else if (a.highlight_sector != nullptr)
-    {
-        fixed_t sx, sy;
-        AM_SectorCenter(a.highlight_sector, &sx, &sy);
-        for (int32_t i = 0; i < numlines; ++i)
-        {
-            if (lines[i].tag != a.highlight_tag)
-                continue;
-            int64_t mx, my;
-            LineMidpoint(&lines[i], &mx, &my);
-            AM_PushHighlightPoint(sx, sy, mx, my);
-        }
-    }
-}
 
 /* ---------------------------------------------------------------------------
  * The saved-game block
@@ -915,8 +642,8 @@ size_t AM_ReadSavedBlock(const uint8_t *data, size_t size)
     a.scale_ftom = AM_InverseScale(scale);
     a.tic_scale = scale;
     if (automap_active)
-        WindowFromScale();
-    UpdateCorners();
+        AM_WindowFromScale();
+    AM_UpdateCorners();
     a.rotation_angle = Get32(in);
     const uint32_t stored = Get32(in);
     const size_t room = (size - kAutomapBlockFixedBytes) / 16;

@@ -154,14 +154,6 @@ static void Darken(int32_t x0, int32_t y0, int32_t w, int32_t h, int32_t factor)
     }
 }
 
-static void TurnBy(int64_t *x, int64_t *y, uint32_t angle)
-{
-    const int64_t c = FineCosine[angle >> ANGLETOFINESHIFT];
-    const int64_t s = FineSine[angle >> ANGLETOFINESHIFT];
-    const int64_t px = *x, py = *y;
-    *x = ((px * c) >> 16) - ((py * s) >> 16);
-    *y = ((px * s) >> 16) + ((py * c) >> 16);
-}
 
 static void Lerp(const MapObject *mo, int64_t *x, int64_t *y)
 {
@@ -349,20 +341,6 @@ void AM_DrawLineSmooth(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t c
     AM_PlotPixelBlend(x2, y2, colour, 255);
 }
 
-static int OutCode(int64_t x, int64_t y)
-{
-    const AutomapState &a = automap;
-    int code = 0;
-    if (y < a.f_y)
-        code |= 8;
-    else if (y >= int64_t(a.f_y) + a.f_h)
-        code |= 4;
-    if (x < a.f_x)
-        code |= 1;
-    else if (x >= int64_t(a.f_x) + a.f_w)
-        code |= 2;
-    return code;
-}
 
 void AM_DrawMapLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t color)
 {
@@ -372,7 +350,7 @@ void AM_DrawMapLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t colo
         return;
     int64_t fx1 = a.f_x + MapToFrame(x1 - a.m_x), fy1 = a.f_y + a.f_h - MapToFrame(y1 - a.m_y);
     int64_t fx2 = a.f_x + MapToFrame(x2 - a.m_x), fy2 = a.f_y + a.f_h - MapToFrame(y2 - a.m_y);
-    int c1 = OutCode(fx1, fy1), c2 = OutCode(fx2, fy2);
+    int c1 = AM_OutCode(fx1, fy1), c2 = AM_OutCode(fx2, fy2);
     const int64_t top = a.f_y, bottom = int64_t(a.f_y) + a.f_h - 1;
     const int64_t left = a.f_x, right = int64_t(a.f_x) + a.f_w - 1;
     // Each move puts a point on an edge, so four rounds settle any line;
@@ -393,9 +371,9 @@ void AM_DrawMapLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t colo
         else
             y = int64_t(fy1 + dy * (left - fx1) / dx), x = left;
         if (code == c1)
-            fx1 = x, fy1 = y, c1 = OutCode(fx1, fy1);
+            fx1 = x, fy1 = y, c1 = AM_OutCode(fx1, fy1);
         else
-            fx2 = x, fy2 = y, c2 = OutCode(fx2, fy2);
+            fx2 = x, fy2 = y, c2 = AM_OutCode(fx2, fy2);
     }
     automap_line_drawer(int32_t(fx1 - a.f_x), int32_t(fy1 - a.f_y), int32_t(fx2 - a.f_x), int32_t(fy2 - a.f_y),
                         color);
@@ -409,36 +387,12 @@ void AM_RotatePoint(int64_t *x, int64_t *y)
         const uint32_t angle =
             automap_follow || !system_variables.automap_overlay ? 0x40000000u - view_angle : a.rotation_angle;
         int64_t dx = *x - a.rotation_cx, dy = *y - a.rotation_cy;
-        TurnBy(&dx, &dy, angle);
+        AM_TurnBy(&dx, &dy, angle);
         *x = a.rotation_cx + dx;
         *y = a.rotation_cy + dy;
     }
     if (Squaring())
         *y = a.rotation_cy + (*y - a.rotation_cy) * 5 / 6;
-}
-
-void AM_DrawLineShape(const AutomapShapeLine *shape, int32_t count, fixed_t scale, uint32_t angle, int32_t color,
-                      int64_t x, int64_t y)
-{
-    if (system_variables.automap_rotate)
-        angle += automap.rotation_angle;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        int64_t ax = shape[i].ax, ay = shape[i].ay, bx = shape[i].bx, by = shape[i].by;
-        if (scale != 0)
-        {
-            ax = (ax * scale) >> 16, ay = (ay * scale) >> 16;
-            bx = (bx * scale) >> 16, by = (by * scale) >> 16;
-        }
-        if (angle != 0)
-        {
-            TurnBy(&ax, &ay, angle);
-            TurnBy(&bx, &by, angle);
-        }
-        if (Squaring())
-            ay = ay * 5 / 6, by = by * 5 / 6;
-        AM_DrawMapLine(ax + x, ay + y, bx + x, by + y, color);
-    }
 }
 
 void AM_ReserveLineRecords(int32_t extra)

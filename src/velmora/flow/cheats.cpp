@@ -28,6 +28,7 @@
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
 #include "velmora/play/spawning.h"
+#include "velmora/render/automap.h"
 
 constexpr int32_t kHoldForParameters = 70;
 constexpr int32_t kTeleportFog = 55;

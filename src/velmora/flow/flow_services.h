@@ -1,11 +1,13 @@
 // What the second game's responder and game requests call in the parts of
-// its game flow that are still being built (menus, automap, ticker, tic
-// command builder). Each is
-// defined by its owner; until the owner lands, by its file in src/standins/.
+// its game flow still being built (the menus), defined by their stand-in in
+// src/standins/ until they land; and the headers of the modules beside them
+// that the callers of this list read.
 #pragma once
 #include <cstdint>
 
+#include "velmora/flow/demos.h"
 #include "velmora/play/player.h"
+#include "velmora/render/automap.h"
 
 struct InputEvent;
 struct MapObject;
@@ -13,19 +15,3 @@ struct MapObject;
 // Menus: a question box is open; opens the main menu.
 extern int32_t menu_message_active;
 void MN_OpenMainMenu();
-
-// Automap: 1 when it ate the event.
-int32_t AM_HandleEvent(const InputEvent *event);
-void AM_ResetToPlayer();
-extern int32_t automap_active;
-extern int32_t automap_mark_count;
-// The automap's follow-player flag and reveal level (0-2), and its centring
-// on a map point within the map's bounds (the cheats set and call them).
-extern int32_t automap_follow;
-extern int32_t automap_cheat_level;
-void AM_CenterOnPoint(int32_t x, int32_t y);
-
-// Demos (G_FinishDemo, G_StartDemoRecording, G_FreeDemoName, first_demo_name).
-#include "velmora/flow/demos.h"
-
-

@@ -15,6 +15,7 @@
 #include "velmora/menus/menu_text.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
+#include "velmora/render/automap.h"
 
 /* ---------------------------------------------------------------------------
  * The crosshair

@@ -2,6 +2,7 @@
 // Also the pieces the rest of the game calls back: the configuration binder,
 // the save folder, the end-text exit function, the connect data and the
 // network-game check.
+#include "velmora/render/automap.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/chat.h"
 

@@ -1,6 +1,7 @@
 // The second game's game requests: the new game the ticker starts at its
 // next tic, the start of a game at once (the skies, the clamps, the
 // monsters' missile speeds, the level load) and the level-select start.
+#include "velmora/render/automap.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/sound_control.h"
 
@@ -109,7 +110,7 @@ void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
     demo_playback = 0;
     net_demo = 0;
     automap_active = 0;
-    automap_mark_count = 0;
+    AM_ClearMarks();
     game_episode = episode;
     game_skill = skill;
     total_level_time = 0;
@@ -146,7 +147,7 @@ void G_StartLevelSelectGame()
     net_game = 0;
     deathmatch_mode = 0;
     single_tic_mode = 0;
-    automap_mark_count = 0;
+    AM_ClearMarks();
     for (int i = 1; i < MAXPLAYERS; ++i)
         player_in_game[i] = 0;
     console_player = 0;

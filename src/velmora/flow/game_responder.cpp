@@ -2,6 +2,7 @@
 // title-loop rules come before chat, cheats and the automap, those before
 // the game keys, and a refused toggle ends the event before the later
 // toggles are tested.
+#include "velmora/render/automap.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/sound_control.h"
 

@@ -4,6 +4,7 @@
 // the level's companions (status-bar values, HUD values, palette flash, key
 // frames, chat, crosshair target) and the timers. Networked programs stay in
 // step only if all run exactly these steps in this order.
+#include "velmora/render/automap.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/sound_control.h"
 

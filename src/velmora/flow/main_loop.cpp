@@ -2,6 +2,7 @@
 // frame of the game state (the level's view, or the intermission, finale or
 // title page), lays the pause text, messages and menu over it, presents it
 // and cross-fades between two game states.
+#include "velmora/render/automap.h"
 #include "velmora/flow/main_loop.h"
 
 #include <cstring>

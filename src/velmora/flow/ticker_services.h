@@ -18,6 +18,3 @@
 // The main loop's save picture, wanted from the next drawn frame.
 #include "velmora/flow/main_loop.h"
 
-// The automap's per-tic step.
-void AM_Tick();
-

@@ -136,7 +136,7 @@ void G_ClearInputState();
 int G_SpeedKeyDown();
 
 // The automap forgets where it saw the key of that kind (a key taken by the
-// console player).
+// console player; the automap defines it).
 void AM_ForgetKeyPosition(int32_t key);
 
 // What a saved game keeps of the automap: whether it is open, whether it

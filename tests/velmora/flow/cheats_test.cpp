@@ -12,6 +12,7 @@
 #include "iwad_table.h"
 #include "velmora/flow/cheats.h"
 #include "velmora/flow/sound_control.h"
+#include "velmora/render/automap.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/play/info.h"
@@ -19,7 +20,19 @@
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 
-extern int32_t standin_automap_centre_x, standin_automap_centre_y;
+
+// The map point the automap's window is centred on, in its 1/16 units; the
+// level's bounds opened wide, so that no centre is pulled onto them.
+struct MapCentre
+{
+    MapCentre()
+    {
+        automap.min_x = automap.min_y = -(int64_t(1) << 30);
+        automap.max_x = automap.max_y = int64_t(1) << 30;
+    }
+    static int64_t X() { return automap.m_x + automap.m_w / 2; }
+    static int64_t Y() { return automap.m_y + automap.m_h / 2; }
+};
 
 namespace {
 
@@ -444,6 +457,7 @@ TEST(VelmoraCheats, TheAutomapCheatsStepThroughMonstersItemsAndSecrets)
 {
     CheatGuard guard;
     fixture::PlayerWorld w;
+    const MapCentre centre;
     MapObject *a = P_SpawnMobj(100 * FRACUNIT, 60 * FRACUNIT, ONFLOORZ, MT_GOLEM, false);
     MapObject *b = P_SpawnMobj(160 * FRACUNIT, 70 * FRACUNIT, ONFLOORZ, MT_GOLEM, false);
     Type("qzhib");
@@ -455,8 +469,8 @@ TEST(VelmoraCheats, TheAutomapCheatsStepThroughMonstersItemsAndSecrets)
         automap_follow = 1;
         Type("qzhib");
         EXPECT_EQ(automap_follow, 0);
-        EXPECT_EQ(standin_automap_centre_x, x);
-        EXPECT_EQ(standin_automap_centre_y, y);
+        EXPECT_EQ(MapCentre::X(), x >> 4);
+        EXPECT_EQ(MapCentre::Y(), y >> 4);
     }
     // Closing the map forgets the pick: the walk starts at the first again.
     Type("qzhib");  // at b
@@ -464,13 +478,13 @@ TEST(VelmoraCheats, TheAutomapCheatsStepThroughMonstersItemsAndSecrets)
     Type("qzhib");
     automap_active = 1;
     Type("qzhib");
-    EXPECT_EQ(standin_automap_centre_x, a->x);
+    EXPECT_EQ(MapCentre::X(), a->x >> 4);
     // A dead monster is passed over.
     a->health = 0;
     Type("qzhib");
-    EXPECT_EQ(standin_automap_centre_x, b->x);
+    EXPECT_EQ(MapCentre::X(), b->x >> 4);
     Type("qzhib");
-    EXPECT_EQ(standin_automap_centre_x, b->x);
+    EXPECT_EQ(MapCentre::X(), b->x >> 4);
 }
 
 }  // namespace
@@ -483,6 +497,7 @@ TEST(VelmoraCheats, TheSecretCheatStepsThroughSecretSectorsAndWraps)
     fixture::Room secret;
     secret.special = 9;
     fixture::PlayerWorld w({fixture::Room{}, secret, fixture::Room{}, fixture::Room{}});
+    const MapCentre centre;
     // A secret already found keeps its special as the one before.
     sectors[3].prior_special = 9;
     automap_active = 1;
@@ -493,13 +508,13 @@ TEST(VelmoraCheats, TheSecretCheatStepsThroughSecretSectorsAndWraps)
         automap_follow = 1;
         Type("qzace");
         EXPECT_EQ(automap_follow, 0);
-        EXPECT_EQ(standin_automap_centre_x, sectors[sector].lines[0]->start_vertex->x);
-        EXPECT_EQ(standin_automap_centre_y, sectors[sector].lines[0]->start_vertex->y);
+        EXPECT_EQ(MapCentre::X(), sectors[sector].lines[0]->start_vertex->x >> 4);
+        EXPECT_EQ(MapCentre::Y(), sectors[sector].lines[0]->start_vertex->y >> 4);
     }
     // Another level: the walk starts again from its first sector.
     game_map = 2;
     Type("qzace");
-    EXPECT_EQ(standin_automap_centre_x, sectors[1].lines[0]->start_vertex->x);
+    EXPECT_EQ(MapCentre::X(), sectors[1].lines[0]->start_vertex->x >> 4);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "velmora/play/level_fixture.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/spawn_fixture.h"
+#include "velmora/render/automap.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST(VelmoraGameRequests, NewGameResetsTheGameAndUnpauses)
     demo_playback = demo_recording = net_demo = 1;
     user_game = 0;
     automap_active = 1;
-    automap_mark_count = 3;
+    automap.mark_count = 3;
     total_level_time = 900;
     episode_end = 1;
     respawn_option = 1;
@@ -183,7 +184,7 @@ TEST(VelmoraGameRequests, NewGameResetsTheGameAndUnpauses)
     EXPECT_EQ(net_demo, 0);
     EXPECT_EQ(user_game, 1);
     EXPECT_EQ(automap_active, 0);
-    EXPECT_EQ(automap_mark_count, 0);
+    EXPECT_EQ(automap.mark_count, 0);
     EXPECT_EQ(total_level_time, 0);
     EXPECT_EQ(episode_end, 0);
     EXPECT_EQ(respawn_monsters, 1);

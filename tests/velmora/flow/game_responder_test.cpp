@@ -157,9 +157,15 @@ TEST(VelmoraResponder, SpyStepsThroughThePlayersInGame)
     player_in_game[2] = player_in_game[3] = 1;
     MapObject bodies[4] = {};
     for (int i = 0; i < 4; ++i)
+    {
         players[i].object = &bodies[i];
+        bodies[i].x = (100 + 64 * i) * FRACUNIT;
+        bodies[i].y = (-50 - 32 * i) * FRACUNIT;
+    }
     automap_active = 1;
-    const int32_t recentres = standin_automap_recentres;
+    // A level wide enough for every body: the map's pan keeps its centre inside.
+    automap.min_x = automap.min_y = -(int64_t(1) << 30);
+    automap.max_x = automap.max_y = int64_t(1) << 30;
     const int32_t expected[] = {2, 3, 0, 2};
     for (int32_t next : expected)
     {
@@ -168,8 +174,10 @@ TEST(VelmoraResponder, SpyStepsThroughThePlayersInGame)
         EXPECT_EQ(display_player, next);
         EXPECT_EQ(S_GetListener(), &bodies[next]);
         EXPECT_EQ(status_bar.state, -1) << "the bar is drawn whole for the new player";
+        // The open map moves onto the player now shown.
+        EXPECT_EQ(automap.m_x + automap.m_w / 2, bodies[next].x >> 4);
+        EXPECT_EQ(automap.m_y + automap.m_h / 2, bodies[next].y >> 4);
     }
-    EXPECT_EQ(standin_automap_recentres, recentres + 4);
 
     deathmatch_mode = 1;
     Send(KeyDown(kKey));
@@ -222,14 +230,19 @@ TEST(VelmoraResponder, ChatCheatsAndAutomapComeBeforeTheGameKeys)
     chat_mode = 0;
     net_game = 0;
     player_in_game[1] = 0;
-    // The prefix row completes with its second key: the hold shows the
-    // cheats saw the keys the automap then took.
-    standin_automap_eats = 1;
-    EXPECT_EQ(Send(KeyDown('q')), 1);
+    // The open map takes its grid key after the cheats saw it: the prefix
+    // row completes with that key.
+    automap_active = 1;
+    const int32_t grid_key = controls.key_map_grid;
+    controls.key_map_grid = 'z';
+    const int32_t grid = automap_grid;
+    Send(KeyDown('q'));
     EXPECT_EQ(Send(KeyDown('z')), 1);
+    EXPECT_EQ(automap_grid, !grid);
     EXPECT_EQ(game_key_down['z'], 0) << "the automap took it";
     EXPECT_EQ(players[0].cheat_notice_tics, 70);
-    standin_automap_eats = 0;
+    controls.key_map_grid = grid_key;
+    automap_active = 0;
     players[0].cheat_notice_tics = 0;
     Send(KeyDown(0x100 + 'q'));
     Send(KeyDown(0x100 + 'z'));

@@ -25,10 +25,9 @@
 #include "velmora/flow/status_bar.h"
 #include "velmora/flow/tic_command.h"
 #include "velmora/play/player.h"
+#include "velmora/render/automap.h"
 
 extern int32_t standin_main_menu_opens;
-extern int32_t standin_automap_eats;
-extern int32_t standin_automap_recentres;
 
 namespace fixture {
 
@@ -56,11 +55,12 @@ public:
         frame_command = {};
         G_ResetTicCommandBuilder();
         mouse_acceleration = 1.0f;  // no acceleration: the motion as it came
-        standin_automap_eats = 0;
         chat_mode = chat_alt_held = 0;
         chat_queue_head = chat_queue_tail = 0;
         G_ResetCheats();
         flash_palette = 0;
+        automap_follow_ = automap_follow;
+        automap_grid_ = automap_grid;
         game_episode = game_map = 1;
     }
     ~ResponderGuard()
@@ -82,10 +82,11 @@ public:
         G_ClearInputState();
         for (size_t i = 0; i < kValues; ++i)
             *values_[i] = saved_[i];
-        standin_automap_eats = 0;
         chat_mode = chat_alt_held = 0;
         chat_queue_head = chat_queue_tail = 0;
         G_ResetCheats();
+        automap_follow = automap_follow_;
+        automap_grid = automap_grid_;
     }
     ResponderGuard(const ResponderGuard &) = delete;
     ResponderGuard &operator=(const ResponderGuard &) = delete;
@@ -103,6 +104,7 @@ private:
         &respawn_option,    &coop_spawns,       &user_game,       &net_demo,           &control_test_mouse_speed,
     };
     int32_t saved_[kValues];
+    int32_t automap_follow_ = 1, automap_grid_ = 0;
     Controls controls_;
     GameControls game_controls_;
     SystemVariables system_variables_;

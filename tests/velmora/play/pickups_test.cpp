@@ -18,14 +18,22 @@
 #include "velmora/play/sound_table.h"
 #include "velmora/play/spawning.h"
 #include "velmora/play/weapons.h"
+#include "velmora/render/automap.h"
 
-extern void (*standin_forget_key_hook)(int32_t key);
 
 namespace {
 
 using fixture::U;
 
-std::vector<int32_t> forgotten_keys;
+// The keys whose automap markers are gone (PickupWorld sets all three).
+std::vector<int32_t> ForgottenKeys()
+{
+    std::vector<int32_t> keys;
+    for (int32_t k = 0; k < 3; ++k)
+        if (automap_key_x[k] == 0 && automap_key_y[k] == 0)
+            keys.push_back(k);
+    return keys;
+}
 
 // A player in single play on skill 2 with messages on: 50 health, no
 // armour, no ammunition, the staff and the wand owned and the wand in hand.
@@ -51,12 +59,13 @@ public:
             player->ammo[i] = 0;
             player->max_ammo[i] = max_ammo_builtin[i];
         }
-        forgotten_keys.clear();
-        standin_forget_key_hook = [](int32_t key) { forgotten_keys.push_back(key); };
+        for (int32_t k = 0; k < 3; ++k)
+            automap_key_x[k] = automap_key_y[k] = (k + 1) * FRACUNIT;
     }
     ~PickupWorld()
     {
-        standin_forget_key_hook = nullptr;
+        for (int32_t k = 0; k < 3; ++k)
+            automap_key_x[k] = automap_key_y[k] = 0;
         message_lock = saved_lock_;
         st_key_mask = saved_key_mask_;
     }
@@ -189,19 +198,19 @@ const ItemCase item_cases[] = {
      [](const Player *p) {
          EXPECT_EQ(p->keys[key_yellow], 1);
          EXPECT_EQ(st_key_mask, 1);
-         EXPECT_EQ(forgotten_keys, std::vector<int32_t>{key_yellow});
+         EXPECT_EQ(ForgottenKeys(), std::vector<int32_t>{key_yellow});
      }},
     {MT_GREEN_KEY, "GREEN KEY", sfx_keyup,
      [](const Player *p) {
          EXPECT_EQ(p->keys[key_green], 1);
          EXPECT_EQ(st_key_mask, 2);
-         EXPECT_EQ(forgotten_keys, std::vector<int32_t>{key_green});
+         EXPECT_EQ(ForgottenKeys(), std::vector<int32_t>{key_green});
      }},
     {MT_BLUE_KEY, "BLUE KEY", sfx_keyup,
      [](const Player *p) {
          EXPECT_EQ(p->keys[key_blue], 1);
          EXPECT_EQ(st_key_mask, 4);
-         EXPECT_EQ(forgotten_keys, std::vector<int32_t>{key_blue});
+         EXPECT_EQ(ForgottenKeys(), std::vector<int32_t>{key_blue});
      }},
 };
 
@@ -448,7 +457,7 @@ TEST(VelmoraPickups, Keys)
         EXPECT_EQ(w.player->bonus_count, 6);
         EXPECT_TRUE(w.OnlySound(nullptr, sfx_keyup));
         EXPECT_EQ(st_key_mask, 0);
-        EXPECT_TRUE(forgotten_keys.empty());
+        EXPECT_TRUE(ForgottenKeys().empty());
     }
     {
         // Another player's key: no status-bar bit, no automap change, no
@@ -458,7 +467,7 @@ TEST(VelmoraPickups, Keys)
         P_SpecialThing(w.Item(MT_YELLOW_KEY), w.body);
         EXPECT_EQ(w.player->keys[key_yellow], 1);
         EXPECT_EQ(st_key_mask, 0);
-        EXPECT_TRUE(forgotten_keys.empty());
+        EXPECT_TRUE(ForgottenKeys().empty());
         EXPECT_TRUE(w.calls.sounds.empty());
     }
 }

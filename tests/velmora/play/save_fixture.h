@@ -32,14 +32,41 @@
 #include "velmora/play/save_stream.h"
 #include "velmora/play/spawn_fixture.h"
 #include "velmora/play/world_digest.h"
+#include "velmora/render/automap.h"
 
-extern AutomapSavedState standin_automap;
-extern std::vector<int64_t> standin_automap_marks;
 extern std::string standin_wrong_data_question;
 
 namespace vsaves {
 
 constexpr fixed_t U = FRACUNIT;
+
+// The automap closed, following, at the origin, at scale 1.0, without
+// turn, grid or marks.
+inline void ResetAutomap()
+{
+    automap_active = 0;
+    automap_follow = 1;
+    automap.m_x = automap.m_y = 0;
+    automap.scale_mtof = 0x10000;
+    automap.rotation_angle = 0;
+    automap_grid = 0;
+    automap.mark_count = 0;
+}
+
+// The automap's marks, x and y of each in turn.
+inline void SetAutomapMarks(const std::vector<int64_t> &xy)
+{
+    for (size_t i = 0; i + 1 < xy.size(); i += 2)
+    {
+        if (automap.mark_count == automap.mark_capacity)
+        {
+            automap.mark_capacity = automap.mark_capacity == 0 ? 16 : 2 * automap.mark_capacity;
+            automap.marks = static_cast<AutomapMark *>(
+                realloc(automap.marks, size_t(automap.mark_capacity) * sizeof(AutomapMark)));
+        }
+        automap.marks[automap.mark_count++] = {xy[i], xy[i + 1]};
+    }
+}
 
 // The rooms' tags: the line actions of the script find their sectors by them.
 constexpr int32_t kGolemType = 102;  // placed by editor number 68
@@ -81,8 +108,7 @@ class SaveTest : public testing::Test
         saved_options_[1] = respawn_monsters;
         saved_message_lock_ = message_lock;
         quiet_load = 1;
-        standin_automap = {0, 1, 0, 0, 0x10000, 0, 0};
-        standin_automap_marks.clear();
+        ResetAutomap();
         save_picture_requested = 0;
         save_picture_valid = 0;
         memset(save_description, 0, sizeof(save_description));
@@ -100,7 +126,7 @@ class SaveTest : public testing::Test
         fast_option = saved_options_[0];
         respawn_monsters = saved_options_[1];
         message_lock = saved_message_lock_;
-        standin_automap_marks.clear();
+        ResetAutomap();
         standin_wrong_data_question.clear();
         memset(last_save_name, 0, sizeof(last_save_name));
         save_page = 0;
@@ -156,7 +182,7 @@ inline void ScriptTic(int tic)
         P_SpawnGlowingLight(&sectors[1]);
         P_SpawnStrobeFlash(&sectors[2], 35, 0);
         P_SpawnLightFlash(&sectors[3]);
-        standin_automap_marks = {10 * U, 20 * U, -30 * U, 40 * U};
+        SetAutomapMarks({10 * U, 20 * U, -30 * U, 40 * U});
     }
     if (tic == 100)
         EV_StartPlatform(TaggedLine(kLiftTag), PLAT_PERPETUAL_RAISE, 0);

@@ -12,6 +12,7 @@
 #include "karn/render/planes.h"
 #include "karn/render/segs.h"
 #include "support/fresh_process.h"
+#include "velmora/render/automap.h"
 #include "velmora/render/view_fixture.h"
 
 using namespace velmora_view;

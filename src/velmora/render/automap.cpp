@@ -1,0 +1,712 @@
+// The second game's automap state and input: set-up for a level and a frame
+// size, opening and closing, keys, wheel, gamepad and mouse panning, marks,
+// the per-tic colour pulse and blink, the key positions of the lowest skill
+// and the state a saved game keeps. The window, pan, zoom and highlight
+// services are shared with the first game (karn/render/automap_window.cpp).
+#include "velmora/render/automap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/controls.h"
+#include "config/system_variables.h"
+#include "display/drawing.h"
+#include "display/game_hooks.h"
+#include "display/input.h"
+#include "display/timer.h"
+#include "display/window.h"
+#include "karn/play/level_data.h"
+#include "karn/play/thinker.h"
+#include "karn/render/renderer_maths.h"
+#include "karn/render/view_frame.h"
+#include "patch/patch_strings.h"
+#include "string_helpers.h"
+#include "system.h"
+#include "velmora/play/map_object.h"
+#include "velmora/play/play_services.h"
+#include "velmora/play/player.h"
+#include "velmora/render/render_services.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+int32_t automap_active = 0;
+int32_t automap_grid = 0;
+int32_t automap_cheat_level = 0;
+int32_t automap_pulse_color = 152;
+int32_t automap_blink = 19;
+int32_t automap_color_table = 1;
+fixed_t automap_key_x[3], automap_key_y[3];
+const uint8_t *automap_background = nullptr;
+const PatchHeader *automap_mark_digits[10];
+
+// Closed by the close path (the first opening has nothing to close).
+static int32_t stopped = 1;
+static int32_t pulse_step = 1;
+static int32_t blink_step = 1;
+static int32_t pending_scale = 0;
+static int32_t pending_scale_set = 0;
+// The next time the gamepad may toggle the map.
+static int32_t next_pad_toggle = 0;
+// The frame fraction of the last mouse-pan step.
+static fixed_t mouse_pan_fraction = 0;
+
+// The thing types of the three keys, by key kind (yellow, green, blue).
+static const int32_t kKeyTypes[3] = {146, 144, 145};
+
+static int32_t Resolution()
+{
+    return system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
+}
+
+static Player &Shown()
+{
+    return players[display_player & (MAXPLAYERS - 1)];
+}
+
+static int Interpolating()
+{
+    return system_variables.vid_uncapped_fps && play_tic_count > interp_frame_tic;
+}
+
+int64_t AM_FrameStep()
+{
+    if (!Interpolating())
+        return FRACUNIT;
+    return (uint32_t(frame_fraction) - uint32_t(automap.last_fraction)) & 0xFFFF;
+}
+
+void AM_ShowMessage(const char *text)
+{
+    if (!system_variables.msg_show || message_lock)
+        return;
+    Player &p = Shown();
+    p.message = text;
+    p.message_tics = 140;
+    p.message_extra = 0;
+}
+
+void AM_FreeLinks()
+{
+    automap.link_count = 0;
+}
+
+// Div of the Part's fixed-point arithmetic: (a << 16) / b, saturated.
+static int32_t Div(int32_t a, int32_t b)
+{
+    if ((std::abs(int64_t(a)) >> 14) >= std::abs(int64_t(b)))
+        return (a ^ b) < 0 ? INT32_MIN : INT32_MAX;
+    return int32_t((int64_t(a) << 16) / b);
+}
+
+static int Bound(int32_t key, int32_t first, int32_t second)
+{
+    return key != 0 && (key == first || key == second);
+}
+
+/* ---------------------------------------------------------------------------
+ * Pictures and set-up
+ * ------------------------------------------------------------------------- */
+
+void AM_LoadPictures()
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        char name[16];
+        M_snprintf(name, sizeof(name), DEH_LookupString("SMALLIN%d"), i);
+        automap_mark_digits[i] = static_cast<const PatchHeader *>(W_CacheLumpNum(W_GetNumForName(name), PU_STATIC));
+    }
+    const int32_t page = W_GetNumForName(DEH_LookupString("AUTOPAGE"));
+    // A short page is drawn as far as it goes; the rest of the tile is black.
+    static uint8_t background[320 * 158];
+    const int32_t length = W_LumpLength(page);
+    const auto *data = static_cast<const uint8_t *>(W_CacheLumpNum(page, PU_CACHE));
+    memset(background, 0, sizeof(background));
+    memcpy(background, data, size_t(length < int32_t(sizeof(background)) ? length : int32_t(sizeof(background))));
+    automap_background = background;
+    if (automap.scale_mtof == 0)
+    {
+        automap.scale_mtof = 13107;
+        automap.scale_ftom = AM_InverseScale(13107);
+    }
+}
+
+// Unlike the first game's: 42 status-bar rows, the saturating Div, no line
+// drawer choice and the remembered level left to the caller.
+void AM_SetupLevel(int32_t keep_zoom)
+{
+    AutomapState &a = automap;
+    a.f_x = a.f_y = 0;
+    a.f_w = ScreenWidth;
+    a.f_h = ScreenHeight - 42 * Resolution();
+    if (a.f_h < 1)
+        a.f_h = 1;
+    a.min_x = a.min_y = INT64_MAX;
+    a.max_x = a.max_y = INT64_MIN;
+    for (int32_t i = 0; i < numvertexes; ++i)
+    {
+        const int64_t x = vertexes[i].x >> 4, y = vertexes[i].y >> 4;
+        a.min_x = x < a.min_x ? x : a.min_x;
+        a.max_x = x > a.max_x ? x : a.max_x;
+        a.min_y = y < a.min_y ? y : a.min_y;
+        a.max_y = y > a.max_y ? y : a.max_y;
+    }
+    if (numvertexes <= 0)
+        a.min_x = a.max_x = a.min_y = a.max_y = 0;
+    a.max_w = a.max_x - a.min_x;
+    a.max_h = a.max_y - a.min_y;
+    const int32_t fit_w = Div(a.f_w << 16, int32_t(a.max_w));
+    const int32_t fit_h = Div(a.f_h << 16, int32_t(a.max_h));
+    a.min_scale = fit_w < fit_h ? fit_w : fit_h;
+    a.max_scale = a.f_h << 15;
+    if (keep_zoom && a.last_f_h > 0)
+        a.scale_mtof = int32_t(int64_t(a.scale_mtof) * a.f_h / a.last_f_h);
+    else
+        a.scale_mtof = Div(a.min_scale, 45875);
+    if (a.scale_mtof > a.max_scale)
+        a.scale_mtof = a.min_scale;
+    a.scale_ftom = AM_InverseScale(a.scale_mtof);
+    a.last_f_h = a.f_h;
+    // The highlight points into the level's records.
+    a.highlight_sector = nullptr;
+    a.highlight_line = nullptr;
+    a.highlight_tag = 0;
+    a.cursor_known = 0;
+    a.link_count = 0;
+    if (deathmatch_mode != 0)
+        for (int32_t i = 0; i < numlines; ++i)
+            lines[i].flags |= 0x100;
+}
+
+void AM_RestoreZoom()
+{
+    AutomapState &a = automap;
+    if (!pending_scale_set)
+        return;
+    int32_t s = pending_scale;
+    s = s > a.max_scale ? a.max_scale : s;
+    s = s < a.min_scale ? a.min_scale : s;
+    a.scale_mtof = s;
+    a.scale_ftom = AM_InverseScale(s);
+}
+
+static void StepPulse()
+{
+    automap_pulse_color += pulse_step;
+    if (automap_pulse_color >= 159)
+        pulse_step = -1;
+    else if (automap_pulse_color <= 152)
+        pulse_step = 1;
+}
+
+static void StepBlink()
+{
+    automap_blink += blink_step;
+    if (automap_blink >= 35)
+        blink_step = -1;
+    else if (automap_blink <= 19)
+        blink_step = 1;
+}
+
+static void ClearMotion()
+{
+    AutomapState &a = automap;
+    a.pan_x = a.pan_y = a.pan_rem_x = a.pan_rem_y = 0;
+    a.mtof_zoommul = a.ftom_zoommul = FRACUNIT;
+    a.zoom_key = 0;
+    a.wheel_zoom = 0;
+    a.mouse_x = a.mouse_y = a.mouse_rem_x = a.mouse_rem_y = 0;
+    a.mouse_spend_x = a.mouse_spend_y = 0;
+    a.last_fraction = frame_fraction;
+    mouse_pan_fraction = frame_fraction;
+    a.player = &Shown();
+}
+
+static void CentreOnPlayer(int clamp)
+{
+    AutomapState &a = automap;
+    const MapObject *body = Shown().object;
+    if (body != nullptr)
+    {
+        a.m_x = (body->x >> 4) - a.m_w / 2;
+        a.m_y = (body->y >> 4) - a.m_h / 2;
+    }
+    if (clamp)
+        AM_KeepCentreInBounds();
+    else
+        AM_UpdateCorners();
+}
+
+static void ChooseColorTable()
+{
+    automap_color_table = system_variables.automap_overlay || !system_variables.automap_textured_bg ? 0 : 1;
+}
+
+static void RecordKeys()
+{
+    AM_FreeLinks();
+    AutomapState &a = automap;
+    a.highlight_sector = nullptr;
+    a.highlight_line = nullptr;
+    a.highlight_tag = 0;
+    for (int k = 0; k < 3; ++k)
+        automap_key_x[k] = automap_key_y[k] = 0;
+    // Before the first level the thinker ring is not set up.
+    if (game_skill == 0 && thinker_ring.next != nullptr)
+    {
+        for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        {
+            if (!P_IsMapObject(t))
+                continue;
+            const auto *mo = reinterpret_cast<const MapObject *>(t);
+            for (int k = 0; k < 3; ++k)
+                if (mo->type == kKeyTypes[k])
+                    automap_key_x[k] = mo->x, automap_key_y[k] = mo->y;
+        }
+    }
+    ChooseColorTable();
+}
+
+static void SaveWindow()
+{
+    AutomapState &a = automap;
+    a.old_m_x = a.m_x, a.old_m_y = a.m_y, a.old_m_w = a.m_w, a.old_m_h = a.m_h;
+}
+
+void AM_Activate()
+{
+    AutomapState &a = automap;
+    if (!stopped)
+        automap_active = 0;
+    stopped = 0;
+    if (game_state != 0)
+        return;
+    if (game_episode != a.setup_episode || game_map != a.setup_map)
+    {
+        AM_SetupLevel(0);
+        a.setup_episode = game_episode;
+        a.setup_map = game_map;
+    }
+    if (pending_scale_set)
+    {
+        AM_RestoreZoom();
+        pending_scale_set = 0;
+    }
+    automap_active = 1;
+    ClearMotion();
+    AM_WindowFromScale();
+    a.tic_scale = a.scale_mtof;
+    if (gametic & 1)
+        StepPulse();
+    StepBlink();
+    CentreOnPlayer(1);
+    SaveWindow();
+    RecordKeys();
+}
+
+void AM_Stop()
+{
+    automap.big_state = 0;
+    automap_active = 0;
+    stopped = 1;
+}
+
+void AM_ResetToPlayer()
+{
+    ClearMotion();
+    automap_active = 1;
+    AM_WindowFromScale();
+    CentreOnPlayer(0);
+    AM_Tick();
+    AM_UpdatePan();
+    SaveWindow();
+    RecordKeys();
+}
+
+void AM_ClearMarks()
+{
+    automap.mark_count = 0;
+}
+
+void AM_ForgetKeyPosition(int32_t key)
+{
+    if (key >= 0 && key < 3)
+        automap_key_x[key] = automap_key_y[key] = 0;
+}
+
+void AM_Tick()
+{
+    if (!automap_active)
+        return;
+    automap.tic_scale = automap.scale_mtof;
+    if (gametic & 1)
+        StepPulse();
+    StepBlink();
+}
+
+/* ---------------------------------------------------------------------------
+ * Input
+ * ------------------------------------------------------------------------- */
+
+// As the first game's, but the pan step already holds the resolution multiplier.
+static void ChooseSpeed()
+{
+    AutomapState &a = automap;
+    const int run = G_SpeedKeyDown() != 0;
+    a.pan_step = (run ? 8 : 4) * Resolution();
+    a.zoom_step = run ? 16 : 8;
+    a.zoom_in_factor = run ? 70778 : 68157;
+    a.zoom_out_factor = run ? 60681 : 63015;
+    a.wheel_in_factor = run ? 98304 : 70778;
+    a.wheel_out_factor = run ? 43690 : 60681;
+}
+
+static void Toggle(int32_t *flag, const char *on, const char *off)
+{
+    *flag = !*flag;
+    AM_ShowMessage(DEH_LookupString(*flag ? on : off));
+}
+
+// Unlike the first game's, the scale back is the saturating Div of the window width.
+static void ToggleWholeMap()
+{
+    AutomapState &a = automap;
+    a.big_state = !a.big_state;
+    if (a.big_state)
+    {
+        SaveWindow();
+        AM_ZoomToLevel();
+        return;
+    }
+    a.m_w = a.old_m_w, a.m_h = a.old_m_h;
+    a.m_x = a.old_m_x, a.m_y = a.old_m_y;
+    const MapObject *body = Shown().object;
+    if (automap_follow && body != nullptr)
+    {
+        a.m_x = (body->x >> 4) - a.m_w / 2;
+        a.m_y = (body->y >> 4) - a.m_h / 2;
+    }
+    AM_UpdateCorners();
+    a.scale_mtof = Div(a.f_w << 16, int32_t(a.m_w));
+    a.scale_ftom = AM_InverseScale(a.scale_mtof);
+}
+
+// Unlike the first game's, the message comes before the mark and is in capitals.
+static void AddMark()
+{
+    AutomapState &a = automap;
+    static char message[32];
+    M_snprintf(message, sizeof(message), "%s %d", DEH_LookupString("MARKED SPOT"), a.mark_count);
+    AM_ShowMessage(message);
+    if (a.mark_count == a.mark_capacity)
+    {
+        const int32_t capacity = a.mark_capacity == 0 ? 16 : a.mark_capacity * 2;
+        a.marks = static_cast<AutomapMark *>(I_Realloc(a.marks, size_t(capacity) * sizeof(AutomapMark)));
+        a.mark_capacity = capacity;
+    }
+    AutomapMark &m = a.marks[a.mark_count++];
+    const MapObject *body = Shown().object;
+    if (automap_follow && body != nullptr)
+        m.x = body->x >> 4, m.y = body->y >> 4;
+    else
+        m.x = a.m_x + a.m_w / 2, m.y = a.m_y + a.m_h / 2;
+}
+
+// The first game's texts are "All Marks Cleared" and "Cleared Spot"; these are in capitals.
+static int ClearMark()
+{
+    AutomapState &a = automap;
+    if (a.mark_count <= 0)
+        return 0;
+    if (G_SpeedKeyDown())
+    {
+        a.mark_count = 0;
+        AM_ShowMessage(DEH_LookupString("ALL MARKS CLEARED"));
+        return 1;
+    }
+    --a.mark_count;
+    static char message[32];
+    M_snprintf(message, sizeof(message), "%s %d", DEH_LookupString("CLEARED SPOT"), a.mark_count);
+    AM_ShowMessage(message);
+    return 1;
+}
+
+// Unlike the first game's: capital messages, and the overlay key always asks
+// for a full redraw and chooses the colour table.
+static int KeyDown(int32_t key)
+{
+    AutomapState &a = automap;
+    const Controls &c = controls;
+    const int64_t step = int64_t(a.pan_step) * a.scale_ftom;
+    if (key != 0 && (key == c.key_map_north || key == c.key_map_south))
+    {
+        if (automap_follow)
+            return 0;
+        a.pan_y = key == c.key_map_north ? step : -step;
+        return 1;
+    }
+    if (key != 0 && (key == c.key_map_east || key == c.key_map_west))
+    {
+        if (automap_follow)
+            return 0;
+        a.pan_x = key == c.key_map_east ? step : -step;
+        if (system_variables.gp_flip_levels)
+            a.pan_x = -a.pan_x;
+        return 1;
+    }
+    if (Bound(key, c.key_map_zoomin, c.key_map_zoomin2))
+    {
+        a.mtof_zoommul = a.zoom_in_factor;
+        a.ftom_zoommul = a.zoom_out_factor;
+        a.zoom_key = 1;
+        return 1;
+    }
+    if (Bound(key, c.key_map_zoomout, c.key_map_zoomout2))
+    {
+        a.mtof_zoommul = a.zoom_out_factor;
+        a.ftom_zoommul = a.zoom_in_factor;
+        a.zoom_key = -1;
+        return 1;
+    }
+    if (Bound(key, c.key_map_toggle, c.key_map_toggle2))
+    {
+        AM_Stop();
+        return 1;
+    }
+    if (Bound(key, c.key_map_maxzoom, c.key_map_maxzoom2))
+    {
+        ToggleWholeMap();
+        return 1;
+    }
+    if (Bound(key, c.key_map_follow, c.key_map_follow2))
+    {
+        Toggle(&automap_follow, "FOLLOW MODE ON", "FOLLOW MODE OFF");
+        return 1;
+    }
+    if (Bound(key, c.key_map_grid, c.key_map_grid2))
+    {
+        Toggle(&automap_grid, "GRID ON", "GRID OFF");
+        return 1;
+    }
+    if (Bound(key, c.key_map_mark, c.key_map_mark2))
+    {
+        AddMark();
+        return 1;
+    }
+    if (Bound(key, c.key_map_clearmark, c.key_map_clearmark2))
+        return ClearMark();
+    if (Bound(key, c.key_map_rotate, c.key_map_rotate2))
+    {
+        Toggle(&system_variables.automap_rotate, "ROTATE MODE ON", "ROTATE MODE OFF");
+        return 1;
+    }
+    if (Bound(key, c.key_map_overlay, c.key_map_overlay2))
+    {
+        Toggle(&system_variables.automap_overlay, "OVERLAY MODE ON", "OVERLAY MODE OFF");
+        ST_RequestFullRedraw();
+        ChooseColorTable();
+        return 1;
+    }
+    if (Bound(key, c.key_map_mousepan, c.key_map_mousepan2))
+    {
+        Toggle(&system_variables.automap_mouse_pan, "MOUSE PANNING MODE ON", "MOUSE PANNING MODE OFF");
+        return 1;
+    }
+    if (Bound(key, c.key_map_highlight, c.key_map_highlight2))
+    {
+        AM_HighlightUnderCursor();
+        return 1;
+    }
+    return 0;
+}
+
+
+// 32 sensitivity-scaled motion units make one pixel; the rest waits (a
+// truncating division, where the first game's rounds down).
+static void AddMotion(int64_t *pixels, int64_t *remainder, int32_t motion, int32_t sensitivity)
+{
+    const int64_t t = *remainder + int64_t(motion) * sensitivity * Resolution();
+    *pixels += t / 32;
+    *remainder = t % 32;
+}
+
+// Unlike the first game's, a menu question also keeps the mouse from the map.
+static int MouseEvent(const InputEvent *event)
+{
+    AutomapState &a = automap;
+    if (MenuActive || menu_message_active)
+        return 0;
+    if (event->data1 & 16)
+    {
+        a.mtof_zoommul = a.wheel_out_factor;
+        a.ftom_zoommul = a.wheel_in_factor;
+        a.zoom_key = -1;
+        a.wheel_zoom = 1;
+        return 1;
+    }
+    if (event->data1 & 8)
+    {
+        a.mtof_zoommul = a.wheel_in_factor;
+        a.ftom_zoommul = a.wheel_out_factor;
+        a.zoom_key = 1;
+        a.wheel_zoom = 1;
+        return 1;
+    }
+    if (automap_follow || !system_variables.automap_mouse_pan || (event->data2 == 0 && event->data3 == 0))
+        return 0;
+    AddMotion(&a.mouse_x, &a.mouse_rem_x, event->data2, mouse_sensitivity);
+    AddMotion(&a.mouse_y, &a.mouse_rem_y, event->data3, mouse_sensitivity_y);
+    return 1;
+}
+
+int32_t AM_HandleEvent(const InputEvent *event)
+{
+    ChooseSpeed();
+    const int32_t button = controls.joybtn_toggle_automap;
+    if (event->type == ev_joystick)
+    {
+        if (button >= 0 && button < 32 && ((uint32_t(event->data1) >> button) & 1u) && I_GetTime() > next_pad_toggle)
+        {
+            next_pad_toggle = I_GetTime() + 5;
+            if (automap_active)
+                AM_Stop();
+            else
+                AM_Activate();
+            if (!system_variables.automap_overlay)
+                ST_RequestFullRedraw();
+        }
+        return 0;
+    }
+    if (!automap_active)
+    {
+        if (event->type != ev_keydown || game_state != 0)
+            return 0;
+        if (Bound(event->data1, controls.key_map_toggle, controls.key_map_toggle2))
+        {
+            AM_Activate();
+            if (!system_variables.automap_overlay)
+                ST_RequestFullRedraw();
+            return 1;
+        }
+        if (Bound(event->data1, controls.key_map_mini, controls.key_map_mini2))
+        {
+            system_variables.automap_mini = !system_variables.automap_mini;
+            return 1;
+        }
+        return 0;
+    }
+    switch (event->type)
+    {
+    case ev_keydown: return KeyDown(event->data1);
+    case ev_keyup: AM_KeyUp(event->data1); return 0;
+    case ev_mouse: return MouseEvent(event);
+    default: return 0;
+    }
+}
+
+void AM_ApplyMousePan()
+{
+    AutomapState &a = automap;
+    if (a.mouse_x == 0 && a.mouse_y == 0)
+        return;
+    int64_t share = FRACUNIT;
+    if (Interpolating())
+        share = (uint32_t(frame_fraction) - uint32_t(mouse_pan_fraction)) & 0xFFFF;
+    mouse_pan_fraction = frame_fraction;
+    const int64_t tx = share * a.mouse_x + a.mouse_spend_x, ty = share * a.mouse_y + a.mouse_spend_y;
+    int64_t px = tx / 65536, py = ty / 65536;
+    a.mouse_spend_x = tx % 65536, a.mouse_spend_y = ty % 65536;
+    if (px == 0 && py == 0)
+        return;
+    const int64_t ux = px, uy = py;
+    if (system_variables.gp_flip_levels)
+        px = -px;
+    if (system_variables.automap_rotate)
+    {
+        const uint32_t angle = (0u - a.rotation_angle) >> ANGLETOFINESHIFT;
+        const double c = FineCosine[angle] / 65536.0, s = FineSine[angle] / 65536.0;
+        const double x = double(px), y = double(py);
+        px = int64_t(x * c - y * s + (x * c - y * s < 0 ? -0.5 : 0.5));
+        py = int64_t(x * s + y * c + (x * s + y * c < 0 ? -0.5 : 0.5));
+    }
+    const int64_t cx = a.m_x + a.m_w / 2, cy = a.m_y + a.m_h / 2;
+    int64_t mx = px * a.scale_ftom, my = py * a.scale_ftom;
+    if (cx + mx > a.max_x)
+        mx -= (cx + mx - a.max_x), px = mx / a.scale_ftom;
+    else if (cx + mx < a.min_x)
+        mx += (a.min_x - cx - mx), px = mx / a.scale_ftom;
+    if (cy + my > a.max_y)
+        my -= (cy + my - a.max_y), py = my / a.scale_ftom;
+    else if (cy + my < a.min_y)
+        my += (a.min_y - cy - my), py = my / a.scale_ftom;
+    a.mouse_x -= ux;
+    a.mouse_y -= uy;
+    a.m_x += px * a.scale_ftom;
+    a.m_y += py * a.scale_ftom;
+    AM_UpdateCorners();
+    if (a.mouse_x == 0)
+        a.mouse_spend_x = 0;
+    if (a.mouse_y == 0)
+        a.mouse_spend_y = 0;
+}
+
+/* ---------------------------------------------------------------------------
+ * The saved-game block
+ * ------------------------------------------------------------------------- */
+
+// Far window coordinates from a saved game are held inside this bound, so
+// window arithmetic never leaves 64 bits; levels reach only 2^27.
+constexpr int64_t kFarCoordinate = int64_t(1) << 48;
+
+static int64_t Near(int64_t v)
+{
+    return v > kFarCoordinate ? kFarCoordinate : v < -kFarCoordinate ? -kFarCoordinate : v;
+}
+
+void AM_GetSavedState(AutomapSavedState *state, const int64_t **marks, int32_t *mark_count)
+{
+    const AutomapState &a = automap;
+    state->active = automap_active;
+    state->follow = automap_follow;
+    state->view_x = a.m_x;
+    state->view_y = a.m_y;
+    state->scale = a.scale_mtof;
+    state->rotation = a.rotation_angle;
+    state->grid = automap_grid;
+    static_assert(sizeof(AutomapMark) == 2 * sizeof(int64_t), "a mark is its x and y");
+    *marks = reinterpret_cast<const int64_t *>(a.marks);
+    *mark_count = a.mark_count > 0 ? a.mark_count : 0;
+}
+
+// Unlike the first game's block reader: the scale is kept pending for the
+// next opening instead of being held to the level's scales.
+void AM_RestoreSavedState(const AutomapSavedState &state, const int64_t *marks, int32_t mark_count)
+{
+    AutomapState &a = automap;
+    automap_active = state.active != 0;
+    if (automap_active)
+        AM_Activate();
+    automap_follow = state.follow;
+    a.m_x = Near(state.view_x);
+    a.m_y = Near(state.view_y);
+    // A scale of 0 or below would invert to nonsense: the set-up one stays.
+    if (state.scale > 0)
+    {
+        pending_scale = state.scale;
+        pending_scale_set = 1;
+        a.scale_mtof = state.scale;
+        a.scale_ftom = AM_InverseScale(state.scale);
+        a.tic_scale = state.scale;
+    }
+    if (automap_active)
+        AM_WindowFromScale();
+    AM_UpdateCorners();
+    a.rotation_angle = state.rotation;
+    const int32_t count = mark_count > 0 ? mark_count : 0;
+    a.marks = static_cast<AutomapMark *>(I_Realloc(a.marks, size_t(count > 0 ? count : 1) * sizeof(AutomapMark)));
+    a.mark_capacity = count > 0 ? count : 1;
+    for (int32_t i = 0; i < count; ++i)
+        a.marks[i] = {marks[2 * i], marks[2 * i + 1]};
+    a.mark_count = count;
+    automap_grid = state.grid;
+}
