@@ -12,5 +12,3 @@ int MN_HandleEvent(InputEvent *event);
 void MN_Tick();
 void MN_DrawMenu();
 
-// The level names (velmora_level_names.cpp).
-const char *G_LevelName(int32_t episode, int32_t map);

@@ -439,12 +439,18 @@ void NamedSlot(IntermissionPictureCallback callback, const char *name, PatchHead
  * Names, pictures, numbers
  * ------------------------------------------------------------------------- */
 
+const char *G_LevelName(int32_t episode, int32_t map)
+{
+    if (episode < 1 || episode > 6 || map < 1 || map > 9 || (episode == 6 && map > 3))
+        return nullptr;
+    return Text(level_names[(episode - 1) * 9 + (map - 1)]);
+}
+
 const char *IN_LevelName(int32_t map)
 {
-    const int32_t episode = game_episode;
-    if (episode < 1 || episode > 6 || map < 1 || map > 9 || (episode == 6 && map > 3))
+    const char *text = G_LevelName(game_episode, map);
+    if (text == nullptr)
         return "";
-    const char *text = Text(level_names[(episode - 1) * 9 + (map - 1)]);
     const auto is = [](char c, char upper) { return c == upper || c == upper - 'A' + 'a'; };
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     const size_t length = strlen(text);

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "velmora/render/render_services.h"
+
 struct PatchHeader;
 
 struct IntermissionState
@@ -36,7 +38,8 @@ struct IntermissionState
 };
 extern IntermissionState intermission;
 
-// The title of map `map` of the current episode, without its "ExMy:" prefix.
+// The title of map `map` of the current episode, without its "ExMy:" prefix
+// (G_LevelName, render_services.h, gives it whole).
 const char *IN_LevelName(int32_t map);
 
 // The intermission's lumps in their fixed order, each handed to the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
+#include "game_data_search.h"
 #include "display/colour_tables.h"
 #include "display/drawing.h"
 #include "display/neighbour_services.h"
@@ -833,6 +834,8 @@ void AM_Draw()
 
 void AM_DrawLevelName()
 {
+    if (game_episode > (game_mode == 3 ? 5 : 3) || game_map > 9)
+        return;
     const char *name = G_LevelName(game_episode, game_map);
     if (name == nullptr)
         return;
