@@ -19,3 +19,8 @@ int32_t CT_FontWidth(uint8_t)
 {
     return 8;
 }
+
+// The message and chat start-up, until the chat lands.
+void CT_Init()
+{
+}

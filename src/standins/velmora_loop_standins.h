@@ -10,11 +10,7 @@ struct InputEvent;
 // G_RequestPlayDemo, ticker_services.h).
 void G_StartTimeDemo(const char *lump_name);
 
-// Menus, chat and messages (velmora_menus.cpp).
-void MN_Init();
-int MN_HandleEvent(InputEvent *event);
-void MN_Tick();
-void MN_DrawMenu();
+// Chat and messages (velmora_chat.cpp).
 void CT_Init();
 
 // Status bar (velmora_status_bar.cpp), automap (velmora_automap.cpp),

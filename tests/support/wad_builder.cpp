@@ -349,6 +349,31 @@ Bytes VelmoraTextScreen(int seed)
     return screen;
 }
 
+void AddVelmoraMenuPictures(WadBuilder &b)
+{
+    b.Add("M_VLMR", SolidPicture(kVelmoraMenuTitleWidth, kVelmoraMenuTitleHeight, kVelmoraMenuTitleColour));
+    for (int frame = 0; frame < 18; ++frame)
+    {
+        char name[9];
+        snprintf(name, sizeof(name), "M_SKL%02d", frame);
+        b.Add(name, SolidPicture(16, 16, uint8_t(kVelmoraSkullColour + frame)));
+    }
+    b.Add("M_SLCTR1", SolidPicture(kVelmoraCursorSize, kVelmoraCursorSize, kVelmoraCursorColour1))
+        .Add("M_SLCTR2", SolidPicture(kVelmoraCursorSize, kVelmoraCursorSize, kVelmoraCursorColour2))
+        .Add("M_SLDLT", SolidPicture(32, 13, kVelmoraSliderColour))
+        .Add("M_SLDMD1", SolidPicture(8, 13, kVelmoraSliderColour))
+        .Add("M_SLDMD2", SolidPicture(8, 13, kVelmoraSliderColour))
+        .Add("M_SLDRT", SolidPicture(8, 13, kVelmoraSliderColour))
+        .Add("M_SLDKB", SolidPicture(8, 6, kVelmoraSliderKnobColour))
+        .Add("M_FSLOT", SolidPicture(kVelmoraSlotFrameWidth, kVelmoraSlotFrameHeight, kVelmoraSlotFrameColour));
+    for (const char *name : {"bordt", "bordb", "bordl", "bordr", "bordtl", "bordtr", "bordbl", "bordbr"})
+        b.Add(name, SolidPicture(4, 4, kVelmoraSlotFrameColour));
+    b.Add("HELP1", Bytes(320 * 200, kVelmoraHelpColour))
+        .Add("HELP2", Bytes(320 * 200, uint8_t(kVelmoraHelpColour + 1)))
+        .Add("CREDIT", Bytes(320 * 200, uint8_t(kVelmoraHelpColour + 2)))
+        .Add("FLOOR16", Flat(uint8_t(kVelmoraHelpColour + 3)));
+}
+
 WadBuilder VelmoraMainData()
 {
     WadBuilder b(true);
@@ -377,6 +402,7 @@ WadBuilder VelmoraMainData()
     for (int i = 0; i < 320 * 200; ++i)
         title.push_back(uint8_t(16 + (i % 320) / 4));
     b.Add("TITLE", title).Add("PAUSED", SolidPicture(40, 10, kVelmoraPausedColour, 20, 0));
+    AddVelmoraMenuPictures(b);
     AddLevel(b, "E1M1", TwoRooms());
     return b;
 }

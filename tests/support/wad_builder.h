@@ -139,6 +139,25 @@ std::vector<std::string> WithQuitDemo(std::vector<std::string> args);
 // kVelmoraPausedColour, offset 20 to the left). No E2M1: the data is the
 // shareware edition's shape.
 WadBuilder VelmoraMainData();
+// The menus' pictures, each one solid colour: the title M_VLMR, the skull
+// frames M_SKL00..17 (colour kVelmoraSkullColour + frame), the cursors, the
+// slider pieces, the slot frame M_FSLOT and the preview border, the info
+// pages HELP1, HELP2 and CREDIT (raw, colours kVelmoraHelpColour + 0..2)
+// and the question backdrop FLOOR16 (kVelmoraHelpColour + 3).
+void AddVelmoraMenuPictures(WadBuilder &b);
+constexpr int kVelmoraMenuTitleWidth = 144;
+constexpr int kVelmoraMenuTitleHeight = 20;
+constexpr uint8_t kVelmoraMenuTitleColour = 224;
+constexpr uint8_t kVelmoraSkullColour = 200;
+constexpr int kVelmoraCursorSize = 16;
+constexpr uint8_t kVelmoraCursorColour1 = 225;
+constexpr uint8_t kVelmoraCursorColour2 = 226;
+constexpr uint8_t kVelmoraSliderColour = 227;
+constexpr uint8_t kVelmoraSliderKnobColour = 228;
+constexpr int kVelmoraSlotFrameWidth = 190;
+constexpr int kVelmoraSlotFrameHeight = 18;
+constexpr uint8_t kVelmoraSlotFrameColour = 229;
+constexpr uint8_t kVelmoraHelpColour = 232;
 inline int VelmoraTitleIndex(int x) { return 16 + x / 4; }
 constexpr uint8_t kVelmoraPausedColour = 176;
 // A 4000-byte text screen, cell i holding character 'A' + (i + seed) % 26 and

@@ -10,9 +10,8 @@
 struct InputEvent;
 struct MapObject;
 
-// Menus: a question box is open; opens the main menu.
-extern int32_t menu_message_active;
-void MN_OpenMainMenu();
+// Menus: menu_message_active (a question box is open), MN_OpenMainMenu.
+#include "velmora/menus/menu_engine.h"
 
 // Chat, cheats, automap: 1 when they ate the event (the cheats never do).
 int32_t CT_HandleEvent(const InputEvent *event);

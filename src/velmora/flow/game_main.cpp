@@ -47,6 +47,7 @@
 #include "system.h"
 #include "display/events.h"
 #include "standins/velmora_loop_standins.h"
+#include "velmora/menus/menu_engine.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/game_responder.h"

@@ -25,6 +25,7 @@
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "standins/velmora_loop_standins.h"
+#include "velmora/menus/menu_engine.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"

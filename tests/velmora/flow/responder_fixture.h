@@ -21,7 +21,6 @@
 #include "velmora/flow/tic_command.h"
 #include "velmora/play/player.h"
 
-extern int32_t standin_main_menu_opens;
 extern MapObject *standin_listener;
 extern int32_t standin_music_pauses;
 extern int32_t standin_music_resumes;

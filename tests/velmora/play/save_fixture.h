@@ -18,6 +18,8 @@
 #include "net/tic_loop.h"
 #include "support/run_program.h"
 #include "velmora/flow/save_game.h"
+#include "velmora/menus/file_slots.h"
+#include "velmora/menus/menu_engine.h"
 #include "velmora/play/ceilings.h"
 #include "velmora/play/doors.h"
 #include "velmora/play/floors.h"
@@ -35,7 +37,6 @@
 
 extern AutomapSavedState standin_automap;
 extern std::vector<int64_t> standin_automap_marks;
-extern std::string standin_wrong_data_question;
 
 namespace vsaves {
 
@@ -101,7 +102,9 @@ class SaveTest : public testing::Test
         respawn_monsters = saved_options_[1];
         message_lock = saved_message_lock_;
         standin_automap_marks.clear();
-        standin_wrong_data_question.clear();
+        menu_message_active = 0;
+        menu_message_kind = 0;
+        required_file = {};
         memset(last_save_name, 0, sizeof(last_save_name));
         save_page = 0;
         flow_.reset();
