@@ -47,13 +47,14 @@ int32_t MenuActive = 0;
  * they keep their places, coordinates and styles and have no rows yet.
  * ------------------------------------------------------------------------- */
 
+// A page with rows is first entered on its first row.
 #define PAGE(x, y, drawer, items, style, side, paging, previous) \
-    {x, y, drawer, int32_t(sizeof(items) / sizeof(items[0])), items, -1, style, side, paging, previous}
+    {x, y, drawer, int32_t(sizeof(items) / sizeof(items[0])), items, 0, style, side, paging, previous}
 #define EMPTY_PAGE(x, y, style, side, paging, previous) {x, y, nullptr, 0, nullptr, -1, style, side, paging, previous}
 
 Menu menu_pages[kMenuPageCount] = {
     PAGE(110, 56, MN_DrawMainMenu, main_items, 2, 0, 0, MENU_NONE),
-    {80, 50, nullptr, 3, episode_items, -1, 2, 0, 0, MENU_MAIN},
+    {80, 50, nullptr, 3, episode_items, 0, 2, 0, 0, MENU_MAIN},
     PAGE(38, 30, nullptr, skill_items, 2, 0, 0, MENU_EPISODE),
     PAGE(88, 30, MN_DrawGameMenu, game_items, 2, 0, 0, MENU_OPTIONS),
     PAGE(72, 20, MN_DrawVolumeMenu, volume_items, 2, 0, 0, MENU_OPTIONS),
