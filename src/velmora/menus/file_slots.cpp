@@ -475,6 +475,8 @@ void MN_QuickLoad()
     MN_OpenFilePage(MENU_LOAD, 1);
 }
 
+// Unlike the first game's page step: its own sound, and the quick-save
+// slot is forgotten.
 void MN_StepSlotPage(int32_t step)
 {
     const int32_t old = save_page;

@@ -210,17 +210,7 @@ void MN_Init()
     remembered_pages[GROUP_GAMEPAD] = MENU_GAMEPAD1;
     remembered_pages[GROUP_GAMEPLAY] = MENU_GAMEPLAY1;
     remembered_pages[GROUP_MISC] = MENU_MISC1;
-    // Older configurations named the pad's axes for a layout without the
-    // analogue sticks; they get the two-stick layout.
-    if (use_analog == 0 && joystick_x_axis == 0 && joystick_y_axis == 1 && joystick_strafe_axis == -1 &&
-        joystick_look_axis == -1)
-    {
-        use_analog = 1;
-        joystick_x_axis = 2;
-        joystick_y_axis = 1;
-        joystick_strafe_axis = 0;
-        joystick_look_axis = 3;
-    }
+    I_MigrateOldAxisLayout();
     menu_cursor = -1;
 }
 

@@ -482,6 +482,8 @@ static int32_t FunctionKey(int32_t key)
     return -1;
 }
 
+// Unlike the first game's gamma keys: "keyup" unless a step row is
+// selected, the message only while messages show, the view's tint dropped.
 static int32_t GammaKey(int32_t key)
 {
     int32_t step = 0;
