@@ -720,7 +720,7 @@ static int32_t MouseKey(const InputEvent *event)
     const int32_t buttons = event->data1;
     if (buttons & 1)
     {
-        if (menu_cursor < 0 && !menu_message_active)
+        if (menu_cursor < 0)
             return -2;
         if (menu_message_active)
         {
