@@ -3,6 +3,7 @@
 // point; the frame buffer is column-major, so every inner loop runs down a
 // column with a stride of one pixel.
 #include "display/drawing.h"
+#include "display/extra_patch_drawers.h"
 
 #include <cstdio>
 #include <cstring>
@@ -119,6 +120,9 @@ struct PatchDraw
     bool mirrored;
     bool shadow;
     uint32_t shadow_k;
+    // The drop shadow of shadowed pictures: 2 units off rather than the
+    // text shadow's 1, and kept out of the screen's last 2 units of rows.
+    bool drop_shadow;
     // An empty post ends the column (plain and mirrored drawers) or only
     // itself (the shadowed and translucent ones).
     bool stop_column_on_empty;
@@ -313,12 +317,14 @@ static void DrawPatchColumns(int32_t x, int32_t y, const PatchHeader *patch, con
             {
                 // The shadow covers the post's pixels moved N right and N
                 // down; whatever of it falls off the screen is dropped.
-                const int64_t shadow_column = column + n;
+                const int64_t off = how.drop_shadow ? 2 * n : n;
+                const int64_t bottom = how.drop_shadow ? screen_h - 2 * off : screen_h - off;
+                const int64_t shadow_column = column + off;
                 int64_t shadow_count = count;
-                if (top + shadow_count > screen_h - n)
-                    shadow_count = screen_h - n - top;
+                if (top + shadow_count > bottom)
+                    shadow_count = bottom - top;
                 if (shadow_column < screen_w && shadow_count > 0)
-                    DarkenRun(target + shadow_column * screen_h + top + n, shadow_count, how.shadow_k, truecolor);
+                    DarkenRun(target + shadow_column * screen_h + top + off, shadow_count, how.shadow_k, truecolor);
             }
 
             uint32_t *dest = dest_column + top;
@@ -362,6 +368,31 @@ void V_DrawPatchTextShadow(int32_t x, int32_t y, const PatchHeader *picture)
     how.shadow = system_variables.msg_text_shadows != 0;
     how.shadow_k = ShadowFactor;
     DrawPatchColumns(x, y, picture, how);
+}
+
+void V_DrawPatchWithShadow(int32_t x, int32_t y, const PatchHeader *patch)
+{
+    PatchDraw how = {};
+    how.blend = DrawTranslucent ? Blend::Half : Blend::Opaque;
+    how.translation = DrawTranslation;
+    how.shadow = true;
+    how.drop_shadow = true;
+    how.shadow_k = ShadowFactor;
+    DrawPatchColumns(x, y, patch, how);
+}
+
+void V_DrawTranslucentPatch(int32_t x, int32_t y, const PatchHeader *patch)
+{
+    if (patch == nullptr)
+        return;
+    const int32_t n = Multiplier();
+    const int64_t xv = int64_t(x) + WidescreenDelta - PatchLeftOffset(patch);
+    const int64_t yv = int64_t(y) - PatchTopOffset(patch);
+    if (xv < 0 || yv < 0 || xv + PatchWidth(patch) > ScreenWidth / n || yv + PatchHeight(patch) > ScreenHeight / n)
+        return;
+    PatchDraw how = {};
+    how.blend = Blend::Half;
+    DrawPatchColumns(x, y, patch, how);
 }
 
 void V_DrawPatchTranslucent(int32_t x, int32_t y, const PatchHeader *picture, int32_t alpha)

@@ -374,6 +374,24 @@ void AddVelmoraMenuPictures(WadBuilder &b)
         .Add("FLOOR16", Flat(uint8_t(kVelmoraHelpColour + 3)));
 }
 
+void AddVelmoraMenuFonts(WadBuilder &b)
+{
+    char name[9];
+    b.Add("FONTA_S");
+    for (int c = 33; c <= 91; ++c)
+    {
+        snprintf(name, sizeof(name), "FONTA%02d", c - 32);
+        b.Add(name, SolidPicture(VelmoraFontGlyphWidth(c), 7, kVelmoraSmallFontColour));
+    }
+    b.Add("FONTA_E").Add("FONTB_S");
+    for (int c = 33; c <= 90; ++c)
+    {
+        snprintf(name, sizeof(name), "FONTB%02d", c - 32);
+        b.Add(name, SolidPicture(VelmoraFontGlyphWidth(c), 12, kVelmoraBigFontColour));
+    }
+    b.Add("FONTB_E");
+}
+
 WadBuilder VelmoraMainData()
 {
     WadBuilder b(true);
@@ -384,6 +402,7 @@ WadBuilder VelmoraMainData()
         b.Add("SMALLIN" + std::to_string(digit), SolidPicture(4, 6, uint8_t(150 + digit)));
     // The automap's background: a raw 320 x 158 picture.
     b.Add("AUTOPAGE", Bytes(320 * 158, 96));
+    AddVelmoraMenuFonts(b);
     b.Add("F_START")
         .Add("FLOOR1", Flat(1))
         .Add("F_SKY1", Flat(2))

@@ -135,8 +135,9 @@ std::vector<std::string> WithQuitDemo(std::vector<std::string> args);
 // FLOOR1 and F_SKY1, a sprite section with the game's marker IMPXA1, the
 // textures WALL and SKY1 after a dummy, and E1M1, the two rooms of
 // TwoRooms() with player 1's start, the raw title page TITLE (pixel (x, y)
-// palette index VelmoraTitleIndex(x)) and the pause text PAUSED (40 x 10 of
-// kVelmoraPausedColour, offset 20 to the left). No E2M1: the data is the
+// palette index VelmoraTitleIndex(x)), the pause text PAUSED (40 x 10 of
+// kVelmoraPausedColour, offset 20 to the left) and the menu fonts
+// (AddVelmoraMenuFonts). No E2M1: the data is the
 // shareware edition's shape.
 WadBuilder VelmoraMainData();
 // The menus' pictures, each one solid colour: the title M_VLMR, the skull
@@ -148,7 +149,7 @@ void AddVelmoraMenuPictures(WadBuilder &b);
 constexpr int kVelmoraMenuTitleWidth = 144;
 constexpr int kVelmoraMenuTitleHeight = 20;
 constexpr uint8_t kVelmoraMenuTitleColour = 224;
-constexpr uint8_t kVelmoraSkullColour = 200;
+constexpr uint8_t kVelmoraSkullColour = 204;
 constexpr int kVelmoraCursorSize = 16;
 constexpr uint8_t kVelmoraCursorColour1 = 225;
 constexpr uint8_t kVelmoraCursorColour2 = 226;
@@ -165,6 +166,15 @@ constexpr uint8_t kVelmoraPausedColour = 176;
 Bytes VelmoraTextScreen(int seed);
 constexpr int kVelmoraLoadingSeed = 1;
 constexpr int kVelmoraEndTextSeed = 2;
+// The second game's two menu fonts, which VelmoraMainData carries: "FONTA_S"
+// then the small glyphs "FONTA01".."FONTA59" for '!'..'[' and "FONTA_E";
+// "FONTB_S", the big glyphs "FONTB01".."FONTB58" for '!'..'Z', "FONTB_E".
+// Glyph c is a solid picture of its font's colour, VelmoraFontGlyphWidth(c)
+// wide and 7 (small) or 12 (big) high.
+constexpr int VelmoraFontGlyphWidth(int c) { return 4 + c % 4; }
+constexpr uint8_t kVelmoraSmallFontColour = 190;
+constexpr uint8_t kVelmoraBigFontColour = 200;
+void AddVelmoraMenuFonts(WadBuilder &b);
 // VelmoraMainData written once per test process to a temporary "velmora.wad";
 // its path.
 const std::string &VelmoraTestIwadPath();

@@ -10,6 +10,7 @@
 #include "display/colour_tables.h"
 #include "display/drawing.h"
 #include "display/events.h"
+#include "display/extra_patch_drawers.h"
 #include "display/input.h"
 #include "display/neighbour_services.h"
 #include "display/screenshot.h"
@@ -31,6 +32,7 @@
 #include "velmora/flow/game_ticker.h"
 #include "velmora/play/map_object.h"
 #include "velmora/render/view_frame.h"
+#include "velmora/render/weapon_sprites.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
@@ -192,6 +194,8 @@ static bool DrawLevelFrame()
         return true;
     render_counters = {};
     R_RenderPlayerView(PlayerView(player));
+    if (!spectator_mode && !CleanScreenshot && !(automap_active && !system_variables.automap_overlay))
+        R_DrawPlayerSprites(player);
     if (save_picture_requested)
         CaptureSavePicture();
     if (frame_callback != nullptr && !CleanScreenshot)
@@ -223,42 +227,9 @@ static bool DrawLevelFrame()
  * Pages and overlays
  * ------------------------------------------------------------------------- */
 
-// A whole-screen picture: a picture lump centred, or a raw page of 200 rows.
-static void DrawFullscreenGraphic(int32_t lump)
-{
-    const int32_t size = W_LumpLength(lump);
-    auto *data = static_cast<uint8_t *>(W_CacheLumpNum(lump, PU_CACHE));
-    if (size != 64000 && size > 8)
-    {
-        auto *picture = reinterpret_cast<PatchHeader *>(data);
-        picture->left_offset = 0;
-        V_DrawFullscreenPatch(picture);
-        return;
-    }
-    if (size % 200 != 0 || size == 0)
-        I_Error("Invalid fullscreen graphic.");
-    const int32_t row_width = size / 200;
-    const int32_t scale = system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
-    if (ScreenWidth > 320 * scale)
-        for (int32_t i = 0; i < ScreenWidth * ScreenHeight; ++i)
-            FrameBuffer[i] = 0xFF000000u;
-    const int32_t x0 = (ScreenWidth / scale - row_width) / 2;
-    const int32_t first = x0 * scale > 0 ? x0 * scale : 0;
-    const int32_t last = (x0 + row_width) * scale < ScreenWidth ? (x0 + row_width) * scale : ScreenWidth;
-    const int32_t rows = 200 * scale < ScreenHeight ? 200 * scale : ScreenHeight;
-    // The frame is stored column after column.
-    for (int32_t x = first; x < last; ++x)
-    {
-        uint32_t *column = DrawTarget + size_t(x) * size_t(ScreenHeight);
-        const uint8_t *source = data + (x - x0 * scale) / scale;
-        for (int32_t y = 0; y < rows; ++y)
-            column[y] = palette_colors[source[(y / scale) * row_width]];
-    }
-}
-
 static void DrawTitlePage()
 {
-    DrawFullscreenGraphic(W_GetNumForName(title_page_name));
+    V_DrawFullscreenGraphic(W_GetNumForName(title_page_name));
     if (demo_sequence == 1)
         V_DrawPatch(4, 160, static_cast<PatchHeader *>(W_CacheLumpName(DEH_LookupString("ADVISOR"), PU_CACHE)));
 }

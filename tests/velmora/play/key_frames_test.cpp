@@ -5,6 +5,8 @@
 // from 128 KiB; frames that cannot be made or used.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "velmora/play/save_fixture.h"
 
 namespace {
@@ -27,8 +29,12 @@ TEST_F(VelmoraKeyFrames, RestoredAtTic3000GoesOnAsTheRunWithout)
     vsaves::RunScript(3000, 3500);
     testing::internal::CaptureStdout();
     EXPECT_EQ(G_RestoreKeyFrame(frame), 1);
-    // No load report, no wipe.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    // No load report, no wipe. (The zone may report that it grew, when the
+    // tests before this one in the process left it full.)
+    std::string said = testing::internal::GetCapturedStdout();
+    if (said.rfind("  zone memory:", 0) == 0)
+        said.erase(0, said.find('\n') + 1);
+    EXPECT_EQ(said, "");
     EXPECT_EQ(wipe_game_state, game_state);
     EXPECT_EQ(level_time, 3000);
     const vsaves::RandomStreams after_restore = vsaves::RandomStreams::Now();

@@ -1,0 +1,162 @@
+// The weapon sprites are placed against the 320 x 200 screen rather than
+// projected from the map: their x and y are screen units, their scale the
+// view's weapon scale, and the renderer keeps them at their place whatever
+// the look.
+#include "velmora/render/weapon_sprites.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "config/system_variables.h"
+#include "display/window.h"
+#include "karn/play/level_data.h"
+#include "karn/play/map_record_services.h"
+#include "karn/render/drawers.h"
+#include "karn/render/light_tables.h"
+#include "karn/render/sprites.h"
+#include "karn/render/textures.h"
+#include "karn/render/view_frame.h"
+#include "karn/render/view_setup.h"
+#include "system.h"
+#include "velmora/play/info.h"
+#include "velmora/play/map_object.h"
+#include "velmora/play/player.h"
+#include "velmora/render/brightmaps.h"
+
+namespace {
+
+// How far each ready weapon sinks when the view fills the screen height
+// (no status bar under it to hide its lower edge), in units.
+constexpr int32_t kFullScreenDrop[9] = {0, 5, 15, 15, 15, 15, 15, 15, 15};
+
+struct WeaponBrightmap
+{
+    int32_t first, last, brightmap;  // state rows, fixed brightmap number
+};
+
+// The glowing parts of the weapons' frames, by state row.
+constexpr WeaponBrightmap kWeaponBrightmaps[] = {
+    {270, 272, 2}, {282, 288, 2}, {452, 459, 2}, {277, 281, 11}, {474, 474, 11}, {301, 312, 4},
+    {381, 392, 7}, {477, 485, 9}, {519, 554, 5},
+};
+
+const uint8_t *WeaponBrightmapFor(int32_t state)
+{
+    if (system_variables.vis_brightmaps)
+        for (const WeaponBrightmap &rule : kWeaponBrightmaps)
+            if (state >= rule.first && state <= rule.last)
+                return R_FixedBrightmap(rule.brightmap);
+    return brightmap_none;
+}
+
+fixed_t Lerp(fixed_t old_value, fixed_t value)
+{
+    return old_value + fixed_t((int64_t(frame_fraction) * (int64_t(value) - old_value)) >> 16);
+}
+
+// The frame of the state, or null when the data has no pictures for it (a
+// weapon the data lacks is only not shown, with one warning).
+const SpriteFrame *FrameOf(const MobjState &state)
+{
+    if (uint32_t(state.sprite) >= uint32_t(sprite_def_count))
+        I_Error("R_ProjectSprite: invalid sprite number %i ", state.sprite);
+    const SpriteDef &def = sprite_defs[state.sprite];
+    if (def.frame_count == 0)
+    {
+        static std::vector<uint8_t> warned;
+        if (warned.size() < size_t(sprite_def_count))
+            warned.resize(size_t(sprite_def_count));
+        if (!warned[size_t(state.sprite)])
+        {
+            warned[size_t(state.sprite)] = 1;
+            fprintf(stderr, "R_DrawPlayerSprites: sprite %s has no frames; the weapon is not drawn\n",
+                    state.sprite < NUMSPRITES ? sprite_names[state.sprite] : "?");
+        }
+        return nullptr;
+    }
+    if ((state.frame & FRAME_NUMBER_MASK) >= def.frame_count)
+        I_Error("R_ProjectSprite: invalid sprite frame %i : %i ", state.sprite, state.frame);
+    return &def.frames[state.frame & FRAME_NUMBER_MASK];
+}
+
+void DrawWeaponSprite(const Player &player, const PlayerSprite &sprite, LightRow light)
+{
+    const MobjState &state = *sprite.state;
+    const SpriteFrame *frame = FrameOf(state);
+    if (frame == nullptr)
+        return;
+    const int32_t lump = frame->lump[0];
+    if (lump < 0 || lump >= sprite_lump_count || sprite_width[size_t(lump)] <= 0)
+        return;
+    const bool flip = (frame->flip[0] != 0) != (system_variables.gp_flip_levels != 0);
+    fixed_t sx = sprite.drawn_x, sy = sprite.drawn_y;
+    if (R_InterpolationGate())
+    {
+        sx = Lerp(sprite.old_drawn_x, sprite.drawn_x);
+        sy = Lerp(sprite.old_drawn_y, sprite.drawn_y);
+    }
+    const fixed_t width = sprite_width[size_t(lump)];
+    const fixed_t left = sprite_left_offset[size_t(lump)];
+    const fixed_t top = sprite_top_offset[size_t(lump)];
+    // A mirrored weapon mirrors its place about the screen's middle too.
+    const int64_t tx = int64_t(sx) - 160 * FRACUNIT -
+                       (flip ? int64_t(width) - left - 320 * FRACUNIT + 2 * int64_t(sx) : int64_t(left));
+    const int64_t x1 = (center_x_frac + (tx * weapon_scale >> 16)) >> 16;
+    if (x1 > view_width)
+        return;
+    const int64_t x2 = ((center_x_frac + ((tx + width) * weapon_scale >> 16)) >> 16) - 1;
+    if (x2 < 0)
+        return;
+
+    VisSprite vis{};
+    vis.weapon = 1;
+    vis.x1 = x1 < 0 ? 0 : int32_t(x1);
+    vis.x2 = x2 >= view_width ? view_width - 1 : int32_t(x2);
+    vis.scale = fixed_t(uint32_t(weapon_scale) << detail_shift);
+    vis.x_step = flip ? -weapon_inverse_scale : weapon_inverse_scale;
+    vis.start_frac = flip ? width - 1 : 0;
+    if (vis.x1 > x1)
+        vis.start_frac += fixed_t(vis.x_step * (vis.x1 - x1));
+    const int32_t m = system_variables.vid_resolution < 1 ? 1 : system_variables.vid_resolution;
+    vis.texture_mid = 100 * FRACUNIT + top - sy + FRACUNIT / (m + 1);
+    if (view_height == ScreenHeight)
+    {
+        const int32_t weapon = player.ready_weapon;
+        vis.texture_mid -= (weapon >= 0 && weapon < 9 ? kFullScreenDrop[weapon] : 0) * FRACUNIT;
+    }
+    vis.patch = lump;
+    vis.full_bright = (state.frame & FRAME_FULL_BRIGHT) != 0;
+    if (fixed_colormap != nullptr)
+        vis.colormap0 = vis.colormap1 = fixed_colormap;
+    else
+    {
+        vis.colormap1 = light_table;
+        vis.colormap0 = vis.full_bright ? light_table : R_SectorColormapRow(light);
+    }
+    // Fading in and out of invisibility flickers between the two looks.
+    const int32_t invisibility = player.powers[pw_invisibility];
+    if (invisibility > 128 || (invisibility & 8))
+        vis.thing_flags = MF_SHADOW;
+    vis.brightmap = WeaponBrightmapFor(int32_t(&state - states));
+    R_DrawSpriteRange(&vis);
+}
+
+}  // namespace
+
+void R_DrawPlayerSprites(const Player &player)
+{
+    const MapObject *body = player.object;
+    if (body == nullptr || body->subsector == nullptr || body->subsector->sector == nullptr)
+        return;
+    const Sector *sector = body->subsector->sector;
+    int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
+    level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
+    // The weapon is as near as anything gets: the brightest scale step.
+    const LightRow light = light_by_scale[size_t(level)].back();
+    sprite_color = sector->color_index;
+    masked_floor_clip = full_height_clip.data();
+    masked_ceiling_clip = negative_one_array;
+    for (const PlayerSprite &sprite : player.weapon_sprites)
+        if (sprite.state != nullptr)
+            DrawWeaponSprite(player, sprite, light);
+}
