@@ -59,6 +59,34 @@ int MenuPixels(const fixture::Image &shot)
     return count;
 }
 
+// The advance of the small font's text as the fixture's glyphs give it.
+int SmallTextWidth(const std::string &text)
+{
+    int width = 0;
+    for (char c : text)
+        width += c >= 33 && c <= 91 ? fixture::VelmoraFontGlyphWidth(c) - 1 : 5;
+    return width;
+}
+
+// The leftmost pixel of the row in the small font's untranslated colour, or -1.
+int FirstFontPixel(const fixture::Image &shot, int y)
+{
+    for (int x = 0; x < 320; ++x)
+        if (FramePixel(shot, x, y) == Shown(fixture::kVelmoraSmallFontColour))
+            return x;
+    return -1;
+}
+
+// Pixels inside slot s's frame that are not the frame's: its name.
+int NotFramePixels(const fixture::Image &shot, int s)
+{
+    int count = 0;
+    for (int y = 18 + 20 * s + 2; y < 18 + 20 * s + fixture::kVelmoraSlotFrameHeight - 2; ++y)
+        for (int x = 36; x < 34 + fixture::kVelmoraSlotFrameWidth - 2; ++x)
+            count += FramePixel(shot, x, y) != Shown(fixture::kVelmoraSlotFrameColour);
+    return count;
+}
+
 bool SameFrame(const fixture::Image &a, const fixture::Image &b)
 {
     if (a.width != b.width || a.height != b.height)
@@ -163,14 +191,16 @@ TEST(VelmoraMenuProgram, NewGameSaveQuickSaveQuickLoadLoadAndQuit)
     steps.push_back(Pause("1"));
     steps.push_back(TakeShot());
     // 12: the quit key asks; No goes on playing; a lone "y" does nothing.
-    Append(steps, Keys({"F10", "n", "y"}));
+    Append(steps, Keys({"F10"}));
+    steps.push_back(TakeShot());
+    Append(steps, Keys({"n", "y"}));
     steps.push_back(Pause("0.5"));
     steps.push_back(TakeShot());
     // The driver ends the run with the quit key and "y".
 
     Played played = velmora_run::Play(fixture::VelmoraTestIwadPath(), {"-nomouse"}, steps, "", saves.path());
     EXPECT_EQ(played.run.result.exit_code, 0) << played.run.result.out << played.run.result.err;
-    ASSERT_EQ(played.shots.size(), 13u) << played.run.result.err;
+    ASSERT_EQ(played.shots.size(), 14u) << played.run.result.err;
     const std::vector<fixture::Image> &shot = played.shots;
 
     // The main page: the title picture at (88, 0), the skulls at (40, 10)
@@ -191,15 +221,16 @@ TEST(VelmoraMenuProgram, NewGameSaveQuickSaveQuickLoadLoadAndQuit)
                   FramePixel(shot[3], 319, 0) == Shown(fixture::VelmoraTitleIndex(319)),
               false);
     EXPECT_EQ(MenuPixels(shot[3]), 0);
-    // The save page: six slot frames at (34, 18 + 20 s).
+    // The save page: slot frames at (34, 18 + 20 s) (the first under the
+    // cursor and its typed name).
     for (int s = 1; s < 6; ++s)
         EXPECT_TRUE(ShowsPicture(shot[4], 34, 18 + 20 * s, fixture::kVelmoraSlotFrameWidth,
                                  fixture::kVelmoraSlotFrameHeight, fixture::kVelmoraSlotFrameColour))
             << "slot " << s;
     // A turn changes the view; the quick save's page shows.
     EXPECT_FALSE(SameFrame(shot[5], shot[3]));
-    EXPECT_TRUE(ShowsPicture(shot[6], 34, 18, fixture::kVelmoraSlotFrameWidth, fixture::kVelmoraSlotFrameHeight,
-                             fixture::kVelmoraSlotFrameColour));
+    EXPECT_TRUE(ShowsPicture(shot[6], 34, 18 + 20 * 3, fixture::kVelmoraSlotFrameWidth,
+                             fixture::kVelmoraSlotFrameHeight, fixture::kVelmoraSlotFrameColour));
     // The quick save into the quick slot opens no page.
     EXPECT_EQ(MenuPixels(shot[8]), 0);
     // The first slot loaded (by the load page, then by the quick-load key
@@ -208,9 +239,17 @@ TEST(VelmoraMenuProgram, NewGameSaveQuickSaveQuickLoadLoadAndQuit)
     EXPECT_TRUE(SameFrame(shot[10], shot[3]));
     // The second slot, loaded from the page: the skill-3 game's first view.
     EXPECT_TRUE(SameFrame(shot[11], shot[7]));
-    // After No and a lone "y" the game still plays, without a menu.
-    EXPECT_EQ(MenuPixels(shot[12]), 0);
-    EXPECT_TRUE(SameFrame(shot[12], shot[11]));
+    // The quit question in the small font, centred on x 160 at y 80; after
+    // No and a lone "y" the game still plays, without a menu or question.
+    const std::string question = "ARE YOU SURE YOU WANT TO QUIT?";
+    EXPECT_EQ(FirstFontPixel(shot[12], 81), 160 - SmallTextWidth(question) / 2);
+    EXPECT_EQ(MenuPixels(shot[13]), 0);
+    EXPECT_EQ(FirstFontPixel(shot[13], 81), -1);
+    EXPECT_TRUE(SameFrame(shot[13], shot[11]));
+    // The typed name on the first slot while typing, and a used slot's name.
+    EXPECT_GT(NotFramePixels(shot[4], 0), 20);
+    EXPECT_GT(NotFramePixels(shot[6], 0), 20);
+    EXPECT_EQ(NotFramePixels(shot[6], 3), 0) << "an empty slot";
 
     // The saves: the typed name, upper case, at skill 1; the quick slot
     // with the level's name the slot offered, saved again at skill 3.
