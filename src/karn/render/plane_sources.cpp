@@ -13,6 +13,7 @@
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/planes.h"
+#include "karn/render/swirled_flats.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
@@ -122,58 +123,21 @@ void R_PrepareSkyPlane(PreparedPlane &pp)
     R_TextureColumnData(texture, 0);  // builds the composite on the main thread
 }
 
-// Swirled texels, one buffer per kind and flat (so that every plane of a
-// frame keeps its own while the parts draw), rebuilt when the level time
-// moves on.
-struct SwirlBuffer
-{
-    int32_t flat;
-    int32_t time;
-    uint8_t texels[4096];
-};
-static std::vector<std::unique_ptr<SwirlBuffer>> swirl_buffers[4];
-
-static const uint8_t *SwirledFlat(int32_t kind, int32_t flat)
-{
-    std::vector<std::unique_ptr<SwirlBuffer>> &list = swirl_buffers[kind - 1];
-    SwirlBuffer *b = nullptr;
-    for (const std::unique_ptr<SwirlBuffer> &candidate : list)
-        if (candidate->flat == flat)
-            b = candidate.get();
-    if (b == nullptr)
-    {
-        list.push_back(std::make_unique<SwirlBuffer>());
-        b = list.back().get();
-        b->flat = flat;
-        b->time = level_time + 1;
-    }
-    if (b->time != level_time)
-    {
-        b->time = level_time;
-        const uint8_t *source = R_FlatData(flat);
-        const int32_t *offsets = flat_distortion[kind - 1] + size_t(level_time & 255) * 4096;
-        for (int i = 0; i < 4096; ++i)
-            b->texels[i] = source[offsets[i] & 4095];
-    }
-    return b->texels;
-}
-
 void R_PrepareFlatPlane(PreparedPlane &pp)
 {
     const Visplane *pl = pp.plane;
     const int32_t picture = pl->picture < flat_count ? pl->picture : 0;
     const int32_t t = flat_translation[size_t(picture)];
-    const int32_t kind = t >= -4 && t <= -1 ? -t : 0;
+    const int32_t kind = R_SwirlKind(t);
     // The map of the flat drawn, so each frame of an animation has its own.
-    const int32_t drawn = kind != 0 ? picture : t;
+    const int32_t drawn = t >= -4 && t <= -1 ? picture : t;
     pp.brightmap = system_variables.vis_brightmaps ? R_FlatBrightmap(drawn) : brightmap_none;
     pp.x_flow = pp.y_flow = 0;
-    if (kind == 0 || flat_distortion[kind - 1] == nullptr)
+    if (kind == 0)
         pp.flat = R_FlatData(drawn);
     else
     {
-        pp.flat = SwirledFlat(kind, picture);
-        pp.x_flow = kind == 1 ? swirl_sine_offset : swirl_sine_offset >> 2;
-        pp.y_flow = kind == 1 ? swirl_cosine_offset : swirl_cosine_offset >> 2;
+        pp.flat = R_SwirledFlat(kind, picture, level_time);
+        R_SwirlFlow(kind, &pp.x_flow, &pp.y_flow);
     }
 }

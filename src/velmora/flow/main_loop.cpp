@@ -27,6 +27,7 @@
 #include "patch/patch_strings.h"
 #include "standins/velmora_loop_standins.h"
 #include "velmora/menus/menu_engine.h"
+#include "velmora/flow/frame_overlays.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"
@@ -220,6 +221,7 @@ static bool DrawLevelFrame()
     }
     if (system_variables.dp_screen_size < 13 || automap_active)
         SB_Drawer();
+    D_DrawCrosshair();
     return true;
 }
 
@@ -260,6 +262,7 @@ static void DrawOverlays()
         V_DrawPatchTextShadow(160, y,
                               static_cast<PatchHeader *>(W_CacheLumpName(DEH_LookupString("PAUSED"), PU_CACHE)));
     }
+    D_DrawPlayerMessages();
     MN_DrawMenu();
 }
 
@@ -310,6 +313,7 @@ static void DrawFrame()
         return;
     if (game_state != border_game_state && game_state != kLevel && !DemoWarpTarget)
         I_ApplyPalette(0);
+    D_DrawControlTestBox();
     wipe_game_state = border_game_state = game_state;
     if (!CleanScreenshot)
         DrawOverlays();

@@ -11,6 +11,7 @@
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/planes.h"
+#include "karn/render/swirled_flats.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
@@ -99,10 +100,18 @@ void R_PrepareFlatPlane(PreparedPlane &pp)
     const Visplane *pl = pp.plane;
     const int32_t picture = pl->picture < flat_count ? pl->picture : 0;
     const int32_t t = flat_translation[size_t(picture)];
-    // A warped liquid flat draws its own lump until the warp tables of the
-    // animation set-up exist.
+    // A warped liquid flat swirls its own lump (plain until the animation
+    // set-up has built the distortion tables).
     const int32_t drawn = t >= -4 && t <= -1 ? picture : t;
-    pp.flat = R_FlatData(drawn);
+    const int32_t kind = R_SwirlKind(t);
+    pp.flat = kind != 0 ? R_SwirledFlat(kind, picture, view_level_time) : R_FlatData(drawn);
     pp.brightmap = R_FlatBrightmap(drawn);
     R_PlaneScrollOffsets(pl->special, view_level_time, plane_scroll_fraction, &pp.x_flow, &pp.y_flow);
+    if (kind != 0)
+    {
+        fixed_t x, y;
+        R_SwirlFlow(kind, &x, &y);
+        pp.x_flow += x;
+        pp.y_flow += y;
+    }
 }

@@ -1,10 +1,13 @@
 // What the second game's frame display lays over the level view, through
-// the real program in a window on a virtual display: the player's weapon.
+// the real program in a window on a virtual display: the player's weapon,
+// the crosshair and the player's message.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "display/drawing_fixture.h"
+#include "display/neighbour_services.h"
 #include "velmora/flow/program_run.h"
 
 namespace {
@@ -31,6 +34,9 @@ std::string WriteGameData(const TempDir &folder, const LevelData &level)
         if (lump.name == "S_END")
             for (const char *frame : {"GWNDA0", "GWNDB0", "GWNDC0", "GWNDD0"})
                 data.Add(frame, fixture::SolidPicture(40, 30, kWandColour, -140, -110));
+        // The silver shield lying on the floor.
+        if (lump.name == "S_END")
+            data.Add("SHLDA0", fixture::SolidPicture(8, 8, 5, 4, 8));
         if (lump.name == "E1M1")
             break;
         data.Add(lump.name, lump.data);
@@ -82,4 +88,49 @@ TEST(VelmoraFrameDisplayProgram, TheReadyWeaponShowsOverTheView)
     EXPECT_FALSE(Near(FramePixel(shot, 139, 135), wand));
     EXPECT_FALSE(Near(FramePixel(shot, 182, 135), wand));
     EXPECT_FALSE(Near(FramePixel(shot, 160, 118), wand));
+}
+
+// A silver shield just ahead is taken at the first step forward: its
+// message shows at the top of the frame, in the small font, centred; the
+// dot crosshair marks the middle of the view in the colour of full health.
+TEST(VelmoraFrameDisplayProgram, ThePickupMessageAndTheCrosshair)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    TempDir home;
+    LevelData level = LitRooms();
+    level.things.push_back({90, 64, 0, 85, 7});
+    const Played played = velmora_run::Play(WriteGameData(home, level),
+                                            {"-warp", "1", "1", "-skill", "3", "-nomouse"},
+                                            {fixture::Pause("1"), fixture::HoldKey("w"), fixture::Pause("0.3"),
+                                             fixture::TakeShot()},
+                                            "xhair_draw 7\nxhair_color 1\nmsg_fade 0\n");
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 1u) << result.out << result.err;
+    const fixture::Image &shot = played.shots[0];
+
+    // "SILVER SHIELD": 13 glyph advances (the space 5), centred on 160.
+    int width = 5;
+    for (char c : std::string("SILVERSHIELD"))
+        width += fixture::VelmoraFontGlyphWidth(c) - 1;
+    const int left = 160 - width / 2;
+    const uint32_t glyph = Shown(fixture::kVelmoraSmallFontColour);
+    EXPECT_EQ(FramePixel(shot, left, 1), glyph);
+    EXPECT_EQ(FramePixel(shot, left, 7), glyph);
+    EXPECT_NE(FramePixel(shot, left - 1, 4), glyph);
+    EXPECT_NE(FramePixel(shot, left, 8), glyph);
+    int glyph_columns = 0;
+    for (int x = 0; x < 320; ++x)
+        glyph_columns += FramePixel(shot, x, 4) == glyph;
+    EXPECT_GE(glyph_columns, width - 10) << result.out << result.err;
+
+    // The dot: one pixel of palette index 31 through colour translation 12
+    // (health 67 and above) at the view's middle (a reduced view puts it 20
+    // units higher).
+    fixture::AddGameData({}, fixture::LumpData(fixture::VelmoraMainData(), "PLAYPAL"));
+    R_InitTextTranslations();
+    const uint32_t dot = Shown(text_translations[12][31]);
+    EXPECT_EQ(FramePixel(shot, 160, 80), dot);
+    EXPECT_NE(FramePixel(shot, 161, 80), dot);
+    EXPECT_NE(FramePixel(shot, 160, 100), dot);
 }

@@ -1,8 +1,16 @@
 // The scrolling of the second game's floors by sector special, and the
-// frame term that carries it between tics.
+// frame term that carries it between tics; the swirling liquid floors.
 #include <gtest/gtest.h>
 
 #include "velmora/render/plane_sources.h"
+
+#include <vector>
+
+#include "karn/play/animations.h"
+#include "karn/render/planes.h"
+#include "karn/render/textures.h"
+#include "velmora/render/view_fixture.h"
+#include "velmora/render/view_frame.h"
 
 // l = 63 - ((t >> 1) & 63); the flows as the specials give them, with the
 // frame term f subtracted or added by the speed's shift.
@@ -35,4 +43,62 @@ TEST(VelmoraPlaneSources, ScrollOffsetsBySpecial)
         EXPECT_EQ(x, c.x) << "special " << c.special << " t " << c.t;
         EXPECT_EQ(y, c.y) << "special " << c.special << " t " << c.t;
     }
+}
+
+// A swirling floor (flat translation -1 .. -4) draws its own flat's texels
+// through the distortion table of the level time, with the swirl flow (a
+// quarter of it past kind 1) added to the floor's scroll.
+TEST(VelmoraPlaneSources, SwirlingFlatsThroughTheirTable)
+{
+    velmora_view::StartLevel();
+    const int32_t floor1 = R_FlatNumForName("FLOOR1");
+    std::vector<int32_t> tables(size_t(256) * 4096);
+    for (int t = 0; t < 256; ++t)
+        for (int i = 0; i < 4096; ++i)
+            tables[size_t(t) * 4096 + size_t(i)] = (i * 7 + t * 64) & 4095;
+    const uint8_t *flat = R_FlatData(floor1);
+    struct Case
+    {
+        int kind, time, special;
+        fixed_t flow_x, flow_y;
+    } cases[] = {{1, 3, 0, 0, 0}, {1, 260, 0, 5 * FRACUNIT, 9 * FRACUNIT}, {3, 7, 20, 8 * FRACUNIT, 12 * FRACUNIT}};
+    Visplane plane{};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        flat_translation[size_t(floor1)] = -c.kind;
+        int32_t *const built = flat_distortion[c.kind - 1];
+        flat_distortion[c.kind - 1] = tables.data();
+        swirl_sine_offset = c.flow_x;
+        swirl_cosine_offset = c.flow_y;
+        view_level_time = c.time;
+        plane.picture = floor1;
+        plane.special = c.special;
+        PreparedPlane pp{};
+        pp.plane = &plane;
+        R_PrepareFlatPlane(pp);
+        const int32_t *offsets = tables.data() + size_t(c.time & 255) * 4096;
+        int wrong = 0;
+        for (int i = 0; i < 4096; ++i)
+            wrong += pp.flat[i] != flat[offsets[i]];
+        EXPECT_EQ(wrong, 0);
+        fixed_t scroll_x, scroll_y;
+        R_PlaneScrollOffsets(c.special, c.time, plane_scroll_fraction, &scroll_x, &scroll_y);
+        const fixed_t fx = c.kind == 1 ? c.flow_x : c.flow_x >> 2, fy = c.kind == 1 ? c.flow_y : c.flow_y >> 2;
+        EXPECT_EQ(pp.x_flow, scroll_x + fx);
+        EXPECT_EQ(pp.y_flow, scroll_y + fy);
+        flat_distortion[c.kind - 1] = built;
+    }
+    // Without the tables the flat is drawn plain.
+    flat_translation[size_t(floor1)] = -2;
+    int32_t *const built = flat_distortion[1];
+    flat_distortion[1] = nullptr;
+    PreparedPlane pp{};
+    pp.plane = &plane;
+    R_PrepareFlatPlane(pp);
+    EXPECT_EQ(pp.flat, flat);
+    flat_distortion[1] = built;
+    flat_translation[size_t(floor1)] = floor1;
+    swirl_sine_offset = swirl_cosine_offset = 0;
+    view_level_time = 0;
 }

@@ -1,0 +1,209 @@
+#include "velmora/flow/frame_overlays.h"
+
+#include <cmath>
+
+#include "config/system_variables.h"
+#include "display/drawing.h"
+#include "display/input.h"
+#include "display/video_options.h"
+#include "display/neighbour_services.h"
+#include "display/window.h"
+#include "velmora/flow/game_input.h"
+#include "velmora/flow/game_main.h"
+#include "velmora/flow/flow_services.h"
+#include "velmora/flow/game_ticker.h"
+#include "velmora/menus/menu_text.h"
+#include "velmora/play/play_services.h"
+#include "velmora/play/player.h"
+
+/* ---------------------------------------------------------------------------
+ * The crosshair
+ * ------------------------------------------------------------------------- */
+
+namespace {
+
+struct CrosshairShape
+{
+    // Pixels as (column, row) pairs, ended by -1, of palette indices 31
+    // (bright), 23 and 18 (darker).
+    int8_t bright[17], middle[17], dark[5];
+};
+
+constexpr CrosshairShape kCrosshairShapes[7] = {
+    {{3, 1, 1, 3, 5, 3, 3, 5, -1}, {3, 0, 0, 3, 6, 3, 3, 6, -1}, {-1}},
+    {{3, 3, -1}, {3, 2, 2, 3, 4, 3, 3, 4, -1}, {-1}},
+    {{2, 2, 4, 2, 2, 4, 4, 4, -1}, {1, 1, 5, 1, 1, 5, 5, 5, -1}, {-1}},
+    {{3, 1, 1, 3, 5, 3, 3, 5, -1}, {2, 1, 4, 1, 1, 2, 5, 2, 1, 4, 5, 4, 2, 5, 4, 5, -1}, {-1}},
+    {{3, 3, -1}, {4, 3, 3, 4, -1}, {5, 3, 3, 5, -1}},
+    {{3, 3, 3, 5, -1}, {2, 4, 4, 4, 2, 5, 4, 5, -1}, {1, 5, 5, 5, -1}},
+    {{3, 3, -1}, {-1}, {-1}},
+};
+
+constexpr int kSide = 7;
+// Header, column offsets, and per column at most seven one-pixel posts of
+// 5 bytes and the end mark.
+constexpr int kPictureBytes = 8 + 4 * kSide + kSide * (kSide * 5 + 1);
+alignas(8) uint8_t crosshair_pictures[7][kPictureBytes];
+bool crosshairs_built = false;
+
+void Put16(uint8_t *p, int32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void Mark(uint8_t grid[kSide][kSide], const int8_t *pairs, uint8_t index)
+{
+    for (int i = 0; pairs[i] >= 0; i += 2)
+        grid[pairs[i]][pairs[i + 1]] = index;
+}
+
+// Picture lump bytes of one shape: one post per set pixel.
+void BuildCrosshair(int n)
+{
+    uint8_t grid[kSide][kSide] = {};  // [column][row], 0 = clear
+    Mark(grid, kCrosshairShapes[n].bright, 31);
+    Mark(grid, kCrosshairShapes[n].middle, 23);
+    Mark(grid, kCrosshairShapes[n].dark, 18);
+    uint8_t *out = crosshair_pictures[n];
+    Put16(out, kSide);
+    Put16(out + 2, kSide);
+    Put16(out + 4, 0);
+    Put16(out + 6, 0);
+    int at = 8 + 4 * kSide;
+    for (int x = 0; x < kSide; ++x)
+    {
+        Put16(out + 8 + 4 * x, at);
+        Put16(out + 10 + 4 * x, 0);
+        for (int y = 0; y < kSide; ++y)
+        {
+            if (grid[x][y] == 0)
+                continue;
+            out[at++] = uint8_t(y);
+            out[at++] = 1;
+            out[at++] = grid[x][y];
+            out[at++] = grid[x][y];
+            out[at++] = grid[x][y];
+        }
+        out[at++] = 0xFF;
+    }
+}
+
+// The translation by health: green-ish when well, then yellow, then red.
+int32_t HealthTranslation(int32_t health)
+{
+    return health >= 67 ? 12 : health >= 34 ? 23 : 9;
+}
+
+int32_t CrosshairTranslation(const Player &player)
+{
+    switch (system_variables.xhair_color)
+    {
+    case 0: return 9;
+    case 1: return HealthTranslation(player.health);
+    case 2: return crosshair_target != nullptr ? 21 : 9;
+    case 3: return crosshair_target != nullptr ? 21 : HealthTranslation(player.health);
+    default: return -1;
+    }
+}
+
+const uint8_t *Translation(int32_t number)
+{
+    return number >= 0 && number <= 37 ? text_translations[number] : nullptr;
+}
+
+}  // namespace
+
+const PatchHeader *D_CrosshairPicture(int32_t number)
+{
+    if (number < 1 || number > 7)
+        return nullptr;
+    if (!crosshairs_built)
+    {
+        for (int n = 0; n < 7; ++n)
+            BuildCrosshair(n);
+        crosshairs_built = true;
+    }
+    return reinterpret_cast<const PatchHeader *>(crosshair_pictures[number - 1]);
+}
+
+void D_DrawCrosshair()
+{
+    // A number past the seven pictures (from a hand-edited configuration)
+    // shows none.
+    const PatchHeader *picture = D_CrosshairPicture(system_variables.xhair_draw);
+    if (picture == nullptr || automap_active)
+        return;
+    const Player &player = players[display_player & (MAXPLAYERS - 1)];
+    DrawTranslation = Translation(CrosshairTranslation(player));
+    V_DrawPatch(157, system_variables.dp_screen_size < 11 ? 77 : 97, picture);
+    DrawTranslation = nullptr;
+}
+
+/* ---------------------------------------------------------------------------
+ * Messages
+ * ------------------------------------------------------------------------- */
+
+int32_t D_MessageOpacity(int32_t tics)
+{
+    static const int32_t kFadeFrom[4] = {0, 35, 26, 17};
+    const int32_t fade = system_variables.msg_fade;
+    if (fade < 1 || fade > 3 || tics >= kFadeFrom[fade])
+        return 255;
+    return tics * 255 / 35;
+}
+
+static void DrawCentredFading(const char *text, int32_t y, int32_t translation, int32_t tics)
+{
+    MN_DrawSmallTextAlpha(text, 160 - MN_SmallTextWidth(text) / 2, y, translation, D_MessageOpacity(tics));
+}
+
+void D_DrawPlayerMessages()
+{
+    const Player &player = players[display_player & (MAXPLAYERS - 1)];
+    // Every message of this game is set in the default colour (the play
+    // simulation clears the colour field with each one).
+    if (player.message_tics > 0 && player.message != nullptr)
+        DrawCentredFading(player.message, 1, kMenuNoTranslation, player.message_tics);
+    if (player.secret_message_tics > 0 && player.secret_message != nullptr)
+        DrawCentredFading(player.secret_message, system_variables.gp_revealed_secrets == 1 ? 10 : 60, 23,
+                          player.secret_message_tics);
+}
+
+/* ---------------------------------------------------------------------------
+ * The -testcontrols mouse speed box
+ * ------------------------------------------------------------------------- */
+
+int32_t mouse_box_max = 119;
+
+static constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+void D_DrawControlTestBox()
+{
+    if (!test_controls || !mouse_enable)
+        return;
+    const int32_t x0 = ScreenWidth - 130;
+    V_DrawFilledBox(x0, 15, 120, 9, Rgb(0x55, 0x55, 0x55));
+    V_DrawFilledBox(x0 + 1, 16, 118, 7, Rgb(0x77, 0x77, 0x77));
+    V_DrawHorizontalLine(x0 + 1, 19, 118, Rgb(0, 0, 0));
+    int32_t speed = control_test_mouse_speed;
+    if (mouse_threshold < 1 || std::fabs(mouse_acceleration - 1.0f) <= 0.01f)
+    {
+        if (speed > mouse_box_max)
+            mouse_box_max = speed;
+        V_DrawHorizontalLine(x0 + 1, 19, int32_t(int64_t(speed) * 119 / mouse_box_max), Rgb(255, 255, 255));
+        return;
+    }
+    if (speed >= mouse_threshold)
+        speed = int32_t(mouse_threshold + (speed - mouse_threshold) / mouse_acceleration);
+    int64_t length = int64_t(speed) * 40 / mouse_threshold;
+    if (length > 119)
+        length = 119;
+    V_DrawHorizontalLine(x0 + 1, 19, int32_t(length < 40 ? length : 40), Rgb(255, 255, 255));
+    if (length > 40)
+        V_DrawHorizontalLine(x0 + 41, 19, int32_t(length - 40), Rgb(255, 255, 0));
+    V_DrawFilledBox(x0 + 40, 16, 1, 7, Rgb(255, 0, 0));
+}
