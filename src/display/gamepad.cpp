@@ -399,3 +399,16 @@ int32_t I_ControllerOpen()
 {
     return gamepad != nullptr || joystick != nullptr;
 }
+
+void I_MigrateOldAxisLayout()
+{
+    if (use_analog == 0 && joystick_x_axis == 0 && joystick_y_axis == 1 && joystick_strafe_axis == -1 &&
+        joystick_look_axis == -1)
+    {
+        use_analog = 1;
+        joystick_x_axis = 2;
+        joystick_y_axis = 1;
+        joystick_strafe_axis = 0;
+        joystick_look_axis = 3;
+    }
+}

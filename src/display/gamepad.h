@@ -47,6 +47,9 @@ int32_t I_GetGamepadAxis(int32_t axis, int32_t invert, int32_t dead_zone);
 int32_t I_GetJoystickAxis(int32_t code, int32_t invert, int32_t dead_zone);
 bool I_IsJoystickAxisValid(int32_t code);
 void I_PollJoystick();
+// A configuration with the old single-stick axis layout gets the two-stick
+// one (the menus' start-up of each game calls it).
+void I_MigrateOldAxisLayout();
 // Binds the gamepad and joystick settings above to their storage.
 void I_BindJoystickSettings();
 

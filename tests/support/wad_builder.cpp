@@ -376,6 +376,29 @@ static void AddVelmoraDemoLumps(WadBuilder &b)
     b.Add(kQuitDemoLump, Bytes());
 }
 
+void AddVelmoraMenuPictures(WadBuilder &b)
+{
+    b.Add("M_VLMR", SolidPicture(kVelmoraMenuTitleWidth, kVelmoraMenuTitleHeight, kVelmoraMenuTitleColour));
+    for (int frame = 0; frame < 18; ++frame)
+    {
+        char name[9];
+        snprintf(name, sizeof(name), "M_SKL%02d", frame);
+        b.Add(name, SolidPicture(16, 16, uint8_t(kVelmoraSkullColour + frame)));
+    }
+    b.Add("M_SLCTR1", SolidPicture(kVelmoraCursorSize, kVelmoraCursorSize, kVelmoraCursorColour1))
+        .Add("M_SLCTR2", SolidPicture(kVelmoraCursorSize, kVelmoraCursorSize, kVelmoraCursorColour2))
+        .Add("M_SLDLT", SolidPicture(32, 13, kVelmoraSliderColour))
+        .Add("M_SLDMD1", SolidPicture(8, 13, kVelmoraSliderColour))
+        .Add("M_SLDMD2", SolidPicture(8, 13, kVelmoraSliderColour))
+        .Add("M_SLDRT", SolidPicture(8, 13, kVelmoraSliderColour))
+        .Add("M_SLDKB", SolidPicture(8, 6, kVelmoraSliderKnobColour))
+        .Add("M_FSLOT", SolidPicture(kVelmoraSlotFrameWidth, kVelmoraSlotFrameHeight, kVelmoraSlotFrameColour));
+    for (const char *name : {"bordt", "bordb", "bordl", "bordr", "bordtl", "bordtr", "bordbl", "bordbr"})
+        b.Add(name, SolidPicture(4, 4, kVelmoraSlotFrameColour));
+    // CREDIT and the backdrop FLOOR16 are the screens' (AddVelmoraScreenPictures).
+    b.Add("HELP1", Bytes(320 * 200, kVelmoraHelpColour)).Add("HELP2", Bytes(320 * 200, uint8_t(kVelmoraHelpColour + 1)));
+}
+
 void AddVelmoraMenuFonts(WadBuilder &b)
 {
     char name[9];
@@ -496,6 +519,7 @@ WadBuilder VelmoraMainData()
     for (int i = 0; i < 320 * 200; ++i)
         title.push_back(uint8_t(16 + (i % 320) / 4));
     b.Add("TITLE", title).Add("PAUSED", SolidPicture(40, 10, kVelmoraPausedColour, 20, 0));
+    AddVelmoraMenuPictures(b);
     AddLevel(b, "E1M1", TwoRooms());
     AddVelmoraDemoLumps(b);
     AddVelmoraSoundLumps(b);

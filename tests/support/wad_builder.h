@@ -161,6 +161,25 @@ inline const char *const kVelmoraFixtureEffects[] = {"PLRPAI", "PLRDTH", "GLDHIT
 void AddVelmoraAutomapPictures(WadBuilder &b);
 constexpr int kVelmoraMarkDigitColour = 150;
 inline int VelmoraAutomapPageIndex(int u, int v) { return 64 + (u / 4) % 4 + 4 * (v % 2); }
+// The menus' pictures, each one solid colour: the title M_VLMR, the skull
+// frames M_SKL00..17 (colour kVelmoraSkullColour + frame), the cursors, the
+// slider pieces, the slot frame M_FSLOT and the preview border, and the
+// info pages HELP1 and HELP2 (raw, colours kVelmoraHelpColour + 0..1; the
+// credit page and the question backdrop are AddVelmoraScreenPictures').
+void AddVelmoraMenuPictures(WadBuilder &b);
+constexpr int kVelmoraMenuTitleWidth = 144;
+constexpr int kVelmoraMenuTitleHeight = 20;
+constexpr uint8_t kVelmoraMenuTitleColour = 224;
+constexpr uint8_t kVelmoraSkullColour = 204;
+constexpr int kVelmoraCursorSize = 16;
+constexpr uint8_t kVelmoraCursorColour1 = 225;
+constexpr uint8_t kVelmoraCursorColour2 = 226;
+constexpr uint8_t kVelmoraSliderColour = 227;
+constexpr uint8_t kVelmoraSliderKnobColour = 228;
+constexpr int kVelmoraSlotFrameWidth = 190;
+constexpr int kVelmoraSlotFrameHeight = 18;
+constexpr uint8_t kVelmoraSlotFrameColour = 229;
+constexpr uint8_t kVelmoraHelpColour = 232;
 inline int VelmoraTitleIndex(int x) { return 16 + x / 4; }
 constexpr uint8_t kVelmoraPausedColour = 176;
 // A 4000-byte text screen, cell i holding character 'A' + (i + seed) % 26 and

@@ -290,15 +290,7 @@ void M_Init()
     quick_save_slot = -1;
 
     // The old default gamepad layout becomes the analog one.
-    if (use_analog == 0 && joystick_x_axis == 0 && joystick_y_axis == 1 && joystick_strafe_axis == -1 &&
-        joystick_look_axis == -1)
-    {
-        use_analog = 1;
-        joystick_x_axis = 2;
-        joystick_y_axis = 1;
-        joystick_strafe_axis = 0;
-        joystick_look_axis = 3;
-    }
+    I_MigrateOldAxisLayout();
 
     M_FixTitlePages();
 }

@@ -10,7 +10,6 @@
 #include "display/window.h"
 #include "game_data_search.h"
 #include "patch/patch_strings.h"
-#include "standins/velmora_loop_standins.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/hud_text.h"

@@ -19,13 +19,12 @@
 #include "velmora/play/key_frames.h"
 #include "velmora/flow/main_loop.h"
 #include "velmora/flow/tic_command.h"
+#include "velmora/menus/file_slots.h"  // MN_AskWrongDataFile
 #include "velmora/play/player.h"
 #include "velmora/play/save_archive.h"
 #include "velmora/play/save_stream.h"
 
 static_assert(SV_PICTURE_SIZE == kSavePictureWidth * kSavePictureHeight);
-// The menus' question about a save whose level now comes from another file.
-void MN_AskWrongDataFile(const char *stored, const char *level, const char *current);
 
 char save_description[32] = {};
 int32_t save_slot = 0;

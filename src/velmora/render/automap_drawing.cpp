@@ -23,7 +23,6 @@
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
 #include "system.h"
-#include "standins/velmora_loop_standins.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"

@@ -125,9 +125,9 @@ TEST(VelmoraResponder, TitleLoopOpensTheMenuForPressesOnly)
         SCOPED_TRACE(c.what);
         fixture::ResponderGuard guard;
         game_state = 3;
-        const int32_t opens = standin_main_menu_opens;
+        MenuActive = 0;
         EXPECT_EQ(Send(c.event), c.eaten);
-        EXPECT_EQ(standin_main_menu_opens, opens + c.eaten);
+        EXPECT_EQ(MenuActive, c.eaten) << "the main menu is open";
         EXPECT_EQ(mouse_x, 0) << "nothing reaches the game's input state";
     }
 }
@@ -140,9 +140,9 @@ TEST(VelmoraResponder, TitleLoopLeavesTheMenuClosedForASingleDemoOrAQuestion)
         demo_playback = 1;
         single_demo = !question;
         menu_message_active = question;
-        const int32_t opens = standin_main_menu_opens;
+        MenuActive = 0;
         Send(KeyDown(kKey));
-        EXPECT_EQ(standin_main_menu_opens, opens);
+        EXPECT_EQ(MenuActive, 0);
     }
 }
 

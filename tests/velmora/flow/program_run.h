@@ -23,17 +23,20 @@ struct Played
 
 // The program on the game data `iwad` with `options`, 320 x 200 frames
 // (resolution 1) in a 640 x 400 window, a full-width view (screen size 10),
-// no wipe, and `more_config` added to its configuration; saves and
-// screenshots in folders of the run's own. GrabScreen steps need the test
-// run under MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE.
+// no wipe, and `more_config` added to its configuration; screenshots in a
+// folder of the run's own, and saves too unless `save_folder` names one
+// that outlives the run. GrabScreen steps need the test run under
+// MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE.
 inline Played Play(const std::string &iwad, const std::vector<std::string> &options,
-                   const std::vector<fixture::WindowStep> &steps, const std::string &more_config = "")
+                   const std::vector<fixture::WindowStep> &steps, const std::string &more_config = "",
+                   const std::string &save_folder = "")
 {
     fixture::TempDir home, shots;
     const std::string ini = home.File("v.ini");
     fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + more_config);
+    const std::string saves = save_folder.empty() ? home.File("saves") : save_folder;
     std::vector<std::string> args = {"-nogui", "-nosound", "-config", ini, "-iwad", iwad,
-                                     "-noautoload", "-savedir", home.File("saves"), "-shotdir", shots.path()};
+                                     "-noautoload", "-savedir", saves, "-shotdir", shots.path()};
     args.insert(args.end(), options.begin(), options.end());
     Played played;
     played.run = fixture::RunInWindow("merid-velmora", args, steps, shots.path(),

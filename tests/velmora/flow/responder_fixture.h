@@ -27,7 +27,6 @@
 #include "velmora/play/player.h"
 #include "velmora/render/automap.h"
 
-extern int32_t standin_main_menu_opens;
 
 namespace fixture {
 

@@ -333,16 +333,24 @@ TEST_F(VelmoraSaveGame, TheStoredArchiveNameIsCheckedIgnoringCase)
         vsaves::WriteBytes(path, edited);
         vsaves::RunScript(100, 110);  // the world moves on from the save
         const uint64_t before = fixture::VelmoraWorldDigest();
-        standin_wrong_data_question.clear();
+        menu_message_active = 0;
+        menu_message_kind = 0;
+        required_file = {};
         paused = 0;
         load_anyway = c.anyway ? 1 : 0;
         LoadNow(path);
         EXPECT_EQ(load_anyway, 0);
         EXPECT_EQ(fixture::VelmoraWorldDigest() != before, c.loads);
-        EXPECT_EQ(standin_wrong_data_question.empty(), c.loads);
+        // The question box about the data file, with the stored file, the
+        // level and the file that holds the level now.
+        EXPECT_EQ(menu_message_active != 0, !c.loads);
         if (!c.loads)
         {
-            EXPECT_EQ(standin_wrong_data_question, "OTHER.WAD|E1M1|" + current);
+            EXPECT_EQ(menu_message_kind, 9);
+            EXPECT_STREQ(required_file.file, "OTHER.WAD");
+            EXPECT_STREQ(required_file.level, "E1M1");
+            EXPECT_EQ(required_file.current, current);
+            EXPECT_EQ(required_file.can_continue, 1);
             EXPECT_EQ(paused, 1);
         }
     }

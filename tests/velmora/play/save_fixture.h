@@ -18,6 +18,8 @@
 #include "net/tic_loop.h"
 #include "support/run_program.h"
 #include "velmora/flow/save_game.h"
+#include "velmora/menus/file_slots.h"
+#include "velmora/menus/menu_engine.h"
 #include "velmora/play/ceilings.h"
 #include "velmora/play/doors.h"
 #include "velmora/play/floors.h"
@@ -34,7 +36,6 @@
 #include "velmora/play/world_digest.h"
 #include "velmora/render/automap.h"
 
-extern std::string standin_wrong_data_question;
 
 namespace vsaves {
 
@@ -127,7 +128,9 @@ class SaveTest : public testing::Test
         respawn_monsters = saved_options_[1];
         message_lock = saved_message_lock_;
         ResetAutomap();
-        standin_wrong_data_question.clear();
+        menu_message_active = 0;
+        menu_message_kind = 0;
+        required_file = {};
         memset(last_save_name, 0, sizeof(last_save_name));
         save_page = 0;
         flow_.reset();

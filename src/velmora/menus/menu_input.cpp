@@ -1,0 +1,930 @@
+// The menu's input: every event is offered here before the game responder.
+// Keys, mouse and gamepad become menu keys that move the cursor, run items
+// and turn pages; the question boxes are answered here; with the menu
+// closed the function keys (help, files, quick save and load, end game,
+// quit, gamma, screen size, screenshots, level jumps) act.
+#include <cstdio>
+#include <cstring>
+
+#include "config/controls.h"
+#include "config/system_variables.h"
+#include "display/colour_tables.h"
+#include "display/drawing.h"
+#include "display/gamepad.h"
+#include "display/input.h"
+#include "display/neighbour_services.h"
+#include "display/timer.h"
+#include "display/screenshot.h"
+#include "display/window.h"
+#include "display/game_hooks.h"
+#include "game_data_search.h"
+#include "karn/render/view_border.h"
+#include "karn/render/view_setup.h"
+#include "patch/patch_strings.h"
+#include "system.h"
+#include "velmora/flow/flow_services.h"
+#include "velmora/flow/game_main.h"
+#include "velmora/flow/game_requests.h"
+#include "velmora/flow/game_ticker.h"
+#include "velmora/flow/save_game.h"
+#include "velmora/flow/ticker_services.h"  // G_StartDemoPlayback
+#include "display/option_rules.h"
+#include "velmora/menus/file_slots.h"
+#include "velmora/menus/menu_engine.h"
+#include "velmora/menus/menu_pages.h"
+#include "velmora/menus/menu_text.h"
+#include "velmora/play/player.h"
+#include "velmora/play/sound_table.h"
+#include "w_wad/lump_directory.h"
+#include "zone.h"
+
+// The gamma levels' texts, the same as the first game's.
+struct GammaText
+{
+    const char *long_text;
+    const char *short_text;
+};
+static const GammaText gamma_texts[42] = {
+#include "karn/menus/gamma_texts.inc"
+};
+
+static int32_t mouse_repeat_time = 0;
+static int32_t pad_repeat_time = 0;
+static int32_t previous_pad_buttons = 0;
+static int32_t pad_held_mask = 0;
+
+static bool Is(int32_t key, int32_t first, int32_t second)
+{
+    return key != 0 && (key == first || key == second);
+}
+
+static int32_t CurrentPage()
+{
+    return int32_t(current_menu - menu_pages);
+}
+
+static bool InLevel()
+{
+    return game_state == 0 && user_game;
+}
+
+// The pause a box's No gives back: the game's own while the menu is open
+// (opening it paused the game), else the pause now.
+static void RememberPause()
+{
+    if (!MenuActive)
+        saved_pause = paused;
+}
+
+void MN_QuitGameItem(int32_t)
+{
+    RememberPause();
+    MN_RaiseMessage(1);
+    MN_PauseGame();
+}
+
+// The box is answered: the menu comes back on the page the box came from.
+static void ReopenMenu()
+{
+    MenuActive = 1;
+    menu_cursor = current_menu->lastItem >= 0 ? current_menu->lastItem : menu_cursor;
+}
+
+static void ClearTint()
+{
+    if (DemoWarpTarget == 0)
+        I_ApplyPalette(0);
+}
+
+/* ---------------------------------------------------------------------------
+ * Level jumps
+ * ------------------------------------------------------------------------- */
+
+static uint8_t level_order[6][9] = {
+    {12, 13, 14, 15, 16, 19, 18, 21, 17}, {22, 23, 24, 29, 26, 27, 28, 31, 25}, {32, 33, 34, 39, 36, 37, 38, 41, 35},
+    {42, 43, 44, 49, 46, 47, 48, 51, 45}, {52, 53, 59, 55, 56, 57, 58, 61, 54}, {62, 63, 11, 11, 11, 11, 11, 11, 11},
+};
+
+static void FixLevelOrder()
+{
+    // The last episode of the edition wraps to the first.
+    if (game_mode == 0)
+        level_order[0][7] = 11;
+    if (game_mode == 1)
+        level_order[2][7] = 11;
+}
+
+int32_t MN_GoToNextLevel()
+{
+    if (!InLevel())
+        return 0;
+    FixLevelOrder();
+    int32_t next = 11;
+    if (game_episode >= 1 && game_episode <= 6 && game_map >= 1 && game_map <= 9)
+        next = level_order[game_episode - 1][game_map - 1];
+    G_RequestNewGame(game_skill, next / 10, next % 10);
+    return 1;
+}
+
+int32_t MN_GoToPreviousLevel()
+{
+    if (!InLevel())
+        return 0;
+    FixLevelOrder();
+    int32_t c = 10 * game_episode + game_map;
+    bool found = false;
+    for (int32_t r = 0; r < 6 && !found; ++r)
+        for (int32_t p = 0; p < (r == 5 ? 3 : 9) && !found; ++p)
+            if (level_order[r][p] == c)
+            {
+                c = 10 * (r + 1) + p + 1;
+                found = true;
+            }
+    G_RequestNewGame(game_skill, c / 10, c % 10);
+    return 1;
+}
+
+/* ---------------------------------------------------------------------------
+ * Question boxes
+ * ------------------------------------------------------------------------- */
+
+static const char *const message_texts[10] = {
+    "ARE YOU SURE YOU WANT TO QUIT?",
+    "ARE YOU SURE YOU WANT TO END THE GAME?",
+    "",
+    "",
+    "DO YOU WANT TO DELETE THE GAME NAMED",
+    "RESET KEYBOARD BINDINGS TO DEFAULT VALUES?",
+    "RESET MOUSE BINDINGS TO DEFAULT VALUES?",
+    "",
+    "",
+    "RESET GAMEPAD BINDINGS TO DEFAULT VALUES?",
+};
+
+static void Centred(const char *text, int32_t y)
+{
+    MN_DrawSmallTextCentred(DEH_LookupString(text), y, kMenuNoTranslation);
+}
+
+static void FillFlatBackdrop()
+{
+    const int32_t lump = W_GetNumForName(DEH_LookupString("FLOOR16"));
+    if (W_LumpLength(lump) < 4096)
+        I_Error("MN_DrawMenu: %s is not a flat", DEH_LookupString("FLOOR16"));
+    V_FillFlat(0, ScreenHeight, static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_CACHE)), FrameBuffer);
+}
+
+void MN_DrawMessageBox()
+{
+    const int32_t kind = menu_message_kind;
+    if (kind == 6 || kind == 7 || kind == 10)
+    {
+        FillFlatBackdrop();
+        Centred("PRESS Y OR N.", 100);
+    }
+    if (kind >= 1 && kind <= 10 && message_texts[kind - 1][0] != '\0')
+        Centred(message_texts[kind - 1], 80);
+    if (kind == 5 && menu_cursor >= 0 && menu_cursor < kSlotsPerPage)
+    {
+        const char *name = slot_text[menu_cursor];
+        const int32_t width = MN_SmallTextWidth(name);
+        MN_DrawSmallText(name, 160 - width / 2, 90, kMenuNoTranslation);
+        MN_DrawSmallText("?", 160 + width / 2, 90, kMenuNoTranslation);
+    }
+    if (kind == 8)
+    {
+        Centred("GRAPHICAL, AUDIO AND GAMEPLAY SETTINGS", 70);
+        Centred("WILL BE RESET TO DEFAULT VALUES.", 80);
+        Centred("ARE YOU SURE WANT TO CONTINUE?", 100);
+        Centred("PRESS Y OR N.", 120);
+    }
+    if (kind == 9)
+    {
+        Centred("THIS SAVEGAME REQUIRES THE FILE", 62);
+        MN_DrawSmallTextCentred(required_file.file, 72, kMenuNoTranslation);
+        Centred("TO RESTORE", 82);
+        MN_DrawSmallTextCentred(required_file.level, 92, kMenuNoTranslation);
+        if (required_file.can_continue)
+        {
+            Centred("CONTINUE TO RESTORE FROM", 110);
+            MN_DrawSmallTextCentred(required_file.current, 120, kMenuNoTranslation);
+            Centred("PRESS Y OR N.", 138);
+        }
+        else
+        {
+            Centred("MAP IS CURRENTLY NOT AVAILABLE!", 115);
+            Centred("PRESS A KEY.", 138);
+        }
+    }
+}
+
+static void ClearRequiredFile()
+{
+    required_file = {};
+}
+
+int32_t MN_DoConfirmedAction()
+{
+    const int32_t kind = menu_message_kind;
+    menu_message_active = 0;
+    menu_message_kind = 0;
+    switch (kind)
+    {
+    case 1:
+        G_FinishDemo();
+        I_Quit();
+    case 2:
+    {
+        paused = 0;
+        coop_spawns = 0;
+        Player &p = players[console_player];
+        p.message = nullptr;
+        p.message_tics = 0;
+        ClearTint();
+        game_action = 0;
+        D_BeginTitleLoop();
+        break;
+    }
+    case 5:
+        MN_DeleteCursorSlot();
+        ReopenMenu();
+        break;
+    case 9:
+        if (required_file.can_continue)
+        {
+            if (!net_game && !demo_playback)
+                paused = saved_pause;
+            load_anyway = 1;
+            game_action = GA_LOADGAME;
+        }
+        else
+        {
+            ReopenMenu();
+        }
+        ClearRequiredFile();
+        break;
+    default:
+        // The binding and settings resets come with their pages.
+        MN_PauseGame();
+        ReopenMenu();
+        break;
+    }
+    return 1;
+}
+
+// Answers a pending box; -1 when the event is not an answer.
+static int32_t AnswerMessage(const InputEvent *event, int32_t key)
+{
+    const int32_t kind = menu_message_kind;
+    if (kind == 9 && !required_file.can_continue)
+    {
+        MN_DoConfirmedAction();
+        return 1;
+    }
+    const bool yes = Is(key, controls.key_menu_confirm, 0) ||
+                     ((kind == 1 || kind == 2 || kind == 9) && Is(key, controls.key_menu_forward, 0)) ||
+                     (kind == 1 && Is(key, controls.key_menu_quit, controls.key_menu_quit2));
+    if (yes)
+    {
+        MN_DoConfirmedAction();
+        // The game responder sees the answering key too.
+        return 0;
+    }
+    if (Is(key, controls.key_menu_abort, 0) || key == 27)
+    {
+        if (kind >= 6)
+        {
+            MN_PauseGame();
+            ReopenMenu();
+            if (kind == 9)
+                ClearRequiredFile();
+        }
+        else
+        {
+            if (!net_game && !demo_playback)
+                paused = saved_pause;
+            players[console_player].message_tics = 0;
+        }
+        menu_message_active = 0;
+        menu_message_kind = 0;
+        return 1;
+    }
+    (void)event;
+    return 0;
+}
+
+/* ---------------------------------------------------------------------------
+ * Function keys
+ * ------------------------------------------------------------------------- */
+
+static void NetplayRefusal(const char *text)
+{
+    MN_PlayerMessage(text);
+    MN_DeactivateMenu();
+}
+
+static void ShowMessage(const char *text)
+{
+    if (system_variables.msg_show && !message_lock)
+    {
+        Player &p = players[console_player];
+        p.message = DEH_LookupString(text);
+        p.message_tics = 140;
+        p.message_extra = 0;
+    }
+}
+
+// The function keys of the closed menu; -1 when the key is none of them.
+static int32_t FunctionKey(int32_t key)
+{
+    const Controls &c = controls;
+    if (Is(key, c.key_menu_decscreen, 0))
+    {
+        if (automap_active)
+            return 0;
+        MN_ScreenSizeItem(0);
+        return 1;
+    }
+    if (Is(key, c.key_menu_incscreen, 0))
+    {
+        if (automap_active)
+            return 0;
+        int32_t &size = system_variables.dp_screen_size;
+        if (size < 13)
+        {
+            size = size == 10 && !system_variables.vid_widescreen ? 12 : size + 1;
+            R_SetViewSize(size, system_variables.dp_detail_level);
+            MN_StartSound(sfx_keyup);
+        }
+        return 1;
+    }
+    if (Is(key, c.key_menu_help, c.key_menu_help2))
+    {
+        saved_pause = paused;
+        info_page = 1;
+        MenuActive = 1;
+        MN_StartSound(sfx_dorcls);
+        MN_PauseGame();
+        return 1;
+    }
+    if (Is(key, c.key_menu_save, c.key_menu_save2))
+    {
+        if (InLevel() && !demo_playback)
+        {
+            MN_OpenFilePage(MENU_SAVE, 0);
+            MN_StartSound(sfx_dorcls);
+        }
+        return 1;
+    }
+    if (Is(key, c.key_menu_load, c.key_menu_load2))
+    {
+        if (net_game)
+        {
+            NetplayRefusal("YOU CAN'T LOAD A GAME IN NETPLAY!");
+            return 1;
+        }
+        MN_OpenFilePage(MENU_LOAD, 0);
+        MN_StartSound(sfx_dorcls);
+        return 1;
+    }
+    if (Is(key, c.key_menu_volume, c.key_menu_volume2))
+    {
+        saved_pause = paused;
+        MenuActive = 1;
+        MN_EndSlotTyping();
+        menu_time = 0;
+        current_menu = &menu_pages[MENU_VOLUME];
+        MN_ResetGlows(current_menu);
+        menu_cursor = current_menu->lastItem;
+        MN_PauseGame();
+        MN_StartSound(sfx_dorcls);
+        return 1;
+    }
+    if (Is(key, c.key_menu_detail, c.key_menu_detail2))
+    {
+        system_variables.dp_detail_level = !system_variables.dp_detail_level;
+        R_SetViewSize(system_variables.dp_screen_size, system_variables.dp_detail_level);
+        ShowMessage(system_variables.dp_detail_level == 0 ? "HIGH DETAIL" : "LOW DETAIL");
+        MN_StartSound(sfx_switch);
+        return 1;
+    }
+    if (Is(key, c.key_menu_qsave, c.key_menu_qsave2))
+    {
+        if (InLevel() && !demo_playback)
+            MN_QuickSave();
+        return 1;
+    }
+    if (Is(key, c.key_menu_endgame, c.key_menu_endgame2))
+    {
+        if (net_game)
+        {
+            NetplayRefusal("YOU CAN'T END A GAME IN NETPLAY!");
+            return 1;
+        }
+        if (InLevel() && !demo_playback)
+        {
+            MN_StartSound(sfx_chat);
+            saved_pause = paused;
+            MN_RaiseMessage(2);
+            paused = 1;
+        }
+        return 1;
+    }
+    if (Is(key, c.key_menu_messages, c.key_menu_messages2))
+    {
+        // The messages row of the display page: on and off.
+        system_variables.msg_show = !system_variables.msg_show;
+        MN_StartSound(sfx_switch);
+        return 1;
+    }
+    if (Is(key, c.key_menu_qload, c.key_menu_qload2))
+    {
+        if (net_game)
+        {
+            NetplayRefusal("YOU CAN'T LOAD A GAME IN NETPLAY!");
+            return 1;
+        }
+        MN_QuickLoad();
+        return 1;
+    }
+    if (Is(key, c.key_menu_quit, c.key_menu_quit2))
+    {
+        MN_QuitGameItem(0);
+        MN_StartSound(sfx_chat);
+        return 1;
+    }
+    const bool alone = !net_game && !demo_recording && !demo_playback;
+    if (Is(key, c.key_prevlevel, c.key_prevlevel2))
+    {
+        if (alone)
+            MN_GoToPreviousLevel();
+        return 1;
+    }
+    const bool allowed = !net_game || (demo_playback && net_demo);
+    if (Is(key, c.key_reloadlevel, c.key_reloadlevel2))
+    {
+        if (allowed)
+        {
+            if (demo_playback)
+                G_StartDemoPlayback();
+            else if (InLevel())
+                G_RequestNewGame(game_skill, game_episode, game_map);
+        }
+        return 1;
+    }
+    if (Is(key, c.key_nextlevel, c.key_nextlevel2))
+    {
+        // Skipping a playing demo ahead comes with the demos' skip.
+        if (allowed && !demo_playback)
+            MN_GoToNextLevel();
+        return 1;
+    }
+    return -1;
+}
+
+// Unlike the first game's gamma keys: "keyup" unless a step row is
+// selected, the message only while messages show, the view's tint dropped.
+static int32_t GammaKey(int32_t key)
+{
+    int32_t step = 0;
+    if (Is(key, controls.key_menu_gammad, controls.key_menu_gammad2))
+        step = Is(key, controls.key_menu_gamma, controls.key_menu_gamma2) ? 1 : -1;
+    else if (Is(key, controls.key_menu_gamma, controls.key_menu_gamma2))
+        step = 1;
+    if (step == 0)
+        return 0;
+    const int64_t next = int64_t(system_variables.vid_gamma) + step;
+    const int32_t gamma = next < 0 ? 40 : next > 40 ? 0 : int32_t(next);
+    if (gamma != system_variables.vid_gamma && !MN_StepItemSelected())
+        MN_StartSound(sfx_keyup);
+    system_variables.vid_gamma = gamma;
+    ShowMessage(gamma_texts[gamma].long_text);
+    ClearTint();
+    R_InitColormaps();
+    I_InitColorTables();
+    R_FillBackScreen();
+    ST_RequestFullRedraw();
+    return 1;
+}
+
+/* ---------------------------------------------------------------------------
+ * Keys of the open menu
+ * ------------------------------------------------------------------------- */
+
+static void MoveCursor(int32_t direction)
+{
+    const Menu *menu = current_menu;
+    const int32_t count = menu->itemCount;
+    if (count <= 0)
+        return;
+    int32_t i = menu_cursor;
+    if (i < 0 || i >= count)
+        i = direction > 0 ? -1 : count;
+    for (int32_t tries = 0; tries < count; ++tries)
+    {
+        i = (i + direction + count) % count;
+        if (menu->items[i].kind != ITEM_EMPTY)
+        {
+            menu_cursor = i;
+            break;
+        }
+    }
+    MN_StartSound(sfx_switch);
+}
+
+static bool IsFilePage()
+{
+    return CurrentPage() == MENU_LOAD || CurrentPage() == MENU_SAVE;
+}
+
+static void CloseOrBack(bool back)
+{
+    const int32_t page = CurrentPage();
+    if (!back && (!system_variables.menu_esc_key || page == MENU_MAIN || page == MENU_VOLUME || page == MENU_LOAD ||
+                  page == MENU_SAVE))
+    {
+        MN_DeactivateMenu();
+        return;
+    }
+    if (current_menu->previousPage == MENU_NONE)
+    {
+        MN_DeactivateMenu();
+        return;
+    }
+    MN_StartSound(sfx_switch);
+    MN_SetNextMenu(current_menu->previousPage);
+}
+
+static void Forward()
+{
+    if (menu_cursor < 0 || menu_cursor >= current_menu->itemCount)
+        return;
+    MenuItem &item = current_menu->items[menu_cursor];
+    if (item.kind == ITEM_SUBMENU)
+    {
+        const int32_t page_before = CurrentPage();
+        if (item.routine != nullptr)
+            item.routine(item.option);
+        // A guard that refused closed the menu: the page stays.
+        if (MenuActive && CurrentPage() == page_before)
+            MN_SetNextMenu(item.targetPage);
+        MN_StartSound(sfx_dorcls);
+        return;
+    }
+    if (item.routine == nullptr)
+    {
+        MN_StartSound(sfx_dorcls);
+        return;
+    }
+    current_menu->lastItem = menu_cursor;
+    switch (item.kind)
+    {
+    case ITEM_STEP:
+    case ITEM_CHOICE:
+        item.routine(1);
+        MN_StartSound(sfx_switch);
+        break;
+    case ITEM_ACTION:
+        item.routine(item.option);
+        MN_StartSound(sfx_dorcls);
+        break;
+    default:
+        MN_StartSound(sfx_dorcls);
+        break;
+    }
+}
+
+static void LeftRight(int32_t right)
+{
+    const Menu *menu = current_menu;
+    const bool has_cursor = menu_cursor >= 0 && menu_cursor < menu->itemCount;
+    if (has_cursor)
+    {
+        const MenuItem &item = menu->items[menu_cursor];
+        if ((item.kind == ITEM_STEP || item.kind == ITEM_CHOICE || item.kind == ITEM_SLIDER) && item.routine != nullptr)
+        {
+            item.routine(right);
+            if (item.kind != ITEM_SLIDER)
+                MN_StartSound(sfx_switch);
+        }
+    }
+    if (!menu->sidePaging && has_cursor)
+        return;
+    if (menu->sidePaging)
+        MN_TurnPage(right);
+}
+
+static void DeleteKey()
+{
+    if (IsFilePage())
+    {
+        if (menu_cursor >= 0 && menu_cursor < kSlotsPerPage && slot_used[menu_cursor])
+        {
+            MN_RaiseMessage(5);
+            MN_PauseGame();
+            MN_StartSound(sfx_chat);
+        }
+    }
+}
+
+// The first item after the cursor whose caption starts with the letter.
+static int32_t HotLetter(int32_t character)
+{
+    if (character == 0)
+        return 0;
+    const Menu *menu = current_menu;
+    const int32_t count = menu->itemCount;
+    const int32_t wanted = toupper(character & 0xff);
+    for (int32_t n = 1; n <= count; ++n)
+    {
+        const int32_t i = ((menu_cursor < 0 ? -1 : menu_cursor) + n + count) % count;
+        const MenuItem &item = menu->items[i];
+        if (item.kind == ITEM_EMPTY || item.caption == nullptr)
+            continue;
+        const char *caption = DEH_LookupString(item.caption);
+        if (caption[0] != '\0' && toupper(static_cast<unsigned char>(caption[0])) == wanted)
+        {
+            menu_cursor = i;
+            MN_StartSound(sfx_switch);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static int32_t Navigate(int32_t key, int32_t character)
+{
+    const Controls &c = controls;
+    if (key == c.key_menu_down)
+        MoveCursor(1);
+    else if (key == c.key_menu_up)
+        MoveCursor(-1);
+    else if (key == c.key_menu_activate)
+        CloseOrBack(false);
+    else if (key == c.key_menu_back)
+        CloseOrBack(true);
+    else if (key == c.key_menu_left)
+        LeftRight(0);
+    else if (key == c.key_menu_right)
+        LeftRight(1);
+    else if (key == 201 || key == 209)
+    {
+        if (current_menu->pagePaging)
+            MN_TurnPage(key == 209);
+    }
+    else if (key == c.key_menu_forward)
+        Forward();
+    else if (key == 211)
+        DeleteKey();
+    else
+        return HotLetter(character);
+    return 1;
+}
+
+/* ---------------------------------------------------------------------------
+ * Event intake
+ * ------------------------------------------------------------------------- */
+
+static void WheelStep(int32_t forwards)
+{
+    const Menu *menu = current_menu;
+    const bool has_cursor = menu_cursor >= 0 && menu_cursor < menu->itemCount;
+    if (has_cursor && (!menu->sidePaging || slot_typing || binding_key_capture || binding_pad_capture))
+    {
+        const MenuItem &item = menu->items[menu_cursor];
+        if ((item.kind == ITEM_STEP || item.kind == ITEM_CHOICE || item.kind == ITEM_SLIDER) && item.routine != nullptr)
+        {
+            const int32_t argument = item.kind == ITEM_CHOICE ? forwards : !forwards;
+            item.routine(argument);
+        }
+        if (MN_StepItemSelected())
+            MN_StartSound(sfx_switch);
+        return;
+    }
+    MN_TurnPage(forwards);
+}
+
+// The menu key a mouse event gives, 0 none; -1 when the event is used up
+// here, -2 when it passes on.
+static int32_t MouseKey(const InputEvent *event)
+{
+    const bool motion = event->data2 != 0 || event->data3 != 0;
+    if (motion)
+    {
+        pointer_mode = 1;
+        slider_drag = 0;
+    }
+    const int32_t now = I_GetTime();
+    if (now <= mouse_repeat_time && mouse_repeat_time != 0)
+        return -2;
+    const int32_t buttons = event->data1;
+    if (buttons & 1)
+    {
+        if (menu_cursor < 0)
+            return -2;
+        if (menu_message_active)
+        {
+            if (!motion)
+            {
+                MN_DoConfirmedAction();
+                mouse_repeat_time = now + 1;
+                return -1;
+            }
+            return -2;
+        }
+        if (MenuActive && menu_cursor < current_menu->itemCount &&
+            current_menu->items[menu_cursor].kind == ITEM_SLIDER)
+            slider_drag = 1;
+        if (motion)
+            return -2;
+        mouse_repeat_time = now + 1;
+        if (MenuActive || game_state == 0 || demo_recording)
+            return controls.key_menu_forward;
+        MN_OpenMainMenu();
+        return -1;
+    }
+    if ((buttons & 2) && !motion)
+    {
+        mouse_repeat_time = now + 1;
+        if (!MenuActive && !menu_message_active && game_state != 0 && !demo_recording)
+        {
+            MN_OpenMainMenu();
+            return -1;
+        }
+        if (menu_message_active)
+        {
+            menu_message_active = 0;
+            menu_message_kind = 0;
+            MN_PauseGame();
+            ReopenMenu();
+        }
+        if (slot_typing)
+        {
+            MN_EndSlotTyping();
+            return 27;
+        }
+        return controls.key_menu_back;
+    }
+    if (MenuActive && (buttons & (8 | 16)))
+    {
+        WheelStep((buttons & 16) != 0);
+        mouse_repeat_time = now;
+        return -1;
+    }
+    return -2;
+}
+
+static int32_t PadKey(const InputEvent *event)
+{
+    pad_held_mask &= event->data1;
+    const int32_t now = I_GetTime();
+    if (now < pad_repeat_time)
+        return 0;
+    int32_t key = 0;
+    if (event->data3 < 0)
+        key = controls.key_menu_up, pad_repeat_time = now + 5;
+    else if (event->data3 > 0)
+        key = controls.key_menu_down, pad_repeat_time = now + 5;
+    if (event->data2 < 0)
+        key = controls.key_menu_left, pad_repeat_time = now + 2;
+    else if (event->data2 > 0)
+        key = controls.key_menu_right, pad_repeat_time = now + 2;
+    const int32_t pressed = event->data1 & ~previous_pad_buttons & ~pad_held_mask;
+    previous_pad_buttons = event->data1;
+    if (controls.joybtn_fire >= 0 && (pressed & (1 << controls.joybtn_fire)))
+    {
+        key = menu_message_active ? controls.key_menu_confirm : controls.key_menu_forward;
+        pad_repeat_time = now + 5;
+    }
+    if (controls.joybtn_use >= 0 && (pressed & (1 << controls.joybtn_use)))
+    {
+        key = menu_message_active ? controls.key_menu_abort : controls.key_menu_back;
+        pad_repeat_time = now + 5;
+    }
+    if (controls.joybtn_menu_activate >= 0 && (pressed & (1 << controls.joybtn_menu_activate)))
+    {
+        MN_OpenMainMenu();
+        return -1;
+    }
+    return key;
+}
+
+int MN_HandleEvent(InputEvent *event)
+{
+    const Controls &c = controls;
+    if (test_controls)
+    {
+        if (event->type == ev_quit ||
+            (event->type == ev_keydown && (Is(event->data1, c.key_menu_activate, 0) ||
+                                           Is(event->data1, c.key_menu_quit, c.key_menu_quit2))))
+            I_Quit();
+        return 0;
+    }
+    if (event->type == ev_quit)
+    {
+        if (!MenuActive && menu_message_active && menu_message_kind == 1)
+        {
+            G_FinishDemo();
+            I_Quit();
+        }
+        MN_QuitGameItem(0);
+        MN_StartSound(sfx_chat);
+        return 1;
+    }
+
+    int32_t key = 0;
+    int32_t character = 0;
+    if (event->type == ev_joystick)
+    {
+        key = PadKey(event);
+        if (key == -1)
+            return 1;
+        if (key == 0)
+            return 0;
+    }
+    else if (event->type == ev_mouse)
+    {
+        key = MouseKey(event);
+        if (key == -1)
+            return 1;
+        if (key == -2)
+            return 0;
+    }
+    else if (event->type == ev_keydown)
+    {
+        key = event->data1;
+        character = event->data2;
+        pointer_mode = 0;
+    }
+    else
+    {
+        return 0;
+    }
+    if (key == -1 || key == 0)
+        return 0;
+
+    if (info_page != 0)
+    {
+        info_page = (info_page + 1) % (game_mode == 0 ? 5 : 4);
+        if (key == 27)
+            info_page = 0;
+        if (info_page == 0)
+        {
+            paused = saved_pause;
+            MN_DeactivateMenu();
+            ST_RequestFullRedraw();
+        }
+        MN_StartSound(sfx_dorcls);
+        return 1;
+    }
+
+    if ((screenshot_on_f1 && key == 187) || Is(key, c.key_menu_screenshot, c.key_menu_screenshot2))
+    {
+        // A load, save or new game asked for in this tic is not overwritten:
+        // the picture is then taken before the next frame instead.
+        if (game_action == GA_NOTHING)
+            game_action = GA_SCREENSHOT;
+        else if (frame_callback == nullptr)
+            frame_callback = V_ScreenShot;
+        MN_StartSound(sfx_itemup);
+        return 1;
+    }
+    if (Is(key, c.key_menu_cleanshot, c.key_menu_cleanshot2))
+    {
+        R_SetViewSize(13, system_variables.dp_detail_level);
+        CleanScreenshot = 1;
+        MN_StartSound(sfx_itemup);
+        return 1;
+    }
+
+    if (menu_message_active)
+    {
+        const int32_t answered = AnswerMessage(event, key);
+        if (answered >= 0)
+            return answered;
+    }
+
+    if (!MenuActive)
+    {
+        const int32_t used = FunctionKey(key);
+        if (used >= 0)
+            return used;
+    }
+    if (GammaKey(key))
+        return 1;
+    if (!MenuActive)
+    {
+        if (key == c.key_menu_activate)
+        {
+            MN_OpenMainMenu();
+            return 1;
+        }
+        return 0;
+    }
+    if (slot_typing)
+    {
+        MN_SlotTextKey(key, event->type == ev_keydown ? (event->data3 != 0 ? event->data3 : event->data2) : 0);
+        return 1;
+    }
+    return Navigate(key, character);
+}
