@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/drawing_fixture.h"
 #include "config/controls.h"
 #include "config/system_variables.h"
 #include "display/events.h"
@@ -628,6 +629,9 @@ TEST(VelmoraClassicPages, MusicVolumeZeroPausesTheMusicAndRaisingItResumes)
 TEST(VelmoraClassicPages, AClickAtTheRightEndOfTheEffectsSliderSetsFifteen)
 {
     MenuGuard guard;
+    // The effects volume loads the sound curve again.
+    if (W_CheckNumForName("SNDCURVE") < 0)
+        fixture::AddGameData({{"SNDCURVE", fixture::Bytes(1600, 64)}});
     OpenOn(MENU_VOLUME, 0);
     sfx_volume = 3;
     slider_drag = 1;
