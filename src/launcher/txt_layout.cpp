@@ -648,18 +648,12 @@ static void DrawIfChanged(bool force)
     ++present_count;
 }
 
-// Waits up to `ms` milliseconds, or until an input event is pending.
+// Waits up to `ms` milliseconds, or until an input event is pending. SDL's
+// own timed wait sleeps on the display connection, so an idle launcher does
+// not wake every millisecond to look.
 static void WaitFor(uint32_t ms)
 {
-    const Uint32 start = SDL_GetTicks();
-    while (SDL_GetTicks() - start < ms)
-    {
-        if (SDL_PollEvent(nullptr))
-        {
-            return;
-        }
-        SDL_Delay(1);
-    }
+    SDL_WaitEventTimeout(nullptr, int(ms));
 }
 
 static void Wait()

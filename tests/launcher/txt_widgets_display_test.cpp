@@ -115,6 +115,10 @@ TEST(NetgameWidgetsDisplay, CheckBoxesToggleByKeysAndClicks)
 TEST(NetgameWidgetsDisplay, TextBoxTakesWhatIsTypedAndHandsOnWhatItShows)
 {
     MERID_RUN_TEST_UNDER_XVFB();
+    // A keyboard layout with é on a key of its own (and € with AltGr):
+    // xdotool's typing of a character the layout lacks borrows a key for a
+    // moment, which a client can read after it was given back.
+    ASSERT_EQ(fixture::RunCommand({"setxkbmap", "fr"}), 0);
     XdoScreen screen;
     screen.Open();
     signals_seen.clear();
@@ -409,7 +413,7 @@ TEST(NetgameWidgetsDisplay, MessageBoxClosesOnEscapeAndTheMainLoopEnds)
     TXT_ConnectSignal(&box->table.widget, "closed", Record, const_cast<char *>("closed"));
     XdoScreen::Settle();
     TxtWidget *label = box->table.widgets[3];
-    EXPECT_EQ(XdoScreen::Row(label->y, label->x, label->x + 35), "No server found on the local network.");
+    EXPECT_EQ(XdoScreen::Row(label->y, label->x, label->x + 37), "No server found on the local network.");
     TxtWidget *close = &box->actions[1]->widget;
     EXPECT_EQ(XdoScreen::Row(close->y, close->x, close->x + 11), " ESC=Close ");
 

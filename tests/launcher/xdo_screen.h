@@ -47,6 +47,27 @@ inline pid_t Xdo(const std::vector<std::string> &args, bool wait = true)
     return pid;
 }
 
+// Runs a program with the arguments and returns its exit code (-1 when it
+// did not run).
+inline int RunCommand(const std::vector<std::string> &args)
+{
+    std::vector<std::string> all = args;
+    std::vector<char *> argv;
+    for (std::string &a : all)
+    {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    {
+        return -1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 inline void WaitXdo(pid_t pid)
 {
     if (pid > 0)
