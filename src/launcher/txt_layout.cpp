@@ -167,22 +167,6 @@ TxtWidget *TXT_GetSelectedWidget(TxtTable *table)
     }
 }
 
-int TXT_FindSelectableColumn(TxtTable *table, int row, int column)
-{
-    for (int i = 0; i <= table->columns; ++i)
-    {
-        if (TXT_IsCellSelectable(table, column + i, row))
-        {
-            return column + i;
-        }
-        if (TXT_IsCellSelectable(table, column - i, row))
-        {
-            return column - i;
-        }
-    }
-    return -1;
-}
-
 // ---------------------------------------------------------------------------
 // Scroll pane
 // ---------------------------------------------------------------------------

@@ -33,9 +33,6 @@ void TXT_SetTableColumns(TxtTable *table, int columns);
 void TXT_SetColumnWidths(TxtTable *table, std::initializer_list<int> widths);
 int TXT_SelectWidget(TxtTable *table, TxtWidget *widget);
 TxtWidget *TXT_GetSelectedWidget(TxtTable *table);
-// The column of the selectable, visible cell of `row` nearest to `column`,
-// or -1.
-int TXT_FindSelectableColumn(TxtTable *table, int row, int column);
 
 struct TxtScrollPane
 {
