@@ -8,8 +8,6 @@
 
 static NgZoneBlock *tag_lists[NG_ZONE_TAGS];
 
-void *(*ng_zone_heap_alloc)(size_t size) = malloc;
-
 static NgZoneBlock *BlockOf(void *ptr)
 {
     return reinterpret_cast<NgZoneBlock *>(static_cast<uint8_t *>(ptr) - sizeof(NgZoneBlock));
@@ -88,7 +86,7 @@ static void PurgeCache(size_t wanted)
 void *NG_ZoneMalloc(int32_t size)
 {
     const size_t bytes = size_t(size < 0 ? 0 : size) + sizeof(NgZoneBlock);
-    auto *block = static_cast<NgZoneBlock *>(ng_zone_heap_alloc(bytes));
+    auto *block = static_cast<NgZoneBlock *>(malloc(bytes));
     if (block == nullptr)
     {
         if (tag_lists[PU_CACHE] == nullptr)
@@ -96,7 +94,7 @@ void *NG_ZoneMalloc(int32_t size)
             I_Error("Z_Malloc: failed on allocation of %i bytes", size);
         }
         PurgeCache(bytes);
-        block = static_cast<NgZoneBlock *>(ng_zone_heap_alloc(bytes));
+        block = static_cast<NgZoneBlock *>(malloc(bytes));
         if (block == nullptr)
         {
             I_Error("Z_Malloc: failed on allocation of %i bytes", size);

@@ -21,5 +21,3 @@ void *NG_ZoneMalloc(int32_t size);
 void NG_ZoneFree(void *ptr);
 // The newest block of a tag's list, or null when the list is empty.
 NgZoneBlock *NG_ZoneListHead(int32_t tag);
-// The C heap the zone asks; replaceable so that a refusal can be tested.
-extern void *(*ng_zone_heap_alloc)(size_t size);
