@@ -82,13 +82,14 @@ int M_ProgramEntry(int argc, char **argv)
     // "-console" needs nothing here: the standard streams already are the
     // terminal the program was started from.
 
-    if (!MERID_IS_LAUNCHER && argument_vector.count >= 2)
+    // The launcher too: the files dropped on it reach the game as options.
+    if (argument_vector.count >= 2)
         M_ConvertLooseFiles();
 
     M_ExpandResponseFiles();
 
-    if (!MERID_IS_LAUNCHER)
-        program_folder = M_ExecutableFolder(argument_vector.values[0]);
+    // The launcher starts the game programs from its own folder.
+    program_folder = M_ExecutableFolder(argument_vector.values[0]);
 
 #if MERID_IS_LAUNCHER
     NG_Main();

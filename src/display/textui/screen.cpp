@@ -432,9 +432,48 @@ void TXT_GetMousePosition(int *x, int *y)
     *y = cy < 0 ? 0 : cy > TXT_SCREEN_H - 1 ? TXT_SCREEN_H - 1 : cy;
 }
 
+// The rest of a text event that brought several characters at once (a
+// paste, an input method's commit): they come out one by one.
+static char pending_text[sizeof(SDL_Event::text.text)];
+static size_t pending_at = 0;
+
+// The next typed character of the pending text, or -1 when none is left.
+// Text events are UTF-8, except where X hands over its Latin-1 lookup (no
+// input method): a byte that does not begin a UTF-8 character is taken as
+// the Latin-1 character it is there.
+static int32_t NextPendingCharacter()
+{
+    if (pending_text[pending_at] == '\0')
+    {
+        return -1;
+    }
+    const char *p = pending_text + pending_at;
+    uint32_t cp = TXT_ReadUtf8Char(&p);
+    if (cp == 0)
+    {
+        cp = static_cast<unsigned char>(pending_text[pending_at]);
+        p = pending_text + pending_at + 1;
+    }
+    pending_at = size_t(p - pending_text);
+    return cp < 128 ? int32_t(cp) : int32_t(cp + TXT_UNICODE_BASE);
+}
+
 int32_t TXT_GetChar()
 {
     TxtScreenState &s = txt_screen;
+    if (s.input_mode == TXT_INPUT_TEXT)
+    {
+        int32_t c = NextPendingCharacter();
+        if (c >= 0)
+        {
+            return c;
+        }
+    }
+    else
+    {
+        pending_text[0] = '\0';
+        pending_at = 0;
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
     {
@@ -463,9 +502,14 @@ int32_t TXT_GetChar()
         case SDL_TEXTINPUT:
             if (s.input_mode == TXT_INPUT_TEXT)
             {
-                const char *p = ev.text.text;
-                uint32_t cp = TXT_ReadUtf8Char(&p);
-                return cp < 128 ? int32_t(cp) : int32_t(cp + TXT_UNICODE_BASE);
+                memcpy(pending_text, ev.text.text, sizeof(pending_text));
+                pending_text[sizeof(pending_text) - 1] = '\0';
+                pending_at = 0;
+                int32_t c = NextPendingCharacter();
+                if (c >= 0)
+                {
+                    return c;
+                }
             }
             break;
         case SDL_MOUSEMOTION:

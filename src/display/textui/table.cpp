@@ -397,23 +397,32 @@ void TXT_SelectTableCell(TxtTable *table, int x, int y)
     }
 }
 
+int TXT_FindSelectableColumn(TxtTable *table, int row, int column)
+{
+    for (int i = 0; i <= table->columns; ++i)
+    {
+        if (TXT_IsCellSelectable(table, column + i, row))
+        {
+            return column + i;
+        }
+        if (TXT_IsCellSelectable(table, column - i, row))
+        {
+            return column - i;
+        }
+    }
+    return -1;
+}
+
 // The selectable visible widget on row r nearest to the selected column.
 static bool SelectNearestOnRow(TxtTable *table, int r)
 {
-    for (int j = 0; j < table->columns; ++j)
+    const int column = TXT_FindSelectableColumn(table, r, table->selected_x);
+    if (column < 0)
     {
-        if (TXT_IsCellSelectable(table, table->selected_x + j, r))
-        {
-            TXT_SelectTableCell(table, table->selected_x + j, r);
-            return true;
-        }
-        if (TXT_IsCellSelectable(table, table->selected_x - j, r))
-        {
-            TXT_SelectTableCell(table, table->selected_x - j, r);
-            return true;
-        }
+        return false;
     }
-    return false;
+    TXT_SelectTableCell(table, column, r);
+    return true;
 }
 
 int TXT_TableSelectable(TxtWidget *widget)

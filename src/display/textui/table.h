@@ -33,6 +33,9 @@ void TXT_ClearTable(TxtTable *table);
 void TXT_MeasureTable(TxtTable *table, uint32_t *row_heights, uint32_t *column_widths);
 int32_t TXT_IsCellSelectable(TxtTable *table, int x, int y);
 void TXT_SelectTableCell(TxtTable *table, int x, int y);
+// The column of the selectable, visible cell of `row` nearest to `column`
+// (column + i tried before column - i, for i from 0), or -1.
+int TXT_FindSelectableColumn(TxtTable *table, int row, int column);
 // The table's row count (the last row may be incomplete).
 int TXT_TableRows(const TxtTable *table);
 

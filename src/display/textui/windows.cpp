@@ -64,12 +64,12 @@ static TxtWindow *WindowOf(TxtWidget *widget)
     return nullptr;
 }
 
-static bool UnderMouse(TxtWidget *widget)
+int TXT_HoveringOverWidget(TxtWidget *widget)
 {
     TxtWindow *top = TXT_TopWindow();
     if (top == nullptr || WindowOf(widget) != top)
     {
-        return false;
+        return 0;
     }
     int x, y;
     TXT_GetMousePosition(&x, &y);
@@ -79,7 +79,7 @@ static bool UnderMouse(TxtWidget *widget)
 static void DrawWindowAction(TxtWidget *widget)
 {
     auto *action = reinterpret_cast<TxtWindowAction *>(widget);
-    bool hovering = UnderMouse(widget);
+    bool hovering = TXT_HoveringOverWidget(widget) != 0;
     if (widget->focused)
     {
         TXT_BGColor(TXT_COLOR_GREY);
@@ -539,6 +539,12 @@ static void DrawHelpHint(TxtWindow *top)
 
 void TXT_DrawBackdrop()
 {
+    TXT_DrawDesktop();
+    TXT_UpdateScreen();
+}
+
+void TXT_DrawDesktop()
+{
     uint8_t *cells = TXT_GetScreenData();
     if (cells == nullptr)
     {
@@ -600,5 +606,4 @@ void TXT_DrawBackdrop()
         }
     }
 
-    TXT_UpdateScreen();
 }

@@ -69,6 +69,11 @@ void TXT_SendEnterKey(TxtWidget *widget, void *window);
 void TXT_CloseWindowCallback(TxtWidget *widget, void *window);
 
 void TXT_DrawBackdrop();
+// TXT_DrawBackdrop's drawing into the cell buffer, without presenting it.
+void TXT_DrawDesktop();
+// 1 when the widget belongs to the top window and the mouse cell lies
+// inside it.
+int TXT_HoveringOverWidget(TxtWidget *widget);
 void TXT_OpenWindowHelp(int key);
 void TXT_HandleEvents();
 

@@ -194,6 +194,22 @@ TEST_F(TextScreen, KeyLayoutAndInputModes)
     TXT_SetInputMode(TXT_INPUT_NORMAL);
 }
 
+// A text event of several characters (a paste, an input method's commit)
+// gives every one of them in order; a byte that is not UTF-8 is the Latin-1
+// character X's own lookup means by it.
+TEST_F(TextScreen, PastedTextComesOutCharacterByCharacter)
+{
+    TXT_SetInputMode(TXT_INPUT_TEXT);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    strcpy(text.text.text, "a\xc3\xa9\xffz\xe2\x96\x91");
+    SDL_PushEvent(&text);
+    strcpy(text.text.text, "q");
+    SDL_PushEvent(&text);
+    EXPECT_EQ(Drain(), (std::vector<int>{'a', 233 + 384, 0xff + 384, 'z', 0x2591 + 384, 'q'}));
+    TXT_SetInputMode(TXT_INPUT_NORMAL);
+}
+
 TEST_F(TextScreen, MouseMotionReportsNewCellsOnly)
 {
     MouseToCell(10, 5);
