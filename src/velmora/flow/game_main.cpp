@@ -56,7 +56,9 @@
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/ticker_services.h"
+#include "velmora/flow/save_game.h"
 #include "velmora/flow/tic_command.h"
+#include "velmora/play/save_stream.h"
 #include "velmora/flow/main_loop.h"
 #include "velmora/flow/sound_control.h"
 #include "velmora/flow/startup_screen.h"
@@ -446,7 +448,20 @@ static void BeginPlay()
         G_StartTimeDemo(demo_lump_name);
         return;
     }
+    G_SelectSideMoveSpeeds();
+    // A save slot is one digit.
+    const int load = M_CheckParmArgs("-loadgame", 1);
+    if (load > 0)
+    {
+        const char *slot = argument_vector.values[load + 1];
+        char *path = slot[0] >= '0' && slot[0] <= '9' ? P_SaveGameName(slot[0] - '0') : nullptr;
+        if (path != nullptr)
+            G_RequestLoadGame(path);
+        free(path);
+    }
     D_CheckStartLevel();
+    if (game_action == GA_LOADGAME)
+        return;
     if (auto_start || net_game)
         G_StartNewGame(start_skill, start_episode, start_map);
     else

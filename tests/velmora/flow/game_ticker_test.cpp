@@ -183,6 +183,8 @@ TEST(VelmoraLevelExit, APlayerLeavesTheLevelWithOneOfEachArtifactAndNoPowers)
     game_state = GS_LEVEL;
     game_episode = 1;
     game_map = 1;
+    // The intermission that follows needs its pictures and fonts.
+    fixture::AddScreenLumps();
     game_action = GA_COMPLETED;
     G_RunGameActions();
     EXPECT_EQ(p.inventory[0].count, 1);

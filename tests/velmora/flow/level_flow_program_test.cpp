@@ -213,3 +213,16 @@ TEST(VelmoraLevelFlowProgram, AfterADeathTheUseKeyStartsTheLevelAgain)
         different += start[i] != again[i];
     EXPECT_EQ(different, 0) << "the view at the start again";
 }
+
+// "-loadgame 3" asks for slot 3's save at start-up instead of the title
+// loop; with no such file the load says why and the program plays on.
+TEST(VelmoraLevelFlowProgram, LoadGameAsksForItsSlotAtStartUp)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    const Played played =
+        velmora_run::Play(fixture::VelmoraTestIwadPath(), {"-loadgame", "3"}, {fixture::Pause("0.5")});
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    EXPECT_NE(result.err.find("G_LoadGame: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("vlmrsav3.sav"), std::string::npos) << result.err;
+}

@@ -4,6 +4,7 @@
 // test then measures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,10 +20,29 @@ using fixture::TempDir;
 // The floor special that burns 8 of health every 16 tics.
 constexpr int16_t kBurningFloor = 16;
 
+// Samples of magnitude above 64 among the first `count` 16-bit samples of
+// the raw file.
+size_t LoudSamplesIn(const std::string &path, size_t count)
+{
+    std::vector<int16_t> samples(count);
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return 0;
+    samples.resize(fread(samples.data(), sizeof(int16_t), count, f));
+    fclose(f);
+    size_t loud = 0;
+    for (int16_t s : samples)
+        loud += s > 64 || s < -64;
+    return loud;
+}
+
 struct Heard
 {
     fixture::RunResult result;
     size_t loud = 0;     // samples above the floor in the disk audio file
+    // The same in its first 1.5 seconds: the run ends through the quit
+    // question, which has a sound of its own.
+    size_t loud_before_quit = 0;
     size_t samples = 0;  // 16-bit samples in the file
 };
 
@@ -42,7 +62,8 @@ Heard PlayAndListen(const LevelData &level, int sfx_device, int music_device)
                        "merid-velmora",
                        {"-nogui", "-config", ini, "-iwad", iwad, "-noautoload", "-savedir", home.File("saves"),
                         "-shotdir", shots.path(), "-warp", "1", "1", "-skill", "3", "-nomouse"},
-                       {fixture::TakeShot(), fixture::Pause("2")}, shots.path(),
+                       // No screenshot: its key plays a sound of its own.
+                       {fixture::Pause("2")}, shots.path(),
                        {{"KARNWADDIR", home.path()},
                         {"KARNWADPATH", home.path()},
                         {"HOME", home.path()},
@@ -50,6 +71,7 @@ Heard PlayAndListen(const LevelData &level, int sfx_device, int music_device)
                         {"SDL_DISKAUDIOFILE", audio}})
                        .result;
     heard.loud = fixture::LoudSamples(audio);
+    heard.loud_before_quit = LoudSamplesIn(audio, 3 * 44100);
     heard.samples = size_t(std::filesystem::exists(audio) ? std::filesystem::file_size(audio) / 2 : 0);
     return heard;
 }
@@ -93,5 +115,5 @@ TEST(VelmoraSoundProgram, ThePlayersPainIsHeardAndAQuietRoomIsSilent)
 
     const Heard quiet = PlayAndListen(StandingRoom(false), 3, 0);
     ExpectRan(quiet);
-    EXPECT_EQ(quiet.loud, 0u) << "of " << quiet.samples;
+    EXPECT_EQ(quiet.loud_before_quit, 0u) << "of " << quiet.samples;
 }

@@ -85,10 +85,16 @@ TEST(VelmoraAutomapProgram, OpenMarkPanZoomAndFollow)
     // 1849059 >> 32) / 4) mod 320 = 308 and ((76626 x 1849059 >> 32) / 8)
     // mod 158 = 4 covers the frame; nothing seen lies in columns 0 .. 110
     // (the arrow reaches back 93622 units, to column 119).
+    // The level's title is written from (20, 146) in the small font (its
+    // first letter 'E' 5 wide); from row 148 down the status bar's face
+    // pieces stand up over the map.
     const fixture::Image &open = played.shots[0];
-    for (int y = 0; y < 158; ++y)
+    for (int y = 0; y < 146; ++y)
         for (int x = 0; x <= 110; ++x)
             ASSERT_EQ(FramePixel(open, x, y), Page(x, y, 308, 4)) << x << " " << y;
+    EXPECT_EQ(FramePixel(open, 20, 146), Shown(fixture::kVelmoraSmallFontColour));
+    EXPECT_EQ(FramePixel(open, 24, 147), Shown(fixture::kVelmoraSmallFontColour));
+    EXPECT_EQ(FramePixel(open, 19, 146), Page(19, 146, 308, 4));
     // The arrow's shaft, 56174 units (24 pixels) behind the player along
     // row 80 in colour 32; the pixel ahead of the nose is background.
     for (int x = 136; x <= 158; ++x)
