@@ -181,3 +181,28 @@ void CT_Init()
     HU_SelectWidgetFont();
     chat_font_base = W_GetNumForName(DEH_LookupString("FONTA_S")) + 1;
 }
+
+void CT_DrawInputLine()
+{
+    if (!net_game || !chat_mode || chat_font_base < 0)
+        return;
+    const ChatBuffer &chat = chat_buffers[console_player & 3];
+    int32_t x = 25;
+    for (int32_t i = 0; i < chat.length; ++i)
+    {
+        const auto c = static_cast<uint8_t>(chat.text[i]);
+        const int32_t lump = chat_font_base + c - 33;
+        const PatchHeader *glyph = c >= 33 && lump < numlumps ? V_CachePatchNum(lump, PU_CACHE) : nullptr;
+        if (glyph == nullptr)
+        {
+            x += 6;
+            continue;
+        }
+        V_DrawPatchTextShadow(x, 10, glyph);
+        x += PatchWidth(glyph);
+    }
+    const int32_t cursor = W_CheckNumForName(DEH_LookupString("FONTA59"));
+    const PatchHeader *glyph = cursor >= 0 ? V_CachePatchNum(cursor, PU_CACHE) : nullptr;
+    if (glyph != nullptr)
+        V_DrawPatchTextShadow(x, 10, glyph);
+}

@@ -48,3 +48,6 @@ int32_t CT_HandleEvent(const InputEvent *event);
 void CT_AddChar(int32_t player, char c);
 // The width of a character's glyph in the chat font.
 int32_t CT_FontWidth(uint8_t c);
+// In a network game while the chat is open: the console player's message so
+// far in the chat font from (25, 10), and the cursor glyph after it.
+void CT_DrawInputLine();

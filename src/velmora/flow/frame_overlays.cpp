@@ -8,7 +8,9 @@
 #include "display/video_options.h"
 #include "display/neighbour_services.h"
 #include "display/window.h"
+#include "string_helpers.h"
 #include "velmora/flow/game_input.h"
+#include "velmora/flow/hud_text.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_ticker.h"
@@ -142,8 +144,34 @@ void D_DrawCrosshair()
 }
 
 /* ---------------------------------------------------------------------------
- * Messages
+ * Counters and messages
  * ------------------------------------------------------------------------- */
+
+bool D_DemoTimerShown()
+{
+    const int32_t t = system_variables.demo_timer;
+    return (demo_playback && (t == 1 || t == 3)) || (demo_recording && (t == 2 || t == 3));
+}
+
+void D_DrawCounters()
+{
+    const SystemVariables &sv = system_variables;
+    if (!sv.widget_enable || game_state == 2)
+        return;
+    int32_t y = D_DemoTimerShown() ? 20 : 10;
+    const int32_t right = 313 + WidescreenDelta;
+    if (sv.vid_showfps)
+    {
+        char number[16];
+        M_snprintf(number, sizeof(number), "%d", FramesPerSecond);
+        const int32_t label = right - hud_text_width("FPS");
+        hud_draw_text("FPS", label, y, 34);
+        hud_draw_text(number, label - 4 - hud_text_width(number), y, 34);
+        y += 10;
+    }
+    if (sv.msg_local_time && hud_clock_text[0] != '\0')
+        hud_draw_text(hud_clock_text, right - hud_text_width(hud_clock_text), y, 30);
+}
 
 int32_t D_MessageOpacity(int32_t tics)
 {

@@ -14,6 +14,12 @@ void D_DrawCrosshair();
 // The displayed player's message at the top and its centred secret notice,
 // fading out by msg_fade.
 void D_DrawPlayerMessages();
+// The frames-per-second count and the local time at the top right, in the
+// widget font, below the demo timer when it shows.
+void D_DrawCounters();
+// The demo timer shows: a demo plays and demo_timer is 1 or 3, or one is
+// recorded and it is 2 or 3.
+bool D_DemoTimerShown();
 // The opacity of a message with `tics` left, by msg_fade.
 int32_t D_MessageOpacity(int32_t tics);
 // With -testcontrols and the mouse on: the mouse speed box at the top

@@ -27,6 +27,7 @@
 #include "karn/render/renderer_maths.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
+#include "velmora/flow/chat.h"
 #include "velmora/flow/finale.h"
 #include "velmora/menus/menu_engine.h"
 #include "velmora/flow/frame_overlays.h"
@@ -255,6 +256,7 @@ static bool DrawLevelFrame()
     if (system_variables.dp_screen_size < 13 || automap_active)
         DrawStatus();
     D_DrawCrosshair();
+    CT_DrawInputLine();
     return true;
 }
 
@@ -295,6 +297,7 @@ static void DrawOverlays()
         V_DrawPatchTextShadow(160, y,
                               static_cast<PatchHeader *>(W_CacheLumpName(DEH_LookupString("PAUSED"), PU_CACHE)));
     }
+    D_DrawCounters();
     D_DrawPlayerMessages();
     MN_DrawMenu();
 }

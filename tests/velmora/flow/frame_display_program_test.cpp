@@ -82,7 +82,8 @@ TEST(VelmoraFrameDisplayProgram, TheReadyWeaponShowsOverTheView)
 
 // A silver shield just ahead is taken at the first step forward: its
 // message shows at the top of the frame, in the small font, centred; the
-// dot crosshair marks the middle of the view in the colour of full health.
+// dot crosshair marks the middle of the view in the colour of full health;
+// the frame count's label ends at the right margin.
 TEST(VelmoraFrameDisplayProgram, ThePickupMessageAndTheCrosshair)
 {
     MERID_RUN_TEST_UNDER_XVFB();
@@ -93,7 +94,8 @@ TEST(VelmoraFrameDisplayProgram, ThePickupMessageAndTheCrosshair)
                                             {"-warp", "1", "1", "-skill", "3", "-nomouse"},
                                             {fixture::Pause("1"), fixture::HoldKey("w"), fixture::Pause("0.3"),
                                              fixture::TakeShot()},
-                                            "xhair_draw 7\nxhair_color 1\nmsg_fade 0\n");
+                                            "xhair_draw 7\nxhair_color 1\nmsg_fade 0\nwidget_enable 1\n"
+                                            "widget_font 0\nvid_showfps 1\n");
     const fixture::RunResult &result = played.run.result;
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     ASSERT_EQ(played.shots.size(), 1u) << result.out << result.err;
@@ -123,4 +125,12 @@ TEST(VelmoraFrameDisplayProgram, ThePickupMessageAndTheCrosshair)
     EXPECT_EQ(FramePixel(shot, 160, 80), dot);
     EXPECT_NE(FramePixel(shot, 161, 80), dot);
     EXPECT_NE(FramePixel(shot, 160, 100), dot);
+
+    // The frame count's label "FPS" in the small font (widget_font 0) in
+    // translation 34, its last column at x 313, row 10 its top.
+    const uint32_t fps = Shown(text_translations[34][fixture::kVelmoraSmallFontColour]);
+    EXPECT_EQ(FramePixel(shot, 313, 10), fps);
+    EXPECT_EQ(FramePixel(shot, 313, 16), fps);
+    EXPECT_NE(FramePixel(shot, 314, 10), fps);
+    EXPECT_NE(FramePixel(shot, 313, 9), fps);
 }

@@ -1,6 +1,7 @@
 // The second game's frame overlays drawn into a frame without a window: the
 // seven built-in crosshair pictures pixel by pixel, the fading of messages
-// by msg_fade, and the -testcontrols mouse speed box.
+// by msg_fade, the -testcontrols mouse speed box, the counters at the top
+// right and the chat line being typed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,14 @@
 #include "display/drawing_fixture.h"
 #include "display/input.h"
 #include "display/video_options.h"
+#include "velmora/flow/chat.h"
 #include "velmora/flow/frame_overlays.h"
+#include "velmora/flow/game_ticker.h"
+#include "velmora/menus/menu_text.h"
+#include "string_helpers.h"
+#include "display/window.h"
+#include "display/neighbour_services.h"
+#include <cstring>
 #include "velmora/flow/game_input.h"
 #include "velmora/play/play_services.h"
 
@@ -140,6 +148,107 @@ TEST(VelmoraFrameOverlays, TheMouseSpeedBox)
     mouse_threshold = saved_threshold;
     mouse_acceleration = saved_acceleration;
     system_variables.vid_resolution = 1;
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture's menu fonts (the small font is also the chat font), loaded
+// as the start-up does, with the small font as the widget font.
+void LoadFonts()
+{
+    fixture::WadBuilder fonts(false);
+    fixture::AddVelmoraMenuFonts(fonts);
+    fixture::AddGameData(fonts.lumps());
+    R_InitTextTranslations();
+    system_variables.msg_text_shadows = 0;
+    MN_InitTextFonts();
+    system_variables.widget_font = 0;
+    CT_Init();
+}
+
+// Whether a frame pixel shows the small font's colour through translation t.
+bool Glyph(fixture::Screen &screen, int x, int y, int t)
+{
+    return screen.At(x, y) == (palette_colors[text_translations[t][fixture::kVelmoraSmallFontColour]] | 0xFF000000u);
+}
+
+// "FPS" ends at x 313 with the count 4 columns before it; the local time
+// ends at 313 on the next line; the demo timer pushes both down a line.
+TEST(VelmoraFrameOverlays, TheCountersEndAtTheRightMargin)
+{
+    system_variables.vid_resolution = 1;
+    LoadFonts();
+    const SystemVariables saved = system_variables;
+    system_variables.widget_enable = 1;
+    system_variables.vid_showfps = 1;
+    system_variables.msg_local_time = 1;
+    system_variables.widget_font = 0;
+    FramesPerSecond = 35;
+    M_StringCopy(hud_clock_text, "12:34", sizeof(hud_clock_text));
+    game_state = 0;
+    demo_playback = demo_recording = 0;
+    for (int timer : {0, 1})
+    {
+        SCOPED_TRACE(timer);
+        demo_playback = timer;
+        system_variables.demo_timer = 1;
+        fixture::Screen screen(1, 0, kBackground);
+        D_DrawCounters();
+        const int y = timer ? 20 : 10;
+        const int label = 313 - MN_SmallTextWidth("FPS");
+        EXPECT_TRUE(Glyph(screen, label, y, 34));
+        EXPECT_TRUE(Glyph(screen, 313, y, 34));
+        EXPECT_EQ(screen.At(314, y), kBackground);
+        EXPECT_TRUE(Glyph(screen, label - 4, y, 34)) << "the count's last column";
+        EXPECT_EQ(screen.At(label - 3, y), kBackground);
+        EXPECT_EQ(screen.At(label - 1, y), kBackground);
+        EXPECT_TRUE(Glyph(screen, label - 4 - MN_SmallTextWidth("35"), y, 34));
+        EXPECT_TRUE(Glyph(screen, 313 - MN_SmallTextWidth("12:34"), y + 10, 30));
+        EXPECT_TRUE(Glyph(screen, 313, y + 10, 30));
+    }
+    {
+        // Not over the finale.
+        game_state = 2;
+        fixture::Screen screen(1, 0, kBackground);
+        D_DrawCounters();
+        EXPECT_EQ(screen.At(313, 10), kBackground);
+        game_state = 0;
+    }
+    demo_playback = 0;
+    hud_clock_text[0] = '\0';
+    system_variables = saved;
+}
+
+// In a network game with the chat open: the console player's message so far
+// from x 25 at y 10, and the cursor glyph FONTA59 after it.
+TEST(VelmoraFrameOverlays, TheChatLineShowsTheTypedMessageAndTheCursor)
+{
+    system_variables.vid_resolution = 1;
+    LoadFonts();
+    const int32_t saved_net = net_game;
+    net_game = 1;
+    chat_mode = 1;
+    console_player = 0;
+    M_StringCopy(chat_buffers[0].text, "A B", sizeof(chat_buffers[0].text));
+    chat_buffers[0].length = 3;
+    fixture::Screen screen(1, 0, kBackground);
+    CT_DrawInputLine();
+    const uint32_t glyph = palette_colors[fixture::kVelmoraSmallFontColour] | 0xFF000000u;
+    const int a = fixture::VelmoraFontGlyphWidth('A'), b = fixture::VelmoraFontGlyphWidth('B');
+    EXPECT_EQ(screen.At(25, 10), glyph);
+    EXPECT_EQ(screen.At(25 + a - 1, 16), glyph);
+    EXPECT_EQ(screen.At(25 + a, 10), kBackground) << "a blank is 6 wide";
+    EXPECT_EQ(screen.At(25 + a + 6, 10), glyph);
+    // The cursor: the glyph of '[' (the 59th) after the last letter.
+    EXPECT_EQ(screen.At(25 + a + 6 + b, 10), glyph);
+    EXPECT_EQ(screen.At(25 + a + 6 + b + fixture::VelmoraFontGlyphWidth('[') - 1, 10), glyph);
+    EXPECT_EQ(screen.At(25 + a + 6 + b + fixture::VelmoraFontGlyphWidth('['), 10), kBackground);
+    chat_mode = 0;
+    CT_DrawInputLine();
+    net_game = saved_net;
+    memset(chat_buffers, 0, sizeof(chat_buffers));
 }
 
 }  // namespace
