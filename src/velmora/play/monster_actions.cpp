@@ -805,6 +805,11 @@ void A_UnHideThing(MapObject *actor, Player *, PlayerSprite *)
     actor->flags2 &= ~MF2_HIDDEN;
 }
 
+// No state of the built-in table runs this action; it keeps its row of the
+// patch files' action table so that a patch naming it loads, and it changes
+// nothing (the game gives it no effect).
+void A_HideItem(MapObject *, Player *, PlayerSprite *) {}
+
 // ---------------------------------------------------------------- pods
 
 void A_PodPain(MapObject *actor, Player *, PlayerSprite *)
