@@ -6,6 +6,8 @@
 // refresh, the page turns and the remembered pages).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -66,11 +68,18 @@ class PagesGuard
         memcpy(remembered_, remembered_pages, sizeof(remembered_));
         side_[0] = side_move_speeds[0];
         side_[1] = side_move_speeds[1];
+        // The folder rows build their folders in this test's own folder.
+        saves_path_ = savegames_path;
+        shots_path_ = screenshots_path;
+        save_dir_ = save_dir != nullptr ? save_dir : "";
+        shot_dir_ = screenshot_dir != nullptr ? screenshot_dir : "";
+        folders_ = folder_.path();
+        savegames_path = folders_.c_str();
+        screenshots_path = folders_.c_str();
         LoadPageData();
     }
     ~PagesGuard()
     {
-        const bool folder = organize_savefiles != saves_;
         system_variables = variables_;
         current_menu = page_;
         menu_cursor = cursor_;
@@ -85,8 +94,16 @@ class PagesGuard
         side_move_speeds[0] = side_[0];
         side_move_speeds[1] = side_[1];
         M_SelectWidgetFont(system_variables.widget_font);
-        if (folder)
-            D_MakeSaveFolder();
+        // The folder variables hold the texts they held before.
+        static std::vector<std::string> *kept = new std::vector<std::string>();
+        kept->push_back(saves_path_);
+        savegames_path = kept->back().c_str();
+        kept->push_back(shots_path_);
+        screenshots_path = kept->back().c_str();
+        free(save_dir);
+        save_dir = strdup(save_dir_.c_str());
+        free(screenshot_dir);
+        screenshot_dir = strdup(shot_dir_.c_str());
     }
 
   private:
@@ -98,6 +115,8 @@ class PagesGuard
     std::vector<int32_t> lasts_;
     int32_t remembered_[kRememberedGroups];
     int32_t side_[2];
+    fixture::TempDir folder_;
+    std::string folders_, saves_path_, shots_path_, save_dir_, shot_dir_;
 };
 
 void OpenOn(int32_t page, int32_t row)
@@ -534,4 +553,34 @@ TEST(VelmoraSettingsPages, TheAccessibilityFooterGivesWayToTheFileRowsHints)
     sv.a11y_colorblind = 8;
     DrawPage(screen, MENU_MISC1, 4);
     EXPECT_GT(DrawnPixels(screen, 0, 160, 319, 167), 0);
+}
+
+TEST(VelmoraSettingsPages, OrganizedSaveFilesGoToAFolderNamedAfterTheDataFileOfTheMaps)
+{
+    PagesGuard guard;
+    // An added data file with a map: the saves' sub-folder is named after it.
+    fixture::TempDir data;
+    fixture::WadBuilder levels(false);
+    levels.Add("E1M1", fixture::Bytes{});
+    levels.Add("THINGS", fixture::Bytes{});
+    const std::string path = levels.WriteTo(data.File("mylevels.wad"));
+    ASSERT_NE(W_AddArchive(path.c_str()), nullptr);
+    W_BuildHashTable();
+    organize_savefiles = 0;
+    D_MakeSaveFolder();
+    const std::string base = save_dir;
+    OpenOn(MENU_MISC1, 8);
+    Press(controls.key_menu_right);
+    EXPECT_EQ(organize_savefiles, 1);
+    EXPECT_EQ(std::string(save_dir), base + "mylevels.wad/");
+    struct stat info;
+    EXPECT_TRUE(stat(save_dir, &info) == 0 && S_ISDIR(info.st_mode));
+    Press(controls.key_menu_right);
+    EXPECT_EQ(std::string(save_dir), base);
+    // The screenshots' row the same way.
+    organize_screenshots = 0;
+    OpenOn(MENU_MISC1, 9);
+    Press(controls.key_menu_right);
+    EXPECT_EQ(organize_screenshots, 1);
+    EXPECT_NE(std::string(screenshot_dir).find("mylevels.wad/"), std::string::npos);
 }
