@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,9 @@ class PagesGuard
         side_move_speeds[0] = side_[0];
         side_move_speeds[1] = side_[1];
         M_SelectWidgetFont(system_variables.widget_font);
-        // The folder variables hold the texts they held before.
-        static std::vector<std::string> *kept = new std::vector<std::string>();
+        // The folder variables hold the texts they held before (kept where
+        // they never move).
+        static std::list<std::string> *kept = new std::list<std::string>();
         kept->push_back(saves_path_);
         savegames_path = kept->back().c_str();
         kept->push_back(shots_path_);
