@@ -18,6 +18,7 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "game_folders.h"
+#include "game_variables.h"
 #include "w_wad/lump_directory.h"
 
 int32_t post_glow_effects_active = 0;
@@ -189,6 +190,12 @@ void M_ItemOrganizeScreenshots(int32_t)
 {
     organize_screenshots = V_Toggle(organize_screenshots);
     M_SetScreenshotDir(W_SaveGameWadName());
+}
+
+void M_ItemOrganizeSaveFiles(int32_t)
+{
+    organize_savefiles = V_Toggle(organize_savefiles);
+    D_MakeSaveFolder();
 }
 
 void M_ItemFakeContrast(int32_t)

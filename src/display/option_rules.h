@@ -47,6 +47,10 @@ void M_ItemScreenshotFormat(int32_t choice);
 // Flips organize_screenshots and chooses the screenshot folder again, with
 // the sub-folder of the archive the maps load from while it is on.
 void M_ItemOrganizeScreenshots(int32_t choice);
+// Flips organize_savefiles and builds the save folder again as the start-up
+// does (each program's D_MakeSaveFolder).
+void D_MakeSaveFolder();
+void M_ItemOrganizeSaveFiles(int32_t choice);
 
 // Settings routines every game's pages carry unchanged (their choice is
 // ignored): each flips its setting and applies it at once through the step

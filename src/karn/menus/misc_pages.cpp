@@ -20,12 +20,6 @@ static SystemVariables &sv = system_variables;
  * Folder rows and the page turn
  * ------------------------------------------------------------------------- */
 
-void M_ItemOrganizeSaveFiles(int32_t)
-{
-    organize_savefiles = V_Toggle(organize_savefiles);
-    D_MakeSaveFolder();
-}
-
 void M_ItemMiscNextPage(int32_t)
 {
     if (current_menu == &misc_menus[0])

@@ -12,10 +12,8 @@
 extern MenuItem accessibility_items[16];
 void M_DrawAccessibility();
 
-// Rows 8 and 9 of ACCESSIBILITY: flip the setting and choose the save-game
-// or screenshot folder again as the start-up does.
-void M_ItemOrganizeSaveFiles(int32_t choice);
-// M_ItemOrganizeScreenshots is shared by every game (display/option_rules.h).
+// Rows 8 and 9 of ACCESSIBILITY, M_ItemOrganizeSaveFiles and
+// M_ItemOrganizeScreenshots, are shared by every game (display/option_rules.h).
 
 // Row 15 of both misc pages: the other page, cursor kept on the footer row.
 void M_ItemMiscNextPage(int32_t choice);

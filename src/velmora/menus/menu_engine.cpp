@@ -20,6 +20,7 @@
 #include "display/neighbour_services.h"
 #include "patch/patch_strings.h"
 #include "velmora/menus/file_slots.h"
+#include "velmora/menus/gameplay_pages.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/menu_text.h"
 #include "velmora/play/play_services.h"
@@ -81,14 +82,14 @@ Menu menu_pages[kMenuPageCount] = {
     EMPTY_PAGE(44, 20, 1, 0, 1, MENU_CONTROLS),
     EMPTY_PAGE(44, 20, 1, 0, 1, MENU_CONTROLS),
     EMPTY_PAGE(44, 20, 1, 0, 1, MENU_CONTROLS),
-    EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),  // widgets
-    EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),  // automap
-    EMPTY_PAGE(32, 20, 1, 0, 1, MENU_OPTIONS),  // gameplay 1 .. 4
-    EMPTY_PAGE(32, 20, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(32, 20, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(32, 20, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(32, 20, 1, 0, 1, MENU_OPTIONS),  // misc 1, 2
-    EMPTY_PAGE(32, 20, 1, 0, 1, MENU_OPTIONS),
+    PAGE(48, 20, MN_DrawWidgetsMenu, widgets_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(48, 20, MN_DrawAutomapMenu, automap_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(32, 20, MN_DrawVisualMenu, visual_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(32, 20, MN_DrawStatusBarMenu, status_bar_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(32, 20, MN_DrawGameplayMenu, gameplay_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(32, 20, MN_DrawCompatibilityMenu, compatibility_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(32, 20, MN_DrawAccessibilityMenu, accessibility_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(32, 20, MN_DrawRewindMenu, rewind_items, 1, 0, 1, MENU_OPTIONS),
     EMPTY_PAGE(64, 20, 1, 0, 1, MENU_OPTIONS),  // level select 1 .. 3
     EMPTY_PAGE(64, 20, 1, 0, 1, MENU_OPTIONS),
     EMPTY_PAGE(64, 20, 1, 0, 1, MENU_OPTIONS),

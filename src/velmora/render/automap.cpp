@@ -237,7 +237,7 @@ static void CentreOnPlayer(int clamp)
         AM_UpdateCorners();
 }
 
-static void ChooseColorTable()
+void AM_ChooseColorTable()
 {
     automap_color_table = system_variables.automap_overlay || !system_variables.automap_textured_bg ? 0 : 1;
 }
@@ -264,7 +264,7 @@ static void RecordKeys()
                     automap_key_x[k] = mo->x, automap_key_y[k] = mo->y;
         }
     }
-    ChooseColorTable();
+    AM_ChooseColorTable();
 }
 
 static void SaveWindow()
@@ -504,7 +504,7 @@ static int KeyDown(int32_t key)
     {
         Toggle(&system_variables.automap_overlay, "OVERLAY MODE ON", "OVERLAY MODE OFF");
         ST_RequestFullRedraw();
-        ChooseColorTable();
+        AM_ChooseColorTable();
         return 1;
     }
     if (Bound(key, c.key_map_mousepan, c.key_map_mousepan2))

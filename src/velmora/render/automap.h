@@ -23,6 +23,9 @@ extern int32_t automap_blink;
 // Which of the two smooth colour tables lines use: 0 the overlay's, 1 the
 // textured background's.
 extern int32_t automap_color_table;
+// The normal table with the textured background and no overlay, else the
+// overlay's (the automap's settings rows choose again after a change).
+void AM_ChooseColorTable();
 // Where the map saw the three keys on the lowest skill (map coordinates;
 // 0, 0 when none), by the key's place: thing types 146, 144, 145.
 extern fixed_t automap_key_x[3], automap_key_y[3];
