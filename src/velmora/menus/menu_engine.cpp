@@ -68,7 +68,7 @@ Menu menu_pages[kMenuPageCount] = {
     EMPTY_PAGE(48, 20, 1, 0, 1, MENU_OPTIONS),  // video 2
     EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),  // display
     EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),  // sound
-    EMPTY_PAGE(44, 20, 1, 0, 0, MENU_OPTIONS),  // controls
+    PAGE(44, 20, nullptr, controls_items, 1, 0, 0, MENU_OPTIONS),
     PAGE(44, 20, MN_DrawKeys1, keys1_items, 1, 1, 1, MENU_CONTROLS),
     PAGE(44, 20, MN_DrawKeys2, keys2_items, 1, 1, 1, MENU_CONTROLS),
     PAGE(44, 20, MN_DrawKeys3, keys3_items, 1, 1, 1, MENU_CONTROLS),
