@@ -12,6 +12,10 @@
 // written into `buffer`.
 const char *M_ButtonName(int32_t value, int32_t kind, char *buffer, size_t size);
 
+// The analog movement, sensitivities, axes, inverts and dead zones a
+// gamepad reset gives (every game's gamepad pages reset them alike).
+void M_ResetGamepadSettings();
+
 // Removes the key from every row of the key's class: the automap rows
 // (group 1) are one class, all other rows the other.
 template <class Row>

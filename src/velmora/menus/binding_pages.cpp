@@ -528,14 +528,7 @@ void MN_ResetGamepadBindings()
 {
     for (const BindingPadRow &row : binding_pad_rows)
         *row.button = row.default_button;
-    use_analog = 1;
-    joystick_turn_sensitivity = joystick_move_sensitivity = joystick_look_sensitivity = 10;
-    joystick_x_axis = 2;
-    joystick_y_axis = 1;
-    joystick_strafe_axis = 0;
-    joystick_look_axis = 3;
-    joystick_x_invert = joystick_y_invert = joystick_strafe_invert = joystick_look_invert = 0;
-    joystick_x_dead_zone = joystick_y_dead_zone = joystick_strafe_dead_zone = joystick_look_dead_zone = 33;
+    M_ResetGamepadSettings();
 }
 
 /* ---------------------------------------------------------------------------
