@@ -21,23 +21,12 @@ using fixture::TakeShot;
 using fixture::TempDir;
 using fixture::WindowStep;
 using velmora_run::FramePixel;
+using velmora_run::Append;
+using velmora_run::FirstFontPixel;
+using velmora_run::Keys;
+using velmora_run::LoadsOf;
+using velmora_run::SmallTextWidth;
 using velmora_run::Shown;
-
-std::vector<WindowStep> Keys(std::initializer_list<const char *> names)
-{
-    std::vector<WindowStep> steps;
-    for (const char *name : names)
-    {
-        steps.push_back(PressKey(name));
-        steps.push_back(Pause("0.15"));
-    }
-    return steps;
-}
-
-void Append(std::vector<WindowStep> &steps, const std::vector<WindowStep> &more)
-{
-    steps.insert(steps.end(), more.begin(), more.end());
-}
 
 struct KeptRun
 {
@@ -102,15 +91,6 @@ int ScanCodeOf(int key)
     return -1;
 }
 
-// The advance of the small font's text as the fixture's glyphs give it.
-int SmallTextWidth(const std::string &text)
-{
-    int width = 0;
-    for (char c : text)
-        width += c >= 33 && c <= 91 ? fixture::VelmoraFontGlyphWidth(c) - 1 : 5;
-    return width;
-}
-
 // The leftmost pixel right of x 150 in rows y..y+6 that is not the page's
 // backdrop flat: where a row's value text begins; -1 none.
 int ValueTextLeft(const fixture::Image &shot, int y)
@@ -121,25 +101,6 @@ int ValueTextLeft(const fixture::Image &shot, int y)
             if (FramePixel(shot, x, j) != flat)
                 return x;
     return -1;
-}
-
-// The leftmost pixel of the row in the small font's untranslated colour, or -1.
-int FirstFontPixel(const fixture::Image &shot, int y)
-{
-    for (int x = 0; x < 320; ++x)
-        if (FramePixel(shot, x, y) == Shown(fixture::kVelmoraSmallFontColour))
-            return x;
-    return -1;
-}
-
-// How many times the output reports the level loaded.
-int LoadsOf(const std::string &out, const std::string &level)
-{
-    const std::string line = "P_SetupLevel: " + level + ",";
-    int count = 0;
-    for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
-        ++count;
-    return count;
 }
 
 }  // namespace
