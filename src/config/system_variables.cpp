@@ -31,3 +31,12 @@ void M_BindSystemVariables()
 #undef STRING
 #undef BIND
 }
+
+void M_ResetSystemVariables(int32_t program)
+{
+#define RESET_ROW(name, programs)                                  \
+    if (((programs) & program) != 0)                               \
+        system_variables.name = system_variable_defaults.name;
+#include "config/reset_rows.inc"
+#undef RESET_ROW
+}

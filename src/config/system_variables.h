@@ -23,5 +23,9 @@ extern SystemVariables system_variables;
 // returns it to.
 extern const SystemVariables system_variable_defaults;
 
+// The settings of RESET SETTINGS (config/reset_rows.inc) that the program
+// (a CONFIG_FOR_ value) resets go back to their defaults, in the rows' order.
+void M_ResetSystemVariables(int32_t program);
+
 // Binds this program's list of system variables; the game's binder runs it last.
 void M_BindSystemVariables();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "config/controls.h"
+#include "display/binding_rules.h"
 #include "display/gamepad.h"
 #include "display/input.h"
 #include "game_variables.h"
@@ -62,29 +63,7 @@ const char *M_BindingName(int32_t item, int32_t value, int32_t kind)
         }
         return "---";
     }
-    if (kind == 1)
-    {
-        static const char *const names[5] = {"LEFT", "RIGHT", "MIDDLE", "WHLUP", "WHLDN"};
-        if (value >= 0 && value < 5)
-            return names[value];
-        if (value == -1)
-            return "---";
-        M_snprintf(number_name, sizeof(number_name), "BTN%lld", (long long)value + 1);
-        return number_name;
-    }
-    static const char *const pad_names[15] = {"A",      "B",      "X",        "Y",        "BACK",
-                                              "GUIDE",  "START",  "LSTICK",   "RSTICK",   "LSHOULDR",
-                                              "RSHOULDR", "DPAD_UP", "DPAD_DN", "DPAD_LT", "DPAD_RT"};
-    if (value >= 0 && value < 15)
-        return pad_names[value];
-    if (value == 21)
-        return "LTRIGGER";
-    if (value == 22)
-        return "RTRIGGER";
-    if (value == -1)
-        return "---";
-    M_snprintf(number_name, sizeof(number_name), "PAD%lld", (long long)value + 1);
-    return number_name;
+    return M_ButtonName(value, kind, number_name, sizeof(number_name));
 }
 
 int32_t M_ValueTextX(const char *text)
@@ -173,109 +152,27 @@ void M_DrawBindingFooter(const char *page_text, int32_t keyboard)
 
 void M_ClearKeyFromGroup(int32_t key, int32_t group)
 {
-    const bool automap = group == 1;
-    for (const KeyBindingRow &row : key_binding_rows)
-    {
-        if ((row.group == 1) != automap)
-            continue;
-        if (*row.first == key)
-            *row.first = 0;
-        if (*row.second == key)
-            *row.second = 0;
-    }
+    M_ClearKeyFromClass(key_binding_rows, kKeyBindingRows, key, group);
 }
 
 void M_BindKey(int32_t key)
 {
-    if (key == 0)
-        return;
-    for (const KeyBindingRow &row : key_binding_rows)
-    {
-        if (row.code != binding_key_row)
-            continue;
-        if (key == *row.first)
-        {
-            *row.first = *row.second;
-            *row.second = 0;
-        }
-        else if (key == *row.second)
-        {
-            *row.second = 0;
-        }
-        else
-        {
-            M_ClearKeyFromGroup(key, row.group);
-            if (*row.first == 0)
-                *row.first = key;
-            else
-                *row.second = key;
-        }
-        return;
-    }
+    M_ApplyCapturedKey(key_binding_rows, kKeyBindingRows, binding_key_row, key);
 }
 
 void M_BindMouseButton()
 {
-    const int32_t button = LastMouseButton;
-    if (button < 0)
-        return;
-    for (const MouseBindingRow &row : mouse_binding_rows)
-    {
-        if (row.code != binding_mouse_row)
-            continue;
-        if (button == *row.first)
-        {
-            *row.first = *row.second;
-            *row.second = -1;
-        }
-        else if (button == *row.second)
-        {
-            *row.second = -1;
-        }
-        else
-        {
-            for (const MouseBindingRow &other : mouse_binding_rows)
-            {
-                if (*other.first == button)
-                    *other.first = -1;
-                if (*other.second == button)
-                    *other.second = -1;
-            }
-            if (*row.first == -1)
-                *row.first = button;
-            else
-                *row.second = button;
-        }
-        return;
-    }
+    M_ApplyCapturedMouseButton(mouse_binding_rows, kMouseBindingRows, binding_mouse_row, LastMouseButton);
 }
 
 void M_ClearPadButton(int32_t button)
 {
-    for (const PadBindingRow &row : pad_binding_rows)
-    {
-        if (*row.button == button)
-            *row.button = -1;
-    }
+    M_UnbindPadButtonIn(pad_binding_rows, kPadBindingRows, button);
 }
 
 void M_BindPadButton(int32_t button)
 {
-    for (const PadBindingRow &row : pad_binding_rows)
-    {
-        if (row.code != binding_pad_row)
-            continue;
-        if (*row.button == button)
-        {
-            *row.button = -1;
-        }
-        else
-        {
-            M_ClearPadButton(button);
-            *row.button = button;
-        }
-        return;
-    }
+    M_ApplyCapturedPadButton(pad_binding_rows, kPadBindingRows, binding_pad_row, button);
 }
 
 void M_ClearKeyBinding(const Menu *page, int32_t item)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/controls.h"
+#include "display/binding_rules.h"
 #include "config/system_variables.h"
 #include "display/gamepad.h"
 #include "display/input.h"
@@ -251,14 +252,7 @@ void M_PadResetAnswer(int32_t key)
         return;
     for (const PadBindingRow &row : pad_binding_rows)
         *row.button = row.default_button;
-    use_analog = 1;
-    joystick_turn_sensitivity = joystick_move_sensitivity = joystick_look_sensitivity = 10;
-    joystick_x_axis = 2;
-    joystick_y_axis = 1;
-    joystick_strafe_axis = 0;
-    joystick_look_axis = 3;
-    joystick_x_invert = joystick_y_invert = joystick_strafe_invert = joystick_look_invert = 0;
-    joystick_x_dead_zone = joystick_y_dead_zone = joystick_strafe_dead_zone = joystick_look_dead_zone = 33;
+    M_ResetGamepadSettings();
 }
 
 struct KeyPageText

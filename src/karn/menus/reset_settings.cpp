@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "config/config_variant.h"
 #include "config/controls.h"
 #include "config/system_variables.h"
 #include "display/colour_helpers.h"
@@ -53,154 +54,28 @@ void M_ResetSettingsAnswer(int32_t key)
  * The defaults
  * ------------------------------------------------------------------------- */
 
-// Returns a setting to its configuration row's value for this program.
-#define RESET(name) system_variables.name = system_variable_defaults.name
-
 // The system variables take their rows' values; the few settings other
 // modules own (the sound devices, volumes and OPL option, the pitch shift,
 // exclusive full screen, the turn resolution) have their reset values here.
-// The order is kept: the widget font and side-move speeds follow the values
-// stored just before them.
+// The widget font and side-move speeds follow the values stored.
 static void StoreDefaults()
 {
-    RESET(vid_resolution);
-    RESET(vid_truecolor);
-    RESET(vid_widescreen);
+    M_ResetSystemVariables(CONFIG_FOR_KARN);
     // A fixed text: the configuration never frees what a variable holds.
     snd_dmxoption = "-opl3";
     vid_fullscreen_exclusive = 0;
-    RESET(vid_uncapped_fps);
-    RESET(vid_fpslimit);
-    RESET(vid_vsync);
-    RESET(vid_showfps);
-    RESET(vid_smooth_scaling);
-    RESET(vid_screenwipe);
-    RESET(vid_diskicon);
-    RESET(vid_enkarn);
-
-    RESET(post_homshimmer);
-    RESET(post_supersample);
-    RESET(post_overglow);
-    RESET(post_bloom);
-    RESET(post_rgbdrift);
-    RESET(post_vhsdist);
-    RESET(post_vignette);
-    RESET(post_filmgrain);
-    RESET(post_motionblur);
-    RESET(post_dofblur);
-
-    RESET(dp_screen_size);
-    RESET(dp_detail_level);
-    RESET(vid_gamma);
-    RESET(vid_fov);
-    RESET(dp_menu_shading);
-    RESET(dp_level_brightness);
-    RESET(vid_saturation);
-    RESET(vid_contrast);
-    RESET(vid_r_intensity);
-    RESET(vid_g_intensity);
-    RESET(vid_b_intensity);
-
-    RESET(msg_show);
-    RESET(msg_alignment);
-    RESET(msg_text_shadows);
-    RESET(msg_fade);
-    RESET(msg_local_time);
-
     sfx_volume = 8;
     music_volume = 8;
     snd_sfxdevice = 3;
     snd_musicdevice = 3;
-    RESET(snd_monosfx);
     snd_pitchshift = 0;
-    RESET(snd_channels);
-    RESET(snd_mute_inactive);
-    RESET(snd_remaster_ost);
-
-    RESET(widget_font);
     M_SelectWidgetFont(system_variables.widget_font);
-    RESET(widget_scheme);
-    RESET(widget_location);
-    RESET(widget_alignment);
-    RESET(widget_kis);
-    RESET(widget_kis_format);
-    RESET(widget_kis_items);
-    RESET(widget_time);
-    RESET(widget_totaltime);
-    RESET(widget_levelname);
-    RESET(widget_coords);
-    RESET(widget_speed);
-    RESET(widget_render);
-    RESET(widget_health);
-
-    RESET(automap_scheme);
-    RESET(automap_smooth);
-    RESET(automap_thick);
-    RESET(automap_square);
-    RESET(automap_secrets);
-    RESET(automap_blink);
-    RESET(automap_rotate);
-    RESET(automap_overlay);
-    RESET(automap_shading);
-    RESET(automap_mouse_pan);
-    RESET(automap_mini);
-    RESET(automap_mini_size);
-    RESET(automap_mini_thick);
-    RESET(automap_mini_shading);
-    RESET(automap_mini_zoom);
-
-    RESET(vis_brightmaps);
-    RESET(vis_translucency);
-    RESET(vis_fake_contrast);
-    RESET(vis_sprite_light);
-    RESET(vis_sprite_shadows);
-    RESET(vis_smooth_palette);
-    RESET(vis_improved_fuzz);
-    RESET(vis_colored_blood);
-    RESET(vis_swirling_liquids);
-    RESET(vis_invul_sky);
-    RESET(vis_linear_sky);
-    RESET(vis_flip_corpses);
-    RESET(xhair_draw);
-    RESET(xhair_color);
-
-    RESET(st_fullscreen_layout);
-    RESET(st_colored_stbar);
-    RESET(st_negative_health);
-    RESET(st_blinking_keys);
-
-    RESET(aud_z_axis_sfx);
-    RESET(aud_full_sounds);
-    RESET(aud_crushed_corpse);
-    RESET(aud_exit_sounds);
-
-    RESET(phys_torque);
-    RESET(phys_ssg_tear_monsters);
-    RESET(phys_toss_drop);
-    RESET(phys_floating_powerups);
-    RESET(phys_weapon_alignment);
-    RESET(phys_breathing);
-
-    RESET(gp_default_skill);
-    RESET(gp_revealed_secrets);
-    RESET(gp_flip_levels);
-    RESET(gp_death_use_action);
-    RESET(demo_timer);
-    RESET(demo_timerdir);
-    RESET(demo_bar);
-    RESET(demo_internal);
-    RESET(compat_pistol_start);
-    RESET(compat_blockmap_fix);
-    RESET(compat_vertical_aiming);
-    RESET(compat_auto_sr50);
     G_SelectSideMoveSpeeds();
-    RESET(compat_intercepts);
 
     // Demos and network games keep the turn resolution they started with.
     if (!NetGameFlags.demoplayback && !NetGameFlags.demorecording && !net_game)
         short_tics = 0;
 }
-#undef RESET
 
 /* ---------------------------------------------------------------------------
  * The re-apply

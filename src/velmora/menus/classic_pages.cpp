@@ -13,6 +13,7 @@
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/menus/file_slots.h"
+#include "velmora/menus/reset_settings.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/menu_text.h"
 #include "velmora/play/play_services.h"
@@ -83,7 +84,7 @@ MenuItem options_items[11] = {
     {ITEM_ACTION, "MISC FEATURES", MN_MiscFeaturesItem, 0, MENU_NONE, 0},
     {ITEM_SUBMENU, "LEVEL SELECT", nullptr, 0, MENU_LEVELSELECT1, 0},
     {ITEM_ACTION, "END GAME", MN_EndGameItem, 0, MENU_NONE, 0},
-    {ITEM_ACTION, "RESET SETTINGS", nullptr, 0, MENU_NONE, 0},
+    {ITEM_ACTION, "RESET SETTINGS", MN_ResetSettingsItem, 0, MENU_NONE, 0},
 };
 
 /* ---------------------------------------------------------------------------

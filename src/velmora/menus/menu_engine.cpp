@@ -19,8 +19,10 @@
 #include "game_data_search.h"
 #include "display/neighbour_services.h"
 #include "patch/patch_strings.h"
+#include "velmora/menus/binding_pages.h"
 #include "velmora/menus/file_slots.h"
 #include "velmora/menus/gameplay_pages.h"
+#include "velmora/menus/level_select_pages.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/menu_text.h"
 #include "velmora/play/play_services.h"
@@ -67,21 +69,21 @@ Menu menu_pages[kMenuPageCount] = {
     EMPTY_PAGE(48, 20, 1, 0, 1, MENU_OPTIONS),  // video 2
     EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),  // display
     EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),  // sound
-    EMPTY_PAGE(44, 20, 1, 0, 0, MENU_OPTIONS),  // controls
-    EMPTY_PAGE(44, 20, 1, 1, 1, MENU_CONTROLS),  // keys 1 .. 8
-    EMPTY_PAGE(44, 20, 1, 1, 1, MENU_CONTROLS),
-    EMPTY_PAGE(44, 20, 1, 1, 1, MENU_CONTROLS),
-    EMPTY_PAGE(44, 20, 1, 1, 1, MENU_CONTROLS),
-    EMPTY_PAGE(44, 20, 1, 1, 1, MENU_CONTROLS),
-    EMPTY_PAGE(44, 20, 1, 1, 1, MENU_CONTROLS),
-    EMPTY_PAGE(44, 20, 1, 1, 1, MENU_CONTROLS),
-    EMPTY_PAGE(44, 20, 1, 1, 1, MENU_CONTROLS),
-    EMPTY_PAGE(44, 20, 1, 1, 1, MENU_CONTROLS),  // mouse bindings 1, 2
-    EMPTY_PAGE(44, 20, 1, 1, 1, MENU_CONTROLS),
-    EMPTY_PAGE(44, 20, 1, 0, 1, MENU_CONTROLS),  // gamepad 1 .. 4
-    EMPTY_PAGE(44, 20, 1, 0, 1, MENU_CONTROLS),
-    EMPTY_PAGE(44, 20, 1, 0, 1, MENU_CONTROLS),
-    EMPTY_PAGE(44, 20, 1, 0, 1, MENU_CONTROLS),
+    PAGE(44, 20, nullptr, controls_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(44, 20, MN_DrawKeys1, keys1_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys2, keys2_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys3, keys3_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys4, keys4_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys5, keys5_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys6, keys6_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys7, keys7_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys8, keys8_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawMouseBind1, mousebind1_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawMouseBind2, mousebind2_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawGamepad1, gamepad1_items, 1, 0, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawGamepad2, gamepad2_items, 1, 0, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawGamepad3, gamepad3_items, 1, 0, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawGamepad4, gamepad4_items, 1, 0, 1, MENU_CONTROLS),
     PAGE(48, 20, MN_DrawWidgetsMenu, widgets_items, 1, 0, 0, MENU_OPTIONS),
     PAGE(48, 20, MN_DrawAutomapMenu, automap_items, 1, 0, 0, MENU_OPTIONS),
     PAGE(32, 20, MN_DrawVisualMenu, visual_items, 1, 0, 1, MENU_OPTIONS),
@@ -90,9 +92,9 @@ Menu menu_pages[kMenuPageCount] = {
     PAGE(32, 20, MN_DrawCompatibilityMenu, compatibility_items, 1, 0, 1, MENU_OPTIONS),
     PAGE(32, 20, MN_DrawAccessibilityMenu, accessibility_items, 1, 0, 1, MENU_OPTIONS),
     PAGE(32, 20, MN_DrawRewindMenu, rewind_items, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(64, 20, 1, 0, 1, MENU_OPTIONS),  // level select 1 .. 3
-    EMPTY_PAGE(64, 20, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(64, 20, 1, 0, 1, MENU_OPTIONS),
+    PAGE(64, 20, MN_DrawLevelSelect1, levelselect1_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(64, 20, MN_DrawLevelSelect2, levelselect2_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(64, 20, MN_DrawLevelSelect3, levelselect3_items, 1, 0, 1, MENU_OPTIONS),
 };
 
 #undef PAGE
@@ -250,11 +252,6 @@ int32_t MN_ItemUnderPointer()
     return -1;
 }
 
-static int32_t CaptureWaiting()
-{
-    return binding_key_capture || binding_mouse_capture || binding_pad_capture;
-}
-
 /* ---------------------------------------------------------------------------
  * Ticker
  * ------------------------------------------------------------------------- */
@@ -266,7 +263,7 @@ void MN_Tick()
     ++menu_time;
     if (info_page != 0)
         return;
-    if (pointer_mode && !CaptureWaiting())
+    if (pointer_mode && !MN_CaptureWaiting())
         menu_cursor = MN_ItemUnderPointer();
 
     cursor_glow = int16_t(cursor_glow + (cursor_glow_falling ? -1 : 1));
@@ -306,7 +303,7 @@ void MN_SetNextMenu(int32_t page)
     if (pointer_mode)
         current_menu->lastItem = -1;
     menu_cursor = current_menu->lastItem;
-    if (pointer_mode && !CaptureWaiting())
+    if (pointer_mode && !MN_CaptureWaiting())
         menu_cursor = MN_ItemUnderPointer();
 }
 

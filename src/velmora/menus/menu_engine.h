@@ -142,6 +142,10 @@ float MN_StepValue(float value, float minimum, float maximum, float step, int32_
 // one is fatal.
 const struct PatchHeader *MN_Picture(const char *name);
 
+// Fills the whole frame with the flat "FLOOR16" (a missing or short one is
+// fatal): the background of the binding, level-select and question pages.
+void MN_FillFlatBackdrop();
+
 // Input (menu_input.cpp).
 struct InputEvent;
 int MN_HandleEvent(InputEvent *event);

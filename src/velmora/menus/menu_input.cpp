@@ -29,7 +29,9 @@
 #include "velmora/flow/save_game.h"
 #include "velmora/flow/ticker_services.h"  // G_StartDemoPlayback
 #include "display/option_rules.h"
+#include "velmora/menus/binding_pages.h"
 #include "velmora/menus/file_slots.h"
+#include "velmora/menus/reset_settings.h"
 #include "velmora/menus/menu_engine.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/menu_text.h"
@@ -166,7 +168,7 @@ static void Centred(const char *text, int32_t y)
     MN_DrawSmallTextCentred(DEH_LookupString(text), y, kMenuNoTranslation);
 }
 
-static void FillFlatBackdrop()
+void MN_FillFlatBackdrop()
 {
     const int32_t lump = W_GetNumForName(DEH_LookupString("FLOOR16"));
     if (W_LumpLength(lump) < 4096)
@@ -179,7 +181,7 @@ void MN_DrawMessageBox()
     const int32_t kind = menu_message_kind;
     if (kind == 6 || kind == 7 || kind == 10)
     {
-        FillFlatBackdrop();
+        MN_FillFlatBackdrop();
         Centred("PRESS Y OR N.", 100);
     }
     if (kind >= 1 && kind <= 10 && message_texts[kind - 1][0] != '\0')
@@ -264,7 +266,14 @@ int32_t MN_DoConfirmedAction()
         ClearRequiredFile();
         break;
     default:
-        // The binding and settings resets come with their pages.
+        if (kind == 6)
+            MN_ResetKeyBindings();
+        else if (kind == 7)
+            MN_ResetMouseBindings();
+        else if (kind == 8)
+            frame_callback = MN_ResetSettings;
+        else if (kind == 10)
+            MN_ResetGamepadBindings();
         MN_PauseGame();
         ReopenMenu();
         break;
@@ -625,6 +634,10 @@ static void DeleteKey()
             MN_StartSound(sfx_chat);
         }
     }
+    else if (MN_IsBindingPage(CurrentPage()))
+    {
+        MN_ClearCursorBinding();
+    }
 }
 
 // The first item after the cursor whose caption starts with the letter.
@@ -718,6 +731,14 @@ static int32_t MouseKey(const InputEvent *event)
     if (now <= mouse_repeat_time && mouse_repeat_time != 0)
         return -2;
     const int32_t buttons = event->data1;
+    if (binding_mouse_capture && buttons != 0 && !motion)
+    {
+        MN_BindMouseButton(LastMouseButton);
+        binding_mouse_capture = 0;
+        binding_mouse_row = 0;
+        mouse_repeat_time = now + 5;
+        return -1;
+    }
     if (buttons & 1)
     {
         if (menu_cursor < 0)
@@ -778,6 +799,23 @@ static int32_t PadKey(const InputEvent *event)
 {
     pad_held_mask &= event->data1;
     const int32_t now = I_GetTime();
+    if (binding_pad_capture)
+    {
+        const int32_t fresh = event->data1 & ~previous_pad_buttons;
+        previous_pad_buttons = event->data1;
+        for (int32_t button = 0; button < kEventButtons; ++button)
+        {
+            if ((fresh & (1 << button)) == 0)
+                continue;
+            MN_BindPadButton(button);
+            binding_pad_capture = 0;
+            binding_pad_row = 0;
+            pad_held_mask |= 1 << button;
+            pad_repeat_time = now + 5;
+            return -1;
+        }
+        return 0;
+    }
     if (now < pad_repeat_time)
         return 0;
     int32_t key = 0;
@@ -876,6 +914,38 @@ int MN_HandleEvent(InputEvent *event)
         }
         MN_StartSound(sfx_dorcls);
         return 1;
+    }
+
+    // A waiting keyboard capture takes the next key; Escape cancels it and
+    // goes on to the game.
+    if (binding_key_capture)
+    {
+        if (event->type == ev_mouse)
+            return 0;
+        binding_key_capture = 0;
+        if (key == 27)
+        {
+            binding_key_row = 0;
+            return 0;
+        }
+        MN_BindKey(key);
+        binding_key_row = 0;
+        return 1;
+    }
+    if (binding_mouse_capture && event->type == ev_keydown)
+    {
+        binding_mouse_capture = 0;
+        binding_mouse_row = 0;
+        return 0;
+    }
+    if (binding_pad_capture && event->type == ev_keydown)
+    {
+        if (key == 27)
+        {
+            binding_pad_capture = 0;
+            binding_pad_row = 0;
+        }
+        return 0;
     }
 
     if ((screenshot_on_f1 && key == 187) || Is(key, c.key_menu_screenshot, c.key_menu_screenshot2))

@@ -15,6 +15,7 @@ using fixture::LevelData;
 using fixture::TempDir;
 using fixture::WindowStep;
 using velmora_run::FramePixel;
+using velmora_run::LoadsOf;
 using velmora_run::Played;
 
 constexpr int16_t kBurningFloor = 16;
@@ -62,15 +63,6 @@ double EyeHeightRatio(const fixture::Image &shot)
     if (bottom <= kCentreRow)
         return 0;
     return double(kCentreRow - best_top) / double(bottom - kCentreRow);
-}
-
-int LoadsOf(const std::string &out, const std::string &level)
-{
-    const std::string line = "P_SetupLevel: " + level + ",";
-    int count = 0;
-    for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
-        ++count;
-    return count;
 }
 
 // Each character of the text as one key press.

@@ -27,6 +27,7 @@ constexpr uint8_t kSecondLevelColour = 200;
 constexpr int16_t kFullLight = 255;
 
 using velmora_run::FramePixel;
+using velmora_run::LoadsOf;
 using velmora_run::Played;
 using velmora_run::Shown;
 
@@ -77,16 +78,6 @@ int RowCount(const fixture::Image &shot, int y, uint32_t colour)
     int count = 0;
     for (int x = 0; x < 320; ++x)
         count += FramePixel(shot, x, y) == colour;
-    return count;
-}
-
-// How many times the output reports the level loaded.
-int LoadsOf(const std::string &out, const std::string &level)
-{
-    const std::string line = "P_SetupLevel: " + level + ",";
-    int count = 0;
-    for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
-        ++count;
     return count;
 }
 

@@ -114,4 +114,49 @@ inline uint32_t FramePixel(const fixture::Image &shot, int x, int y)
     return shot.At(x * scale + scale / 2, y * scale + scale / 2);
 }
 
+// How many times the output reports the level loaded.
+inline int LoadsOf(const std::string &out, const std::string &level)
+{
+    const std::string line = "P_SetupLevel: " + level + ",";
+    int count = 0;
+    for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+// Each key pressed, with a pause after it.
+inline std::vector<fixture::WindowStep> Keys(std::initializer_list<const char *> names)
+{
+    std::vector<fixture::WindowStep> steps;
+    for (const char *name : names)
+    {
+        steps.push_back(fixture::PressKey(name));
+        steps.push_back(fixture::Pause("0.15"));
+    }
+    return steps;
+}
+
+inline void Append(std::vector<fixture::WindowStep> &steps, const std::vector<fixture::WindowStep> &more)
+{
+    steps.insert(steps.end(), more.begin(), more.end());
+}
+
+// The advance of the small font's text as the fixture's glyphs give it.
+inline int SmallTextWidth(const std::string &text)
+{
+    int width = 0;
+    for (char c : text)
+        width += c >= 33 && c <= 91 ? fixture::VelmoraFontGlyphWidth(c) - 1 : 5;
+    return width;
+}
+
+// The leftmost pixel of the row in the small font's untranslated colour, or -1.
+inline int FirstFontPixel(const fixture::Image &shot, int y)
+{
+    for (int x = 0; x < 320; ++x)
+        if (FramePixel(shot, x, y) == Shown(fixture::kVelmoraSmallFontColour))
+            return x;
+    return -1;
+}
+
 }  // namespace velmora_run

@@ -18,6 +18,10 @@ using fixture::PressKey;
 using fixture::TakeShot;
 using fixture::WindowStep;
 using velmora_run::FramePixel;
+using velmora_run::Append;
+using velmora_run::FirstFontPixel;
+using velmora_run::Keys;
+using velmora_run::SmallTextWidth;
 using velmora_run::Played;
 using velmora_run::Shown;
 
@@ -59,24 +63,6 @@ int MenuPixels(const fixture::Image &shot)
     return count;
 }
 
-// The advance of the small font's text as the fixture's glyphs give it.
-int SmallTextWidth(const std::string &text)
-{
-    int width = 0;
-    for (char c : text)
-        width += c >= 33 && c <= 91 ? fixture::VelmoraFontGlyphWidth(c) - 1 : 5;
-    return width;
-}
-
-// The leftmost pixel of the row in the small font's untranslated colour, or -1.
-int FirstFontPixel(const fixture::Image &shot, int y)
-{
-    for (int x = 0; x < 320; ++x)
-        if (FramePixel(shot, x, y) == Shown(fixture::kVelmoraSmallFontColour))
-            return x;
-    return -1;
-}
-
 // Pixels inside slot s's frame that are not the frame's: its name.
 int NotFramePixels(const fixture::Image &shot, int s)
 {
@@ -111,22 +97,6 @@ SaveFields ReadSave(const std::string &path)
         return {"(no save)", -1, -1, -1};
     return {std::string(bytes.c_str(), strnlen(bytes.c_str(), 22)), uint8_t(bytes[40]), uint8_t(bytes[41]),
             uint8_t(bytes[42])};
-}
-
-std::vector<WindowStep> Keys(std::initializer_list<const char *> names)
-{
-    std::vector<WindowStep> steps;
-    for (const char *name : names)
-    {
-        steps.push_back(PressKey(name));
-        steps.push_back(Pause("0.15"));
-    }
-    return steps;
-}
-
-void Append(std::vector<WindowStep> &steps, const std::vector<WindowStep> &more)
-{
-    steps.insert(steps.end(), more.begin(), more.end());
 }
 
 }  // namespace

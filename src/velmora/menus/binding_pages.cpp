@@ -1,0 +1,848 @@
+// The control binding pages. Each binding row's item runs the one bind
+// routine with its action number; the capture that starts waits for the
+// next key, mouse button or pad button, which the menu input hands to the
+// rules below. The drawers show every row's bindings by name at the right
+// of its caption.
+#include "velmora/menus/binding_pages.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+#include "config/controls.h"
+#include "display/binding_rules.h"
+#include "display/drawing.h"
+#include "display/gamepad.h"
+#include "display/option_rules.h"
+#include "game_variables.h"
+#include "patch/patch_strings.h"
+#include "velmora/flow/game_controls.h"
+#include "velmora/menus/menu_text.h"
+#include "velmora/play/sound_table.h"
+
+// The gamepad settings rows (pages 3 and 4).
+static void MN_TurnSensitivityItem(int32_t direction);
+static void MN_MoveSensitivityItem(int32_t direction);
+static void MN_LookSensitivityItem(int32_t direction);
+static void MN_XAxisItem(int32_t direction);
+static void MN_YAxisItem(int32_t direction);
+static void MN_StrafeAxisItem(int32_t direction);
+static void MN_LookAxisItem(int32_t direction);
+static void MN_XInvertItem(int32_t direction);
+static void MN_YInvertItem(int32_t direction);
+static void MN_StrafeInvertItem(int32_t direction);
+static void MN_LookInvertItem(int32_t direction);
+static void MN_XDeadZoneItem(int32_t direction);
+static void MN_YDeadZoneItem(int32_t direction);
+static void MN_StrafeDeadZoneItem(int32_t direction);
+static void MN_LookDeadZoneItem(int32_t direction);
+
+#define BLANK_ROW {ITEM_EMPTY, nullptr, nullptr, 0, MENU_NONE, 0}
+#define BIND_ROW(caption, action) {ITEM_ACTION, caption, MN_BindActionItem, action, MENU_NONE, 0}
+
+MenuItem keys1_items[12] = {
+    BIND_ROW("MOVE FORWARD", 100),
+    BIND_ROW("MOVE BACKWARD", 101),
+    BIND_ROW("TURN LEFT", 102),
+    BIND_ROW("TURN RIGHT", 103),
+    BIND_ROW("STRAFE LEFT", 104),
+    BIND_ROW("STRAFE RIGHT", 105),
+    BIND_ROW("STRAFE ON", 106),
+    BIND_ROW("SPEED ON", 107),
+    BIND_ROW("180 DEGREE TURN", 108),
+    BLANK_ROW,
+    BIND_ROW("FIRE/ATTACK", 109),
+    BIND_ROW("USE", 110),
+};
+
+MenuItem keys2_items[11] = {
+    BIND_ROW("LOOK UP", 200),
+    BIND_ROW("LOOK DOWN", 201),
+    BIND_ROW("CENTER VIEW", 202),
+    BLANK_ROW,
+    BIND_ROW("FLY UP", 203),
+    BIND_ROW("FLY DOWN", 204),
+    BIND_ROW("STOP FLYING", 205),
+    BLANK_ROW,
+    BIND_ROW("INVENTORY LEFT", 206),
+    BIND_ROW("INVENTORY RIGHT", 207),
+    BIND_ROW("USE ARTIFACT", 208),
+};
+
+MenuItem keys3_items[15] = {
+    BIND_ROW("ALWAYS RUN", 300),
+    BIND_ROW("MOUSE LOOK", 301),
+    BIND_ROW("VERTICAL MOUSE MOVEMENT", 302),
+    BLANK_ROW,
+    BIND_ROW("GO TO PREVIOUS LEVEL", 303),
+    BIND_ROW("RESTART LEVEL/DEMO", 304),
+    BIND_ROW("GO TO NEXT LEVEL", 305),
+    BIND_ROW("DEMO FAST-FORWARD", 306),
+    BIND_ROW("FLIP LEVEL HORIZONTALLY", 307),
+    BIND_ROW("TOGGLE EXTENDED HUD", 308),
+    BLANK_ROW,
+    BIND_ROW("SPECTATOR MODE", 309),
+    BIND_ROW("FREEZE MODE", 310),
+    BIND_ROW("NOTARGET MODE", 311),
+    BIND_ROW("BUDDHA MODE", 312),
+};
+
+MenuItem keys4_items[15] = {
+    BIND_ROW("SHORT TICS MODE", 400),
+    BIND_ROW("INCREASE GAME SPEED", 401),
+    BIND_ROW("DECREASE GAME SPEED", 402),
+    BIND_ROW("RESET GAME SPEED", 403),
+    BIND_ROW("REWIND", 404),
+    BLANK_ROW,
+    BIND_ROW("WEAPON 1", 405),
+    BIND_ROW("WEAPON 2", 406),
+    BIND_ROW("WEAPON 3", 407),
+    BIND_ROW("WEAPON 4", 408),
+    BIND_ROW("WEAPON 5", 409),
+    BIND_ROW("WEAPON 6", 410),
+    BIND_ROW("WEAPON 7", 411),
+    BIND_ROW("PREVIOUS WEAPON", 412),
+    BIND_ROW("NEXT WEAPON", 413),
+};
+
+MenuItem keys5_items[10] = {
+    BIND_ROW("QUARTZ FLASK", 500),
+    BIND_ROW("MYSTIC URN", 501),
+    BIND_ROW("TIMEBOMB", 502),
+    BIND_ROW("TOME OF POWER", 503),
+    BIND_ROW("RING OF INVINCIBILITY", 504),
+    BIND_ROW("CHAOS DEVICE", 505),
+    BIND_ROW("SHADOWSPHERE", 506),
+    BIND_ROW("WINGS OF WRATH", 507),
+    BIND_ROW("TORCH", 508),
+    BIND_ROW("MORPH OVUM", 509),
+};
+
+MenuItem keys6_items[13] = {
+    BIND_ROW("TOGGLE MAP", 600),
+    BIND_ROW("TOGGLE MINIMAP", 601),
+    BIND_ROW("ZOOM IN", 602),
+    BIND_ROW("ZOOM OUT", 603),
+    BIND_ROW("MAXIMUM ZOOM OUT", 604),
+    BIND_ROW("FOLLOW MODE", 605),
+    BIND_ROW("ROTATE MODE", 606),
+    BIND_ROW("OVERLAY MODE", 607),
+    BIND_ROW("MOUSE PANNING MODE", 608),
+    BIND_ROW("HIGHLIGHT BY TAG", 609),
+    BIND_ROW("TOGGLE GRID", 610),
+    BIND_ROW("MARK LOCATION", 611),
+    BIND_ROW("CLEAR LAST MARK", 612),
+};
+
+MenuItem keys7_items[13] = {
+    BIND_ROW("HELP SCREEN", 700),
+    BIND_ROW("SAVE GAME", 701),
+    BIND_ROW("LOAD GAME", 702),
+    BIND_ROW("SOUND VOLUME", 703),
+    BIND_ROW("TOGGLE DETAIL", 704),
+    BIND_ROW("QUICK SAVE", 705),
+    BIND_ROW("END GAME", 706),
+    BIND_ROW("TOGGLE MESSAGES", 707),
+    BIND_ROW("QUICK LOAD", 708),
+    BIND_ROW("QUIT GAME", 709),
+    BIND_ROW("DECREASE GAMMA", 710),
+    BIND_ROW("INCREASE GAMMA", 711),
+    BIND_ROW("MULTIPLAYER SPY", 712),
+};
+
+MenuItem keys8_items[14] = {
+    BIND_ROW("PAUSE GAME", 800),
+    BIND_ROW("SAVE A SCREENSHOT", 801),
+    BIND_ROW("SAVE A CLEAN SCREENSHOT", 802),
+    BIND_ROW("DISPLAY LAST MESSAGE", 803),
+    BIND_ROW("FINISH DEMO RECORDING", 804),
+    BIND_ROW("SWITCH SOUNDTRACK", 805),
+    BLANK_ROW,
+    BIND_ROW("SEND MESSAGE", 806),
+    BIND_ROW("- TO PLAYER 1", 807),
+    BIND_ROW("- TO PLAYER 2", 808),
+    BIND_ROW("- TO PLAYER 3", 809),
+    BIND_ROW("- TO PLAYER 4", 810),
+    BLANK_ROW,
+    {ITEM_ACTION, "RESET BINDINGS TO DEFAULT", MN_ResetKeyBindingsItem, 0, MENU_NONE, 0},
+};
+
+MenuItem mousebind1_items[13] = {
+    BIND_ROW("FIRE/ATTACK", 1000),
+    BIND_ROW("MOVE FORWARD", 1001),
+    BIND_ROW("MOVE BACKWARD", 1002),
+    BIND_ROW("USE", 1003),
+    BIND_ROW("SPEED ON", 1004),
+    BIND_ROW("STRAFE ON", 1005),
+    BIND_ROW("STRAFE LEFT", 1006),
+    BIND_ROW("STRAFE RIGHT", 1007),
+    BIND_ROW("PREV WEAPON", 1008),
+    BIND_ROW("NEXT WEAPON", 1009),
+    BIND_ROW("INVENTORY LEFT", 1010),
+    BIND_ROW("INVENTORY RIGHT", 1011),
+    BIND_ROW("USE ARTIFACT", 1012),
+};
+
+MenuItem mousebind2_items[12] = {
+    BIND_ROW("QUARTZ FLASK", 1100),
+    BIND_ROW("MYSTIC URN", 1101),
+    BIND_ROW("TIMEBOMB", 1102),
+    BIND_ROW("TOME OF POWER", 1103),
+    BIND_ROW("RING OF INVINCIBILITY", 1104),
+    BIND_ROW("CHAOS DEVICE", 1105),
+    BIND_ROW("SHADOWSPHERE", 1106),
+    BIND_ROW("WINGS OF WRATH", 1107),
+    BIND_ROW("TORCH", 1108),
+    BIND_ROW("MORPH OVUM", 1109),
+    BLANK_ROW,
+    {ITEM_ACTION, "RESET BINDINGS TO DEFAULT", MN_ResetMouseBindingsItem, 0, MENU_NONE, 0},
+};
+
+MenuItem gamepad1_items[12] = {
+    {ITEM_CHOICE, "GAMEPAD ENABLED", MN_GamepadEnableItem, 0, MENU_NONE, 0},
+    BLANK_ROW,
+    BIND_ROW("FIRE/ATTACK", 2000),
+    BIND_ROW("STRAFE ON", 2001),
+    BIND_ROW("USE", 2002),
+    BIND_ROW("SPEED ON", 2003),
+    BIND_ROW("STRAFE LEFT", 2004),
+    BIND_ROW("STRAFE RIGHT", 2005),
+    BIND_ROW("PREV WEAPON", 2006),
+    BIND_ROW("NEXT WEAPON", 2007),
+    BIND_ROW("ACTIVATE MENU", 2008),
+    BIND_ROW("TOGGLE AUTOMAP", 2009),
+};
+
+MenuItem gamepad2_items[8] = {
+    BIND_ROW("INVENTORY LEFT", 2010),
+    BIND_ROW("INVENTORY RIGHT", 2011),
+    BIND_ROW("USE ARTIFACT", 2012),
+    BIND_ROW("FLY UP", 2013),
+    BIND_ROW("FLY DOWN", 2014),
+    BIND_ROW("FLY CENTER", 2015),
+    BLANK_ROW,
+    {ITEM_ACTION, "RESET BINDINGS TO DEFAULT", MN_ResetGamepadBindingsItem, 0, MENU_NONE, 0},
+};
+
+MenuItem gamepad3_items[8] = {
+    {ITEM_CHOICE, "ANALOG MOVEMENT", MN_AnalogMovementItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "TURN SENSITIVITY", MN_TurnSensitivityItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "MOVE SENSITIVITY", MN_MoveSensitivityItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "LOOK SENSITIVITY", MN_LookSensitivityItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "X AXIS", MN_XAxisItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "Y AXIS", MN_YAxisItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "STRAFE AXIS", MN_StrafeAxisItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "LOOK AXIS", MN_LookAxisItem, 0, MENU_NONE, 0},
+};
+
+MenuItem gamepad4_items[8] = {
+    {ITEM_CHOICE, "X AXIS INVERT", MN_XInvertItem, 0, MENU_NONE, 0},
+    {ITEM_CHOICE, "Y AXIS INVERT", MN_YInvertItem, 0, MENU_NONE, 0},
+    {ITEM_CHOICE, "STRAFE AXIS INVERT", MN_StrafeInvertItem, 0, MENU_NONE, 0},
+    {ITEM_CHOICE, "LOOK AXIS INVERT", MN_LookInvertItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "X DEAD ZONE", MN_XDeadZoneItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "Y DEAD ZONE", MN_YDeadZoneItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "STRAFE DEAD ZONE", MN_StrafeDeadZoneItem, 0, MENU_NONE, 0},
+    {ITEM_STEP, "LOOK DEAD ZONE", MN_LookDeadZoneItem, 0, MENU_NONE, 0},
+};
+
+#undef BLANK_ROW
+#undef BIND_ROW
+
+#define KEY_ROW(code, page, item, first, second, d1, d2, group) \
+    {code, &menu_pages[MENU_KEYS1 + page], item, &(first), &(second), d1, d2, group},
+const BindingKeyRow binding_key_rows[kBindingKeyRows] = {
+    KEY_ROW(100, 0, 0, controls.key_up, controls.key_up2, 119, 0, 0)
+    KEY_ROW(101, 0, 1, controls.key_down, controls.key_down2, 115, 0, 0)
+    KEY_ROW(102, 0, 2, controls.key_left, controls.key_left2, 172, 0, 0)
+    KEY_ROW(103, 0, 3, controls.key_right, controls.key_right2, 174, 0, 0)
+    KEY_ROW(104, 0, 4, controls.key_strafeleft, controls.key_strafeleft2, 97, 0, 0)
+    KEY_ROW(105, 0, 5, controls.key_straferight, controls.key_straferight2, 100, 0, 0)
+    KEY_ROW(106, 0, 6, controls.key_strafe, controls.key_strafe2, 184, 0, 0)
+    KEY_ROW(107, 0, 7, controls.key_speed, controls.key_speed2, 182, 0, 0)
+    KEY_ROW(108, 0, 8, controls.key_180turn, controls.key_180turn2, 0, 0, 0)
+    KEY_ROW(109, 0, 10, controls.key_fire, controls.key_fire2, 157, 0, 0)
+    KEY_ROW(110, 0, 11, controls.key_use, controls.key_use2, 32, 0, 0)
+    KEY_ROW(200, 1, 0, game_controls.key_lookup, game_controls.key_lookup2, 209, 0, 0)
+    KEY_ROW(201, 1, 1, game_controls.key_lookdown, game_controls.key_lookdown2, 211, 0, 0)
+    KEY_ROW(202, 1, 2, game_controls.key_lookcenter, game_controls.key_lookcenter2, 207, 0, 0)
+    KEY_ROW(203, 1, 4, game_controls.key_flyup, game_controls.key_flyup2, 201, 0, 0)
+    KEY_ROW(204, 1, 5, game_controls.key_flydown, game_controls.key_flydown2, 210, 0, 0)
+    KEY_ROW(205, 1, 6, game_controls.key_flycenter, game_controls.key_flycenter2, 199, 0, 0)
+    KEY_ROW(206, 1, 8, game_controls.key_invleft, game_controls.key_invleft2, 91, 0, 0)
+    KEY_ROW(207, 1, 9, game_controls.key_invright, game_controls.key_invright2, 93, 0, 0)
+    KEY_ROW(208, 1, 10, game_controls.key_useartifact, game_controls.key_useartifact2, 13, 0, 0)
+    KEY_ROW(300, 2, 0, controls.key_autorun, controls.key_autorun2, 186, 0, 0)
+    KEY_ROW(301, 2, 1, controls.key_mouse_look, controls.key_mouse_look2, 0, 0, 0)
+    KEY_ROW(302, 2, 2, controls.key_novert, controls.key_novert2, 0, 0, 0)
+    KEY_ROW(303, 2, 4, controls.key_prevlevel, controls.key_prevlevel2, 0, 0, 0)
+    KEY_ROW(304, 2, 5, controls.key_reloadlevel, controls.key_reloadlevel2, 0, 0, 0)
+    KEY_ROW(305, 2, 6, controls.key_nextlevel, controls.key_nextlevel2, 0, 0, 0)
+    KEY_ROW(306, 2, 7, controls.key_demospeed, controls.key_demospeed2, 0, 0, 0)
+    KEY_ROW(307, 2, 8, controls.key_flip_levels, controls.key_flip_levels2, 0, 0, 0)
+    KEY_ROW(308, 2, 9, controls.key_widget_enable, controls.key_widget_enable2, 0, 0, 0)
+    KEY_ROW(309, 2, 11, controls.key_spectator, controls.key_spectator2, 0, 0, 0)
+    KEY_ROW(310, 2, 12, controls.key_freeze, controls.key_freeze2, 0, 0, 0)
+    KEY_ROW(311, 2, 13, controls.key_notarget, controls.key_notarget2, 0, 0, 0)
+    KEY_ROW(312, 2, 14, controls.key_buddha, controls.key_buddha2, 0, 0, 0)
+    KEY_ROW(400, 3, 0, controls.key_shorttics, controls.key_shorttics2, 0, 0, 0)
+    KEY_ROW(401, 3, 1, controls.key_speed_up, controls.key_speed_up2, 0, 0, 0)
+    KEY_ROW(402, 3, 2, controls.key_speed_down, controls.key_speed_down2, 0, 0, 0)
+    KEY_ROW(403, 3, 3, controls.key_speed_reset, controls.key_speed_reset2, 0, 0, 0)
+    KEY_ROW(404, 3, 4, controls.key_rewind, controls.key_rewind2, 0, 0, 0)
+    KEY_ROW(405, 3, 6, controls.key_weapon1, controls.key_weapon1_2, 49, 0, 0)
+    KEY_ROW(406, 3, 7, controls.key_weapon2, controls.key_weapon2_2, 50, 0, 0)
+    KEY_ROW(407, 3, 8, controls.key_weapon3, controls.key_weapon3_2, 51, 0, 0)
+    KEY_ROW(408, 3, 9, controls.key_weapon4, controls.key_weapon4_2, 52, 0, 0)
+    KEY_ROW(409, 3, 10, controls.key_weapon5, controls.key_weapon5_2, 53, 0, 0)
+    KEY_ROW(410, 3, 11, controls.key_weapon6, controls.key_weapon6_2, 54, 0, 0)
+    KEY_ROW(411, 3, 12, controls.key_weapon7, controls.key_weapon7_2, 55, 0, 0)
+    KEY_ROW(412, 3, 13, controls.key_prevweapon, controls.key_prevweapon2, 0, 0, 0)
+    KEY_ROW(413, 3, 14, controls.key_nextweapon, controls.key_nextweapon2, 0, 0, 0)
+    KEY_ROW(500, 4, 0, game_controls.key_arti_quartz, game_controls.key_arti_quartz2, 0, 0, 0)
+    KEY_ROW(501, 4, 1, game_controls.key_arti_urn, game_controls.key_arti_urn2, 0, 0, 0)
+    KEY_ROW(502, 4, 2, game_controls.key_arti_bomb, game_controls.key_arti_bomb2, 0, 0, 0)
+    KEY_ROW(503, 4, 3, game_controls.key_arti_tome, game_controls.key_arti_tome2, 127, 0, 0)
+    KEY_ROW(504, 4, 4, game_controls.key_arti_ring, game_controls.key_arti_ring2, 0, 0, 0)
+    KEY_ROW(505, 4, 5, game_controls.key_arti_chaosdevice, game_controls.key_arti_chaosdevice2, 0, 0, 0)
+    KEY_ROW(506, 4, 6, game_controls.key_arti_shadowsphere, game_controls.key_arti_shadowsphere2, 0, 0, 0)
+    KEY_ROW(507, 4, 7, game_controls.key_arti_wings, game_controls.key_arti_wings2, 0, 0, 0)
+    KEY_ROW(508, 4, 8, game_controls.key_arti_torch, game_controls.key_arti_torch2, 0, 0, 0)
+    KEY_ROW(509, 4, 9, game_controls.key_arti_morph, game_controls.key_arti_morph2, 0, 0, 0)
+    KEY_ROW(600, 5, 0, controls.key_map_toggle, controls.key_map_toggle2, 9, 0, 0)
+    KEY_ROW(601, 5, 1, controls.key_map_mini, controls.key_map_mini2, 0, 0, 0)
+    KEY_ROW(602, 5, 2, controls.key_map_zoomin, controls.key_map_zoomin2, 61, 251, 1)
+    KEY_ROW(603, 5, 3, controls.key_map_zoomout, controls.key_map_zoomout2, 45, 252, 1)
+    KEY_ROW(604, 5, 4, controls.key_map_maxzoom, controls.key_map_maxzoom2, 48, 0, 1)
+    KEY_ROW(605, 5, 5, controls.key_map_follow, controls.key_map_follow2, 102, 0, 1)
+    KEY_ROW(606, 5, 6, controls.key_map_rotate, controls.key_map_rotate2, 114, 0, 1)
+    KEY_ROW(607, 5, 7, controls.key_map_overlay, controls.key_map_overlay2, 111, 0, 1)
+    KEY_ROW(608, 5, 8, controls.key_map_mousepan, controls.key_map_mousepan2, 0, 0, 1)
+    KEY_ROW(609, 5, 9, controls.key_map_highlight, controls.key_map_highlight2, 104, 0, 1)
+    KEY_ROW(610, 5, 10, controls.key_map_grid, controls.key_map_grid2, 103, 0, 1)
+    KEY_ROW(611, 5, 11, controls.key_map_mark, controls.key_map_mark2, 109, 0, 1)
+    KEY_ROW(612, 5, 12, controls.key_map_clearmark, controls.key_map_clearmark2, 99, 0, 1)
+    KEY_ROW(700, 6, 0, controls.key_menu_help, controls.key_menu_help2, 187, 0, 0)
+    KEY_ROW(701, 6, 1, controls.key_menu_save, controls.key_menu_save2, 188, 0, 0)
+    KEY_ROW(702, 6, 2, controls.key_menu_load, controls.key_menu_load2, 189, 0, 0)
+    KEY_ROW(703, 6, 3, controls.key_menu_volume, controls.key_menu_volume2, 190, 0, 0)
+    KEY_ROW(704, 6, 4, controls.key_menu_detail, controls.key_menu_detail2, 191, 0, 0)
+    KEY_ROW(705, 6, 5, controls.key_menu_qsave, controls.key_menu_qsave2, 192, 0, 0)
+    KEY_ROW(706, 6, 6, controls.key_menu_endgame, controls.key_menu_endgame2, 193, 0, 0)
+    KEY_ROW(707, 6, 7, controls.key_menu_messages, controls.key_menu_messages2, 194, 0, 0)
+    KEY_ROW(708, 6, 8, controls.key_menu_qload, controls.key_menu_qload2, 195, 0, 0)
+    KEY_ROW(709, 6, 9, controls.key_menu_quit, controls.key_menu_quit2, 196, 0, 0)
+    KEY_ROW(710, 6, 10, controls.key_menu_gammad, controls.key_menu_gammad2, 0, 0, 0)
+    KEY_ROW(711, 6, 11, controls.key_menu_gamma, controls.key_menu_gamma2, 215, 0, 0)
+    KEY_ROW(712, 6, 12, controls.key_spy, controls.key_spy2, 216, 0, 0)
+    KEY_ROW(800, 7, 0, controls.key_pause, controls.key_pause2, 255, 0, 0)
+    KEY_ROW(801, 7, 1, controls.key_menu_screenshot, controls.key_menu_screenshot2, 217, 0, 0)
+    KEY_ROW(802, 7, 2, controls.key_menu_cleanshot, controls.key_menu_cleanshot2, 0, 0, 0)
+    KEY_ROW(803, 7, 3, key_message_refresh, key_message_refresh2, 0, 0, 0)
+    KEY_ROW(804, 7, 4, controls.key_demo_quit, controls.key_demo_quit2, 113, 0, 0)
+    KEY_ROW(805, 7, 5, controls.key_switch_ost, controls.key_switch_ost2, 0, 0, 0)
+    KEY_ROW(806, 7, 7, controls.key_multi_msg, controls.key_multi_msg2, 116, 0, 0)
+    KEY_ROW(807, 7, 8, controls.key_multi_msgplayer[0], controls.key_multi_msgplayer_2[0], 103, 0, 2)
+    KEY_ROW(808, 7, 9, controls.key_multi_msgplayer[1], controls.key_multi_msgplayer_2[1], 105, 0, 2)
+    KEY_ROW(809, 7, 10, controls.key_multi_msgplayer[2], controls.key_multi_msgplayer_2[2], 98, 0, 2)
+    KEY_ROW(810, 7, 11, controls.key_multi_msgplayer[3], controls.key_multi_msgplayer_2[3], 114, 0, 2)
+};
+#undef KEY_ROW
+
+#define MOUSE_ROW(code, page, item, first, second, d) {code, &menu_pages[page], item, &(first), &(second), d, -1},
+const BindingMouseRow binding_mouse_rows[kBindingMouseRows] = {
+    MOUSE_ROW(1000, MENU_MOUSEBIND1, 0, controls.mouseb_fire, controls.mouseb_fire2, 0)
+    MOUSE_ROW(1001, MENU_MOUSEBIND1, 1, controls.mouseb_forward, controls.mouseb_forward2, 2)
+    MOUSE_ROW(1002, MENU_MOUSEBIND1, 2, controls.mouseb_backward, controls.mouseb_backward2, -1)
+    MOUSE_ROW(1003, MENU_MOUSEBIND1, 3, controls.mouseb_use, controls.mouseb_use2, -1)
+    MOUSE_ROW(1004, MENU_MOUSEBIND1, 4, controls.mouseb_speed, controls.mouseb_speed2, -1)
+    MOUSE_ROW(1005, MENU_MOUSEBIND1, 5, controls.mouseb_strafe, controls.mouseb_strafe2, 1)
+    MOUSE_ROW(1006, MENU_MOUSEBIND1, 6, controls.mouseb_strafeleft, controls.mouseb_strafeleft2, -1)
+    MOUSE_ROW(1007, MENU_MOUSEBIND1, 7, controls.mouseb_straferight, controls.mouseb_straferight2, -1)
+    MOUSE_ROW(1008, MENU_MOUSEBIND1, 8, controls.mouseb_prevweapon, controls.mouseb_prevweapon2, 4)
+    MOUSE_ROW(1009, MENU_MOUSEBIND1, 9, controls.mouseb_nextweapon, controls.mouseb_nextweapon2, 3)
+    MOUSE_ROW(1010, MENU_MOUSEBIND1, 10, game_controls.mouseb_invleft, game_controls.mouseb_invleft2, -1)
+    MOUSE_ROW(1011, MENU_MOUSEBIND1, 11, game_controls.mouseb_invright, game_controls.mouseb_invright2, -1)
+    MOUSE_ROW(1012, MENU_MOUSEBIND1, 12, game_controls.mouseb_useartifact, game_controls.mouseb_useartifact2, -1)
+    MOUSE_ROW(1100, MENU_MOUSEBIND2, 0, game_controls.mouseb_arti_quartz, game_controls.mouseb_arti_quartz2, -1)
+    MOUSE_ROW(1101, MENU_MOUSEBIND2, 1, game_controls.mouseb_arti_urn, game_controls.mouseb_arti_urn2, -1)
+    MOUSE_ROW(1102, MENU_MOUSEBIND2, 2, game_controls.mouseb_arti_bomb, game_controls.mouseb_arti_bomb2, -1)
+    MOUSE_ROW(1103, MENU_MOUSEBIND2, 3, game_controls.mouseb_arti_tome, game_controls.mouseb_arti_tome2, -1)
+    MOUSE_ROW(1104, MENU_MOUSEBIND2, 4, game_controls.mouseb_arti_ring, game_controls.mouseb_arti_ring2, -1)
+    MOUSE_ROW(1105, MENU_MOUSEBIND2, 5, game_controls.mouseb_arti_chaosdevice, game_controls.mouseb_arti_chaosdevice2, -1)
+    MOUSE_ROW(1106, MENU_MOUSEBIND2, 6, game_controls.mouseb_arti_shadowsphere, game_controls.mouseb_arti_shadowsphere2, -1)
+    MOUSE_ROW(1107, MENU_MOUSEBIND2, 7, game_controls.mouseb_arti_wings, game_controls.mouseb_arti_wings2, -1)
+    MOUSE_ROW(1108, MENU_MOUSEBIND2, 8, game_controls.mouseb_arti_torch, game_controls.mouseb_arti_torch2, -1)
+    MOUSE_ROW(1109, MENU_MOUSEBIND2, 9, game_controls.mouseb_arti_morph, game_controls.mouseb_arti_morph2, -1)
+};
+#undef MOUSE_ROW
+
+#define PAD_ROW(code, page, item, button, d) {code, &menu_pages[page], item, &(button), d},
+const BindingPadRow binding_pad_rows[kBindingPadRows] = {
+    PAD_ROW(2000, MENU_GAMEPAD1, 2, controls.joybtn_fire, 0)
+    PAD_ROW(2001, MENU_GAMEPAD1, 3, controls.joybtn_strafe, 1)
+    PAD_ROW(2002, MENU_GAMEPAD1, 4, controls.joybtn_use, 2)
+    PAD_ROW(2003, MENU_GAMEPAD1, 5, controls.joybtn_speed, -1)
+    PAD_ROW(2004, MENU_GAMEPAD1, 6, controls.joybtn_strafeleft, -1)
+    PAD_ROW(2005, MENU_GAMEPAD1, 7, controls.joybtn_straferight, -1)
+    PAD_ROW(2006, MENU_GAMEPAD1, 8, controls.joybtn_prevweapon, 9)
+    PAD_ROW(2007, MENU_GAMEPAD1, 9, controls.joybtn_nextweapon, 10)
+    PAD_ROW(2008, MENU_GAMEPAD1, 10, controls.joybtn_menu_activate, 6)
+    PAD_ROW(2009, MENU_GAMEPAD1, 11, controls.joybtn_toggle_automap, 3)
+    PAD_ROW(2010, MENU_GAMEPAD1 + 1, 0, game_controls.joybtn_invleft, -1)
+    PAD_ROW(2011, MENU_GAMEPAD1 + 1, 1, game_controls.joybtn_invright, -1)
+    PAD_ROW(2012, MENU_GAMEPAD1 + 1, 2, game_controls.joybtn_useartifact, -1)
+    PAD_ROW(2013, MENU_GAMEPAD1 + 1, 3, game_controls.joybtn_flyup, -1)
+    PAD_ROW(2014, MENU_GAMEPAD1 + 1, 4, game_controls.joybtn_flydown, -1)
+    PAD_ROW(2015, MENU_GAMEPAD1 + 1, 5, game_controls.joybtn_flycenter, -1)
+};
+#undef PAD_ROW
+
+/* ---------------------------------------------------------------------------
+ * Bind routines and capture rules
+ * ------------------------------------------------------------------------- */
+
+void MN_BindActionItem(int32_t action)
+{
+    for (const BindingKeyRow &row : binding_key_rows)
+        if (row.code == action)
+        {
+            binding_key_capture = 1;
+            binding_key_row = action;
+            return;
+        }
+    for (const BindingMouseRow &row : binding_mouse_rows)
+        if (row.code == action)
+        {
+            binding_mouse_capture = 1;
+            binding_mouse_row = action;
+            return;
+        }
+    if (!gamepad_enable || !I_ControllerOpen())
+        return;
+    for (const BindingPadRow &row : binding_pad_rows)
+        if (row.code == action)
+        {
+            binding_pad_capture = 1;
+            binding_pad_row = action;
+            return;
+        }
+}
+
+int32_t MN_CaptureWaiting()
+{
+    return binding_key_capture || binding_mouse_capture || binding_pad_capture;
+}
+
+void MN_CancelCaptures()
+{
+    binding_key_capture = binding_key_row = 0;
+    binding_mouse_capture = binding_mouse_row = 0;
+    binding_pad_capture = binding_pad_row = 0;
+}
+
+void MN_BindKey(int32_t key)
+{
+    M_ApplyCapturedKey(binding_key_rows, kBindingKeyRows, binding_key_row, key);
+}
+
+void MN_BindMouseButton(int32_t button)
+{
+    M_ApplyCapturedMouseButton(binding_mouse_rows, kBindingMouseRows, binding_mouse_row, button);
+}
+
+void MN_BindPadButton(int32_t button)
+{
+    M_ApplyCapturedPadButton(binding_pad_rows, kBindingPadRows, binding_pad_row, button);
+}
+
+void MN_UnbindMouseButton(int32_t button)
+{
+    M_UnbindMouseButtonIn(binding_mouse_rows, kBindingMouseRows, button);
+}
+
+void MN_UnbindPadButton(int32_t button)
+{
+    M_UnbindPadButtonIn(binding_pad_rows, kBindingPadRows, button);
+}
+
+int32_t MN_IsBindingPage(int32_t page)
+{
+    return page >= MENU_KEYS1 && page <= MENU_GAMEPAD4;
+}
+
+void MN_ClearCursorBinding()
+{
+    const Menu *page = current_menu;
+    const int32_t index = int32_t(page - menu_pages);
+    for (const BindingKeyRow &row : binding_key_rows)
+        if (row.page == page && row.item == menu_cursor)
+            *row.first = *row.second = 0;
+    for (const BindingMouseRow &row : binding_mouse_rows)
+        if (row.page == page && row.item == menu_cursor)
+            *row.first = *row.second = -1;
+    if ((index == MENU_GAMEPAD1 || index == MENU_GAMEPAD1 + 1) && gamepad_enable && I_ControllerOpen())
+        for (const BindingPadRow &row : binding_pad_rows)
+            if (row.page == page && row.item == menu_cursor)
+                *row.button = -1;
+}
+
+/* ---------------------------------------------------------------------------
+ * Resets
+ * ------------------------------------------------------------------------- */
+
+void MN_ResetKeyBindingsItem(int32_t)
+{
+    MN_RaiseMessage(6);
+}
+
+void MN_ResetMouseBindingsItem(int32_t)
+{
+    MN_RaiseMessage(7);
+}
+
+void MN_ResetGamepadBindingsItem(int32_t)
+{
+    MN_RaiseMessage(10);
+}
+
+void MN_ResetKeyBindings()
+{
+    for (const BindingKeyRow &row : binding_key_rows)
+    {
+        *row.first = row.default_first;
+        *row.second = row.default_second;
+    }
+}
+
+void MN_ResetMouseBindings()
+{
+    for (const BindingMouseRow &row : binding_mouse_rows)
+    {
+        *row.first = row.default_first;
+        *row.second = row.default_second;
+    }
+}
+
+void MN_ResetGamepadBindings()
+{
+    for (const BindingPadRow &row : binding_pad_rows)
+        *row.button = row.default_button;
+    M_ResetGamepadSettings();
+}
+
+/* ---------------------------------------------------------------------------
+ * Names and row drawing
+ * ------------------------------------------------------------------------- */
+
+// Searched from the top; the first match wins.
+static const struct
+{
+    int32_t key;
+    const char *name;
+} key_names[100] = {
+    {127, "BACKSP"}, {9, "TAB"},     {210, "INS"},    {211, "DEL"},    {201, "PGUP"},   {209, "PGDN"},
+    {13, "ENTER"},   {27, "ESC"},    {187, "F1"},     {188, "F2"},     {189, "F3"},     {190, "F4"},
+    {191, "F5"},     {192, "F6"},    {193, "F7"},     {194, "F8"},     {195, "F9"},     {196, "F10"},
+    {215, "F11"},    {216, "F12"},   {199, "HOME"},   {207, "END"},    {45, "-"},       {61, "="},
+    {197, "NUMLCK"}, {198, "SCRLCK"}, {255, "PAUSE"}, {217, "PRTSC"},  {173, "UP"},     {175, "DOWN"},
+    {172, "LEFT"},   {174, "RIGHT"}, {184, "ALT"},    {184, "ALT"},    {182, "SHIFT"},  {186, "CAPS"},
+    {157, "CTRL"},   {32, "SPACE"},  {240, "NUM0"},   {241, "NUM1"},   {242, "NUM2"},   {243, "NUM3"},
+    {244, "NUM4"},   {245, "NUM5"},  {246, "NUM6"},   {247, "NUM7"},   {248, "NUM8"},   {249, "NUM9"},
+    {250, "NUM/"},   {253, "NUM*"},  {252, "NUM-"},   {251, "NUM+"},   {254, "NUM."},   {97, "A"},
+    {98, "B"},       {99, "C"},      {100, "D"},      {101, "E"},      {102, "F"},      {103, "G"},
+    {104, "H"},      {105, "I"},     {106, "J"},      {107, "K"},      {108, "L"},      {109, "M"},
+    {110, "N"},      {111, "O"},     {112, "P"},      {113, "Q"},      {114, "R"},      {115, "S"},
+    {116, "T"},      {117, "U"},     {118, "V"},      {119, "W"},      {120, "X"},      {121, "Y"},
+    {122, "Z"},      {48, "0"},      {49, "1"},       {50, "2"},       {51, "3"},       {52, "4"},
+    {53, "5"},       {54, "6"},      {55, "7"},       {56, "8"},       {57, "9"},       {91, "("},
+    {93, ")"},       {59, ";"},      {96, "TILDE"},   {44, ","},       {46, "."},       {47, "/"},
+    {92, "BACKSLASH"}, {39, "'"},    {42, "*"},       {43, "+"},
+};
+
+const char *MN_KeyName(int32_t key)
+{
+    for (const auto &name : key_names)
+        if (name.key == key)
+            return name.name;
+    return "---";
+}
+
+// The row's text at the right margin in the glow writer: gold on the row a
+// capture waits on, else green when anything is bound and red when not.
+static void DrawRowValue(int32_t row, int32_t y, const char *text, bool bound)
+{
+    int32_t base = bound ? 12 : 9;
+    int32_t overlay = bound ? 13 : 10;
+    if (MN_CaptureWaiting() && row == menu_cursor)
+    {
+        base = 23;
+        overlay = 24;
+    }
+    const int32_t glow = row >= 0 && row < current_menu->itemCount ? current_menu->items[row].glow : 0;
+    MN_DrawSmallTextGlow(text, 320 - current_menu->x - MN_SmallTextWidth(text), y, base, overlay,
+                         menu_glow_alpha[glow < 0 ? 0 : glow > 5 ? 5 : glow]);
+}
+
+// A pair of bindings by name; `none` is the unbound value.
+static void DrawPair(int32_t row, int32_t y, int32_t kind, int32_t first, int32_t second, int32_t none)
+{
+    char a[24], b[24], text[64];
+    const auto name = [kind](int32_t value, char *buffer) {
+        return kind == 0 ? MN_KeyName(value) : M_ButtonName(value, kind, buffer, 24);
+    };
+    const char *shown;
+    if (MN_CaptureWaiting() && row == menu_cursor)
+        shown = "?";
+    else if (first != none && second != none)
+    {
+        snprintf(text, sizeof(text), "%s OR %s", name(first, a), name(second, b));
+        shown = text;
+    }
+    else if (first != none)
+        shown = name(first, a);
+    else if (second != none)
+        shown = name(second, b);
+    else
+        shown = "---";
+    DrawRowValue(row, y, shown, first != none || second != none);
+}
+
+void MN_DrawKeyBinding(int32_t row, int32_t y, int32_t primary, int32_t secondary)
+{
+    DrawPair(row, y, 0, primary, secondary, 0);
+}
+
+void MN_DrawMouseBinding(int32_t row, int32_t y, int32_t primary, int32_t secondary)
+{
+    DrawPair(row, y, 1, primary, secondary, -1);
+}
+
+void MN_DrawGamepadBinding(int32_t row, int32_t y, int32_t button)
+{
+    char buffer[24];
+    const char *shown = MN_CaptureWaiting() && row == menu_cursor ? "?" : M_ButtonName(button, 2, buffer, sizeof(buffer));
+    DrawRowValue(row, y, shown, button != -1);
+}
+
+/* ---------------------------------------------------------------------------
+ * Footers and headings
+ * ------------------------------------------------------------------------- */
+
+static void Heading(const char *text, int32_t y)
+{
+    MN_DrawSmallTextCentred(DEH_LookupString(text), y, 23);
+}
+
+static void PageLine(const char *pageText)
+{
+    MN_DrawSmallText(DEH_LookupString("PGUP"), 48, 180, 30);
+    MN_DrawSmallTextCentred(pageText, 180, 30);
+    const char *down = DEH_LookupString("PGDN");
+    MN_DrawSmallText(down, 320 - current_menu->x - MN_SmallTextWidth(down), 180, 30);
+}
+
+void MN_DrawKeyBindFooter(const char *pageText)
+{
+    MN_DrawSmallTextCentred(DEH_LookupString("PRESS ENTER TO BIND, DEL TO CLEAR"), 170, 30);
+    PageLine(pageText);
+}
+
+void MN_DrawGamepadPageFooter(const char *pageNumberText)
+{
+    char text[32];
+    snprintf(text, sizeof(text), "%s%s/4", DEH_LookupString("PAGE "), pageNumberText);
+    PageLine(text);
+}
+
+void MN_DrawControllerLine()
+{
+    Heading("DETECTED CONTROLLER:", 145);
+    if (!gamepad_enable)
+        MN_DrawSmallTextCentred(DEH_LookupString("GAMEPAD DISABLED"), 155, 11);
+    else
+        MN_DrawSmallTextCentred(ControllerName, 155, I_ControllerOpen() ? 12 : 11);
+}
+
+const char *MN_AxisName(int32_t axis, char *buffer)
+{
+    static const char *const names[6] = {"LEFT X", "LEFT Y", "RIGHT X", "RIGHT Y", "L TRIGGER", "R TRIGGER"};
+    if (axis < 0)
+        return "OFF";
+    if (axis < 6)
+        return names[axis];
+    snprintf(buffer, 16, "%d", axis);
+    return buffer;
+}
+
+/* ---------------------------------------------------------------------------
+ * Page drawers
+ * ------------------------------------------------------------------------- */
+
+// The page background, headings, every binding row of the page and its
+// footer; the page is remembered as its group's.
+static void DrawKeyPage(int32_t number, std::initializer_list<std::pair<const char *, int32_t>> headings)
+{
+    MN_FillFlatBackdrop();
+    remembered_pages[GROUP_KEYBOARD] = MENU_KEYS1 + number - 1;
+    for (const auto &heading : headings)
+        Heading(heading.first, heading.second);
+    for (const BindingKeyRow &row : binding_key_rows)
+        if (row.page == current_menu)
+            MN_DrawKeyBinding(row.item, 20 + 10 * row.item, *row.first, *row.second);
+    char text[16];
+    snprintf(text, sizeof(text), "PAGE %d/8", number);
+    MN_DrawKeyBindFooter(DEH_LookupString(text));
+}
+
+void MN_DrawKeys1() { DrawKeyPage(1, {{"MOVEMENT", 10}, {"ACTION", 110}}); }
+void MN_DrawKeys2() { DrawKeyPage(2, {{"VIEW", 10}, {"FLYING", 50}, {"INVENTORY", 90}}); }
+void MN_DrawKeys3() { DrawKeyPage(3, {{"ADVANCED MOVEMENT", 10}, {"SPECIAL KEYS", 50}, {"SPECIAL MODES", 120}}); }
+void MN_DrawKeys4() { DrawKeyPage(4, {{"SPECIAL MODES", 10}, {"WEAPONS", 70}}); }
+void MN_DrawKeys5() { DrawKeyPage(5, {{"ARTIFACTS", 10}}); }
+void MN_DrawKeys6() { DrawKeyPage(6, {{"AUTOMAP", 10}}); }
+void MN_DrawKeys7() { DrawKeyPage(7, {{"FUNCTION KEYS", 10}}); }
+void MN_DrawKeys8() { DrawKeyPage(8, {{"SHORTCUT KEYS", 10}, {"MULTIPLAYER", 80}, {"RESET", 140}}); }
+
+static void DrawMousePage(int32_t number)
+{
+    MN_FillFlatBackdrop();
+    remembered_pages[GROUP_MOUSE] = MENU_MOUSEBIND1 + number - 1;
+    if (number == 1)
+        Heading("MOUSE BINDINGS", 10);
+    else
+    {
+        Heading("ARTIFACTS", 10);
+        Heading("RESET", 120);
+    }
+    for (const BindingMouseRow &row : binding_mouse_rows)
+        if (row.page == current_menu)
+            MN_DrawMouseBinding(row.item, 20 + 10 * row.item, *row.first, *row.second);
+    MN_DrawKeyBindFooter(DEH_LookupString(number == 1 ? "PAGE 1/2" : "PAGE 2/2"));
+}
+
+void MN_DrawMouseBind1() { DrawMousePage(1); }
+void MN_DrawMouseBind2() { DrawMousePage(2); }
+
+// A gamepad settings value: ON, numbers and axis names green, OFF and
+// negative axes red.
+static void DrawPadValue(int32_t row, const char *text, bool on)
+{
+    const int32_t glow = current_menu->items[row].glow;
+    MN_DrawSmallTextGlow(text, 320 - current_menu->x - MN_SmallTextWidth(text), 20 + 10 * row, on ? 12 : 9,
+                         on ? 13 : 10, menu_glow_alpha[glow < 0 ? 0 : glow > 5 ? 5 : glow]);
+}
+
+static void DrawOnOff(int32_t row, int32_t value)
+{
+    DrawPadValue(row, DEH_LookupString(value ? "ON" : "OFF"), value != 0);
+}
+
+static void DrawNumber(int32_t row, int32_t value)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "%d", value);
+    DrawPadValue(row, text, true);
+}
+
+static void DrawAxis(int32_t row, int32_t axis)
+{
+    char buffer[16];
+    DrawPadValue(row, MN_AxisName(axis, buffer), axis >= 0);
+}
+
+static void DrawGamepadPage(int32_t number)
+{
+    MN_FillFlatBackdrop();
+    remembered_pages[GROUP_GAMEPAD] = MENU_GAMEPAD1 + number - 1;
+    char text[8];
+    snprintf(text, sizeof(text), "%d", number);
+    MN_DrawGamepadPageFooter(text);
+    MN_DrawSmallTextCentred(
+        DEH_LookupString(number <= 2 ? "PRESS ENTER TO BIND, DEL TO CLEAR" : "PRESS ENTER/LEFT/RIGHT TO CHANGE"), 170,
+        30);
+    MN_DrawControllerLine();
+}
+
+void MN_DrawGamepad1()
+{
+    DrawGamepadPage(1);
+    Heading("ENABLE GAMEPAD", 10);
+    Heading("GAMEPAD BINDINGS", 30);
+    DrawOnOff(0, gamepad_enable);
+    for (const BindingPadRow &row : binding_pad_rows)
+        if (row.page == current_menu)
+            MN_DrawGamepadBinding(row.item, 20 + 10 * row.item, *row.button);
+}
+
+void MN_DrawGamepad2()
+{
+    DrawGamepadPage(2);
+    Heading("GAMEPAD BINDINGS", 10);
+    Heading("RESET", 80);
+    for (const BindingPadRow &row : binding_pad_rows)
+        if (row.page == current_menu)
+            MN_DrawGamepadBinding(row.item, 20 + 10 * row.item, *row.button);
+}
+
+void MN_DrawGamepad3()
+{
+    DrawGamepadPage(3);
+    Heading("GAMEPAD SETTINGS", 10);
+    DrawOnOff(0, use_analog);
+    DrawNumber(1, joystick_turn_sensitivity);
+    DrawNumber(2, joystick_move_sensitivity);
+    DrawNumber(3, joystick_look_sensitivity);
+    DrawAxis(4, joystick_x_axis);
+    DrawAxis(5, joystick_y_axis);
+    DrawAxis(6, joystick_strafe_axis);
+    DrawAxis(7, joystick_look_axis);
+}
+
+void MN_DrawGamepad4()
+{
+    DrawGamepadPage(4);
+    Heading("GAMEPAD SETTINGS", 10);
+    DrawOnOff(0, joystick_x_invert);
+    DrawOnOff(1, joystick_y_invert);
+    DrawOnOff(2, joystick_strafe_invert);
+    DrawOnOff(3, joystick_look_invert);
+    DrawNumber(4, joystick_x_dead_zone);
+    DrawNumber(5, joystick_y_dead_zone);
+    DrawNumber(6, joystick_strafe_dead_zone);
+    DrawNumber(7, joystick_look_dead_zone);
+}
+
+/* ---------------------------------------------------------------------------
+ * Gamepad settings routines
+ * ------------------------------------------------------------------------- */
+
+static void Flip(int32_t *value)
+{
+    *value = *value ? 0 : 1;
+}
+
+// One step within the bounds; "keyup" on a change unless a step or choice
+// row is selected.
+static void Step(int32_t *value, int32_t direction, int32_t low, int32_t high)
+{
+    *value = int32_t(MN_StepValue(float(*value), float(low), float(high), 1.0f, direction));
+}
+
+void MN_GamepadEnableItem(int32_t) { Flip(&gamepad_enable); }
+void MN_AnalogMovementItem(int32_t) { Flip(&use_analog); }
+static void MN_TurnSensitivityItem(int32_t d) { Step(&joystick_turn_sensitivity, d, 0, 20); }
+static void MN_MoveSensitivityItem(int32_t d) { Step(&joystick_move_sensitivity, d, 0, 20); }
+static void MN_LookSensitivityItem(int32_t d) { Step(&joystick_look_sensitivity, d, 0, 20); }
+static void MN_XAxisItem(int32_t d) { Step(&joystick_x_axis, d, -1, 7); }
+static void MN_YAxisItem(int32_t d) { Step(&joystick_y_axis, d, -1, 7); }
+static void MN_StrafeAxisItem(int32_t d) { Step(&joystick_strafe_axis, d, -1, 7); }
+static void MN_LookAxisItem(int32_t d) { Step(&joystick_look_axis, d, -1, 7); }
+static void MN_XInvertItem(int32_t) { Flip(&joystick_x_invert); }
+static void MN_YInvertItem(int32_t) { Flip(&joystick_y_invert); }
+static void MN_StrafeInvertItem(int32_t) { Flip(&joystick_strafe_invert); }
+static void MN_LookInvertItem(int32_t) { Flip(&joystick_look_invert); }
+static void MN_XDeadZoneItem(int32_t d) { Step(&joystick_x_dead_zone, d, 0, 100); }
+static void MN_YDeadZoneItem(int32_t d) { Step(&joystick_y_dead_zone, d, 0, 100); }
+static void MN_StrafeDeadZoneItem(int32_t d) { Step(&joystick_strafe_dead_zone, d, 0, 100); }
+static void MN_LookDeadZoneItem(int32_t d) { Step(&joystick_look_dead_zone, d, 0, 100); }
