@@ -17,6 +17,7 @@
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
+#include "hud_widget_rules.h"
 #include "string_helpers.h"
 
 char hud_level_time[64];
@@ -41,26 +42,14 @@ void HU_FormatStat(char *buffer, size_t size, int32_t kind)
     }
     int32_t c, t;
     CountAndTotal(kind, &c, &t);
-    switch (system_variables.widget_kis_format)
-    {
-    case 1:
-        M_snprintf(buffer, size, "%d", t - c > 0 ? t - c : 0);
-        break;
-    case 2:
-        M_snprintf(buffer, size, "%d%%", t != 0 ? int32_t(int64_t(c) * 100 / t) : 0);
-        break;
-    case 3:
-        M_snprintf(buffer, size, "%d", c);
-        break;
-    default:
-        M_snprintf(buffer, size, "%d/%d", c, t);
-        break;
-    }
+    HU_FormatStatValue(buffer, size, c, t, system_variables.widget_kis_format);
 }
 
-// Colours of the fixed types by scheme 1..4; -2 marks the progress colours.
+// Colours of the kinds by scheme 1..4.
 static const int8_t scheme_colors[16][4] = {
-    {30, 9, 9, 9},     {-2, -2, -2, -2}, {-2, -2, -2, -2}, {-2, -2, -2, -2},
+    {30, 9, 9, 9},     {kProgressColor, kProgressColor, kProgressColor, kProgressColor},
+    {kProgressColor, kProgressColor, kProgressColor, kProgressColor},
+    {kProgressColor, kProgressColor, kProgressColor, kProgressColor},
     {12, 12, 12, 12},  {30, 30, 30, 30}, {35, 35, 35, 35}, {9, 9, 9, 9},
     {30, 9, 9, 29},    {32, 29, 29, 12}, {30, 23, 12, 29}, {12, 29, 12, 23},
     {30, 12, 12, 12},  {12, 29, 29, 12}, {30, 9, 12, 29},  {12, 29, 29, 12},
@@ -68,25 +57,10 @@ static const int8_t scheme_colors[16][4] = {
 
 int32_t HU_WidgetColor(int32_t type)
 {
-    const int32_t scheme = system_variables.widget_scheme;
-    if (scheme < 1 || scheme > 4 || type < 0 || type > 15)
-        return kNoTranslation;
-    const int32_t colour = scheme_colors[type][scheme - 1];
-    if (colour != -2)
-        return colour;
-    int32_t c, t;
-    CountAndTotal(type - 1, &c, &t);
-    switch (scheme)
-    {
-    case 1:
-        return t == 0 ? 12 : c == 0 ? 9 : c < t ? 23 : 12;
-    case 2:
-        return 29;
-    case 3:
-        return c < t ? 29 : 20;
-    default:
-        return c < t ? 23 : 20;
-    }
+    int32_t c = 0, t = 0;
+    if (type >= hudcolor_kills && type <= hudcolor_secrets)
+        CountAndTotal(type - 1, &c, &t);
+    return HU_SchemeColor(scheme_colors, system_variables.widget_scheme, type, c, t);
 }
 
 // A 0/1/2 setting: 1 always, 2 only with the automap.
@@ -253,32 +227,9 @@ void HU_DrawWidgets()
         DrawBottom(a);
 }
 
-void HU_FormatDemoTimer(char *buffer, size_t size, int32_t tics)
-{
-    const int hours = tics / 126000;
-    const double seconds = double(tics % 2100) / 35.0;
-    if (hours > 0)
-        M_snprintf(buffer, size, "%02i:%02i:%05.02f", hours, tics / 2100 % 60, seconds);
-    else
-        M_snprintf(buffer, size, "%02i:%05.02f", tics / 2100, seconds);
-}
-
 void HU_DrawDemoTimer(int32_t tics)
 {
-    // Rebuilt once per game tic.
-    static char text[16];
-    static int32_t built_for = -1;
-    if (tics != built_for)
-    {
-        HU_FormatDemoTimer(text, sizeof(text), tics);
-        built_for = tics;
-    }
-    int32_t x = WidescreenDelta + 252;
-    if (tics < 126000)
-        x += 20;
-    if (system_variables.widget_font == 0)
-        x -= 15;
-    widget_draw_text(x, 9, text, 32);
+    widget_draw_text(HU_PreciseTimeX(tics), 9, HU_PreciseTimeText(tics), 32);
 }
 
 void HU_DrawTargetHealth(const char *name, int32_t health, int32_t spawn_health)
@@ -290,7 +241,7 @@ void HU_DrawTargetHealth(const char *name, int32_t health, int32_t spawn_health)
     M_snprintf(text, sizeof(text), "%d/%d", health, spawn_health);
     int32_t colour = kNoTranslation;
     if (system_variables.widget_scheme != 0)
-        colour = int64_t(health) * 4 <= spawn_health ? 9 : int64_t(health) * 2 <= spawn_health ? 23 : 12;
+        colour = HU_TargetHealthColor(health, spawn_health);
     const int32_t lift = system_variables.widget_speed ? 9 : 0;
     switch (mode)
     {
@@ -335,10 +286,7 @@ double HU_ShownSpeed(const MapObject *mo)
     {
         if (speed_measured_at >= 0 && level_time == speed_measured_at + 1)
         {
-            const double dx = double(mo->x - speed_last_x) / FRACUNIT;
-            const double dy = double(mo->y - speed_last_y) / FRACUNIT;
-            const double dz = double(mo->z - speed_last_z) / FRACUNIT;
-            speed_shown = sqrt(dx * dx + dy * dy + dz * dz) * 35.0;
+            speed_shown = HU_MoveSpeed(mo->x - speed_last_x, mo->y - speed_last_y, mo->z - speed_last_z);
         }
         else
         {
