@@ -6,6 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 
+// The level's kills, items and secrets with their totals.
+struct WidgetCounts
+{
+    int32_t kills, total_kills;
+    int32_t items, total_items;
+    int32_t secrets, total_secrets;
+};
+// kind 0 kills, 1 items, 2 secrets by widget_kis_format; "N/A" for another
+// kind.
+void HU_FormatCount(char *buffer, size_t size, const WidgetCounts &counts, int32_t kind);
+// The colour of a kind by widget_scheme from a game's table (below), the
+// kills, items and secrets values by their progress.
+int32_t HU_CountColor(const int8_t table[16][4], const WidgetCounts &counts, int32_t kind);
+
 // A count of a total by widget_kis_format: 0 "%d/%d", 1 what remains
 // ("%d", never below 0), 2 "%d%%" (0 of a total of 0), 3 the count.
 void HU_FormatStatValue(char *buffer, size_t size, int32_t count, int32_t total, int32_t format);
@@ -41,3 +55,41 @@ double HU_MoveSpeed(int32_t dx, int32_t dy, int32_t dz);
 // The demo progress bar of tic of total over the bottom two rows: black
 // over white, as long as the share of the screen's width played.
 void HU_DrawDemoBar(int32_t tic, int32_t total);
+
+// The statistics lines, laid out by a game's numbers: widget_location 1 puts
+// them in fixed rows from the top, otherwise they stack upwards from the
+// bottom row (the level name's room, the automap and each line switched on
+// moving them up a step).
+struct WidgetLayout
+{
+    int32_t step;                     // between two lines
+    int32_t bottom_row;               // the bottom layout's first line
+    int32_t render_row_with_coords;   // the bottom layout's counters...
+    int32_t render_row_alone;         // ...without coordinates
+    int32_t bottom_coords_row;
+    int32_t top_row;                  // kills (or the first player's frags)
+    int32_t top_time_row;             // "TIME", its text a step below
+    int32_t top_total_row;            // "TOTAL", likewise
+    int32_t top_coords_row;
+    int32_t top_render_row;
+    const char *player_letters[4];    // the frag lines' labels by player
+    const char *top_frag_label;       // the top layout's frag label of a letter
+};
+// What the lines show this frame, and the game's text writers.
+struct WidgetLines
+{
+    void (*draw)(const char *text, int32_t x, int32_t y, int32_t translation);
+    int32_t (*width)(const char *text);
+    int32_t (*colour)(int32_t kind);  // the 16 kinds of the widget schemes
+    WidgetCounts counts;
+    bool deathmatch;
+    const int32_t *in_game;  // four players
+    const int32_t *frags;    // four players
+    bool automap;            // open
+    int32_t x, y, angle;
+    const char *level_time, *total_time;
+    int32_t sprites, segs, openings, planes;  // drawn in the last frame
+};
+// Draws the lines from the left edge x; the bottom layout's lines lower by
+// `bottom_shift`.
+void HU_DrawWidgetLines(const WidgetLayout &layout, const WidgetLines &lines, int32_t x, int32_t bottom_shift);

@@ -23,26 +23,15 @@
 char hud_level_time[64];
 char hud_total_time[64];
 
-static void CountAndTotal(int32_t kind, int32_t *count, int32_t *total)
+static WidgetCounts Counts()
 {
-    if (kind == 0)
-        *count = hud_stats.kills, *total = hud_stats.total_kills;
-    else if (kind == 1)
-        *count = hud_stats.items, *total = hud_stats.total_items;
-    else
-        *count = hud_stats.secrets, *total = hud_stats.total_secrets;
+    const HudStats &h = hud_stats;
+    return {h.kills, h.total_kills, h.items, h.total_items, h.secrets, h.total_secrets};
 }
 
 void HU_FormatStat(char *buffer, size_t size, int32_t kind)
 {
-    if (kind < 0 || kind > 2)
-    {
-        M_StringCopy(buffer, "N/A", size);
-        return;
-    }
-    int32_t c, t;
-    CountAndTotal(kind, &c, &t);
-    HU_FormatStatValue(buffer, size, c, t, system_variables.widget_kis_format);
+    HU_FormatCount(buffer, size, Counts(), kind);
 }
 
 // Colours of the kinds by scheme 1..4.
@@ -57,163 +46,22 @@ static const int8_t scheme_colors[16][4] = {
 
 int32_t HU_WidgetColor(int32_t type)
 {
-    int32_t c = 0, t = 0;
-    if (type >= hudcolor_kills && type <= hudcolor_secrets)
-        CountAndTotal(type - 1, &c, &t);
-    return HU_SchemeColor(scheme_colors, system_variables.widget_scheme, type, c, t);
+    return HU_CountColor(scheme_colors, Counts(), type);
 }
 
-// A 0/1/2 setting: 1 always, 2 only with the automap.
-static bool Shown(int32_t setting)
+// The first game's rows: lines 9 apart, stacked up from 160.
+static const WidgetLayout kLayout = {
+    9, 160, 54, 88, 97, 9, 45, 63, 90, 124, {"G", "I", "B", "R"}, "%s: ",
+};
+
+static void DrawText(const char *text, int32_t x, int32_t y, int32_t translation)
 {
-    return setting == 1 || (setting == 2 && automap_active);
+    widget_draw_text(x, y, text, translation);
 }
 
-// The time modes: 1 and 3 always, 2 and 4 with the automap.
-static bool TimeShown(int32_t mode)
+static int32_t TextWidth(const char *text)
 {
-    return mode == 1 || mode == 3 || ((mode == 2 || mode == 4) && automap_active);
-}
-
-// Label at x, value right after it; returns the x after the value.
-static int32_t LabelValue(int32_t x, int32_t y, const char *label, int32_t label_type, const char *value,
-                          int32_t value_type)
-{
-    widget_draw_text(x, y, label, HU_WidgetColor(label_type));
-    x += widget_text_width(label);
-    widget_draw_text(x, y, value, HU_WidgetColor(value_type));
-    return x + widget_text_width(value);
-}
-
-static void LabelNumber(int32_t x, int32_t y, const char *label, int32_t label_type, int32_t value,
-                        int32_t value_type)
-{
-    char text[16];
-    M_snprintf(text, sizeof(text), "%d", value);
-    LabelValue(x, y, label, label_type, text, value_type);
-}
-
-static void DrawRenderCounters(int32_t a, const int32_t rows[4])
-{
-    LabelNumber(a, rows[0], "SPR: ", hudcolor_render_label, render_counters.sprites, hudcolor_render_value);
-    LabelNumber(a, rows[1], "SEG: ", hudcolor_render_label, render_counters.segs, hudcolor_render_value);
-    LabelNumber(a, rows[2], "OPN: ", hudcolor_render_label, render_counters.openings, hudcolor_render_value);
-    LabelNumber(a, rows[3], "PLN: ", hudcolor_render_label, render_counters.planes, hudcolor_render_value);
-}
-
-static void DrawCoordinates(int32_t a, int32_t first_row)
-{
-    LabelNumber(a, first_row, "X: ", hudcolor_coord_label, hud_stats.x, hudcolor_coord_value);
-    LabelNumber(a, first_row + 9, "Y: ", hudcolor_coord_label, hud_stats.y, hudcolor_coord_value);
-    LabelNumber(a, first_row + 18, "ANG: ", hudcolor_coord_label, hud_stats.angle, hudcolor_coord_value);
-}
-
-static const char *const player_letters[4] = {"G", "I", "B", "R"};
-
-static void DrawBottom(int32_t a)
-{
-    int32_t f = system_variables.widget_levelname && !automap_active ? -9 : 0;
-
-    if (system_variables.widget_render)
-    {
-        const int32_t down = system_variables.widget_coords == 0 ? 34 : 0;
-        const int32_t rows[4] = {54 + down, 63 + down, 72 + down, 81 + down};
-        DrawRenderCounters(a, rows);
-    }
-    if (Shown(system_variables.widget_coords))
-        DrawCoordinates(a, 97);
-    if (automap_active)
-        f -= 9;
-
-    if (Shown(system_variables.widget_kis))
-    {
-        const int32_t y = 160 + f;
-        int32_t x = a;
-        if (deathmatch_mode != 0)
-        {
-            for (int i = 0; i < 4; ++i)
-            {
-                if (!player_in_game[i])
-                    continue;
-                char label[4], value[16];
-                M_snprintf(label, sizeof(label), "%s ", player_letters[i]);
-                M_snprintf(value, sizeof(value), "%d ", hud_stats.frags[i]);
-                x = LabelValue(x, y, label, hudcolor_player_green + i, value, hudcolor_player_green + i);
-            }
-        }
-        else
-        {
-            char value[16];
-            HU_FormatStat(value, sizeof(value), 0);
-            x = LabelValue(x, y, "K ", hudcolor_stat_label, value, hudcolor_kills);
-            if (Shown(system_variables.widget_kis_items))
-            {
-                HU_FormatStat(value, sizeof(value), 1);
-                x = LabelValue(x, y, " I ", hudcolor_stat_label, value, hudcolor_items);
-            }
-            HU_FormatStat(value, sizeof(value), 2);
-            LabelValue(x, y, " S ", hudcolor_stat_label, value, hudcolor_secrets);
-        }
-    }
-    if (system_variables.widget_kis != 0)
-        f -= 9;
-
-    if (TimeShown(system_variables.widget_totaltime))
-        LabelValue(a, 160 + f, "TOTAL ", hudcolor_time_label, hud_total_time, hudcolor_time_value);
-    if (system_variables.widget_totaltime != 0)
-        f -= 9;
-    if (TimeShown(system_variables.widget_time))
-        LabelValue(a, 160 + f, "TIME ", hudcolor_time_label, hud_level_time, hudcolor_time_value);
-}
-
-static void DrawTop(int32_t a)
-{
-    if (Shown(system_variables.widget_kis))
-    {
-        if (deathmatch_mode != 0)
-        {
-            for (int i = 0; i < 4; ++i)
-            {
-                if (!player_in_game[i])
-                    continue;
-                char label[4];
-                M_snprintf(label, sizeof(label), "%s: ", player_letters[i]);
-                LabelNumber(a, 9 + 9 * i, label, hudcolor_player_green + i, hud_stats.frags[i],
-                            hudcolor_player_green + i);
-            }
-        }
-        else
-        {
-            char value[16];
-            HU_FormatStat(value, sizeof(value), 0);
-            LabelValue(a, 9, "K: ", hudcolor_stat_label, value, hudcolor_kills);
-            const bool items = Shown(system_variables.widget_kis_items);
-            if (items)
-            {
-                HU_FormatStat(value, sizeof(value), 1);
-                LabelValue(a, 18, "I: ", hudcolor_stat_label, value, hudcolor_items);
-            }
-            HU_FormatStat(value, sizeof(value), 2);
-            LabelValue(a, items ? 27 : 18, "S: ", hudcolor_stat_label, value, hudcolor_secrets);
-        }
-    }
-    if (TimeShown(system_variables.widget_time))
-    {
-        widget_draw_text(a, 45, "TIME", HU_WidgetColor(hudcolor_time_label));
-        widget_draw_text(a, 54, hud_level_time, HU_WidgetColor(hudcolor_time_value));
-    }
-    if (TimeShown(system_variables.widget_totaltime))
-    {
-        widget_draw_text(a, 63, "TOTAL", HU_WidgetColor(hudcolor_time_label));
-        widget_draw_text(a, 72, hud_total_time, HU_WidgetColor(hudcolor_time_value));
-    }
-    if (Shown(system_variables.widget_coords))
-        DrawCoordinates(a, 90);
-    if (system_variables.widget_render)
-    {
-        const int32_t rows[4] = {124, 133, 142, 151};
-        DrawRenderCounters(a, rows);
-    }
+    return widget_text_width(text);
 }
 
 void HU_DrawWidgets()
@@ -221,10 +69,12 @@ void HU_DrawWidgets()
     const int32_t alignment = system_variables.widget_alignment;
     const int32_t a =
         alignment == 0 || (alignment == 2 && system_variables.dp_screen_size >= 13) ? -WidescreenDelta : 0;
-    if (system_variables.widget_location == 1)
-        DrawTop(a);
-    else
-        DrawBottom(a);
+    const RenderCounters &r = render_counters;
+    const WidgetLines lines = {DrawText,       TextWidth,       HU_WidgetColor, Counts(), deathmatch_mode != 0,
+                               player_in_game, hud_stats.frags, automap_active != 0, hud_stats.x, hud_stats.y,
+                               hud_stats.angle, hud_level_time, hud_total_time, r.sprites, r.segs, r.openings,
+                               r.planes};
+    HU_DrawWidgetLines(kLayout, lines, a, 0);
 }
 
 void HU_DrawDemoTimer(int32_t tics)
