@@ -121,7 +121,7 @@ int32_t HU_TargetHealthColor(int32_t health, int32_t maximum)
     return 12;
 }
 
-double HU_MoveSpeed(int32_t dx, int32_t dy, int32_t dz)
+double HU_MoveSpeed(int64_t dx, int64_t dy, int64_t dz)
 {
     const double x = double(dx) / 65536.0, y = double(dy) / 65536.0, z = double(dz) / 65536.0;
     return std::sqrt(x * x + y * y + z * z) * 35.0;

@@ -50,7 +50,7 @@ int32_t HU_PreciseTimeX(int32_t tics);
 int32_t HU_TargetHealthColor(int32_t health, int32_t maximum);
 
 // Map units a second of a move of (dx, dy, dz) fixed-point units in a tic.
-double HU_MoveSpeed(int32_t dx, int32_t dy, int32_t dz);
+double HU_MoveSpeed(int64_t dx, int64_t dy, int64_t dz);
 
 // The demo progress bar of tic of total over the bottom two rows: black
 // over white, as long as the share of the screen's width played.

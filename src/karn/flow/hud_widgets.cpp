@@ -136,7 +136,8 @@ double HU_ShownSpeed(const MapObject *mo)
     {
         if (speed_measured_at >= 0 && level_time == speed_measured_at + 1)
         {
-            speed_shown = HU_MoveSpeed(mo->x - speed_last_x, mo->y - speed_last_y, mo->z - speed_last_z);
+            speed_shown = HU_MoveSpeed(int64_t(mo->x) - speed_last_x, int64_t(mo->y) - speed_last_y,
+                                       int64_t(mo->z) - speed_last_z);
         }
         else
         {

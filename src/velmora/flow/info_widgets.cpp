@@ -108,8 +108,9 @@ void HU_DrawSpeedWidget()
     if (body == nullptr)
         return;
     char text[32];
-    M_snprintf(text, sizeof(text), " %.0f",
-               HU_MoveSpeed(body->x - body->old_x, body->y - body->old_y, body->z - body->old_z));
+    const double speed = HU_MoveSpeed(int64_t(body->x) - body->old_x, int64_t(body->y) - body->old_y,
+                                      int64_t(body->z) - body->old_z);
+    M_snprintf(text, sizeof(text), " %.0f", speed);
     const int32_t y = system_variables.dp_screen_size < 11 || FullAutomap() ? 136 : 149;
     hud_draw_text("SPD:", 160 - hud_text_width("SPD:"), y, HU_WidgetColor(widget_speed_label));
     hud_draw_text(text, 160, y, HU_WidgetColor(widget_speed_value));

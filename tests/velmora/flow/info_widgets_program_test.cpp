@@ -132,7 +132,8 @@ TEST(VelmoraInfoWidgetsProgram, StatisticsSpeedAndTheTargetsHealth)
 // in every frame the bar is as many columns long as tics were played (the
 // screen being 320 wide), black over white on the last two rows, and the
 // timer of those tics ("00:SS.HH" in the small font, translation 32) starts
-// at x 257 on row 10 and is as wide as its text.
+// at x 257 on row 10 and is as wide as its text; the frame count is a line
+// below it.
 TEST(VelmoraInfoWidgetsProgram, TheDemoTimerAndProgressBarOfAPlayback)
 {
     MERID_RUN_TEST_UNDER_XVFB();
@@ -147,7 +148,7 @@ TEST(VelmoraInfoWidgetsProgram, TheDemoTimerAndProgressBarOfAPlayback)
     const Played played = velmora_run::Play(data, {"-playdemo", home.File("still"), "-nomouse"},
                                             {fixture::Pause("1.5"), fixture::TakeShot(), fixture::Pause("1"),
                                              fixture::TakeShot()},
-                                            "widget_enable 1\nwidget_font 0\ndemo_timer 1\ndemo_bar 1\n");
+                                            "widget_enable 1\nwidget_font 0\ndemo_timer 1\ndemo_bar 1\nvid_showfps 1\n");
     const fixture::RunResult &result = played.run.result;
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     ASSERT_EQ(played.shots.size(), 2u) << result.out << result.err;
@@ -177,6 +178,12 @@ TEST(VelmoraInfoWidgetsProgram, TheDemoTimerAndProgressBarOfAPlayback)
         const int right = 257 + Width(text);
         EXPECT_EQ(FramePixel(shot, right, 10), Text(32)) << text << " ends at " << right;
         EXPECT_NE(FramePixel(shot, right + 1, 10), Text(32)) << text << " ends at " << right;
+
+        // The frame count goes a line lower under the timer: "FPS" ends at
+        // x 313 on row 20.
+        EXPECT_EQ(FramePixel(shot, 313, 20), Text(34));
+        EXPECT_NE(FramePixel(shot, 313, 19), Text(34));
+        EXPECT_NE(FramePixel(shot, 314, 20), Text(34));
     }
     EXPECT_GT(lengths[1], lengths[0]) << "the bar grows as the demo plays";
 }
