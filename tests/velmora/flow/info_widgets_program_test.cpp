@@ -1,7 +1,7 @@
 // The second game's information widgets through its program in a window on
 // a virtual display: the statistics, time, coordinates and speed lines with
 // the health of a monster in the crosshair; the demo timer and progress bar
-// of a played demo.
+// of a played demo, over its level, its intermission and its finale.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -186,4 +186,88 @@ TEST(VelmoraInfoWidgetsProgram, TheDemoTimerAndProgressBarOfAPlayback)
         EXPECT_NE(FramePixel(shot, 314, 20), Text(34));
     }
     EXPECT_GT(lengths[1], lengths[0]) << "the bar grows as the demo plays";
+}
+
+// A demo of E1M8 walking east over the exit line between the rooms, then
+// standing: the level ends, the last intermission of the episode shows its
+// statistics for 300 tics, then the finale's text. Over both the timer and
+// the bar show: on the intermission the level time (which stands still
+// there), on the finale the played tics, of which the bar tells (600 tics
+// over 320 columns: a column is 15/8 tics).
+TEST(VelmoraInfoWidgetsProgram, TheDemoTimerAndBarOverTheIntermissionAndTheFinale)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    TempDir home;
+    constexpr int kTics = 600;
+    fixture::Bytes demo = {2, 1, 8, 1, 0, 0, 0};
+    for (int t = 0; t < kTics; ++t)
+        demo.insert(demo.end(), {uint8_t(t < 40 ? 25 : 0), 0, 0, 0, 0, 0});
+    demo.push_back(0x80);
+    fixture::WriteBytes(home.File("exit.lmp"), demo);
+    LevelData last = LitRooms();
+    last.lines[2].special = 52;
+    const std::string data = velmora_run::WriteGameData(home, {{"E1M1", LitRooms()}, {"E1M8", last}});
+    const Played played = velmora_run::Play(
+        data, {"-playdemo", home.File("exit"), "-nomouse"},
+        {fixture::Pause("2"), fixture::TakeShot(), fixture::Pause("2"), fixture::TakeShot(), fixture::Pause("5"),
+         fixture::TakeShot(), fixture::Pause("1.5"), fixture::TakeShot()},
+        "widget_enable 1\nwidget_font 0\ndemo_timer 1\ndemo_bar 1\n");
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 4u) << result.out << result.err;
+    LoadTranslations();
+    constexpr uint32_t kWhite = 0x00FFFFFFu, kBlack = 0;
+    const uint32_t statistics = Shown(fixture::kVelmoraStatsFlatColour);
+    const uint32_t finale = Shown(fixture::kVelmoraFinaleFlatColour + 1);
+
+    int intermissions = 0, finales = 0, level_time_right = -1;
+    for (const fixture::Image &shot : played.shots)
+    {
+        const uint32_t backdrop = FramePixel(shot, 5, 100);
+        if (backdrop != statistics && backdrop != finale)
+            continue;  // still the level
+        SCOPED_TRACE(backdrop == statistics ? "intermission" : "finale");
+        int length = 0;
+        while (length < 320 && FramePixel(shot, length, 199) == kWhite)
+            ++length;
+        ASSERT_GT(length, 0);
+        ASSERT_LT(length, 320);
+        for (int x = 0; x < 320; ++x)
+        {
+            EXPECT_EQ(FramePixel(shot, x, 198) == kBlack, x < length) << x;
+            EXPECT_EQ(FramePixel(shot, x, 199) == kWhite, x < length) << x;
+        }
+        EXPECT_EQ(FramePixel(shot, 257, 10), Text(32));
+        EXPECT_NE(FramePixel(shot, 256, 10), Text(32));
+        int right = 257;
+        while (right < 319 && FramePixel(shot, right + 1, 10) == Text(32))
+            ++right;
+        if (backdrop == statistics)
+        {
+            ++intermissions;
+            // The same level time in each shot, under a second of walking.
+            if (level_time_right < 0)
+                level_time_right = right;
+            EXPECT_EQ(right, level_time_right);
+            EXPECT_LT(length, 320 * 340 / kTics);
+            continue;
+        }
+        ++finales;
+        // The timer's tics are among those the bar's length stands for.
+        bool matched = false;
+        std::string candidates;
+        for (int tics = 0; tics <= kTics; ++tics)
+        {
+            if (tics * 320 / kTics != length)
+                continue;
+            char text[16];
+            snprintf(text, sizeof(text), "%02i:%05.02f", tics / 2100, double(tics % 2100) / 35.0);
+            candidates += std::string(text) + " ";
+            matched = matched || right == 257 + Width(text);
+        }
+        EXPECT_TRUE(matched) << "the timer ends at " << right << "; the bar of " << length << " stands for "
+                             << candidates;
+    }
+    EXPECT_GE(intermissions, 1) << result.out << result.err;
+    EXPECT_GE(finales, 1) << result.out << result.err;
 }

@@ -48,6 +48,9 @@ class InfoWidgets : public testing::Test
     decltype(hud_text_width) saved_width = hud_text_width;
     HudValues saved_values = hud_values;
     Player saved_player = players[0];
+    int32_t saved_display = display_player;
+    int32_t saved_level_time = level_time;
+    std::string saved_level_text = hud_level_time, saved_total_text = hud_total_time;
     MapObject body = {};
 
     void SetUp() override
@@ -107,7 +110,10 @@ class InfoWidgets : public testing::Test
         deathmatch_mode = 0;
         demo_playback = demo_recording = 0;
         demo_tics_played = demo_tics_total = 0;
-        level_time = 0;
+        level_time = saved_level_time;
+        display_player = saved_display;
+        strcpy(hud_level_time, saved_level_text.c_str());
+        strcpy(hud_total_time, saved_total_text.c_str());
         render_counters = {};
     }
 };
