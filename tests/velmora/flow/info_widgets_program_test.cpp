@@ -50,6 +50,33 @@ void ExpectTextAt(const fixture::Image &shot, const std::string &what, int x, in
     EXPECT_NE(FramePixel(shot, x, y - 1), Text(n)) << what << " tops at " << y;
 }
 
+// The demo bar's length in a screenshot (whose pixels carry no alpha): its
+// white bottom row and black row above it, the rest of both rows neither.
+int BarLength(const fixture::Image &shot)
+{
+    constexpr uint32_t kWhite = 0x00FFFFFFu, kBlack = 0;
+    int length = 0;
+    while (length < 320 && FramePixel(shot, length, 199) == kWhite)
+        ++length;
+    for (int x = 0; x < 320; ++x)
+    {
+        EXPECT_EQ(FramePixel(shot, x, 198) == kBlack, x < length) << x;
+        EXPECT_EQ(FramePixel(shot, x, 199) == kWhite, x < length) << x;
+    }
+    return length;
+}
+
+// A demo of E1M`map` for player 1 alone: `tics` records, the first
+// `walking` of them walking forward.
+fixture::Bytes Demo(int map, int tics, int walking)
+{
+    fixture::Bytes demo = {2, 1, uint8_t(map), 1, 0, 0, 0};
+    for (int t = 0; t < tics; ++t)
+        demo.insert(demo.end(), {uint8_t(t < walking ? 25 : 0), 0, 0, 0, 0, 0});
+    demo.push_back(0x80);
+    return demo;
+}
+
 LevelData LitRooms()
 {
     LevelData level = fixture::TwoRooms();
@@ -138,12 +165,7 @@ TEST(VelmoraInfoWidgetsProgram, TheDemoTimerAndProgressBarOfAPlayback)
 {
     MERID_RUN_TEST_UNDER_XVFB();
     TempDir home;
-    fixture::Bytes demo = {2, 1, 1, 1, 0, 0, 0};
-    for (int t = 0; t < 320; ++t)
-        demo.insert(demo.end(), {0, 0, 0, 0, 0, 0});
-    demo.push_back(0x80);
-    const std::string demo_path = home.File("still.lmp");
-    fixture::WriteBytes(demo_path, demo);
+    fixture::WriteBytes(home.File("still.lmp"), Demo(1, 320, 0));
     const std::string data = velmora_run::WriteGameData(home, {{"E1M1", LitRooms()}});
     const Played played = velmora_run::Play(data, {"-playdemo", home.File("still"), "-nomouse"},
                                             {fixture::Pause("1.5"), fixture::TakeShot(), fixture::Pause("1"),
@@ -154,22 +176,13 @@ TEST(VelmoraInfoWidgetsProgram, TheDemoTimerAndProgressBarOfAPlayback)
     ASSERT_EQ(played.shots.size(), 2u) << result.out << result.err;
     LoadTranslations();
 
-    // The screenshots' pixels carry no alpha.
-    constexpr uint32_t kWhite = 0x00FFFFFFu, kBlack = 0;
     std::vector<int> lengths;
     for (const fixture::Image &shot : played.shots)
     {
-        int length = 0;
-        while (length < 320 && FramePixel(shot, length, 199) == kWhite)
-            ++length;
+        const int length = BarLength(shot);
         lengths.push_back(length);
         ASSERT_GT(length, 0) << result.out << result.err;
         ASSERT_LT(length, 320);
-        for (int x = 0; x < 320; ++x)
-        {
-            EXPECT_EQ(FramePixel(shot, x, 198) == kBlack, x < length) << x;
-            EXPECT_EQ(FramePixel(shot, x, 199) == kWhite, x < length) << x;
-        }
 
         // The played tics as the timer writes them.
         char text[16];
@@ -199,11 +212,7 @@ TEST(VelmoraInfoWidgetsProgram, TheDemoTimerAndBarOverTheIntermissionAndTheFinal
     MERID_RUN_TEST_UNDER_XVFB();
     TempDir home;
     constexpr int kTics = 600;
-    fixture::Bytes demo = {2, 1, 8, 1, 0, 0, 0};
-    for (int t = 0; t < kTics; ++t)
-        demo.insert(demo.end(), {uint8_t(t < 40 ? 25 : 0), 0, 0, 0, 0, 0});
-    demo.push_back(0x80);
-    fixture::WriteBytes(home.File("exit.lmp"), demo);
+    fixture::WriteBytes(home.File("exit.lmp"), Demo(8, kTics, 40));
     LevelData last = LitRooms();
     last.lines[2].special = 52;
     const std::string data = velmora_run::WriteGameData(home, {{"E1M1", LitRooms()}, {"E1M8", last}});
@@ -216,7 +225,6 @@ TEST(VelmoraInfoWidgetsProgram, TheDemoTimerAndBarOverTheIntermissionAndTheFinal
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     ASSERT_EQ(played.shots.size(), 4u) << result.out << result.err;
     LoadTranslations();
-    constexpr uint32_t kWhite = 0x00FFFFFFu, kBlack = 0;
     const uint32_t statistics = Shown(fixture::kVelmoraStatsFlatColour);
     const uint32_t finale = Shown(fixture::kVelmoraFinaleFlatColour + 1);
 
@@ -227,16 +235,9 @@ TEST(VelmoraInfoWidgetsProgram, TheDemoTimerAndBarOverTheIntermissionAndTheFinal
         if (backdrop != statistics && backdrop != finale)
             continue;  // still the level
         SCOPED_TRACE(backdrop == statistics ? "intermission" : "finale");
-        int length = 0;
-        while (length < 320 && FramePixel(shot, length, 199) == kWhite)
-            ++length;
+        const int length = BarLength(shot);
         ASSERT_GT(length, 0);
         ASSERT_LT(length, 320);
-        for (int x = 0; x < 320; ++x)
-        {
-            EXPECT_EQ(FramePixel(shot, x, 198) == kBlack, x < length) << x;
-            EXPECT_EQ(FramePixel(shot, x, 199) == kWhite, x < length) << x;
-        }
         EXPECT_EQ(FramePixel(shot, 257, 10), Text(32));
         EXPECT_NE(FramePixel(shot, 256, 10), Text(32));
         int right = 257;
