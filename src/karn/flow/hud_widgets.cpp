@@ -17,50 +17,28 @@
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
+#include "hud_widget_rules.h"
 #include "string_helpers.h"
 
 char hud_level_time[64];
 char hud_total_time[64];
 
-static void CountAndTotal(int32_t kind, int32_t *count, int32_t *total)
+static WidgetCounts Counts()
 {
-    if (kind == 0)
-        *count = hud_stats.kills, *total = hud_stats.total_kills;
-    else if (kind == 1)
-        *count = hud_stats.items, *total = hud_stats.total_items;
-    else
-        *count = hud_stats.secrets, *total = hud_stats.total_secrets;
+    const HudStats &h = hud_stats;
+    return {h.kills, h.total_kills, h.items, h.total_items, h.secrets, h.total_secrets};
 }
 
 void HU_FormatStat(char *buffer, size_t size, int32_t kind)
 {
-    if (kind < 0 || kind > 2)
-    {
-        M_StringCopy(buffer, "N/A", size);
-        return;
-    }
-    int32_t c, t;
-    CountAndTotal(kind, &c, &t);
-    switch (system_variables.widget_kis_format)
-    {
-    case 1:
-        M_snprintf(buffer, size, "%d", t - c > 0 ? t - c : 0);
-        break;
-    case 2:
-        M_snprintf(buffer, size, "%d%%", t != 0 ? int32_t(int64_t(c) * 100 / t) : 0);
-        break;
-    case 3:
-        M_snprintf(buffer, size, "%d", c);
-        break;
-    default:
-        M_snprintf(buffer, size, "%d/%d", c, t);
-        break;
-    }
+    HU_FormatCount(buffer, size, Counts(), kind);
 }
 
-// Colours of the fixed types by scheme 1..4; -2 marks the progress colours.
+// Colours of the kinds by scheme 1..4.
 static const int8_t scheme_colors[16][4] = {
-    {30, 9, 9, 9},     {-2, -2, -2, -2}, {-2, -2, -2, -2}, {-2, -2, -2, -2},
+    {30, 9, 9, 9},     {kProgressColor, kProgressColor, kProgressColor, kProgressColor},
+    {kProgressColor, kProgressColor, kProgressColor, kProgressColor},
+    {kProgressColor, kProgressColor, kProgressColor, kProgressColor},
     {12, 12, 12, 12},  {30, 30, 30, 30}, {35, 35, 35, 35}, {9, 9, 9, 9},
     {30, 9, 9, 29},    {32, 29, 29, 12}, {30, 23, 12, 29}, {12, 29, 12, 23},
     {30, 12, 12, 12},  {12, 29, 29, 12}, {30, 9, 12, 29},  {12, 29, 29, 12},
@@ -68,178 +46,22 @@ static const int8_t scheme_colors[16][4] = {
 
 int32_t HU_WidgetColor(int32_t type)
 {
-    const int32_t scheme = system_variables.widget_scheme;
-    if (scheme < 1 || scheme > 4 || type < 0 || type > 15)
-        return kNoTranslation;
-    const int32_t colour = scheme_colors[type][scheme - 1];
-    if (colour != -2)
-        return colour;
-    int32_t c, t;
-    CountAndTotal(type - 1, &c, &t);
-    switch (scheme)
-    {
-    case 1:
-        return t == 0 ? 12 : c == 0 ? 9 : c < t ? 23 : 12;
-    case 2:
-        return 29;
-    case 3:
-        return c < t ? 29 : 20;
-    default:
-        return c < t ? 23 : 20;
-    }
+    return HU_CountColor(scheme_colors, Counts(), type);
 }
 
-// A 0/1/2 setting: 1 always, 2 only with the automap.
-static bool Shown(int32_t setting)
+// The first game's rows: lines 9 apart, stacked up from 160.
+static const WidgetLayout kLayout = {
+    9, 160, 54, 88, 97, 9, 45, 63, 90, 124, {"G", "I", "B", "R"}, "%s: ",
+};
+
+static void DrawText(const char *text, int32_t x, int32_t y, int32_t translation)
 {
-    return setting == 1 || (setting == 2 && automap_active);
+    widget_draw_text(x, y, text, translation);
 }
 
-// The time modes: 1 and 3 always, 2 and 4 with the automap.
-static bool TimeShown(int32_t mode)
+static int32_t TextWidth(const char *text)
 {
-    return mode == 1 || mode == 3 || ((mode == 2 || mode == 4) && automap_active);
-}
-
-// Label at x, value right after it; returns the x after the value.
-static int32_t LabelValue(int32_t x, int32_t y, const char *label, int32_t label_type, const char *value,
-                          int32_t value_type)
-{
-    widget_draw_text(x, y, label, HU_WidgetColor(label_type));
-    x += widget_text_width(label);
-    widget_draw_text(x, y, value, HU_WidgetColor(value_type));
-    return x + widget_text_width(value);
-}
-
-static void LabelNumber(int32_t x, int32_t y, const char *label, int32_t label_type, int32_t value,
-                        int32_t value_type)
-{
-    char text[16];
-    M_snprintf(text, sizeof(text), "%d", value);
-    LabelValue(x, y, label, label_type, text, value_type);
-}
-
-static void DrawRenderCounters(int32_t a, const int32_t rows[4])
-{
-    LabelNumber(a, rows[0], "SPR: ", hudcolor_render_label, render_counters.sprites, hudcolor_render_value);
-    LabelNumber(a, rows[1], "SEG: ", hudcolor_render_label, render_counters.segs, hudcolor_render_value);
-    LabelNumber(a, rows[2], "OPN: ", hudcolor_render_label, render_counters.openings, hudcolor_render_value);
-    LabelNumber(a, rows[3], "PLN: ", hudcolor_render_label, render_counters.planes, hudcolor_render_value);
-}
-
-static void DrawCoordinates(int32_t a, int32_t first_row)
-{
-    LabelNumber(a, first_row, "X: ", hudcolor_coord_label, hud_stats.x, hudcolor_coord_value);
-    LabelNumber(a, first_row + 9, "Y: ", hudcolor_coord_label, hud_stats.y, hudcolor_coord_value);
-    LabelNumber(a, first_row + 18, "ANG: ", hudcolor_coord_label, hud_stats.angle, hudcolor_coord_value);
-}
-
-static const char *const player_letters[4] = {"G", "I", "B", "R"};
-
-static void DrawBottom(int32_t a)
-{
-    int32_t f = system_variables.widget_levelname && !automap_active ? -9 : 0;
-
-    if (system_variables.widget_render)
-    {
-        const int32_t down = system_variables.widget_coords == 0 ? 34 : 0;
-        const int32_t rows[4] = {54 + down, 63 + down, 72 + down, 81 + down};
-        DrawRenderCounters(a, rows);
-    }
-    if (Shown(system_variables.widget_coords))
-        DrawCoordinates(a, 97);
-    if (automap_active)
-        f -= 9;
-
-    if (Shown(system_variables.widget_kis))
-    {
-        const int32_t y = 160 + f;
-        int32_t x = a;
-        if (deathmatch_mode != 0)
-        {
-            for (int i = 0; i < 4; ++i)
-            {
-                if (!player_in_game[i])
-                    continue;
-                char label[4], value[16];
-                M_snprintf(label, sizeof(label), "%s ", player_letters[i]);
-                M_snprintf(value, sizeof(value), "%d ", hud_stats.frags[i]);
-                x = LabelValue(x, y, label, hudcolor_player_green + i, value, hudcolor_player_green + i);
-            }
-        }
-        else
-        {
-            char value[16];
-            HU_FormatStat(value, sizeof(value), 0);
-            x = LabelValue(x, y, "K ", hudcolor_stat_label, value, hudcolor_kills);
-            if (Shown(system_variables.widget_kis_items))
-            {
-                HU_FormatStat(value, sizeof(value), 1);
-                x = LabelValue(x, y, " I ", hudcolor_stat_label, value, hudcolor_items);
-            }
-            HU_FormatStat(value, sizeof(value), 2);
-            LabelValue(x, y, " S ", hudcolor_stat_label, value, hudcolor_secrets);
-        }
-    }
-    if (system_variables.widget_kis != 0)
-        f -= 9;
-
-    if (TimeShown(system_variables.widget_totaltime))
-        LabelValue(a, 160 + f, "TOTAL ", hudcolor_time_label, hud_total_time, hudcolor_time_value);
-    if (system_variables.widget_totaltime != 0)
-        f -= 9;
-    if (TimeShown(system_variables.widget_time))
-        LabelValue(a, 160 + f, "TIME ", hudcolor_time_label, hud_level_time, hudcolor_time_value);
-}
-
-static void DrawTop(int32_t a)
-{
-    if (Shown(system_variables.widget_kis))
-    {
-        if (deathmatch_mode != 0)
-        {
-            for (int i = 0; i < 4; ++i)
-            {
-                if (!player_in_game[i])
-                    continue;
-                char label[4];
-                M_snprintf(label, sizeof(label), "%s: ", player_letters[i]);
-                LabelNumber(a, 9 + 9 * i, label, hudcolor_player_green + i, hud_stats.frags[i],
-                            hudcolor_player_green + i);
-            }
-        }
-        else
-        {
-            char value[16];
-            HU_FormatStat(value, sizeof(value), 0);
-            LabelValue(a, 9, "K: ", hudcolor_stat_label, value, hudcolor_kills);
-            const bool items = Shown(system_variables.widget_kis_items);
-            if (items)
-            {
-                HU_FormatStat(value, sizeof(value), 1);
-                LabelValue(a, 18, "I: ", hudcolor_stat_label, value, hudcolor_items);
-            }
-            HU_FormatStat(value, sizeof(value), 2);
-            LabelValue(a, items ? 27 : 18, "S: ", hudcolor_stat_label, value, hudcolor_secrets);
-        }
-    }
-    if (TimeShown(system_variables.widget_time))
-    {
-        widget_draw_text(a, 45, "TIME", HU_WidgetColor(hudcolor_time_label));
-        widget_draw_text(a, 54, hud_level_time, HU_WidgetColor(hudcolor_time_value));
-    }
-    if (TimeShown(system_variables.widget_totaltime))
-    {
-        widget_draw_text(a, 63, "TOTAL", HU_WidgetColor(hudcolor_time_label));
-        widget_draw_text(a, 72, hud_total_time, HU_WidgetColor(hudcolor_time_value));
-    }
-    if (Shown(system_variables.widget_coords))
-        DrawCoordinates(a, 90);
-    if (system_variables.widget_render)
-    {
-        const int32_t rows[4] = {124, 133, 142, 151};
-        DrawRenderCounters(a, rows);
-    }
+    return widget_text_width(text);
 }
 
 void HU_DrawWidgets()
@@ -247,38 +69,17 @@ void HU_DrawWidgets()
     const int32_t alignment = system_variables.widget_alignment;
     const int32_t a =
         alignment == 0 || (alignment == 2 && system_variables.dp_screen_size >= 13) ? -WidescreenDelta : 0;
-    if (system_variables.widget_location == 1)
-        DrawTop(a);
-    else
-        DrawBottom(a);
-}
-
-void HU_FormatDemoTimer(char *buffer, size_t size, int32_t tics)
-{
-    const int hours = tics / 126000;
-    const double seconds = double(tics % 2100) / 35.0;
-    if (hours > 0)
-        M_snprintf(buffer, size, "%02i:%02i:%05.02f", hours, tics / 2100 % 60, seconds);
-    else
-        M_snprintf(buffer, size, "%02i:%05.02f", tics / 2100, seconds);
+    const RenderCounters &r = render_counters;
+    const WidgetLines lines = {DrawText,       TextWidth,       HU_WidgetColor, Counts(), deathmatch_mode != 0,
+                               player_in_game, hud_stats.frags, automap_active != 0, hud_stats.x, hud_stats.y,
+                               hud_stats.angle, hud_level_time, hud_total_time, r.sprites, r.segs, r.openings,
+                               r.planes};
+    HU_DrawWidgetLines(kLayout, lines, a, 0);
 }
 
 void HU_DrawDemoTimer(int32_t tics)
 {
-    // Rebuilt once per game tic.
-    static char text[16];
-    static int32_t built_for = -1;
-    if (tics != built_for)
-    {
-        HU_FormatDemoTimer(text, sizeof(text), tics);
-        built_for = tics;
-    }
-    int32_t x = WidescreenDelta + 252;
-    if (tics < 126000)
-        x += 20;
-    if (system_variables.widget_font == 0)
-        x -= 15;
-    widget_draw_text(x, 9, text, 32);
+    widget_draw_text(HU_PreciseTimeX(tics), 9, HU_PreciseTimeText(tics), 32);
 }
 
 void HU_DrawTargetHealth(const char *name, int32_t health, int32_t spawn_health)
@@ -290,7 +91,7 @@ void HU_DrawTargetHealth(const char *name, int32_t health, int32_t spawn_health)
     M_snprintf(text, sizeof(text), "%d/%d", health, spawn_health);
     int32_t colour = kNoTranslation;
     if (system_variables.widget_scheme != 0)
-        colour = int64_t(health) * 4 <= spawn_health ? 9 : int64_t(health) * 2 <= spawn_health ? 23 : 12;
+        colour = HU_TargetHealthColor(health, spawn_health);
     const int32_t lift = system_variables.widget_speed ? 9 : 0;
     switch (mode)
     {
@@ -335,10 +136,8 @@ double HU_ShownSpeed(const MapObject *mo)
     {
         if (speed_measured_at >= 0 && level_time == speed_measured_at + 1)
         {
-            const double dx = double(mo->x - speed_last_x) / FRACUNIT;
-            const double dy = double(mo->y - speed_last_y) / FRACUNIT;
-            const double dz = double(mo->z - speed_last_z) / FRACUNIT;
-            speed_shown = sqrt(dx * dx + dy * dy + dz * dz) * 35.0;
+            speed_shown = HU_MoveSpeed(int64_t(mo->x) - speed_last_x, int64_t(mo->y) - speed_last_y,
+                                       int64_t(mo->z) - speed_last_z);
         }
         else
         {

@@ -37,8 +37,7 @@ int32_t HU_WidgetColor(int32_t type);
 void HU_FormatStat(char *buffer, size_t size, int32_t kind);
 #include "hud_time.h"  // HU_FormatTime
 void HU_DrawWidgets();
-// The demo timer text of tics: "%02i:%05.02f", with hours "%02i:%02i:%05.02f".
-void HU_FormatDemoTimer(char *buffer, size_t size, int32_t tics);
+#include "hud_widget_rules.h"  // the demo timer's text, the demo bar
 void HU_DrawDemoTimer(int32_t tics);
 // "%d/%d" of health and spawn health in the target colour; name may be null.
 void HU_DrawTargetHealth(const char *name, int32_t health, int32_t spawn_health);

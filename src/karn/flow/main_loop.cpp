@@ -79,19 +79,6 @@ static bool DemoTimerShown()
 
 // Demo progress along the bottom of the screen: a black row over a white
 // one, as long as the part of the demo already played.
-static void DrawDemoBar()
-{
-    if (demo_total_tics <= 0 || ScreenHeight < 2)
-        return;
-    int64_t length = int64_t(demo_tic_count) * ScreenWidth / demo_total_tics;
-    if (length > ScreenWidth)
-        length = ScreenWidth;
-    if (length <= 0)
-        return;
-    V_DrawHorizontalLine(0, ScreenHeight - 2, int32_t(length), 0xFF000000u);
-    V_DrawHorizontalLine(0, ScreenHeight - 1, int32_t(length), 0xFFFFFFFFu);
-}
-
 /* ---- The crosshair ---- */
 
 struct CrosshairPixel
@@ -231,7 +218,7 @@ static void DrawLevelOverlays()
         if (sv.dp_screen_size < 15)
             HU_DrawWidgets();
         if (NetGameFlags.demoplayback && sv.demo_bar)
-            DrawDemoBar();
+            HU_DrawDemoBar(demo_tic_count, demo_total_tics);
         if (NetGameFlags.demoplayback && (sv.demo_timer == 1 || sv.demo_timer == 3))
             HU_DrawDemoTimer(sv.demo_timerdir ? demo_total_tics - demo_tic_count : demo_tic_count);
         else if (NetGameFlags.demorecording && (sv.demo_timer == 2 || sv.demo_timer == 3))

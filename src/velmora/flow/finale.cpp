@@ -20,6 +20,7 @@
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/main_loop.h"
+#include "velmora/flow/info_widgets.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "w_wad/lump_directory.h"
@@ -372,6 +373,7 @@ void F_Drawer()
         DrawText();
     else
         DrawPictures();
+    HU_DrawDemoWidgets(true);
 }
 
 int32_t F_TakesEvent(const InputEvent *event)

@@ -16,6 +16,7 @@
 #include "iwad_table.h"
 #include "patch/patch_strings.h"
 #include "system.h"
+#include "velmora/flow/info_widgets.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
@@ -736,4 +737,5 @@ void IN_Drawer()
     case 2: DrawNextLevel(); break;
     default: I_Error("IN_lude:  Intermission state out of range.\n");
     }
+    HU_DrawDemoWidgets(false);
 }

@@ -34,6 +34,7 @@
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"
+#include "velmora/flow/info_widgets.h"
 #include "velmora/flow/intermission.h"
 #include "velmora/flow/post_effects.h"
 #include "velmora/flow/status_bar.h"
@@ -255,6 +256,7 @@ static bool DrawLevelFrame()
     }
     if (system_variables.dp_screen_size < 13 || automap_active)
         DrawStatus();
+    HU_DrawLevelWidgets();
     D_DrawCrosshair();
     CT_DrawInputLine();
     return true;

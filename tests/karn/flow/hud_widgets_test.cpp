@@ -243,9 +243,9 @@ TEST_F(HudRows, TopLines)
 TEST_F(HudRows, DemoTimerTargetAndSpeed)
 {
     char text[16];
-    HU_FormatDemoTimer(text, sizeof(text), 6492);
+    HU_FormatPreciseTime(text, sizeof(text), 6492);
     EXPECT_STREQ(text, "03:05.49");
-    HU_FormatDemoTimer(text, sizeof(text), 126000 + 35);
+    HU_FormatPreciseTime(text, sizeof(text), 126000 + 35);
     EXPECT_STREQ(text, "01:00:01.00");
 
     WidescreenDelta = 10;

@@ -18,6 +18,7 @@
 #include "velmora/flow/finale.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
+#include "velmora/flow/hud_text.h"
 #include "velmora/flow/main_loop.h"
 #include "velmora/flow/ticker_fixture.h"
 
@@ -219,6 +220,63 @@ TEST(VelmoraFinalePictures, LeavingTheUnderwaterPageRestoresThePalette)
     EXPECT_EQ(palette_colors[fixture::VelmoraTitleIndex(100)], title_colour);
     EXPECT_EQ(f.screen.At(100, 100), title_colour) << "the title in the game's palette";
     EXPECT_EQ(F_TakesEvent(&key), 0) << "only the underwater page takes keys";
+}
+
+// Each text the widget font writes, as "x,y text translation".
+std::string widget_texts;
+void RecordWidgetText(const char *text, int32_t x, int32_t y, int32_t translation)
+{
+    widget_texts += std::to_string(x) + "," + std::to_string(y) + " " + text + " " + std::to_string(translation) + "\n";
+}
+
+// Over the text and the picture of a played demo: the played tics (those
+// left with demo_timerdir) with hundredths at the top right and the bar of
+// the played share on the last two rows; a recording's timer shows the
+// level time.
+TEST(VelmoraFinalePictures, ADemoShowsItsTimerAndBarOverTheTextAndThePicture)
+{
+    FinaleFixture f(1);
+    const SystemVariables saved = system_variables;
+    const auto saved_draw = hud_draw_text;
+    hud_draw_text = RecordWidgetText;
+    system_variables.widget_font = 0;
+    system_variables.demo_bar = 1;
+    demo_tics_played = 70;
+    demo_tics_total = 280;
+    level_time = 35 * 61;
+    struct Case
+    {
+        int stage, playback, recording, timer, timerdir;
+        const char *texts;
+        int bar;
+    } cases[] = {
+        {0, 1, 0, 1, 0, "257,10 00:02.00 32\n", 80}, {0, 1, 0, 3, 1, "257,10 00:06.00 32\n", 80},
+        {1, 1, 0, 1, 0, "257,10 00:02.00 32\n", 80}, {1, 0, 1, 2, 0, "257,10 01:01.00 32\n", 0},
+        {1, 0, 1, 1, 0, "", 0},                       {1, 1, 0, 2, 0, "", 80},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << " timer " << c.timer << " dir " << c.timerdir);
+        finale.stage = c.stage;
+        demo_playback = c.playback;
+        demo_recording = c.recording;
+        system_variables.demo_timer = c.timer;
+        system_variables.demo_timerdir = c.timerdir;
+        widget_texts.clear();
+        for (uint32_t &pixel : f.screen.pixels)
+            pixel = 0xFF102030u;
+        F_Drawer();
+        EXPECT_EQ(widget_texts, c.texts);
+        int length = 0;
+        while (length < 320 && f.screen.At(length, 199) == 0xFFFFFFFFu && f.screen.At(length, 198) == 0xFF000000u)
+            ++length;
+        EXPECT_EQ(length, c.bar);
+    }
+    demo_playback = demo_recording = 0;
+    demo_tics_played = demo_tics_total = 0;
+    level_time = 0;
+    hud_draw_text = saved_draw;
+    system_variables = saved;
 }
 
 }  // namespace

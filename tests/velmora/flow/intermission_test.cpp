@@ -14,6 +14,7 @@
 #include "support/lump_directory_reset.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
+#include "velmora/flow/hud_text.h"
 #include "velmora/flow/intermission.h"
 #include "velmora/flow/ticker_fixture.h"
 #include "velmora/play/sound_table.h"
@@ -396,6 +397,52 @@ TEST(VelmoraIntermissionPhases, NothingIsDrawnBeforeTheFirstTic)
     f.Tic();
     IN_Drawer();
     EXPECT_EQ(f.At(0, 0), palette_colors[fixture::kVelmoraStatsFlatColour]) << "the statistics' flat";
+}
+
+// Each text the widget font writes, as "x,y text translation".
+std::string widget_texts;
+void RecordWidgetText(const char *text, int32_t x, int32_t y, int32_t translation)
+{
+    widget_texts += std::to_string(x) + "," + std::to_string(y) + " " + text + " " + std::to_string(translation) + "\n";
+}
+
+// Over every phase of a played demo: the level time with hundredths at the
+// top right (demo_timer 1) and the bar of the demo's played share (demo_bar)
+// on the last two rows; nothing of them outside a demo.
+TEST(VelmoraIntermissionPhases, APlayedDemoShowsItsTimerAndBar)
+{
+    IntermissionFixture f;
+    const SystemVariables saved = system_variables;
+    const auto saved_draw = hud_draw_text;
+    hud_draw_text = RecordWidgetText;
+    system_variables.demo_timer = 1;
+    system_variables.demo_bar = 1;
+    system_variables.widget_font = 1;
+    IN_Start();
+    f.Tic();
+    demo_tics_played = 175;
+    demo_tics_total = 350;
+    for (int phase = 0; phase < 3; ++phase)
+    {
+        SCOPED_TRACE(phase);
+        ASSERT_EQ(intermission.state, phase);
+        widget_texts.clear();
+        demo_playback = 1;
+        IN_Drawer();
+        EXPECT_EQ(widget_texts, "272,10 01:15.00 32\n");
+        EXPECT_EQ(f.At(159, 198), 0xFF000000u);
+        EXPECT_EQ(f.At(159, 199), 0xFFFFFFFFu);
+        EXPECT_NE(f.At(160, 199), 0xFFFFFFFFu);
+        demo_playback = 0;
+        widget_texts.clear();
+        IN_Drawer();
+        EXPECT_EQ(widget_texts, "");
+        EXPECT_NE(f.At(0, 199), 0xFFFFFFFFu);
+        f.Tics(phase == 0 ? 301 : 201);
+    }
+    demo_tics_played = demo_tics_total = 0;
+    hud_draw_text = saved_draw;
+    system_variables = saved;
 }
 
 TEST(VelmoraIntermissionPhases, AnOpenMenuHoldsTheIntermissionBeforeItsFirstTic)
