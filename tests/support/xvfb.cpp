@@ -268,6 +268,12 @@ WindowRun RunInWindow(const std::string &program, const std::vector<std::string>
             script += "xdotool keydown --clearmodifiers " + ScriptWord(step.text) + "\nsleep 0.2\nxdotool keyup " +
                       ScriptWord(step.text) + "\n";
             break;
+        case WindowStep::kDown:
+            script += "xdotool keydown " + ScriptWord(step.text) + "\n";
+            break;
+        case WindowStep::kUp:
+            script += "xdotool keyup " + ScriptWord(step.text) + "\n";
+            break;
         }
     }
     script += kDriverEnd;
