@@ -168,6 +168,7 @@ static const char *const kDriverStart = R"SH(#!/bin/bash
 out=$1; err=$2; shots=$3; log=$4; shift 4
 "$@" > "$out" 2> "$err" &
 pid=$!
+echo $pid > "$log.pid"
 wid=$(timeout 20 xdotool search --sync --onlyvisible --pid $pid | head -1)
 if [ -z "$wid" ]; then kill $pid; wait $pid; exit 3; fi
 xdotool windowfocus --sync "$wid" 2> /dev/null
@@ -236,6 +237,19 @@ static std::string ScriptWord(const std::string &text)
     return out;
 }
 
+// A driver killed at its timeout leaves the program it started running
+// (a network game's host waiting for a peer that never came, say): the
+// program whose number it wrote is ended, if it still runs that program.
+static void EndLeftProgram(const std::string &pid_file)
+{
+    const int pid = atoi(ReadTextFile(pid_file).c_str());
+    if (pid <= 0)
+        return;
+    const std::string command = ReadTextFile("/proc/" + std::to_string(pid) + "/cmdline");
+    if (command.find("merid-") != std::string::npos)
+        kill(pid, SIGKILL);
+}
+
 WindowRun RunInWindow(const std::string &program, const std::vector<std::string> &args,
                       const std::vector<WindowStep> &steps, const std::string &shot_folder,
                       const std::map<std::string, std::string> &env, const std::string &cwd)
@@ -268,6 +282,12 @@ WindowRun RunInWindow(const std::string &program, const std::vector<std::string>
             script += "xdotool keydown --clearmodifiers " + ScriptWord(step.text) + "\nsleep 0.2\nxdotool keyup " +
                       ScriptWord(step.text) + "\n";
             break;
+        case WindowStep::kDown:
+            script += "xdotool keydown " + ScriptWord(step.text) + "\n";
+            break;
+        case WindowStep::kUp:
+            script += "xdotool keyup " + ScriptWord(step.text) + "\n";
+            break;
         }
     }
     script += kDriverEnd;
@@ -281,6 +301,7 @@ WindowRun RunInWindow(const std::string &program, const std::vector<std::string>
     vars["SDL_VIDEODRIVER"] = "x11";
     WindowRun run;
     run.result = RunProgram("/bin/bash", all, vars, cwd, 60);
+    EndLeftProgram(dir.File("shots.txt.pid"));
     run.result.out = ReadTextFile(dir.File("out.txt"));
     run.result.err = ReadTextFile(dir.File("err.txt")) + run.result.err;
     const std::string log = ReadTextFile(dir.File("shots.txt"));

@@ -39,6 +39,8 @@ struct WindowStep
         kFocus,  // give the program's window the keyboard focus again
         kMouse,  // move the pointer by `text`, "DX DY" in X screen pixels
         kHold,   // hold the key named down a fifth of a second, then let go
+        kDown,   // put the key named down and keep it down
+        kUp,     // let the key named go
     } kind;
     std::string text;
 };
@@ -47,6 +49,11 @@ inline WindowStep PressKey(const std::string &name) { return {WindowStep::kKey, 
 // keys the tic command reads while they are down (PressKey's press and
 // release can both come before the next tic, which then sees no key).
 inline WindowStep HoldKey(const std::string &name) { return {WindowStep::kHold, name}; }
+// A key held down over the steps between, e.g. a fire key held while
+// screenshots are taken (bind such a game key to a key that is no modifier:
+// the screenshot presses clear the modifiers).
+inline WindowStep KeyDown(const std::string &name) { return {WindowStep::kDown, name}; }
+inline WindowStep KeyUp(const std::string &name) { return {WindowStep::kUp, name}; }
 inline WindowStep TakeShot() { return {WindowStep::kShot, ""}; }
 inline WindowStep Pause(const std::string &seconds) { return {WindowStep::kPause, seconds}; }
 // What the window shows on the X screen, after presentation (overlays the

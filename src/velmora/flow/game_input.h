@@ -29,8 +29,9 @@ extern int32_t next_weapon;
 // The inventory bar is open, and the tics it stays shown.
 extern int32_t inventory_bar_open;
 extern int32_t inventory_time;
-// The use-artifact key went up with the bar closed: the next command uses
-// the artifact under the cursor.
+// The next command built while the use-artifact key is down uses the
+// artifact under the cursor. Set when the key goes up, and at each level's
+// start, so that the first press uses one artifact and a held key no more.
 extern int32_t use_artifact_request;
 // The next command asks for the pause.
 extern int32_t send_pause;

@@ -46,7 +46,7 @@ int32_t control_test_mouse_speed;
 int32_t next_weapon;
 int32_t inventory_bar_open;
 int32_t inventory_time;
-int32_t use_artifact_request;
+int32_t use_artifact_request = 1;
 int32_t frame_view_turn;
 int32_t send_pause;
 int32_t short_tics;
@@ -516,6 +516,8 @@ void G_ClearInputState()
     joy_turn = joy_move = joy_strafe = joy_look = 0;
     next_weapon = 0;
     send_pause = 0;
-    use_artifact_request = 0;
+    // Armed: a level's first press of the use key uses the artifact (set only
+    // by the key going up, that press would be lost).
+    use_artifact_request = 1;
     paused = 0;
 }

@@ -557,7 +557,10 @@ TEST(VelmoraResponder, UseArtifactKeyUpReadiesTheCursorsArtifact)
     players[0].inventory[0] = {arti_health, 2};
     players[0].inventory[1] = {arti_fly, 1};
     players[0].ready_artifact = arti_health;
+    G_ClearInputState();
+    EXPECT_EQ(use_artifact_request, 1) << "armed by the input clear of a level's start";
     inventory_cursor = 1;
+    use_artifact_request = 0;
     EXPECT_EQ(Send(KeyDown(kKey)), 1);
     EXPECT_EQ(use_artifact_request, 0) << "only the key going up";
     EXPECT_EQ(Send(KeyUp(kKey)), 0);

@@ -2,6 +2,7 @@
 // reading its screenshots: shared by the program tests of its game flow,
 // screens and menus.
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,20 +28,33 @@ struct Played
 // folder of the run's own, and saves too unless `save_folder` names one
 // that outlives the run. GrabScreen steps need the test run under
 // MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE.
+// With `audio_file` named, the sound effects play (the SDL effects device,
+// no music) through SDL's disk driver into that file instead of -nosound.
 inline Played Play(const std::string &iwad, const std::vector<std::string> &options,
                    const std::vector<fixture::WindowStep> &steps, const std::string &more_config = "",
-                   const std::string &save_folder = "")
+                   const std::string &save_folder = "", const std::string &audio_file = "")
 {
     fixture::TempDir home, shots;
     const std::string ini = home.File("v.ini");
-    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + more_config);
+    const std::string sound = audio_file.empty() ? ""
+                                                 : "snd_sfxdevice 3\nsnd_musicdevice 0\nsnd_samplerate 44100\n"
+                                                   "sfx_volume 8\n";
+    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + sound + more_config);
     const std::string saves = save_folder.empty() ? home.File("saves") : save_folder;
-    std::vector<std::string> args = {"-nogui", "-nosound", "-config", ini, "-iwad", iwad,
+    std::vector<std::string> args = {"-nogui", "-config", ini, "-iwad", iwad,
                                      "-noautoload", "-savedir", saves, "-shotdir", shots.path()};
+    if (audio_file.empty())
+        args.insert(args.begin() + 1, "-nosound");
     args.insert(args.end(), options.begin(), options.end());
+    std::map<std::string, std::string> env = {
+        {"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}};
+    if (!audio_file.empty())
+    {
+        env["SDL_AUDIODRIVER"] = "disk";
+        env["SDL_DISKAUDIOFILE"] = audio_file;
+    }
     Played played;
-    played.run = fixture::RunInWindow("merid-velmora", args, steps, shots.path(),
-                                      {{"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}});
+    played.run = fixture::RunInWindow("merid-velmora", args, steps, shots.path(), env);
     // A screenshot, or a copy of the X screen (a GrabScreen step, for
     // screens that take every key, the screenshot key too).
     for (const std::string &shot : played.run.shots)

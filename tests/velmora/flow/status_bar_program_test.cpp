@@ -246,3 +246,65 @@ TEST(VelmoraStatusBarProgram, ViewEffectsChangeTheViewOnly)
         EXPECT_TRUE(bar_unchanged(shot));
     }
 }
+
+// Bloom and depth-of-field blur need a bright view with edges: a wall of
+// one-texel stripes in full light filling the view, every other stripe of
+// a palette colour bright enough for bloom (index 36: red 36, green 219,
+// blue 252) and the others dim (index 200).
+TEST(VelmoraStatusBarProgram, BloomAndDepthOfFieldOnABrightWall)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    fixture::LevelData level = fixture::TwoRooms();
+    for (fixture::LevelSector &sector : level.sectors)
+        sector.light = 255;
+    level.things[0] = {200, 64, 0, 1, 7};  // 56 units from the east wall, facing it
+    std::vector<std::vector<int>> stripes(64, std::vector<int>(128));
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 128; ++y)
+            stripes[x][y] = x % 2 ? 36 : 200;
+    fixture::TempDir home;
+    const std::string iwad =
+        velmora_run::WriteGameData(home, {{"E1M1", level}}, {}, {{"WALLPAT", fixture::Picture(stripes)}});
+    auto play = [&](const std::string &config) {
+        Played played = velmora_run::Play(iwad, {"-warp", "1", "1", "-nomouse"},
+                                          {fixture::TakeShot(), fixture::Pause("0.5"), fixture::TakeShot()}, config);
+        EXPECT_EQ(played.run.result.exit_code, 0) << played.run.result.out << played.run.result.err;
+        EXPECT_EQ(played.shots.size(), 2u) << played.run.result.err;
+        return played.shots.empty() ? fixture::Image{} : played.shots.back();
+    };
+    const fixture::Image plain = play(""), bloom = play("post_bloom 1\n"), blur = play("post_dofblur 1\n");
+    ASSERT_GT(plain.width, 0);
+    ASSERT_GT(bloom.width, 0);
+    ASSERT_GT(blur.width, 0);
+    EXPECT_NE(FramePixel(plain, 100, 50), FramePixel(plain, 101, 50)) << "stripes across the view";
+
+    // Bloom adds the blurred bright blocks to the view: no channel darker
+    // anywhere, most pixels brighter; the bar, drawn after, as it was.
+    int brighter = 0, darker = 0;
+    for (int y = 0; y < kViewRows; ++y)
+        for (int x = 0; x < 320; ++x)
+        {
+            const uint32_t p = FramePixel(bloom, x, y), q = FramePixel(plain, x, y);
+            for (int shift : {0, 8, 16})
+                darker += Channel(p, shift) < Channel(q, shift);
+            brighter += p != q;
+        }
+    EXPECT_EQ(darker, 0);
+    EXPECT_GT(brighter, 320 * kViewRows / 2);
+    EXPECT_EQ(DifferingRows(bloom, plain).back(), kViewRows - 1) << "nothing below the view";
+
+    // The depth-of-field blur leaves the middle sharp and blurs the rest:
+    // the stripes' edges run together outside a circle about the centre.
+    int blurred_corner = 0, blurred_middle = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            blurred_corner += FramePixel(blur, x, y) != FramePixel(plain, x, y);
+    for (int y = 60; y < 100; ++y)
+        for (int x = 120; x < 200; ++x)
+            blurred_middle += FramePixel(blur, x, y) != FramePixel(plain, x, y);
+    EXPECT_GT(blurred_corner, 40 * 30 / 2);
+    EXPECT_EQ(blurred_middle, 0);
+    const uint32_t c = FramePixel(blur, 10, 10);
+    const uint32_t a = FramePixel(plain, 10, 10);
+    EXPECT_NE(c, a) << "a stripe's colour mixed with its neighbours'";
+}
