@@ -229,7 +229,7 @@ void MN_DrawVideo1Menu()
         char text[64];
         snprintf(text, sizeof(text), "%s%dX%d", DEH_LookupString("CURRENT RESOLUTION: "),
                  (160 + WidescreenDelta) * sv.vid_resolution * 2, sv.vid_resolution * 200);
-        MN_DrawSmallTextCentred(text, 125, 30);
+        MN_DrawSmallTextCentred(text, 125, -1);
     }
     MN_DrawScrollPages(48, 160, 14, "1/2");
 }
