@@ -23,21 +23,13 @@
 
 static SystemVariables &sv = system_variables;
 
-static int32_t RowAlpha(int32_t row)
-{
-    if (row < 0 || row >= current_menu->itemCount)
-        return 0;
-    const int16_t glow = current_menu->items[row].glow;
-    return menu_glow_alpha[glow < 0 ? 0 : glow > 5 ? 5 : glow];
-}
-
 // A slider's number, glowing with its caption's row.
 static void DrawSliderNumber(int32_t value, int32_t x, int32_t y, int32_t row)
 {
     char text[16];
     snprintf(text, sizeof(text), "%d", value);
     const bool bright = value > 0;
-    MN_DrawSmallTextGlow(text, x, y, bright ? 32 : 8, bright ? 33 : 5, RowAlpha(row));
+    MN_DrawSmallTextGlow(text, x, y, bright ? 32 : 8, bright ? 33 : 5, MN_RowGlowAlpha(row));
 }
 
 /* ---------------------------------------------------------------------------
@@ -75,25 +67,10 @@ void MN_MusicPlaybackItem(int32_t direction)
     MN_RestartAudio();
 }
 
-void MN_SoundEffectsModeItem(int32_t)
-{
-    sv.snd_monosfx = V_Toggle(sv.snd_monosfx);
-}
-
-void MN_PitchShiftItem(int32_t)
-{
-    snd_pitchshift = V_Toggle(snd_pitchshift);
-}
-
-void MN_SfxChannelsItem(int32_t direction)
-{
-    MN_SetWithKeyup(&sv.snd_channels, V_StepClamp(sv.snd_channels, direction, 2, 16));
-}
-
-void MN_MuteInactiveItem(int32_t)
-{
-    sv.snd_mute_inactive = V_Toggle(sv.snd_mute_inactive);
-}
+FLIP_ITEM(MN_SoundEffectsModeItem, sv.snd_monosfx)
+FLIP_ITEM(MN_PitchShiftItem, snd_pitchshift)
+CLAMP_ITEM(MN_SfxChannelsItem, sv.snd_channels, 2, 16)
+FLIP_ITEM(MN_MuteInactiveItem, sv.snd_mute_inactive)
 
 static int32_t NextSoundtrack(int32_t value, int32_t direction)
 {
@@ -202,10 +179,7 @@ void MN_AccelerationItem(int32_t direction)
     mouse_acceleration = MN_StepValue(mouse_acceleration, 1.0f, 5.0f, 0.1f, direction);
 }
 
-void MN_AccelerationThresholdItem(int32_t direction)
-{
-    MN_SetWithKeyup(&mouse_threshold, V_StepClamp(mouse_threshold, direction, 0, 32));
-}
+CLAMP_ITEM(MN_AccelerationThresholdItem, mouse_threshold, 0, 32)
 
 void MN_MouseLookItem(int32_t)
 {
@@ -214,20 +188,9 @@ void MN_MouseLookItem(int32_t)
         players[console_player].centering = 1;
 }
 
-void MN_VerticalMovementItem(int32_t)
-{
-    mouse_novert = V_Toggle(mouse_novert);
-}
-
-void MN_InvertVerticalItem(int32_t)
-{
-    mouse_y_invert = V_Toggle(mouse_y_invert);
-}
-
-void MN_NoArtiSkipItem(int32_t)
-{
-    game_controls.ctrl_noartiskip = V_Toggle(game_controls.ctrl_noartiskip);
-}
+FLIP_ITEM(MN_VerticalMovementItem, mouse_novert)
+FLIP_ITEM(MN_InvertVerticalItem, mouse_y_invert)
+FLIP_ITEM(MN_NoArtiSkipItem, game_controls.ctrl_noartiskip)
 
 MenuItem controls_items[17] = {
     {ITEM_ACTION, "KEYBOARD BINDINGS", MN_KeyboardBindingsItem, 0, MENU_NONE, 0},

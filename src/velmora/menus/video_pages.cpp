@@ -28,7 +28,7 @@ static SystemVariables &sv = system_variables;
  * The settings pages' common drawing and step rules
  * ------------------------------------------------------------------------- */
 
-static int32_t RowAlpha(int32_t row)
+int32_t MN_RowGlowAlpha(int32_t row)
 {
     if (row < 0 || row >= current_menu->itemCount)
         return 0;
@@ -50,7 +50,7 @@ void MN_DrawItemValue(int32_t row, const char *text, ValueColours colours)
 {
     const char *shown = DEH_LookupString(text);
     const int32_t x = 320 - current_menu->x - MN_SmallTextWidth(shown);
-    MN_DrawSmallTextGlow(shown, x, current_menu->y + row * 10, colours.base, colours.overlay, RowAlpha(row));
+    MN_DrawSmallTextGlow(shown, x, current_menu->y + row * 10, colours.base, colours.overlay, MN_RowGlowAlpha(row));
 }
 
 void MN_DrawOnOff(int32_t row, int32_t on)
@@ -237,22 +237,6 @@ void MN_DrawVideo1Menu()
 /* ---------------------------------------------------------------------------
  * MISCELLANEOUS and the post-processing effects
  * ------------------------------------------------------------------------- */
-
-#define WRAP_ITEM(name, variable, low, high)                                           \
-    void name(int32_t direction)                                                       \
-    {                                                                                  \
-        MN_SetWithKeyup(&(variable), V_StepWrap(variable, direction, low, high));      \
-    }
-#define CLAMP_ITEM(name, variable, low, high)                                          \
-    void name(int32_t direction)                                                       \
-    {                                                                                  \
-        MN_SetWithKeyup(&(variable), V_StepClamp(variable, direction, low, high));     \
-    }
-#define FLIP_ITEM(name, variable)      \
-    void name(int32_t)                 \
-    {                                  \
-        variable = V_Toggle(variable); \
-    }
 
 WRAP_ITEM(MN_GraphicalStartupItem, sv.vid_graphical_startup, 0, 2)
 FLIP_ITEM(MN_ScreenWipeItem, sv.vid_screenwipe)

@@ -31,6 +31,8 @@ constexpr ValueColours kValueDisabled = {11, 10};
 // subheading centred at its y, and an item's value ending at 320 - page x
 // on the item's row, glowing with the item.
 void MN_DrawPageTitle(const char *title);
+// The overlay alpha of the current page's row by its glow (0 off the page).
+int32_t MN_RowGlowAlpha(int32_t row);
 void MN_DrawSubheading(const char *text, int32_t y);
 void MN_DrawItemValue(int32_t row, const char *text, ValueColours colours);
 void MN_DrawOnOff(int32_t row, int32_t on);
@@ -39,6 +41,24 @@ void MN_DrawItemNumber(int32_t row, int32_t value, ValueColours colours);
 // The settings rows' step rules: the new value kept, "keyup" when it
 // differs unless the menu's own "switch" sounds for the selected row.
 void MN_SetWithKeyup(int32_t *variable, int32_t value);
+// Row routines of one line each: a setting stepped with the keyup rule,
+// wrapping or stopping at its ends, or flipped (silently).
+#define WRAP_ITEM(name, variable, low, high)                                           \
+    void name(int32_t direction)                                                       \
+    {                                                                                  \
+        MN_SetWithKeyup(&(variable), V_StepWrap(variable, direction, low, high));      \
+    }
+#define CLAMP_ITEM(name, variable, low, high)                                          \
+    void name(int32_t direction)                                                       \
+    {                                                                                  \
+        MN_SetWithKeyup(&(variable), V_StepClamp(variable, direction, low, high));     \
+    }
+#define FLIP_ITEM(name, variable)      \
+    void name(int32_t)                 \
+    {                                  \
+        variable = V_Toggle(variable); \
+    }
+
 // The scroll row of the video ring: to the other page, the cursor on row 14.
 void MN_VideoScrollItem(int32_t direction);
 

@@ -2,6 +2,7 @@
 // reading its screenshots: shared by the program tests of its game flow,
 // screens and menus.
 #pragma once
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
@@ -97,6 +98,23 @@ inline std::string WriteGameData(const fixture::TempDir &folder, const std::vect
     for (size_t i = 0; i < levels.size(); ++i)
         named.push_back({"E1M" + std::to_string(i + 1), levels[i]});
     return WriteGameData(folder, named, flats);
+}
+
+// Each key pressed, with 0.15 seconds after it for the program to take it.
+inline std::vector<fixture::WindowStep> Keys(std::initializer_list<const char *> names)
+{
+    std::vector<fixture::WindowStep> steps;
+    for (const char *name : names)
+    {
+        steps.push_back(fixture::PressKey(name));
+        steps.push_back(fixture::Pause("0.15"));
+    }
+    return steps;
+}
+
+inline void Append(std::vector<fixture::WindowStep> &steps, const std::vector<fixture::WindowStep> &more)
+{
+    steps.insert(steps.end(), more.begin(), more.end());
 }
 
 // The shown colour of a palette index of the fixture's palette.

@@ -17,7 +17,9 @@ using fixture::Pause;
 using fixture::PressKey;
 using fixture::TakeShot;
 using fixture::WindowStep;
+using velmora_run::Append;
 using velmora_run::FramePixel;
+using velmora_run::Keys;
 using velmora_run::Played;
 using velmora_run::Shown;
 
@@ -113,21 +115,6 @@ SaveFields ReadSave(const std::string &path)
             uint8_t(bytes[42])};
 }
 
-std::vector<WindowStep> Keys(std::initializer_list<const char *> names)
-{
-    std::vector<WindowStep> steps;
-    for (const char *name : names)
-    {
-        steps.push_back(PressKey(name));
-        steps.push_back(Pause("0.15"));
-    }
-    return steps;
-}
-
-void Append(std::vector<WindowStep> &steps, const std::vector<WindowStep> &more)
-{
-    steps.insert(steps.end(), more.begin(), more.end());
-}
 
 }  // namespace
 

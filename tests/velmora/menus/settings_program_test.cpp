@@ -17,22 +17,9 @@ using fixture::Pause;
 using fixture::PressKey;
 using fixture::TakeShot;
 using fixture::WindowStep;
+using velmora_run::Append;
+using velmora_run::Keys;
 
-std::vector<WindowStep> Keys(std::initializer_list<const char *> names)
-{
-    std::vector<WindowStep> steps;
-    for (const char *name : names)
-    {
-        steps.push_back(PressKey(name));
-        steps.push_back(Pause("0.1"));
-    }
-    return steps;
-}
-
-void Append(std::vector<WindowStep> &steps, const std::vector<WindowStep> &more)
-{
-    steps.insert(steps.end(), more.begin(), more.end());
-}
 
 std::vector<WindowStep> Repeat(const char *key, int times)
 {
