@@ -6,12 +6,15 @@
 // messages row's notice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "config/controls.h"
 #include "config/config_file.h"
 #include "config/system_variables.h"
+#include "display/colour_tables.h"
 #include "display/drawing_fixture.h"
 #include "display/events.h"
 #include "display/game_hooks.h"
@@ -32,8 +35,10 @@
 #include "velmora/menus/menu_engine.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/sound_controls_pages.h"
+#include "velmora/menus/menu_text.h"
 #include "velmora/menus/video_pages.h"
 #include "velmora/play/play_services.h"
+#include "velmora/play/level_fixture.h"
 #include "velmora/play/player.h"
 
 namespace {
@@ -497,5 +502,192 @@ TEST(VelmoraSettingsPages, SoundtrackOverTheLoadedSets)
         game_state = GS_FINALE;
         PressOn(MENU_SOUND, 13, RIGHT);
         EXPECT_EQ(current_song, FINALE_SONG_NUMBER);
+    });
+}
+
+namespace {
+
+struct ShownCase
+{
+    int32_t page, row;
+    int32_t *variable;
+    int32_t value;
+    const char *text;
+};
+
+// The advance of a small-font text as the fixture's glyphs give it (lower
+// case drawn as upper case).
+int SmallWidth(const std::string &text)
+{
+    int width = 0;
+    for (char c : text)
+    {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        width += c >= 33 && c <= 91 ? fixture::VelmoraFontGlyphWidth(c) - 1 : 5;
+    }
+    return width;
+}
+
+// The columns of the row's text that end at 320 - x: the first and the last
+// column drawn right of `from` (-1 when none).
+std::pair<int, int> ValueColumns(fixture::Screen &screen, int y, int from, uint32_t background)
+{
+    int first = -1, last = -1;
+    for (int x = from; x < 320; ++x)
+        if (screen.At(x, y) != background)
+        {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+}  // namespace
+
+TEST(VelmoraSettingsPages, TheDrawersShowEveryValueEndingAtTheRightMargin)
+{
+    const ShownCase cases[] = {
+        {MENU_VIDEO1, 0, &sv.vid_truecolor, 0, "ORIGINAL"},
+        {MENU_VIDEO1, 0, &sv.vid_truecolor, 1, "INTERPOLATED"},
+        {MENU_VIDEO1, 0, &sv.vid_truecolor, 2, "TRUECOLOR"},
+        {MENU_VIDEO1, 1, &sv.vid_resolution, 1, "1X (200P)"},
+        {MENU_VIDEO1, 1, &sv.vid_resolution, 6, "6X (1200P)"},
+        {MENU_VIDEO1, 1, &sv.vid_resolution, 7, "CUSTOM"},
+        {MENU_VIDEO1, 2, &sv.vid_widescreen, 0, "OFF"},
+        {MENU_VIDEO1, 2, &sv.vid_widescreen, 1, "MATCH SCREEN"},
+        {MENU_VIDEO1, 2, &sv.vid_widescreen, 4, "21:9"},
+        {MENU_VIDEO1, 2, &sv.vid_widescreen, 5, "32:9"},
+        {MENU_VIDEO1, 3, &vid_fullscreen_exclusive, 1, "ON"},
+        {MENU_VIDEO1, 4, &sv.vid_uncapped_fps, 0, "OFF"},
+        {MENU_VIDEO1, 7, &sv.vid_showfps, 1, "ON"},
+        {MENU_VIDEO1, 8, &sv.vid_smooth_scaling, 1, "SMOOTH"},
+        {MENU_VIDEO1, 8, &sv.vid_smooth_scaling, 0, "SHARP"},
+        {MENU_VIDEO2, 0, &sv.vid_graphical_startup, 1, "FAST"},
+        {MENU_VIDEO2, 0, &sv.vid_graphical_startup, 2, "SLOW"},
+        {MENU_VIDEO2, 1, &sv.vid_screenwipe, 1, "CROSSFADE"},
+        {MENU_VIDEO2, 1, &sv.vid_screenwipe, 0, "OFF"},
+        {MENU_VIDEO2, 2, &sv.vid_enkarn, 0, "NEVER"},
+        {MENU_VIDEO2, 2, &sv.vid_enkarn, 1, "ALWAYS"},
+        {MENU_VIDEO2, 2, &sv.vid_enkarn, 2, "PWAD ONLY"},
+        {MENU_VIDEO2, 4, &sv.post_homshimmer, 1, "ON"},
+        {MENU_VIDEO2, 5, &sv.post_supersample, 0, "NONE"},
+        {MENU_VIDEO2, 5, &sv.post_supersample, 3, "3x"},
+        {MENU_VIDEO2, 8, &sv.post_rgbdrift, 1, "SUBTLE"},
+        {MENU_VIDEO2, 8, &sv.post_rgbdrift, 2, "STRONG"},
+        {MENU_VIDEO2, 10, &sv.post_vignette, 2, "SOFT"},
+        {MENU_VIDEO2, 10, &sv.post_vignette, 4, "DARK"},
+        {MENU_VIDEO2, 11, &sv.post_filmgrain, 3, "MEDIUM"},
+        {MENU_VIDEO2, 11, &sv.post_filmgrain, 5, "NIGHTMARE"},
+        {MENU_VIDEO2, 12, &sv.post_motionblur, 4, "HEAVY"},
+        {MENU_VIDEO2, 12, &sv.post_motionblur, 5, "GHOST"},
+        {MENU_VIDEO2, 13, &sv.post_dofblur, 1, "ON"},
+        {MENU_DISPLAY, 0, &sv.vid_fov, 135, "135"},
+        {MENU_DISPLAY, 1, &sv.dp_menu_shading, 0, "OFF"},
+        {MENU_DISPLAY, 1, &sv.dp_menu_shading, 12, "12"},
+        {MENU_DISPLAY, 2, &sv.dp_level_brightness, 8, "8"},
+        {MENU_DISPLAY, 4, &sv.vid_gamma, 0, "0.50"},
+        {MENU_DISPLAY, 4, &sv.vid_gamma, 10, "OFF"},
+        {MENU_DISPLAY, 4, &sv.vid_gamma, 40, "5.0"},
+        {MENU_DISPLAY, 5, &sv.vid_saturation, 150, "150%"},
+        {MENU_DISPLAY, 11, &sv.msg_show, 0, "OFF"},
+        {MENU_DISPLAY, 13, &sv.msg_fade, 1, "SLOW"},
+        {MENU_DISPLAY, 13, &sv.msg_fade, 2, "NORMAL"},
+        {MENU_DISPLAY, 13, &sv.msg_fade, 3, "FAST"},
+        {MENU_DISPLAY, 14, &sv.msg_local_time, 1, "12-HOUR FORMAT"},
+        {MENU_DISPLAY, 14, &sv.msg_local_time, 2, "24-HOUR FORMAT"},
+        {MENU_SOUND, 8, &sv.snd_monosfx, 1, "MONO"},
+        {MENU_SOUND, 8, &sv.snd_monosfx, 0, "STEREO"},
+        {MENU_SOUND, 9, &snd_pitchshift, 1, "ON"},
+        {MENU_SOUND, 10, &sv.snd_channels, 16, "16"},
+        {MENU_SOUND, 11, &sv.snd_mute_inactive, 0, "OFF"},
+        {MENU_SOUND, 13, &remix_music_present, 0, "N/A"},
+        {MENU_CONTROLS, 11, &mouse_threshold, 32, "32"},
+        {MENU_CONTROLS, 12, &sv.mouse_look, 1, "ON"},
+        {MENU_CONTROLS, 13, &mouse_novert, 1, "OFF"},
+        {MENU_CONTROLS, 13, &mouse_novert, 0, "ON"},
+        {MENU_CONTROLS, 14, &mouse_y_invert, 1, "ON"},
+        {MENU_CONTROLS, 16, &game_controls.ctrl_noartiskip, 1, "ON"},
+    };
+    fixture::InFreshProcess([&] {
+        fixture::SetArgs({"merid-velmora", "-nogui"});
+        fixture::AddVelmoraArchive(fixture::VelmoraMainData());
+        R_InitColormaps();
+        I_InitColorTables();
+        MN_InitTextFonts();
+        const uint32_t background = 0xFF102030u;
+        fixture::Screen screen(1, 0, background);
+        MenuActive = 1;
+        classic_music_present = 0;
+        vid_force_software_renderer = 0;
+        post_glow_effects_active = post_blur_effects_active = 0;
+        for (const ShownCase &c : cases)
+        {
+            SCOPED_TRACE(c.text);
+            const int32_t old = *c.variable;
+            *c.variable = c.value;
+            std::fill(screen.pixels.begin(), screen.pixels.end(), background);
+            current_menu = &menu_pages[c.page];
+            menu_cursor = -1;
+            current_menu->drawer();
+            const Menu &page = menu_pages[c.page];
+            const int right = 320 - page.x;
+            const int width = SmallWidth(c.text);
+            const auto columns = ValueColumns(screen, page.y + c.row * 10 + 3, right - width - 3, background);
+            EXPECT_EQ(columns.first, right - width);
+            EXPECT_EQ(columns.second, right);
+            *c.variable = old;
+        }
+        // Each setting through its own rule: the frame-rate limit "35" while
+        // capped, "NONE" for no limit, else its number; vertical sync "N/A"
+        // with the software renderer; the shimmer "N/A" after a frame with
+        // an effect; the colour floats with three decimals, the
+        // acceleration with one.
+        struct Special
+        {
+            void (*set)();
+            int32_t page, row;
+            const char *text;
+        };
+        const Special specials[] = {
+            {[] { sv.vid_uncapped_fps = 0, sv.vid_fpslimit = 200; }, MENU_VIDEO1, 5, "35"},
+            {[] { sv.vid_uncapped_fps = 1, sv.vid_fpslimit = 0; }, MENU_VIDEO1, 5, "NONE"},
+            {[] { sv.vid_uncapped_fps = 1, sv.vid_fpslimit = 144; }, MENU_VIDEO1, 5, "144"},
+            {[] { vid_force_software_renderer = 1; }, MENU_VIDEO1, 6, "N/A"},
+            {[] { vid_force_software_renderer = 0, sv.vid_vsync = 1; }, MENU_VIDEO1, 6, "ON"},
+            {[] { post_blur_effects_active = 1; }, MENU_VIDEO2, 4, "N/A"},
+            {[] { sv.vid_contrast = 0.1f; }, MENU_DISPLAY, 6, "0.100"},
+            {[] { sv.vid_r_intensity = 1.025f; }, MENU_DISPLAY, 7, "1.025"},
+            {[] { sv.vid_b_intensity = 0.0f; }, MENU_DISPLAY, 9, "0.000"},
+            {[] { mouse_acceleration = 2.1f; }, MENU_CONTROLS, 10, "2.1"},
+            {[] { mouse_acceleration = 5.0f; }, MENU_CONTROLS, 10, "5.0"},
+            {[] { snd_musicdevice = 3, snd_dmxoption = ""; }, MENU_SOUND, 7, "OPL2 SYNTH"},
+            {[] { snd_musicdevice = 3, snd_dmxoption = "-opl3"; }, MENU_SOUND, 7, "OPL3 SYNTH"},
+            {[] { snd_musicdevice = 3, snd_dmxoption = "-x"; }, MENU_SOUND, 7, "UNKNOWN"},
+            {[] { snd_musicdevice = 5; }, MENU_SOUND, 7, "GUS (EMULATED)"},
+            {[] { snd_musicdevice = 8; }, MENU_SOUND, 7, "NATIVE MIDI"},
+            {[] { snd_musicdevice = 11; }, MENU_SOUND, 7, "FLUIDSYNTH"},
+            {[] { snd_musicdevice = 0; }, MENU_SOUND, 7, "DISABLED"},
+            {[] { snd_musicdevice = 4; }, MENU_SOUND, 7, "UNKNOWN"},
+            {[] { classic_music_present = 1, sv.snd_remaster_ost = 2; }, MENU_SOUND, 13, "ORIGINAL"},
+            {[] { classic_music_present = 1, sv.snd_remaster_ost = 1; }, MENU_SOUND, 13, "REMIX"},
+            {[] { classic_music_present = 1, sv.snd_remaster_ost = 0; }, MENU_SOUND, 13, "OFF"},
+        };
+        for (const Special &c : specials)
+        {
+            SCOPED_TRACE(c.text);
+            c.set();
+            std::fill(screen.pixels.begin(), screen.pixels.end(), background);
+            current_menu = &menu_pages[c.page];
+            menu_cursor = -1;
+            current_menu->drawer();
+            const Menu &page = menu_pages[c.page];
+            const int right = 320 - page.x;
+            const int width = SmallWidth(c.text);
+            const auto columns = ValueColumns(screen, page.y + c.row * 10 + 3, right - width - 3, background);
+            EXPECT_EQ(columns.first, right - width);
+            EXPECT_EQ(columns.second, right);
+        }
     });
 }
