@@ -13,6 +13,7 @@
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
+#include "display/events.h"
 #include "display/gamepad.h"
 #include "display/neighbour_services.h"
 #include "display/video_options.h"
@@ -268,6 +269,26 @@ void I_ApplyExclusiveFullscreen()
                                                                    : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void M_ApplyExclusiveFullscreen()
+{
+    I_ApplyExclusiveFullscreen();
+}
+
+void I_ReadPointerAfresh()
+{
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    SDL_GetMouseState(&MenuPointerX, &MenuPointerY);
+    SDL_GetRelativeMouseState(nullptr, nullptr);
+}
+
+void M_ItemPixelScaling(int32_t)
+{
+    system_variables.vid_smooth_scaling = V_Toggle(system_variables.vid_smooth_scaling);
+    R_InitLightTables();
+    R_ApplyViewSize();
+}
+
 void I_ApplyVsync()
 {
     if (ScreenRenderer != nullptr)
@@ -285,4 +306,11 @@ void V_UpdatePostEffectFlags()
 int32_t V_ShimmerBlocked()
 {
     return post_glow_effects_active || post_blur_effects_active;
+}
+
+void M_ItemShimmeringHomEffect(int32_t)
+{
+    if (V_ShimmerBlocked())
+        return;
+    system_variables.post_homshimmer = V_Toggle(system_variables.post_homshimmer);
 }

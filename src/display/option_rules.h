@@ -78,6 +78,14 @@ void M_BindActionRoutine(int32_t action);
 // Flips vid_fullscreen_exclusive and, in full screen, changes the window
 // to the new mode.
 void I_ApplyExclusiveFullscreen();
+// The exclusive full-screen row's deferred apply: I_ApplyExclusiveFullscreen.
+void M_ApplyExclusiveFullscreen();
+// After a change of the frame size: the window's pending events handled,
+// the mouse motion they hold dropped, the pointer position read afresh
+// and the relative motion reset.
+void I_ReadPointerAfresh();
+// Flips vid_smooth_scaling, then rebuilds the light tables and the view.
+void M_ItemPixelScaling(int32_t choice);
 // SDL_RenderSetVSync with vid_vsync (when a renderer exists).
 void I_ApplyVsync();
 
@@ -87,3 +95,5 @@ extern int32_t post_glow_effects_active;
 extern int32_t post_blur_effects_active;
 void V_UpdatePostEffectFlags();
 int32_t V_ShimmerBlocked();
+// Flips post_homshimmer, only while V_ShimmerBlocked is clear.
+void M_ItemShimmeringHomEffect(int32_t choice);

@@ -8,8 +8,6 @@
 #include "karn/flow/status_face.h"
 #include "karn/menus/options_pages.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -36,6 +34,7 @@
 #include "karn/menus/reset_settings.h"
 #include "karn/menus/row_routines.h"
 #include "karn/render/view_setup.h"
+#include "sound/music_device_ring.h"
 #include "sound/sound.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/render/view_border.h"
@@ -209,20 +208,12 @@ void M_ApplyResolution()
 {
     M_ApplyWidescreen();
     // Drop the motion the size change produced; the pointer is read afresh.
-    SDL_PumpEvents();
-    SDL_FlushEvent(SDL_MOUSEMOTION);
-    SDL_GetMouseState(&MenuPointerX, &MenuPointerY);
-    SDL_GetRelativeMouseState(nullptr, nullptr);
+    I_ReadPointerAfresh();
 }
 
 void M_ApplyRenderingMode()
 {
     M_RebuildRenderingMode();
-}
-
-void M_ApplyExclusiveFullscreen()
-{
-    I_ApplyExclusiveFullscreen();
 }
 
 void M_ApplyVsync()
@@ -283,13 +274,6 @@ void M_ItemEnableVsync(int32_t)
 }
 
 TOGGLE_ROUTINE(M_ItemShowFps, sv.vid_showfps)
-
-static void M_ItemPixelScaling(int32_t)
-{
-    sv.vid_smooth_scaling = V_Toggle(sv.vid_smooth_scaling);
-    R_InitLightTables();
-    R_ApplyViewSize();
-}
 
 WRAP_ROUTINE(M_ItemScreenWipe, sv.vid_screenwipe, 0, 4)
 
@@ -372,13 +356,6 @@ static void M_DrawVideoOptions()
  * POST-PROCESSING EFFECTS
  * ------------------------------------------------------------------------- */
 
-void M_ItemShimmeringHom(int32_t)
-{
-    if (V_ShimmerBlocked())
-        return;
-    sv.post_homshimmer = V_Toggle(sv.post_homshimmer);
-}
-
 WRAP_ROUTINE(M_ItemSupersampledSmoothing, sv.post_supersample, 0, 6)
 TOGGLE_ROUTINE(M_ItemOverbrightGlow, sv.post_overglow)
 TOGGLE_ROUTINE(M_ItemSoftBloom, sv.post_bloom)
@@ -434,7 +411,7 @@ static MenuItem video_items[16] = {
     {2, 0, "", M_ItemPostNextPage, 'n'},
 };
 static MenuItem post_items[16] = {
-    {2, 0, "SHIMMERING HOM EFFECT", M_ItemShimmeringHom, 's'},
+    {2, 0, "SHIMMERING HOM EFFECT", M_ItemShimmeringHomEffect, 's'},
     {2, 0, "SUPERSAMPLED SMOOTHING", M_ItemSupersampledSmoothing, 's'},
     {3, 0, "OVERBRIGHT GLOW", M_ItemOverbrightGlow, 't'},
     {3, 0, "SOFT BLOOM", M_ItemSoftBloom, 's'},
@@ -638,43 +615,9 @@ void M_RestartSound()
         S_StartSong(current_music_number, current_music_looping);
 }
 
-struct MusicChoice
-{
-    int32_t device;
-    const char *option;  // snd_dmxoption for the OPL entries, else null
-    const char *text;
-};
-static const MusicChoice music_ring[6] = {
-    {0, nullptr, "DISABLED"},  {3, "", "OPL2 SYNTH"},   {3, "-opl3", "OPL3 SYNTH"},
-    {8, nullptr, "NATIVE MIDI"}, {11, nullptr, "FLUIDSYNTH"}, {5, nullptr, "GUS (EMULATED)"},
-};
-
-// Index of the current device in the ring, -1 when it is not one of them.
-static int MusicRingIndex()
-{
-    const char *option = snd_dmxoption != nullptr ? snd_dmxoption : "";
-    for (int i = 0; i < 6; ++i)
-    {
-        if (music_ring[i].device != snd_musicdevice)
-            continue;
-        if (music_ring[i].option == nullptr || strcmp(music_ring[i].option, option) == 0)
-            return i;
-    }
-    return -1;
-}
-
 void M_ItemMusicPlayback(int32_t choice)
 {
-    const int index = MusicRingIndex();
-    if (index >= 0 && choice != -1)
-    {
-        const MusicChoice &next = music_ring[(index + (choice == 0 ? 5 : 1)) % 6];
-        snd_musicdevice = next.device;
-        // Set directly: the configuration row may not be bound, and its
-        // texts are never freed, so a fixed text is safe to keep there.
-        if (next.option != nullptr)
-            snd_dmxoption = next.option;
-    }
+    M_StepMusicDevice(choice);
     ClampVolumes();
     S_StopMusic();
     S_Shutdown();
@@ -758,8 +701,7 @@ static void M_DrawSoundOptions()
     // on the blank row below, clear of the slider and of SFX PLAYBACK.
     M_DrawTextCentered(72, "SOUND SYSTEM", 23);
     M_DrawValue(7, SfxDeviceText(snd_sfxdevice), snd_sfxdevice == 0 ? kColourRed : kColourOn);
-    const int index = MusicRingIndex();
-    M_DrawValue(8, index >= 0 ? music_ring[index].text : "UNKNOWN", index == 0 ? kColourRed : kColourOn);
+    M_DrawValue(8, M_MusicDeviceText(), M_MusicDeviceIndex() == 0 ? kColourRed : kColourOn);
     M_DrawValue(9, sv.snd_monosfx ? "MONO" : "STEREO", sv.snd_monosfx ? kColourRed : kColourOn);
     DrawOnOff(10, snd_pitchshift, kColourOn, kColourRed);
     const int32_t channels = sv.snd_channels;

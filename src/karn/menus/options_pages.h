@@ -55,12 +55,10 @@ void M_ItemWidescreenMode(int32_t choice);
 void M_ItemExclusiveFullscreen(int32_t choice);
 void M_ItemFramerateLimit(int32_t choice);
 void M_ItemEnableVsync(int32_t choice);
-void M_ItemShimmeringHom(int32_t choice);
 
 void M_ApplyResolution();
 void M_ApplyWidescreen();
 void M_ApplyRenderingMode();
-void M_ApplyExclusiveFullscreen();
 void M_ApplyVsync();
 void M_ApplyColorSettings();
 

@@ -17,6 +17,7 @@
 #include "velmora/flow/rewind.h"
 #include "velmora/flow/status_bar.h"
 #include "velmora/menus/menu_text.h"
+#include "velmora/menus/video_pages.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 
@@ -152,7 +153,7 @@ static void ApplyPaletteFlash()
 // Two changes within one frame refresh the colours once, between frames.
 static void ApplyColourblindFilter()
 {
-    frame_callback = MN_RefreshColours;
+    frame_callback = MN_ApplyColourSettings;
 }
 
 static const char *const invulnerability[2] = {"DEFAULT", "GRAYSCALE"};

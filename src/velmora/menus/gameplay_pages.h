@@ -15,11 +15,6 @@ void MN_MiscScrollItem(int32_t argument);
 // value back into its range.
 void MN_ScreenshotLevelItem(int32_t argument);
 
-// The display page's colour refresh: colour maps, the border, the whole
-// status bar, the colour panes and the current palette (run as the pending
-// action).
-void MN_RefreshColours();
-
 extern MenuItem gameplay_items[14];
 extern MenuItem compatibility_items[14];
 extern MenuItem accessibility_items[16];

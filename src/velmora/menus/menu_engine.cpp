@@ -25,6 +25,8 @@
 #include "velmora/menus/level_select_pages.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/menu_text.h"
+#include "velmora/menus/sound_controls_pages.h"
+#include "velmora/menus/video_pages.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 #include "w_wad/lump_directory.h"
@@ -65,11 +67,11 @@ Menu menu_pages[kMenuPageCount] = {
     PAGE(34, 18, MN_DrawLoadMenu, load_items, 0, 1, 1, MENU_FILES),
     PAGE(34, 18, MN_DrawSaveMenu, save_items, 0, 1, 1, MENU_FILES),
     PAGE(90, 20, MN_DrawSettingsMenu, options_items, 1, 0, 0, MENU_MAIN),
-    EMPTY_PAGE(48, 20, 1, 0, 1, MENU_OPTIONS),  // video 1
-    EMPTY_PAGE(48, 20, 1, 0, 1, MENU_OPTIONS),  // video 2
-    EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),  // display
-    EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),  // sound
-    PAGE(44, 20, nullptr, controls_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(48, 20, MN_DrawVideo1Menu, video1_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(48, 20, MN_DrawVideo2Menu, video2_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(48, 20, MN_DrawDisplayMenu, display_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(48, 20, MN_DrawSoundMenu, sound_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(44, 20, MN_DrawControlsMenu, controls_items, 1, 0, 0, MENU_OPTIONS),
     PAGE(44, 20, MN_DrawKeys1, keys1_items, 1, 1, 1, MENU_CONTROLS),
     PAGE(44, 20, MN_DrawKeys2, keys2_items, 1, 1, 1, MENU_CONTROLS),
     PAGE(44, 20, MN_DrawKeys3, keys3_items, 1, 1, 1, MENU_CONTROLS),

@@ -154,5 +154,7 @@ int32_t MN_DoConfirmedAction();
 void MN_QuitGameItem(int32_t argument);
 int32_t MN_GoToPreviousLevel();
 int32_t MN_GoToNextLevel();
+// The short text of a gamma level 0..40 ("0.50" .. "OFF" .. "5.0").
+const char *MN_GammaShortText(int32_t level);
 // Sets the player message for 140 tics, unsuppressible.
 void MN_PlayerMessage(const char *text);

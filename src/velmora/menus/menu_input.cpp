@@ -50,6 +50,11 @@ static const GammaText gamma_texts[42] = {
 #include "karn/menus/gamma_texts.inc"
 };
 
+const char *MN_GammaShortText(int32_t level)
+{
+    return gamma_texts[level >= 0 && level <= 40 ? level : 10].short_text;
+}
+
 static int32_t mouse_repeat_time = 0;
 static int32_t pad_repeat_time = 0;
 static int32_t previous_pad_buttons = 0;

@@ -3,6 +3,7 @@
 // screens and menus.
 #pragma once
 #include <map>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
@@ -113,6 +114,23 @@ inline std::string WriteGameData(const fixture::TempDir &folder, const std::vect
     return WriteGameData(folder, named, flats);
 }
 
+// Each key pressed, with 0.15 seconds after it for the program to take it.
+inline std::vector<fixture::WindowStep> Keys(std::initializer_list<const char *> names)
+{
+    std::vector<fixture::WindowStep> steps;
+    for (const char *name : names)
+    {
+        steps.push_back(fixture::PressKey(name));
+        steps.push_back(fixture::Pause("0.15"));
+    }
+    return steps;
+}
+
+inline void Append(std::vector<fixture::WindowStep> &steps, const std::vector<fixture::WindowStep> &more)
+{
+    steps.insert(steps.end(), more.begin(), more.end());
+}
+
 // The shown colour of a palette index of the fixture's palette.
 inline uint32_t Shown(int index)
 {
@@ -136,23 +154,6 @@ inline int LoadsOf(const std::string &out, const std::string &level)
     for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
         ++count;
     return count;
-}
-
-// Each key pressed, with a pause after it.
-inline std::vector<fixture::WindowStep> Keys(std::initializer_list<const char *> names)
-{
-    std::vector<fixture::WindowStep> steps;
-    for (const char *name : names)
-    {
-        steps.push_back(fixture::PressKey(name));
-        steps.push_back(fixture::Pause("0.15"));
-    }
-    return steps;
-}
-
-inline void Append(std::vector<fixture::WindowStep> &steps, const std::vector<fixture::WindowStep> &more)
-{
-    steps.insert(steps.end(), more.begin(), more.end());
 }
 
 // The advance of the small font's text as the fixture's glyphs give it.

@@ -33,6 +33,7 @@
 #include "velmora/menus/menu_engine.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/menu_text.h"
+#include "velmora/menus/video_pages.h"
 #include "velmora/menus/widgets_pages.h"
 #include "velmora/play/play_services.h"
 #include "velmora/render/automap.h"
@@ -379,7 +380,7 @@ TEST(VelmoraSettingsPages, TheColourblindFilterRefreshesTheColoursBetweenFrames)
     OpenOn(MENU_MISC1, 4);
     Press(controls.key_menu_right);
     EXPECT_EQ(sv.a11y_colorblind, 0) << "ACHROMATOMALY to NONE";
-    EXPECT_EQ(frame_callback, MN_RefreshColours);
+    EXPECT_EQ(frame_callback, MN_ApplyColourSettings);
 }
 
 TEST(VelmoraSettingsPages, RewindOffAndOnAgainStartsWithNoKeyFrames)
