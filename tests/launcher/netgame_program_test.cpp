@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,4 +150,150 @@ TEST(NetgameProgram, HostsTheFirstGameWithTheOptionsChosenInItsWindows)
     // The response file is gone once the game has ended.
     EXPECT_NE(access(rsp.c_str(), F_OK), 0);
     EXPECT_TRUE(FolderEntries(temp.path()).empty());
+}
+
+namespace {
+
+// One run of the launcher for the first game: "Start a Network Game", then
+// Start at once with the window's choices; waits for the launcher to end.
+fixture::RunResult StartAtOnce(const LauncherFolder &folder, const std::vector<std::string> &args,
+                               const std::map<std::string, std::string> &env)
+{
+    fixture::StartedProgram launcher(folder.Launcher(), args, folder.Env(env));
+    LauncherScreen screen;
+    if (!screen.Find(launcher.pid()))
+        return launcher.Stop();
+    EXPECT_TRUE(screen.WaitFor("Start a Network Game")) << screen.Text();
+    screen.Key("Return");
+    EXPECT_TRUE(screen.WaitFor("Start multiplayer game")) << screen.Text();
+    screen.Key("F10");
+    return launcher.Wait(30);
+}
+
+}  // namespace
+
+TEST(NetgameProgram, TheResponseFileIsTheLaunchersOwnAndGoesWithTheGame)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    const std::vector<std::string> karn = {"-game", "karn", "-nomusic"};
+    {
+        SCOPED_TRACE("TEMP unset: TMPDIR; the launcher's own arguments come last");
+        LauncherFolder folder;
+        TempDir tmpdir;
+        fixture::RunResult r = StartAtOnce(folder, karn, {{"TEMP", ""}, {"TMPDIR", tmpdir.path()}});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const fixture::GameRecord game = folder.Game();
+        EXPECT_EQ(game.raw, (std::vector<std::string>{folder.File("merid-karn"), "@" + tmpdir.File("tesselat.rsp")}));
+        EXPECT_EQ(game.file_text, "-iwad karn.wad\n-skill 3\n-warp 1 1\n-server\n-port 2342\n-game\nkarn\n-nomusic\n");
+        EXPECT_TRUE(FolderEntries(tmpdir.path()).empty());
+    }
+    {
+        SCOPED_TRACE("a temporary folder whose name has an accent and a space");
+        LauncherFolder folder;
+        TempDir base;
+        const std::string temp = base.File("t\xc3\xa9mp files");
+        ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+        fixture::RunResult r = StartAtOnce(folder, karn, {{"TEMP", temp}});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const fixture::GameRecord game = folder.Game();
+        ASSERT_EQ(game.raw.size(), 2u);
+        EXPECT_EQ(game.raw[1], "@" + temp + "/tesselat.rsp");
+        EXPECT_EQ(game.args, (std::vector<std::string>{"-iwad", "karn.wad", "-skill", "3", "-warp", "1", "1",
+                                                       "-server", "-port", "2342", "-game", "karn", "-nomusic"}));
+        EXPECT_TRUE(FolderEntries(temp).empty());
+    }
+    {
+        SCOPED_TRACE("a symlink planted under the file's name is never followed");
+        LauncherFolder folder;
+        TempDir temp, elsewhere;
+        fixture::WriteTextFile(elsewhere.File("victim.txt"), "keep me");
+        ASSERT_EQ(symlink(elsewhere.File("victim.txt").c_str(), temp.File("tesselat.rsp").c_str()), 0);
+        fixture::RunResult r = StartAtOnce(folder, karn, {{"TEMP", temp.path()}, {"MERID_RECORD_EXIT", "3"}});
+        EXPECT_EQ(r.exit_code, 0) << "whatever the game's exit code";
+        const fixture::GameRecord game = folder.Game();
+        ASSERT_EQ(game.raw.size(), 2u);
+        const std::string own = game.raw[1].substr(1);
+        EXPECT_EQ(own.substr(0, temp.File("tesselat-").size()), temp.File("tesselat-"));
+        EXPECT_EQ(own.size(), temp.File("tesselat-XXXXXX.rsp").size());
+        EXPECT_EQ(game.file_mode, "600");
+        EXPECT_FALSE(game.file_was_link);
+        EXPECT_EQ(game.args.size(), 13u);
+        EXPECT_EQ(fixture::ReadTextFile(elsewhere.File("victim.txt")), "keep me");
+        EXPECT_EQ(FolderEntries(temp.path()), std::vector<std::string>{"tesselat.rsp"});
+    }
+    {
+        SCOPED_TRACE("a game program that cannot be started");
+        LauncherFolder folder({"merid-velmora"});
+        fixture::WriteTextFile(folder.File("merid-karn"), "\x01\x02 no program\n");
+        chmod(folder.File("merid-karn").c_str(), 0755);
+        TempDir temp;
+        fixture::RunResult r = StartAtOnce(folder, karn, {{"TEMP", temp.path()}});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_FALSE(folder.Game().ran);
+        EXPECT_TRUE(FolderEntries(temp.path()).empty()) << "deleted although the game never ran";
+    }
+    {
+        SCOPED_TRACE("an own argument that no response-file line can carry");
+        LauncherFolder folder;
+        TempDir temp;
+        fixture::StartedProgram launcher(folder.Launcher(), {"-game", "karn", "say \"hi\" there"},
+                                         folder.Env({{"TEMP", temp.path()}}));
+        LauncherScreen screen;
+        ASSERT_TRUE(screen.Find(launcher.pid()));
+        ASSERT_TRUE(screen.WaitFor("Start a Network Game")) << screen.Text();
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitFor("Start multiplayer game")) << screen.Text();
+        screen.Key("F10");
+        ASSERT_TRUE(screen.WaitFor("Cannot start the game")) << screen.Text();
+        EXPECT_NE(screen.Text().find("say \"hi\" there"), std::string::npos) << screen.Text();
+        EXPECT_TRUE(FolderEntries(temp.path()).empty());
+        // The windows stay: the message box, the start window, the main menu.
+        screen.Key("Escape");
+        ASSERT_TRUE(screen.WaitForNo("Cannot start the game")) << screen.Text();
+        EXPECT_NE(screen.Text().find("Start multiplayer game"), std::string::npos);
+        screen.Key("Escape");
+        screen.Key("Escape");
+        fixture::RunResult r = launcher.Wait(30);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_FALSE(folder.Game().ran);
+    }
+}
+
+TEST(NetgameProgram, EscapeGoesBackAWindowAndTheLastOneEndsTheLauncher)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    LauncherFolder folder;
+    TempDir data;
+    for (const char *name : {"karn2.wad", "velmora.wad"})
+        fixture::WriteTextFile(data.File(name), "IWAD");
+    {
+        fixture::StartedProgram launcher(folder.Launcher(), {}, folder.Env({{"KARNWADDIR", data.path()}}));
+        LauncherScreen screen;
+        ASSERT_TRUE(screen.Find(launcher.pid()));
+        ASSERT_TRUE(screen.WaitFor("Select a game to configure:")) << screen.Text();
+        screen.Key("Down");
+        screen.Key("Return");
+        ASSERT_TRUE(screen.WaitFor("Join a Network Game")) << screen.Text();
+        screen.Key("Escape");
+        ASSERT_TRUE(screen.WaitForNo("Join a Network Game")) << screen.Text();
+        EXPECT_NE(screen.Text().find("Select a game to configure:"), std::string::npos);
+        screen.Key("Escape");
+        fixture::RunResult r = launcher.Wait(30);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_FALSE(folder.Game().ran);
+    }
+    {
+        // The third game's program does not play yet: chosen by "-game", it
+        // is shown as not available instead of being set up.
+        fixture::StartedProgram launcher(folder.Launcher(), {"-game", "sarvo"}, folder.Env());
+        LauncherScreen screen;
+        ASSERT_TRUE(screen.Find(launcher.pid()));
+        ASSERT_TRUE(screen.WaitFor("Game not available")) << screen.Text();
+        EXPECT_NE(screen.Text().find("its program merid-sarvo is not available"), std::string::npos)
+            << screen.Text();
+        screen.Key("Escape");
+        fixture::RunResult r = launcher.Wait(30);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_FALSE(folder.Game().ran);
+    }
 }
