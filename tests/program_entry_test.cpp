@@ -6,7 +6,9 @@
 TEST(ProgramEntry, EveryProgramStartsAndEndsCleanly)
 {
     fixture::TempDir dir;
-    for (const char *name : {"merid-karn", "merid-velmora", "merid-sarvo", "merid-netgame"})
+    // The launcher is not among them: it opens its window and waits for its
+    // player (its runs are in tests/launcher/netgame_program_test.cpp).
+    for (const char *name : {"merid-karn", "merid-velmora", "merid-sarvo"})
     {
         // The configuration goes to a temporary file, never into the build folder.
         // The second game's program runs on its own data (its fonts and sound

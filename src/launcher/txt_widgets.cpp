@@ -86,6 +86,14 @@ TxtButton *TXT_NewButton(const char *label)
     return button;
 }
 
+void TXT_SetButtonLabel(TxtButton *button, const char *label)
+{
+    // The text may be the button's own: it is copied before the old one goes.
+    char *copy = M_StringDuplicate(label);
+    free(button->label);
+    button->label = copy;
+}
+
 // ---------------------------------------------------------------------------
 // Check box
 // ---------------------------------------------------------------------------

@@ -57,6 +57,7 @@ extern const TxtWidgetClass txt_dropdown_list_class;
 extern const TxtWidgetClass txt_fileselect_class;
 
 TxtButton *TXT_NewButton(const char *label);
+void TXT_SetButtonLabel(TxtButton *button, const char *label);
 TxtCheckBox *TXT_NewCheckBox(const char *label, int32_t *variable);
 TxtCheckBox *TXT_NewInvertedCheckBox(const char *label, int32_t *variable);
 TxtInputBox *TXT_NewInputBox(char **variable, int size);
