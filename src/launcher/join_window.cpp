@@ -170,8 +170,8 @@ TxtWindow *NG_SearchWindow(const char *title)
     TxtWindow *window = TXT_NewWindow(title);
     if (window == nullptr)
         return nullptr;
+    // A new table's first row is its struts, one a column.
     TxtTable *table = TXT_NewTable(3);
-    TXT_AddWidgets(table, {&TXT_NewStrut(0, 0)->widget, &TXT_NewStrut(0, 0)->widget, &TXT_NewStrut(0, 0)->widget});
     TXT_SetColumnWidths(table, {7, 22, 40});
     TXT_AddWidget(window, &TXT_NewScrollPane(70, 10, &table->widget)->widget);
     search_window = window;
