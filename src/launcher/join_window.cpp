@@ -195,6 +195,16 @@ void NG_FindOnlineServer(TxtWidget *, void *)
 
 // ---------------------------------------------------------------- the join window
 
+void NG_WriteClientOptions(ResponseFile *file)
+{
+    NG_WriteOption(file, "-connect %s", ng_server_address);
+    if (ng_current_mission == mission_sarvo)
+        NG_WriteOption(file, "-class %i", ng_class);
+    NG_WriteExtraParams(file);
+    NG_WriteIwadOption(file);
+    NG_WriteMergeWads(file);
+}
+
 void NG_ConnectToServer(TxtWidget *, void *)
 {
     if (ng_server_address == nullptr || ng_server_address[0] == '\0')
@@ -203,12 +213,7 @@ void NG_ConnectToServer(TxtWidget *, void *)
         return;
     }
     ResponseFile *file = NG_OpenResponseFile();
-    NG_WriteOption(file, "-connect %s", ng_server_address);
-    if (ng_current_mission == mission_sarvo)
-        NG_WriteOption(file, "-class %i", ng_class);
-    NG_WriteExtraParams(file);
-    NG_WriteIwadOption(file);
-    NG_WriteMergeWads(file);
+    NG_WriteClientOptions(file);
     NG_StartGame(file);
 }
 

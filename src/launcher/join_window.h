@@ -11,6 +11,7 @@
 #include "net/packet_structs.h"
 
 struct NetAddress;
+struct ResponseFile;
 
 // The address to connect to (owned; null while empty), bound to the
 // "Connect to address: " box.
@@ -18,6 +19,9 @@ extern char *ng_server_address;
 
 void NG_JoinGameWindow(TxtWidget *widget, void *user_data);
 void NG_ConnectToServer(TxtWidget *widget, void *user_data);
+// The client options of "Connect", one a line: the address, the class (third
+// game), the extra parameters, the game data and the extra data files.
+void NG_WriteClientOptions(ResponseFile *file);
 void NG_FindOnlineServer(TxtWidget *widget, void *user_data);
 void NG_FindLanServer(TxtWidget *widget, void *user_data);
 TxtWindow *NG_SearchWindow(const char *title);

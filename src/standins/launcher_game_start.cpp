@@ -90,28 +90,45 @@ TxtWindowAction *NG_NewAddWadsAction()
     return action;
 }
 
-struct ResponseFile
-{
-    std::string text;
-};
-
 static std::string started_program;
-static std::string started_text;
+static std::string started_path;
 
 ResponseFile *NG_OpenResponseFile()
 {
-    return new ResponseFile;
+    const char *folder = getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/tesselat-XXXXXX";
+    const int fd = mkstemp(path.data());
+    FILE *stream = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (stream == nullptr)
+    {
+        fprintf(stderr, "Error opening response file\n");
+        exit(-1);
+    }
+    auto *file = static_cast<ResponseFile *>(malloc(sizeof(ResponseFile)));
+    file->path = M_StringDuplicate(path.c_str());
+    file->stream = stream;
+    return file;
 }
 
 void NG_WriteOption(ResponseFile *file, const char *format, ...)
 {
-    char line[1024];
     va_list args;
     va_start(args, format);
-    M_vsnprintf(line, sizeof(line), format, args);
+    vfprintf(file->stream, format, args);
     va_end(args);
-    file->text += line;
-    file->text += "\n";
+    fputc('\n', file->stream);
+}
+
+void NG_WriteOwnArguments(ResponseFile *file)
+{
+    for (int i = 1; i < argument_vector.count; ++i)
+    {
+        const char *arg = argument_vector.values[i];
+        if (strpbrk(arg, " \t\n\r") != nullptr)
+            NG_WriteOption(file, "\"%s\"", arg);
+        else
+            NG_WriteOption(file, "%s", arg);
+    }
 }
 
 void NG_WriteExtraParams(ResponseFile *file)
@@ -143,17 +160,12 @@ void NG_WriteMergeWads(ResponseFile *file)
 void NG_StartGame(ResponseFile *file)
 {
     TXT_Shutdown();
-    for (int i = 1; i < argument_vector.count; ++i)
-    {
-        const char *arg = argument_vector.values[i];
-        if (strpbrk(arg, " \t\n\r") != nullptr)
-            NG_WriteOption(file, "\"%s\"", arg);
-        else
-            NG_WriteOption(file, "%s", arg);
-    }
+    NG_WriteOwnArguments(file);
+    fclose(file->stream);
     started_program = ng_current_mission == 6 ? "merid-velmora" : ng_current_mission == 7 ? "merid-sarvo" : "merid-karn";
-    started_text = file->text;
-    delete file;
+    started_path = file->path;
+    free(file->path);
+    free(file);
 }
 
 const char *NG_StandinStartedProgram()
@@ -161,7 +173,7 @@ const char *NG_StandinStartedProgram()
     return started_program.c_str();
 }
 
-const char *NG_StandinResponseText()
+const char *NG_StandinResponsePath()
 {
-    return started_text.c_str();
+    return started_path.c_str();
 }

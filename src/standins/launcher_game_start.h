@@ -2,6 +2,7 @@
 // the game start lands: the state and the calls the join-game window uses.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "display/textui/widgets.h"
 #include "display/textui/windows.h"
@@ -24,16 +25,23 @@ TxtWidget *NG_IwadSelector();
 void NG_ExtraParamsWindow(TxtWidget *widget, void *user_data);
 TxtWindowAction *NG_NewAddWadsAction();
 
-struct ResponseFile;
+struct ResponseFile
+{
+    char *path;    // owned
+    FILE *stream;  // open for writing until the game is run
+};
+// A new file in the temporary folder (TMPDIR, else /tmp).
 ResponseFile *NG_OpenResponseFile();
 void NG_WriteOption(ResponseFile *file, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void NG_WriteOwnArguments(ResponseFile *file);
 void NG_WriteExtraParams(ResponseFile *file);
 void NG_WriteIwadOption(ResponseFile *file);
 void NG_WriteMergeWads(ResponseFile *file);
 // Closes the screen, appends the launcher's own arguments and runs the game
-// with the file. The stand-in keeps what would be run instead.
+// with the file. The stand-in closes the file and keeps it, with the name of
+// the program it would run, instead of running it.
 void NG_StartGame(ResponseFile *file);
 // What the last NG_StartGame would have run: the program file, and the
-// response file's text.
+// response file's path (the caller deletes the file); "" before.
 const char *NG_StandinStartedProgram();
-const char *NG_StandinResponseText();
+const char *NG_StandinResponsePath();

@@ -5,6 +5,8 @@
 // with exactly that response file joins the server and plays.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -153,7 +155,14 @@ TEST(NetgameJoinDisplay, BothSearchesFindTheServerAndConnectStartsAClientThatJoi
 
     // Connect.
     screen.Key("F10");
-    const std::string options = NG_StandinResponseText();
+    const std::string response = NG_StandinResponsePath();
+    ASSERT_FALSE(response.empty());
+    struct Remove
+    {
+        std::string path;
+        ~Remove() { unlink(path.c_str()); }
+    } remove_response{response};
+    const std::string options = fixture::ReadTextFile(response);
     EXPECT_STREQ(NG_StandinStartedProgram(), "merid-karn");
     EXPECT_EQ(options, "-connect " + server + "\n-iwad karn2.wad\n-port\n" + std::to_string(port) +
                            "\n-nogui\n-nodraw\n-nosound\n-nomouse\n-noautoload\n-savedir\n" + dir.File("client-saves") +
@@ -166,8 +175,6 @@ TEST(NetgameJoinDisplay, BothSearchesFindTheServerAndConnectStartsAClientThatJoi
 
     // The game program with that response file: its game data found by name
     // in the data folder, it joins the host and the game starts.
-    const std::string response = dir.File("tesselat.rsp");
-    fixture::WriteTextFile(response, options);
     const std::string data_folder = fixture::TestIwadPath().substr(0, fixture::TestIwadPath().rfind('/'));
     fixture::StartedProgram client("merid-karn", {"@" + response}, {{"KARNWADDIR", data_folder}}, dir.path());
     bool played = false;

@@ -4,6 +4,8 @@
 // client options "Connect" hands to the game start.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,6 +27,7 @@
 #include "support/fresh_process.h"
 #include "support/net_exchange.h"
 #include "support/query_peers.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -386,38 +389,76 @@ TEST_F(NetgameJoin, ChoosingAServer)
     }
 }
 
-// "Connect": an empty address is refused with a message and nothing is
-// written; otherwise the client options in their order, then the
-// launcher's own arguments, go to the game start.
-TEST_F(NetgameJoin, ConnectHandsTheClientOptionsToTheGameStart)
+// "Connect" with the address box empty is refused with a message; no file
+// is made and nothing is started.
+TEST_F(NetgameJoin, ConnectWithoutAnAddressSaysSo)
 {
     ng_iwad_list[0] = &iwads[2];
     ng_iwad_list[1] = nullptr;
     NG_JoinGameWindow(nullptr, nullptr);
-    const std::string before = NG_StandinResponseText();
+    const std::string before = NG_StandinResponsePath();
     NG_ConnectToServer(nullptr, nullptr);
     EXPECT_EQ(TopWindowText(), "(no title): Please enter a server address\nto connect to.");
-    EXPECT_EQ(NG_StandinResponseText(), before);
-    TXT_CloseWindow(TXT_TopWindow());
-
-    fixture::SetArgs({"merid-netgame", "-game", "karn", "-port", "2400", "/data/two words.wad"});
-    ng_server_address = strdup("127.0.0.1:2400");
-    char *param = strdup("-nomusic");
-    char *wad = strdup("/data/extra level.wad");
-    ng_extra_params[2] = param;
-    ng_extra_wads[4] = wad;
+    EXPECT_EQ(NG_StandinResponsePath(), before);
+    ng_server_address = strdup("");
     NG_ConnectToServer(nullptr, nullptr);
-    ng_extra_params[2] = nullptr;
-    ng_extra_wads[4] = nullptr;
-    free(param);
-    free(wad);
-    EXPECT_STREQ(NG_StandinStartedProgram(), "merid-karn");
-    EXPECT_STREQ(NG_StandinResponseText(),
-                 "-connect 127.0.0.1:2400\n-nomusic\n-iwad karn2.wad\n-merge\n\"/data/extra level.wad\"\n"
-                 "-game\nkarn\n-port\n2400\n\"/data/two words.wad\"\n");
-    // The game start closed the screen; the fixture's teardown opens nothing.
-    txt_screen.clip_made = 0;
-    ASSERT_EQ(TXT_Init(), 1);
+    EXPECT_EQ(TopWindowText(), "(no title): Please enter a server address\nto connect to.");
+    EXPECT_EQ(NG_StandinResponsePath(), before);
+}
+
+// The client options in their order, then the launcher's own arguments.
+TEST_F(NetgameJoin, TheClientOptions)
+{
+    struct Case
+    {
+        int32_t mission;
+        const IwadInfo *iwad;
+        int32_t player_class;
+        std::vector<std::string> params;  // extra parameter slots 0..
+        std::vector<std::string> wads;    // extra data-file slots 0..
+        std::vector<std::string> own;     // the launcher's own arguments
+        std::string lines;
+    };
+    const Case cases[] = {
+        {0, &iwads[2], 0, {}, {}, {}, "-connect 127.0.0.1:2400\n-iwad karn2.wad\n"},
+        {0, &iwads[2], 0, {"", "", "-nomusic", "", "-fast"}, {"", "", "", "", "/data/extra level.wad", "", "", "b.wad"},
+         {"-game", "karn", "/data/two words.wad"},
+         "-connect 127.0.0.1:2400\n-nomusic\n-fast\n-iwad karn2.wad\n-merge\n\"/data/extra level.wad\"\n\"b.wad\"\n"
+         "-game\nkarn\n\"/data/two words.wad\"\n"},
+        // The third game names the class.
+        {7, &iwads[16], 1, {}, {}, {}, "-connect 127.0.0.1:2400\n-class 1\n-iwad sarvo.wad\n"},
+    };
+    for (const Case &c : cases)
+    {
+        ng_current_mission = c.mission;
+        ng_iwad_list[0] = c.iwad;
+        ng_iwad_list[1] = nullptr;
+        ng_class = c.player_class;
+        TXT_DestroyWidget(NG_IwadSelector());
+        std::vector<std::string> args = {"merid-netgame"};
+        args.insert(args.end(), c.own.begin(), c.own.end());
+        fixture::SetArgs(args);
+        std::vector<std::string> params = c.params, wads = c.wads;
+        for (size_t i = 0; i < params.size(); ++i)
+            ng_extra_params[i] = params[i].data();
+        for (size_t i = 0; i < wads.size(); ++i)
+            ng_extra_wads[i] = wads[i].data();
+        free(ng_server_address);
+        ng_server_address = strdup("127.0.0.1:2400");
+        ResponseFile *file = NG_OpenResponseFile();
+        NG_WriteClientOptions(file);
+        NG_WriteOwnArguments(file);
+        fclose(file->stream);
+        EXPECT_EQ(fixture::ReadTextFile(file->path), c.lines);
+        unlink(file->path);
+        free(file->path);
+        free(file);
+        for (char *&slot : ng_extra_params)
+            slot = nullptr;
+        for (char *&slot : ng_extra_wads)
+            slot = nullptr;
+    }
+    ng_class = 0;
 }
 
 // The join window's rows, drawn: the address box is selected.
