@@ -19,7 +19,7 @@
 #include "launcher/start_game_window.h"
 #include "launcher/txt_layout.h"
 #include "launcher/txt_widgets.h"
-#include "standins/launcher_join_window.h"
+#include "launcher/join_window.h"
 #include "string_helpers.h"
 #include "system.h"
 

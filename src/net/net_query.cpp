@@ -241,7 +241,7 @@ static void ParseMasterList(NetPacket *packet)
     }
 }
 
-static void ParseResponse(NetAddress *from, NetPacket *packet, NetQueryCallback callback, int64_t now)
+static void ParseResponse(NetAddress *from, NetPacket *packet, NetQueryCallback callback, void *user, int64_t now)
 {
     QueryData data;
     memset(&data, 0, sizeof(data));
@@ -267,10 +267,10 @@ static void ParseResponse(NetAddress *from, NetPacket *packet, NetQueryCallback 
     target->state = query_state_responded;
     target->ping = int32_t(now - target->query_time);
     if (callback != nullptr)
-        callback(from, &target->data, target->ping, nullptr);
+        callback(from, &target->data, target->ping, user);
 }
 
-static void ReceiveOne(NetQueryCallback callback, int64_t now)
+static void ReceiveOne(NetQueryCallback callback, void *user, int64_t now)
 {
     NetAddress *from;
     NetPacket *packet;
@@ -290,7 +290,7 @@ static void ReceiveOne(NetQueryCallback callback, int64_t now)
         }
         else if (type == net_packet_query_response)
         {
-            ParseResponse(from, packet, callback, now);
+            ParseResponse(from, packet, callback, user, now);
         }
     }
     NET_ReleaseAddress(from);
@@ -307,41 +307,40 @@ static bool AllDone()
     return true;
 }
 
-void NET_MasterQuery(NetQueryCallback callback)
+int32_t NET_QueryPoll(NetQueryCallback callback, void *user)
 {
-    query_loop_running = 1;
-    while (query_loop_running)
+    const int64_t now = Now();
+    for (int32_t i = 0; i < num_targets; ++i)
     {
-        const int64_t now = Now();
+        QueryTarget *t = &targets[i];
+        if (t->state == query_state_queried && t->query_attempts >= kQueryAttempts && now - t->query_time > kQueryRetryMs)
+        {
+            t->state = query_state_no_response;
+            if (t->kind == query_target_master)
+                fprintf(stderr, "NET_MasterQuery: no response from master server.\n");
+        }
+    }
+    if (!sent_any_query || now - last_query_time >= kQuerySpacingMs)
+    {
         for (int32_t i = 0; i < num_targets; ++i)
         {
             QueryTarget *t = &targets[i];
-            if (t->state == query_state_queried && t->query_attempts >= kQueryAttempts &&
-                now - t->query_time > kQueryRetryMs)
+            if (t->state == query_state_queued || (t->state == query_state_queried && now - t->query_time > kQueryRetryMs))
             {
-                t->state = query_state_no_response;
-                if (t->kind == query_target_master)
-                    fprintf(stderr, "NET_MasterQuery: no response from master server.\n");
+                SendTargetQuery(t, now);
+                break;
             }
         }
-        if (!sent_any_query || now - last_query_time >= kQuerySpacingMs)
-        {
-            for (int32_t i = 0; i < num_targets; ++i)
-            {
-                QueryTarget *t = &targets[i];
-                if (t->state == query_state_queued ||
-                    (t->state == query_state_queried && now - t->query_time > kQueryRetryMs))
-                {
-                    SendTargetQuery(t, now);
-                    break;
-                }
-            }
-        }
-        ReceiveOne(callback, now);
-        if (!query_loop_running || AllDone())
-            break;
-        I_Sleep(1);
     }
+    ReceiveOne(callback, user, now);
+    return AllDone() ? 0 : 1;
+}
+
+void NET_MasterQuery(NetQueryCallback callback)
+{
+    query_loop_running = 1;
+    while (NET_QueryPoll(callback, nullptr) && query_loop_running)
+        I_Sleep(1);
     query_loop_running = 0;
 }
 
@@ -469,6 +468,26 @@ NetAddress *NET_FindLANServer()
         NET_ReferenceAddress(found);
     NET_QueryFree();
     return found;
+}
+
+int32_t NET_StartLanQuery()
+{
+    NET_QueryInit();
+    AddTarget(query_target_broadcast, nullptr);
+    return 1;
+}
+
+int32_t NET_StartMasterQuery()
+{
+    NET_QueryInit();
+    NetAddress *master = NET_ResolveMasterServer(query_context);
+    if (master == nullptr)
+        return 0;
+    QueryTarget *target = NET_QueryTargetFor(master, true);
+    if (target != nullptr)
+        target->kind = query_target_master;
+    NET_ReleaseAddress(master);
+    return 1;
 }
 
 // ---------------------------------------------------------------- the server's side

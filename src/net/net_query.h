@@ -67,9 +67,19 @@ QueryTarget *NET_QueryTargetFor(NetAddress *address, bool create);
 // A query to the address, or with nullptr a broadcast through every module of
 // the query context.
 void NET_QuerySend(NetAddress *address);
+// One pass of a search: gives up on targets that stayed silent, asks the
+// next target that is due (at most one, 50 ms after the last), and takes one
+// reply, handing each new answer to the callback with `user`. 1 while some
+// target is still waiting, else 0 (also for an empty list).
+int32_t NET_QueryPoll(NetQueryCallback callback, void *user);
 // Asks every target until each has answered or given up, or a callback
 // cleared the running flag.
 void NET_MasterQuery(NetQueryCallback callback);
+// The launcher's searches, polled by its main loop: a new target list with
+// the broadcast (1), or with the master server (1; 0 after a warning when
+// its address cannot be resolved, leaving the list empty).
+int32_t NET_StartLanQuery();
+int32_t NET_StartMasterQuery();
 void NET_QueryFree();
 // The targets of the last search, for tests.
 int32_t NET_QueryTargetCount();

@@ -15,9 +15,6 @@ extern MenuItem files_items[2];
 extern MenuItem options_items[11];
 extern MenuItem load_items[6];
 extern MenuItem save_items[6];
-// The controls page (a stand-in carries its binding rows until its own
-// page lands).
-extern MenuItem controls_items[3];
 
 void MN_DrawMainMenu();
 void MN_DrawSettingsMenu();
