@@ -49,6 +49,7 @@ class Screen
 {
   public:
     explicit Screen(int n, int widescreen_delta = 0, uint32_t background = 0xFF102030u)
+        : saved_{NonWideWidth, ScreenWidth, ScreenHeight, ScreenArea, ScaleDX, ScaleDY, ScaleDXI, ScaleDYI}
     {
         NonWideWidth = 320 * n;
         ScreenWidth = NonWideWidth + 2 * widescreen_delta * n;
@@ -65,9 +66,23 @@ class Screen
     {
         FrameBuffer = DrawTarget = CopySource = nullptr;
         WidescreenDelta = 0;
+        // The frame's size as it was: a later test's view and border depend
+        // on it.
+        NonWideWidth = saved_[0];
+        ScreenWidth = saved_[1];
+        ScreenHeight = saved_[2];
+        ScreenArea = saved_[3];
+        ScaleDX = saved_[4];
+        ScaleDY = saved_[5];
+        ScaleDXI = saved_[6];
+        ScaleDYI = saved_[7];
     }
     uint32_t &At(int x, int y) { return pixels[size_t(x) * size_t(ScreenHeight) + size_t(y)]; }
 
+  private:
+    int32_t saved_[8];
+
+  public:
     std::vector<uint32_t> pixels;
 };
 

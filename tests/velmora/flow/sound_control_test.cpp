@@ -104,14 +104,12 @@ struct SoundGuard
 {
     SoundGuard()
     {
-        static bool curve_added = false;
-        if (!curve_added)
-        {
-            fixture::WadBuilder wad = fixture::VelmoraLevelArchive();
-            fixture::AddVelmoraSoundLumps(wad);
-            fixture::AddVelmoraArchive(wad);
-            curve_added = true;
-        }
+        static const fixture::WadBuilder *sounds = [] {
+            auto *wad = new fixture::WadBuilder(fixture::VelmoraLevelArchive());
+            fixture::AddVelmoraSoundLumps(*wad);
+            return wad;
+        }();
+        fixture::AddVelmoraArchive(*sounds);
         saved_sound = sound_module;
         saved_music = music_module;
         saved_active = active_music_module;

@@ -42,7 +42,7 @@ class MenuGuard
           saved_pause_(saved_pause), pointer_(pointer_mode), x_(MenuPointerX), y_(MenuPointerY),
           wide_(WidescreenDelta), state_(game_state), user_(user_game), action_(game_action),
           episode_(game_episode), map_(game_map), skill_(game_skill), save_page_(save_page), sfx_(sfx_volume),
-          music_(music_volume), save_dir_(save_dir), player_(players[console_player])
+          music_(music_volume), message_lock_(message_lock), save_dir_(save_dir), player_(players[console_player])
     {
         system_variables.vid_resolution = 1;
         system_variables.vid_widescreen = 0;
@@ -82,6 +82,7 @@ class MenuGuard
         save_page = save_page_;
         sfx_volume = sfx_;
         music_volume = music_;
+        message_lock = message_lock_;
         save_dir = save_dir_;
         players[console_player] = player_;
         slot_typing = 0;
@@ -99,7 +100,7 @@ class MenuGuard
     Controls controls_;
     Menu *page_;
     int32_t cursor_, active_, message_, kind_, paused_, saved_pause_, pointer_, x_, y_, wide_;
-    int32_t state_, user_, action_, episode_, map_, skill_, save_page_, sfx_, music_;
+    int32_t state_, user_, action_, episode_, map_, skill_, save_page_, sfx_, music_, message_lock_;
     char *save_dir_;
     Player player_;
     std::vector<int32_t> lasts_;

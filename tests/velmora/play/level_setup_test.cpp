@@ -40,6 +40,13 @@ struct SetupGuard
     int32_t fast_forward = fast_forward_no_draw;
     int32_t wipe = wipe_game_state, state = game_state, display = display_player;
     int32_t precache_flag = precache;
+    // The fixtures' levels are E1M1 unless a test says otherwise (the flow
+    // guard puts the episode and map back).
+    SetupGuard()
+    {
+        game_episode = 1;
+        game_map = 1;
+    }
     ~SetupGuard()
     {
         precache = precache_flag;
