@@ -33,6 +33,7 @@ int32_t demo_playback = 0;
 int32_t net_demo = 0;
 int32_t timing_demo = 0;
 int32_t single_demo = 0;
+int32_t demo_skip_request = 0;
 int32_t precache = 1;
 uint8_t *demo_buffer = nullptr;
 uint8_t *demo_cursor = nullptr;

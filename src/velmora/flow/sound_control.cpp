@@ -528,7 +528,7 @@ void S_StopSong()
 
 void S_StartSong(int32_t song, bool looping)
 {
-    if (DrawingSuppressed() || DemoWarpTarget != 0)
+    if ((DrawingSuppressed() || DemoWarpTarget != 0) && !demo_skip_request)
         return;
     if (song == current_song && !song_restart)
         return;

@@ -18,6 +18,7 @@
 #include "game_variables.h"
 #include "karn/render/view_setup.h"
 #include "support/run_program.h"
+#include "velmora/flow/chat.h"
 #include "velmora/flow/sound_control.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/game_ticker.h"
@@ -403,6 +404,54 @@ TEST(VelmoraMenuInput, LevelJumps)
         EXPECT_EQ(new_game_episode, c.next_episode);
         EXPECT_EQ(new_game_map, c.next_map);
         game_mode = mode;
+    }
+}
+
+// While the chat line is typed the function keys are the chat's: the quit
+// key raises no question and passes on.
+TEST(VelmoraMenuInput, FunctionKeysWaitWhileTheChatLineIsTyped)
+{
+    MenuGuard guard;
+    controls.key_menu_quit = 'x';
+    chat_mode = 1;
+    EXPECT_EQ(Send(Key('x')), 0);
+    EXPECT_EQ(menu_message_active, 0);
+    chat_mode = 0;
+    EXPECT_EQ(Send(Key('x')), 1);
+    EXPECT_EQ(menu_message_active, 1);
+    EXPECT_EQ(menu_message_kind, 1);
+}
+
+// The next-level key during a playback skips it ahead, unseen and uncapped
+// (a time demo drawn as it times), and starts no game; paused, nothing.
+TEST(VelmoraMenuInput, TheNextLevelKeySkipsAPlayingDemoAhead)
+{
+    struct Case
+    {
+        int32_t paused, timing;
+        int32_t skip, fast, no_draw;
+    } const cases[] = {{1, 0, 0, 0, 0}, {0, 0, 1, 1, 1}, {0, 1, 1, 1, 0}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.paused) + " " + std::to_string(c.timing));
+        MenuGuard guard;
+        const int32_t saved[5] = {demo_playback, timing_demo, net_game, single_tic_mode, fast_forward_no_draw};
+        controls.key_nextlevel = 'n';
+        demo_playback = 1;
+        net_game = 0;
+        timing_demo = c.timing;
+        paused = c.paused;
+        game_state = 0;
+        game_action = GA_NOTHING;
+        demo_skip_request = single_tic_mode = fast_forward_no_draw = 0;
+        EXPECT_EQ(Send(Key('n')), 1);
+        EXPECT_EQ(demo_skip_request, c.skip);
+        EXPECT_EQ(single_tic_mode, c.fast);
+        EXPECT_EQ(fast_forward_no_draw, c.no_draw);
+        EXPECT_EQ(game_action, GA_NOTHING) << "no new game";
+        demo_skip_request = 0;
+        demo_playback = saved[0], timing_demo = saved[1], net_game = saved[2];
+        single_tic_mode = saved[3], fast_forward_no_draw = saved[4];
     }
 }
 
