@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ class Screen
   public:
     explicit Screen(int n, int widescreen_delta = 0, uint32_t background = 0xFF102030u)
     {
+        // The first of the screens alive keeps the frame's size as it was.
+        if (Alive()++ == 0)
+            Kept() = {NonWideWidth, ScreenWidth, ScreenHeight, ScreenArea, ScaleDX, ScaleDY, ScaleDXI, ScaleDYI};
         NonWideWidth = 320 * n;
         ScreenWidth = NonWideWidth + 2 * widescreen_delta * n;
         ScreenHeight = 200 * n;
@@ -65,10 +69,32 @@ class Screen
     {
         FrameBuffer = DrawTarget = CopySource = nullptr;
         WidescreenDelta = 0;
+        // The last one puts the frame's size back: a later test's view and
+        // border depend on it.
+        if (--Alive() == 0)
+        {
+            const std::array<int32_t, 8> &k = Kept();
+            NonWideWidth = k[0], ScreenWidth = k[1], ScreenHeight = k[2], ScreenArea = k[3];
+            ScaleDX = k[4], ScaleDY = k[5], ScaleDXI = k[6], ScaleDYI = k[7];
+        }
     }
+    Screen(const Screen &) = delete;
+    Screen &operator=(const Screen &) = delete;
     uint32_t &At(int x, int y) { return pixels[size_t(x) * size_t(ScreenHeight) + size_t(y)]; }
 
     std::vector<uint32_t> pixels;
+
+  private:
+    static int &Alive()
+    {
+        static int alive = 0;
+        return alive;
+    }
+    static std::array<int32_t, 8> &Kept()
+    {
+        static std::array<int32_t, 8> kept{};
+        return kept;
+    }
 };
 
 }  // namespace fixture

@@ -465,12 +465,18 @@ int VelmoraStatusBarColour(const std::string &name)
     throw std::runtime_error("no status-bar picture " + name);
 }
 
-void AddVelmoraScreenPictures(WadBuilder &b)
+// The statistics flat and the finale flats: flats, so the main data keeps
+// them between its flat markers, where the game's data has them.
+static void AddVelmoraScreenFlats(WadBuilder &b)
 {
     b.Add("FLOOR16", Bytes(64 * 64, kVelmoraStatsFlatColour));
     const char *const finale_flats[5] = {"FLOOR25", "FLATHUH1", "FLTWAWA2", "FLOOR28", "FLOOR08"};
     for (int e = 1; e <= 5; ++e)
         b.Add(finale_flats[e - 1], Bytes(64 * 64, uint8_t(kVelmoraFinaleFlatColour + e)));
+}
+
+static void AddVelmoraScreenPages(WadBuilder &b)
+{
     for (int e = 1; e <= 3; ++e)
         b.Add("MAPE" + std::to_string(e), Bytes(320 * 200, uint8_t(kVelmoraEpisodeMapColour + e)));
     b.Add("IN_X", SolidPicture(8, 8, kVelmoraBeenThereColour));
@@ -491,6 +497,12 @@ void AddVelmoraScreenPictures(WadBuilder &b)
     b.Add("E2PAL", underwater);
 }
 
+void AddVelmoraScreenPictures(WadBuilder &b)
+{
+    AddVelmoraScreenFlats(b);
+    AddVelmoraScreenPages(b);
+}
+
 WadBuilder VelmoraMainData()
 {
     WadBuilder b(true);
@@ -500,11 +512,12 @@ WadBuilder VelmoraMainData()
     AddVelmoraAutomapPictures(b);
     AddVelmoraMenuFonts(b);
     AddVelmoraStatusBarPictures(b);
-    AddVelmoraScreenPictures(b);
+    AddVelmoraScreenPages(b);
     b.Add("F_START")
         .Add("FLOOR1", Flat(1))
-        .Add("F_SKY1", Flat(2))
-        .Add("F_END")
+        .Add("F_SKY1", Flat(2));
+    AddVelmoraScreenFlats(b);
+    b.Add("F_END")
         .Add("S_START");
     // A frame with every rotation, as the renderer's start-up requires.
     for (int rotation = 1; rotation <= 8; ++rotation)

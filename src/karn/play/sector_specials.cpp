@@ -21,6 +21,7 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
 #include "karn/play/switches.h"
+#include "karn/play/timed_doors.h"
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
 #include "karn/play/player.h"
@@ -42,19 +43,6 @@ static int32_t last_fuzz_position;
  * Level load
  * ------------------------------------------------------------------------- */
 
-static DoorMover *NewSectorDoor(Sector *sector)
-{
-    DoorMover *door = static_cast<DoorMover *>(Z_Malloc(sizeof(DoorMover), PU_LEVSPEC, nullptr));
-    memset(door, 0, sizeof(*door));
-    P_AddThinker(&door->thinker);
-    sector->special_data = door;
-    sector->special = 0;
-    door->thinker.function = P_DoorThinker;
-    door->sector = sector;
-    door->speed = VDOORSPEED;
-    return door;
-}
-
 int32_t P_CountScrollLines()
 {
     int32_t count = 0;
@@ -69,31 +57,13 @@ void P_SpawnSpecials()
     for (int32_t i = 0; i < numsectors; ++i)
     {
         Sector *sector = &sectors[i];
-        if (P_SpawnSectorLight(sector))
+        if (P_SpawnSectorLight(sector) || P_SpawnTimedDoor(sector))
             continue;
         switch (sector->special)
         {
         case 9:
             ++level_totals.secrets;
             break;
-        case 10:
-        {
-            DoorMover *door = NewSectorDoor(sector);
-            door->type = DOOR_NORMAL;
-            door->direction = 0;
-            door->top_countdown = 1050;
-            break;
-        }
-        case 14:
-        {
-            DoorMover *door = NewSectorDoor(sector);
-            door->type = DOOR_RAISE_IN_5_MINS;
-            door->direction = 2;
-            door->top_height = P_LowestNeighbourCeiling(sector) - 4 * FRACUNIT;
-            door->top_wait = VDOORWAIT;
-            door->top_countdown = 10500;
-            break;
-        }
         case 17:
             if (game_version != version_1_2)
                 P_SpawnFireFlicker(sector);

@@ -33,6 +33,7 @@ int32_t demo_playback = 0;
 int32_t net_demo = 0;
 int32_t timing_demo = 0;
 int32_t single_demo = 0;
+int32_t demo_skip_request = 0;
 int32_t precache = 1;
 uint8_t *demo_buffer = nullptr;
 uint8_t *demo_cursor = nullptr;
@@ -69,7 +70,8 @@ static int32_t RecordSize()
  * Recording
  * ------------------------------------------------------------------------- */
 
-void G_StartDemoRecording(int32_t skill, int32_t episode, int32_t map, const char *name)
+// The recording's tic form, chosen from the command line.
+static void ChooseRecordingForm(const char *name)
 {
     if (first_demo_name == nullptr)
         first_demo_name = name;
@@ -85,11 +87,11 @@ void G_StartDemoRecording(int32_t skill, int32_t episode, int32_t map, const cha
         low_res_turning = 1;
     }
     short_tics = M_OptionPresent("-noshortticfix") ? 0 : 1;
-    G_ResetRewindCounters();
-    G_DiscardKeyFrames();
-    G_StartNewGame(skill, episode, map);
-    user_game = 0;
+}
 
+// The new file's buffer and its header from the game now in progress.
+static void BeginRecording(const char *name)
+{
     DF_RecordingName(demo_name, sizeof(demo_name), name, &demo_name_counter);
     const int32_t size = DF_RecordingBufferSize();
     if (demo_buffer != nullptr && !demo_playback)
@@ -119,6 +121,25 @@ void G_StartDemoRecording(int32_t skill, int32_t episode, int32_t map, const cha
     for (int32_t i = 1; i < MAXPLAYERS; ++i)
         *demo_cursor++ = uint8_t(player_in_game[i]);
     demo_recording = 1;
+}
+
+void G_StartDemoRecording(int32_t skill, int32_t episode, int32_t map, const char *name)
+{
+    ChooseRecordingForm(name);
+    G_ResetRewindCounters();
+    G_DiscardKeyFrames();
+    G_StartNewGame(skill, episode, map);
+    user_game = 0;
+    BeginRecording(name);
+}
+
+void G_RecordLoadedGame(const char *name)
+{
+    ChooseRecordingForm(name);
+    G_ResetRewindCounters();
+    G_DiscardKeyFrames();
+    user_game = 0;
+    BeginRecording(name);
 }
 
 void G_GrowDemoBuffer()

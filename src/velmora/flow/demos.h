@@ -33,6 +33,9 @@ extern int32_t demo_tics_played;
 
 // Starts a new game and records it into a new file.
 void G_StartDemoRecording(int32_t skill, int32_t episode, int32_t map, const char *name);
+// Records the game just loaded into a new file, from where the save left it;
+// the header names the loaded skill, episode and map.
+void G_RecordLoadedGame(const char *name);
 // Asks the ticker to play the demo lump `name` at the start of its next tic.
 void G_RequestPlayDemo(const char *name);
 // The ticker's play-demo action; also a restart of the playing demo.

@@ -156,7 +156,7 @@ bool D_DemoTimerShown()
 void D_DrawCounters()
 {
     const SystemVariables &sv = system_variables;
-    if (!sv.widget_enable || game_state == 2)
+    if (!sv.widget_enable || game_state == GS_FINALE)
         return;
     int32_t y = D_DemoTimerShown() ? 20 : 10;
     const int32_t right = 313 + WidescreenDelta;

@@ -430,6 +430,25 @@ int32_t D_MouseGrabWanted()
 // start level the data has), else the title loop.
 static void BeginPlay()
 {
+    // The recording goes on from the loaded save, as it was left; a save
+    // that cannot be loaded says so and the title pages follow.
+    const int record_from = M_CheckParmArgs("-recordfrom", 2);
+    if (record_from > 0)
+    {
+        const char *slot = argument_vector.values[record_from + 1];
+        char *path = P_SaveGameName(slot[0] - '0');
+        if (path != nullptr)
+        {
+            G_RequestLoadGame(path);
+            free(path);
+            G_LoadGame();
+        }
+        if (game_state == GS_LEVEL)
+            G_RecordLoadedGame(argument_vector.values[record_from + 2]);
+        else
+            D_BeginTitleLoop();
+        return;
+    }
     const int record = M_CheckParmArgs("-record", 1);
     if (record > 0)
     {

@@ -519,10 +519,7 @@ void S_StopSong()
             active_music_module->StopSong();
             active_music_module->UnRegisterSong(song_handle);
         }
-        // A directory emptied under the song (only the tests do) has no
-        // such lump left to release.
-        if (song_lump < numlumps)
-            W_ReleaseLumpNum(song_lump);
+        W_ReleaseLumpNum(song_lump);
     }
     song_handle = nullptr;
     song_lump = -1;
@@ -531,7 +528,7 @@ void S_StopSong()
 
 void S_StartSong(int32_t song, bool looping)
 {
-    if (DrawingSuppressed() || DemoWarpTarget != 0)
+    if ((DrawingSuppressed() || DemoWarpTarget != 0) && !demo_skip_request)
         return;
     if (song == current_song && !song_restart)
         return;

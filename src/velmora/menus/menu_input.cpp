@@ -22,6 +22,7 @@
 #include "karn/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "system.h"
+#include "velmora/flow/chat.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_requests.h"
@@ -488,9 +489,19 @@ static int32_t FunctionKey(int32_t key)
     }
     if (Is(key, c.key_nextlevel, c.key_nextlevel2))
     {
-        // Skipping a playing demo ahead comes with the demos' skip.
-        if (allowed && !demo_playback)
+        if (!allowed)
+            return 1;
+        if (!demo_playback)
             MN_GoToNextLevel();
+        else if (!paused)
+        {
+            // Run unseen and uncapped to the next level's start; a time
+            // demo is drawn as it times.
+            demo_skip_request = 1;
+            single_tic_mode = 1;
+            if (!timing_demo)
+                fast_forward_no_draw = 1;
+        }
         return 1;
     }
     return -1;
@@ -979,7 +990,7 @@ int MN_HandleEvent(InputEvent *event)
             return answered;
     }
 
-    if (!MenuActive)
+    if (!MenuActive && !chat_mode)
     {
         const int32_t used = FunctionKey(key);
         if (used >= 0)

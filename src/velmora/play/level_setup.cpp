@@ -77,6 +77,15 @@ static void ResetLevelCounts()
         single_tic_mode = 0;
         fast_forward_no_draw = 0;
     }
+    // A playback skipped ahead has reached its next level; a time demo
+    // keeps its one tic per frame.
+    if (demo_skip_request)
+    {
+        demo_skip_request = 0;
+        fast_forward_no_draw = 0;
+        if (!timing_demo)
+            single_tic_mode = 0;
+    }
 }
 
 static void StartMusic()

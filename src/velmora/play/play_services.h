@@ -117,6 +117,9 @@ extern uint8_t *demo_buffer;
 extern int32_t DemoWarpTarget;
 extern int32_t single_tic_mode;
 extern int32_t fast_forward_no_draw;
+// The playback's skip ahead to the next level (the menus' next-level key):
+// set until the next level's start ends it.
+extern int32_t demo_skip_request;
 extern int32_t precache;
 extern int32_t quiet_load;
 extern int32_t deathmatch_time_limit;

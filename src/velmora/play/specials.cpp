@@ -15,6 +15,7 @@
 #include "karn/play/plane_movement.h"
 #include "karn/play/switch_list.h"
 #include "karn/play/thinker.h"
+#include "karn/play/timed_doors.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
 #include "system.h"
@@ -45,55 +46,18 @@ void P_InitLavaInflictor()
  * Level start
  * ------------------------------------------------------------------------- */
 
-namespace {
-
-// A door waiting in its sector from the level's start: its sector's mover,
-// the sector's number spent.
-DoorMover *NewTimedDoor(Sector *sector)
-{
-    DoorMover *door = static_cast<DoorMover *>(Z_Malloc(sizeof(DoorMover), PU_LEVSPEC, nullptr));
-    memset(door, 0, sizeof(*door));
-    P_AddThinker(&door->thinker);
-    sector->special_data = door;
-    sector->special = 0;
-    door->thinker.function = P_DoorThinker;
-    door->sector = sector;
-    door->speed = VDOORSPEED;
-    return door;
-}
-
-}  // namespace
-
 void P_SpawnSpecials()
 {
     for (int32_t i = 0; i < numsectors; ++i)
     {
         Sector *sector = &sectors[i];
-        if (P_SpawnSectorLight(sector))
+        if (P_SpawnSectorLight(sector) || P_SpawnTimedDoor(sector))
             continue;
         switch (sector->special)
         {
         case 9:
             ++total_secrets;
             break;
-        case 10:
-        {
-            DoorMover *door = NewTimedDoor(sector);
-            door->type = DOOR_NORMAL;
-            door->direction = 0;
-            door->top_countdown = 1050;
-            break;
-        }
-        case 14:
-        {
-            DoorMover *door = NewTimedDoor(sector);
-            door->type = DOOR_RAISE_IN_5_MINS;
-            door->direction = 2;
-            door->top_height = P_LowestNeighbourCeiling(sector) - 4 * FRACUNIT;
-            door->top_wait = VDOORWAIT;
-            door->top_countdown = 10500;
-            break;
-        }
         default:
             break;
         }

@@ -698,8 +698,13 @@ void AM_RestoreSavedState(const AutomapSavedState &state, const int64_t *marks, 
         a.scale_ftom = AM_InverseScale(state.scale);
         a.tic_scale = state.scale;
     }
+    // Restored open, the map is already at that scale: nothing is left
+    // pending for a later opening, which may be on another level.
     if (automap_active)
+    {
         AM_WindowFromScale();
+        pending_scale_set = 0;
+    }
     AM_UpdateCorners();
     a.rotation_angle = state.rotation;
     const int32_t count = mark_count > 0 ? mark_count : 0;

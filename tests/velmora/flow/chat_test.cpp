@@ -26,21 +26,16 @@ constexpr int32_t kKeyRightShift = 0xB6;
 constexpr int32_t kToAllKey = 't';
 constexpr int32_t kToPlayer2Key = 'g';
 
-// The fixture's main data in the lump directory once, and the chat state,
-// the controls, the macros and the players put back around each test.
+// The fixture's main data in the lump directory, and the chat state, the
+// controls, the macros and the players put back around each test.
 class VelmoraChatKeys : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool added = false;
-        if (!added)
-            fixture::AddVelmoraArchive(fixture::VelmoraMainData());
-        added = true;
-        MN_InitTextFonts();
-    }
     void SetUp() override
     {
+        static const fixture::WadBuilder *main_data = new fixture::WadBuilder(fixture::VelmoraMainData());
+        fixture::AddVelmoraArchive(*main_data);
+        MN_InitTextFonts();
         controls_ = controls;
         system_variables_ = system_variables;
         memcpy(macros_, chat_macros, sizeof(macros_));

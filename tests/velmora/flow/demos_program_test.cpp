@@ -149,3 +149,61 @@ TEST(VelmoraDemosProgram, ARecordingPlaysBackItsTics)
     ASSERT_TRUE(report.found) << timed.out << timed.err;
     EXPECT_EQ(report.gametics, tics);
 }
+
+namespace {
+
+// "-recordfrom 0 NAME": the save of slot 0 is loaded at start-up and the
+// recording goes on from it. The first run walks forward on skill 4 and
+// saves into slot 0 from the menus; the second starts from that save: its
+// view is the saved one, not the level's start, and its demo's header names
+// the saved skill (stored 3), episode 1 and map 1.
+TEST(VelmoraDemosProgram, RecordFromStartsAtTheLoadedSave)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    TempDir saves;
+    std::vector<fixture::WindowStep> steps = {fixture::TakeShot()};  // 0: the level's start
+    for (int i = 0; i < 4; ++i)
+        steps.push_back(fixture::HoldKey("w"));
+    steps.push_back(fixture::Pause("0.5"));
+    steps.push_back(fixture::TakeShot());  // 1: walked forward, as saved
+    // GAME FILES, SAVE GAME, the first slot, a name, saved.
+    for (const char *key : {"Escape", "Down", "Down", "Return", "Down", "Return", "Return", "s", "Return"})
+    {
+        steps.push_back(fixture::PressKey(key));
+        steps.push_back(fixture::Pause("0.15"));
+    }
+    steps.push_back(fixture::Pause("1"));
+    const velmora_run::Played saved = velmora_run::Play(
+        fixture::VelmoraTestIwadPath(), {"-warp", "1", "1", "-skill", "4", "-nomouse"}, steps, "", saves.path());
+    ASSERT_EQ(saved.shots.size(), 2u) << saved.run.result.out << saved.run.result.err;
+    struct stat st;
+    ASSERT_EQ(stat(saves.File("vlmrsav0.sav").c_str(), &st), 0) << saved.run.result.err;
+
+    const std::string base = saves.File("from");
+    const velmora_run::Played recorded =
+        velmora_run::Play(fixture::VelmoraTestIwadPath(), {"-nomouse", "-recordfrom", "0", base},
+                          {fixture::Pause("0.5"), fixture::TakeShot(), fixture::HoldKey("q")}, "", saves.path());
+    const fixture::RunResult &result = recorded.run.result;
+    EXPECT_EQ(result.err.find("G_LoadGame: "), std::string::npos) << result.err;
+    EXPECT_NE((result.out + result.err).find("Demo " + base + ".lmp recorded"), std::string::npos)
+        << result.out << result.err;
+    ASSERT_EQ(recorded.shots.size(), 1u);
+    // The view (above the status bar) is the saved one.
+    const fixture::Image &start = saved.shots[0], &walked = saved.shots[1], &loaded = recorded.shots[0];
+    ASSERT_EQ(loaded.width, walked.width);
+    ASSERT_EQ(loaded.height, walked.height);
+    int unlike_walked = 0, unlike_start = 0;
+    for (int y = 0; y < loaded.height * 150 / 200; ++y)
+        for (int x = 0; x < loaded.width; ++x)
+        {
+            unlike_walked += loaded.At(x, y) != walked.At(x, y);
+            unlike_start += loaded.At(x, y) != start.At(x, y);
+        }
+    EXPECT_EQ(unlike_walked, 0);
+    EXPECT_GT(unlike_start, 0) << "the walk changed the view";
+    const std::string text = fixture::ReadTextFile(base + ".lmp");
+    ASSERT_GT(text.size(), 7u);
+    EXPECT_EQ(Bytes(text.begin(), text.begin() + 7), (Bytes{3, 1, 1, 1, 0, 0, 0}));
+}
+
+}  // namespace

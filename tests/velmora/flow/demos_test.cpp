@@ -38,6 +38,10 @@ public:
     DemoGuard &operator=(const DemoGuard &) = delete;
 
 private:
+    // A game started on the fifth skill speeds up the info table's
+    // monsters and missiles; the table, states and skill come back.
+    fixture::WorldGuard world_;
+
     static void Clear()
     {
         single_demo = 0;
@@ -46,6 +50,10 @@ private:
             G_FinishDemo();
         if (demo_recording && demo_buffer != nullptr)
             Z_Free(demo_buffer);
+        // A playback refused by a fatal error (the test's hook throws)
+        // still holds its demo's lump: ending a playback lets go of it.
+        demo_playback = 1;
+        G_FinishDemo();
         demo_recording = demo_playback = net_demo = 0;
         demo_buffer = demo_cursor = demo_end = nullptr;
         first_demo_name = nullptr;

@@ -13,7 +13,7 @@
 #include "display/input.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
-#include "support/lump_directory_reset.h"
+#include "velmora/flow/lump_directory_fixture.h"
 #include "support/screen_test_data.h"
 #include "velmora/flow/finale.h"
 #include "velmora/flow/game_main.h"
@@ -34,7 +34,7 @@ struct FinaleFixture
 
     explicit FinaleFixture(int32_t episode = 1)
     {
-        fixture::EmptyLumpDirectory();
+        fixture::EmptyVelmoraLumpDirectory();
         fixture::WadBuilder pictures(false);
         fixture::AddVelmoraMenuFonts(pictures);
         fixture::AddVelmoraScreenPictures(pictures);
@@ -53,7 +53,7 @@ struct FinaleFixture
     ~FinaleFixture()
     {
         wipe_game_state = wipe_before;
-        fixture::EmptyLumpDirectory();
+        fixture::EmptyVelmoraLumpDirectory();
     }
 
     void Tic(uint8_t buttons = 0)

@@ -15,6 +15,7 @@
 #include "game_data_search.h"
 #include "hud_time.h"
 #include "iwad_table.h"
+#include "velmora/flow/chat.h"
 #include "velmora/flow/finale.h"
 #include "velmora/flow/intermission.h"
 #include "support/args.h"
@@ -685,6 +686,10 @@ struct ChatSetUp
     explicit ChatSetUp(int32_t in_game)
     {
         fixture::LoadTickerLevel();
+        // The chat font of this test's data gives the characters' widths,
+        // not one of an earlier test's lump directory.
+        fixture::AddScreenLumps();
+        CT_Init();
         game_state = GS_LEVEL;
         net_game = 1;
         ticdup = 1;

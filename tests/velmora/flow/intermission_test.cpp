@@ -11,7 +11,7 @@
 #include "display/drawing_fixture.h"
 #include "game_data_search.h"
 #include "iwad_table.h"
-#include "support/lump_directory_reset.h"
+#include "velmora/flow/lump_directory_fixture.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/hud_text.h"
@@ -51,7 +51,7 @@ struct IntermissionFixture
 
     IntermissionFixture()
     {
-        fixture::EmptyLumpDirectory();
+        fixture::EmptyVelmoraLumpDirectory();
         fixture::WadBuilder pictures(false);
         fixture::AddVelmoraScreenPictures(pictures);
         std::vector<fixture::Lump> lumps = GlyphLumps();
@@ -75,7 +75,7 @@ struct IntermissionFixture
         if (intermission.active)
             IN_Stop();
         game_action = 0;
-        fixture::EmptyLumpDirectory();
+        fixture::EmptyVelmoraLumpDirectory();
     }
 
     // The colour drawn at a frame pixel, as the palette index of a glyph.

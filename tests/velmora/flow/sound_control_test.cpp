@@ -15,6 +15,7 @@
 #include "sound/sound.h"
 #include "support/music_builder.h"
 #include "velmora/flow/game_main.h"
+#include "velmora/flow/main_loop.h"
 #include "velmora/flow/sound_control.h"
 #include "velmora/play/level_fixture.h"
 #include "velmora/play/map_object.h"
@@ -104,14 +105,12 @@ struct SoundGuard
 {
     SoundGuard()
     {
-        static bool curve_added = false;
-        if (!curve_added)
-        {
-            fixture::WadBuilder wad = fixture::VelmoraLevelArchive();
-            fixture::AddVelmoraSoundLumps(wad);
-            fixture::AddVelmoraArchive(wad);
-            curve_added = true;
-        }
+        static const fixture::WadBuilder *sounds = [] {
+            auto *wad = new fixture::WadBuilder(fixture::VelmoraLevelArchive());
+            fixture::AddVelmoraSoundLumps(*wad);
+            return wad;
+        }();
+        fixture::AddVelmoraArchive(*sounds);
         saved_sound = sound_module;
         saved_music = music_module;
         saved_active = active_music_module;
@@ -446,4 +445,33 @@ TEST(VelmoraSoundControl, EachLevelPlaysItsSong)
     EXPECT_EQ(current_song, -1);
     for (const std::string &name : names)
         fixture::HideLumps(name.c_str());
+}
+
+// With drawing suppressed (-nodraw) or a demo warp pending no song starts,
+// unless a playback is being skipped ahead to its next level.
+TEST(VelmoraSoundControl, ASkipToTheNextLevelStartsItsSong)
+{
+    SoundGuard guard;
+    fixture::WadBuilder songs(false);
+    songs.Add("MUS_E1M2", fixture::Bytes{'M', 'U', 'S', 0x1A});
+    fixture::AddVelmoraArchive(songs);
+    const int32_t saved_no_draw = no_draw_option, saved_warp = DemoWarpTarget;
+    struct Case
+    {
+        int32_t no_draw, warp, skip;
+        bool plays;
+    } const cases[] = {{1, 0, 0, false}, {0, 3, 0, false}, {1, 0, 1, true}, {0, 3, 1, true}, {0, 0, 0, true}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.no_draw) + " " + std::to_string(c.warp) + " " + std::to_string(c.skip));
+        no_draw_option = c.no_draw;
+        DemoWarpTarget = c.warp;
+        demo_skip_request = c.skip;
+        S_StartSong(1, true);
+        EXPECT_EQ(current_song, c.plays ? 1 : -1);
+        S_StopSong();
+    }
+    no_draw_option = saved_no_draw;
+    DemoWarpTarget = saved_warp;
+    demo_skip_request = 0;
 }

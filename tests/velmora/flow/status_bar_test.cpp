@@ -15,7 +15,7 @@
 #include "display/window.h"
 #include "game_data_search.h"
 #include "karn/render/view_setup.h"
-#include "support/lump_directory_reset.h"
+#include "velmora/flow/lump_directory_fixture.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/status_bar.h"
@@ -36,7 +36,7 @@ constexpr uint8_t kBandFlatSeed = 9;
 // the big digits), the tiny digits, the wide band's flat and border piece.
 void LoadBar()
 {
-    fixture::EmptyLumpDirectory();
+    fixture::EmptyVelmoraLumpDirectory();
     fixture::WadBuilder wad(false);
     fixture::AddVelmoraStatusBarPictures(wad);
     fixture::AddVelmoraMenuFonts(wad);

@@ -18,6 +18,7 @@
 #include "game_variables.h"
 #include "karn/render/view_setup.h"
 #include "support/run_program.h"
+#include "velmora/flow/chat.h"
 #include "velmora/flow/sound_control.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/game_ticker.h"
@@ -42,7 +43,7 @@ class MenuGuard
           saved_pause_(saved_pause), pointer_(pointer_mode), x_(MenuPointerX), y_(MenuPointerY),
           wide_(WidescreenDelta), state_(game_state), user_(user_game), action_(game_action),
           episode_(game_episode), map_(game_map), skill_(game_skill), save_page_(save_page), sfx_(sfx_volume),
-          music_(music_volume), save_dir_(save_dir), player_(players[console_player])
+          music_(music_volume), message_lock_(message_lock), save_dir_(save_dir), player_(players[console_player])
     {
         system_variables.vid_resolution = 1;
         system_variables.vid_widescreen = 0;
@@ -82,6 +83,7 @@ class MenuGuard
         save_page = save_page_;
         sfx_volume = sfx_;
         music_volume = music_;
+        message_lock = message_lock_;
         save_dir = save_dir_;
         players[console_player] = player_;
         slot_typing = 0;
@@ -99,7 +101,7 @@ class MenuGuard
     Controls controls_;
     Menu *page_;
     int32_t cursor_, active_, message_, kind_, paused_, saved_pause_, pointer_, x_, y_, wide_;
-    int32_t state_, user_, action_, episode_, map_, skill_, save_page_, sfx_, music_;
+    int32_t state_, user_, action_, episode_, map_, skill_, save_page_, sfx_, music_, message_lock_;
     char *save_dir_;
     Player player_;
     std::vector<int32_t> lasts_;
@@ -402,6 +404,54 @@ TEST(VelmoraMenuInput, LevelJumps)
         EXPECT_EQ(new_game_episode, c.next_episode);
         EXPECT_EQ(new_game_map, c.next_map);
         game_mode = mode;
+    }
+}
+
+// While the chat line is typed the function keys are the chat's: the quit
+// key raises no question and passes on.
+TEST(VelmoraMenuInput, FunctionKeysWaitWhileTheChatLineIsTyped)
+{
+    MenuGuard guard;
+    controls.key_menu_quit = 'x';
+    chat_mode = 1;
+    EXPECT_EQ(Send(Key('x')), 0);
+    EXPECT_EQ(menu_message_active, 0);
+    chat_mode = 0;
+    EXPECT_EQ(Send(Key('x')), 1);
+    EXPECT_EQ(menu_message_active, 1);
+    EXPECT_EQ(menu_message_kind, 1);
+}
+
+// The next-level key during a playback skips it ahead, unseen and uncapped
+// (a time demo drawn as it times), and starts no game; paused, nothing.
+TEST(VelmoraMenuInput, TheNextLevelKeySkipsAPlayingDemoAhead)
+{
+    struct Case
+    {
+        int32_t paused, timing;
+        int32_t skip, fast, no_draw;
+    } const cases[] = {{1, 0, 0, 0, 0}, {0, 0, 1, 1, 1}, {0, 1, 1, 1, 0}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.paused) + " " + std::to_string(c.timing));
+        MenuGuard guard;
+        const int32_t saved[5] = {demo_playback, timing_demo, net_game, single_tic_mode, fast_forward_no_draw};
+        controls.key_nextlevel = 'n';
+        demo_playback = 1;
+        net_game = 0;
+        timing_demo = c.timing;
+        paused = c.paused;
+        game_state = 0;
+        game_action = GA_NOTHING;
+        demo_skip_request = single_tic_mode = fast_forward_no_draw = 0;
+        EXPECT_EQ(Send(Key('n')), 1);
+        EXPECT_EQ(demo_skip_request, c.skip);
+        EXPECT_EQ(single_tic_mode, c.fast);
+        EXPECT_EQ(fast_forward_no_draw, c.no_draw);
+        EXPECT_EQ(game_action, GA_NOTHING) << "no new game";
+        demo_skip_request = 0;
+        demo_playback = saved[0], timing_demo = saved[1], net_game = saved[2];
+        single_tic_mode = saved[3], fast_forward_no_draw = saved[4];
     }
 }
 

@@ -64,6 +64,9 @@ protected:
         Restore();
         patch_release = saved_release_;
         I_ErrorHook = saved_hook_;
+        // The replacement table keeps its entries for the run: the level
+        // title a test replaces is put back to itself for the tests after.
+        DEH_AddStringReplacement("E1M1:  THE DOCKS", "E1M1:  THE DOCKS");
     }
     void Restore()
     {

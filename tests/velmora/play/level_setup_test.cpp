@@ -40,6 +40,13 @@ struct SetupGuard
     int32_t fast_forward = fast_forward_no_draw;
     int32_t wipe = wipe_game_state, state = game_state, display = display_player;
     int32_t precache_flag = precache;
+    // The fixtures' levels are E1M1 unless a test says otherwise (the flow
+    // guard puts the episode and map back).
+    SetupGuard()
+    {
+        game_episode = 1;
+        game_map = 1;
+    }
     ~SetupGuard()
     {
         precache = precache_flag;
@@ -136,6 +143,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     game_state = 3;
     DemoWarpTarget = 3;
     single_tic_mode = fast_forward_no_draw = 1;
+    demo_skip_request = 1;  // a playback skipped ahead: it ends here too
     display_player = 2;
     user_game = 1;  // a game the player started shows the console player
     game_action = 6;
@@ -167,6 +175,7 @@ TEST(VelmoraLevelStart, ResetsBeforeTheMapAndCountsAfterIt)
     EXPECT_EQ(killed_monsters, 0);
     EXPECT_EQ(level_time, 0);
     EXPECT_EQ(DemoWarpTarget, 0);
+    EXPECT_EQ(demo_skip_request, 0);
     EXPECT_EQ(single_tic_mode, 0);
     EXPECT_EQ(fast_forward_no_draw, 0);
     EXPECT_EQ(current_song, 9 + 2);  // (episode - 1) x 9 + (map - 1)

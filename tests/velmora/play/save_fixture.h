@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "display/window.h"
 #include "karn/play/lights.h"
 #include "karn/play/random.h"
+#include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "support/run_program.h"
 #include "velmora/flow/save_game.h"
@@ -108,6 +110,10 @@ class SaveTest : public testing::Test
         saved_options_[0] = fast_option;
         saved_options_[1] = respawn_monsters;
         saved_message_lock_ = message_lock;
+        // The view fills the frame, whatever size earlier tests left: a
+        // restore has no border to fill.
+        saved_view_width_ = scaled_view_width;
+        scaled_view_width = ScreenWidth;
         quiet_load = 1;
         ResetAutomap();
         save_picture_requested = 0;
@@ -127,6 +133,7 @@ class SaveTest : public testing::Test
         fast_option = saved_options_[0];
         respawn_monsters = saved_options_[1];
         message_lock = saved_message_lock_;
+        scaled_view_width = saved_view_width_;
         ResetAutomap();
         menu_message_active = 0;
         menu_message_kind = 0;
@@ -144,6 +151,7 @@ class SaveTest : public testing::Test
     std::unique_ptr<fixture::TempDir> dir_;
     char *saved_dir_ = nullptr;
     int32_t saved_state_ = 0, saved_wipe_ = 0, saved_total_ = 0, saved_options_[2] = {}, saved_message_lock_ = 0;
+    int32_t saved_view_width_ = 0;
 };
 
 // One player, a fixed cosmetic seed, and the level of the archive started

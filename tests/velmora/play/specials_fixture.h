@@ -182,9 +182,17 @@ inline Side *FrontSide(const Line *line)
 class SpecialsTest : public testing::Test
 {
   protected:
-    void SetUp() override { world_ = std::make_unique<fixture::WorldGuard>(); }
+    void SetUp() override
+    {
+        world_ = std::make_unique<fixture::WorldGuard>();
+        // No message of the game flow's is showing: the specials' messages
+        // reach the player.
+        saved_message_lock_ = message_lock;
+        message_lock = 0;
+    }
     void TearDown() override
     {
+        message_lock = saved_message_lock_;
         sound_start_observer = nullptr;
         ambient_sound_observer = nullptr;
         damage_watch = nullptr;
@@ -200,6 +208,7 @@ class SpecialsTest : public testing::Test
 
   private:
     std::unique_ptr<fixture::WorldGuard> world_;
+    int32_t saved_message_lock_ = 0;
 };
 
 }  // namespace vspecials

@@ -34,6 +34,7 @@ public:
         fixture::LoadRooms({Room{}, Room{}});
         saved_controls_ = controls;
         saved_variables_ = system_variables;
+        saved_level_[0] = game_state, saved_level_[1] = game_episode, saved_level_[2] = game_map;
         game_state = 0;
         game_episode = 1;
         game_map = 1;
@@ -46,6 +47,11 @@ public:
         body_ = P_SpawnMobj(64 * U, 64 * U, 0, 146, false);
         players[0].object = body_;
         players[0].message = nullptr;
+        AM_Stop();
+        // Opened and closed once, as the game does on its first level: a
+        // scale pending from an earlier test's loaded save or key frame is
+        // used up here.
+        AM_Activate();
         AM_Stop();
         automap_follow = 1;
         automap.mark_count = 0;
@@ -60,6 +66,7 @@ public:
         controls = saved_controls_;
         system_variables = saved_variables_;
         ScreenWidth = saved_size_[0], ScreenHeight = saved_size_[1];
+        game_state = saved_level_[0], game_episode = saved_level_[1], game_map = saved_level_[2];
     }
     int32_t Key(int32_t key)
     {
@@ -80,6 +87,7 @@ private:
     Controls saved_controls_;
     SystemVariables saved_variables_;
     int32_t saved_size_[2];
+    int32_t saved_level_[3];
 };
 
 }  // namespace
@@ -88,14 +96,11 @@ TEST(VelmoraAutomap, PulseRunsOnOddTicsAndBlinkEveryTicBetweenTheirEnds)
 {
     AutomapWorld w;
     AM_Activate();
-    // Start the pulse and the blink at their low ends.
-    while (automap_pulse_color != 152 || automap_blink != 19)
-    {
-        ++gametic;
-        AM_Tick();
-    }
+    // The pulse and the blink go on from wherever earlier openings left
+    // them: 64 tics cover two whole rounds of the blink (32 tics) and of the
+    // pulse (28 tics) from any starting point.
     std::vector<int32_t> pulse, blink;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 64; ++i)
     {
         ++gametic;
         const int32_t before = automap_pulse_color;
@@ -280,4 +285,10 @@ TEST(VelmoraAutomap, ASavedStateLoadsBack)
     AM_GetSavedState(&state, &marks, &count);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(std::vector<int64_t>(marks, marks + 4), saved_marks);
+    // Restored open, the scale is in place and nothing stays pending: the
+    // next level opens at its own fitted scale.
+    AM_Stop();
+    game_map = 9;
+    AM_Activate();
+    EXPECT_EQ(automap.scale_mtof, 1849059) << "Div(Div(158 << 16, 524288), 45875)";
 }
