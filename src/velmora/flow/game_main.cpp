@@ -54,6 +54,7 @@
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"
+#include "velmora/play/play_services.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/ticker_services.h"
 #include "velmora/flow/save_game.h"
@@ -96,6 +97,20 @@ int32_t solo_net = 0;
 int32_t player_in_game[MAXPLAYERS] = {};
 Player players[MAXPLAYERS];
 int32_t console_player = 0;
+int32_t display_player = 0;
+
+// The level start's and the play's counts and flags, which the ticker, the
+// intermission, the widgets and the saves read.
+int32_t pending_start = 0;
+int32_t message_refresh = 0;
+int32_t total_kills = 0;
+int32_t total_items = 0;
+int32_t total_secrets = 0;
+int32_t killed_monsters = 0;
+int32_t addon_data_set = 0;
+int32_t quiet_load = 0;
+int32_t deathmatch_time_limit = 0;
+int32_t replacement_episode_data = 0;
 
 int32_t remix_music_present = 0;
 int32_t classic_music_present = 0;

@@ -6,6 +6,7 @@
 // step only if all run exactly these steps in this order.
 #include "velmora/render/automap.h"
 #include "velmora/flow/game_ticker.h"
+#include "velmora/play/play_services.h"
 #include "velmora/flow/sound_control.h"
 
 #include <cstdio>
@@ -656,6 +657,16 @@ static void PaletteFlash()
         flash_palette = palette;
         I_ApplyPalette(palette);
     }
+}
+
+// A respawned console player sees the normal palette again; a demo skipped
+// ahead shows no frame, so its palette is left for the skip's end.
+void G_ResetPalette()
+{
+    if (demo_skip_request)
+        return;
+    flash_palette = 0;
+    I_ApplyPalette(0);
 }
 
 static void KeyFrames()

@@ -12,11 +12,10 @@
 #include "config/system_variables.h"
 #include "velmora/play/inventory.h"
 #include "velmora/play/spawning.h"
+#include "velmora/flow/game_ticker.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/player.h"
 #include "velmora/play/standin_hooks.h"
-
-extern int32_t standin_palette_resets;
 
 namespace fixture {
 
@@ -34,7 +33,7 @@ public:
         saved_ints_ = {console_player, deathmatch_mode, gametic, spectator_mode, inventory_cursor,
                        inventory_bar_pos, artifact_flash, game_action, demo_recording, demo_playback,
                        net_game, player_grounded, breathing_offset, breathing_rising, torch_flicker_target,
-                       torch_flicker_step, deathmatch_start_count, standin_palette_resets};
+                       torch_flicker_step, deathmatch_start_count, flash_palette};
         saved_view_ = local_view_angle;
         saved_listener_ = spectator_listener;
         memcpy(saved_starts_, player_starts, sizeof(player_starts));
@@ -47,7 +46,7 @@ public:
         demo_recording = demo_playback = net_game = 0;
         player_grounded = breathing_offset = breathing_rising = 0;
         torch_flicker_target = torch_flicker_step = deathmatch_start_count = 0;
-        standin_palette_resets = 0;
+        flash_palette = 0;
         local_view_angle = {};
         spectator_listener = {};
         system_variables.a11y_weapon_bob = 20;
@@ -65,7 +64,7 @@ public:
                               &inventory_bar_pos, &artifact_flash, &game_action, &demo_recording, &demo_playback,
                               &net_game, &player_grounded, &breathing_offset, &breathing_rising,
                               &torch_flicker_target, &torch_flicker_step, &deathmatch_start_count,
-                              &standin_palette_resets};
+                              &flash_palette};
         for (size_t i = 0; i < saved_ints_.size(); ++i)
             *targets[i] = saved_ints_[i];
         local_view_angle = saved_view_;

@@ -866,6 +866,7 @@ TEST(VelmoraPlayer, UseWhenDeadRespawnsOrLoads)
         inventory_bar_pos = 2;
         torch_flicker_target = 5;
         torch_flicker_step = 1;
+        flash_palette = 4;
         w.player->state = PST_DEAD;
         P_PlayerThink(w.player);
         EXPECT_EQ(w.player->state, PST_DEAD) << "use not pressed";
@@ -874,7 +875,7 @@ TEST(VelmoraPlayer, UseWhenDeadRespawnsOrLoads)
         EXPECT_EQ(w.player->state, c.state);
         EXPECT_EQ(game_action, c.game_action);
         EXPECT_STREQ(last_save_name, c.save_after);
-        EXPECT_EQ(standin_palette_resets, c.palette_resets);
+        EXPECT_EQ(flash_palette, c.palette_resets == 1 ? 0 : 4) << "the shown palette";
         const bool reset = c.palette_resets == 1;
         EXPECT_EQ(inventory_cursor, reset ? 0 : 3);
         EXPECT_EQ(inventory_bar_pos, reset ? 0 : 2);
