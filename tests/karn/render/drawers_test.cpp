@@ -461,6 +461,10 @@ TEST_F(Drawers, FuzzModesMatchTheirRules)
 
 TEST(DarkenPixel, EachRule)
 {
+    // The colour-map copy and the palette look-ups are built only for the
+    // palette look, whatever look an earlier test left.
+    const int32_t truecolor = system_variables.vid_truecolor;
+    system_variables.vid_truecolor = 0;
     fixture::AddGameData();
     EXPECT_EQ(R_DarkenPixel(0xFF804020u, 128, 1, 0), 0xFF402010u);
     // Rounded per channel, then the nearest palette colour.
@@ -468,6 +472,7 @@ TEST(DarkenPixel, EachRule)
     EXPECT_EQ(rounded, palette_colors[palette_tables.rgb555[(64 >> 3) << 10 | (32 >> 3) << 5 | (16 >> 3)]]);
     // Otherwise row 6 of the colour map of the pixel's palette index.
     EXPECT_EQ(R_DarkenPixel(palette_colors[200], 128, 0, 0), palette_colors[colormap_copy[6 * 256 + 200]]);
+    system_variables.vid_truecolor = truecolor;
 }
 
 // A span list draws what its spans drawn one by one in list order draw:
