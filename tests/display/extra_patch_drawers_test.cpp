@@ -29,7 +29,27 @@ uint32_t Darkened(uint32_t c, uint32_t k)
     return 0xFF000000u | (((c >> 16 & 0xFF) * k) >> 8) << 16 | (((c >> 8 & 0xFF) * k) >> 8) << 8 | ((c & 0xFF) * k) >> 8;
 }
 
-TEST(ExtraPatchDrawers, TheDropShadowLiesTwoUnitsOffAndStaysOutOfTheLastRows)
+// The look and the resolution each test sets are put back for later tests.
+class ExtraPatchDrawers : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        saved_truecolor_ = system_variables.vid_truecolor;
+        saved_resolution_ = system_variables.vid_resolution;
+    }
+    void TearDown() override
+    {
+        system_variables.vid_truecolor = saved_truecolor_;
+        system_variables.vid_resolution = saved_resolution_;
+    }
+
+  private:
+    int32_t saved_truecolor_ = 0;
+    int32_t saved_resolution_ = 0;
+};
+
+TEST_F(ExtraPatchDrawers, TheDropShadowLiesTwoUnitsOffAndStaysOutOfTheLastRows)
 {
     system_variables.vid_truecolor = 1;
     fixture::AddGameData({{"DOT", fixture::SolidPicture(4, 4, 40)}});
@@ -60,7 +80,7 @@ TEST(ExtraPatchDrawers, TheDropShadowLiesTwoUnitsOffAndStaysOutOfTheLastRows)
     }
 }
 
-TEST(ExtraPatchDrawers, TheTranslucentPictureIsDrawnOnlyWhenItFits)
+TEST_F(ExtraPatchDrawers, TheTranslucentPictureIsDrawnOnlyWhenItFits)
 {
     system_variables.vid_truecolor = 1;
     system_variables.vid_resolution = 1;
@@ -89,7 +109,7 @@ TEST(ExtraPatchDrawers, TheTranslucentPictureIsDrawnOnlyWhenItFits)
 // A 64000-byte raw picture on a screen 40 units wider at each side: columns
 // of the picture in the middle, black bars at both sides. A raw picture 200
 // bytes a row wide is centred the same way on the 320 screen.
-TEST(ExtraPatchDrawers, RawWholeScreenPicturesAreCentredBetweenBlackBars)
+TEST_F(ExtraPatchDrawers, RawWholeScreenPicturesAreCentredBetweenBlackBars)
 {
     system_variables.vid_truecolor = 1;
     fixture::Bytes raw(64000), narrow(200 * 200);
@@ -122,7 +142,7 @@ TEST(ExtraPatchDrawers, RawWholeScreenPicturesAreCentredBetweenBlackBars)
 
 // A whole-screen picture lump is placed as if its left offset were 0; a
 // broken lump of a size no raw picture has is fatal.
-TEST(ExtraPatchDrawers, PictureLumpsIgnoreTheirLeftOffset)
+TEST_F(ExtraPatchDrawers, PictureLumpsIgnoreTheirLeftOffset)
 {
     system_variables.vid_truecolor = 1;
     system_variables.vid_resolution = 1;
