@@ -34,10 +34,26 @@ TEST(ViewBorder, TilesTheFlatAndFramesTheWindowLeavingOutAMissingPiece)
     ASSERT_NE(W_AddArchive(path.c_str()), nullptr);
     W_BuildHashTable();
 
-    std::vector<int32_t> saved = {ScreenWidth, ScreenHeight, NonWideWidth, WidescreenDelta, scaled_view_width,
-                                  view_height, view_window_x, view_window_y, game_mode};
-    uint32_t *const saved_frame = FrameBuffer, *const saved_target = DrawTarget, *const saved_palette = palette_colors;
+    // Put back on every way out, a failed assertion's too: the frame and
+    // palette pointers would otherwise point into this test's dead buffers.
+    struct Restore
+    {
+        std::vector<int32_t> saved = {ScreenWidth, ScreenHeight, NonWideWidth, WidescreenDelta, scaled_view_width,
+                                      view_height, view_window_x, view_window_y, game_mode};
+        uint32_t *const saved_frame = FrameBuffer, *const saved_target = DrawTarget,
+                        *const saved_palette = palette_colors;
+        ~Restore()
+        {
+            R_FreeBackScreen();
+            ScreenWidth = saved[0], ScreenHeight = saved[1], NonWideWidth = saved[2], WidescreenDelta = saved[3];
+            scaled_view_width = saved[4], view_height = saved[5], view_window_x = saved[6], view_window_y = saved[7];
+            game_mode = saved[8];
+            V_UpdateScaleFactors();
+            FrameBuffer = saved_frame, DrawTarget = saved_target, palette_colors = saved_palette;
+        }
+    };
     std::vector<uint32_t> palette(256), frame(320 * 200, 0);
+    const Restore restore;
     for (uint32_t p = 0; p < 256; ++p)
         palette[p] = 0xFF000000u | p;
     palette_colors = palette.data();
@@ -82,13 +98,6 @@ TEST(ViewBorder, TilesTheFlatAndFramesTheWindowLeavingOutAMissingPiece)
     EXPECT_EQ(frame[73 * 200 + 102], back_screen[73 * 200 + 102]);
     EXPECT_EQ(frame[74 * 200 + 102], 0u);
     EXPECT_EQ(frame[70 * 200 + 103], 0u);
-
-    R_FreeBackScreen();
-    ScreenWidth = saved[0], ScreenHeight = saved[1], NonWideWidth = saved[2], WidescreenDelta = saved[3];
-    scaled_view_width = saved[4], view_height = saved[5], view_window_x = saved[6], view_window_y = saved[7];
-    game_mode = saved[8];
-    V_UpdateScaleFactors();
-    FrameBuffer = saved_frame, DrawTarget = saved_target, palette_colors = saved_palette;
 }
 
 }  // namespace
