@@ -183,6 +183,11 @@ class LauncherScreen
     // keyboard gives them.
     void Key(const std::string &name) const { Xdo({"key", "--clearmodifiers", name}); }
     void Type(const std::string &text) const { Xdo({"type", "--delay", "30", "--", text}); }
+    // Clicks the left button on a cell of the window.
+    void Click(int cx, int cy) const
+    {
+        Xdo({"mousemove", "--window", window_, std::to_string(cx * 8 + 4), std::to_string(cy * 16 + 8), "click", "1"});
+    }
 
   private:
     static int Cell(const Image &image, int cx, int cy)
