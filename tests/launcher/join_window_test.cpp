@@ -70,6 +70,7 @@ class NetgameJoin : public fixture::TextScreen
         free(ng_iwad_file);
         ng_iwad_file = nullptr;
         ng_iwad_index = -1;
+        ng_current_mission = 0;
     }
 };
 

@@ -56,6 +56,9 @@ std::string Choose(const ChoiceCase &c)
         free(program_folder);
         program_folder = strdup((root.File("prog") + "/").c_str());
         fixture::SetArgs(c.args);
+        // The launcher starts with no game chosen, whatever a test before
+        // this one left.
+        ng_current_mission = 0;
         NG_ChooseGame();
         if (c.press_first_game)
         {
