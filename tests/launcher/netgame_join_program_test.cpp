@@ -2,7 +2,8 @@
 // -server` on 127.0.0.1 is found by the local network search in the
 // launcher's window, clicked, and "Connect" (F10) starts the real game
 // program beside the launcher with the client options in its response
-// file; the file is gone once the game has ended.
+// file; that client joins the server as the second player and plays, and
+// the file is gone once the game has ended.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -135,7 +136,8 @@ TEST(NetgameProgram, StartsTheGameAsAClientOfAServerFoundOnTheLocalNetwork)
     fixture::StartedProgram launcher(
         folder.Launcher(),
         {"-game", "karn", "-port", std::to_string(port), "-nogui", "-nodraw", "-nosound", "-nomouse", "-noautoload",
-         "-savedir", dir.File("client-saves"), "-file", level_file, "-tracedemo", trace},
+         "-savedir", dir.File("client-saves"), "-file", level_file, "-record", dir.File("client"), "-tracedemo",
+         trace},
         folder.Env({{"KARNWADDIR", data_folder},
                     {"TEMP", temp.path()},
                     {"MERID_BROADCAST_ADDRESS", "127.255.255.255"},
@@ -188,6 +190,18 @@ TEST(NetgameProgram, StartsTheGameAsAClientOfAServerFoundOnTheLocalNetwork)
     EXPECT_NE(options.find("\n-tracedemo\n"), std::string::npos) << options;
     EXPECT_NE(options.find(trace), std::string::npos) << options;
     EXPECT_EQ(started, folder.File("merid-karn") + std::string(1, '\0') + "@" + rsp + std::string(1, '\0'));
+
+    // The client joins the host as the second player and plays (its trace
+    // is written while it records).
+    bool played = false;
+    for (int waited_ms = 0; waited_ms < 40000 && !played && launcher.Running(); waited_ms += 100)
+    {
+        played = fixture::ReadTextFile(trace).find("\ntic 35 ") != std::string::npos;
+        if (!played)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(played) << launcher.Err() << host.Err() << fixture::ReadTextFile(trace).substr(0, 2000);
+    EXPECT_NE(fixture::ReadTextFile(trace).find("player 1"), std::string::npos);
 
     // The game ends; the launcher deletes the file and ends too.
     for (pid_t client : clients)
