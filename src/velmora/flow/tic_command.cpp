@@ -59,6 +59,7 @@ static int32_t turn_held, look_held;
 static DoubleClickState forward_click, strafe_click;
 static int32_t save_request;
 static int32_t save_request_slot;
+static int32_t look_centre_request;
 
 static const CommandInputs inputs = {game_key_down, mouse_button_down, mouse_button_clicked, joy_button_down};
 
@@ -163,12 +164,15 @@ static void ToggleKeys(CommandSteps &s)
     {
         system_variables.mouse_look = !system_variables.mouse_look;
         if (!system_variables.mouse_look)
-        {
-            s.look = kLookCentre;
-            hud_old_pitch = local_pitch;
-            local_pitch = kLookCentre;
-        }
+            look_centre_request = 1;
         ShowToggle(system_variables.mouse_look, "MOUSE LOOK ON", "MOUSE LOOK OFF");
+    }
+    if (look_centre_request)
+    {
+        s.look = kLookCentre;
+        hud_old_pitch = local_pitch;
+        local_pitch = kLookCentre;
+        look_centre_request = 0;
     }
     if (TC_TakeKeyPair(inputs, c.key_novert, c.key_novert2))
     {
@@ -583,6 +587,11 @@ void G_RequestRepause()
     send_pause = 1;
 }
 
+void G_RequestLookCentre()
+{
+    look_centre_request = 1;
+}
+
 void G_RequestSaveCommand(int32_t slot)
 {
     save_request_slot = slot;
@@ -628,6 +637,7 @@ void G_ResetTicCommandBuilder()
     strafe_click = {};
     chat_queue_tail = chat_queue_head;
     send_pause = save_request = save_request_slot = 0;
+    look_centre_request = 0;
     last_run_state = 0;
     local_pitch = hud_old_pitch = 0;
     free_camera = {};

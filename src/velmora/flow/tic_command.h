@@ -45,6 +45,9 @@ void G_SelectSideMoveSpeeds();
 // load), or the save of that slot.
 void G_RequestRepause();
 void G_RequestSaveCommand(int32_t slot);
+// The next built command re-centres the view (the menu's mouse-look switch):
+// through the command, so that demos and the other nodes see it too.
+void G_RequestLookCentre();
 // Forgets every fraction, counter, request and the frame command (new games
 // and tests).
 void G_ResetTicCommandBuilder();

@@ -15,6 +15,7 @@
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/sound_control.h"
+#include "velmora/flow/tic_command.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/menu_text.h"
 #include "velmora/menus/video_pages.h"
@@ -185,7 +186,7 @@ void MN_MouseLookItem(int32_t)
 {
     sv.mouse_look = V_Toggle(sv.mouse_look);
     if (!sv.mouse_look)
-        players[console_player].centering = 1;
+        G_RequestLookCentre();
 }
 
 FLIP_ITEM(MN_VerticalMovementItem, mouse_novert)

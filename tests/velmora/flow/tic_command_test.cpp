@@ -27,6 +27,7 @@
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/tic_command.h"
+#include "velmora/menus/sound_controls_pages.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/sound_table.h"
 
@@ -644,6 +645,32 @@ TEST_F(VelmoraTicCommand, ToggleKeysFlipTheirSettingOnce)
     EXPECT_STREQ(players[0].message, "VERTICAL MOUSE MOVEMENT OFF");
     mouse_novert = 0;
     EXPECT_EQ(sounds, (std::vector<int32_t>{sfx_switch, sfx_switch, sfx_switch}));
+}
+
+// The menu's switch re-centres through the command, as the key does, so that
+// a demo or the other nodes see it: the player's state is left to the ticker.
+TEST_F(VelmoraTicCommand, MouseLookSwitchedOffInTheMenuCentresThroughTheNextCommand)
+{
+    system_variables.mouse_look = 1;
+    local_pitch = 300;
+    players[0].centering = 0;
+    net_game = 1;
+    MenuActive = 1;
+    MN_MouseLookItem(0);
+    EXPECT_EQ(system_variables.mouse_look, 0);
+    EXPECT_EQ(players[0].centering, 0);
+    EXPECT_EQ(Build()[kLookFly], 0) << "a network command built under the menu carries no look";
+    EXPECT_EQ(local_pitch, 300);
+    MenuActive = 0;
+    EXPECT_EQ(Build()[kLookFly], 0x08);
+    EXPECT_EQ(hud_old_pitch, 300);
+    EXPECT_EQ(local_pitch, -8);
+    EXPECT_EQ(Build()[kLookFly], 0) << "once";
+    net_game = 0;
+
+    MN_MouseLookItem(0);
+    EXPECT_EQ(system_variables.mouse_look, 1);
+    EXPECT_EQ(Build()[kLookFly], 0) << "switching it on asks nothing";
 }
 
 TEST_F(VelmoraTicCommand, MessageRefreshShowsTheLastMessageAgain)

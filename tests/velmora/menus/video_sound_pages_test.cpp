@@ -32,6 +32,7 @@
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/sound_control.h"
+#include "velmora/flow/tic_command.h"
 #include "velmora/menus/menu_engine.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/sound_controls_pages.h"
@@ -376,7 +377,7 @@ TEST(VelmoraSettingsPages, TheControlsPageOpensTheRememberedBindingPages)
     });
 }
 
-TEST(VelmoraSettingsPages, MouseLookOffCentresTheView)
+TEST(VelmoraSettingsPages, MouseLookOffCentresTheViewThroughTheNextCommand)
 {
     fixture::InFreshProcess([&] {
         fixture::TempDir folder;
@@ -385,11 +386,16 @@ TEST(VelmoraSettingsPages, MouseLookOffCentresTheView)
         players[console_player].centering = 0;
         PressOn(MENU_CONTROLS, 12, RIGHT);
         EXPECT_EQ(sv.mouse_look, 0);
-        EXPECT_EQ(players[console_player].centering, 1);
-        players[console_player].centering = 0;
+        // Asked through the next command, which the ticker plays: the
+        // player's own state is not touched outside a tic.
+        EXPECT_EQ(players[console_player].centering, 0);
+        TicCommand cmd = {};
+        G_BuildTicCommand(&cmd, 0);
+        EXPECT_EQ(cmd.look_fly & 0x0F, 0x08);
         PressOn(MENU_CONTROLS, 12, RIGHT);
         EXPECT_EQ(sv.mouse_look, 1);
-        EXPECT_EQ(players[console_player].centering, 0);
+        G_BuildTicCommand(&cmd, 1);
+        EXPECT_EQ(cmd.look_fly & 0x0F, 0);
     });
 }
 
