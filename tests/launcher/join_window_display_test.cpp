@@ -25,9 +25,8 @@
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
-#include "support/test_master.h"
-#include "support/wad_builder.h"
 #include "support/xvfb.h"
+#include "test_room_host.h"
 #include "xdo_screen.h"
 
 using fixture::XdoScreen;
@@ -86,24 +85,13 @@ TEST(NetgameJoinDisplay, BothSearchesFindTheServerAndConnectStartsAClientThatJoi
 {
     MERID_RUN_TEST_UNDER_XVFB();
     fixture::EnsureZone();
-    // A level with a start for each player; the host starts the game when
-    // both are in.
-    fixture::TempDir dir;
-    fixture::LevelData level = fixture::TwoRooms();
-    level.things = {{64, 64, 90, 1, 7}, {96, 96, 0, 2, 7}};
-    fixture::WadBuilder pwad(false);
-    fixture::AddLevel(pwad, "MAP01", level);
-    const std::string level_file = pwad.WriteTo(dir.File("starts.wad"));
-    fixture::TestMaster master;
-    const int port = fixture::FreeLoopbackPort();
-    const std::string server = "127.0.0.1:" + std::to_string(port);
-    fixture::StartedProgram host(
-        "merid-karn",
-        {"-nogui", "-nodraw", "-nosound", "-nomouse", "-iwad", fixture::TestIwadPath(), "-noautoload", "-savedir",
-         dir.File("host-saves"), "-server", "-port", std::to_string(port), "-servername", "Test room", "-nodes", "2",
-         "-file", level_file},
-        {{"MERID_MASTER_SERVER", master.Address()}}, dir.path());
-    ASSERT_TRUE(master.WaitForRegistration(port, 30)) << host.Stop().err;
+    fixture::TestRoomHost host;
+    ASSERT_TRUE(host.Start()) << host.Stop().err;
+    const fixture::TempDir &dir = host.dir;
+    const fixture::TestMaster &master = host.master;
+    const int port = host.port;
+    const std::string &server = host.address;
+    const std::string &level_file = host.level_file;
 
     // The launcher as started for the first game, its game data (the test
     // data, "karn2.wad") installed; its own arguments go on to the client.

@@ -6,6 +6,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,5 +233,63 @@ class LauncherScreen
 
     std::string window_;
 };
+
+// The processes whose parent is `parent` (read from /proc).
+inline std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    DIR *dir = opendir("/proc");
+    for (int n = 0; dir != nullptr && n < 1000000; ++n)
+    {
+        dirent *e = readdir(dir);
+        if (e == nullptr)
+            break;
+        const pid_t pid = pid_t(atoi(e->d_name));
+        if (pid <= 0)
+            continue;
+        const std::string stat = fixture::ReadTextFile("/proc/" + std::to_string(pid) + "/stat");
+        // "pid (name) state ppid ...": the name may hold spaces, so read
+        // after its closing parenthesis.
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 4 >= stat.size())
+            continue;
+        if (atoi(stat.c_str() + stat.find(' ', close + 2) + 1) == parent)
+            children.push_back(pid);
+    }
+    if (dir != nullptr)
+        closedir(dir);
+    return children;
+}
+
+// Kills the launcher's children (the game it started) when it goes, so
+// that on every path out of the test the game ends while the launcher still
+// runs to reap it.
+struct KillChildrenOf
+{
+    pid_t parent;
+    ~KillChildrenOf()
+    {
+        for (pid_t child : ChildrenOf(parent))
+            kill(child, SIGKILL);
+    }
+};
+
+// The names in a folder, without "." and "..".
+inline std::vector<std::string> FolderEntries(const std::string &path)
+{
+    std::vector<std::string> names;
+    DIR *dir = opendir(path.c_str());
+    while (dir != nullptr)
+    {
+        dirent *e = readdir(dir);
+        if (e == nullptr)
+            break;
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+            names.push_back(e->d_name);
+    }
+    if (dir != nullptr)
+        closedir(dir);
+    return names;
+}
 
 }  // namespace fixture

@@ -6,7 +6,6 @@
 // the file is gone once the game has ended.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,13 +16,15 @@
 #include <vector>
 
 // Before the launcher's helpers, whose X headers define common words.
-#include "support/wad_builder.h"
+#include "test_room_host.h"
 
 #include "launcher_program.h"
 #include "support/run_program.h"
-#include "support/test_master.h"
 #include "support/xvfb.h"
 
+using fixture::ChildrenOf;
+using fixture::FolderEntries;
+using fixture::KillChildrenOf;
 using fixture::LauncherFolder;
 using fixture::LauncherScreen;
 using fixture::TempDir;
@@ -46,86 +47,18 @@ Cell FindText(const std::vector<std::string> &rows, const std::string &text)
     return {};
 }
 
-// The processes whose parent is `parent` (read from /proc).
-std::vector<pid_t> ChildrenOf(pid_t parent)
-{
-    std::vector<pid_t> children;
-    DIR *dir = opendir("/proc");
-    for (int n = 0; dir != nullptr && n < 1000000; ++n)
-    {
-        dirent *e = readdir(dir);
-        if (e == nullptr)
-            break;
-        const pid_t pid = pid_t(atoi(e->d_name));
-        if (pid <= 0)
-            continue;
-        const std::string stat = fixture::ReadTextFile("/proc/" + std::to_string(pid) + "/stat");
-        // "pid (name) state ppid ...": the name may hold spaces, so read
-        // after its closing parenthesis.
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos || close + 4 >= stat.size())
-            continue;
-        if (atoi(stat.c_str() + stat.find(' ', close + 2) + 1) == parent)
-            children.push_back(pid);
-    }
-    if (dir != nullptr)
-        closedir(dir);
-    return children;
-}
-
-// Kills the launcher's children (the game it started) when it goes, so
-// that on every path out of the test the game ends while the launcher still
-// runs to reap it.
-struct KillChildrenOf
-{
-    pid_t parent;
-    ~KillChildrenOf()
-    {
-        for (pid_t child : ChildrenOf(parent))
-            kill(child, SIGKILL);
-    }
-};
-
-std::vector<std::string> FolderEntries(const std::string &path)
-{
-    std::vector<std::string> names;
-    DIR *dir = opendir(path.c_str());
-    while (dir != nullptr)
-    {
-        dirent *e = readdir(dir);
-        if (e == nullptr)
-            break;
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            names.push_back(e->d_name);
-    }
-    if (dir != nullptr)
-        closedir(dir);
-    return names;
-}
-
 }  // namespace
 
 TEST(NetgameProgram, StartsTheGameAsAClientOfAServerFoundOnTheLocalNetwork)
 {
     MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
-    // A level with a start for each player; the host starts the game when
-    // both are in.
-    TempDir dir, temp;
-    fixture::LevelData level = fixture::TwoRooms();
-    level.things = {{64, 64, 90, 1, 7}, {96, 96, 0, 2, 7}};
-    fixture::WadBuilder pwad(false);
-    fixture::AddLevel(pwad, "MAP01", level);
-    const std::string level_file = pwad.WriteTo(dir.File("starts.wad"));
-    fixture::TestMaster master;
-    const int port = fixture::FreeLoopbackPort();
-    const std::string server = "127.0.0.1:" + std::to_string(port);
-    fixture::StartedProgram host(
-        "merid-karn",
-        {"-nogui", "-nodraw", "-nosound", "-nomouse", "-iwad", fixture::TestIwadPath(), "-noautoload", "-savedir",
-         dir.File("host-saves"), "-server", "-port", std::to_string(port), "-servername", "Test room", "-nodes", "2",
-         "-file", level_file},
-        {{"MERID_MASTER_SERVER", master.Address()}}, dir.path());
-    ASSERT_TRUE(master.WaitForRegistration(port, 30)) << host.Stop().err;
+    fixture::TestRoomHost host;
+    ASSERT_TRUE(host.Start()) << host.Stop().err;
+    const TempDir &dir = host.dir;
+    TempDir temp;
+    const std::string &server = host.address;
+    const std::string &level_file = host.level_file;
+    const int port = host.port;
 
     // The real game program beside the launcher; the game data ("karn2.wad")
     // in its data folder, which the launcher finds and the game reads by name.
@@ -141,7 +74,7 @@ TEST(NetgameProgram, StartsTheGameAsAClientOfAServerFoundOnTheLocalNetwork)
         folder.Env({{"KARNWADDIR", data_folder},
                     {"TEMP", temp.path()},
                     {"MERID_BROADCAST_ADDRESS", "127.255.255.255"},
-                    {"MERID_MASTER_SERVER", master.Address()}}),
+                    {"MERID_MASTER_SERVER", host.master.Address()}}),
         dir.path());
     KillChildrenOf game{launcher.pid()};
     LauncherScreen screen;

@@ -3,7 +3,6 @@
 // beside it records the arguments it was started with.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,26 +18,7 @@ using fixture::LauncherFolder;
 using fixture::LauncherScreen;
 using fixture::TempDir;
 
-namespace {
-
-std::vector<std::string> FolderEntries(const std::string &path)
-{
-    std::vector<std::string> names;
-    DIR *dir = opendir(path.c_str());
-    while (dir != nullptr)
-    {
-        dirent *e = readdir(dir);
-        if (e == nullptr)
-            break;
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            names.push_back(e->d_name);
-    }
-    if (dir != nullptr)
-        closedir(dir);
-    return names;
-}
-
-}  // namespace
+using fixture::FolderEntries;
 
 TEST(NetgameProgram, HostsTheFirstGameWithTheOptionsChosenInItsWindows)
 {
