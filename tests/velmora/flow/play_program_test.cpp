@@ -150,11 +150,16 @@ TEST(VelmoraPlayProgram, ArtifactsPickedUpChosenAndUsed)
     steps.push_back(fixture::HoldKey("Return"));
     steps.push_back(fixture::Pause("0.5"));
     steps.push_back(fixture::TakeShot());  // 2: the torch burns, the ring ready
+    // Each press is given a few tics to reach the frame before its shot
+    // (the bar stays open for some seconds).
     steps.push_back(fixture::PressKey("bracketright"));
+    steps.push_back(fixture::Pause("0.3"));
     steps.push_back(fixture::TakeShot());  // 3: the bar open, the cursor on the ring
     steps.push_back(fixture::PressKey("bracketright"));
+    steps.push_back(fixture::Pause("0.3"));
     steps.push_back(fixture::TakeShot());  // 4: the cursor on the flask
     steps.push_back(fixture::PressKey("bracketleft"));
+    steps.push_back(fixture::Pause("0.3"));
     steps.push_back(fixture::TakeShot());  // 5: back on the ring
     steps.push_back(fixture::PressKey("bracketright"));
     steps.push_back(fixture::HoldKey("Return"));
