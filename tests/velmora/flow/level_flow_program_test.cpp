@@ -333,6 +333,93 @@ TEST(VelmoraLevelFlowProgram, TheNextLevelKeySkipsAPlaybackToTheNextLevelUnseen)
     EXPECT_GT(ViewDifferences(shot[6], shot[7]), 0) << "the playback turns on";
 }
 
+namespace {
+
+// The status bar's left face picture ("LTFACE") shows at this frame pixel.
+constexpr int kBarX = 0, kBarY = 190;
+
+// Whether the shown pixel is under the red pane of the damage palettes
+// rather than in the normal palette.
+bool Reddened(uint32_t pixel)
+{
+    const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+    return r > 180 && g < 80 && b < 80;
+}
+
+}  // namespace
+
+// The player dies with the damage palette at its reddest, then respawns:
+// from the respawn on the frames show the normal palette. The player stands
+// in a room 40 units high, turns into the chicken (cheat "muftelranopisk")
+// and uses the tome (cheat "ovrenu"), whose undoing of the chicken finds no
+// room and kills with 10000 of damage: the damage count at its cap of 100,
+// the reddest palette (8) for about 50 tics. The game runs at 3% of its
+// speed (a tic about a second), so that each tic's frame shows long enough
+// to be copied off the X screen (where the red pane laid over the frame
+// shows) every tenth of a second: the use key held down respawns the dead
+// player in the first tic that sees it, whose frame shows the dead view in
+// the normal palette, and the level starts again in the next.
+TEST(VelmoraLevelFlowProgram, TheRespawnPutsTheNormalPaletteBack)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    LevelData level = fixture::TwoRooms();
+    level.sectors[0].ceiling = 40;
+    level.things[0] = {64, 64, 0, 1, 7};
+    TempDir home;
+    const std::string iwad = velmora_run::WriteGameData(home, {level});
+
+    std::vector<fixture::WindowStep> steps = {fixture::TakeShot(), fixture::Pause("2"), fixture::GrabScreen()};  // 1
+    for (const char *cheat : {"muftelranopisk", "ovrenu"})
+        for (const char *c = cheat; *c != '\0'; ++c)
+            steps.push_back(fixture::PressKey(std::string(1, *c)));
+    steps.push_back(fixture::Pause("4"));
+    steps.push_back(fixture::GrabScreen());  // 2: dead
+    steps.push_back(fixture::KeyDown(kUseKey));
+    for (int i = 0; i < 30; ++i)
+    {
+        steps.push_back(fixture::Pause("0.1"));
+        steps.push_back(fixture::GrabScreen());  // 3 .. 32
+    }
+    steps.push_back(fixture::KeyUp(kUseKey));
+    Played played = velmora_run::Play(iwad, {"-warp", "1", "1", "-skill", "3", "-nomouse"}, steps, "game_speed 3\n");
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 33u) << result.out << result.err;
+    const std::vector<fixture::Image> &shot = played.shots;
+    EXPECT_EQ(LoadsOf(result.out, "E1M1"), 2) << "loaded at the start and again after the death\n" << result.out;
+
+    // The status bar's left face picture in the normal palette, and under
+    // the red pane.
+    const fixture::Image &standing = shot[1];
+    const uint32_t bar = Shown(fixture::VelmoraStatusBarColour("LTFACE"));
+    ASSERT_EQ(FramePixel(standing, kBarX, kBarY), bar);
+    const auto normal = [&](size_t i) { return FramePixel(shot[i], kBarX, kBarY) == bar; };
+    const auto red = [&](size_t i) { return Reddened(FramePixel(shot[i], kBarX, kBarY)); };
+    EXPECT_TRUE(red(2)) << "dead, at the reddest: " << std::hex << FramePixel(shot[2], kBarX, kBarY);
+    EXPECT_TRUE(Reddened(FramePixel(shot[2], 160, 80))) << "the view too";
+
+    // From the use key on: red until the respawn, normal from then on,
+    // first on the dead player's view (the respawn's tic, before the level
+    // starts again in the next), then on the level's start.
+    size_t first_normal = 3;
+    while (first_normal < shot.size() && red(first_normal))
+        ++first_normal;
+    ASSERT_LT(first_normal, shot.size()) << "the red palette stayed";
+    int dead_and_normal = 0;
+    for (size_t i = first_normal; i < shot.size(); ++i)
+    {
+        EXPECT_TRUE(normal(i)) << "shot " << i << ": " << std::hex << FramePixel(shot[i], kBarX, kBarY);
+        const bool at_start = ViewDifferences(shot[i], standing) == 0;
+        if (!at_start)
+        {
+            ++dead_and_normal;
+            EXPECT_EQ(dead_and_normal, int(i - first_normal) + 1) << "the dead view after the level's start";
+        }
+    }
+    EXPECT_GT(dead_and_normal, 0) << "no frame between the respawn and the level's start in the normal palette";
+    EXPECT_EQ(ViewDifferences(shot.back(), standing), 0) << "the level started again";
+}
+
 // "-loadgame 3" asks for slot 3's save at start-up instead of the title
 // loop; with no such file the load says why and the program plays on.
 TEST(VelmoraLevelFlowProgram, LoadGameAsksForItsSlotAtStartUp)
