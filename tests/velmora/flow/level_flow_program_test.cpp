@@ -310,7 +310,8 @@ TEST(VelmoraLevelFlowProgram, TheNextLevelKeySkipsAPlaybackToTheNextLevelUnseen)
     const std::vector<fixture::Image> &shot = played.shots;
 
     // Standing still: the same frame before the pause, paused (under the
-    // pause picture) and after it; the key while paused did not skip.
+    // pause picture) and after it. The key while paused did not skip: a
+    // frame was drawn after the pause (without its picture), of E1M1.
     const fixture::Image &standing = shot[3];
     EXPECT_FALSE(ShowsSecondLevel(standing));
     EXPECT_EQ(ViewDifferences(shot[1], standing), 0) << "playing on E1M1 after the pause, not skipped";
