@@ -660,12 +660,13 @@ static void PaletteFlash()
 }
 
 // A respawned console player sees the normal palette again; a demo skipped
-// ahead shows no frame, so its palette is left for the skip's end.
+// ahead shows no frame, so its palette is left for the skip's end. The
+// flash's own last palette is kept: forgotten, the flash of the same tic
+// would see the dead player's damage as a change and tint the screen again.
 void G_ResetPalette()
 {
     if (demo_skip_request)
         return;
-    flash_palette = 0;
     I_ApplyPalette(0);
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/colour_tables.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
 #include "velmora/play/doors.h"
@@ -842,6 +843,7 @@ TEST(VelmoraPlayer, UseWhenDeadRespawnsOrLoads)
         int32_t state, game_action;
         const char *save_after;
         int32_t palette_resets;
+        bool skipping = false;  // a playback skipped ahead to its next level
     };
     const Case cases[] = {
         {"respawn forgets the save", 0, "slot1", false, false, false, PST_REBORN, 0, "", 1},
@@ -851,7 +853,10 @@ TEST(VelmoraPlayer, UseWhenDeadRespawnsOrLoads)
         {"a demo always respawns", 2, "slot1", true, false, false, PST_REBORN, 0, "", 1},
         {"so does a network game", 1, "slot1", false, true, false, PST_REBORN, 0, "", 1},
         {"another player's respawn leaves the palette", 0, "", false, false, true, PST_REBORN, 0, "", 0},
+        {"a demo skipped ahead leaves the palette alone", 0, "", true, false, false, PST_REBORN, 0, "", 1, true},
     };
+    const int32_t saved_alpha = CurrentPaneAlpha;
+    SDL_Texture *const saved_pane = CurrentColorPane;
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -866,7 +871,10 @@ TEST(VelmoraPlayer, UseWhenDeadRespawnsOrLoads)
         inventory_bar_pos = 2;
         torch_flicker_target = 5;
         torch_flicker_step = 1;
+        // Palette 4 on show, as the flash applied it.
         flash_palette = 4;
+        CurrentPaneAlpha = 4 * 255 / 9;
+        demo_skip_request = c.skipping;
         w.player->state = PST_DEAD;
         P_PlayerThink(w.player);
         EXPECT_EQ(w.player->state, PST_DEAD) << "use not pressed";
@@ -875,13 +883,19 @@ TEST(VelmoraPlayer, UseWhenDeadRespawnsOrLoads)
         EXPECT_EQ(w.player->state, c.state);
         EXPECT_EQ(game_action, c.game_action);
         EXPECT_STREQ(last_save_name, c.save_after);
-        EXPECT_EQ(flash_palette, c.palette_resets == 1 ? 0 : 4) << "the shown palette";
         const bool reset = c.palette_resets == 1;
+        EXPECT_EQ(CurrentPaneAlpha, reset && !c.skipping ? 0 : 4 * 255 / 9) << "the shown palette";
+        // The flash's own last choice stays, so that the flash of the same
+        // tic does not take the dead player's damage for a change.
+        EXPECT_EQ(flash_palette, 4);
+        demo_skip_request = 0;
         EXPECT_EQ(inventory_cursor, reset ? 0 : 3);
         EXPECT_EQ(inventory_bar_pos, reset ? 0 : 2);
         EXPECT_EQ(torch_flicker_target, reset ? 0 : 5);
         EXPECT_EQ(w.body->scratch2, c.state == PST_REBORN ? 666 : 0);
     }
+    CurrentPaneAlpha = saved_alpha;
+    CurrentColorPane = saved_pane;
 }
 
 // ----------------------------------------------------------------------
