@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "velmora/flow/program_run.h"
@@ -83,18 +84,15 @@ int RowCount(const fixture::Image &shot, int y, uint32_t colour)
     return count;
 }
 
-}  // namespace
-
-TEST(VelmoraLevelFlowProgram, TheExitSwitchLeadsToTheNextLevel)
+// Two levels: on the first the player stands 28 units from the left room's
+// north wall, facing it, the wall the exit switch; on the second both rooms
+// are floored and ceilinged with the one-colour flat in full light, the
+// player looking east across both.
+std::pair<LevelData, LevelData> ExitAndNextLevel()
 {
-    MERID_RUN_TEST_UNDER_XVFB();
-    // The first level: the player 28 units from the left room's north wall,
-    // facing it, the wall the exit switch.
     LevelData first = fixture::TwoRooms();
     first.lines[1].special = kExitSwitch;
     first.things[0] = {64, 100, 90, 1, 7};
-    // The second: both rooms floored and ceilinged with the one-colour flat
-    // in full light, the player looking east across both.
     LevelData second = fixture::TwoRooms();
     for (fixture::LevelSector &sector : second.sectors)
     {
@@ -102,6 +100,15 @@ TEST(VelmoraLevelFlowProgram, TheExitSwitchLeadsToTheNextLevel)
         sector.light = kFullLight;
     }
     second.things[0] = {64, 64, 0, 1, 7};
+    return {first, second};
+}
+
+}  // namespace
+
+TEST(VelmoraLevelFlowProgram, TheExitSwitchLeadsToTheNextLevel)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    const auto [first, second] = ExitAndNextLevel();
 
     // The switch; the statistics counting in; a press completes the table;
     // the next shows the episode map; the next leaves for the second level.
@@ -251,19 +258,11 @@ bool ShowsSecondLevel(const fixture::Image &shot)
 TEST(VelmoraLevelFlowProgram, TheNextLevelKeySkipsAPlaybackToTheNextLevelUnseen)
 {
     MERID_RUN_TEST_UNDER_XVFB();
-    LevelData first = fixture::TwoRooms();
-    first.lines[1].special = kExitSwitch;
-    first.things[0] = {64, 100, 90, 1, 7};
+    auto [first, second] = ExitAndNextLevel();
     // E1M2's ceiling low enough to be in sight whichever way the player
     // looks.
-    LevelData second = fixture::TwoRooms();
     for (fixture::LevelSector &sector : second.sectors)
-    {
-        sector.floor_flat = sector.ceiling_flat = "FLOOR2";
-        sector.light = kFullLight;
         sector.ceiling = 56;
-    }
-    second.things[0] = {64, 64, 0, 1, 7};
     // Walls striped column by column, so that every turn changes the view.
     std::vector<std::vector<int>> stripes;
     for (int c = 0; c < 64; ++c)
