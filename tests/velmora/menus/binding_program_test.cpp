@@ -114,7 +114,10 @@ TEST(VelmoraBindingProgram, AKeyBoundOnTheKeyboardPageIsKeptOnTheNextStart)
     MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
     TempDir home;
     const std::string ini = home.File("merid-velmora.ini");
-    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10));
+    // The title sequence runs on under the menu; these key strokes can take
+    // longer than its pages (ten seconds under the sanitizers and a loaded
+    // machine), and the fixture has no demos for it to play after them.
+    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + "demo_internal 0\n");
     const std::string iwad = GameData(home, {fixture::TwoRooms()});
 
     std::vector<WindowStep> steps = {TakeShot()};
