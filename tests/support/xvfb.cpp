@@ -61,7 +61,9 @@ static int RunOnceUnderXvfb(const std::string &test_name, const std::string &scr
     std::string first_display = std::to_string(100 + getpid() % 30000);
     // One X server at a time across the parallel test processes: several
     // starting together on a loaded machine can stall past the time limit.
-    int lock = open("/tmp/merid-xvfb-tests.lock", O_RDWR | O_CREAT, 0666);
+    const char *tmp = getenv("TMPDIR");
+    const std::string lock_path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/merid-xvfb-tests.lock";
+    int lock = open(lock_path.c_str(), O_RDWR | O_CREAT, 0666);
     if (lock >= 0)
         flock(lock, LOCK_EX);
     struct Unlock
