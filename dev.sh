@@ -87,6 +87,19 @@ run_fuzz() {
   grep -aE "stat::number_of_executed_units|Done [0-9]+ runs" "$FUZZ_DIR/$name.log" | tail -2
 }
 
+# phase NAME: the time since the last phase began is printed under that
+# phase's name ("== time tests 412 s"), so that a run's log shows where its
+# time went; "end" closes the last one.
+phase_name="" phase_start=0
+phase() {
+  local now
+  now=$(date +%s)
+  [ -n "$phase_name" ] && echo "== time $phase_name $((now - phase_start)) s"
+  phase_name=$1 phase_start=$now
+  [ "$1" = end ] && phase_name=""
+  return 0
+}
+
 cmd=${1:-}
 case "$cmd" in
   run)
@@ -98,21 +111,26 @@ case "$cmd" in
     exec "$BUILD_DIR/merid-$game" "$@"
     ;;
   test)
+    phase build
     build
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    phase tests
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
-    [ "${MERID_QUICK:-0}" = 1 ] && exit 0
+    if [ "${MERID_QUICK:-0}" = 1 ]; then phase end; exit 0; fi
     echo "== sanitizer build"
+    phase sanitizer-build
     configure_and_build build-asan "" -DMERID_SANITIZE=ON -DMERID_BENCH=OFF
+    phase sanitizer-tests
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
     echo "== fuzz build"
+    phase fuzz-build
     fuzz_build
-    # The targets run side by side, a quarter of the cores' worth at a time
-    # (each is one process); their reports are printed in name order after.
+    phase fuzz-runs
+    # The targets run side by side, one for each core (each is one process
+    # of one thread); their reports are printed in name order after.
     failed=0
-    jobs_max=$(( $(nproc) / 4 ))
-    [ "$jobs_max" -ge 1 ] || jobs_max=1
+    jobs_max=$(nproc)
     names=()
     for t in "$FUZZ_DIR"/*_fuzz; do
       name=$(basename "$t" _fuzz)
@@ -126,6 +144,7 @@ case "$cmd" in
       cat "$FUZZ_DIR/$name.report"
       [ "$(cat "$FUZZ_DIR/$name.rc" 2>/dev/null)" = 0 ] || { echo "== fuzz $name failed"; failed=1; }
     done
+    phase end
     exit $failed
     ;;
   bench)

@@ -531,7 +531,9 @@ WadBuilder VelmoraMainData()
     Bytes title;
     for (int i = 0; i < 320 * 200; ++i)
         title.push_back(uint8_t(16 + (i % 320) / 4));
+    // The title loop's second page lays the advisory picture over the title.
     b.Add("TITLE", title).Add("PAUSED", SolidPicture(40, 10, kVelmoraPausedColour, 20, 0));
+    b.Add("ADVISOR", SolidPicture(8, 8, 1));
     AddVelmoraMenuPictures(b);
     AddLevel(b, "E1M1", TwoRooms());
     AddVelmoraDemoLumps(b);

@@ -1,6 +1,7 @@
 #include "support/xvfb.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <spawn.h>
@@ -47,6 +48,35 @@ bool InXvfbChild()
     return getenv("MERID_XVFB_CHILD") != nullptr;
 }
 
+// Returns the open descriptor of the slot's lock file (closing it frees the
+// slot), or -1 when no lock file can be made (the run then goes ahead).
+static int TakeDisplaySlot()
+{
+    const char *tmp = getenv("TMPDIR");
+    const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    // The cores this process may run on (a run pinned to some of them
+    // counts only those).
+    cpu_set_t cores;
+    const int slots = sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 0 ? CPU_COUNT(&cores) : 1;
+    auto slot_file = [&](int slot) {
+        return open((folder + "/merid-xvfb-slot-" + std::to_string(slot) + ".lock").c_str(),
+                    O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    };
+    for (int slot = 0; slot < slots; ++slot)
+    {
+        const int fd = slot_file(slot);
+        if (fd < 0)
+            return -1;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        close(fd);
+    }
+    const int fd = slot_file(int(getpid() % slots));
+    if (fd >= 0)
+        flock(fd, LOCK_EX);
+    return fd;
+}
+
 static int RunOnceUnderXvfb(const std::string &test_name, const std::string &screen)
 {
     char self[4096];
@@ -59,13 +89,12 @@ static int RunOnceUnderXvfb(const std::string &test_name, const std::string &scr
     // Start the search for a free display at a number of this process's own,
     // so that test runs side by side do not race for the same one.
     std::string first_display = std::to_string(100 + getpid() % 30000);
-    // One X server at a time across the parallel test processes: several
-    // starting together on a loaded machine can stall past the time limit.
-    const char *tmp = getenv("TMPDIR");
-    const std::string lock_path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/merid-xvfb-tests.lock";
-    int lock = open(lock_path.c_str(), O_RDWR | O_CREAT, 0666);
-    if (lock >= 0)
-        flock(lock, LOCK_EX);
+    // Virtual displays run side by side, at most one for each core: the
+    // programs on them mostly wait for keys, but more X servers starting at
+    // once than the machine has cores (a test run with more jobs than cores)
+    // can stall past the child's time limit. A free slot is taken at once;
+    // only when every slot is busy does this run wait, for one of them.
+    const int lock = TakeDisplaySlot();
     struct Unlock
     {
         int fd;

@@ -19,9 +19,10 @@ using velmora_run::FramePixel;
 using velmora_run::Played;
 using velmora_run::Shown;
 
-Played Play(const std::vector<std::string> &options, const std::vector<fixture::WindowStep> &steps)
+Played Play(const std::vector<std::string> &options, const std::vector<fixture::WindowStep> &steps,
+            const std::string &more_config = "")
 {
-    return velmora_run::Play(fixture::VelmoraTestIwadPath(), options, steps);
+    return velmora_run::Play(fixture::VelmoraTestIwadPath(), options, steps, more_config);
 }
 
 // Pixels of the frame that are the title page's own.
@@ -39,7 +40,10 @@ int TitlePixels(const fixture::Image &shot)
 TEST(VelmoraMainLoopProgram, WithoutAGameTheTitlePageShows)
 {
     MERID_RUN_TEST_UNDER_XVFB();
-    Played played = Play({}, fixture::ShotsOfAShownFrame());
+    // The plain title page lasts 210 tics before the advisory picture joins
+    // it; at a tenth of the game's speed that is 21 seconds, far more than a
+    // loaded machine takes to start the program and answer two screenshot keys.
+    Played played = Play({}, fixture::ShotsOfAShownFrame(), "game_speed 10\n");
     EXPECT_EQ(played.run.result.exit_code, 0) << played.run.result.out << played.run.result.err;
     ASSERT_EQ(played.shots.size(), 2u) << played.run.result.err;
     const fixture::Image &shot = played.shots[1];

@@ -25,7 +25,7 @@ struct Played
 
 // The program on the game data `iwad` with `options`, 320 x 200 frames
 // (resolution 1) in a 640 x 400 window, a full-width view (screen size 10),
-// no wipe, and `more_config` added to its configuration; screenshots in a
+// no wipe, no demos in the title loop, and `more_config` added to its configuration; screenshots in a
 // folder of the run's own, and saves too unless `save_folder` names one
 // that outlives the run. GrabScreen steps need the test run under
 // MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE.
@@ -40,7 +40,9 @@ inline Played Play(const std::string &iwad, const std::vector<std::string> &opti
     const std::string sound = audio_file.empty() ? ""
                                                  : "snd_sfxdevice 3\nsnd_musicdevice 0\nsnd_samplerate 44100\n"
                                                    "sfx_volume 8\n";
-    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + sound + more_config);
+    // The title loop plays no demo: the fixtures have none, and a run that
+    // stays on the title pages longer than they last would ask for one.
+    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + "demo_internal 0\n" + sound + more_config);
     const std::string saves = save_folder.empty() ? home.File("saves") : save_folder;
     std::vector<std::string> args = {"-nogui", "-config", ini, "-iwad", iwad,
                                      "-noautoload", "-savedir", saves, "-shotdir", shots.path()};
