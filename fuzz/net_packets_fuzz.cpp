@@ -1,7 +1,8 @@
 // Fuzzes what arrives from the network: each datagram is read as every
 // packet record and offered to one end of a connection, whose timers run
 // between datagrams. Nothing may read past a packet, loop on a count the
-// sender chose, or leave a record that indexes past its tables.
+// sender chose, or leave a record that indexes past its tables; the
+// connection's own packets with bytes after their fields change nothing.
 #include <cstdint>
 #include <cstring>
 
@@ -148,9 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ReadRecords(p);
             p->pos = body;
             const uint32_t offered = type;
+            const int32_t state_before = conn.state;
             if (!NET_Conn_Packet(&conn, p, &type))
                 Check(type == (offered & ~net_packet_reliable));
             Check(p->pos <= uint32_t(p->len));
+            // A disconnect with bytes after its fields was damaged on the
+            // way: it ends nothing.
+            const uint32_t fields = body + ((offered & net_packet_reliable) ? 1 : 0);
+            if ((offered & ~net_packet_reliable) == net_packet_disconnect && uint32_t(p->len) > fields)
+                Check(conn.state == state_before);
         }
         NET_FreePacket(p);
         NET_Conn_Run(&conn);

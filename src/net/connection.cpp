@@ -117,10 +117,23 @@ int NET_Conn_Packet(NetConnection *conn, NetPacket *packet, uint32_t *packet_typ
         if (!expected)
         {
             NET_Log("connection: reliable packet %u from %s is not the expected %u; dropped", seq,
-                    NET_AddrToString(conn->addr), (conn->reliable_recv_seq + 255) % 256);
+                    NET_AddrToString(conn->addr), conn->reliable_recv_seq);
             return 1;
         }
         *packet_type &= ~net_packet_reliable;
+    }
+
+    // The layer's own packets are empty but for the acknowledgement's one
+    // byte. One with more was damaged on the way (a changed type word, say,
+    // that would end the connection): it is dropped.
+    const uint32_t body = *packet_type == net_packet_reliable_ack ? 1 : 0;
+    if ((*packet_type == net_packet_keepalive || *packet_type == net_packet_disconnect ||
+         *packet_type == net_packet_disconnect_ack || *packet_type == net_packet_reliable_ack) &&
+        uint32_t(packet->len) - packet->pos > body)
+    {
+        NET_Log("connection: error: packet of type %u from %s with %u bytes too many; dropped", *packet_type,
+                NET_AddrToString(conn->addr), uint32_t(packet->len) - packet->pos - body);
+        return 1;
     }
 
     switch (*packet_type)

@@ -76,6 +76,17 @@ static int64_t Now()
     return int64_t(I_GetTimeMS());
 }
 
+// Every byte of a packet belongs to one of its fields: a packet whose
+// fields end before its bytes do was damaged on the way and is dropped
+// whole before anything in it is used.
+static bool ReadToEnd(const NetPacket *packet, const char *what)
+{
+    if (packet->pos == uint32_t(packet->len))
+        return true;
+    NET_Log("client: error: %s with %u bytes after its fields; dropped", what, uint32_t(packet->len) - packet->pos);
+    return false;
+}
+
 static void Drop()
 {
     net_client_connected = 0;
@@ -282,6 +293,14 @@ static void ParseGameStart(NetPacket *packet)
         NET_Log("client: error: mismatch: drone=%d, consoleplayer=%d", net_client_drone, got.consoleplayer);
         return;
     }
+    // The server refuses more extra tics than a packet can carry; a game
+    // start that asks for more gets the most there can be, so that the
+    // count byte of what this client sends never wraps.
+    if (got.extratics > kMaxExtraTics)
+    {
+        NET_Log("client: error: extratics=%d; %d taken", got.extratics, kMaxExtraTics);
+        got.extratics = kMaxExtraTics;
+    }
     settings = got;
     NET_Log("client: beginning game state");
     client_state = client_in_game;
@@ -310,6 +329,21 @@ static void UpdateClockSync(uint32_t seq, int32_t remote_latency)
             clock_offset / 65536, cumul_error);
 }
 
+// The full tics of one game-data packet, read whole before any is used.
+static FullTic received_full_tics[256];
+
+// The players whose commands a full tic may carry: the game's players but
+// this program's own (the server leaves the receiver's place out; an
+// observer has none).
+static uint32_t PlayersSent()
+{
+    uint32_t bits = 0;
+    for (int p = 0; p < settings.num_players && p < kMaxNetPlayers; ++p)
+        if (net_client_drone || p != settings.consoleplayer)
+            bits |= 1u << p;
+    return bits;
+}
+
 static void ParseGameData(NetPacket *packet)
 {
     NET_Log("client: processing game data packet");
@@ -321,30 +355,64 @@ static void ParseGameData(NetPacket *packet)
         NET_Log("client: error: failed to read header");
         return;
     }
+    seq = NET_ExpandTicNum(recvwindow_start, seq);
+    NET_Log("client: got game data, seq=%d, num_tics=%d", int32_t(seq), int32_t(num_tics));
+    // The server sends its new tic with at most the extra tics before it,
+    // or a resent run of the window; never none.
+    if (num_tics < 1 || num_tics > kWindowSize)
+    {
+        NET_Log("client: error: game data of %d tics; dropped", int32_t(num_tics));
+        return;
+    }
+    const uint32_t allowed = PlayersSent();
+    for (uint32_t i = 0; i < num_tics; ++i)
+    {
+        FullTic *full = &received_full_tics[i];
+        if (!NET_GetFullTic(packet, full, settings.lowres_turn))
+        {
+            NET_Log("client: error: failed to read ticcmd %u", i);
+            return;
+        }
+        full->seq = seq + i;
+        uint32_t bits = 0;
+        for (int p = 0; p < kMaxNetPlayers; ++p)
+            bits |= full->playeringame[p] ? 1u << p : 0;
+        if ((bits & ~allowed) != 0)
+        {
+            NET_Log("client: error: tic %u names players 0x%02x, not of the game's 0x%02x; dropped", seq + i, bits,
+                    allowed);
+            return;
+        }
+    }
+    if (!ReadToEnd(packet, "game data"))
+        return;
     if (!need_ack)
     {
         need_ack = 1;
         gamedata_recv_time = Now();
     }
-    seq = NET_ExpandTicNum(recvwindow_start, seq);
-    NET_Log("client: got game data, seq=%d, num_tics=%d", int32_t(seq), int32_t(num_tics));
     for (uint32_t i = 0; i < num_tics; ++i)
     {
-        FullTic full;
-        if (!NET_GetFullTic(packet, &full, settings.lowres_turn))
-        {
-            NET_Log("client: error: failed to read ticcmd %u", i);
-            return;
-        }
+        const FullTic *full = &received_full_tics[i];
         const uint32_t tic = seq + i;
         const uint32_t index = tic - recvwindow_start;
         if (index >= kWindowSize)
             continue;
-        recvwindow[index].active = 1;
-        recvwindow[index].cmd = full;
-        NET_Log("client: stored tic %u in receive window", tic);
+        // Every copy of a tic the server sends is the same; the first kept
+        // stays, so a later damaged copy cannot replace it.
+        if (recvwindow[index].active)
+        {
+            if (memcmp(&recvwindow[index].cmd, full, sizeof(*full)) != 0)
+                NET_Log("client: tic %u differs from the copy held; kept the first", tic);
+        }
+        else
+        {
+            recvwindow[index].active = 1;
+            recvwindow[index].cmd = *full;
+            NET_Log("client: stored tic %u in receive window", tic);
+        }
         if (i == num_tics - 1)
-            UpdateClockSync(tic, full.latency);
+            UpdateClockSync(tic, full->latency);
     }
 
     int32_t n = int32_t(seq - recvwindow_start);
@@ -379,6 +447,13 @@ static void ParseResendRequest(NetPacket *packet)
         NET_Log("client: error: couldn't read start and num_tics");
         return;
     }
+    if (!ReadToEnd(packet, "resend request"))
+        return;
+    if (num_tics < 1 || num_tics > kWindowSize)
+    {
+        NET_Log("client: error: resend request for %u tics; dropped", num_tics);
+        return;
+    }
     int64_t first = int64_t(int32_t(start));
     int64_t last = first + int64_t(num_tics) - 1;
     NET_Log("client: resend request: start=%d, num_tics=%d", int32_t(first), int32_t(num_tics));
@@ -411,6 +486,13 @@ static void ParseLaunch(NetPacket *packet)
     if (!NET_ReadInt8(packet, &num_players))
     {
         NET_Log("client: error: failed to read number of players");
+        return;
+    }
+    if (!ReadToEnd(packet, "launch"))
+        return;
+    if (num_players > kMaxNetPlayers)
+    {
+        NET_Log("client: error: launch for %u players; dropped", num_players);
         return;
     }
     net_client_wait_data.num_players = int32_t(num_players);

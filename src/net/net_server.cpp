@@ -79,6 +79,18 @@ static bool Connected(const ServerClient *c)
     return c->active && c->connection.state == net_conn_state_connected;
 }
 
+// Every byte of a packet belongs to one of its fields: a packet whose
+// fields end before its bytes do was damaged on the way (a flag or count
+// byte that changed makes the rest read as other fields) and is dropped
+// whole before anything in it is used.
+static bool ReadToEnd(const NetPacket *packet, const char *what)
+{
+    if (packet->pos == uint32_t(packet->len))
+        return true;
+    NET_Log("server: error: %s with %u bytes after its fields; dropped", what, uint32_t(packet->len) - packet->pos);
+    return false;
+}
+
 // A player who leaves stays in the tics whose commands of theirs the
 // server already holds, the run from the window's start, and is out of
 // every later tic: each who stays is sent the same tics, however far the
@@ -532,7 +544,8 @@ static void ParseGameStart(NetPacket *packet, ServerClient *c)
             NET_Log("server: error: no settings from controller");
             return;
         }
-        if (asked.ticdup < 1 || asked.extratics < 0 || asked.deathmatch > 3 || asked.skill < -1 ||
+        if (asked.ticdup < 1 || asked.extratics < 0 || asked.extratics > kMaxExtraTics || asked.deathmatch > 3 ||
+            asked.skill < -1 ||
             asked.skill > 4 || !VersionFitsMission(asked.gameversion, server_mission) ||
             !D_ValidEpisodeMap(server_mission, server_mode, asked.episode, asked.map))
         {
@@ -548,9 +561,11 @@ static void ParseGameStart(NetPacket *packet, ServerClient *c)
             SendWaitData(&other);
 }
 
-static void ParseLaunch(NetPacket *, ServerClient *c)
+static void ParseLaunch(NetPacket *packet, ServerClient *c)
 {
     NET_Log("server: processing launch packet");
+    if (!ReadToEnd(packet, "launch"))
+        return;
     ServerClient *controller = Controller();
     if (c != controller)
     {
@@ -645,6 +660,35 @@ static void RequestResend(ServerClient *c, uint32_t start, uint32_t end)
     }
 }
 
+// What one game-data packet carries, read whole before any of it is used.
+struct ReceivedTic
+{
+    int32_t latency;
+    TicDiff diff;
+};
+static ReceivedTic received_tics_buffer[256];
+
+// An acknowledgement names the first tic the client has not yet received:
+// at most the next tic relayed to it, and below what it acknowledged
+// before it only when packets came out of order (then it is not taken).
+static bool AckFits(ServerClient *c, uint32_t ackseq)
+{
+    if (int32_t(ackseq - c->sendseq) <= 0)
+        return true;
+    NET_Log("server: error: acknowledgement %d beyond the tics sent (%d); dropped", int32_t(ackseq),
+            int32_t(c->sendseq));
+    return false;
+}
+
+static void TakeAck(ServerClient *c, uint32_t ackseq)
+{
+    if (int32_t(ackseq - c->acknowledged) > 0)
+    {
+        NET_Log("server: acknowledged up to %d", int32_t(ackseq));
+        c->acknowledged = ackseq;
+    }
+}
+
 static void ParseGameData(NetPacket *packet, ServerClient *c)
 {
     if (server_state != 2)
@@ -667,29 +711,49 @@ static void ParseGameData(NetPacket *packet, ServerClient *c)
             int32_t(ackseq));
     ackseq = NET_ExpandTicNum(recvwindow_start, ackseq);
     seq = NET_ExpandTicNum(recvwindow_start, seq);
+    // A client sends its new tic with at most the extra tics before it, or
+    // a resent run of the window; never none.
+    if (num_tics < 1 || num_tics > kWindowSize)
+    {
+        NET_Log("server: error: game data of %d tics; dropped", int32_t(num_tics));
+        return;
+    }
+    for (uint32_t i = 0; i < num_tics; ++i)
+    {
+        ReceivedTic *in = &received_tics_buffer[i];
+        if (!NET_ReadSInt16(packet, &in->latency) || !NET_GetTicDiff(packet, &in->diff, settings.lowres_turn))
+        {
+            NET_Log("server: error: failed to read tic %u of %u; dropped", i, num_tics);
+            return;
+        }
+    }
+    if (!ReadToEnd(packet, "game data") || !AckFits(c, ackseq))
+        return;
+
     const int player = c->player_number;
     for (uint32_t i = 0; i < num_tics; ++i)
     {
-        int32_t latency;
-        TicDiff diff;
-        if (!NET_ReadSInt16(packet, &latency) || !NET_GetTicDiff(packet, &diff, settings.lowres_turn))
-            return;
         const uint32_t tic = seq + i;
         const uint32_t index = tic - recvwindow_start;
         if (index >= kWindowSize)
             continue;
         ReceiveEntry *entry = &recvwindow[index][player];
-        entry->active = 1;
-        entry->latency = latency;
-        entry->diff = diff;
+        const ReceivedTic *in = &received_tics_buffer[i];
         c->last_gamedata_time = Now();
+        // Every copy of a tic the client sends is the same; the first kept
+        // stays, so a later damaged copy cannot replace it.
+        if (entry->active)
+        {
+            if (entry->diff.diff != in->diff.diff || memcmp(entry->diff.cmd, in->diff.cmd, kTicCommandBytes) != 0)
+                NET_Log("server: tic %u for player %d differs from the copy held; kept the first", tic, player);
+            continue;
+        }
+        entry->active = 1;
+        entry->latency = in->latency;
+        entry->diff = in->diff;
         NET_Log("server: stored tic %u for player %d", tic, player);
     }
-    if (ackseq > c->acknowledged)
-    {
-        NET_Log("server: acknowledged up to %d", int32_t(ackseq));
-        c->acknowledged = ackseq;
-    }
+    TakeAck(c, ackseq);
 
     // Tics before this packet that never came: ask for the run just below it.
     int32_t n = int32_t(seq - recvwindow_start);
@@ -725,11 +789,9 @@ static void ParseGameDataAck(NetPacket *packet, ServerClient *c)
         return;
     }
     ackseq = NET_ExpandTicNum(recvwindow_start, ackseq);
-    if (ackseq > c->acknowledged)
-    {
-        NET_Log("server: acknowledged up to %d", int32_t(ackseq));
-        c->acknowledged = ackseq;
-    }
+    if (!ReadToEnd(packet, "game data acknowledgement") || !AckFits(c, ackseq))
+        return;
+    TakeAck(c, ackseq);
 }
 
 static void ParseResendRequest(NetPacket *packet, ServerClient *c)
@@ -741,9 +803,16 @@ static void ParseResendRequest(NetPacket *packet, ServerClient *c)
         NET_Log("server: error: missing fields for resend");
         return;
     }
-    const uint32_t end = start + num_tics - 1;
-    if (num_tics == 0 || end < start)
+    if (!ReadToEnd(packet, "resend request"))
         return;
+    // A client asks at most for the tics of its window, and only for tics
+    // the server relayed to it.
+    const uint32_t end = start + num_tics - 1;
+    if (num_tics == 0 || num_tics > kWindowSize || int32_t(end - c->sendseq) >= 0 || end < start)
+    {
+        NET_Log("server: error: resend request for %u tics from %d; dropped", num_tics, int32_t(start));
+        return;
+    }
     for (uint32_t tic = start; tic <= end; ++tic)
     {
         if (c->sendqueue[tic % kWindowSize].seq != tic)

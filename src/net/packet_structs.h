@@ -10,6 +10,10 @@ struct NetPacket;
 // fields that travel sit at fixed byte offsets in every game's command.
 constexpr int kTicCommandBytes = 24;
 constexpr int kMaxNetPlayers = 8;
+// Extra tics sent before each new one: a sender keeps 128 tics to send
+// again, and a packet's count byte carries at most the new tic and the 127
+// before it.
+constexpr int32_t kMaxExtraTics = 127;
 
 // Every packet begins with a 16-bit type; this bit marks a reliable packet.
 constexpr uint32_t net_packet_reliable = 0x8000;

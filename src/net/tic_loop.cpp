@@ -375,12 +375,10 @@ void D_StartNetGame(GameSettings *settings)
     settings->new_sync = !M_OptionPresent("-oldsync");
     int32_t extra = 1;
     NumberAfter("-extratics", &extra);
-    // The client keeps 128 tics to resend; more extra tics than that would
-    // reach past its queue.
     if (extra < 0)
         extra = 0;
-    if (extra > 127)
-        extra = 127;
+    if (extra > kMaxExtraTics)
+        extra = kMaxExtraTics;
     settings->extratics = extra;
     int32_t dup = 1;
     NumberAfter("-dup", &dup);
@@ -479,8 +477,12 @@ int D_InitNetGame(ConnectData *connect_data)
 
 void D_LeaveNetGame()
 {
+    // The exit path may come here twice (a recording that ends at exit
+    // ends through the fatal-error path, which runs the exit functions
+    // again): the server shuts down once.
     if (hosting)
     {
+        hosting = 0;
         fprintf(stderr, "SV: Shutting down server...\n");
         NET_SV_DisconnectClients();
         const uint64_t start = I_GetTimeMS();

@@ -4,11 +4,13 @@
 
 #include <SDL_net.h>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "arguments.h"
+#include "net/net_log.h"
 #include "net/packet.h"
 #include "string_helpers.h"
 #include "system.h"
@@ -170,8 +172,25 @@ static void UdpSendPacket(NetAddress *address, NetPacket *packet)
     datagram.data = packet->data;
     datagram.len = packet->len;
     datagram.maxlen = packet->alloced;
-    if (udp_socket == nullptr || !SDLNet_UDP_Send(udp_socket, -1, &datagram))
-        I_Error("NETLIB_SendPacket: Error transmitting packet: %s", SDLNet_GetError());
+    if (udp_socket == nullptr)
+        I_Error("NETLIB_SendPacket: Error transmitting packet: %s", "no socket is open");
+    // A sender's address comes from the datagram it sent, and anyone can
+    // forge one (port 0, say) that no reply can reach. A send that fails for
+    // such a peer costs that peer its reply; only a failure of our own
+    // socket stops the program.
+    if (datagram.address.port == 0)
+    {
+        NET_Log("NETLIB_SendPacket: no way to send to %s; packet dropped", NET_AddrToString(address));
+        return;
+    }
+    errno = 0;
+    if (SDLNet_UDP_Send(udp_socket, -1, &datagram))
+        return;
+    const int error = errno;
+    if (error == EBADF || error == ENOTSOCK || error == EFAULT)
+        I_Error("NETLIB_SendPacket: Error transmitting packet: %s", strerror(error));
+    NET_Log("NETLIB_SendPacket: sending to %s failed (%s); packet dropped", NET_AddrToString(address),
+            error != 0 ? strerror(error) : SDLNet_GetError());
 }
 
 static int UdpRecvPacket(NetAddress **address, NetPacket **packet)

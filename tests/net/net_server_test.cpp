@@ -277,6 +277,64 @@ TEST_F(NetServerTest, GarbageFromAPeerIsIgnored)
         EXPECT_EQ(OwnTic(t), peers[0].tics[size_t(t)]) << "tic " << t;
 }
 
+// Damaged game data from the player's own address, each ahead of the
+// player's real tic: an acknowledgement of tics the server never sent (one
+// byte that, taken, would stop the relay for good), a count of none, a
+// count one short of the tics that follow, a flag that makes the rest read
+// as other fields, the packet turned into a disconnect. Each is dropped
+// whole: the player stays, and both hold the same tics as they play on.
+TEST_F(NetServerTest, DamagedGameDataFromAPlayerIsDroppedWhole)
+{
+    fixture::TempDir dir;
+    const std::string log = dir.File("server.log");
+    fixture::SetArgs({"merid_tests", "-netlog", log});
+    NET_StartDebugLog();
+    ConnectOwnClient();
+    peers[0].Join(0, "second");
+    StartGame(1);
+    for (int t = 0; t < 10; ++t)
+        PlayTic(1);
+    for (int t = 0; t < 40; ++t)
+    {
+        const uint8_t ack = uint8_t(peers[0].window_start + 100);
+        const uint8_t tic = uint8_t(peers[0].own.size());
+        switch (t % 5)
+        {
+        case 0:
+            SendRaw(0, {0x00, 0x06, ack, tic, 0x01, 0x00, 0x00, 0x00});
+            break;
+        case 1:
+            SendRaw(0, {0x00, 0x06, uint8_t(peers[0].window_start), tic, 0x00});
+            break;
+        case 2:
+            SendRaw(0, {0x00, 0x06, uint8_t(peers[0].window_start), tic, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+            break;
+        case 3:
+            SendRaw(0, {0x00, 0x06, uint8_t(peers[0].window_start), tic, 0x01, 0x00, 0x00, 0x10});
+            break;
+        default:
+            SendRaw(0, {0x00, 0x08, uint8_t(peers[0].window_start), tic, 0x01, 0x00, 0x00, 0x00});
+            break;
+        }
+        PlayTic(1);
+    }
+    NET_CloseDebugLog();
+    EXPECT_EQ(NET_SV_ActiveClients(), 2);
+    const int common = std::min<int>(received_tics, int(peers[0].tics.size()));
+    ASSERT_GE(common, 40);
+    for (int t = 0; t < common; ++t)
+    {
+        EXPECT_EQ(OwnTic(t), peers[0].tics[size_t(t)]) << "tic " << t;
+        EXPECT_EQ(OwnTic(t)[kTicCommandBytes], uint8_t(200 - t)) << "tic " << t;
+    }
+    const std::string text = fixture::ReadTextFile(log);
+    for (const char *line : {"server: error: acknowledgement ", "server: error: game data of 0 tics; dropped",
+                             "server: error: game data with 3 bytes after its fields; dropped",
+                             "server: error: failed to read tic 0 of 1; dropped",
+                             "connection: error: packet of type 8 from peer 0 with 6 bytes too many; dropped"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
 // SYNs from forty addresses: the players' places and the sixteen slots
 // fill, the rest are turned away with "Server is full!".
 TEST_F(NetServerTest, AFloodOfSynsFillsOnlyTheFreePlaces)
@@ -611,6 +669,103 @@ TEST_F(NetServerTest, TicsThatComeWithTheGameStartKeepTheOtherPlayersCommands)
         EXPECT_EQ(tic_ring[t].in_game[0], 1) << "tic " << t;
         EXPECT_EQ(tic_ring[t].commands[0][0], uint8_t(10 + t)) << "tic " << t;
     }
+    for (Datagram &d : to_server)
+        NET_FreePacket(d.packet);
+    to_server.clear();
+}
+
+// The client takes from the server only what a server sends: a game start
+// asking for 255 extra tics (which would wrap the count byte of what the
+// client sends) gives it the most there can be, 127; tics naming a player
+// outside the game (bits 0x11) or this client's own place, or leaving
+// bytes after their fields, are dropped whole, and the real tics that
+// follow them are the ones the tic loop gets.
+TEST_F(NetServerTest, TheClientDropsTicsNoServerSends)
+{
+    NET_SV_Reset();
+    server_address[0] = {&client_side, 0, nullptr};
+    to_peer[0].push_back([] {
+        NetPacket *reply = Packet(net_packet_syn | net_packet_reliable);
+        NET_WriteInt8(reply, 0);
+        NET_WriteString(reply, net_short_version);
+        NET_WriteProtocol(reply, net_protocol_karn_0);
+        return reply;
+    }());
+    ConnectData data = {};
+    NET_ReferenceAddress(&server_address[0]);
+    ASSERT_EQ(NET_CL_Connect(&server_address[0], &data), 1);
+    NET_ReleaseAddress(&server_address[0]);
+    NetPacket *launch = Packet(net_packet_launch | net_packet_reliable);
+    NET_WriteInt8(launch, 1);
+    NET_WriteInt8(launch, 2);
+    to_peer[0].push_back(launch);
+    NET_CL_Run();
+    ASSERT_EQ(net_client_waiting_for_launch, 0);
+
+    GameSettings started = {};
+    started.num_players = 2;
+    started.consoleplayer = 1;
+    started.ticdup = 1;
+    started.extratics = 255;
+    started.new_sync = 1;
+    started.episode = 1;
+    started.map = 1;
+    NetPacket *start = Packet(net_packet_game_start | net_packet_reliable);
+    NET_WriteInt8(start, 2);
+    NET_PutGameSettings(start, &started);
+    to_peer[0].push_back(start);
+    // Tics 0 and 1, each first as damaged copies, then as sent.
+    alignas(4) uint8_t before[kTicCommandBytes] = {};
+    for (int t = 0; t < 2; ++t)
+    {
+        alignas(4) uint8_t command[kTicCommandBytes] = {};
+        command[0] = uint8_t(10 + t);
+        FullTic real = {};
+        real.playeringame[0] = 1;
+        NET_TicDiffMake(before, command, &real.cmds[0]);
+        memcpy(before, command, kTicCommandBytes);
+        FullTic outside = real, own = real;
+        outside.playeringame[4] = 1;
+        own.playeringame[0] = 0;
+        own.playeringame[1] = 1;
+        own.cmds[1] = real.cmds[0];
+        own.cmds[1].cmd[0] = 99;
+        for (int copy = 0; copy < 4; ++copy)
+        {
+            NetPacket *tics = Packet(net_packet_game_data);
+            NET_WriteInt8(tics, uint32_t(t));
+            NET_WriteInt8(tics, 1);
+            NET_PutFullTic(tics, copy == 0 ? &outside : copy == 1 ? &own : &real, 0);
+            if (copy == 2)
+                NET_WriteInt8(tics, 0);  // a byte after the fields
+            to_peer[0].push_back(tics);
+        }
+    }
+
+    fixture::TempDir dir;
+    const std::string log = dir.File("client.log");
+    fixture::SetArgs({"merid_tests", "-netlog", log});
+    NET_StartDebugLog();
+    GameSettings settings = {};
+    settings.ticdup = 1;
+    D_StartNetGame(&settings);
+    EXPECT_EQ(settings.extratics, 127);
+    EXPECT_EQ(extratics, 127);
+    NET_CL_Run();
+    NET_CloseDebugLog();
+    ASSERT_EQ(received_tics, 2);
+    for (int t = 0; t < 2; ++t)
+    {
+        EXPECT_EQ(tic_ring[t].in_game[0], 1) << "tic " << t;
+        EXPECT_EQ(tic_ring[t].in_game[4], 0) << "tic " << t;
+        EXPECT_EQ(tic_ring[t].commands[0][0], uint8_t(10 + t)) << "tic " << t;
+    }
+    const std::string text = fixture::ReadTextFile(log);
+    for (const char *line : {"client: error: extratics=255; 127 taken",
+                             "client: error: tic 0 names players 0x11, not of the game's 0x01; dropped",
+                             "client: error: tic 1 names players 0x02, not of the game's 0x01; dropped",
+                             "client: error: game data with 1 bytes after its fields; dropped"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     for (Datagram &d : to_server)
         NET_FreePacket(d.packet);
     to_server.clear();

@@ -477,8 +477,8 @@ TEST_F(TicLoopTest, ConnectedClientPlaysWithTheSettingsTheServerSent)
     ForgetNetwork();
 }
 
-// Leaving: the host waits for its clients to go; a single player does
-// nothing.
+// Leaving: the host waits for its clients to go, once; a single player
+// does nothing.
 TEST_F(TicLoopTest, LeavingTheNetworkGame)
 {
     testing::internal::CaptureStderr();
@@ -494,5 +494,10 @@ TEST_F(TicLoopTest, LeavingTheNetworkGame)
     EXPECT_EQ(NET_SV_ActiveClients(), 0);
     EXPECT_EQ(net_client_connected, 0);
     EXPECT_LT((fake_now - start) / 1000000, 5000u);
+    // The exit path may leave again (a recording that ends at exit ends
+    // through the fatal-error path): the server is shut down once.
+    testing::internal::CaptureStderr();
+    D_LeaveNetGame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ForgetNetwork();
 }

@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "net/net_log.h"
 #include "net/packet.h"
 #include "net/udp_transport.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/net_exchange.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -269,4 +271,38 @@ TEST_F(UdpTransportTest, TwoProcessesExchangeOverUdp)
     ASSERT_EQ(phase, 4);
     EXPECT_EQ(server.conn.disconnect_reason, net_disconnect_timeout);
     fixture::EndExchange(&server);
+}
+
+// A peer's address that no datagram can reach (a forged source port 0):
+// the send is logged and dropped, and the program goes on; the next send to
+// a real peer arrives.
+TEST_F(UdpTransportTest, ASendNoPeerCanReceiveIsDroppedWithALogLine)
+{
+    fixture::TempDir dir;
+    const std::string log = dir.File("net.log");
+    fixture::SetArgs({"merid_tests", "-nogui", "-port", std::to_string(port), "-netlog", log});
+    NET_StartDebugLog();
+    net_udp_module.InitServer();
+    NetAddress *nowhere = net_udp_module.ResolveAddress("127.0.0.1:0");
+    ASSERT_NE(nowhere, nullptr);
+    NetPacket *packet = NET_NewPacket(10);
+    NET_WriteInt16(packet, 14);
+    net_udp_module.SendPacket(nowhere, packet);
+    RawSocket peer;
+    net_udp_module.SendPacket(net_udp_module.ResolveAddress(("127.0.0.1:" + std::to_string(peer.port)).c_str()),
+                              packet);
+    NET_FreePacket(packet);
+    NET_CloseDebugLog();
+    uint8_t got[16] = {};
+    ssize_t n = -1;
+    for (int tries = 0; tries < 2000 && n < 0; ++tries)
+    {
+        n = recv(peer.fd, got, sizeof(got), MSG_DONTWAIT);
+        if (n < 0)
+            usleep(1000);
+    }
+    EXPECT_EQ(n, 2);
+    EXPECT_NE(fixture::ReadTextFile(log).find("NETLIB_SendPacket: no way to send to 127.0.0.1:0; packet dropped"),
+              std::string::npos)
+        << fixture::ReadTextFile(log);
 }

@@ -7,9 +7,21 @@
 //   MERID_DROP_SEED      seed of the losses (default 1)
 //   MERID_DROP_BLACKOUT  "START,LENGTH" in ms from the first datagram sent:
 //                        everything sent in that time is lost too
+//   MERID_DAMAGE         rules of damaged copies, "RULE;RULE;...": each
+//                        "TYPE:EDIT:EDIT..." with TYPE the datagram's
+//                        16-bit type word (decimal) and each EDIT one of
+//                        "O=V" (byte O becomes V), "O+V" (V added), "O^V"
+//                        (xored) or "+V" (byte V appended). Every
+//                        MERID_DAMAGE_EVERY-th (default 10) datagram of a
+//                        type with rules goes after a copy of it, from the
+//                        same socket to the same peer, damaged by the
+//                        type's next rule in turn.
+//   MERID_ZERO_PORT_FROM a port: datagrams received from it read as sent
+//                        from port 0 (a forged source no reply can reach)
 //
 // Built without the sanitizers' allocations in mind: no heap, no stdio.
 #include <dlfcn.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <time.h>
@@ -20,6 +32,25 @@
 namespace {
 
 using SendTo = ssize_t (*)(int, const void *, size_t, int, const struct sockaddr *, socklen_t);
+using RecvFrom = ssize_t (*)(int, void *, size_t, int, struct sockaddr *, socklen_t *);
+
+constexpr int kMaxRules = 16;
+constexpr int kMaxEdits = 8;
+constexpr int kMaxDatagram = 1600;
+
+struct Edit
+{
+    char kind;  // '=', '+', '^', or 'a' (append)
+    int offset;
+    int value;
+};
+
+struct Rule
+{
+    int type;
+    int num_edits;
+    Edit edits[kMaxEdits];
+};
 
 struct Losses
 {
@@ -30,8 +61,62 @@ struct Losses
     int64_t blackout_start = -1;
     int64_t blackout_length = 0;
     int64_t first_send = -1;
+    Rule rules[kMaxRules];
+    int num_rules = 0;
+    int damage_every = 10;
+    // Of each type with rules, under its first rule: the datagrams seen and
+    // the next of its rules to use.
+    int seen_of_rule[kMaxRules] = {};
+    int turn_of_rule[kMaxRules] = {};
+    int zero_port_from = -1;
+    RecvFrom real_recv = nullptr;
 };
 Losses losses;
+
+long ReadNumber(const char **text)
+{
+    char *end = nullptr;
+    const long v = strtol(*text, &end, 10);
+    *text = end;
+    return v;
+}
+
+// "TYPE:EDIT:EDIT;TYPE:EDIT" into the rules.
+void ParseRules(const char *text)
+{
+    while (*text != '\0' && losses.num_rules < kMaxRules)
+    {
+        Rule &rule = losses.rules[losses.num_rules];
+        rule.type = int(ReadNumber(&text));
+        rule.num_edits = 0;
+        while (*text == ':' && rule.num_edits < kMaxEdits)
+        {
+            ++text;
+            Edit &edit = rule.edits[rule.num_edits];
+            if (*text == '+')
+            {
+                ++text;
+                edit.kind = 'a';
+                edit.offset = 0;
+                edit.value = int(ReadNumber(&text));
+            }
+            else
+            {
+                edit.offset = int(ReadNumber(&text));
+                edit.kind = *text;
+                if (*text != '\0')
+                    ++text;
+                edit.value = int(ReadNumber(&text));
+            }
+            ++rule.num_edits;
+        }
+        ++losses.num_rules;
+        while (*text != '\0' && *text != ';')
+            ++text;
+        if (*text == ';')
+            ++text;
+    }
+}
 
 int64_t NowMs()
 {
@@ -56,6 +141,13 @@ void Prepare()
         if (end != nullptr && *end == ',')
             losses.blackout_length = strtoll(end + 1, nullptr, 10);
     }
+    if (const char *text = getenv("MERID_DAMAGE"))
+        ParseRules(text);
+    if (const char *text = getenv("MERID_DAMAGE_EVERY"))
+        losses.damage_every = atoi(text) > 0 ? atoi(text) : 1;
+    if (const char *text = getenv("MERID_ZERO_PORT_FROM"))
+        losses.zero_port_from = atoi(text);
+    losses.real_recv = reinterpret_cast<RecvFrom>(dlsym(RTLD_NEXT, "recvfrom"));
     losses.ready = true;
 }
 
@@ -80,6 +172,51 @@ bool Lose()
     return int(NextRandom() % 100) < losses.percent;
 }
 
+// Before every damage_every-th datagram of a type that has rules, a copy
+// damaged by the type's next rule.
+void SendDamaged(int socket, const void *buffer, size_t length, int flags, const struct sockaddr *to,
+                 socklen_t to_length)
+{
+    if (losses.num_rules == 0 || length < 2 || length + kMaxEdits > size_t(kMaxDatagram))
+        return;
+    const auto *bytes = static_cast<const uint8_t *>(buffer);
+    const int type = bytes[0] << 8 | bytes[1];
+    int first = -1, count = 0;
+    for (int i = 0; i < losses.num_rules; ++i)
+    {
+        if (losses.rules[i].type != type)
+            continue;
+        if (first < 0)
+            first = i;
+        ++count;
+    }
+    if (first < 0 || ++losses.seen_of_rule[first] % losses.damage_every != 0)
+        return;
+    const int pick = losses.turn_of_rule[first]++ % count;
+    const Rule *rule = nullptr;
+    for (int i = 0, n = 0; i < losses.num_rules && rule == nullptr; ++i)
+        if (losses.rules[i].type == type && n++ == pick)
+            rule = &losses.rules[i];
+    uint8_t copy[kMaxDatagram];
+    size_t size = length;
+    for (size_t i = 0; i < length; ++i)
+        copy[i] = bytes[i];
+    for (int e = 0; e < rule->num_edits; ++e)
+    {
+        const Edit &edit = rule->edits[e];
+        if (edit.kind == 'a')
+        {
+            copy[size++] = uint8_t(edit.value);
+            continue;
+        }
+        if (edit.offset < 0 || size_t(edit.offset) >= size)
+            return;
+        uint8_t &b = copy[edit.offset];
+        b = edit.kind == '=' ? uint8_t(edit.value) : edit.kind == '+' ? uint8_t(b + edit.value) : uint8_t(b ^ edit.value);
+    }
+    losses.real(socket, copy, size, flags, to, to_length);
+}
+
 }  // namespace
 
 extern "C" ssize_t sendto(int socket, const void *buffer, size_t length, int flags, const struct sockaddr *to,
@@ -89,5 +226,21 @@ extern "C" ssize_t sendto(int socket, const void *buffer, size_t length, int fla
         Prepare();
     if (Lose())
         return ssize_t(length);  // as if sent: the network lost it
+    SendDamaged(socket, buffer, length, flags, to, to_length);
     return losses.real(socket, buffer, length, flags, to, to_length);
+}
+
+extern "C" ssize_t recvfrom(int socket, void *buffer, size_t length, int flags, struct sockaddr *from,
+                            socklen_t *from_length)
+{
+    if (!losses.ready)
+        Prepare();
+    const ssize_t got = losses.real_recv(socket, buffer, length, flags, from, from_length);
+    if (got >= 0 && losses.zero_port_from > 0 && from != nullptr && from->sa_family == AF_INET)
+    {
+        auto *in = reinterpret_cast<sockaddr_in *>(from);
+        if (ntohs(in->sin_port) == losses.zero_port_from)
+            in->sin_port = 0;
+    }
+    return got;
 }

@@ -278,6 +278,14 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
              std::string("\x0c\x01\x00\x04\x01\x00\x00\x04\x01\x00" "a\x00" "b\x00", 14) +
              std::string("\x03\x00\x00\x0a\x01\x03\x00\x00\x0a\x02", 10)),
     };
+    // A game in progress: the player's game data with an acknowledgement
+    // far past the tics sent, then tics to the client naming players 0
+    // and 4, a keep-alive and a resend request for two tics.
+    seeds["net_game"] = {
+        Text(std::string("\x00\x08\x00\x06\xf0\x14\x01\x00\x00\x00", 10) +
+             std::string("\x01\x07\x00\x06\x15\x01\x00\x00\x11", 9)),
+        Text(std::string("\x00\x02\x00\x03", 4) + std::string("\x00\x07\x00\x0b\x00\x00\x00\x02\x02", 9)),
+    };
     // Searches: the local network answered by two servers and a stranger's
     // garbage; the master's list of two servers that then answer; one
     // address that answers; the search of -autojoin.

@@ -5,6 +5,7 @@
 #include "velmora/render/automap.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/chat.h"
+#include "velmora/flow/demo_trace.h"
 
 #include "game_main.h"
 
@@ -502,10 +503,19 @@ static void BeginPlay()
         D_BeginTitleLoop();
 }
 
+// A recording still running when the program ends (the quit signal, the
+// menu's quit, a fatal error) is written, so that nothing recorded is lost.
+static void FinishRecordingAtExit()
+{
+    if (demo_recording && !demo_playback)
+        G_FinishDemo();
+}
+
 void D_GameMain()
 {
     // Bright white on green.
     D_PrintBanner(program_banner, "1;37;42", 37);
+    D_CompareTracesOption();
     DEH_Printf("Z_Init: Init zone memory allocation daemon.\n");
     Z_Init();
     error_dialog_title = program_banner;
@@ -533,6 +543,7 @@ void D_GameMain()
         D_AutoloadPerFile(false);
     LoadPatchLump();
     D_AddDemoFile(demo_lump_name);
+    I_AtExit(FinishRecordingAtExit, 1);
     SetDataFlags();
     if (!M_OptionPresent("-noautoload") && system_variables.autoload_vqe == 2)
         D_AutoloadPerFile(true);
@@ -570,6 +581,7 @@ void D_GameMain()
     DEH_Printf("AM_Init: Loading automap data.\n");
     AM_LoadPictures();
     coop_spawns = M_OptionPresent("-coop_spawns");
+    D_DemoTraceOptions();
 
     BeginPlay();
     D_StartupScreenClose();

@@ -31,6 +31,7 @@
 #include "string_helpers.h"
 #include "system.h"
 #include "velmora/flow/chat.h"
+#include "velmora/flow/demo_trace.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/finale.h"
 #include "velmora/flow/game_main.h"
@@ -826,6 +827,9 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
     {
     case GS_LEVEL:
         P_RunTic();
+        // A frozen tic plays nothing and is not in the demo.
+        if (!frozen)
+            G_TraceDemoTic();
         StatusBarTick();
         HudValuesTick();
         PaletteFlash();

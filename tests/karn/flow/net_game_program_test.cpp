@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -98,6 +101,18 @@ class NetGame
             const char *asan = getenv("ASAN_OPTIONS");
             n.env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
         }
+    }
+
+    // Each program sends, before every tenth datagram of a type named in
+    // `rules` (see MERID_DAMAGE of the preloaded library), a copy of it
+    // damaged by the type's next rule, from its own socket to the same peer.
+    void DamageDatagrams(int i, const std::string &rules)
+    {
+        Node &n = nodes_[size_t(i)];
+        n.env["LD_PRELOAD"] = MERID_DROP_DATAGRAMS_LIBRARY;
+        n.env["MERID_DAMAGE"] = rules;
+        const char *asan = getenv("ASAN_OPTIONS");
+        n.env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
     }
 
     // One after the other, each once the one before joined the server
@@ -493,4 +508,113 @@ TEST(NetGameProgram, EachPlayerPlaysOnAloneWhenTheServerIsKilled)
         EXPECT_NE(r.out.find("Disconnected from server.\n"), std::string::npos) << why;
         EXPECT_EQ(r.err.find("Disconnected from server in drone mode."), std::string::npos) << why;
     }
+}
+
+// A datagram socket of the test's own on 127.0.0.1: a stranger to the game.
+struct Stranger
+{
+    int fd = -1;
+    int port = 0;
+    Stranger()
+    {
+        fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof(a));
+        socklen_t n = sizeof(a);
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
+        port = ntohs(a.sin_port);
+    }
+    ~Stranger() { close(fd); }
+    void SendTo(int to_port, const std::vector<uint8_t> &bytes) const
+    {
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(to_port));
+        sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&a), sizeof(a));
+    }
+};
+
+// Both programs of a game send damaged copies of their game data ahead of
+// the real datagrams, from their own addresses: tics that claim a player
+// who is not in the game (0x11) or this program's own place, an
+// acknowledgement of tics never sent, flag and count bytes that make the
+// rest read as other fields, game data turned into a disconnect, counts of
+// none. (A changed byte that still reads as a well-formed packet, such as a
+// changed command, no reader can tell from a real one.) A stranger
+// sends the host queries whose source port reads as 0 (a reply cannot be
+// sent) and sends both programs forged tics and disconnects. Each damaged
+// and forged datagram is dropped with a line in the network log; the game
+// goes on, and both record the same demo and world.
+TEST(NetGameProgram, DamagedAndForgedDatagramsAreDroppedAndTheWorldsAgree)
+{
+    NetGame game(2);
+    Stranger zero_port, stranger;
+    // From the host's server to the joiner: first tic at byte 2, count at
+    // 3, then per tic 2 bytes of latency, the in-game bits and the flags.
+    game.DamageDatagrams(0, "6:6=17;6:6=2;6:1=8;6:3=0");
+    game.node(0).env["MERID_ZERO_PORT_FROM"] = std::to_string(zero_port.port);
+    // From the joiner to the server: the acknowledgement at byte 2, first
+    // tic at 3, count at 4, then per tic 2 bytes of latency and the flags.
+    game.DamageDatagrams(1, "6:2+100;6:7^16;6:1=8;6:4=0;6:4+255");
+    game.Start();
+    bool played = game.WaitForTics({0, 1}, 100, 120);
+    const int host_port = atoi(game.port().c_str());
+    const std::string host_log_start = fixture::ReadTextFile(game.node(0).Log(game.dir()));
+    const std::string joined = "server: initialized new client from 127.0.0.1:";
+    const size_t at = host_log_start.find(joined);
+    const int joiner_port = at == std::string::npos ? 0 : atoi(host_log_start.c_str() + at + joined.size());
+    const std::vector<std::vector<uint8_t>> forged = {
+        {0x00, 0x06, 0x05, 0x01, 0x00, 0x00, 0x11, 0x00, 0x00},  // tics naming players 0 and 4
+        {0x00, 0x06, 0x05, 0x05, 0x01, 0x00, 0x00, 0x00},        // a joiner's tic with a high ack
+        {0x00, 0x08},                                            // a disconnect
+        {0x80, 0x0f, 0x00, 0x09},                                // a reliable launch
+        {0x00, 0x0b, 0xff, 0xff, 0xff, 0xff, 0xff},              // a resend of tics never sent
+    };
+    for (int round = 0; played && round < 20; ++round)
+    {
+        zero_port.SendTo(host_port, {0x00, 0x0d});
+        for (const std::vector<uint8_t> &f : forged)
+        {
+            stranger.SendTo(host_port, f);
+            if (joiner_port > 0)
+                stranger.SendTo(joiner_port, f);
+        }
+        played = game.WaitForTics({0, 1}, 100 + 20 * (round + 1), 60);
+    }
+    played = played && game.WaitForTics({0, 1}, 701, 120);
+    game.QuitAll();
+    const std::string why = game.Outputs();
+    ASSERT_TRUE(played) << why;
+    EXPECT_NE(joiner_port, 0) << why;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(game.node(i).result.err.find("Demo " + game.node(i).Demo(game.dir()) + " recorded"), std::string::npos)
+            << why;
+    ExpectSameGame(game, {0, 1}, 700, why);
+    const std::string host_log = fixture::ReadTextFile(game.node(0).Log(game.dir()));
+    const std::string joiner_log = fixture::ReadTextFile(game.node(1).Log(game.dir()));
+    const std::vector<std::pair<std::string, std::string>> dropped = {
+        {host_log, "NETLIB_SendPacket: no way to send to 127.0.0.1:0; packet dropped"},
+        {host_log, "server: error: acknowledgement "},
+        {host_log, "server: error: game data with "},
+        {host_log, "server: error: failed to read tic "},
+        {host_log, "server: error: game data of 0 tics; dropped"},
+        {host_log, "connection: error: packet of type 8 from 127.0.0.1:"},
+        {joiner_log, "names players 0x11, not of the game's 0x01; dropped"},
+        {joiner_log, "names players 0x02, not of the game's 0x01; dropped"},
+        {joiner_log, "client: error: game data of 0 tics; dropped"},
+        {joiner_log, "connection: error: packet of type 8 from 127.0.0.1:"},
+    };
+    for (const auto &[log, line] : dropped)
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    // The host's server shut down once, and neither program left the game
+    // before it was asked to quit.
+    const std::string host_err = game.node(0).result.err;
+    EXPECT_EQ(host_err.find("SV: Shutting down server..."), host_err.rfind("SV: Shutting down server...")) << why;
+    EXPECT_NE(host_err.find("SV: Shutting down server..."), std::string::npos) << why;
+    const std::vector<std::string> tics = WholeTics(fixture::ReadTextFile(game.node(1).Trace(game.dir())));
+    EXPECT_NE(tics[699].find("player 0"), std::string::npos) << tics[699];
+    EXPECT_NE(tics[699].find("player 1"), std::string::npos) << tics[699];
 }

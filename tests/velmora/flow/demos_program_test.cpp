@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "support/net_game.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "velmora/flow/program_run.h"
@@ -207,3 +210,52 @@ TEST(VelmoraDemosProgram, RecordFromStartsAtTheLoadedSave)
 }
 
 }  // namespace
+
+// A recording ended by the quit signal (as the window's close and the
+// menu's quit end the program) is written: the program says so, and the
+// file plays back. "-tracedemo" traces the world after each tic of the
+// recording and of its timed playback, and the two traces are the same tic
+// for tic. Headless, without drawing; the recording is stopped once its
+// trace holds 70 tics, whatever the time that took.
+TEST(VelmoraDemosProgram, ARecordingEndedByTheQuitSignalIsWrittenAndTracesLikeItsPlayback)
+{
+    TempDir home;
+    const std::string base = home.File("quit");
+    const std::string recorded_trace = home.File("recorded.trace");
+    std::vector<std::string> args = {"-warp",     "1",   "1",   "-record", base, "-tracedemo", recorded_trace,
+                                     "-nodraw",   "-nomouse", "-nogui", "-nosound", "-config", home.File("v.ini")};
+    fixture::StartedProgram program("merid-velmora", fixture::WithVelmoraGameData(args), NoSearchEnv(home),
+                                    home.path());
+    size_t traced = 0;
+    for (int waited = 0; waited < 600 && program.Running() && traced < 70; ++waited)
+    {
+        traced = fixture::WholeTics(fixture::ReadTextFile(recorded_trace)).size();
+        usleep(100000);
+    }
+    program.Signal(SIGTERM);
+    const fixture::RunResult result = program.Wait(30);
+    ASSERT_GE(traced, 70u) << result.out << result.err;
+    EXPECT_NE((result.out + result.err).find("Demo " + base + ".lmp recorded"), std::string::npos)
+        << result.out << result.err;
+    const std::string text = fixture::ReadTextFile(base + ".lmp");
+    const size_t footer = text.find("PWAD");
+    ASSERT_NE(footer, std::string::npos) << text.size();
+    ASSERT_EQ((footer - 1 - 7) % 6, 0u) << footer;
+    const int tics = int(footer - 1 - 7) / 6;
+    ASSERT_GE(tics, 70);
+
+    const std::string played_trace = home.File("played.trace");
+    const fixture::RunResult timed = RunDemo(home, {"-timedemo", base, "-nodraw", "-tracedemo", played_trace});
+    const TimedReport report = ReadReport(timed.out + timed.err);
+    ASSERT_TRUE(report.found) << timed.out << timed.err;
+    EXPECT_EQ(report.gametics, tics);
+    const std::vector<std::string> recorded = fixture::WholeTics(fixture::ReadTextFile(recorded_trace));
+    const std::vector<std::string> played = fixture::WholeTics(fixture::ReadTextFile(played_trace));
+    ASSERT_GE(recorded.size(), 70u);
+    ASSERT_GE(played.size(), 70u);
+    for (size_t t = 0; t < 70; ++t)
+        ASSERT_EQ(recorded[t], played[t]) << "tic " << t;
+    // The trace names the player and the world's objects.
+    EXPECT_NE(recorded[69].find("player 0 x="), std::string::npos) << recorded[69];
+    EXPECT_NE(recorded[69].find("\nmobj "), std::string::npos) << recorded[69];
+}
