@@ -332,11 +332,6 @@ void G_StartTimeDemo(const char *name)
  * Ends
  * ------------------------------------------------------------------------- */
 
-int32_t G_WriteDemoLumpEntry(const char *name, int32_t size, int32_t offset, uint8_t *stream)
-{
-    return DF_WriteLumpEntry(name, size, offset, stream);
-}
-
 void G_FreeDemoName()
 {
     demo_name[0] = '\0';

@@ -55,5 +55,3 @@ int32_t G_FinishDemo();
 void G_FreeDemoName();
 // Doubles the recording buffer, keeping the write position.
 void G_GrowDemoBuffer();
-// One 16-byte directory entry of the footer; returns offset + size.
-int32_t G_WriteDemoLumpEntry(const char *name, int32_t size, int32_t offset, uint8_t *stream);

@@ -34,9 +34,11 @@
 #include "velmora/flow/demo_trace.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/finale.h"
+#include "velmora/flow/game_input.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/intermission.h"
 #include "velmora/flow/rewind.h"
+#include "velmora/flow/tic_command.h"
 #include "velmora/flow/ticker_services.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/inventory.h"
@@ -621,6 +623,19 @@ int32_t G_SmoothFlashCap(int32_t damage_flash, int32_t setting)
     return damage_flash ? red_caps[s] : bonus_caps[s];
 }
 
+// Until spectating begins the free camera stands in the console player's
+// eyes' place (48 units above its feet), so that it starts from there.
+static void PlaceSpectatorCamera()
+{
+    const MapObject *body = players[console_player].object;
+    if (spectator_mode || body == nullptr)
+        return;
+    free_camera.x = body->x;
+    free_camera.y = body->y;
+    free_camera.angle = body->angle;
+    spectator_camera_z = body->z + 48 * FRACUNIT;
+}
+
 static void PaletteFlash()
 {
     if (spectator_mode)
@@ -830,6 +845,7 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
         // A frozen tic plays nothing and is not in the demo.
         if (!frozen)
             G_TraceDemoTic();
+        PlaceSpectatorCamera();
         StatusBarTick();
         HudValuesTick();
         PaletteFlash();

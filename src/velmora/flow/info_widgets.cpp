@@ -28,11 +28,6 @@ static WidgetCounts Counts()
     return {v.kills, v.total_kills, v.items, v.total_items, v.secrets, v.total_secrets};
 }
 
-void HU_FormatStat(char *buffer, size_t size, int32_t kind)
-{
-    HU_FormatCount(buffer, size, Counts(), kind);
-}
-
 // The kinds' colours by scheme 1..4 ("MERID", "BRINDLE", "GRUFF", "PVTR").
 static const int8_t kSchemeColors[16][4] = {
     {30, 9, 9, 9},

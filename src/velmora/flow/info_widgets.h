@@ -31,9 +31,6 @@ enum InfoWidgetKind : int32_t
 // Text translation number of a kind, or -1 (the font's own colours) with
 // scheme 0 or a kind out of range.
 int32_t HU_WidgetColor(int32_t kind);
-// kind 0 kills, 1 items, 2 secrets of the HUD values by widget_kis_format;
-// any other kind "N/A".
-void HU_FormatStat(char *buffer, size_t size, int32_t kind);
 // The statistics, times, coordinates and render counters, by widget_location.
 void HU_DrawStatsWidgets();
 // "SPD:" and the displayed player's speed, ending and starting at x 160.

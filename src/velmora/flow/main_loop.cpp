@@ -32,12 +32,14 @@
 #include "velmora/menus/menu_engine.h"
 #include "velmora/flow/frame_overlays.h"
 #include "velmora/flow/game_main.h"
+#include "velmora/flow/game_input.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/info_widgets.h"
 #include "velmora/flow/intermission.h"
 #include "velmora/flow/post_effects.h"
 #include "velmora/flow/status_bar.h"
+#include "velmora/flow/tic_command.h"
 #include "velmora/play/map_object.h"
 #include "velmora/render/view_frame.h"
 #include "velmora/render/weapon_sprites.h"
@@ -146,6 +148,58 @@ static ViewInput PlayerView(const Player &player)
     return view;
 }
 
+// The free camera's view while spectating. With uncapped frames each value
+// eases from what the last frame showed towards the camera's own; the look
+// eases from the pitch the last frame showed, which the tic command builder
+// also sets when mouse look goes off, so that the view settles from where it
+// was looking to the centre.
+static bool spectator_view_shown = false;  // the last level frame was the camera's
+
+static ViewInput SpectatorView(const Player &player)
+{
+    static fixed_t shown_x, shown_y, shown_z;
+    static uint32_t shown_angle;
+    if (!spectator_view_shown)
+    {
+        // The first frame starts where the camera is.
+        shown_x = free_camera.x;
+        shown_y = free_camera.y;
+        shown_z = spectator_camera_z;
+        shown_angle = free_camera.angle;
+        hud_old_pitch = local_pitch;
+        spectator_view_shown = true;
+    }
+    ViewInput view = {};
+    view.level_time = level_time;
+    view.frame_fraction = FractionalTic;
+    view.world_moved = system_variables.vid_uncapped_fps && play_tic_count > interp_frame_tic;
+    view.extra_light = player.extra_light + system_variables.dp_level_brightness;
+    view.fixed_colormap = player.fixed_colormap;
+    int32_t pitch = local_pitch;
+    if (system_variables.vid_uncapped_fps)
+    {
+        view.x = Between(shown_x, free_camera.x);
+        view.y = Between(shown_y, free_camera.y);
+        view.z = Between(shown_z, spectator_camera_z);
+        view.angle = R_LerpAngleAt(shown_angle, free_camera.angle, FractionalTic);
+        pitch = hud_old_pitch + int32_t(int64_t(local_pitch - hud_old_pitch) * FractionalTic / 65536);
+    }
+    else
+    {
+        view.x = free_camera.x;
+        view.y = free_camera.y;
+        view.z = spectator_camera_z;
+        view.angle = free_camera.angle;
+    }
+    shown_x = view.x;
+    shown_y = view.y;
+    shown_z = view.z;
+    shown_angle = view.angle;
+    hud_old_pitch = pitch;
+    view.pitch = pitch / 8;
+    return view;
+}
+
 // 72 x 45 points of the view window (its 320-wide centre on a wide screen),
 // each turned back into a palette index.
 static void CaptureSavePicture()
@@ -225,7 +279,9 @@ static bool DrawLevelFrame()
         return true;
     render_counters = {};
     R_PreRenderEffects();
-    R_RenderPlayerView(PlayerView(player));
+    if (!spectator_mode)
+        spectator_view_shown = false;
+    R_RenderPlayerView(spectator_mode ? SpectatorView(player) : PlayerView(player));
     if (!(automap_active && !system_variables.automap_overlay))
     {
         if (!spectator_mode && !CleanScreenshot)
@@ -242,10 +298,7 @@ static bool DrawLevelFrame()
     if (CleanScreenshot)
         return true;
     if (automap_active)
-    {
         AM_Draw();
-        AM_DrawLevelName();
-    }
     else
     {
         if (system_variables.automap_mini)
@@ -256,6 +309,10 @@ static bool DrawLevelFrame()
     }
     if (system_variables.dp_screen_size < 13 || automap_active)
         DrawStatus();
+    // The open map's level name sits just above the bar, where the bar's
+    // left stone top reaches up: drawn after the bar, it stays readable.
+    if (automap_active)
+        AM_DrawLevelName();
     HU_DrawLevelWidgets();
     D_DrawCrosshair();
     CT_DrawInputLine();

@@ -30,6 +30,11 @@ int32_t st_key_mask = 0;
 
 static uint32_t *back_buffer = nullptr;
 static size_t back_buffer_pixels = 0;
+// Where the inventory bar's selection box was last drawn (its x), or -1.
+// The box reaches into the chain's rows, which are drawn only when the
+// health marker moves: a box that moved or went keeps the chain to be drawn
+// again, so that no outline of it stays behind.
+static int32_t drawn_select_box = -1;
 
 static const char *const kArtifactIcons[NUMARTIFACTS] = {"ARTIBOX",  "ARTIINVU", "ARTIINVS", "ARTIPTN2",
                                                         "ARTISPHL", "ARTIPWBK", "ARTITRCH", "ARTIFBMB",
@@ -505,6 +510,10 @@ void SB_Drawer()
         FullRedraw(p);
     V_DrawPatch(0, 148, status_bar_pictures.left_face_top);
     V_DrawPatch(290, 148, status_bar_pictures.right_face_top);
+    const int32_t select_box = inventory_bar_open ? 50 + 31 * inventory_bar_pos : -1;
+    if (drawn_select_box != -1 && drawn_select_box != select_box)
+        status_bar.last_chain_marker = -1;
+    drawn_select_box = select_box;
     DrawChain(p);
     if (inventory_bar_open)
         DrawInventoryBar(p);

@@ -456,16 +456,6 @@ void MN_BindPadButton(int32_t button)
     M_ApplyCapturedPadButton(binding_pad_rows, kBindingPadRows, binding_pad_row, button);
 }
 
-void MN_UnbindMouseButton(int32_t button)
-{
-    M_UnbindMouseButtonIn(binding_mouse_rows, kBindingMouseRows, button);
-}
-
-void MN_UnbindPadButton(int32_t button)
-{
-    M_UnbindPadButtonIn(binding_pad_rows, kBindingPadRows, button);
-}
-
 int32_t MN_IsBindingPage(int32_t page)
 {
     return page >= MENU_KEYS1 && page <= MENU_GAMEPAD4;

@@ -80,8 +80,6 @@ void MN_BindKey(int32_t key);
 // The waiting mouse row takes the button; the waiting pad row the button.
 void MN_BindMouseButton(int32_t button);
 void MN_BindPadButton(int32_t button);
-void MN_UnbindMouseButton(int32_t button);
-void MN_UnbindPadButton(int32_t button);
 // Delete on a binding page: the cursor row's bindings go.
 void MN_ClearCursorBinding();
 // Whether the page is one of the keyboard, mouse or gamepad pages.

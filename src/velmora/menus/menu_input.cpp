@@ -36,6 +36,7 @@
 #include "velmora/menus/menu_engine.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/menu_text.h"
+#include "velmora/menus/video_pages.h"
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
 #include "w_wad/lump_directory.h"
@@ -447,8 +448,8 @@ static int32_t FunctionKey(int32_t key)
     }
     if (Is(key, c.key_menu_messages, c.key_menu_messages2))
     {
-        // The messages row of the display page: on and off.
-        system_variables.msg_show = !system_variables.msg_show;
+        // The display page's messages row: the player is told either way.
+        MN_MessagesItem(1);
         MN_StartSound(sfx_switch);
         return 1;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_file.h"
 #include "system.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_requests.h"
@@ -262,14 +263,14 @@ TEST(VelmoraDemoRecording, BytesOfOnePlayerRecordings)
     }
 }
 
-// The entry writer: {offset, size, name} and the next offset.
+// The footer's entry writer: {offset, size, name} and the next offset.
 TEST(VelmoraDemoRecording, LumpEntryBytes)
 {
     uint8_t entry[16];
     memset(entry, 0xAA, sizeof(entry));
-    EXPECT_EQ(G_WriteDemoLumpEntry("CMDLINE", 0x0102, 0x30, entry), 0x132);
+    EXPECT_EQ(DF_WriteLumpEntry("CMDLINE", 0x0102, 0x30, entry), 0x132);
     EXPECT_EQ(Bytes(entry, entry + 16), (Bytes{0x30, 0, 0, 0, 2, 1, 0, 0, 'C', 'M', 'D', 'L', 'I', 'N', 'E', 0}));
-    EXPECT_EQ(G_WriteDemoLumpEntry(nullptr, 1, 7, entry), 8);
+    EXPECT_EQ(DF_WriteLumpEntry(nullptr, 1, 7, entry), 8);
     EXPECT_EQ(Bytes(entry + 8, entry + 16), Bytes(8, 0));
 }
 

@@ -134,3 +134,89 @@ TEST(VelmoraFrameDisplayProgram, ThePickupMessageAndTheCrosshair)
     EXPECT_NE(FramePixel(shot, 314, 10), fps);
     EXPECT_NE(FramePixel(shot, 313, 9), fps);
 }
+
+namespace {
+
+// The rows of the view, below the player's message, in which the two shots
+// differ.
+int DifferingViewRows(const fixture::Image &a, const fixture::Image &b)
+{
+    int rows = 0;
+    for (int y = 20; y < 158; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (FramePixel(a, x, y) != FramePixel(b, x, y))
+            {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// Where a text centred on x 160 in the small font begins.
+int CentredLeft(const std::string &text)
+{
+    return 160 - velmora_run::SmallTextWidth(text) / 2;
+}
+
+}  // namespace
+
+// The messages key (F8) runs the display page's messages switch: the player
+// is told "MESSAGES OFF" even as messages go off, then "MESSAGES ON".
+TEST(VelmoraFrameDisplayProgram, TheMessagesKeySaysWhatItDid)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    const Played played = velmora_run::Play(
+        fixture::VelmoraTestIwadPath(), {"-warp", "1", "1", "-nomouse"},
+        {fixture::Pause("0.5"), fixture::TakeShot(), fixture::PressKey("F8"), fixture::Pause("0.3"), fixture::TakeShot(),
+         fixture::PressKey("F8"), fixture::Pause("0.3"), fixture::TakeShot()},
+        "msg_fade 0\n");
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 3u) << result.out << result.err;
+    EXPECT_EQ(velmora_run::FirstFontPixel(played.shots[0], 4), -1) << "no message yet";
+    EXPECT_EQ(velmora_run::FirstFontPixel(played.shots[1], 4), CentredLeft("MESSAGES OFF"));
+    EXPECT_EQ(velmora_run::FirstFontPixel(played.shots[2], 4), CentredLeft("MESSAGES ON"));
+}
+
+// With the automap open the level name is written at (20, 146), where the
+// status bar's left stone top (0, 148) reaches up: the whole name shows,
+// its first letter at x 20, over the stone.
+TEST(VelmoraFrameDisplayProgram, TheAutomapsLevelNameShowsWhole)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    const Played played =
+        velmora_run::Play(fixture::VelmoraTestIwadPath(), {"-warp", "1", "1", "-nomouse"},
+                          {fixture::Pause("0.5"), fixture::PressKey("Tab"), fixture::Pause("0.3"), fixture::TakeShot()},
+                          "msg_text_shadows 0\n");
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 1u) << result.out << result.err;
+    const fixture::Image &shot = played.shots[0];
+    for (int y : {146, 150, 152})
+        EXPECT_EQ(velmora_run::FirstFontPixel(shot, y), 20) << "row " << y;
+    EXPECT_EQ(FramePixel(shot, 5, 150), Shown(fixture::VelmoraStatusBarColour("LTFCTOP"))) << "the stone top";
+}
+
+// Spectating, the view is the free camera's: it starts 48 units above the
+// player's feet (the eyes are 41 up) and looks up and down with the mouse
+// ("i" the spectator key, a letter no cheat begins with, stored by its scan
+// code; whole frames, so each frame shows the camera itself).
+TEST(VelmoraFrameDisplayProgram, SpectatingShowsTheFreeCamerasView)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    TempDir home;
+    std::vector<fixture::WindowStep> steps = {fixture::Pause("1"), fixture::TakeShot(), fixture::PressKey("i"),
+                                              fixture::Pause("0.3"), fixture::TakeShot()};
+    for (int i = 0; i < 4; ++i)
+        steps.insert(steps.end(), {fixture::MoveMouse(0, -60), fixture::Pause("0.1")});
+    steps.insert(steps.end(), {fixture::Pause("0.3"), fixture::TakeShot()});
+    const Played played = velmora_run::Play(WriteGameData(home, LitRooms()), {"-warp", "1", "1", "-skill", "3"},
+                                            steps,
+                                            "vid_uncapped_fps 0\nmouse_look 1\nkey_spectator 23\n");
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 3u) << result.out << result.err;
+    const std::vector<fixture::Image> &shot = played.shots;
+    EXPECT_GT(DifferingViewRows(shot[0], shot[1]), 0) << "the camera stands higher than the eyes";
+    EXPECT_GT(DifferingViewRows(shot[1], shot[2]), 20) << "the camera looked with the mouse";
+}

@@ -11,6 +11,7 @@
 #include "display/drawing_fixture.h"
 #include "display/window.h"
 #include "fixed_math.h"
+#include "hud_widget_rules.h"
 #include "karn/render/view_frame.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/game_main.h"
@@ -174,14 +175,12 @@ TEST_F(InfoWidgets, StatisticsFormats)
     for (const Case &c : cases)
     {
         system_variables.widget_kis_format = c.format;
-        hud_values.secrets = c.count;
-        hud_values.total_secrets = c.total;
         char text[16];
-        HU_FormatStat(text, sizeof(text), 2);
+        HU_FormatCount(text, sizeof(text), {0, 0, 0, 0, c.count, c.total}, 2);
         EXPECT_STREQ(text, c.text) << c.format << " " << c.count << "/" << c.total;
     }
     char text[16];
-    HU_FormatStat(text, sizeof(text), 3);
+    HU_FormatCount(text, sizeof(text), {}, 3);
     EXPECT_STREQ(text, "N/A");
 }
 

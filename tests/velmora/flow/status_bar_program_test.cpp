@@ -308,3 +308,38 @@ TEST(VelmoraStatusBarProgram, BloomAndDepthOfFieldOnABrightWall)
     const uint32_t a = FramePixel(plain, 10, 10);
     EXPECT_NE(c, a) << "a stripe's colour mixed with its neighbours'";
 }
+
+// The selection box hangs below the inventory bar into the chain's first
+// row (the fixture's box is 29 x 2 at row 189). With every artifact given,
+// "]" opens the bar and moves the box two places right; Enter closes it.
+// Where the box has been, the chain's back shows again: no outline stays
+// after a move or after the bar closes, though the chain itself (the health
+// unchanged) is never due for drawing.
+TEST(VelmoraStatusBarProgram, TheSelectionBoxLeavesNoTrailOnTheChain)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    std::vector<fixture::WindowStep> steps = {fixture::Pause("0.5")};
+    velmora_run::Append(steps, velmora_run::Keys({"p", "e", "l", "w", "u", "x", "a"}));
+    velmora_run::Append(steps, velmora_run::Keys({"bracketright"}));
+    steps.push_back(fixture::TakeShot());  // 0: the bar open, the box on place 0
+    velmora_run::Append(steps, velmora_run::Keys({"bracketright", "bracketright"}));
+    steps.push_back(fixture::TakeShot());  // 1: the box on place 2
+    steps.push_back(fixture::HoldKey("Return"));
+    steps.push_back(fixture::Pause("0.3"));
+    steps.push_back(fixture::TakeShot());  // 2: the bar closed
+    Played played =
+        velmora_run::Play(fixture::VelmoraTestIwadPath(), {"-warp", "1", "1", "-nomouse"}, steps);
+    EXPECT_EQ(played.run.result.exit_code, 0) << played.run.result.out << played.run.result.err;
+    ASSERT_EQ(played.shots.size(), 3u) << played.run.result.err;
+    const uint32_t box = Bar("SELECTBOX"), back = Bar("CHAINBACK");
+    const auto place = [](int i) { return 50 + 31 * i + 14; };  // the middle of the box's place
+    EXPECT_EQ(FramePixel(played.shots[0], 40, 165), Bar("INVBAR"));
+    EXPECT_EQ(FramePixel(played.shots[0], place(0), 190), box);
+    EXPECT_EQ(FramePixel(played.shots[0], place(2), 190), back);
+    EXPECT_EQ(FramePixel(played.shots[1], place(2), 190), box) << "moved";
+    for (int i : {0, 1})
+        EXPECT_EQ(FramePixel(played.shots[1], place(i), 190), back) << "no trail at place " << i;
+    EXPECT_NE(FramePixel(played.shots[2], 40, 165), Bar("INVBAR")) << "closed";
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(FramePixel(played.shots[2], place(i), 190), back) << "nothing left at place " << i;
+}
