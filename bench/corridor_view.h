@@ -21,7 +21,7 @@
 #include "karn/render/bsp.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/planes.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/render/sprites.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"

@@ -21,7 +21,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/play/tic_command.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/play_tic.h"

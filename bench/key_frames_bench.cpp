@@ -8,11 +8,11 @@
 
 #include "karn/flow/key_frames.h"
 #include "karn/flow/new_game.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
-#include "karn/play/thinker.h"
+#include "engine/play/thinker.h"
 
 constexpr int kThings = 1000;
 

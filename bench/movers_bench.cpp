@@ -11,7 +11,7 @@
 #include "iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/ceilings.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/platforms.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display/frame_workers.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/map_object.h"
 
 using bench::kRoomHeight;

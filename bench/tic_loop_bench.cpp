@@ -22,7 +22,7 @@
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/new_game.h"
 #include "karn/play/tic_command.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/render/textures.h"

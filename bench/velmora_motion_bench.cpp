@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "karn/play/level_data.h"
-#include "karn/play/random.h"
-#include "karn/play/thinker.h"
+#include "engine/play/level_data.h"
+#include "engine/play/random.h"
+#include "engine/play/thinker.h"
 #include "karn/render/textures.h"
 #include "support/args.h"
 #include "support/run_program.h"

@@ -15,7 +15,7 @@
 #include "display/drawing.h"
 #include "display/frame_workers.h"
 #include "display/window.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/play_services.h"
 #include "karn/render/planes.h"
 #include "karn/render/segs.h"

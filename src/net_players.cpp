@@ -1,7 +1,7 @@
 // The network game's players: consistency, leave messages, rebirth starts.
 #include "net_players.h"
 
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include <cstring>
 
 #include "string_helpers.h"

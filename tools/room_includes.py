@@ -7,7 +7,8 @@ may stand on the first game's play code they share, not on its upper rooms).
 
 Lists every include line of a file under src/karn/play/ that names a header
 of src/karn/render/, src/karn/flow/ or src/karn/menus/, and of a file under
-src/karn/render/ that names one of flow/ or menus/, as
+src/karn/render/ that names one of flow/ or menus/ (and likewise for the
+second game's rooms and the shared rooms under src/engine/), as
 "src/karn/play/x.cpp: karn/render/y.h".  Those that are known and waiting to
 be moved sit in the allowlist (tools/room_includes_allowed.txt, one such line
 each, '#' starts a comment).
@@ -26,14 +27,22 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 # Room -> the rooms above it, which it must not name.
-# The second game's rooms stand on the first game's play code that they
-# share, never on the first game's upper rooms.
+# The shared play room (engine/play) is the ground floor of every game: it
+# names no game's folder at all (what it is compiled against comes from the
+# bindings headers of the program's own play/bindings/, named bare) and no
+# shared room above it. The games' play rooms stand on it; the second game's
+# rooms stand on the first game's play code that they share, never on the
+# first game's upper rooms.
+ENGINE_ABOVE_PLAY = ('engine/render/', 'engine/flow/', 'engine/menus/')
+ENGINE_ABOVE_RENDER = ('engine/flow/', 'engine/menus/')
 ROOMS_ABOVE = {
-    'src/karn/play': ('karn/render/', 'karn/flow/', 'karn/menus/'),
-    'src/karn/render': ('karn/flow/', 'karn/menus/'),
+    'src/engine/play': ENGINE_ABOVE_PLAY + ('karn/', 'velmora/', 'sarvo/'),
+    'src/karn/play': ('karn/render/', 'karn/flow/', 'karn/menus/') + ENGINE_ABOVE_PLAY,
+    'src/karn/render': ('karn/flow/', 'karn/menus/') + ENGINE_ABOVE_RENDER,
     'src/velmora/play': ('velmora/render/', 'velmora/flow/', 'velmora/menus/',
-                         'karn/render/', 'karn/flow/', 'karn/menus/'),
-    'src/velmora/render': ('velmora/flow/', 'velmora/menus/', 'karn/flow/', 'karn/menus/'),
+                         'karn/render/', 'karn/flow/', 'karn/menus/') + ENGINE_ABOVE_PLAY,
+    'src/velmora/render': ('velmora/flow/', 'velmora/menus/', 'karn/flow/', 'karn/menus/')
+                          + ENGINE_ABOVE_RENDER,
 }
 
 SOURCE_SUFFIXES = ('.c', '.cc', '.cpp', '.cxx', '.h', '.hh', '.hpp', '.inc')

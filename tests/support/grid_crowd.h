@@ -9,7 +9,7 @@
 #include "fixed_math.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/info.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/player.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 
 namespace fixture {
 

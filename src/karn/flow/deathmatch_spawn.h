@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/play/level_data.h"
-#include "karn/play/random.h"
+#include "engine/play/level_data.h"
+#include "engine/play/random.h"
 #include "system.h"
 
 inline void G_SpawnAtDeathmatchStart(int32_t player, MapThing *starts, int32_t count, const MapThing *own_start,

@@ -31,7 +31,7 @@
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/main_loop.h"
 #include "karn/flow/new_game.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/map_object.h"
 #include "karn/play/player.h"

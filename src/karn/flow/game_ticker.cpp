@@ -26,7 +26,7 @@
 #include "karn/play/map_object.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "karn/flow/chat.h"

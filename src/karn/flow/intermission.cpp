@@ -16,7 +16,7 @@
 #include "karn/flow/sound_control.h"
 #include "karn/play/tic_command.h"
 #include "karn/play/player.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "patch/patch_strings.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"

@@ -22,7 +22,7 @@
 #include "karn/play/level_loader.h"
 #include "karn/play/player.h"
 #include "karn/play/map_object.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "karn/flow/key_frames.h"

@@ -19,7 +19,7 @@
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/messages.h"
 #include "karn/play/player.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "net/tic_loop.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/game_actions.h"

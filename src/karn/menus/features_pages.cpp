@@ -13,7 +13,7 @@
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
 #include "karn/menus/row_routines.h"
-#include "karn/play/animations.h"
+#include "engine/play/animations.h"
 #include "karn/play/player.h"
 #include "karn/render/view_setup.h"
 #include "patch/patch_strings.h"

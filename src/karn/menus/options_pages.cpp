@@ -1,7 +1,7 @@
 // The options framework of the first game (value texts, footers, page-turn
 // rows, ring entries, the deferred apply routines) and the OPTIONS, VIDEO
 // OPTIONS, POST-PROCESSING EFFECTS, DISPLAY OPTIONS and VOLUME pages.
-#include "karn/play/null_sector.h"
+#include "engine/play/null_sector.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_bar.h"

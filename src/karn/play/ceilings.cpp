@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "karn/play/play_tic.h"
 #include "fixed_math.h"
 #include "karn/play/play_services.h"

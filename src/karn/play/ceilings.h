@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/active_ceilings.h"
-#include "karn/play/level_data.h"
-#include "karn/play/thinker.h"
+#include "engine/play/active_ceilings.h"
+#include "engine/play/level_data.h"
+#include "engine/play/thinker.h"
 
 // Ceiling kinds, stored in saved games.
 enum CeilingType : int32_t

@@ -5,9 +5,9 @@
 #include "karn/play/play_services.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/monster_ai.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/play/weapons.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/play/player.h"
 #include "fixed_math.h"
 

@@ -9,7 +9,7 @@
 #include "config/system_variables.h"
 #include "karn/play/map_object.h"
 #include "karn/play/map_utilities.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "karn/play/platforms.h"
 #include "karn/play/player.h"
 #include "patch/patch_strings.h"

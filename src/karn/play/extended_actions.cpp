@@ -5,10 +5,10 @@
 
 #include "karn/play/damage.h"
 #include "karn/play/info.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/monster_ai.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/play/aiming.h"
 #include "karn/play/weapons.h"
 #include "karn/play/doors.h"

@@ -7,7 +7,7 @@
 
 #include "arguments.h"
 #include "karn/play/play_services.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "karn/play/play_tic.h"
 #include "patch/patch_strings.h"
 #include "fixed_math.h"

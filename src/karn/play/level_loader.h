@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/play/map_records.h"
+#include "engine/play/map_records.h"
 
 // The level's title for the automap and HUD.
 extern const char *level_title;

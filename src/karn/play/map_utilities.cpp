@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/play/aiming.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"

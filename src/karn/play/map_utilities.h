@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/level_data.h"
-#include "karn/play/block_links.h"
-#include "karn/play/line_geometry.h"
+#include "engine/play/level_data.h"
+#include "engine/play/block_links.h"
+#include "engine/play/line_geometry.h"
 #include "karn/play/map_object.h"
 
 

@@ -7,7 +7,7 @@
 
 #include "fixed_math.h"
 #include "karn/play/map_object.h"
-#include "karn/play/settled_state.h"
+#include "engine/play/settled_state.h"
 
 // z values P_SpawnMobj reads as "on the floor" and "hanging from the ceiling".
 constexpr fixed_t ONFLOORZ = INT32_MIN;

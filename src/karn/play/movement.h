@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/map_object.h"
 
 constexpr fixed_t MAXSTEP = 24 * FRACUNIT;

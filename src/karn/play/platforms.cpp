@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "karn/play/play_services.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "karn/play/play_tic.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "fixed_math.h"
 #include "system.h"
 #include "zone.h"

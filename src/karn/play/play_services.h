@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixed_math.h"
-#include "karn/play/map_record_services.h"  // view origin, flat and texture numbers
+#include "engine/play/map_record_services.h"  // view origin, flat and texture numbers
 #include "karn/play/game_sound_table.h"  // the sound numbers play starts
 
 // ----------------------------------------------------------------------

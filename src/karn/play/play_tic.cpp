@@ -5,9 +5,9 @@
 #include "karn/play/play_services.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/player_think.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/play/sector_specials.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "fixed_math.h"
 #include "karn/play/player.h"
 

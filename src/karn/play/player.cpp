@@ -2,7 +2,7 @@
 #include "karn/play/player.h"
 
 #include "config/system_variables.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/map_object.h"
 
 Player players[MAXPLAYERS];

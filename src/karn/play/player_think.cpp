@@ -11,9 +11,9 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/weapons.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/play/player.h"
-#include "karn/play/view_height.h"
+#include "engine/play/view_height.h"
 #include "fixed_math.h"
 
 // Shared by all players and set by each think before it is read, as the old

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/play/save_world.h"  // P_ArchiveWorld
+#include "engine/play/save_world.h"  // P_ArchiveWorld
 
 constexpr int32_t SAVE_PLAYER_RECORD_SIZE = 288;
 constexpr int32_t SAVE_MOBJ_RECORD_SIZE = 154;

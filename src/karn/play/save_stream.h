@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "karn/play/save_bytes.h"
+#include "engine/play/save_bytes.h"
 
 constexpr int32_t SAVE_DESCRIPTION_SIZE = 24;
 constexpr int32_t SAVE_VERSION_SIZE = 16;

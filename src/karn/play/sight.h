@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/map_utilities.h"
 
 struct MapObject;

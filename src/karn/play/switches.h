@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/play/switch_list.h"
+#include "engine/play/switch_list.h"
 
 struct Line;
 struct MapObject;

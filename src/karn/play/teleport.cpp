@@ -3,11 +3,11 @@
 #include "karn/play/teleport.h"
 
 #include "karn/play/play_services.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "fixed_math.h"
 
 // The first destination thing in the thinker list standing in the sector.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "karn/play/tic_buttons.h"
+#include "engine/play/tic_buttons.h"
 
 struct TicCommand
 {

@@ -15,12 +15,12 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
 #include "karn/play/play_tic.h"
-#include "karn/play/random.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/random.h"
+#include "engine/play/play_maths.h"
 #include "fixed_math.h"
 #include "karn/play/player.h"
 #include "karn/play/monster_ai.h"
-#include "karn/play/weapon_sprite_steps.h"
+#include "engine/play/weapon_sprite_steps.h"
 #include "system.h"
 
 WeaponInfo weapon_info[NUMWEAPONS] = {

@@ -7,7 +7,7 @@
 #include "fixed_math.h"
 #include "karn/play/map_object.h"
 #include "karn/play/player.h"
-#include "karn/play/weapon_bob.h"
+#include "engine/play/weapon_bob.h"
 
 // One row of the weapon table; patch files may change every field.
 struct WeaponInfo

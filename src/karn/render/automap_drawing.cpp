@@ -12,7 +12,7 @@
 #include "karn/play/play_services.h"
 #include "karn/render/render_services.h"
 #include "karn/play/info.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/map_object.h"
 #include "karn/play/play_tic.h"

@@ -12,8 +12,8 @@
 #include "config/system_variables.h"
 #include "display/video_options.h"
 #include "fixed_math.h"
-#include "karn/play/level_data.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/level_data.h"
+#include "engine/play/play_maths.h"
 #include "karn/render/renderer_maths.h"
 #include "string_helpers.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/render/planes.h"
 
 // 1 when the column is closed from top to bottom.

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "karn/play/level_data.h"
-#include "karn/play/game_records.h"
+#include "engine/play/level_data.h"
+#include "game_records.h"
 #include "karn/render/bsp.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"

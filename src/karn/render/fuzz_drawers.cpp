@@ -6,7 +6,7 @@
 #include "config/system_variables.h"
 #include "display/drawing.h"
 #include "display/window.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/render/drawer_pixels.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/view_setup.h"

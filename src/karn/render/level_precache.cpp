@@ -1,15 +1,15 @@
 // The level start's precache of flats, textures and sprites, over the
 // renderer tables both games share; the map objects are the program's own
-// (karn/play/game_records.h).
+// (game_records.h of its play/bindings/).
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "karn/play/animations.h"
-#include "karn/play/game_records.h"
-#include "karn/play/level_data.h"
+#include "engine/play/animations.h"
+#include "game_records.h"
+#include "engine/play/level_data.h"
 #include "karn/play/play_services.h"  // the declarations, sky_texture, tex_count
-#include "karn/play/thinker.h"
+#include "engine/play/thinker.h"
 #include "karn/render/sprites.h"
 #include "karn/render/textures.h"
 #include "w_wad/lump_directory.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "karn/play/animations.h"
-#include "karn/play/level_data.h"
+#include "engine/play/animations.h"
+#include "engine/play/level_data.h"
 #include "karn/play/play_tic.h"
 #include "karn/render/brightmaps.h"
 #include "karn/render/drawers.h"

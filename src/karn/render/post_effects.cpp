@@ -18,7 +18,7 @@
 #include "display/post_effects.h"
 #include "display/window.h"
 #include "karn/play/play_services.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/render/automap.h"
 #include "karn/render/render_variant.h"
 #include "net/tic_loop.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 
 // The angle at the current frame fraction between two tics' angles.
 uint32_t R_LerpAngle(uint32_t old_angle, uint32_t new_angle);

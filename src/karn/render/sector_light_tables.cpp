@@ -7,7 +7,7 @@
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/render_variant.h"
 #include "system.h"

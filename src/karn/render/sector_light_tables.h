@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/play/sector_colors.h"
+#include "engine/play/sector_colors.h"
 #include "karn/play/play_services.h"  // what play reads of this module
 
 // (Re)builds the entry's tables for the current light_rows. In palette

@@ -3,7 +3,7 @@
 // and the rows it leaves open are marked in the floor and ceiling planes.
 // Scales step with an exact remainder so that the run ends on the scale
 // computed for its last column.
-#include "karn/play/sector_colors.h"
+#include "engine/play/sector_colors.h"
 #include "karn/render/segs.h"
 
 #include <algorithm>

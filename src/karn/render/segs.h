@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/render/planes.h"
 
 struct DrawSeg

@@ -12,7 +12,7 @@
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/play/info.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/play/play_services.h"
 #include "karn/play/play_tic.h"

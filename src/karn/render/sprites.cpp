@@ -12,8 +12,8 @@
 
 #include "config/system_variables.h"
 #include "display/drawing.h"
-#include "karn/play/level_data.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/level_data.h"
+#include "engine/play/play_maths.h"
 #include "karn/play/play_services.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"

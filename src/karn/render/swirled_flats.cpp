@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "karn/play/animations.h"
+#include "engine/play/animations.h"
 #include "karn/render/textures.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "display/window.h"
 #include "karn/play/play_services.h"
 #include "karn/play/info.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"

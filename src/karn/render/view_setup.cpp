@@ -13,7 +13,7 @@
 #include "display/drawing.h"
 #include "display/window.h"
 #include "karn/play/play_services.h"
-#include "karn/play/sector_colors.h"
+#include "engine/play/sector_colors.h"
 #include "karn/render/brightmaps.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"

@@ -13,7 +13,7 @@
 #include "display/frame_workers.h"
 #include "display/timer.h"
 #include "display/window.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/render_variant.h"
 #include "system.h"

@@ -11,8 +11,8 @@
 
 #include "config/system_variables.h"
 #include "file_helpers.h"
-#include "karn/play/random.h"
-#include "karn/play/level_data.h"
+#include "engine/play/random.h"
+#include "engine/play/level_data.h"
 #include "patch/patch_strings.h"
 #include "string_helpers.h"
 #include "velmora/flow/game_main.h"

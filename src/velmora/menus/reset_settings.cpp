@@ -14,7 +14,7 @@
 #include "display/video_options.h"
 #include "display/window.h"
 #include "game_variables.h"
-#include "karn/play/animations.h"
+#include "engine/play/animations.h"
 #include "karn/render/view_border.h"
 #include "karn/render/view_setup.h"
 #include "sound/sound.h"

@@ -9,7 +9,7 @@
 
 #include "config/system_variables.h"
 #include "display/option_rules.h"
-#include "karn/play/animations.h"
+#include "engine/play/animations.h"
 #include "patch/patch_strings.h"
 #include "velmora/menus/menu_text.h"
 #include "velmora/play/play_services.h"

@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
-#include "karn/play/block_links.h"
-#include "karn/play/line_geometry.h"
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/block_links.h"
+#include "engine/play/line_geometry.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/damage.h"
 #include "velmora/play/line_activation.h"

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "karn/play/plane_movement.h"
-#include "karn/play/thinker.h"
+#include "engine/play/plane_movement.h"
+#include "engine/play/thinker.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 #include "zone.h"

@@ -1,12 +1,12 @@
 // The second game's ceiling movers: lowering and raising ceilings and the
 // crushers that run down and up until stopped. Their record and the table
-// of active ceilings are the first game's (karn/play/active_ceilings.h).
+// of active ceilings are the first game's (engine/play/active_ceilings.h).
 #pragma once
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/active_ceilings.h"
-#include "karn/play/level_data.h"
+#include "engine/play/active_ceilings.h"
+#include "engine/play/level_data.h"
 
 // Ceiling kinds, stored in saved games. The second game has no silent
 // crusher, so its kinds stop at 4.

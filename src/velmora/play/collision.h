@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "velmora/play/map_object.h"
 
 // What the last check found; valid until the next one.

@@ -5,8 +5,8 @@
 #include <climits>
 
 #include "config/system_variables.h"
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/monster_core.h"
 #include "velmora/play/play_services.h"

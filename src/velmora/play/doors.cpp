@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "config/system_variables.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "patch/patch_strings.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/player.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/level_data.h"
-#include "karn/play/thinker.h"
+#include "engine/play/level_data.h"
+#include "engine/play/thinker.h"
 
 struct MapObject;
 

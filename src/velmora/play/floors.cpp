@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "karn/play/map_record_services.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/map_record_services.h"
+#include "engine/play/plane_movement.h"
 #include "patch/patch_strings.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"

@@ -2,8 +2,8 @@
 // console player's cursor, and every artifact's use.
 #include "velmora/play/inventory.h"
 
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "velmora/play/damage.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/spawning.h"

@@ -1,5 +1,5 @@
 // Reading the second game's levels. Everything but its own line records is
-// the first game's map reading (karn/play/map_records.cpp), compiled into
+// the first game's map reading (engine/play/map_records.cpp), compiled into
 // this program against the same records, so both games refuse or repair bad
 // lumps alike.
 #include "velmora/play/level_loader.h"
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "karn/play/map_lumps.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/map_lumps.h"
+#include "engine/play/play_maths.h"
 #include "patch/patch_strings.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"

@@ -1,11 +1,11 @@
 // The second game's level records from its map lumps: the level's marker found
 // by name, its lines in the second game's own format (or the third game's),
-// and the map-lump steps shared with the first game (karn/play/map_records.h).
+// and the map-lump steps shared with the first game (engine/play/map_records.h).
 #pragma once
 #include <cstdint>
 
-#include "karn/play/level_data.h"
-#include "karn/play/map_records.h"
+#include "engine/play/level_data.h"
+#include "engine/play/map_records.h"
 
 // Reads the map lumps of level "E%dM%d" into the level records. The level's
 // earlier blocks must already be freed (the level start does it).

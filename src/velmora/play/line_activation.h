@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 
 struct MapObject;
 

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "karn/play/block_links.h"
-#include "karn/play/random.h"
+#include "engine/play/block_links.h"
+#include "engine/play/random.h"
 #include "velmora/play/map_utilities.h"
 #include "velmora/play/play_services.h"
 #include "zone.h"

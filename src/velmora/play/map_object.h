@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/level_data.h"
-#include "karn/play/settled_state.h"
-#include "karn/play/thinker.h"
+#include "engine/play/level_data.h"
+#include "engine/play/settled_state.h"
+#include "engine/play/thinker.h"
 #include "velmora/play/info.h"
 
 // ----------------------------------------------------------------------

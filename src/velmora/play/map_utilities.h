@@ -1,16 +1,16 @@
 // The geometry the second game's movement, aiming and sight share: the
 // opening of a two-sided line and the blockmap trace that gathers the lines
 // and things a segment crosses into one growable intercept list and hands
-// them over nearest first. Line sides (karn/play/line_geometry.h), thing
-// links and block iteration (karn/play/block_links.h) are the first game's.
+// them over nearest first. Line sides (engine/play/line_geometry.h), thing
+// links and block iteration (engine/play/block_links.h) are the first game's.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/block_links.h"
-#include "karn/play/level_data.h"
-#include "karn/play/line_geometry.h"
+#include "engine/play/block_links.h"
+#include "engine/play/level_data.h"
+#include "engine/play/line_geometry.h"
 #include "velmora/play/map_object.h"
 
 struct Intercept

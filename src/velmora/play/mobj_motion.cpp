@@ -2,14 +2,14 @@
 // things these are blown by wind, bob, fly with air friction, slide on ice,
 // stand on each other and splash on liquid floors, so the movement is this
 // game's own; the wall slide, the corpse torque and the nightmare respawn
-// are the first game's (karn/play/wall_slide.h, corpse_motion.h).
+// are the first game's (engine/play/wall_slide.h, corpse_motion.h).
 #include "velmora/play/mobj_motion.h"
 
 #include "config/system_variables.h"
-#include "karn/play/corpse_motion.h"
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
-#include "karn/play/wall_slide.h"
+#include "engine/play/corpse_motion.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
+#include "engine/play/wall_slide.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/map_utilities.h"
 #include "velmora/play/play_services.h"

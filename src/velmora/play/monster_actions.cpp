@@ -3,8 +3,8 @@
 // works on any map object.
 #include <cstdint>
 
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/damage.h"

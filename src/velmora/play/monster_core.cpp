@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "karn/play/line_geometry.h"
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/line_geometry.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "system.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/line_activation.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/chase_direction.h"
-#include "karn/play/level_data.h"
+#include "engine/play/chase_direction.h"
+#include "engine/play/level_data.h"
 #include "velmora/play/map_object.h"
 
 struct Player;

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "karn/play/plane_movement.h"
-#include "karn/play/random.h"
+#include "engine/play/plane_movement.h"
+#include "engine/play/random.h"
 #include "system.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"

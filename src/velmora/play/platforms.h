@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/active_plats.h"
-#include "karn/play/level_data.h"
-#include "karn/play/thinker.h"
+#include "engine/play/active_plats.h"
+#include "engine/play/level_data.h"
+#include "engine/play/thinker.h"
 
 // Platform kinds, stored in saved games.
 enum VelmoraPlatKind : int32_t

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "config/system_variables.h"
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
-#include "karn/play/view_height.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
+#include "engine/play/view_height.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/inventory.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/tic_buttons.h"
+#include "engine/play/tic_buttons.h"
 
 struct MapObject;
 struct MobjState;

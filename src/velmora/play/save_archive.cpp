@@ -7,13 +7,13 @@
 #include <cstring>
 #include <vector>
 
-#include "karn/play/active_ceilings.h"
-#include "karn/play/active_plats.h"
-#include "karn/play/block_links.h"
-#include "karn/play/level_data.h"
-#include "karn/play/lights.h"
-#include "karn/play/save_world.h"
-#include "karn/play/thinker.h"
+#include "engine/play/active_ceilings.h"
+#include "engine/play/active_plats.h"
+#include "engine/play/block_links.h"
+#include "engine/play/level_data.h"
+#include "engine/play/lights.h"
+#include "engine/play/save_world.h"
+#include "engine/play/thinker.h"
 #include "velmora/play/ceilings.h"
 #include "velmora/play/doors.h"
 #include "velmora/play/floors.h"

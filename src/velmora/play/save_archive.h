@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/play/save_world.h"  // P_ArchiveWorld
+#include "engine/play/save_world.h"  // P_ArchiveWorld
 
 struct MapObject;
 struct Player;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "karn/play/save_bytes.h"
+#include "engine/play/save_bytes.h"
 
 constexpr int32_t SV_DESCRIPTION_SIZE = 24;
 constexpr int32_t SV_VERSION_SIZE = 16;

@@ -4,9 +4,9 @@
 // walk of a cell, the side tests and the intercept list.
 #include "velmora/play/sight.h"
 
-#include "karn/play/block_links.h"
-#include "karn/play/level_data.h"
-#include "karn/play/line_geometry.h"
+#include "engine/play/block_links.h"
+#include "engine/play/level_data.h"
+#include "engine/play/line_geometry.h"
 #include "velmora/play/map_utilities.h"
 
 fixed_t sight_eye_z;

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "display/game_hooks.h"
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "system.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/collision.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "velmora/play/player.h"
 
 struct MapObject;

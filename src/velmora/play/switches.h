@@ -1,12 +1,12 @@
 // Switches of the second game: its switch list (the shared list of
-// karn/play/switch_list.h from SWITCHES or its two built-in pairs), the flip
+// engine/play/switch_list.h from SWITCHES or its two built-in pairs), the flip
 // of a line's switch textures with its sound, and the buttons that flip
 // repeatable switches back.
 #pragma once
 #include <cstdint>
 
-#include "karn/play/level_data.h"
-#include "karn/play/switch_list.h"
+#include "engine/play/level_data.h"
+#include "engine/play/switch_list.h"
 
 // Builds the switch list and 16 free buttons (start-up).
 void P_InitSwitchList();

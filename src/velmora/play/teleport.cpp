@@ -3,8 +3,8 @@
 // a tagged sector.
 #include "velmora/play/teleport.h"
 
-#include "karn/play/play_maths.h"
-#include "karn/play/thinker.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/thinker.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/map_utilities.h"

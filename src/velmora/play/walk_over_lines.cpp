@@ -3,8 +3,8 @@
 // and the teleports, and which of them work only once.
 #include "velmora/play/collision.h"
 #include "velmora/play/play_services.h"
-#include "karn/play/active_ceilings.h"
-#include "karn/play/lights.h"
+#include "engine/play/active_ceilings.h"
+#include "engine/play/lights.h"
 #include "velmora/play/ceilings.h"
 #include "velmora/play/doors.h"
 #include "velmora/play/floors.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "fixed_math.h"
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "system.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/info.h"

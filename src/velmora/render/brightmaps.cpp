@@ -6,7 +6,7 @@
 #include <strings.h>
 
 #include "config/system_variables.h"
-#include "karn/play/map_record_services.h"
+#include "engine/play/map_record_services.h"
 
 // ----------------------------------------------------------------------
 // The fixed tables, each a list of inclusive index ranges

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "config/system_variables.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/play_services.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"

@@ -4,7 +4,7 @@
 #include "velmora/render/view_frame.h"
 
 #include "config/system_variables.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/play/play_services.h"
 #include "karn/render/bsp.h"
 #include "karn/render/drawers.h"

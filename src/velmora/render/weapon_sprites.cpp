@@ -9,8 +9,8 @@
 
 #include "config/system_variables.h"
 #include "display/window.h"
-#include "karn/play/level_data.h"
-#include "karn/play/map_record_services.h"
+#include "engine/play/level_data.h"
+#include "engine/play/map_record_services.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/sprites.h"

@@ -20,7 +20,7 @@
 #include "karn/play/level_fixture.h"
 #include "karn/play/map_object.h"
 #include "karn/play/mobj_life.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"

@@ -18,7 +18,7 @@
 #include "karn/flow/stat_dump.h"
 #include "karn/flow/new_game.h"
 #include "karn/play/level_fixture.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"

@@ -11,7 +11,7 @@
 #include "karn/flow/rewind.h"
 #include "karn/flow/sound_control.h"
 #include "karn/play/tic_command.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/level_fixture.h"
 #include "support/args.h"

@@ -12,7 +12,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/main_loop.h"
 #include "karn/flow/sound_fixture.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "karn/play/save_fixture.h"
 #include "system.h"
 #include "net/tic_loop.h"

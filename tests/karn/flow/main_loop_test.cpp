@@ -11,7 +11,7 @@
 #include "display/neighbour_services.h"
 #include "display/drawing_fixture.h"
 #include "display/timer.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/flow/game_flow_fixture.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/finale.h"

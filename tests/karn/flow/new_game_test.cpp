@@ -7,7 +7,7 @@
 #include "karn/flow/new_game.h"
 #include "karn/play/info.h"
 #include "karn/play/level_fixture.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/flow/save_game.h"
 #include "karn/flow/game_actions.h"
 

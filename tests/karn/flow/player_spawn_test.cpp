@@ -2,7 +2,7 @@
 
 #include "karn/flow/player_spawn.h"
 #include "karn/play/motion_fixture.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 
 TEST(PlayerSpawn, FirstSpawnsAreRefusedOnlyOnAnEarlierPlayersSpot)
 {

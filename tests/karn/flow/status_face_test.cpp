@@ -6,7 +6,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/status_face.h"
 #include "karn/play/map_object.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/flow/game_responder.h"
 #include "karn/play/player.h"
 

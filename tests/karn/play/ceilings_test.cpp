@@ -2,7 +2,7 @@
 
 #include "karn/play/ceilings.h"
 #include "karn/play/mover_fixture.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 
 using movers::Room;
 using movers::U;

@@ -11,7 +11,7 @@
 #include "karn/play/pickups.h"
 #include "karn/play/player_think.h"
 #include "karn/play/weapons.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/render/textures.h"
 #include "karn/play/monster_ai.h"
 #include "karn/flow/messages.h"

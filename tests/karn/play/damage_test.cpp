@@ -2,7 +2,7 @@
 
 #include "karn/play/damage.h"
 #include "karn/play/motion_fixture.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/flow/game_actions.h"
 
 TEST(Damage, PlayersArmourGodModeAndTheExitSector)

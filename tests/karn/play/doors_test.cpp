@@ -6,7 +6,7 @@
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"
 #include "karn/play/mover_fixture.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "karn/play/platforms.h"
 #include "karn/play/player.h"
 #include "karn/flow/messages.h"

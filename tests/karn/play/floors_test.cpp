@@ -5,7 +5,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/play/floors.h"
 #include "karn/play/mover_fixture.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "karn/render/textures.h"
 #include "net/tic_loop.h"
 

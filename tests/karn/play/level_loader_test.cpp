@@ -9,8 +9,8 @@
 #include "karn/play/map_object.h"
 #include "karn/flow/status_bar.h"
 #include "karn/play/level_fixture.h"
-#include "karn/play/null_sector.h"
-#include "karn/play/sector_colors.h"
+#include "engine/play/null_sector.h"
+#include "engine/play/sector_colors.h"
 #include "patch/patch_loader.h"
 #include "karn/flow/game_actions.h"
 

@@ -7,9 +7,9 @@
 // stack among them. A test that needs a level builds or loads it itself.
 #include <gtest/gtest.h>
 
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/player.h"
-#include "karn/play/thinker.h"
+#include "engine/play/thinker.h"
 
 namespace {
 

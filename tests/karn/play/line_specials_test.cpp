@@ -4,9 +4,9 @@
 
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
-#include "karn/play/lights.h"
+#include "engine/play/lights.h"
 #include "karn/play/line_specials.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "karn/play/specials_fixture.h"
 
 namespace {

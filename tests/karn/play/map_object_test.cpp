@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "karn/play/map_object.h"
-#include "karn/play/thinker.h"
+#include "engine/play/thinker.h"
 #include "zone.h"
 #include "support/fresh_process.h"
 

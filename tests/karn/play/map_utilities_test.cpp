@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "karn/play/aiming.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/weapons.h"

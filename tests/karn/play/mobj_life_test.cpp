@@ -8,7 +8,7 @@
 #include "karn/flow/sound_fixture.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/motion_fixture.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/render/textures.h"
 #include "support/recorded_calls.h"
 

@@ -8,8 +8,8 @@
 
 #include "karn/play/monster_ai.h"
 #include "karn/play/motion_fixture.h"
-#include "karn/play/random.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/random.h"
+#include "engine/play/play_maths.h"
 #include "karn/play/aiming.h"
 #include "karn/play/doors.h"
 #include "karn/play/floors.h"

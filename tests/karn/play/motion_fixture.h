@@ -8,7 +8,7 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
 #include "karn/play/play_tic.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "support/recorded_calls.h"
 
 namespace motion {

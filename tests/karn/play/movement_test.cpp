@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "karn/play/blockmap_builder.h"
+#include "engine/play/blockmap_builder.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/motion_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
 #include "karn/play/play_tic.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "support/room_row.h"
 #include "net/tic_loop.h"
 #include "support/recorded_calls.h"

@@ -2,7 +2,7 @@
 
 #include "karn/flow/game_identity.h"
 #include "karn/play/mover_fixture.h"
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "karn/play/platforms.h"
 #include "karn/render/textures.h"
 

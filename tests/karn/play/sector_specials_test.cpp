@@ -7,7 +7,7 @@
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/sound_control.h"
-#include "karn/play/lights.h"
+#include "engine/play/lights.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/specials_fixture.h"
 #include "karn/render/drawers.h"

@@ -6,7 +6,7 @@
 
 #include "karn/play/level_fixture.h"
 #include "karn/play/sight.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "display/video_options.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/map_object.h"
 #include "karn/play/player.h"
 #include "karn/render/automap.h"

@@ -10,7 +10,7 @@
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
 #include "display/drawing_fixture.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/view_setup.h"

@@ -1,10 +1,10 @@
 #include "karn/render/view_fixture.h"
 #include "karn/play/play_tic.h"
-#include "karn/play/animations.h"
+#include "engine/play/animations.h"
 
 #include <vector>
 
-#include "karn/play/animations.h"
+#include "engine/play/animations.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "display/window.h"
 #include "karn/flow/game_actions.h"
 #include "karn/play/player.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/render/automap.h"
 #include "karn/render/post_effects.h"
 #include "net/tic_loop.h"

@@ -5,8 +5,8 @@
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
-#include "karn/play/level_data.h"
-#include "karn/play/sector_colors.h"
+#include "engine/play/level_data.h"
+#include "engine/play/sector_colors.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/sector_light_tables.h"
 

@@ -8,7 +8,7 @@
 #include "display/frame_workers.h"
 #include "display/timer.h"
 #include "display/window.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "karn/render/wipes.h"
 
 namespace {

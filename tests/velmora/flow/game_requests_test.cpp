@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game_data_search.h"
-#include "karn/play/map_record_services.h"
+#include "engine/play/map_record_services.h"
 #include "karn/play/play_services.h"
 #include "rewind_list.h"
 #include "velmora/flow/responder_fixture.h"

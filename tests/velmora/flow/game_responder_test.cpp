@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/timer.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "velmora/flow/responder_fixture.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/mobj_fixture.h"

@@ -18,8 +18,8 @@
 #include "display/input.h"
 #include "display/timer.h"
 #include "game_variables.h"
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "net/tic_loop.h"
 #include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/flow/chat.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "velmora/play/damage.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/sound_table.h"

@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "karn/play/plane_movement.h"
+#include "engine/play/plane_movement.h"
 #include "velmora/play/floors.h"
 #include "velmora/play/mover_fixture.h"
 #include "velmora/play/sound_table.h"

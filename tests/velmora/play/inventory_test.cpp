@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "velmora/play/player_fixture.h"
 #include "velmora/play/sound_table.h"
 #include "velmora/play/weapons.h"

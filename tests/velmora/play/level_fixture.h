@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/render/textures.h"
 #include "support/args.h"
 #include "support/fresh_process.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "karn/play/map_records.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/map_records.h"
+#include "engine/play/play_maths.h"
 #include "velmora/flow/sound_control.h"
 #include "velmora/play/specials.h"
 #include "net/tic_loop.h"

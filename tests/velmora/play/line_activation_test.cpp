@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "karn/play/lights.h"
+#include "engine/play/lights.h"
 #include "velmora/play/ceilings.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/doors.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixed_math.h"
-#include "karn/play/line_geometry.h"
+#include "engine/play/line_geometry.h"
 #include "velmora/play/level_fixture.h"
 
 namespace {

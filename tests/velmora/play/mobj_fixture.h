@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "support/room_row.h"
 #include "velmora/play/info.h"
 #include "velmora/play/level_fixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/play/play_services.h"
 #include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/collision.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/monster_fixture.h"
 

@@ -5,7 +5,7 @@
 // sound-blocking lines, and the chase's attack choice.
 #include <gtest/gtest.h>
 
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/monster_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixed_math.h"
-#include "karn/play/thinker.h"
+#include "engine/play/thinker.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
 #include "support/things_in_motion.h"

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/monster_core.h"

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "karn/play/active_ceilings.h"
-#include "karn/play/level_data.h"
-#include "karn/play/random.h"
-#include "karn/play/thinker.h"
+#include "engine/play/active_ceilings.h"
+#include "engine/play/level_data.h"
+#include "engine/play/random.h"
+#include "engine/play/thinker.h"
 #include "net/tic_loop.h"
 #include "support/room_row.h"
 #include "velmora/flow/sound_control.h"  // the sound observers

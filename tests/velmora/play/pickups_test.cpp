@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "karn/play/thinker.h"
+#include "engine/play/thinker.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/inventory.h"
 #include "velmora/play/pickups.h"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "velmora/play/mover_fixture.h"
 #include "velmora/play/platforms.h"
 #include "velmora/play/sound_table.h"

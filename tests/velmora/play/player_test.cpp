@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "display/colour_tables.h"
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "velmora/play/doors.h"
 #include "velmora/play/mobj_motion.h"
 #include "velmora/play/player_fixture.h"

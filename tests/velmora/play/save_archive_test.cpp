@@ -3,7 +3,7 @@
 // layout without them, the movers kept and left out.
 #include <gtest/gtest.h>
 
-#include "karn/play/active_ceilings.h"
+#include "engine/play/active_ceilings.h"
 #include "velmora/play/save_archive.h"
 #include "velmora/play/save_fixture.h"
 

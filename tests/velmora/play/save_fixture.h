@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "display/window.h"
-#include "karn/play/lights.h"
-#include "karn/play/random.h"
+#include "engine/play/lights.h"
+#include "engine/play/random.h"
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "support/run_program.h"

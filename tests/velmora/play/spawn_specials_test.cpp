@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "karn/play/active_plats.h"
-#include "karn/play/lights.h"
-#include "karn/play/switch_list.h"
+#include "engine/play/active_plats.h"
+#include "engine/play/lights.h"
+#include "engine/play/switch_list.h"
 #include "velmora/play/doors.h"
 #include "velmora/play/mover_fixture.h"
 #include "velmora/play/specials.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/game_hooks.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "velmora/flow/status_bar.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/mobj_fixture.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "karn/play/active_ceilings.h"
-#include "karn/play/animations.h"
-#include "karn/play/random.h"
-#include "karn/play/thinker.h"
+#include "engine/play/active_ceilings.h"
+#include "engine/play/animations.h"
+#include "engine/play/random.h"
+#include "engine/play/thinker.h"
 #include "net/tic_loop.h"
 #include "support/room_row.h"
 #include "velmora/flow/sound_control.h"  // the sound observers

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/play/play_services.h"
 #include "velmora/play/sound_table.h"
 #include "velmora/play/specials_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/play/damage.h"
 #include "velmora/play/map_object.h"

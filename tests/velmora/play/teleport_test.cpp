@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/sound_table.h"
 #include "velmora/play/spawn_fixture.h"

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "karn/play/play_maths.h"
-#include "karn/play/random.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "game_variables.h"
-#include "karn/play/thinker.h"
+#include "engine/play/thinker.h"
 #include "velmora/flow/sound_control.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/info.h"

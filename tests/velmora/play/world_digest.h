@@ -7,9 +7,9 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/play/level_data.h"
-#include "karn/play/random.h"
-#include "karn/play/thinker.h"
+#include "engine/play/level_data.h"
+#include "engine/play/random.h"
+#include "engine/play/thinker.h"
 #include "support/fnv_digest.h"
 #include "velmora/play/map_object.h"
 

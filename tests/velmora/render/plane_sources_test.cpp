@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "karn/play/animations.h"
+#include "engine/play/animations.h"
 #include "karn/render/planes.h"
 #include "karn/render/textures.h"
 #include "velmora/render/view_fixture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "karn/play/sector_colors.h"
+#include "engine/play/sector_colors.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/sector_light_tables.h"
 #include "karn/render/textures.h"

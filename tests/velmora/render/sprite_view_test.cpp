@@ -19,7 +19,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 #include "support/fresh_process.h"

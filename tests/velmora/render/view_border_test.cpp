@@ -12,7 +12,7 @@
 
 #include "display/colour_tables.h"
 #include "display/window.h"
-#include "karn/play/sector_colors.h"
+#include "engine/play/sector_colors.h"
 #include "karn/render/view_border.h"
 #include "karn/render/wipes.h"
 #include "patch/patch_strings.h"

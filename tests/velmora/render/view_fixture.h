@@ -13,7 +13,7 @@
 
 #include "config/system_variables.h"
 #include "display/drawing_fixture.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/play_services.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/planes.h"

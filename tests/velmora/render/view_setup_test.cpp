@@ -8,7 +8,7 @@
 
 #include "config/system_variables.h"
 #include "display/drawing_fixture.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/view_setup.h"
 #include "velmora/render/renderer_data.h"

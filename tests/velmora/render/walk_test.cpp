@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/render/bsp.h"
 #include "karn/render/planes.h"
 #include "karn/render/segs.h"

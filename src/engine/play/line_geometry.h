@@ -1,0 +1,81 @@
+// Sides of lines and partition lines, where two of them cross, and the
+// vertical opening of a two-sided line: geometry on the level records alone,
+// shared by the games whose levels use these records.
+#pragma once
+#include <cstdint>
+
+#include "fixed_math.h"
+#include "engine/play/level_data.h"
+
+constexpr int MAPBLOCKUNITS = 128;
+constexpr fixed_t MAPBLOCKSIZE = MAPBLOCKUNITS * FRACUNIT;
+constexpr int MAPBLOCKSHIFT = FRACBITS + 7;
+constexpr int MAPBTOFRAC = MAPBLOCKSHIFT - FRACBITS;
+
+// A partition line: origin and delta.
+struct DivLine
+{
+    fixed_t x, y, dx, dy;
+};
+
+// Opening of the last P_ComputeOpening.
+extern fixed_t opening_top;
+extern fixed_t opening_bottom;
+extern fixed_t opening_range;
+extern fixed_t lower_floor;
+
+int P_SideOfLine(fixed_t x, fixed_t y, const Line *line);
+int P_PointOnDivlineSide(fixed_t x, fixed_t y, const DivLine *divline);
+// Fraction along v2 at which it crosses v1 (0 when parallel).
+fixed_t P_InterceptVector(const DivLine *v2, const DivLine *v1);
+void P_ComputeOpening(const Line *line);
+// Where a trace meets a thing: at the diagonal of the thing's box that
+// crosses the trace most squarely. False when the trace passes the box or
+// meets it behind its start.
+bool P_TraceCrossesThingBox(const DivLine *trace, fixed_t x, fixed_t y, fixed_t radius, fixed_t *fraction);
+
+// The line as a partition line: its start and its delta.
+inline DivLine P_DivLineOfLine(const Line *line)
+{
+    return DivLine{line->start_vertex->x, line->start_vertex->y, line->dx, line->dy};
+}
+
+// True when the box lies wholly on one side of the line: the two corners
+// that lie farthest apart across it are on the same side. Inline, as the
+// position checks run it for nearly every line they meet.
+inline bool P_BoxOnOneSideOfLine(const fixed_t *box, const Line *line)
+{
+    int p1, p2;
+    const fixed_t sx = line->start_vertex->x;
+    const fixed_t sy = line->start_vertex->y;
+    switch (line->slope_type)
+    {
+    case ST_HORIZONTAL:
+        p1 = box[BOXTOP] > sy;
+        p2 = box[BOXBOTTOM] > sy;
+        if (line->dx < 0)
+        {
+            p1 ^= 1;
+            p2 ^= 1;
+        }
+        break;
+    case ST_VERTICAL:
+        p1 = box[BOXRIGHT] < sx;
+        p2 = box[BOXLEFT] < sx;
+        if (line->dy < 0)
+        {
+            p1 ^= 1;
+            p2 ^= 1;
+        }
+        break;
+    case ST_POSITIVE:
+        p1 = P_SideOfLine(box[BOXLEFT], box[BOXTOP], line);
+        p2 = P_SideOfLine(box[BOXRIGHT], box[BOXBOTTOM], line);
+        break;
+    default:
+        p1 = P_SideOfLine(box[BOXRIGHT], box[BOXTOP], line);
+        p2 = P_SideOfLine(box[BOXLEFT], box[BOXBOTTOM], line);
+        break;
+    }
+    return p1 == p2;
+}

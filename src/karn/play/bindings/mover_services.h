@@ -1,0 +1,8 @@
+// What the shared sector movers ask of the first game's program: the re-fit of the
+// things in a moved sector and the texture heights.
+// Each program's own play/bindings/ folder holds a header of this name; the
+// program's include path chooses it.
+#pragma once
+
+#include "karn/play/movement.h"       // P_SectorHeightChanged
+#include "karn/play/play_services.h"  // tex_count, tex_height

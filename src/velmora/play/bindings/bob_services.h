@@ -1,0 +1,7 @@
+// What the shared weapon bob asks of the second game's program: its level
+// time and run key.
+// Each program's own play/bindings/ folder holds a header of this name; the
+// program's include path chooses it.
+#pragma once
+
+#include "velmora/play/play_services.h"  // G_SpeedKeyDown, level_time

@@ -1,0 +1,8 @@
+// The size of the second game's table of active platforms, one entry
+// smaller than the first game's.
+// Each program's own play/bindings/ folder holds a header of this name; the
+// program's include path chooses it.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t MAXPLATS = 7680;
