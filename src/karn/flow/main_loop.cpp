@@ -197,8 +197,8 @@ static void DrawChatLine()
     if (!net_game || !chat_active)
         return;
     const ChatLine &line = chat_lines[console_player & 3];
-    char text[kChatLineSize];
-    int32_t length = line.length < 0 ? 0 : line.length > kChatLineSize - 1 ? kChatLineSize - 1 : line.length;
+    char text[CHAT_LINE_SIZE];
+    int32_t length = line.length < 0 ? 0 : line.length > CHAT_LINE_SIZE - 1 ? CHAT_LINE_SIZE - 1 : line.length;
     memcpy(text, line.text, size_t(length));
     text[length] = '\0';
     const int32_t x = -WidescreenDelta;
