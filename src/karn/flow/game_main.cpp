@@ -122,12 +122,6 @@ int32_t double_barrel_available = 0;
 char *save_dir = nullptr;
 char *iwad_path = nullptr;
 
-// Values the display code reads.
-int32_t DemoWarpTarget = 0;
-const char *GameDescription = "";
-int32_t StartupDone = 0;
-int32_t EndTextShown = 0;
-
 // The title of the program, and of the error dialog.
 static const char *const program_banner = "Meridian Karn 9.1";
 

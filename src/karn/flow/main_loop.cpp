@@ -61,14 +61,10 @@
 
 int32_t wipe_game_state = gs_title;
 int32_t drawn_game_state = -1;
-void (*frame_callback)() = nullptr;
 int32_t last_sound_tic = 0;
 
 int32_t no_drawing = 0;
 int32_t main_loop_entered = 0;
-// A clean screenshot was requested (the menus' clean-screenshot key); the
-// display reads it under this name.
-int32_t CleanScreenshot = 0;
 
 static bool DemoTimerShown()
 {

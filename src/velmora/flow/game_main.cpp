@@ -118,12 +118,6 @@ int32_t doubled_data = 0;
 
 char *save_dir = nullptr;
 
-// Values the display code reads.
-int32_t DemoWarpTarget = 0;
-const char *GameDescription = "";
-int32_t StartupDone = 0;
-int32_t EndTextShown = 0;
-
 static const char *const program_banner = "Meridian Velmora 9.1";
 
 // The version number this game gives the network settings.
