@@ -12,9 +12,9 @@ Lists every include line of a file under src/karn/play/ that names a header
 of src/karn/render/, src/karn/flow/ or src/karn/menus/, of a file under
 src/karn/render/ that names one of flow/ or menus/ (and alike for the other
 games), and of a file of one game that names another game's header it may
-not stand on, as "src/karn/play/x.cpp: karn/render/y.h".  Those that are known and waiting to
-be moved sit in the allowlist (tools/room_includes_allowed.txt, one such line
-each, '#' starts a comment).
+not stand on, as "src/karn/play/x.cpp: karn/render/y.h".  Those that are
+known and waiting to be moved sit in the allowlist
+(tools/room_includes_allowed.txt, one such line each, '#' starts a comment).
 
 With --check the exit status is 1 when an upward include is not in the
 allowlist, or when an allowlist line no longer matches one, so that the list
