@@ -2,6 +2,8 @@
 // the main loop. Also the pieces the rest of the game calls back: the game's
 // configuration binder, the event dispatcher, the network-game check, the
 // save folder, the title-loop start and the exit functions.
+// Unlike the second game's main: its stages, data checks and add-ons are
+// this game's; the values both mains share live in the common rooms.
 #include "karn/render/textures.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/demo_trace.h"

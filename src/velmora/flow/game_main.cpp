@@ -2,6 +2,8 @@
 // Also the pieces the rest of the game calls back: the configuration binder,
 // the save folder, the end-text exit function, the connect data and the
 // network-game check.
+// Unlike the first game's main: its stages (with the start-up screen),
+// data checks and options are this game's.
 #include "velmora/render/automap.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/chat.h"
