@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     for (const ChatLine &line : chat_lines)
-        if (line.length < 0 || line.length > kChatLineSize - 1 || line.text[line.length] != '\0')
+        if (line.length < 0 || line.length > CHAT_LINE_SIZE - 1 || line.text[line.length] != '\0')
             __builtin_trap();
     chat_fuzz_widths = widths;
     return 0;

@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """Keeps the games' rooms depending only downward: play is the ground
-floor, render stands on it, flow and menus on top (the second game's rooms
-may stand on the first game's play code they share, not on its upper rooms).
+floor, render stands on it, flow and menus on top; and never sideways into
+another game: what two games share lives in the shared rooms (engine/...)
+and the common rooms, which every game may include (the second game's rooms
+may still stand on the first game's play and render code they share, never
+on its flow or menus).
 
     tools/room_includes.py [--check] [--write] [--allowed FILE] [--root DIR]
 
 Lists every include line of a file under src/karn/play/ that names a header
-of src/karn/render/, src/karn/flow/ or src/karn/menus/, and of a file under
-src/karn/render/ that names one of flow/ or menus/ (and likewise for the
-second game's rooms and the shared rooms under src/engine/), as
-"src/karn/play/x.cpp: karn/render/y.h".  Those that are known and waiting to
-be moved sit in the allowlist (tools/room_includes_allowed.txt, one such line
-each, '#' starts a comment).
+of src/karn/render/, src/karn/flow/ or src/karn/menus/, of a file under
+src/karn/render/ that names one of flow/ or menus/ (and alike for the other
+games), and of a file of one game that names another game's header it may
+not stand on, as "src/karn/play/x.cpp: karn/render/y.h".  Those that are
+known and waiting to be moved sit in the allowlist
+(tools/room_includes_allowed.txt, one such line each, '#' starts a comment).
 
 With --check the exit status is 1 when an upward include is not in the
 allowlist, or when an allowlist line no longer matches one, so that the list
@@ -26,24 +29,50 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
-# Room -> the rooms above it, which it must not name.
-# The shared play room (engine/play) is the ground floor of every game: it
-# names no game's folder at all (what it is compiled against comes from the
-# bindings headers of the program's own play/bindings/, named bare) and no
-# shared room above it. The games' play rooms stand on it; the second game's
-# rooms stand on the first game's play code that they share, never on the
-# first game's upper rooms.
+GAMES = ('karn', 'velmora', 'sarvo')
 ENGINE_ABOVE_PLAY = ('engine/render/', 'engine/flow/', 'engine/menus/')
 ENGINE_ABOVE_RENDER = ('engine/flow/', 'engine/menus/')
-ROOMS_ABOVE = {
-    'src/engine/play': ENGINE_ABOVE_PLAY + ('karn/', 'velmora/', 'sarvo/'),
-    'src/karn/play': ('karn/render/', 'karn/flow/', 'karn/menus/') + ENGINE_ABOVE_PLAY,
-    'src/karn/render': ('karn/flow/', 'karn/menus/') + ENGINE_ABOVE_RENDER,
-    'src/velmora/play': ('velmora/render/', 'velmora/flow/', 'velmora/menus/',
-                         'karn/render/', 'karn/flow/', 'karn/menus/') + ENGINE_ABOVE_PLAY,
-    'src/velmora/render': ('velmora/flow/', 'velmora/menus/', 'karn/flow/', 'karn/menus/')
-                          + ENGINE_ABOVE_RENDER,
-}
+FLOORS = ('play', 'render', 'flow', 'menus')
+
+
+def rooms_above():
+    """Room -> the headers it must not name: the rooms above it in its own
+    game, and every room of another game but the first game's play and
+    render, which the later games still share (never its flow or menus)."""
+    rules = {}
+    for game in GAMES:
+        sideways = []
+        for other in GAMES:
+            if other == game:
+                continue
+            if other == 'karn' and game != 'karn':
+                sideways += ['karn/flow/', 'karn/menus/']
+            else:
+                sideways.append(other + '/')
+        rules['src/' + game] = tuple(sideways)
+        rules['src/%s/play' % game] = tuple('%s/%s/' % (game, f) for f in FLOORS[1:])
+        rules['src/%s/render' % game] = tuple('%s/%s/' % (game, f) for f in FLOORS[2:])
+    # The second game's play stands on the first game's play, not on its
+    # renderer.
+    for game in GAMES[1:]:
+        rules['src/%s/play' % game] += ('karn/render/',)
+    # The shared rooms serve every game, so none stands on one game's flow
+    # or menus. The shared play room is the ground floor of every game: it
+    # names no game's folder at all (what it is compiled against comes from
+    # the bindings headers of the program's own play/bindings/, named bare)
+    # and no shared room above it; the games' play and render rooms stand on
+    # the shared rooms of their own floor and below.
+    rules['src/engine'] = tuple('%s/%s/' % (g, f) for g in GAMES for f in FLOORS[2:])
+    rules['src/engine/play'] = ENGINE_ABOVE_PLAY + tuple(g + '/' for g in GAMES)
+    rules['src/engine/render'] = ENGINE_ABOVE_RENDER
+    for game in GAMES:
+        rules['src/%s/play' % game] += ENGINE_ABOVE_PLAY
+        rules['src/%s/render' % game] += ENGINE_ABOVE_RENDER
+    return rules
+
+
+# Room -> the headers it must not name.
+ROOMS_ABOVE = rooms_above()
 
 SOURCE_SUFFIXES = ('.c', '.cc', '.cpp', '.cxx', '.h', '.hh', '.hpp', '.inc')
 
@@ -92,8 +121,8 @@ def main():
     found = upward_includes(args.root)
     if args.write:
         with open(args.allowed, 'w', encoding='utf-8') as f:
-            f.write('# Upward includes of the first game\'s rooms still waiting to be\n'
-                    '# moved; tools/room_includes.py fails on any not listed here and\n'
+            f.write('# Upward and sideways includes of the games\' rooms still waiting\n'
+                    '# to be moved; tools/room_includes.py fails on any not listed here and\n'
                     '# on any line here no longer needed.  Only ever delete lines.\n')
             for line in found:
                 f.write(line + '\n')
@@ -108,7 +137,7 @@ def main():
     new = [line for line in found if line not in allowed]
     stale = sorted(allowed - set(found))
     for line in new:
-        print('%s: includes a room above it' % line)
+        print('%s: includes a room above it or another game\'s' % line)
     for line in stale:
         print('%s: no longer included; delete its allowlist line' % line)
     print('%d upward includes, %d allowed, %d new, %d stale'

@@ -1,5 +1,5 @@
-// Values that each game's flow and menus own and the display code reads. Each
-// game program defines them in its own game-flow and menu code.
+// Values that each game's flow and menus set and the display code reads,
+// defined once in game_hooks.cpp.
 #pragma once
 #include <cstdint>
 

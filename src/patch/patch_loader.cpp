@@ -673,6 +673,37 @@ void DEH_HashMapping(Sha1Context *sha1, const DehMapping *mapping, const void *r
     }
 }
 
+int DEH_SectionNumber(DehContext *context, const char *line, const char *pattern, int *number)
+{
+    if (sscanf(line, pattern, number) == 1)
+        return 1;
+    DEH_Warning(context, "Parse error on section start");
+    return 0;
+}
+
+int DEH_SectionRow(DehContext *context, const char *line, const char *pattern, const char *what, int first,
+                   int count, int *row)
+{
+    int number = 0;
+    if (!DEH_SectionNumber(context, line, pattern, &number))
+        return 0;
+    // Unsigned: the number is any int a patch gives.
+    *row = int(uint32_t(number) - uint32_t(first));
+    if (*row < 0 || *row >= count)
+    {
+        DEH_Warning(context, "Invalid %s number: %i", what, *row);
+        return 0;
+    }
+    return 1;
+}
+
+void DEH_SetCheckedField(DehContext *context, const DehMapping *mapping, const DehFieldRange *ranges, void *record,
+                         const char *field_name, int32_t value)
+{
+    if (ranges == nullptr || DEH_CheckFieldRange(context, ranges, field_name, value))
+        DEH_ApplyFieldMapping(context, mapping, record, field_name, value);
+}
+
 /* ---------------------------------------------------------------------------
  * The Text section
  * ------------------------------------------------------------------------- */

@@ -146,4 +146,24 @@ void DEH_HashMapping(Sha1Context *sha1, const DehMapping *mapping, const void *r
 int DEH_ApplyFieldMapping(DehContext *context, const DehMapping *mapping, void *record,
                           const char *field_name, int value);
 
+// The steps every game's table sections take alike.
+// The number of a section start line by its pattern (one %i); else the
+// warning "Parse error on section start" and false.
+int DEH_SectionNumber(DehContext *context, const char *line, const char *pattern, int *number);
+// The table row a section start names, counted from `first`: false, with a
+// warning, when the line does not match or the row is not below `count`.
+int DEH_SectionRow(DehContext *context, const char *line, const char *pattern, const char *what, int first,
+                   int count, int *row);
+// Stores a field's value in the record when the range list allows it (a
+// null list allows every value).
+void DEH_SetCheckedField(DehContext *context, const DehMapping *mapping, const DehFieldRange *ranges, void *record,
+                         const char *field_name, int32_t value);
+// Feeds every row of a table into the checksum, as DEH_HashMapping does one.
+template <typename Record, size_t N>
+void DEH_HashTable(Sha1Context *sha1, const DehMapping *mapping, const Record (&table)[N])
+{
+    for (const Record &row : table)
+        DEH_HashMapping(sha1, mapping, &row);
+}
+
 DehSectionTag DEH_TextStart(DehContext *context, char *line);

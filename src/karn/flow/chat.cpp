@@ -1,6 +1,8 @@
 // Chat of the first game. Every computer applies the same bytes from the
 // tic commands in the same order, so every computer builds the same lines;
 // the bytes come from other computers and are bounded before use.
+// Unlike the second game's chat: the queue is this module's own, a line
+// ends in this module with its name prefix, and widths are the small font's.
 #include "karn/flow/chat.h"
 
 #include <cctype>
@@ -35,7 +37,7 @@ constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyBackspace = 127;
 constexpr int32_t kModeCommercial = 2;
 
-static uint8_t chat_queue[kChatQueueSize];
+static uint8_t chat_queue[CHAT_QUEUE_SIZE];
 static int32_t queue_write, queue_read;
 // Lump number of "STCFN033", kept for width look-ups.
 static int32_t small_font_first = -1;
@@ -46,10 +48,10 @@ static const char accepted_characters[] =
 
 void CT_QueueChatByte(uint8_t byte)
 {
-    if ((queue_write + 1) % kChatQueueSize == queue_read)
+    if ((queue_write + 1) % CHAT_QUEUE_SIZE == queue_read)
         return;
     chat_queue[queue_write] = byte;
-    queue_write = (queue_write + 1) % kChatQueueSize;
+    queue_write = (queue_write + 1) % CHAT_QUEUE_SIZE;
 }
 
 uint8_t CT_NextChatByte()
@@ -57,7 +59,7 @@ uint8_t CT_NextChatByte()
     if (queue_read == queue_write)
         return 0;
     uint8_t byte = chat_queue[queue_read];
-    queue_read = (queue_read + 1) % kChatQueueSize;
+    queue_read = (queue_read + 1) % CHAT_QUEUE_SIZE;
     return byte;
 }
 
@@ -78,7 +80,7 @@ static void DiscardLine(ChatLine *line)
 void HU_AddChatChar(int32_t player, uint8_t c)
 {
     ChatLine *line = &chat_lines[player];
-    if (line->length >= kChatLineSize - 1 || line->width > kChatMaxWidth)
+    if (line->length >= CHAT_LINE_SIZE - 1 || line->width > CHAT_MAX_WIDTH)
         return;
     line->text[line->length++] = static_cast<char>(c);
     line->text[line->length] = '\0';
@@ -111,7 +113,7 @@ static void EndLine(int32_t player)
         if (!empty)
             ShowChatLine(PlayersInGame() < 2 ? "THERE ARE NO OTHER PLAYERS IN THE GAME!" : composed);
     }
-    else if (!empty && (line->destination == console_player + 1 || line->destination == kChatToAll))
+    else if (!empty && (line->destination == console_player + 1 || line->destination == CHAT_TO_ALL))
         ShowChatLine(composed);
     DiscardLine(line);
 }
@@ -121,11 +123,11 @@ void CT_ApplyChatChar(int32_t player, uint8_t c)
     if (player < 0 || player >= 4 || c == 0)
         return;
     ChatLine *line = &chat_lines[player];
-    if (c <= kChatToAll)
+    if (c <= CHAT_TO_ALL)
         line->destination = c;
-    else if (c == kChatAbort)
+    else if (c == CHAT_ABORT)
         DiscardLine(line);
-    else if (c == kChatBackspace)
+    else if (c == CHAT_DELETE)
     {
         if (line->length > 0)
         {
@@ -134,7 +136,7 @@ void CT_ApplyChatChar(int32_t player, uint8_t c)
             line->width -= last <= 32 ? 6 : CT_GlyphWidth(last);
         }
     }
-    else if (c == kChatEnd)
+    else if (c == CHAT_SEND)
         EndLine(player);
     else
         HU_AddChatChar(player, c);
@@ -184,7 +186,7 @@ int CT_HandleEvent(const InputEvent *event)
     {
         if (KeyIs(key, controls.key_multi_msg, controls.key_multi_msg2))
         {
-            StartChat(kChatToAll);
+            StartChat(CHAT_TO_ALL);
             return 1;
         }
         for (int i = 0; i < 4; ++i)
@@ -203,29 +205,29 @@ int CT_HandleEvent(const InputEvent *event)
     {
         const int macro = key == '0' ? 9 : key - '1';
         const char *text = chat_macros[macro] != nullptr ? chat_macros[macro] : "";
-        CT_QueueChatByte(kChatEnd);
+        CT_QueueChatByte(CHAT_SEND);
         CT_QueueChatByte(static_cast<uint8_t>(chat_lines[console_player].destination));
         for (const char *p = text; *p != '\0'; ++p)
             CT_QueueChatByte(static_cast<uint8_t>(toupper(static_cast<unsigned char>(*p))));
-        CT_QueueChatByte(kChatEnd);
+        CT_QueueChatByte(CHAT_SEND);
         EndChat();
         return 1;
     }
     if (key == kKeyEnter)
     {
-        CT_QueueChatByte(kChatEnd);
+        CT_QueueChatByte(CHAT_SEND);
         EndChat();
         return 1;
     }
     if (key == kKeyEscape)
     {
-        CT_QueueChatByte(kChatAbort);
+        CT_QueueChatByte(CHAT_ABORT);
         EndChat();
         return 1;
     }
     if (key == kKeyBackspace)
     {
-        CT_QueueChatByte(kChatBackspace);
+        CT_QueueChatByte(CHAT_DELETE);
         return 1;
     }
     const int32_t typed = event->data3;

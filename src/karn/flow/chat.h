@@ -4,27 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/flow/chat_line.h"
+
 struct InputEvent;
 struct TicCommand;
 
-constexpr int kChatQueueSize = 128;
-constexpr int kChatLineSize = 128;     // 127 characters and the terminator
 constexpr int kChatComposedSize = 137;  // name prefix and line
-constexpr int32_t kChatMaxWidth = 264;
 
-// Bytes of the chat stream besides the characters.
-constexpr uint8_t kChatToAll = 5;
-constexpr uint8_t kChatAbort = 6;
-constexpr uint8_t kChatEnd = 13;
-constexpr uint8_t kChatBackspace = 127;
-
-struct ChatLine
-{
-    char text[kChatLineSize];
-    int32_t length;
-    int32_t width;
-    int32_t destination;  // 1..4 a player (number + 1), 5 all
-};
 extern ChatLine chat_lines[4];
 // Each player's last shown line: name prefix and text.
 extern char chat_composed[4][kChatComposedSize];

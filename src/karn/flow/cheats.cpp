@@ -1,6 +1,8 @@
 // The first game's typed cheats: each key-down is fed to the sequence
 // matchers in a fixed order, and a completed sequence applies its effect to
 // the displayed player with its message.
+// Unlike the second game's cheats: the matchers take each key in a fixed
+// order, and the gifts are this game's weapons, ammunition and cards.
 #include "net/tic_loop.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/sound_control.h"

@@ -2,6 +2,8 @@
 // the main loop. Also the pieces the rest of the game calls back: the game's
 // configuration binder, the event dispatcher, the network-game check, the
 // save folder, the title-loop start and the exit functions.
+// Unlike the second game's main: its stages, data checks and add-ons are
+// this game's; the values both mains share live in the common rooms.
 #include "karn/render/textures.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/demo_trace.h"
@@ -121,12 +123,6 @@ int32_t double_barrel_available = 0;
 
 char *save_dir = nullptr;
 char *iwad_path = nullptr;
-
-// Values the display code reads.
-int32_t DemoWarpTarget = 0;
-const char *GameDescription = "";
-int32_t StartupDone = 0;
-int32_t EndTextShown = 0;
 
 // The title of the program, and of the error dialog.
 static const char *const program_banner = "Meridian Karn 9.1";

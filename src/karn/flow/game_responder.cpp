@@ -13,7 +13,7 @@
 #include "karn/flow/finale.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/messages.h"
-#include "karn/flow/responder_toggles.h"
+#include "engine/flow/responder_toggles.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_face.h"
 #include "karn/flow/tic_command_builder.h"

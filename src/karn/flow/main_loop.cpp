@@ -61,14 +61,10 @@
 
 int32_t wipe_game_state = gs_title;
 int32_t drawn_game_state = -1;
-void (*frame_callback)() = nullptr;
 int32_t last_sound_tic = 0;
 
 int32_t no_drawing = 0;
 int32_t main_loop_entered = 0;
-// A clean screenshot was requested (the menus' clean-screenshot key); the
-// display reads it under this name.
-int32_t CleanScreenshot = 0;
 
 static bool DemoTimerShown()
 {
@@ -197,8 +193,8 @@ static void DrawChatLine()
     if (!net_game || !chat_active)
         return;
     const ChatLine &line = chat_lines[console_player & 3];
-    char text[kChatLineSize];
-    int32_t length = line.length < 0 ? 0 : line.length > kChatLineSize - 1 ? kChatLineSize - 1 : line.length;
+    char text[CHAT_LINE_SIZE];
+    int32_t length = line.length < 0 ? 0 : line.length > CHAT_LINE_SIZE - 1 ? CHAT_LINE_SIZE - 1 : line.length;
     memcpy(text, line.text, size_t(length));
     text[length] = '\0';
     const int32_t x = -WidescreenDelta;

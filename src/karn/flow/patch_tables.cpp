@@ -2,6 +2,8 @@
 // Pointer, Sound, Ammo and Weapon. A value that would index a table later
 // (a state, sprite, sound, thing type or ammunition type) is checked here
 // and refused with a warning, so no patched row ever points outside.
+// Unlike the second game's sections: numbers are this program's own rows
+// (no release to translate from), and the fields are this game's records'.
 #include <cstdio>
 #include <cstring>
 
@@ -14,28 +16,6 @@
 #include "karn/play/player.h"
 
 StateAction initial_actions[NUMSTATES];
-
-// The row a section start names, by the start line's pattern (one %i),
-// counted from `first`; warns and gives false when the line does not match
-// or the row is not below `count`.
-static bool SectionRow(DehContext *context, const char *line, const char *pattern, const char *what, int first,
-                       int count, int *row)
-{
-    int number = 0;
-    if (sscanf(line, pattern, &number) != 1)
-    {
-        DEH_Warning(context, "Parse error on section start");
-        return false;
-    }
-    // Unsigned: the number is any int a patch gives.
-    *row = int(uint32_t(number) - uint32_t(first));
-    if (*row < 0 || *row >= count)
-    {
-        DEH_Warning(context, "Invalid %s number: %i", what, *row);
-        return false;
-    }
-    return true;
-}
 
 // ----------------------------------------------------------------------
 // Frame
@@ -61,7 +41,7 @@ static const DehFieldRange frame_checks[] = {
 static DehSectionTag DEH_FrameStart(DehContext *context, char *line)
 {
     int number;
-    if (!SectionRow(context, line, "Frame %i", "frame", 0, NUMSTATES, &number))
+    if (!DEH_SectionRow(context, line, "Frame %i", "frame", 0, NUMSTATES, &number))
         return nullptr;
     if (number > 965)
         DEH_Warning(context, "Attempt to modify frame %i: this will cause problems in Vanilla dehacked.", number);
@@ -71,14 +51,13 @@ static DehSectionTag DEH_FrameStart(DehContext *context, char *line)
 static void DEH_FrameParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
     DehAssignment a;
-    if (DEH_ReadAssignment(context, line, tag, &a) && DEH_CheckFieldRange(context, frame_checks, a.key, a.value))
-        DEH_ApplyFieldMapping(context, &frame_mapping, tag, a.key, a.value);
+    if (DEH_ReadAssignment(context, line, tag, &a))
+        DEH_SetCheckedField(context, &frame_mapping, frame_checks, tag, a.key, a.value);
 }
 
 static void DEH_FrameHash(Sha1Context *sha1)
 {
-    for (const MobjState &state : states)
-        DEH_HashMapping(sha1, &frame_mapping, &state);
+    DEH_HashTable(sha1, &frame_mapping, states);
 }
 
 DehSection deh_section_frame = {"Frame", nullptr, DEH_FrameStart, DEH_FrameParseLine, nullptr, DEH_FrameHash};
@@ -162,7 +141,7 @@ static DehSectionTag DEH_ThingStart(DehContext *context, char *line)
 {
     // Patches number things from 1.
     int row;
-    if (!SectionRow(context, line, "Thing %i", "thing", 1, NUMMOBJTYPES, &row))
+    if (!DEH_SectionRow(context, line, "Thing %i", "thing", 1, NUMMOBJTYPES, &row))
         return nullptr;
     return &mobjinfo[row];
 }
@@ -203,14 +182,12 @@ static void DEH_ThingParseLine(DehContext *context, char *line, DehSectionTag ta
         a.value = static_cast<int32_t>(ParseFlagNames(a.text));
     if (strcasecmp(a.key, "dropped item") == 0)
         a.value = int32_t(uint32_t(a.value) - 1u);
-    if (DEH_CheckFieldRange(context, thing_checks, a.key, a.value))
-        DEH_ApplyFieldMapping(context, &thing_mapping, tag, a.key, a.value);
+    DEH_SetCheckedField(context, &thing_mapping, thing_checks, tag, a.key, a.value);
 }
 
 static void DEH_ThingHash(Sha1Context *sha1)
 {
-    for (const MobjInfo &info : mobjinfo)
-        DEH_HashMapping(sha1, &thing_mapping, &info);
+    DEH_HashTable(sha1, &thing_mapping, mobjinfo);
 }
 
 DehSection deh_section_thing = {"Thing", DEH_ThingInit, DEH_ThingStart, DEH_ThingParseLine, nullptr, DEH_ThingHash};
@@ -234,7 +211,7 @@ static void DEH_PointerInit()
 static DehSectionTag DEH_PointerStart(DehContext *context, char *line)
 {
     int number;
-    if (!SectionRow(context, line, "Pointer %*i (%*s %i)", "frame", 0, NUMSTATES, &number))
+    if (!DEH_SectionRow(context, line, "Pointer %*i (%*s %i)", "frame", 0, NUMSTATES, &number))
         return nullptr;
     return &states[number];
 }
@@ -301,7 +278,7 @@ static const DehMapping sound_mapping = {
 static DehSectionTag DEH_SoundStart(DehContext *context, char *line)
 {
     int number;
-    if (!SectionRow(context, line, "Sound %i", "sound", 0, NUMSFX, &number))
+    if (!DEH_SectionRow(context, line, "Sound %i", "sound", 0, NUMSFX, &number))
         return nullptr;
     if (number > 106)
         DEH_Warning(context, "Attempt to modify SFX %i.  This will cause problems in Vanilla dehacked.", number);
@@ -324,7 +301,7 @@ DehSection deh_section_sound = {"Sound", nullptr, DEH_SoundStart, DEH_SoundParse
 static DehSectionTag DEH_AmmoStart(DehContext *context, char *line)
 {
     int number;
-    if (!SectionRow(context, line, "Ammo %i", "ammo", 0, NUMAMMO, &number))
+    if (!DEH_SectionRow(context, line, "Ammo %i", "ammo", 0, NUMAMMO, &number))
         return nullptr;
     return &clip_ammo[number];
 }
@@ -384,7 +361,7 @@ static const DehFieldRange weapon_checks[] = {
 static DehSectionTag DEH_WeaponStart(DehContext *context, char *line)
 {
     int number;
-    if (!SectionRow(context, line, "Weapon %i", "weapon", 0, NUMWEAPONS, &number))
+    if (!DEH_SectionRow(context, line, "Weapon %i", "weapon", 0, NUMWEAPONS, &number))
         return nullptr;
     return &weapon_info[number];
 }
@@ -392,14 +369,13 @@ static DehSectionTag DEH_WeaponStart(DehContext *context, char *line)
 static void DEH_WeaponParseLine(DehContext *context, char *line, DehSectionTag tag)
 {
     DehAssignment a;
-    if (DEH_ReadAssignment(context, line, tag, &a) && DEH_CheckFieldRange(context, weapon_checks, a.key, a.value))
-        DEH_ApplyFieldMapping(context, &weapon_mapping, tag, a.key, a.value);
+    if (DEH_ReadAssignment(context, line, tag, &a))
+        DEH_SetCheckedField(context, &weapon_mapping, weapon_checks, tag, a.key, a.value);
 }
 
 static void DEH_WeaponHash(Sha1Context *sha1)
 {
-    for (const WeaponInfo &weapon : weapon_info)
-        DEH_HashMapping(sha1, &weapon_mapping, &weapon);
+    DEH_HashTable(sha1, &weapon_mapping, weapon_info);
 }
 
 DehSection deh_section_weapon = {"Weapon", nullptr, DEH_WeaponStart, DEH_WeaponParseLine, nullptr, DEH_WeaponHash};

@@ -1,7 +1,7 @@
 // Player start checks, the body queue and deathmatch spawning.
 #include "karn/flow/player_spawn.h"
 
-#include "karn/flow/deathmatch_spawn.h"
+#include "engine/flow/deathmatch_spawn.h"
 #include "karn/flow/sound_control.h"
 #include "engine/play/level_data.h"
 #include "karn/play/mobj_life.h"

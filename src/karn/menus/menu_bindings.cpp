@@ -41,7 +41,7 @@ const KeyName key_names[kKeyNames] = {
 };
 
 const GammaText gamma_texts[42] = {
-#include "karn/menus/gamma_texts.inc"
+#include "engine/menus/gamma_texts.inc"
 };
 
 /* ---------------------------------------------------------------------------

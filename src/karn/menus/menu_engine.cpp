@@ -28,7 +28,6 @@
  * -1 or an index below that page's item_count.
  * ------------------------------------------------------------------------- */
 
-int32_t MenuActive = 0;
 int32_t &menu_open = MenuActive;
 Menu *current_menu = &main_menu;
 int16_t current_item = 0;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/menus/digit_font.h"
+#include "engine/menus/digit_font.h"
 #include "karn/render/render_services.h"  // small_font
 
 struct PatchHeader;

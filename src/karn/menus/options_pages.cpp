@@ -1,6 +1,8 @@
 // The options framework of the first game (value texts, footers, page-turn
 // rows, ring entries, the deferred apply routines) and the OPTIONS, VIDEO
 // OPTIONS, POST-PROCESSING EFFECTS, DISPLAY OPTIONS and VOLUME pages.
+// Unlike the second game's display pages: a changed value sounds as this
+// game's menus do, and the field of view starts at 45.
 #include "engine/play/null_sector.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"

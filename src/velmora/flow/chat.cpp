@@ -2,6 +2,9 @@
 // tic in the chat byte of the tic command, so every computer receives them
 // at the same tic; the received bytes come from other computers and are
 // bounded before use.
+// Unlike the first game's chat: Alt counts in either data field of an
+// event, only the second game's chat font's characters are sent, and a
+// received character's width is its chat-font glyph's.
 #include "velmora/flow/chat.h"
 
 #include <cctype>
@@ -23,7 +26,7 @@ int32_t chat_queue_head;
 int32_t chat_queue_tail;
 int32_t chat_mode;
 int32_t chat_alt_held;
-ChatBuffer chat_buffers[4];
+ChatLine chat_buffers[4];
 
 constexpr int32_t kKeyAlt = 0xB8;
 constexpr int32_t kKeyRightShift = 0xB6;
@@ -58,8 +61,8 @@ void CT_AddChar(int32_t player, char c)
 {
     if (player < 0 || player >= 4)
         return;
-    ChatBuffer &chat = chat_buffers[player];
-    if (chat.length >= CHAT_BUFFER_SIZE - 1 || chat.width > CHAT_MAX_WIDTH)
+    ChatLine &chat = chat_buffers[player];
+    if (chat.length >= CHAT_LINE_SIZE - 1 || chat.width > CHAT_MAX_WIDTH)
         return;
     chat.text[chat.length++] = c;
     chat.text[chat.length] = '\0';
@@ -67,9 +70,6 @@ void CT_AddChar(int32_t player, char c)
     chat.width += u > 32 ? CT_FontWidth(u) : 6;
 }
 
-// Unlike the first game's chat: Alt counts in either data field of an
-// event, only the second game's chat font's characters are sent, and a
-// received character's width is its chat-font glyph's.
 static void StartChat(uint8_t destination)
 {
     Queue(destination);
@@ -186,7 +186,7 @@ void CT_DrawInputLine()
 {
     if (!net_game || !chat_mode || chat_font_base < 0)
         return;
-    const ChatBuffer &chat = chat_buffers[console_player & 3];
+    const ChatLine &chat = chat_buffers[console_player & 3];
     int32_t x = 25;
     for (int32_t i = 0; i < chat.length; ++i)
     {

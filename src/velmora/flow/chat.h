@@ -4,9 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/flow/chat_line.h"
+
 struct InputEvent;
 
-constexpr int CHAT_QUEUE_SIZE = 128;
 extern uint8_t chat_queue[CHAT_QUEUE_SIZE];
 // Where the next typed character goes, and where the builder reads the next
 // one to send; the queue is empty when the two are equal. A character that
@@ -18,25 +19,9 @@ extern int32_t chat_queue_tail;
 extern int32_t chat_mode;
 extern int32_t chat_alt_held;
 
-// Codes of the chat byte besides the characters: 1-4 to a player (number
-// + 1), to everybody, drop the message, send it, delete the last character.
-constexpr uint8_t CHAT_TO_ALL = 5;
-constexpr uint8_t CHAT_ABORT = 6;
-constexpr uint8_t CHAT_SEND = 13;
-constexpr uint8_t CHAT_DELETE = 127;
-
 // Each player's message while it arrives: its text, its width in the chat
 // font and where it goes (set by the ticker from the codes received).
-constexpr int CHAT_BUFFER_SIZE = 128;
-constexpr int32_t CHAT_MAX_WIDTH = 264;
-struct ChatBuffer
-{
-    char text[CHAT_BUFFER_SIZE];
-    int32_t length;
-    int32_t width;
-    int32_t destination;
-};
-extern ChatBuffer chat_buffers[4];
+extern ChatLine chat_buffers[4];
 
 // Empties the chat state, loads the widget text font and chooses the widget
 // text writers, and finds the chat font.

@@ -2,6 +2,8 @@
 // so rows that share a sequence complete together, one after the other, and
 // a sequence with parameter characters completes its shorter rows on the
 // way (the artifact prompts).
+// Unlike the first game's cheats: every row advances with each key, and the
+// gifts are this game's weapons, keys and artifacts.
 #include "velmora/flow/cheats.h"
 
 #include <cstdio>

@@ -1,3 +1,8 @@
+// What the second game's frame display lays over the level view and the
+// other screens: the crosshair, the player's message and the centred
+// secret notice, and the -testcontrols mouse speed box.
+// The crosshair pictures are built one post per pixel in three shades,
+// unlike the digit font's glyphs (one post per run of one colour).
 #include "velmora/flow/frame_overlays.h"
 
 #include <cmath>

@@ -2,6 +2,8 @@
 // Also the pieces the rest of the game calls back: the configuration binder,
 // the save folder, the end-text exit function, the connect data and the
 // network-game check.
+// Unlike the first game's main: its stages (with the start-up screen),
+// data checks and options are this game's.
 #include "velmora/render/automap.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/chat.h"
@@ -118,12 +120,6 @@ int32_t classic_music_present = 0;
 int32_t doubled_data = 0;
 
 char *save_dir = nullptr;
-
-// Values the display code reads.
-int32_t DemoWarpTarget = 0;
-const char *GameDescription = "";
-int32_t StartupDone = 0;
-int32_t EndTextShown = 0;
 
 static const char *const program_banner = "Meridian Velmora 9.1";
 

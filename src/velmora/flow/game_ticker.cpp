@@ -695,7 +695,7 @@ static void KeyFrames()
 
 static void SendChat(int32_t sender)
 {
-    ChatBuffer &chat = chat_buffers[sender];
+    ChatLine &chat = chat_buffers[sender];
     if (chat.length < 127 && chat.width < 265)
     {
         chat.text[chat.length] = '\0';
@@ -718,7 +718,7 @@ static void SendChat(int32_t sender)
         M_StringCopy(chat_message, chat.text, sizeof(chat_message) - 2);
 
     Player &own = players[console_player];
-    const bool to_me = chat.destination == console_player + 1 || chat.destination == 5;
+    const bool to_me = chat.destination == console_player + 1 || chat.destination == CHAT_TO_ALL;
     if (chat.text[0] != '\0' && ((sender != console_player && to_me) || (sender == console_player && others > 0)))
     {
         own.message = chat_message;
@@ -754,16 +754,16 @@ static void ChatCharacters()
         const uint8_t c = players[i].command.chat_char;
         if (c == 0)
             continue;
-        ChatBuffer &chat = chat_buffers[i];
-        if (c <= 5)
+        ChatLine &chat = chat_buffers[i];
+        if (c <= CHAT_TO_ALL)
             chat.destination = c;
-        else if (c == 6)
+        else if (c == CHAT_ABORT)
         {
             chat.length = 0;
             chat.width = 0;
             chat.text[0] = '\0';
         }
-        else if (c == 127)
+        else if (c == CHAT_DELETE)
         {
             if (chat.length > 0)
             {
@@ -772,7 +772,7 @@ static void ChatCharacters()
                 chat.text[chat.length] = '\0';
             }
         }
-        else if (c == 13)
+        else if (c == CHAT_SEND)
             SendChat(i);
         else
             CT_AddChar(i, char(c));

@@ -1,10 +1,10 @@
 // The second game's widget text writers over the digit font both games
-// share (karn/menus/digit_font.h) and the menus' small font.
+// share (engine/menus/digit_font.h) and the menus' small font.
 #include "velmora/flow/hud_text.h"
 
 #include "config/system_variables.h"
 #include "display/option_rules.h"
-#include "karn/menus/digit_font.h"
+#include "engine/menus/digit_font.h"
 #include "velmora/menus/menu_text.h"
 
 void HU_DrawDigText(const char *text, int32_t x, int32_t y, int32_t translation)

@@ -50,8 +50,6 @@
 // Frame state.
 int32_t main_loop_started = 0;
 int32_t wipe_game_state = 3;
-int32_t CleanScreenshot = 0;
-void (*frame_callback)() = nullptr;
 LocalViewAngle local_view_angle = {};
 int32_t fast_forward_no_draw = 0;
 uint8_t save_picture[kSavePictureWidth * kSavePictureHeight];

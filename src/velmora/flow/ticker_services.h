@@ -1,7 +1,5 @@
-// What the second game's ticker calls in the game-flow modules beside it
-// that are not built yet: the automap. Each name
-// moves to its owner's header when that module lands; until then a
-// stand-in in src/standins/ defines it.
+// What the second game's ticker calls in the game-flow and play modules
+// beside it, gathered in one header: each name is declared by its owner.
 #pragma once
 #include <cstdint>
 

@@ -45,7 +45,6 @@ int32_t saved_pause = 0;
 int32_t shade_resume_time = 0;
 int32_t skull_base = 0;
 int32_t remembered_pages[kRememberedGroups] = {MENU_KEYS1, MENU_MOUSEBIND1, MENU_GAMEPAD1, MENU_GAMEPLAY1, MENU_MISC1};
-int32_t MenuActive = 0;
 
 /* ---------------------------------------------------------------------------
  * The page list. The settings, binding and level-select pages come later;

@@ -49,7 +49,7 @@ struct GammaText
     const char *short_text;
 };
 static const GammaText gamma_texts[42] = {
-#include "karn/menus/gamma_texts.inc"
+#include "engine/menus/gamma_texts.inc"
 };
 
 const char *MN_GammaShortText(int32_t level)

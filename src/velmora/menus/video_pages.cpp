@@ -2,6 +2,8 @@
 // routine per row that steps its setting and applies it (at once, or
 // through the main loop's deferred slot where the frame must not change
 // under the drawing), and the drawers that show every value each frame.
+// Unlike the first game's display pages: a changed value sounds on key-up
+// as this game's menus do, and the field of view starts at 70.
 #include "velmora/menus/video_pages.h"
 
 #include <cstdio>

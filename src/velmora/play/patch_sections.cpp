@@ -4,6 +4,8 @@
 // "-vqever" selects. A value that a table would later be indexed with (a
 // state, sprite, sound or ammunition kind) is checked here and refused with a
 // warning, so no patched row ever points outside its table.
+// Unlike the first game's sections: every number is translated from the
+// release, texts are replaced by offset, and the fields are this game's.
 #include "velmora/play/patch_sections.h"
 
 #include <cstdio>
@@ -90,15 +92,6 @@ static bool InList(const int32_t *list, int32_t offset)
 // ----------------------------------------------------------------------
 // Shared steps
 // ----------------------------------------------------------------------
-
-// The number of a section start line (one %i), else a warning and false.
-static bool StartNumber(DehContext *context, const char *line, const char *pattern, int *number)
-{
-    if (sscanf(line, pattern, number) == 1)
-        return true;
-    DEH_Warning(context, "Parse error on section start");
-    return false;
-}
 
 static bool NamesAFrame(const char *key)
 {
@@ -197,7 +190,7 @@ static const StateAction action_functions[NUM_STATE_ACTIONS] = {
 static DehSectionTag DEH_FrameStart(DehContext *context, char *line)
 {
     int number;
-    if (!StartNumber(context, line, "Frame %i", &number))
+    if (!DEH_SectionNumber(context, line, "Frame %i", &number))
         return nullptr;
     const int32_t row = DEH_TranslateStateNumber(number);
     if (row < 0 || row > 1205)
@@ -243,14 +236,12 @@ static void DEH_FrameParseLine(DehContext *context, char *line, DehSectionTag ta
     }
     if (strcasecmp(a.key, "Next frame") == 0)
         a.value = DEH_TranslateStateNumber(a.value);
-    if (DEH_CheckFieldRange(context, frame_checks, a.key, a.value))
-        DEH_ApplyFieldMapping(context, &frame_mapping, state, a.key, a.value);
+    DEH_SetCheckedField(context, &frame_mapping, frame_checks, state, a.key, a.value);
 }
 
 static void DEH_FrameHash(Sha1Context *sha1)
 {
-    for (const MobjState &state : states)
-        DEH_HashMapping(sha1, &frame_mapping, &state);
+    DEH_HashTable(sha1, &frame_mapping, states);
 }
 
 DehSection velmora_section_frame = {"Frame", DEH_InitVersion, DEH_FrameStart, DEH_FrameParseLine, nullptr,
@@ -311,7 +302,7 @@ static const DehFieldRange thing_checks[] = {
 static DehSectionTag DEH_ThingStart(DehContext *context, char *line)
 {
     int number;
-    if (!StartNumber(context, line, "Thing %i", &number))
+    if (!DEH_SectionNumber(context, line, "Thing %i", &number))
         return nullptr;
     const int32_t row = DEH_TranslateThingNumber(number);
     if (row < 0 || row > 158)
@@ -332,8 +323,7 @@ static void ParseTableLine(DehContext *context, char *line, DehSectionTag tag, c
         return;
     if (NamesAFrame(a.key))
         a.value = DEH_TranslateStateNumber(a.value);
-    if (DEH_CheckFieldRange(context, checks, a.key, a.value))
-        DEH_ApplyFieldMapping(context, mapping, tag, a.key, a.value);
+    DEH_SetCheckedField(context, mapping, checks, tag, a.key, a.value);
 }
 
 static void DEH_ThingParseLine(DehContext *context, char *line, DehSectionTag tag)
@@ -343,8 +333,7 @@ static void DEH_ThingParseLine(DehContext *context, char *line, DehSectionTag ta
 
 static void DEH_ThingHash(Sha1Context *sha1)
 {
-    for (const MobjInfo &info : mobjinfo)
-        DEH_HashMapping(sha1, &thing_mapping, &info);
+    DEH_HashTable(sha1, &thing_mapping, mobjinfo);
 }
 
 DehSection velmora_section_thing = {"Thing", nullptr, DEH_ThingStart, DEH_ThingParseLine, nullptr, DEH_ThingHash};
@@ -381,13 +370,8 @@ static const DehFieldRange weapon_checks[] = {
 static DehSectionTag DEH_WeaponStart(DehContext *context, char *line)
 {
     int number;
-    if (!StartNumber(context, line, "Weapon %i", &number))
+    if (!DEH_SectionRow(context, line, "Weapon %i", "weapon", 0, 2 * NUMWEAPONS, &number))
         return nullptr;
-    if (number < 0 || number >= 2 * NUMWEAPONS)
-    {
-        DEH_Warning(context, "Invalid weapon number: %i", number);
-        return nullptr;
-    }
     return &weapon_info[number / NUMWEAPONS][number % NUMWEAPONS];
 }
 
@@ -415,13 +399,8 @@ DehSection velmora_section_weapon = {"Weapon", nullptr, DEH_WeaponStart, DEH_Wea
 static DehSectionTag DEH_AmmoStart(DehContext *context, char *line)
 {
     int number;
-    if (!StartNumber(context, line, "Ammo %i", &number))
+    if (!DEH_SectionRow(context, line, "Ammo %i", "ammo", 0, NUMAMMO, &number))
         return nullptr;
-    if (number < 0 || number >= NUMAMMO)
-    {
-        DEH_Warning(context, "Invalid ammo number: %i", number);
-        return nullptr;
-    }
     return &max_ammo_builtin[number];
 }
 
@@ -472,13 +451,8 @@ static const DehMapping sound_mapping = {
 static DehSectionTag DEH_SoundStart(DehContext *context, char *line)
 {
     int number;
-    if (!StartNumber(context, line, "Sound %i", &number))
+    if (!DEH_SectionRow(context, line, "Sound %i", "sound", 0, NUMSFX, &number))
         return nullptr;
-    if (number < 0 || number >= NUMSFX)
-    {
-        DEH_Warning(context, "Invalid sound number: %i", number);
-        return nullptr;
-    }
     if (number > 106)
         DEH_Warning(context, "Attempt to modify SFX %i.  This will cause problems in Vanilla dehacked.", number);
     return &sound_table[number];

@@ -1,6 +1,5 @@
 // What the level start calls in the renderer: its precache of the level's
-// pictures, defined by the renderer (or, until it lands, by a stand-in in
-// src/standins/).
+// pictures, defined by the renderer the two games share.
 #pragma once
 #include <cstdint>
 

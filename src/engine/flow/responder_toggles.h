@@ -15,7 +15,7 @@ struct ToggleKey
     const char *on;
     const char *off;
 };
-#include "karn/flow/responder_toggles.inc"
+#include "engine/flow/responder_toggles.inc"
 
 // The refusal to show for the toggle, or null when it may act.
 inline const char *G_ToggleRefusal(const ToggleKey &row, bool recording, bool playing, bool network)

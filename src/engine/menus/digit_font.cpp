@@ -2,7 +2,9 @@
 // lump when it has one, else the program's own 5x7 picture; both games'
 // widgets and messages write in it. Text may come from patch files, so
 // every byte is taken as unsigned and only the glyph range is looked up.
-#include "karn/menus/digit_font.h"
+// Unlike the second game's crosshair pictures, a glyph is one post per run
+// of set pixels in one colour.
+#include "engine/menus/digit_font.h"
 
 #include "display/drawing.h"
 #include "display/neighbour_services.h"
@@ -19,7 +21,7 @@ const uint8_t *M_Translation(int32_t translation)
     return text_translations[translation];
 }
 
-#include "karn/menus/builtin_digit_glyphs.inc"
+#include "engine/menus/builtin_digit_glyphs.inc"
 
 // Colour of the built-in glyphs' pixels: the base the text translations remap.
 constexpr uint8_t kBuiltinGlyphColour = 176;
