@@ -8,7 +8,7 @@
 #include "config/system_variables.h"
 #include "display/drawing.h"
 #include "display/window.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/player.h"
 #include "karn/render/automap.h"
 #include "karn/render/light_tables.h"

@@ -12,11 +12,11 @@
 #include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/flow/game_identity.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/map_object.h"
 #include "karn/play/sight.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/play_maths.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"
 

@@ -15,7 +15,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"
-#include "karn/play/level_data.h"
+#include "engine/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"

@@ -17,7 +17,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"
-#include "karn/play/animations.h"
+#include "engine/play/animations.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"

@@ -10,7 +10,7 @@
 
 #include "config/system_variables.h"
 #include "fuzz_support.h"
-#include "karn/play/animations.h"
+#include "engine/play/animations.h"
 #include "karn/play/play_services.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "net/tic_loop.h"
 #include "support/room_row.h"
 #include "velmora/flow/demos.h"

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "karn/play/level_data.h"
-#include "karn/play/play_maths.h"
+#include "engine/play/level_data.h"
+#include "engine/play/play_maths.h"
 #include "velmora/play/level_loader.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "karn/play/level_data.h"
-#include "karn/play/random.h"
-#include "karn/play/thinker.h"
+#include "engine/play/level_data.h"
+#include "engine/play/random.h"
+#include "engine/play/thinker.h"
 #include "net/tic_loop.h"
 #include "support/room_row.h"
 #include "velmora/flow/save_game.h"

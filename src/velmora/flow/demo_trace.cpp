@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "karn/play/level_data.h"
-#include "karn/play/random.h"
-#include "karn/play/thinker.h"
+#include "engine/play/level_data.h"
+#include "engine/play/random.h"
+#include "engine/play/thinker.h"
 #include "velmora/flow/demos.h"
 #include "velmora/play/doors.h"
 #include "velmora/play/floors.h"
