@@ -218,9 +218,12 @@ const DemoFiles &Demos()
             fixture::WriteBytes(f->dir.File("karn" + std::to_string(c) + ".lmp"), k);
             fixture::WriteBytes(f->dir.File("velmora" + std::to_string(c) + ".lmp"), v);
         }
-        fixture::WriteTextFile(f->dir.File("size0.ini"), "vid_resolution 6\nvid_fullscreen 0\n"
+        // No screen wipe: the first game's melt into the level runs for about
+        // a second of real time whatever the frame costs, and the second
+        // game has none.
+        fixture::WriteTextFile(f->dir.File("size0.ini"), "vid_resolution 6\nvid_fullscreen 0\nvid_screenwipe 0\n"
                                                          "vid_window_width 1920\nvid_window_height 1200\n");
-        fixture::WriteTextFile(f->dir.File("size1.ini"), "vid_resolution 1\nvid_fullscreen 1\n");
+        fixture::WriteTextFile(f->dir.File("size1.ini"), "vid_resolution 1\nvid_fullscreen 1\nvid_screenwipe 0\n");
         return f;
     }();
     return *files;
@@ -260,19 +263,18 @@ double ProgramFps(int game, int size)
 // the same size (drawing and presenting) and 60 plain copies of the frame
 // (1920 x 1200 or 320 x 200 pixels) on one core, in turns. Reported, as
 // medians: each program's frames a second (`karn_fps`, `velmora_fps`), the
-// second's against the first's (`second_per_first`), each program's frame
+// second's median against the first's (`second_per_first`), each program's frame
 // time against the copy (`karn_per_copy`, `velmora_per_copy`) and against
 // the whole frame here (`karn_per_bench`), and the whole frame's drawing and
 // presenting times and the copy's.
 void BM_ProgramTimeDemo(benchmark::State &state)
 {
     const int size = int(state.range(0));
-    std::vector<double> fps[2], ratio, draw_ms, present_ms, copy_ms;
+    std::vector<double> fps[2], draw_ms, present_ms, copy_ms;
     for (auto _ : state)
     {
         for (int game = 0; game < 2; ++game)
             fps[game].push_back(ProgramFps(game, size));
-        ratio.push_back(fps[0].back() > 0 ? fps[1].back() / fps[0].back() : 0);
         state.PauseTiming();
         if (size == 0)
             Setup(1920, 1200, 6, 0);
@@ -302,7 +304,8 @@ void BM_ProgramTimeDemo(benchmark::State &state)
         if (game == 0)
             state.counters["karn_per_bench"] = bench_ms > 0 ? ms / bench_ms : 0;
     }
-    state.counters["second_per_first"] = Median(ratio);
+    const double first = Median(fps[0]);
+    state.counters["second_per_first"] = first > 0 ? Median(fps[1]) / first : 0;
     state.counters["bench_ms"] = bench_ms;
     state.counters["draw_ms"] = Median(draw_ms);
     state.counters["present_ms"] = Median(present_ms);
