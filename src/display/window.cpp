@@ -9,11 +9,12 @@
 // 1024 x 768 window), SDL's scaling blitter costs several times the drawing;
 // the upload then writes the picture at its shown size, pixel for pixel as
 // SDL's nearest-neighbour scaling would place it, and SDL only copies it.
-// When that picture covers the window (at any size, the frame's own too), it
+// That picture (at any size, the frame's own too when it covers the window)
 // is written straight into the window surface the software renderer draws
-// into, and SDL copies nothing.
+// into, with the black bars around it, and SDL copies and clears nothing.
 #include "display/window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,12 +84,15 @@ static std::vector<int32_t> prescale_columns;
 static std::vector<int32_t> prescale_rows;
 // Per shown column, where its source column starts in the frame.
 static std::vector<size_t> prescale_column_starts;
-// The shown columns are the frame's own and every source row is shown, in
-// order, once or more: the rows are turned straight into the picture.
+// Every source row is shown, in order, once or more: bands of source rows
+// are turned straight into their first shown rows, whatever the columns.
 static bool prescale_whole_rows = false;
+// The shown columns are the frame's own.
+static bool prescale_own_columns = false;
 static uint32_t prescale_mask = 0xFFFFFFFFu;
-// The picture covers the window and is written straight into the window
-// surface the software renderer draws into, with no copy by SDL.
+// The picture is written straight into the window surface the software
+// renderer draws into, with no copy by SDL: at its place, the bars around
+// it black.
 static bool prescale_direct = false;
 // The last upload went to the pre-scaled texture (or, with prescale_direct,
 // the window surface), not the screen texture.
@@ -742,10 +746,11 @@ static uint32_t FormatMask(uint32_t format)
 }
 
 // The window surface the software renderer draws into, when the picture
-// covers it and it is of the window's format and size.
-static SDL_Surface *CoveredWindowSurface(const PrescaleGeometry &g)
+// lies inside it and it is of the window's format and size.
+static SDL_Surface *DirectWindowSurface(const PrescaleGeometry &g)
 {
-    if (prescale_rect.x != 0 || prescale_rect.y != 0 || prescale_rect.w != g.output_w || prescale_rect.h != g.output_h)
+    if (prescale_rect.x < 0 || prescale_rect.y < 0 || prescale_rect.x + prescale_rect.w > g.output_w ||
+        prescale_rect.y + prescale_rect.h > g.output_h)
         return nullptr;
     SDL_Surface *surface = SDL_GetWindowSurface(ScreenWindow);
     if (surface == nullptr || surface->w != g.output_w || surface->h != g.output_h || surface->format == nullptr ||
@@ -754,11 +759,11 @@ static SDL_Surface *CoveredWindowSurface(const PrescaleGeometry &g)
     return surface;
 }
 
-// Whether a picture written into the covered window surface is what the
-// renderer then shows and reads back, pixel for pixel.
+// Whether a picture written into the window surface is what the renderer
+// then shows and reads back, pixel for pixel.
 static bool MeasureDirect(const PrescaleGeometry &g)
 {
-    SDL_Surface *surface = CoveredWindowSurface(g);
+    SDL_Surface *surface = DirectWindowSurface(g);
     if (surface == nullptr || SDL_RenderFlush(ScreenRenderer) != 0 || SDL_LockSurface(surface) != 0)
         return false;
     const auto pattern = [](int x, int y) { return 0xFF000000u | uint32_t(x + 1) | uint32_t(y + 1) << 12; };
@@ -975,7 +980,8 @@ static bool MeasurePrescale(const PrescaleGeometry &g)
     bool every_row = prescale_rows.front() == 0 && prescale_rows.back() == ScreenHeight - 1;
     for (size_t y = 1; y < prescale_rows.size(); ++y)
         every_row = every_row && (prescale_rows[y] == prescale_rows[y - 1] || prescale_rows[y] == prescale_rows[y - 1] + 1);
-    prescale_whole_rows = own_columns && every_row;
+    prescale_whole_rows = every_row;
+    prescale_own_columns = own_columns;
     // The scaled copy into a window without alpha dropped the top byte.
     prescale_mask = FormatMask(g.format);
     return true;
@@ -1003,17 +1009,90 @@ static bool PrescaleMatches(int32_t width, int32_t height)
 
 struct PrescaleJob
 {
-    uint32_t *dest;
+    uint32_t *dest;  // the picture's top-left pixel
     size_t dest_pitch_pixels;
+    // Written into the window surface: the bars left and right of each row,
+    // in pixels, and their black.
+    int32_t left_bar, right_bar;
+    uint32_t black;
 };
+
+// Source rows [first_row, end_row) into their shown rows (`row_at`), for
+// shown columns whose source columns start at starts[x], in tiles as
+// TransposeRowsInto: 4 x 4 blocks are four source columns' runs of four
+// rows, turned in registers. Repeated or skipped source columns cost
+// nothing more than the loads of the columns shown.
+template <class RowAt>
+static inline void PickRowsInto(const uint32_t *source, const size_t *starts, int32_t width, RowAt row_at,
+                                int32_t first_row, int32_t end_row, uint32_t mask)
+{
+    constexpr int32_t kTile = kTransposeTile;
+    for (int32_t y0 = first_row; y0 < end_row; y0 += kTile)
+    {
+        const int32_t y1 = y0 + kTile < end_row ? y0 + kTile : end_row;
+        const int32_t y4 = y0 + ((y1 - y0) & ~3);
+        for (int32_t x0 = 0; x0 < width; x0 += kTile)
+        {
+            const int32_t x1 = x0 + kTile < width ? x0 + kTile : width;
+            const int32_t x4 = x0 + ((x1 - x0) & ~3);
+            for (int32_t y = y0; y < y4; y += 4)
+            {
+                uint32_t *const rows[4] = {row_at(y), row_at(y + 1), row_at(y + 2), row_at(y + 3)};
+                int32_t x = x0;
+                for (; x < x4; x += 4)
+                {
+#if defined(__SSE2__)
+                    const __m128 m = _mm_castsi128_ps(_mm_set1_epi32(int32_t(mask)));
+                    __m128 c0 = _mm_loadu_ps(reinterpret_cast<const float *>(source + starts[x] + y));
+                    __m128 c1 = _mm_loadu_ps(reinterpret_cast<const float *>(source + starts[x + 1] + y));
+                    __m128 c2 = _mm_loadu_ps(reinterpret_cast<const float *>(source + starts[x + 2] + y));
+                    __m128 c3 = _mm_loadu_ps(reinterpret_cast<const float *>(source + starts[x + 3] + y));
+                    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+                    _mm_storeu_ps(reinterpret_cast<float *>(rows[0] + x), _mm_and_ps(c0, m));
+                    _mm_storeu_ps(reinterpret_cast<float *>(rows[1] + x), _mm_and_ps(c1, m));
+                    _mm_storeu_ps(reinterpret_cast<float *>(rows[2] + x), _mm_and_ps(c2, m));
+                    _mm_storeu_ps(reinterpret_cast<float *>(rows[3] + x), _mm_and_ps(c3, m));
+#else
+                    for (int32_t k = 0; k < 4; ++k)
+                        for (int32_t j = 0; j < 4; ++j)
+                            rows[j][x + k] = source[starts[x + k] + size_t(y + j)] & mask;
+#endif
+                }
+                for (; x < x1; ++x)
+                    for (int32_t k = 0; k < 4; ++k)
+                        rows[k][x] = source[starts[x] + size_t(y + k)] & mask;
+            }
+            for (int32_t y = y4; y < y1; ++y)
+            {
+                uint32_t *row = row_at(y);
+                for (int32_t x = x0; x < x1; ++x)
+                    row[x] = source[starts[x] + size_t(y)] & mask;
+            }
+        }
+    }
+}
+
+// The bars beside shown rows [first, end) of a picture `w` wide.
+static void FillBars(const PrescaleJob *job, int32_t first, int32_t end, int32_t w)
+{
+    if (job->left_bar == 0 && job->right_bar == 0)
+        return;
+    for (int32_t y = first; y < end; ++y)
+    {
+        uint32_t *row = job->dest + size_t(y) * job->dest_pitch_pixels;
+        std::fill(row - job->left_bar, row, job->black);
+        std::fill(row + w, row + w + job->right_bar, job->black);
+    }
+}
 
 // Shown rows [first, end). A shown row whose source row is the one above's
 // is a copy of that row, made right after the rows of its band are written
 // (they are still in the cache). The others are read straight from the
-// frame: when the shown columns are the frame's own, bands of source rows
-// are turned in registers into their first shown rows; else the pixels are
-// picked one by one in tiles of 16 shown columns by 16 shown rows, so that
-// each source column's few cache lines serve the whole tile.
+// frame: when every source row is shown, bands of source rows are turned in
+// registers into their first shown rows; else the pixels are picked one by
+// one in tiles of 16 shown columns by 16 shown rows, so that each source
+// column's few cache lines serve the whole tile. Into the window surface,
+// the bars beside the rows are written black too.
 static void PrescaleRows(int32_t first, int32_t end, int32_t, void *context)
 {
     const PrescaleJob *job = static_cast<const PrescaleJob *>(context);
@@ -1043,10 +1122,14 @@ static void PrescaleRows(int32_t first, int32_t end, int32_t, void *context)
             for (; y < end && rows[y] < r1; ++y)
                 if (!copies_above(y))
                     lead[rows[y] - r0] = shown_row(y);
-            TransposeRowsInto(
-                source, ScreenWidth, ScreenHeight, [&lead, r0](int32_t r) { return lead[r - r0]; }, r0, r1, mask);
+            const auto lead_row = [&lead, r0](int32_t r) { return lead[r - r0]; };
+            if (prescale_own_columns)
+                TransposeRowsInto(source, ScreenWidth, ScreenHeight, lead_row, r0, r1, mask);
+            else
+                PickRowsInto(source, prescale_column_starts.data(), w, lead_row, r0, r1, mask);
             copy_rows(y0, y);
         }
+        FillBars(job, first, end, w);
         return;
     }
     const size_t *starts = prescale_column_starts.data();
@@ -1068,15 +1151,24 @@ static void PrescaleRows(int32_t first, int32_t end, int32_t, void *context)
         }
         copy_rows(y0, y1);
     }
+    FillBars(job, first, end, w);
 }
 
 static void UploadPrescaled()
 {
-    SDL_Surface *surface = prescale_direct ? CoveredWindowSurface(prescale_geometry) : nullptr;
+    SDL_Surface *surface = prescale_direct ? DirectWindowSurface(prescale_geometry) : nullptr;
     // Whatever the renderer still has queued would land on the picture.
     if (surface != nullptr && SDL_RenderFlush(ScreenRenderer) == 0 && SDL_LockSurface(surface) == 0)
     {
-        PrescaleJob job = {static_cast<uint32_t *>(surface->pixels), size_t(surface->pitch) / 4};
+        // The black of the renderer's clear, which the bars stand for.
+        const uint32_t black = SDL_MapRGBA(surface->format, 0, 0, 0, 255);
+        const SDL_Rect &r = prescale_rect;
+        const size_t pitch = size_t(surface->pitch) / 4;
+        uint32_t *pixels = static_cast<uint32_t *>(surface->pixels);
+        PrescaleJob job = {pixels + size_t(r.y) * pitch + size_t(r.x), pitch, r.x, surface->w - r.x - r.w, black};
+        for (int32_t y = 0; y < surface->h; ++y)
+            if (y < r.y || y >= r.y + r.h)
+                std::fill(pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + size_t(surface->w), black);
         I_RunInChunks(prescale_rect.h, 64, PrescaleRows, &job);
         SDL_UnlockSurface(surface);
         prescaled_current = direct_current = true;
@@ -1090,7 +1182,7 @@ static void UploadPrescaled()
         UploadUpright();
         return;
     }
-    PrescaleJob job = {static_cast<uint32_t *>(pixels), size_t(pitch) / 4};
+    PrescaleJob job = {static_cast<uint32_t *>(pixels), size_t(pitch) / 4, 0, 0, 0};
     I_RunInChunks(prescale_rect.h, 64, PrescaleRows, &job);
     SDL_UnlockTexture(prescaled_texture);
     prescaled_current = true;
@@ -1099,6 +1191,12 @@ static void UploadPrescaled()
 bool I_FramePrescaled()
 {
     return prescaled_current;
+}
+
+void I_ShownPictureSize(int32_t *width, int32_t *height)
+{
+    *width = prescaled_current ? prescale_rect.w : ScreenWidth;
+    *height = prescaled_current ? prescale_rect.h : ScreenHeight;
 }
 
 void I_UploadFrameBuffer()
@@ -1199,9 +1297,10 @@ void I_PresentFrame()
 
     SDL_SetRenderDrawColor(ScreenRenderer, 0, 0, 0, 255);
     // A pre-scaled picture that covers the whole output leaves nothing of
-    // the cleared target to be seen.
-    if (!prescaled_current || prescale_rect.x != 0 || prescale_rect.y != 0 ||
-        prescale_rect.w != prescale_geometry.output_w || prescale_rect.h != prescale_geometry.output_h)
+    // the cleared target to be seen; one written into the window surface
+    // came with its bars.
+    if (!direct_current && (!prescaled_current || prescale_rect.x != 0 || prescale_rect.y != 0 ||
+                            prescale_rect.w != prescale_geometry.output_w || prescale_rect.h != prescale_geometry.output_h))
         SDL_RenderClear(ScreenRenderer);
     if (!vid_smooth_scaling || SoftwareRenderer() || upscaled_texture == nullptr)
     {

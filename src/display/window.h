@@ -50,6 +50,9 @@ void I_UploadFrameBuffer();
 // Whether the last upload wrote the picture at its shown size (the software
 // renderer, scaling the frame) rather than the frame's own.
 bool I_FramePrescaled();
+// The size of the picture the last upload wrote: its shown size when it was
+// pre-scaled, else the frame's.
+void I_ShownPictureSize(int32_t *width, int32_t *height);
 // Writes rows first_row .. end_row - 1 of a column-major picture of
 // width x height (pixel (x, y) at source[x * height + y]) into row-major
 // dest, whose rows are dest_pitch_pixels apart. Any size; the upload splits

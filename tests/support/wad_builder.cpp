@@ -1073,6 +1073,150 @@ LevelData GridOfRooms(int columns, int rows)
     return l;
 }
 
+static uint32_t CorridorNodes(LevelData &l, int first, int end)
+{
+    constexpr int kWidth = 32, kHeight = 256;
+    if (end - first == 1)
+        return 0x80000000u | uint32_t(first);
+    const int mid = (first + end) / 2;
+    const uint32_t west = CorridorNodes(l, first, mid), east = CorridorNodes(l, mid, end);
+    LevelNode n{};
+    n.x = int16_t(mid * kWidth);
+    n.y = kHeight;
+    n.dx = 0;
+    n.dy = -kHeight;
+    // Boxes: front (west) then back (east); top, bottom, left, right.
+    n.box[0][0] = kHeight, n.box[0][1] = 0, n.box[0][2] = int16_t(first * kWidth);
+    n.box[0][3] = int16_t(mid * kWidth);
+    n.box[1][0] = kHeight, n.box[1][1] = 0, n.box[1][2] = int16_t(mid * kWidth);
+    n.box[1][3] = int16_t(end * kWidth);
+    n.children[0] = west;
+    n.children[1] = east;
+    l.nodes.push_back(n);
+    return uint32_t(l.nodes.size() - 1);
+}
+
+LevelData CorridorOfRooms(int rooms)
+{
+    constexpr int kWidth = 32, kHeight = 256;
+    LevelData l;
+    for (int k = 0; k <= rooms; ++k)
+    {
+        l.vertices.push_back({int16_t(k * kWidth), 0});
+        l.vertices.push_back({int16_t(k * kWidth), kHeight});
+    }
+    for (int i = 0; i < rooms; ++i)
+        l.sectors.push_back({int16_t((i % 5) * 8), int16_t(200 - (i % 3) * 24), "FLOOR1", i % 7 == 0 ? "F_SKY1" : "FLOOR1",
+                             int16_t(128 + (i % 4) * 32), 0, 0});
+    auto side = [&](uint16_t sector, bool two_sided) {
+        l.sides.push_back({0, 0, two_sided ? "WALL" : "-", two_sided ? "WALL" : "-", two_sided ? "-" : "WALL", sector});
+        return uint16_t(l.sides.size() - 1);
+    };
+    auto line = [&](uint32_t v1, uint32_t v2, uint16_t front, uint16_t back) {
+        l.lines.push_back({uint16_t(v1), uint16_t(v2), uint16_t(back == 0xFFFF ? 1 : 4), 0, 0, front, back});
+        return uint16_t(l.lines.size() - 1);
+    };
+    // Lines: the west end, then per room its north and south walls and the
+    // line on its east side (to the next room, or the east end).
+    const uint16_t west_end = line(0, 1, side(0, false), 0xFFFF);
+    const size_t count = static_cast<size_t>(rooms);
+    std::vector<uint16_t> north(count), south(count), east(count);
+    for (int i = 0; i < rooms; ++i)
+    {
+        const uint32_t sw = uint32_t(2 * i), nw = sw + 1, se = sw + 2, ne = sw + 3;
+        north[size_t(i)] = line(nw, ne, side(uint16_t(i), false), 0xFFFF);
+        south[size_t(i)] = line(se, sw, side(uint16_t(i), false), 0xFFFF);
+        if (i + 1 < rooms)
+        {
+            const uint16_t f = side(uint16_t(i), true);
+            east[size_t(i)] = line(ne, se, f, side(uint16_t(i + 1), true));
+        }
+        else
+            east[size_t(i)] = line(ne, se, side(uint16_t(i), false), 0xFFFF);
+    }
+    for (int i = 0; i < rooms; ++i)
+    {
+        const uint32_t sw = uint32_t(2 * i), nw = sw + 1, se = sw + 2, ne = sw + 3;
+        const uint32_t first = uint32_t(l.segs.size());
+        if (i == 0)
+            l.segs.push_back({sw, nw, west_end, 0});
+        else
+            l.segs.push_back({sw, nw, east[size_t(i - 1)], 1});
+        l.segs.push_back({nw, ne, north[size_t(i)], 0});
+        l.segs.push_back({ne, se, east[size_t(i)], 0});
+        l.segs.push_back({se, sw, south[size_t(i)], 0});
+        l.subsectors.push_back({4, first});
+    }
+    CorridorNodes(l, 0, rooms);
+    l.things = {{16, kHeight / 2, 0, 1, 7}};
+    return l;
+}
+
+LevelData RealSizeLevel(int16_t decoration)
+{
+    LevelData l = CorridorOfRooms(1000);
+    for (int room = 6, k = 0; room < 1000; room += 12, ++k)
+        l.things.push_back({int16_t(room * 32 + 16), int16_t(k % 2 == 0 ? 216 : 40), 0, decoration, 7});
+    return l;
+}
+
+// `data` with the level under `marker` replaced and the sprite lump added to
+// its sprite section.
+static WadBuilder WithRealSizeLevel(const WadBuilder &data, const std::string &marker, int16_t decoration,
+                                    const std::string &sprite)
+{
+    WadBuilder b(true);
+    const std::vector<Lump> &lumps = data.lumps();
+    for (size_t i = 0; i < lumps.size(); ++i)
+    {
+        if (lumps[i].name == marker)
+        {
+            i += 10;  // the marker's ten lumps
+            continue;
+        }
+        if (lumps[i].name == "S_END")
+            b.Add(sprite, SolidPicture(16, 48, 100, 8, 44));
+        b.Add(lumps[i].name, lumps[i].data);
+    }
+    AddLevel(b, marker, RealSizeLevel(decoration));
+    return b;
+}
+
+WadBuilder RealSizeKarnData()
+{
+    return WithRealSizeLevel(MinimalMainData(), "MAP01", 30, "COL1A0");
+}
+
+WadBuilder RealSizeVelmoraData()
+{
+    return WithRealSizeLevel(VelmoraMainData(), "E1M1", 44, "BARLA0");
+}
+
+// The turn of tic t, in the records' units of 1/256 of a circle.
+static uint8_t RealSizeTurn(int t)
+{
+    const int phase = t % 80;
+    return phase < 20 || phase >= 60 ? 1 : 0xFF;
+}
+
+Bytes RealSizeKarnDemo(int tics)
+{
+    Bytes demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    for (int t = 0; t < tics; ++t)
+        demo.insert(demo.end(), {12, 0, RealSizeTurn(t), 0});
+    demo.push_back(0x80);
+    return demo;
+}
+
+Bytes RealSizeVelmoraDemo(int tics)
+{
+    Bytes demo = {2, 1, 1, 1, 0, 0, 0};
+    for (int t = 0; t < tics; ++t)
+        demo.insert(demo.end(), {12, 0, RealSizeTurn(t), 0, 0, 0});
+    demo.push_back(0x80);
+    return demo;
+}
+
 LevelData ScatteredLines(int16_t far)
 {
     LevelData l;

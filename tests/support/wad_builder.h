@@ -388,6 +388,31 @@ void AddLevelRendererLumps(WadBuilder &b);
 // four one-sided lines each, all in one subsector; player 1 at (64, 64).
 LevelData GridOfRooms(int columns, int rows);
 
+// The benchmarks' corridor: `rooms` rooms side by side (32 x 256 units each,
+// varied floors, ceilings and light, every seventh room under the sky), with
+// a balanced node tree; player 1 at its west end (16, 128), looking east.
+// The corridor is at most 1,000 rooms long (its east end near the largest
+// coordinate).
+LevelData CorridorOfRooms(int rooms);
+
+// The programs' level of real size for time demos: the corridor of 1,000
+// rooms, looked down from its west end over about 1,200 segs and 80
+// visplanes, with a decoration of editor number `decoration` in every
+// twelfth room from room 6 (83 in all), by the north and the south wall in
+// turn, out of the player's way.
+LevelData RealSizeLevel(int16_t decoration);
+// The first game's least main data (MinimalMainData, the second edition's
+// shape) with MAP01 that level, its decoration the tall column (30) and that
+// column's sprite COL1A0; the second game's (VelmoraMainData) with E1M1 that
+// level, its decoration the barrel (44) and the sprite BARLA0.
+WadBuilder RealSizeKarnData();
+WadBuilder RealSizeVelmoraData();
+// A demo of the level for each game: skill 2, player 1 alone, `tics` tics
+// of walking east at a quarter of the running speed, turning to and fro by
+// up to 28 degrees (a turn of 80 tics: 20 left, 40 right, 20 left).
+Bytes RealSizeKarnDemo(int tics);
+Bytes RealSizeVelmoraDemo(int tics);
+
 // A level of awkward geometry in one subsector of over 150 segs (more than
 // one run of 128, and not a whole number of runs of 4): lines of every
 // slope (level, upright, steep, shallow, diagonal) scattered over a square
