@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "fuzz_support.h"
+#include "game_data_search.h"
 #include "iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
