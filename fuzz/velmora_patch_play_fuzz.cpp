@@ -1,13 +1,14 @@
 // Fuzzes the second game's play under a patch file: any patch that loads is
-// played for 300 tics of a fixture level with monsters, the player owning
-// every weapon, firing all the time and changing weapon every 25 tics, so
-// that patched frames, things and weapons run. A patch may end its load in
-// the reader's fatal error and play may refuse with a message; nothing may
-// read or write outside a table or hang. The first byte chooses the release
-// and the start (bit 2 the powered weapons, bits 3-5 the skill); the rest is
-// the patch, read through a file in memory-backed /dev/shm. The tables go
-// back to their built-in rows before every input. The first game's
-// patch_play target does the same for its own sections.
+// played for 420 tics of a fixture level with monsters, the player owning
+// every weapon, firing all the time and changing weapon every 60 tics (time
+// to lower one and raise the next), so that patched frames, things and
+// weapons run. A patch may end its load in the reader's fatal error and play
+// may refuse with a message; nothing may read or write outside a table or
+// hang. The first byte chooses the release and the start (bit 2 the powered
+// weapons, bits 3-5 the skill); the rest is the patch, read through a file in
+// memory-backed /dev/shm. The tables go back to their built-in rows before
+// every input. The first game's patch_play target does the same for its own
+// sections.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,8 +41,8 @@ extern "C" const char *__asan_default_options()
 
 namespace {
 
-constexpr int TICS = 300;
-constexpr int WEAPON_CHANGE_TICS = 25;
+constexpr int TICS = 420;
+constexpr int WEAPON_CHANGE_TICS = 60;
 
 const std::string path = "/dev/shm/merid-velmora-patch-play-fuzz-" + std::to_string(getpid()) + ".deh";
 
