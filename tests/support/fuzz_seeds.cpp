@@ -263,6 +263,26 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text(std::string("\x01", 1) + "Patch File for DeHackEd v3.0\nFrame 1\nAction pointer = 71920\n"),
         Text(std::string("\x00", 1) + "Text 4416 400\nSAVED\n\nSound 3\nSpecial = 1\nName = ab\n"),
     };
+    // Patches played on a level: a weapon's frame leading into a monster's
+    // (whose action then runs on the player's body), a thing type given a
+    // weapon's frames, a weapon given a thing's frames, changed values.
+    // The first game's first byte picks the skill, the second's the release
+    // and the powered weapons.
+    seeds["patch_play"] = {
+        Text(std::string("\x02", 1) + "Patch File for DeHackEd v3.0\n\nFrame 12\nNext frame = 176\n"),
+        Text(std::string("\x03", 1) + "Patch File for DeHackEd v3.0\n\nThing 2\nInitial frame = 10\n"
+             "First moving frame = 14\n\nWeapon 1\nBobbing frame = 183\nShooting frame = 190\n\n"
+             "Misc\nInitial Health = 1\nMonsters Infight = 221\n\nAmmo 0\nMax ammo = 0\n"),
+        Text(std::string("\x0a", 1) + "Patch File for DeHackEd v3.0\n\nPointer 3 (Frame 13)\nCodep frame = 176\n\n"
+             "Frame 14\nDuration = 0\nNext frame = 13\n"),
+    };
+    seeds["velmora_patch_play"] = {
+        Text(std::string("\x00", 1) + "Patch File for DeHackEd v3.0\n\nFrame 239\nNext frame = 427\n"),
+        Text(std::string("\x04", 1) + "Patch File for DeHackEd v3.0\n\nFrame 240\nNext frame = 427\n\n"
+             "Thing 5\nInitial frame = 237\nFirst moving frame = 452\n\nWeapon 1\nBobbing frame = 427\n"),
+        Text(std::string("\x08", 1) + "Patch File for DeHackEd v3.0\n\nFrame 452\nDuration = 0\nNext frame = 451\n\n"
+             "Ammo 0\nMax ammo = 0\nPer ammo = 7\n"),
+    };
     // Console player 1 with players 0 and 1 in the game; a line from 0 to
     // all, one with a backspace and an abort, one of bytes outside the fonts.
     // A server's connection given a SYN, a reliable console message, its

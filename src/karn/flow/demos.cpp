@@ -371,15 +371,28 @@ void G_StartDemoPlayback()
     G_FreeKeyFrames(1);
 
     precache = 0;
+    bool loaded = true;
     if (load_slot >= 0)
     {
         game_action = ga_loadgame;
-        G_LoadGame();
+        loaded = G_LoadGame();
         game_action = ga_nothing;
     }
     else
         G_StartNewGame(skill, episode, map);
     precache = 1;
+    // A demo recorded from a save plays only in that save's world: without
+    // it there is no level, and the demo would wait for one for ever.
+    if (!loaded)
+    {
+        char message[400];
+        M_snprintf(message, sizeof(message), "G_StartDemoPlayback: the saved game %s could not be loaded",
+                   save_name);
+        if (timing_demo)
+            I_Error("%s", message);
+        RefuseDemo(message);
+        return;
+    }
 
     demo_start_time = I_GetTime();
     frozen_tic_count = gametic;  // the ticker's frozen-tic count

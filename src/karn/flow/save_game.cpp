@@ -10,6 +10,8 @@
 
 #include "config/system_variables.h"
 #include "file_helpers.h"
+#include "game_data_search.h"
+#include "iwad_table.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
@@ -169,6 +171,17 @@ static void AskAboutWad(const char *map_name, const char *current)
     }
 }
 
+// The lump name of the map the header named.
+static const char *SavedMapName()
+{
+    static char name[16];
+    if (game_mode == mode_commercial)
+        M_snprintf(name, sizeof(name), "MAP%02d", game_map);
+    else
+        M_snprintf(name, sizeof(name), "E%dM%d", game_episode, game_map);
+    return name;
+}
+
 bool G_ReadGameRecords(void (*start_level)())
 {
     fast_option = saveg_read8();
@@ -204,7 +217,7 @@ static void ReadSaveBody()
     P_UnarchiveSectorExtras();
 }
 
-void G_LoadGame()
+bool G_LoadGame()
 {
     const bool from_command_line = load_slot >= 0;
     if (!from_command_line)
@@ -224,13 +237,19 @@ void G_LoadGame()
     bytes = nullptr;
     const long length = M_ReadFile(save_name, &bytes);
     if (length < 0)
-        return;
+        return false;
     saveg_open_read(bytes, size_t(length));
     saveg_full_values = 0;
+    // The header puts its level, music, players and time in place; a save
+    // that is then not loaded leaves the running game as it was.
+    const int32_t kept_skill = game_skill, kept_episode = game_episode, kept_map = game_map;
+    const int32_t kept_music = music_override, kept_time = level_time;
+    int32_t kept_in_game[4];
+    memcpy(kept_in_game, player_in_game, sizeof(kept_in_game));
     if (!P_ReadSaveGameHeader())
     {
         saveg_close();
-        return;
+        return false;
     }
     if (!load_anyway)
     {
@@ -239,17 +258,31 @@ void G_LoadGame()
         if (save_wad_name[0] != '\0' && (current == nullptr || strcasecmp(save_wad_name, current) != 0))
         {
             saveg_close();
+            char saved_map[16];
+            M_StringCopy(saved_map, SavedMapName(), sizeof(saved_map));
+            game_skill = kept_skill;
+            game_episode = kept_episode;
+            game_map = kept_map;
+            music_override = kept_music;
+            level_time = kept_time;
+            memcpy(player_in_game, kept_in_game, sizeof(kept_in_game));
             if (!from_command_line)
             {
                 AskAboutWad(map_name[0] != '\0' ? map_name : "", current);
-                return;
+                return false;
             }
             // Started with the save: nobody is there to ask, so the player
-            // is told why nothing loads and the title pages run.
-            fprintf(stderr, "G_LoadGame: %s needs the file %s, which is not loaded\n", save_name, save_wad_name);
+            // is told why nothing loads and the title pages run. When no
+            // loaded file holds the saved map, the named file may well be
+            // loaded: the map is what is missing.
+            if (current != nullptr)
+                fprintf(stderr, "G_LoadGame: %s needs the file %s, which is not loaded\n", save_name, save_wad_name);
+            else
+                fprintf(stderr, "G_LoadGame: %s is a save of map %s, which the loaded data does not hold\n",
+                        save_name, saved_map);
             if (!NetGameFlags.demoplayback)
                 D_BeginTitleLoop();
-            return;
+            return false;
         }
     }
     load_anyway = 0;
@@ -265,4 +298,5 @@ void G_LoadGame()
         save_name[0] = '\0';
     if (system_variables.gp_death_use_action == 1 && !NetGameFlags.demoplayback && !net_game)
         players[console_player].use_down = 1;
+    return true;
 }

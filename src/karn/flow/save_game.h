@@ -20,8 +20,9 @@ extern const char *save_failed_text;
 
 // Copies the path into save_name (255 characters at most) and asks for a load.
 void G_RequestLoadGame(const char *path);
-// The ticker's load-game action.
-void G_LoadGame();
+// The ticker's load-game action; false when the file is missing or its
+// header is refused, and nothing was loaded.
+bool G_LoadGame();
 // The ticker's save-game action.
 void G_SaveGame();
 // The header and the records every save and key frame hold, up to and

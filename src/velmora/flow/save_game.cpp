@@ -216,6 +216,35 @@ static void LoadRefused(const char *message)
     ShowMessage(shown);
 }
 
+// The description as the save menu writes it: its text, then zeros to the
+// end of the field.
+static bool DescriptionIsSound(const char *description)
+{
+    size_t i = 0;
+    while (i < SV_DESCRIPTION_SIZE && description[i] != '\0')
+        ++i;
+    for (; i < SV_DESCRIPTION_SIZE; ++i)
+        if (description[i] != '\0')
+            return false;
+    return true;
+}
+
+// The preview picture and its trailer end the file: the load menu finds the
+// picture from the file's end, so a save cut there, grown there or with
+// another trailer is damaged too.
+static void ReadPictureAndTrailer()
+{
+    static uint8_t picture[SV_PICTURE_SIZE];
+    SV_Read(picture, sizeof(picture));
+    uint8_t trailer[SV_TRAILER_SIZE];
+    SV_Read(trailer, sizeof(trailer));
+    static const uint8_t expected[SV_TRAILER_SIZE] = {
+        'I', 'S', 'V', 'P', 1, SV_PICTURE_WIDTH, SV_PICTURE_HEIGHT, 0,
+        uint8_t(SV_PICTURE_SIZE & 0xFF), uint8_t(SV_PICTURE_SIZE >> 8), 0, 0};
+    if (!SV_Failed() && (memcmp(trailer, expected, sizeof(expected)) != 0 || saveg_remaining() != 0))
+        SV_Fail("Bad savegame");
+}
+
 void G_LoadGame()
 {
     const int32_t anyway = load_anyway;
@@ -247,6 +276,8 @@ void G_LoadGame()
     for (int i = 0; i < MAXPLAYERS && accepted && !SV_Failed(); ++i)
         if ((header.in_game[i] != 0) != (player_in_game[i] != 0))
             SV_Fail("Bad savegame");
+    if (accepted && !SV_Failed() && !DescriptionIsSound(description))
+        SV_Fail("Bad savegame");
     if (SV_Failed() || !accepted)
     {
         // Another version's save, or one without the mark, is passed over
@@ -302,6 +333,8 @@ void G_LoadGame()
     const int32_t ended = P_UnarchiveGame();
     if (!SV_Failed() && !ended)
         SV_Fail("Bad savegame");
+    if (!SV_Failed())
+        ReadPictureAndTrailer();
     SV_Close();
     free(bytes);
 

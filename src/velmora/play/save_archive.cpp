@@ -49,6 +49,30 @@ static int32_t ReadInt()
     return int32_t(SV_ReadLong());
 }
 
+// A reference field the writers store as 0: anything else is damage.
+static void ReadIgnored()
+{
+    if (SV_ReadLong() != 0)
+        SV_Fail("Bad savegame");
+}
+
+// The flags the writers store as 0 or 1.
+static bool AreFlags(const int32_t *values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (values[i] != 0 && values[i] != 1)
+            return false;
+    return true;
+}
+
+static bool AreNotNegative(const int32_t *values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (values[i] < 0)
+            return false;
+    return true;
+}
+
 // Records "Bad savegame" unless low <= value < limit.
 static bool InRange(int32_t value, int32_t low, int32_t limit)
 {
@@ -189,7 +213,7 @@ static void WeaponSprites(bool out[NUMSPRITES])
 
 static void UnarchivePlayer(Player *p)
 {
-    SV_ReadLong();
+    ReadIgnored();
     p->object = nullptr;
     p->state = ReadInt();
     p->command.forward_move = int8_t(SV_ReadByte());
@@ -236,13 +260,13 @@ static void UnarchivePlayer(Player *p)
     killed_monsters = ReadInt();
     p->items = ReadInt();
     p->secrets = ReadInt();
-    SV_ReadLong();
+    ReadIgnored();
     p->message = nullptr;
     p->message_tics = ReadInt();
     p->damage_count = ReadInt();
     p->bonus_count = ReadInt();
     p->flame_count = ReadInt();
-    SV_ReadLong();
+    ReadIgnored();
     p->attacker = nullptr;
     p->extra_light = ReadInt();
     p->fixed_colormap = ReadInt();
@@ -266,8 +290,8 @@ static void UnarchivePlayer(Player *p)
     p->visited_secret = ReadInt();
     p->morph_tics = ReadInt();
     p->peck = ReadInt();
-    SV_ReadLong();
-    SV_ReadLong();
+    ReadIgnored();
+    ReadIgnored();
     p->rain[0] = p->rain[1] = nullptr;
     if (SV_Failed())
         return;
@@ -280,6 +304,12 @@ static void UnarchivePlayer(Player *p)
                  p->ready_artifact >= 0 && p->ready_artifact < NUMARTIFACTS && p->inventory_slots >= 0 &&
                  p->inventory_slots <= NUMINVENTORYSLOTS && p->fixed_colormap >= 0 &&
                  p->fixed_colormap <= INVERSECOLORMAP && p->armor_kind >= 0 && p->armor_kind <= 2;
+    // What the game only ever sets to 0 or 1, and the counts that never go
+    // below 0.
+    const int32_t flags[] = {p->has_bag, p->visited_secret};
+    const int32_t counts[] = {p->armor_points, p->artifact_count};
+    sound = sound && AreFlags(p->keys, NUMKEYS) && AreFlags(p->weapon_owned, NUMWEAPONS) && AreFlags(flags, 2) &&
+            AreNotNegative(counts, 2);
     for (int i = 0; i < p->inventory_slots && sound; ++i)
         sound = p->inventory[i].type >= 0 && p->inventory[i].type < NUMARTIFACTS;
     if (!sound)
@@ -445,17 +475,17 @@ static bool UnarchiveMobj(const int32_t highest_frame[NUMSPRITES])
     auto *mo = static_cast<MapObject *>(Z_Malloc(sizeof(MapObject), PU_LEVEL, nullptr));
     memset(mo, 0, sizeof(*mo));
     for (int i = 0; i < 3; ++i)
-        SV_ReadLong();
+        ReadIgnored();
     mo->x = ReadInt();
     mo->y = ReadInt();
     mo->z = ReadInt();
-    SV_ReadLong();
-    SV_ReadLong();
+    ReadIgnored();
+    ReadIgnored();
     mo->angle = SV_ReadLong();
     mo->sprite = ReadInt();
     mo->frame = ReadInt();
     for (int i = 0; i < 3; ++i)
-        SV_ReadLong();
+        ReadIgnored();
     mo->floor_z = ReadInt();
     mo->ceiling_z = ReadInt();
     mo->radius = ReadInt();
@@ -465,7 +495,7 @@ static bool UnarchiveMobj(const int32_t highest_frame[NUMSPRITES])
     mo->momentum_z = ReadInt();
     mo->valid_count = ReadInt();
     mo->type = P_ThingTypeFromStored(ReadInt());
-    SV_ReadLong();
+    ReadIgnored();
     mo->tics = ReadInt();
     mo->state = P_StateFromStored(ReadInt());
     mo->damage = ReadInt();
@@ -774,7 +804,7 @@ static Sector *SectorOf(int32_t number)
 static bool UnarchiveSpecial(int32_t tclass, int32_t *plats_added)
 {
     for (int i = 0; i < 3; ++i)
-        SV_ReadLong();
+        ReadIgnored();
     int32_t v[11];
     static const int counts[] = {9, 7, 0, 11, 6, 6, 4};
     if (tclass == tc_floor)
@@ -989,8 +1019,9 @@ void P_UnarchiveAutomap()
     state.rotation = SV_ReadLong();
     const int32_t count = ReadInt();
     // Each mark takes 16 bytes of what is left: a larger count is damage,
-    // and never sizes an allocation.
-    if (SV_Failed() || count < 0 || size_t(count) > saveg_remaining() / 16)
+    // and never sizes an allocation. Whether the map is open is stored as 0
+    // or 1.
+    if (SV_Failed() || state.active > 1 || count < 0 || size_t(count) > saveg_remaining() / 16)
     {
         SV_Fail("Bad savegame");
         return;
@@ -1021,6 +1052,12 @@ void P_UnarchiveSectorExtras()
         saveg_seek(saveg_position() - 1);
         for (int32_t i = 0; i < numsectors; ++i)
             sectors[i].prior_special = 0;
+        return;
+    }
+    // The block starts with its 0.
+    if (first != 0)
+    {
+        SV_Fail("Bad savegame");
         return;
     }
     for (int32_t i = 0; i < numsectors; ++i)
@@ -1060,6 +1097,11 @@ int32_t P_UnarchiveGame()
     SV_Read(options, sizeof(options));
     if (SV_Failed())
         return 1;
+    if (options[0] > 1 || options[1] > 1 || options[2] > 1)
+    {
+        SV_Fail("Bad savegame");
+        return 1;
+    }
     fast_option = options[0] != 0;
     respawn_monsters = options[1] != 0;
     coop_spawns = options[2] != 0;

@@ -89,10 +89,10 @@ static bool HasAmmoForOneAttack(const Player *player)
 
 void P_SetPlayerSprite(Player *player, int32_t slot, int32_t state)
 {
-    // Weapon actions take no map object: they reach the body through the
-    // player.
-    P_EnterWeaponSpriteState(player, &player->weapon_sprites[slot], state, states, NUMSTATES,
-                             static_cast<MapObject *>(nullptr));
+    // The weapon actions reach the body through the player; the body is
+    // passed as well, since a patch may lead a weapon's frame into a
+    // thing's, whose action acts on the object it is given.
+    P_EnterWeaponSpriteState(player, &player->weapon_sprites[slot], state, states, NUMSTATES, player->object);
 }
 
 // The classic bob, from the level time.

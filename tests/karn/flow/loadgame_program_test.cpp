@@ -226,3 +226,43 @@ TEST(LoadGameProgram, SaveOfOtherDataSaysWhyAndShowsTheTitle)
     const fixture::ImageDifference d = fixture::CompareImages(fixture::ReadPng(run.shots[1]), want);
     EXPECT_EQ(d.count, 0) << d.first;
 }
+
+// A demo played or timed from a slot that holds no save the program can
+// load (no file, a header of another version, a save of other data): the
+// demo has no world to start in, so the program says which save failed and
+// ends, where it once waited for a level for ever.
+TEST(LoadGameProgram, DemoFromASlotThatDoesNotLoadEndsWithAMessage)
+{
+    const std::string folder = SaveFolder("unloadable");
+    WriteSlot0(folder, "other.wad");
+    ASSERT_TRUE(std::filesystem::is_regular_file(folder + "/karnsav0.sav"));
+    fixture::WriteTextFile(folder + "/karnsav1.sav", std::string("old save") + std::string(16, '\0') +
+                                                         std::string("version 105") + std::string(400, '\0'));
+    struct Case
+    {
+        const char *slot;
+        const char *before;  // what the load itself says first, if anything
+    };
+    const Case cases[] = {
+        {"5", nullptr},
+        {"1", nullptr},
+        {"0", " needs the file other.wad, which is not loaded\n"},
+    };
+    for (const Case &c : cases)
+        for (const char *option : {"-playdemo", "-timedemo"})
+        {
+            SCOPED_TRACE(std::string(option) + " slot " + c.slot);
+            const std::string save = folder + "/karnsav" + c.slot + ".sav";
+            const DemoRun run = RunDemo({"-savedir", folder, "-loadgame", c.slot, option, "d", "-nodraw"});
+            EXPECT_EQ(run.result.exit_code, 255) << run.result.out << run.result.err;
+            const std::string message = "G_StartDemoPlayback: the saved game " + save + " could not be loaded";
+            const size_t at = run.result.err.find(message);
+            EXPECT_NE(at, std::string::npos) << run.result.err;
+            if (c.before != nullptr)
+            {
+                EXPECT_LT(run.result.err.find("G_LoadGame: " + save + c.before), at) << run.result.err;
+            }
+            EXPECT_EQ(run.result.err.find("Timed "), std::string::npos) << run.result.err;
+            EXPECT_EQ(run.trace.find("tic 1 "), std::string::npos);
+        }
+}

@@ -334,6 +334,34 @@ TEST(SaveGame, CommandLineSaveOfOtherDataSaysWhyAndShowsTheTitle)
     });
 }
 
+// Started with "-loadgame" on a save of a map no loaded file holds, though
+// the file it names is loaded: the player reads that the map is missing,
+// not that the loaded file is, and the running game keeps its own level.
+TEST(SaveGame, CommandLineSaveOfAMissingMapNamesTheMap)
+{
+    fixture::InFreshLevelProcess([] {
+        fixture::TempDir dir;
+        UseSaveFolder(dir);
+        LoadWorld();
+        const std::string loaded = P_MapWadName(nullptr);
+        std::string b = SaveSlot(0);
+        ASSERT_EQ(std::string(&b[55]), loaded);
+        b[42] = 9;  // E1M9
+        WriteFile(P_SaveGameName(5), b);
+        load_anyway = 0;
+        load_slot = 5;
+        testing::internal::CaptureStderr();
+        LoadFile(P_SaveGameName(5));
+        const std::string err = testing::internal::GetCapturedStderr();
+        load_slot = -1;
+        EXPECT_EQ(err, "G_LoadGame: " + std::string(P_SaveGameName(5)) +
+                           " is a save of map E1M9, which the loaded data does not hold\n");
+        EXPECT_EQ(err.find(loaded), std::string::npos) << err;
+        EXPECT_EQ(game_map, 1);
+        EXPECT_EQ(game_episode, 1);
+    });
+}
+
 // temp.sav leading to a device: the old slot stays byte for byte and the
 // player reads "game not saved.".
 TEST(SaveGame, FailedSaveKeepsTheOldSlot)

@@ -92,6 +92,24 @@ TEST(VelmoraDemosProgram, TimeDemoWithoutDrawingPrintsItsReport)
     EXPECT_FALSE(ReadReport(played.out + played.err).found);
 }
 
+// "-loadgame" with a slot that holds no save beside a played or timed demo:
+// the demo starts its own level and ends by itself, as without the option
+// (this game's demos never start from a save).
+TEST(VelmoraDemosProgram, ADemoWithAnEmptyLoadSlotPlaysItsOwnLevelAndEnds)
+{
+    TempDir home;
+    fixture::WriteBytes(home.File("walk.lmp"), WalkDemo(35));
+    const fixture::RunResult timed = RunDemo(home, {"-loadgame", "5", "-timedemo", "walk", "-nodraw"});
+    EXPECT_EQ(timed.exit_code, 255) << timed.out << timed.err;
+    const TimedReport report = ReadReport(timed.out + timed.err);
+    ASSERT_TRUE(report.found) << timed.out << timed.err;
+    EXPECT_EQ(report.gametics, 35);
+
+    const fixture::RunResult played = RunDemo(home, {"-loadgame", "5", "-playdemo", "walk"});
+    EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+    EXPECT_NE(played.out.find("P_SetupLevel: E1M1,"), std::string::npos) << played.out;
+}
+
 // A demo file that is a FIFO or a folder: refused with a message, never
 // opened (a FIFO would wait for a writer for ever).
 TEST(VelmoraDemosProgram, AFifoOrAFolderIsRefused)

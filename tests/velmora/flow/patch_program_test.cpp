@@ -93,3 +93,52 @@ TEST(VelmoraPatchProgram, AnUnknownReleaseIsNamedWithTheValidOnes)
     EXPECT_NE(r.err.find("Unknown Velmora version: 1.4\nValid versions:\n\t1.0\n\t1.2\n\t1.3\n"), std::string::npos)
         << r.err;
 }
+
+// A patch that leads the wand's raise frame into a frame of a thing's (a
+// rain drop's landing): the raise the level starts with passes on to it on
+// the first tic, and the drop's action runs on the player's body, as a
+// thing's frame always does. A demo of the level plays to its end and the program quits
+// normally.
+TEST(VelmoraPatchProgram, AWeaponFrameLedIntoAThingsFramePlaysOn)
+{
+    TempDir home;
+    const std::string patch = home.File("drop.vqe");
+    fixture::WriteTextFile(patch, "Patch File for DeHackEd v3.0\n\nFrame 451\nNext frame = 427\n");
+    // E1M1 at skill 2 for player 1 alone: 70 records walking forward and
+    // firing.
+    fixture::Bytes demo = {2, 1, 1, 1, 0, 0, 0};
+    for (int t = 0; t < 70; ++t)
+        demo.insert(demo.end(), {25, 0, 0, 1, 0, 0});
+    demo.push_back(0x80);
+    fixture::WriteBytes(home.File("walk.lmp"), demo);
+    auto r = RunProgram("merid-velmora",
+                        fixture::WithVelmoraGameData({"-nogui", "-nosound", "-config", home.File("v.ini"), "-deh",
+                                                      patch, "-playdemo", "walk"}),
+                        NoSearchEnv(home), home.path());
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(" loading " + patch + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("P_SetupLevel: E1M1,"), std::string::npos) << r.out;
+}
+
+// A patch whose wand attack takes no tics and leads back into the raise:
+// the raise at the top enters the ready frame, which fires, which enters the
+// attack again inside the entry before. The program ends with the state
+// cycle's fatal message instead of overflowing its stack.
+TEST(VelmoraPatchProgram, AFiringCycleOfNoTicsIsFatal)
+{
+    TempDir home;
+    const std::string patch = home.File("cycle.vqe");
+    fixture::WriteTextFile(patch, "Patch File for DeHackEd v3.0\n\nFrame 452\nDuration = 0\nNext frame = 451\n");
+    fixture::Bytes demo = {2, 1, 1, 1, 0, 0, 0};
+    for (int t = 0; t < 70; ++t)
+        demo.insert(demo.end(), {0, 0, 0, 1, 0, 0});
+    demo.push_back(0x80);
+    fixture::WriteBytes(home.File("fire.lmp"), demo);
+    auto r = RunProgram("merid-velmora",
+                        fixture::WithVelmoraGameData({"-nogui", "-nosound", "-config", home.File("v.ini"), "-deh",
+                                                      patch, "-playdemo", "fire"}),
+                        NoSearchEnv(home), home.path());
+    EXPECT_EQ(r.exit_code, 255) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("P_SetPlayerSprite: Infinite state cycle detected!"), std::string::npos)
+        << r.out << r.err;
+}

@@ -465,6 +465,98 @@ TEST_F(VelmoraSaveGame, DamagedSavesAreRefusedAndTheGameGoesOn)
     EXPECT_EQ(level_time, 1200);
 }
 
+// Every block of a save, damaged where the writer's own values leave no
+// doubt (a reference stored as 0, a flag stored as 0 or 1, a block's own
+// marks, the picture and trailer that end the file), is found and refused
+// with "Bad savegame" or the incomplete read; the running game stays as it
+// was and plays on.
+TEST_F(VelmoraSaveGame, EveryDamagedBlockIsFound)
+{
+    vsaves::StartScriptGame();
+    vsaves::RunScript(0, 1200);
+    const std::vector<uint8_t> good = SaveNow(folder_);
+    const Layout layout = LayoutOfSave(good.size());
+    const size_t n = good.size();
+    const size_t picture = n - SV_TRAILER_SIZE - SV_PICTURE_SIZE;
+    const size_t terminator = picture - 1;
+    const size_t options = terminator - 3;
+    const size_t extras = options - 2 * size_t(numsectors) - 1;
+    const size_t automap = extras - (2 + 4 + 8 + 8 + 4 + 4 + 4 + 2 * 16 + 4);
+    ASSERT_EQ(good[layout.world_end], 1);       // a map object follows
+    ASSERT_EQ(good[layout.thinkers_end - 1], 0);  // the end of the list
+    ASSERT_LT(good[layout.thinkers_end], 7);     // a special follows
+    const std::string path = folder_ + "damaged.sav";
+    vsaves::RunScript(1200, 1300);
+
+    // The player record's fields, 4 bytes each from the block's start: the
+    // body reference is the first; the keys follow the 10 view values, the
+    // 14 inventory slots of 8 bytes, 3 counts and 9 powers.
+    const size_t player = SV_HEADER_SIZE;
+    const size_t keys = player + 4 + 4 + 10 + 4 * 10 + 8 * 14 + 4 * 3 + 4 * 9;
+    struct Case
+    {
+        const char *block;
+        std::function<void(std::vector<uint8_t> &)> damage;
+        const char *message;
+    };
+    auto fill = [](size_t from, size_t to, uint8_t value) {
+        return [=](std::vector<uint8_t> &b) { std::fill(b.begin() + long(from), b.begin() + long(to), value); };
+    };
+    const Case cases[] = {
+        {"description: bytes after its end", [](std::vector<uint8_t> &b) { b[20] = 'X'; }, "Bad savegame"},
+        {"player: the body reference", [&](std::vector<uint8_t> &b) { Put32(b, player, 0x12345678); }, "Bad savegame"},
+        {"player: a key flag", [&](std::vector<uint8_t> &b) { Put32(b, keys, 7); }, "Bad savegame"},
+        {"player: filled with 0xFF", fill(player, layout.players_end, 0xFF), "Bad savegame"},
+        {"world: filled with 0xFF", fill(layout.players_end, layout.world_end, 0xFF), "Bad savegame"},
+        {"map object: a thinker link", [&](std::vector<uint8_t> &b) { Put32(b, layout.world_end + 1 + 4, 0xA0B0C0D0); },
+         "Bad savegame"},
+        {"map object: its type row reference", [&](std::vector<uint8_t> &b) { Put32(b, layout.world_end + 1 + 4 * 23, 1); },
+         "Bad savegame"},
+        {"map objects: filled with 0xFF", fill(layout.world_end, layout.thinkers_end, 0xFF),
+         "Unknown tclass 255 in savegame"},
+        {"special: a thinker link", [&](std::vector<uint8_t> &b) { Put32(b, layout.thinkers_end + 1, 0x40); },
+         "Bad savegame"},
+        {"automap: the open flag", [&](std::vector<uint8_t> &b) { b[automap] = 9; }, "Bad savegame"},
+        {"former specials: the leading 0", [&](std::vector<uint8_t> &b) { b[extras] = 5; }, "Bad savegame"},
+        {"options: fast monsters", [&](std::vector<uint8_t> &b) { b[options] = 0x80; }, "Bad savegame"},
+        {"options: co-op spawns", [&](std::vector<uint8_t> &b) { b[options + 2] = 2; }, "Bad savegame"},
+        {"picture: cut", [&](std::vector<uint8_t> &b) { b.resize(picture + 100); },
+         "Incomplete read in SV_Read: Expected 3240, got 100 bytes"},
+        {"trailer: cut", [&](std::vector<uint8_t> &b) { b.resize(n - 4); },
+         "Incomplete read in SV_Read: Expected 12, got 8 bytes"},
+        {"trailer: another mark", [&](std::vector<uint8_t> &b) { b[n - 9] = 'X'; }, "Bad savegame"},
+        {"trailer: another size", [&](std::vector<uint8_t> &b) { b[n - 4] = 0; }, "Bad savegame"},
+        {"after the trailer: more bytes", [](std::vector<uint8_t> &b) { b.push_back(0); }, "Bad savegame"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.block);
+        std::vector<uint8_t> bytes = good;
+        c.damage(bytes);
+        vsaves::WriteBytes(path, bytes);
+        const std::vector<uint8_t> before = vsaves::Snapshot();
+        const vsaves::RandomStreams streams = vsaves::RandomStreams::Now();
+        const int32_t time = level_time;
+        players[0].message = nullptr;
+        testing::internal::CaptureStderr();
+        LoadNow(path);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(vsaves::Snapshot(), before);
+        EXPECT_EQ(vsaves::RandomStreams::Now(), streams);
+        EXPECT_EQ(level_time, time);
+        EXPECT_EQ(game_state, 0);
+        ASSERT_NE(players[0].message, nullptr);
+        EXPECT_STREQ(players[0].message, c.message);
+        EXPECT_EQ(errors, "G_LoadGame: " + path + ": " + c.message + "\n");
+        vsaves::RunScript(1300, 1310);  // plays on
+    }
+    vsaves::WriteBytes(path, good);
+    players[0].message = nullptr;
+    LoadNow(path);
+    EXPECT_EQ(players[0].message, nullptr);
+    EXPECT_EQ(level_time, 1200);
+}
+
 TEST_F(VelmoraSaveGame, AMissingFileOrAFolderIsNoSave)
 {
     vsaves::StartScriptGame();
