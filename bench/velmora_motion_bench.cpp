@@ -18,7 +18,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/random.h"
 #include "karn/play/thinker.h"
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Keeps the games' rooms depending only downward: play is the ground
 floor, render stands on it, flow and menus on top (the second game's rooms
-may stand on the first game's play code they share, not on its upper rooms).
+may stand on the first game's play code they share, not on its upper rooms;
+the shared renderer in src/engine/render names no game's renderer and no
+room above it).
 
     tools/room_includes.py [--check] [--write] [--allowed FILE] [--root DIR]
 
 Lists every include line of a file under src/karn/play/ that names a header
-of src/karn/render/, src/karn/flow/ or src/karn/menus/, and of a file under
-src/karn/render/ that names one of flow/ or menus/, as
+of src/karn/render/, src/karn/flow/ or src/karn/menus/ (or of the shared
+rooms above play), of a file under src/karn/render/ that names one of flow/
+or menus/, and so on for the rooms in ROOMS_ABOVE, as
 "src/karn/play/x.cpp: karn/render/y.h".  Those that are known and waiting to
 be moved sit in the allowlist (tools/room_includes_allowed.txt, one such line
 each, '#' starts a comment).
@@ -29,11 +32,19 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 # The second game's rooms stand on the first game's play code that they
 # share, never on the first game's upper rooms.
 ROOMS_ABOVE = {
-    'src/karn/play': ('karn/render/', 'karn/flow/', 'karn/menus/'),
-    'src/karn/render': ('karn/flow/', 'karn/menus/'),
+    'src/karn/play': ('karn/render/', 'karn/flow/', 'karn/menus/', 'engine/render/',
+                      'engine/flow/', 'engine/menus/'),
+    'src/karn/render': ('karn/flow/', 'karn/menus/', 'engine/flow/', 'engine/menus/'),
     'src/velmora/play': ('velmora/render/', 'velmora/flow/', 'velmora/menus/',
-                         'karn/render/', 'karn/flow/', 'karn/menus/'),
-    'src/velmora/render': ('velmora/flow/', 'velmora/menus/', 'karn/flow/', 'karn/menus/'),
+                         'karn/render/', 'karn/flow/', 'karn/menus/', 'engine/render/',
+                         'engine/flow/', 'engine/menus/'),
+    'src/velmora/render': ('velmora/flow/', 'velmora/menus/', 'karn/flow/', 'karn/menus/',
+                           'engine/flow/', 'engine/menus/'),
+    # The shared renderer is compiled into every game's program: it names no
+    # game's renderer (what differs reaches it through render_variant.h) and
+    # no room above render, shared or a game's own.
+    'src/engine/render': ('engine/flow/', 'engine/menus/', 'karn/render/', 'karn/flow/',
+                          'karn/menus/', 'velmora/render/', 'velmora/flow/', 'velmora/menus/'),
 }
 
 SOURCE_SUFFIXES = ('.c', '.cc', '.cpp', '.cxx', '.h', '.hh', '.hpp', '.inc')

@@ -13,7 +13,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 #include "patch/patch_strings.h"
 #include "sound/opl_music.h"
 #include "sound/song_routing.h"

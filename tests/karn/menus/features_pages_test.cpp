@@ -14,7 +14,7 @@
 #include "karn/play/animations.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "support/recorded_calls.h"
 
 namespace {

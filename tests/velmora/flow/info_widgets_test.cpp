@@ -11,7 +11,7 @@
 #include "display/drawing_fixture.h"
 #include "display/window.h"
 #include "fixed_math.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"

@@ -16,7 +16,7 @@
 #include "display/window.h"
 #include "karn/play/lights.h"
 #include "karn/play/random.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "support/run_program.h"
 #include "velmora/flow/save_game.h"
