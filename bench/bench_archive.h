@@ -7,7 +7,7 @@
 #include "iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/player.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/key_frames.h"
 #include "w_wad/archive.h"

@@ -11,8 +11,8 @@
 #include "config/system_variables.h"
 #include "display/window.h"
 #include "display/drawing.h"
-#include "karn/render/drawers.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/drawers.h"
+#include "engine/render/view_setup.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "karn/flow/game_identity.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/player.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/new_game.h"
 #include "support/args.h"

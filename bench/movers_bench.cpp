@@ -16,7 +16,7 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/platforms.h"
 #include "karn/play/play_tic.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "fixed_math.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/new_game.h"

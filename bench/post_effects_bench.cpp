@@ -11,7 +11,7 @@
 #include "display/window.h"
 #include "karn/flow/game_actions.h"
 #include "karn/render/automap.h"
-#include "karn/render/post_effects.h"
+#include "engine/render/post_effects.h"
 #include "net/tic_loop.h"
 #include "display/game_hooks.h"
 

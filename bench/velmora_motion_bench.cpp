@@ -18,7 +18,7 @@
 #include "engine/play/level_data.h"
 #include "engine/play/random.h"
 #include "engine/play/thinker.h"
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"

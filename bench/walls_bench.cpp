@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display/frame_workers.h"
-#include "karn/render/segs.h"
+#include "engine/render/segs.h"
 
 static std::vector<uint32_t> frame;
 

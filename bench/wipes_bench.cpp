@@ -9,7 +9,7 @@
 #include "config/system_variables.h"
 #include "display/frame_workers.h"
 #include "display/window.h"
-#include "karn/render/wipes.h"
+#include "engine/render/wipes.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/play/level_data.h"
 #include "karn/play/player.h"
 #include "karn/render/automap.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/view_setup.h"
 #include "karn/flow/game_main.h"
 
 namespace {

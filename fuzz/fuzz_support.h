@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_setup.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"

@@ -19,9 +19,9 @@
 #include "karn/play/level_loader.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
+#include "engine/render/view_setup.h"
 #include "net/tic_loop.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "karn/menus/menu_text.h"
 #include "karn/menus/save_pages.h"
 #include "karn/play/save_stream.h"
-#include "karn/render/light_tables.h"
+#include "engine/render/light_tables.h"
 #include "string_helpers.h"
 
 namespace {

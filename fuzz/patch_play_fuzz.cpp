@@ -28,7 +28,7 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/play/sound_table.h"
-#include "karn/play/tic_buttons.h"
+#include "engine/play/tic_buttons.h"
 #include "karn/play/weapons.h"
 #include "net/tic_loop.h"
 #include "patch/patch_loader.h"

@@ -22,12 +22,12 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/render/brightmaps.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_frame.h"
+#include "engine/render/view_setup.h"
 #include "net/tic_loop.h"
 
 namespace {

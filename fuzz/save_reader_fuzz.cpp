@@ -18,7 +18,7 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/player.h"
 #include "engine/play/thinker.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"
 #include "support/args.h"

@@ -9,7 +9,7 @@
 
 #include "game_data_search.h"
 #include "karn/play/switches.h"
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "support/args.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "support/args.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"

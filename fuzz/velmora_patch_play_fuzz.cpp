@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "fuzz_support.h"
-#include "karn/play/random.h"
+#include "engine/play/random.h"
 #include "net/tic_loop.h"
 #include "patch/patch_loader.h"
 #include "support/room_row.h"

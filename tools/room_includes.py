@@ -4,7 +4,8 @@ floor, render stands on it, flow and menus on top; and never sideways into
 another game: what two games share lives in the shared rooms (engine/...)
 and the common rooms, which every game may include (the second game's rooms
 may still stand on the first game's play and render code they share, never
-on its flow or menus).
+on its flow or menus; the shared renderer in src/engine/render names no
+game's renderer).
 
     tools/room_includes.py [--check] [--write] [--allowed FILE] [--root DIR]
 
@@ -64,7 +65,9 @@ def rooms_above():
     # the shared rooms of their own floor and below.
     rules['src/engine'] = tuple('%s/%s/' % (g, f) for g in GAMES for f in FLOORS[2:])
     rules['src/engine/play'] = ENGINE_ABOVE_PLAY + tuple(g + '/' for g in GAMES)
-    rules['src/engine/render'] = ENGINE_ABOVE_RENDER
+    # The shared renderer names no game's renderer either: what differs
+    # reaches it through the program's own render_variant.h, named bare.
+    rules['src/engine/render'] = ENGINE_ABOVE_RENDER + tuple(g + '/render/' for g in GAMES)
     for game in GAMES:
         rules['src/%s/play' % game] += ENGINE_ABOVE_PLAY
         rules['src/%s/render' % game] += ENGINE_ABOVE_RENDER

@@ -36,9 +36,9 @@
 #include "karn/flow/game_responder.h"
 #include "karn/flow/messages.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "karn/render/automap.h"
 
 struct CheatDefault

@@ -23,15 +23,15 @@
 #include "karn/play/monster_ai.h"
 #include "karn/play/player.h"
 #include "karn/render/automap.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/status_bar.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 
 constexpr int32_t kGameActionNothing = 0;
 constexpr int32_t kGameActionRewind = 10;

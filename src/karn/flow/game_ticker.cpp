@@ -37,7 +37,7 @@
 #include "string_helpers.h"
 #include "system.h"
 #include "karn/render/automap.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 
 int32_t frozen_tic_count = 0;
 int32_t demo_tic_count = 0;

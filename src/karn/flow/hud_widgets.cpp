@@ -14,9 +14,9 @@
 #include "karn/play/player.h"
 #include "karn/render/automap.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "hud_widget_rules.h"
 #include "string_helpers.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "karn/play/play_services.h"  // what play reads of this module
-#include "karn/render/wipes.h"       // wipe_running
+#include "engine/render/wipes.h"       // wipe_running
 
 extern int32_t drawn_game_state;
 // Work that must not run in the middle of a frame; run at the next drawn frame.

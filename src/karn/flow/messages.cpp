@@ -4,7 +4,7 @@
 
 #include "config/system_variables.h"
 #include "karn/play/player.h"
-#include "karn/render/light_tables.h"
+#include "engine/render/light_tables.h"
 #include "karn/flow/game_main.h"
 
 int32_t message_lock = 0;

@@ -2,11 +2,11 @@
 // clamps the level to what the edition and version have, applies or undoes
 // the fast-monster changes exactly once, picks the sky and loads the level;
 // and the level select's game, which hands the player its chosen state.
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/sound_control.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "karn/flow/new_game.h"
 
 #include <cstdio>
@@ -29,9 +29,9 @@
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/save_game.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "w_wad/lump_directory.h"
 #include "karn/render/automap.h"
 

@@ -11,7 +11,7 @@
 #include "fixed_math.h"
 #include "karn/flow/game_main.h"
 #include "karn/play/player.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 #include "system.h"
 
 MapObject *body_queue[BODY_QUEUE_SIZE];

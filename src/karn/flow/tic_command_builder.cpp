@@ -27,9 +27,9 @@
 #include "karn/flow/sound_control.h"
 #include "karn/play/tic_command.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "string_helpers.h"
 #include "tic_command_steps.h"
 

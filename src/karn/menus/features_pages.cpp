@@ -15,7 +15,7 @@
 #include "karn/menus/row_routines.h"
 #include "engine/play/animations.h"
 #include "karn/play/player.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "karn/flow/game_main.h"
 #include "string_helpers.h"

@@ -19,9 +19,9 @@
 #include "karn/flow/game_main.h"
 #include "karn/play/player.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "string_helpers.h"
 
 int32_t pad_last_page = 0;

@@ -29,9 +29,9 @@
 #include "engine/play/null_sector.h"
 #include "karn/play/player.h"
 #include "karn/render/automap.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/view_border.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/view_border.h"
+#include "engine/render/view_setup.h"
 #include "sound/sound.h"
 #include "karn/flow/demos.h"
 

@@ -1,6 +1,9 @@
 // The automap's state and input: colours, set-up for a level and a frame
 // size, opening and closing, keys, wheel, gamepad and mouse panning, marks,
 // the highlight cycle, the per-tic update and the saved-game block.
+// Differs from the second game's (velmora/render/automap.cpp): its own
+// colours and messages, the big-state toggle, the gamepad toggle taking the
+// event, and pan motion rounded down.
 #include "karn/render/automap.h"
 
 #include <cstdio>
@@ -20,14 +23,14 @@
 #include "karn/play/map_object.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/renderer_maths.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/renderer_maths.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "string_helpers.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
@@ -315,19 +318,13 @@ static void ToggleBigState()
 static void AddMark()
 {
     AutomapState &a = automap;
-    if (a.mark_count == a.mark_capacity)
-    {
-        const int32_t capacity = a.mark_capacity == 0 ? 16 : a.mark_capacity * 2;
-        a.marks = static_cast<AutomapMark *>(I_Realloc(a.marks, size_t(capacity) * sizeof(AutomapMark)));
-        a.mark_capacity = capacity;
-    }
-    AutomapMark &m = a.marks[a.mark_count];
+    const int32_t number = a.mark_count;
+    AutomapMark &m = AM_AppendMark();
     if (automap_follow && a.player != nullptr && a.player->mo != nullptr)
         m.x = a.player->mo->x >> 4, m.y = a.player->mo->y >> 4;
     else
         m.x = a.m_x + a.m_w / 2, m.y = a.m_y + a.m_h / 2;
-    M_snprintf(a.mark_message, sizeof(a.mark_message), "%s %d", DEH_LookupString("Marked Spot"), a.mark_count);
-    ++a.mark_count;
+    M_snprintf(a.mark_message, sizeof(a.mark_message), "%s %d", DEH_LookupString("Marked Spot"), number);
     AM_ShowMessage(a.mark_message);
 }
 
@@ -442,41 +439,15 @@ static int KeyDown(int32_t key)
 }
 
 
-// Adds mouse motion to a pan accumulator: 32 motion units at sensitivity 1
-// make one pixel a resolution step, the rest kept for the next event.
-static void AccumulateMotion(int64_t *pixels, int64_t *remainder, int32_t motion, int32_t sensitivity)
-{
-    const int64_t t = *remainder + int64_t(motion) * sensitivity * Resolution();
-    const int64_t whole = t >> 5;
-    *pixels += whole;
-    *remainder = t - 32 * whole;
-}
-
 static int MouseEvent(const InputEvent *event)
 {
-    AutomapState &a = automap;
     if (MenuActive)
         return 0;
-    if (event->data1 & 16)
-    {
-        a.mtof_zoommul = a.wheel_out_factor;
-        a.ftom_zoommul = a.wheel_in_factor;
-        a.zoom_key = -1;
-        a.wheel_zoom = 1;
+    if (AM_WheelZoom(event->data1))
         return 1;
-    }
-    if (event->data1 & 8)
-    {
-        a.mtof_zoommul = a.wheel_in_factor;
-        a.ftom_zoommul = a.wheel_out_factor;
-        a.zoom_key = 1;
-        a.wheel_zoom = 1;
-        return 1;
-    }
     if (!automap_follow && system_variables.automap_mouse_pan && (event->data2 != 0 || event->data3 != 0))
     {
-        AccumulateMotion(&a.mouse_x, &a.mouse_rem_x, event->data2, mouse_sensitivity);
-        AccumulateMotion(&a.mouse_y, &a.mouse_rem_y, event->data3, mouse_sensitivity_y);
+        AM_AddMousePan(event->data2, event->data3, false);
         return 1;
     }
     return 0;

@@ -7,7 +7,7 @@
 
 #include "fixed_math.h"
 #include "karn/play/play_services.h"  // what a saved game and a death ask of the map
-#include "karn/render/automap_window.h"
+#include "engine/render/automap_window.h"
 
 struct InputEvent;
 struct Player;

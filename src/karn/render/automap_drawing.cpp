@@ -1,6 +1,9 @@
 // The automap drawn into the frame buffer: the full map with its background
 // or shading, grid, walls by colour scheme, players, things, marks and the
 // level name, the corner mini-map, and the plain and smooth line drawers.
+// Differs from the second game's (velmora/render/automap_drawing.cpp): the
+// colour schemes by line kind, this game's thing shapes and marks, and no
+// tiled background, key markers or edge fade.
 #include <cstdio>
 #include <cstring>
 
@@ -18,14 +21,14 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/render/automap.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/renderer_maths.h"
+#include "engine/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "system.h"
 
 #include "karn/render/automap_shapes.inc"

@@ -13,7 +13,7 @@
 #include "config/system_variables.h"
 #include "game_data_search.h"
 #include "karn/play/info.h"
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/render/brightmap_lookups.h"
+
 struct Brightmap
 {
     char name[64];       // upper case, NUL-terminated
@@ -25,8 +27,7 @@ void R_FreeBrightmaps();
 // The built-in map M0 .. M18 (M0 is the empty map).
 const uint8_t *R_BuiltinBrightmap(int32_t number);
 
-// Look-ups: a definition of the lumps first, else the built-in choice.
-const uint8_t *R_TextureBrightmap(const char *name);
-const uint8_t *R_FlatBrightmap(int32_t flat);
+// Look-ups (with the texture and flat ones of brightmap_lookups.h): a
+// definition of the lumps first, else the built-in choice.
 const uint8_t *R_SpriteBrightmap(int32_t sprite);
 const uint8_t *R_StateBrightmap(int32_t state);

@@ -1,15 +1,15 @@
 // The first game's fuzz drawers: a neighbouring pixel darkened (or turned
 // grey) per row or per block of rows, stepping through the fixed fuzz
 // offsets; the position is kept across columns and frames.
-#include "karn/render/drawers.h"
+#include "engine/render/drawers.h"
 
 #include "config/system_variables.h"
 #include "display/drawing.h"
 #include "display/window.h"
 #include "engine/play/random.h"
-#include "karn/render/drawer_pixels.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/drawer_pixels.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/view_setup.h"
 
 const int32_t fuzz_offsets[50] = {1,  -1, 1,  -1, 1,  1,  -1, 1, 1, -1, 1,  1,  1,  -1, 1,  1,  1,
                                   -1, -1, -1, -1, 1,  -1, -1, 1, 1, 1,  1,  -1, 1,  -1, 1,  1,  -1,

@@ -1,6 +1,9 @@
 // The first game's plane sources: the sky set-up with its replacement skies
 // and its look-up/down scaling, the sky a plane shows, and the flat a plane
-// draws (animated, or swirled liquid flats with their drift).
+// draws (animated, or swirled liquid flats with their drift). Differs from
+// the second game's (velmora/render/plane_sources.cpp): replacement skies, a
+// sky scaled to the look and the weapon scale, and no floor scrolling by
+// sector special.
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -10,16 +13,14 @@
 #include "engine/play/level_data.h"
 #include "karn/play/play_tic.h"
 #include "karn/render/brightmaps.h"
-#include "karn/render/drawers.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/planes.h"
-#include "karn/render/swirled_flats.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/drawers.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/planes.h"
+#include "engine/render/swirled_flats.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_frame.h"
+#include "engine/render/view_setup.h"
 #include "w_wad/lump_directory.h"
-
-static const Line *warned_level_lines = nullptr;
 
 // ----------------------------------------------------------------------
 // Sky set-up
@@ -81,29 +82,7 @@ void R_PrepareSkyPlane(PreparedPlane &pp)
     pp.angle_offset = view_angle;
     pp.mid = sky_texture_mid;
     pp.flip = 0;
-    if (pl->picture < 0)
-    {
-        const uint32_t number = uint32_t(pl->picture) & 0x7FFFFFFFu;
-        const Line *line = number < uint32_t(numlines) ? &lines[number] : nullptr;
-        if (line == nullptr || line->side_num[0] == NO_SIDE || line->side_num[0] >= numsides)
-        {
-            // A sky that names no usable line shows the level's own sky.
-            if (warned_level_lines != lines)
-            {
-                warned_level_lines = lines;
-                fprintf(stderr, "R_DrawPlanes: sky line %u is not a line with a front side\n", number);
-            }
-        }
-        else
-        {
-            const Side &side = sides[line->side_num[0]];
-            texture = tex_translation[size_t(side.top_texture)];
-            pp.angle_offset = view_angle + uint32_t(side.texture_offset);
-            pp.mid = side.row_offset - 28 * FRACUNIT;
-            pp.flip = line->special == 272 ? 0u : 0xFFFFFFFFu;
-        }
-    }
-    else if (sky_replacement)
+    if (!R_ApplySkyTransfer(pp, &texture) && sky_replacement)
     {
         for (int i = 0; i < 3; ++i)
             if (pl->picture == replacement_flats[i])

@@ -1,10 +1,10 @@
-// What the renderer sources shared by the first and second game's programs
-// do differently in each program. Each shared source reads these constants;
-// none tests the program itself.
+// What the renderer sources shared with the other games do in the first
+// game's program. This folder is on the program's include path, so the
+// shared sources include "render_variant.h" and get this one; each game's
+// render folder holds its own with the same constants.
 #pragma once
 #include <cstdint>
 
-#if defined(MERID_GAME_KARN)
 // The patch a texture gets for a patch that is missing or unusable.
 inline constexpr const char *kMissingPatchLump = "WIPCNT";
 // Textures named SKY1 .. SKY6 take the height of their first patch.
@@ -70,44 +70,3 @@ inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, 
 // The wipes keep the work arrays of the melt and the dissolve beside the two
 // screens.
 inline constexpr bool kWipesMeltAndDissolve = true;
-#elif defined(MERID_GAME_VELMORA)
-inline constexpr const char *kMissingPatchLump = "FONTB05";
-inline constexpr bool kSkyTexturesTakePatchHeight = true;
-inline constexpr bool kSaturation99IsNeutral = true;
-inline constexpr bool kInvulnerabilityFromLuminance = false;
-inline constexpr float kPatchShadowNumerator = 160.0f;
-inline constexpr bool kTintToNearestPaletteColour = false;
-inline constexpr uint32_t kTranslucentWeights[3] = {3, 5, 3};
-inline constexpr int32_t kStatusBarRows = 42;
-inline constexpr int32_t kWideViewStep = 16;
-inline constexpr bool kEvenViewTop = true;
-inline constexpr int32_t R_ReducedViewHeight(int32_t s, int32_t m)
-{
-    return m * (s * 158 / 10);
-}
-inline constexpr bool kPlanesKeepSpecial = true;
-inline constexpr bool kLowDetailBlendsEachColumn = true;
-inline constexpr int32_t kTranslucentMiddleSpecial = 260;
-inline constexpr const char *R_BorderFlatName(int32_t mode)
-{
-    return mode != 0 ? "FLAT513" : "FLOOR04";
-}
-inline constexpr const char *kBorderPieceNames[8] = {"bordt",  "bordb",  "bordl",  "bordr",
-                                                     "bordtl", "bordtr", "bordbl", "bordbr"};
-inline constexpr int32_t kBorderThickness = 4;
-inline constexpr int32_t kBorderTileStep = 16;
-struct BorderFrame
-{
-    int32_t left, right, top, bottom, top_pieces;
-};
-// The left column rounds up; the top pieces sit one row lower on the
-// smallest screen sizes.
-inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, int32_t height, int32_t m,
-                                           int32_t screen_size)
-{
-    return {(x + m - 1) / m, (x + width) / m, y / m, y / m + height / m, y / m - (screen_size < 6 ? 3 : 4)};
-}
-inline constexpr bool kWipesMeltAndDissolve = false;
-#else
-#error "render_variant.h is for the renderer sources a game program compiles"
-#endif

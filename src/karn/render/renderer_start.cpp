@@ -1,16 +1,19 @@
 // The first game's renderer start-up, in its order, and the drawers it
-// chooses by detail level.
+// chooses by detail level. Differs from the second game's
+// (velmora/render/renderer_data.cpp): after the shared tables it reads the
+// brightmap lumps and sets up the view size, light tables, sky and player
+// colours itself.
 #include <cstdio>
 #include <strings.h>
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
 #include "karn/render/brightmaps.h"
-#include "karn/render/drawers.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/planes.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/drawers.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/planes.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_setup.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 
@@ -46,12 +49,6 @@ void R_ChooseDrawers(bool low)
 // Start-up
 // ----------------------------------------------------------------------
 
-static void Dot()
-{
-    printf(".");
-    fflush(stdout);
-}
-
 static int32_t CountLumps(const char *name)
 {
     int32_t count = 0;
@@ -67,36 +64,21 @@ void R_Init()
         single_playpal = 0;
     if (CountLumps("COLORMAP") > 1)
         single_colormap = 0;
-    R_InitFlats();
-    Dot();
-    R_InitBrightmaps();
-    Dot();
-    R_InitTextures();
-    Dot();
-    R_InitSpriteLumps();
-    Dot();
-    R_InitColormaps();
-    Dot();
-    R_InitTextTranslations();
-    Dot();
-    for (int32_t k = 0; k < 511; ++k)
-        channel_clamp[k] = uint8_t(k < 255 ? k : 255);
-    I_InitColorTables();
-    Dot();
-    Dot();
+    R_InitRendererTables(R_InitBrightmaps);
+    R_StartupDot();
     R_SetViewSize(system_variables.dp_screen_size, system_variables.dp_detail_level);
-    Dot();
+    R_StartupDot();
     R_InitLightTables();
-    Dot();
+    R_StartupDot();
     R_InitSkyMap();
-    Dot();
+    R_StartupDot();
     if (player_translations == nullptr)
         player_translations = static_cast<uint8_t *>(Z_Malloc(768, PU_STATIC, nullptr));
     for (int32_t t = 0; t < 3; ++t)
         for (int32_t k = 0; k < 256; ++k)
             player_translations[t * 256 + k] =
                 uint8_t(k >= 112 && k <= 127 ? (96 - 32 * t) + (k & 15) : k);
-    Dot();
+    R_StartupDot();
     printf("]");
     fflush(stdout);
 }

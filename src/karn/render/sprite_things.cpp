@@ -1,8 +1,12 @@
 // The first game's sprites: definitions from the sprite lumps (sixteen
 // rotations, lumps replaced by name), the projection of its things with
 // their light rules and coloured blood, and the drawing of one sprite with
-// the fuzz and ghost forms. The sort, the masked pass and the post column
-// drawer are shared with the second game (sprites.cpp).
+// the fuzz and ghost forms. The sort, the masked pass, the post column
+// drawer and the frame store and rotation pick are shared
+// (engine/render/sprites.cpp). Differs from the second game's
+// (velmora/render/sprites.cpp): sixteen rotations, lumps replaced by name,
+// a doubled picture warned about rather than fatal, and this game's light
+// rules, blood colours and fuzz.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,13 +21,13 @@
 #include "karn/play/play_services.h"
 #include "karn/play/play_tic.h"
 #include "karn/render/brightmaps.h"
-#include "karn/render/drawers.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/render/sprites.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/drawers.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/renderer_maths.h"
+#include "engine/render/sprites.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_frame.h"
+#include "engine/render/view_setup.h"
 #include "fixed_math.h"
 #include "system.h"
 #include "w_wad/lump_directory.h"
@@ -111,35 +115,7 @@ void R_InitSprites()
             if (name[6] != '\0')
                 R_InstallSpriteLump(patched, uint32_t(uint8_t(name[6]) - uint32_t('A')), uint8_t(name[7]), 1);
         }
-        SpriteDef &def = sprite_defs[i];
-        def.frames = nullptr;
-        if (highest_frame < 0)
-        {
-            def.frame_count = 0;
-            continue;
-        }
-        def.frame_count = highest_frame + 1;
-        for (int32_t f = 0; f < def.frame_count; ++f)
-        {
-            SpriteFrame &frame = scratch_frames[f];
-            const char frame_char = char('A' + f);
-            if (frame.rotate == -1)
-                fprintf(stderr, "R_InitSprites: No patches found for %s frame %c\n", building_name, frame_char);
-            else if (frame.rotate == 1)
-            {
-                for (int32_t r = 0; r < 8; ++r)
-                    if (frame.lump[r] == -1)
-                        I_Error("R_InitSprites: Sprite %s frame %c is missing rotations", building_name, frame_char);
-                bool sixteen = true;
-                for (int32_t r = 8; r < 16; ++r)
-                    sixteen = sixteen && frame.lump[r] != -1;
-                if (sixteen)
-                    frame.rotate = 2;
-            }
-        }
-        const size_t bytes = size_t(def.frame_count) * sizeof(SpriteFrame);
-        def.frames = static_cast<SpriteFrame *>(Z_Malloc(int32_t(bytes), PU_STATIC, nullptr));
-        memcpy(def.frames, scratch_frames, bytes);
+        R_StoreSpriteFrames(sprite_defs[i], scratch_frames, highest_frame, building_name, true);
     }
     building_name = "";
 }
@@ -300,29 +276,10 @@ void R_ProjectSprite(MapObject *thing)
     }
     if ((thing->frame & 0x7FFF) >= def.frame_count)
         I_Error("R_ProjectSprite: invalid sprite frame %i : %i", thing->sprite, thing->frame);
-    const SpriteFrame &frame = def.frames[thing->frame & 0x7FFF];
-    int32_t slot;
-    if (frame.rotate == -1)
+    bool mirrored;
+    const int32_t patch = R_ThingSpritePatch(def.frames[thing->frame & 0x7FFF], x, y, angle, &mirrored);
+    if (patch < 0)
         return;
-    if (frame.rotate == 0)
-        slot = 0;
-    else
-    {
-        const uint32_t a = R_ViewAngleToPoint(x, y);
-        const uint32_t rot = system_variables.gp_flip_levels ? angle - a : a - angle;
-        if (frame.rotate == 1)
-            slot = int32_t((rot + 0x90000000u) >> 29);
-        else
-        {
-            const uint32_t v = rot + 0x88000000u;
-            slot = int32_t((v >> 29) | ((v >> 25) & 8));
-        }
-    }
-    const int32_t patch = frame.lump[slot];
-    // A replacement found by name may lie outside the sprite range.
-    if (patch < 0 || patch >= sprite_lump_count || sprite_width[size_t(patch)] <= 0)
-        return;
-    bool mirrored = (frame.flip[slot] != 0) != (system_variables.gp_flip_levels != 0);
     if (system_variables.vis_flip_corpses && (thing->flags & MF_UNUSED4) && !(thing->flags & MF_SHOOTABLE) &&
         (thing->health & 1))
         mirrored = !mirrored;

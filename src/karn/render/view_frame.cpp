@@ -1,7 +1,7 @@
 // The player's view of one frame: the viewer interpolated between the last
 // two tics, pitch and fixed colour map, the frame sequence, the weapon
 // sprites and the save preview.
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 
 #include <cstdio>
 #include <vector>
@@ -21,22 +21,22 @@
 #include "karn/play/map_object.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
-#include "karn/render/bsp.h"
+#include "engine/render/bsp.h"
 #include "karn/render/brightmaps.h"
-#include "karn/render/drawers.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/post_effects.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/render/sprites.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/drawers.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/post_effects.h"
+#include "engine/render/renderer_maths.h"
+#include "engine/render/sprites.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "display/game_hooks.h"
 #include "karn/render/render_services.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "system.h"
 
 Player *view_player = nullptr;
@@ -178,30 +178,14 @@ static int32_t SectorLightLevel(const Sector *sector)
 static void DrawWeaponSprite(const PlayerSprite &psp, const std::vector<LightRow> &lights)
 {
     const MobjState *state = psp.state;
-    const SpriteFrame *found = R_WeaponSpriteFrame(state->sprite, state->frame,
-                                                   uint32_t(state->sprite) < uint32_t(NUMSPRITES)
-                                                       ? sprite_names[state->sprite]
-                                                       : "?");
-    if (found == nullptr)
-        return;
-    const SpriteFrame &frame = *found;
-    const int32_t lump = frame.lump[0];
-    // A frame without patches has nothing to show.
-    if (lump < 0 || lump >= sprite_lump_count || sprite_width[size_t(lump)] <= 0)
-        return;
-    const bool flip = (frame.flip[0] != 0) != (system_variables.gp_flip_levels != 0);
-    fixed_t sx = psp.drawn_x, sy = psp.drawn_y;
-    if (R_InterpolationGate())
-    {
-        sx = Lerp(psp.old_drawn_x, psp.drawn_x);
-        sy = Lerp(psp.old_drawn_y, psp.drawn_y);
-    }
-    const fixed_t top = sprite_top_offset[size_t(lump)];
     VisSprite vis{};
-    if (!R_PlaceWeaponSprite(lump, flip, sx, &vis))
+    fixed_t mid;
+    if (!R_PlaceWeaponFrame(state->sprite, state->frame,
+                            uint32_t(state->sprite) < uint32_t(NUMSPRITES) ? sprite_names[state->sprite] : "?",
+                            psp.drawn_x, psp.drawn_y, psp.old_drawn_x, psp.old_drawn_y, &vis, &mid))
         return;
     const int32_t m = system_variables.vid_resolution;
-    vis.texture_mid = 100 * FRACUNIT + top - sy + FRACUNIT / (m + 1) +
+    vis.texture_mid = mid + FRACUNIT / (m + 1) +
                       fixed_t(((int64_t((center_y - view_height / 2)) << 16) * weapon_inverse_scale >> 16) >>
                               detail_shift);
     vis.full_bright = (state->frame & FRAME_FULL_BRIGHT) != 0;

@@ -14,7 +14,7 @@
 #include "display/shown_picture.h"
 #include "display/window.h"
 #include "game_data_search.h"
-#include "karn/render/light_tables.h"
+#include "engine/render/light_tables.h"
 #include "patch/patch_strings.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_main.h"

@@ -6,7 +6,7 @@
 #include "config/system_variables.h"
 #include "display/window.h"
 #include "hud_widget_rules.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 #include "string_helpers.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/frame_overlays.h"

@@ -4,7 +4,7 @@
 // question from this game's player records.
 #include "velmora/flow/post_effects.h"
 
-#include "karn/render/post_effects.h"
+#include "engine/render/post_effects.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 

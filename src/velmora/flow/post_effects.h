@@ -1,5 +1,5 @@
 // The second game's picture effects at the four points of its frame: the
-// effect code itself is the first game's (karn/render/post_effects.h); what
+// effect code itself is the first game's (engine/render/post_effects.h); what
 // is this game's own is where the frame calls it and the records it asks.
 #pragma once
 

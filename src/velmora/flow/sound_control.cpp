@@ -13,7 +13,7 @@
 #include "engine/play/level_data.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 #include "patch/patch_strings.h"
 #include "sound/opl_music.h"
 #include "sound/song_routing.h"

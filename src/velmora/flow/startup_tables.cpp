@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_setup.h"
 #include "velmora/play/play_services.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"

@@ -13,7 +13,7 @@
 #include "display/timer.h"
 #include "display/window.h"
 #include "game_data_search.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_ticker.h"

@@ -6,7 +6,7 @@
 #include "display/drawing.h"
 #include "display/input.h"
 #include "game_variables.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
 #include "velmora/flow/sound_control.h"

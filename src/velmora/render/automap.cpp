@@ -2,7 +2,11 @@
 // size, opening and closing, keys, wheel, gamepad and mouse panning, marks,
 // the per-tic colour pulse and blink, the key positions of the lowest skill
 // and the state a saved game keeps. The window, pan, zoom and highlight
-// services are shared with the first game (karn/render/automap_window.cpp).
+// services are shared (engine/render/automap_window.cpp).
+// Differs from the first game's (karn/render/automap.cpp): its own
+// messages, the whole-map toggle, a paced gamepad toggle that leaves the
+// event, a menu question keeping the mouse, the key positions and colour
+// pulse, and pan motion cut toward zero.
 #include "velmora/render/automap.h"
 
 #include <cstdio>
@@ -18,8 +22,8 @@
 #include "display/window.h"
 #include "engine/play/level_data.h"
 #include "engine/play/thinker.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/renderer_maths.h"
+#include "engine/render/view_frame.h"
 #include "patch/patch_strings.h"
 #include "string_helpers.h"
 #include "system.h"
@@ -398,13 +402,7 @@ static void AddMark()
     static char message[32];
     M_snprintf(message, sizeof(message), "%s %d", DEH_LookupString("MARKED SPOT"), a.mark_count);
     AM_ShowMessage(message);
-    if (a.mark_count == a.mark_capacity)
-    {
-        const int32_t capacity = a.mark_capacity == 0 ? 16 : a.mark_capacity * 2;
-        a.marks = static_cast<AutomapMark *>(I_Realloc(a.marks, size_t(capacity) * sizeof(AutomapMark)));
-        a.mark_capacity = capacity;
-    }
-    AutomapMark &m = a.marks[a.mark_count++];
+    AutomapMark &m = AM_AppendMark();
     const MapObject *body = Shown().object;
     if (automap_follow && body != nullptr)
         m.x = body->x >> 4, m.y = body->y >> 4;
@@ -521,41 +519,18 @@ static int KeyDown(int32_t key)
 }
 
 
-// 32 sensitivity-scaled motion units make one pixel; the rest waits (a
-// truncating division, where the first game's rounds down).
-static void AddMotion(int64_t *pixels, int64_t *remainder, int32_t motion, int32_t sensitivity)
-{
-    const int64_t t = *remainder + int64_t(motion) * sensitivity * Resolution();
-    *pixels += t / 32;
-    *remainder = t % 32;
-}
-
 // Unlike the first game's, a menu question also keeps the mouse from the map.
 static int MouseEvent(const InputEvent *event)
 {
-    AutomapState &a = automap;
     if (MenuActive || menu_message_active)
         return 0;
-    if (event->data1 & 16)
-    {
-        a.mtof_zoommul = a.wheel_out_factor;
-        a.ftom_zoommul = a.wheel_in_factor;
-        a.zoom_key = -1;
-        a.wheel_zoom = 1;
+    if (AM_WheelZoom(event->data1))
         return 1;
-    }
-    if (event->data1 & 8)
-    {
-        a.mtof_zoommul = a.wheel_in_factor;
-        a.ftom_zoommul = a.wheel_out_factor;
-        a.zoom_key = 1;
-        a.wheel_zoom = 1;
-        return 1;
-    }
     if (automap_follow || !system_variables.automap_mouse_pan || (event->data2 == 0 && event->data3 == 0))
         return 0;
-    AddMotion(&a.mouse_x, &a.mouse_rem_x, event->data2, mouse_sensitivity);
-    AddMotion(&a.mouse_y, &a.mouse_rem_y, event->data3, mouse_sensitivity_y);
+    // The pan's motion is cut toward zero, where the first game's rounds
+    // down.
+    AM_AddMousePan(event->data2, event->data3, true);
     return 1;
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "karn/render/automap_window.h"
+#include "engine/render/automap_window.h"
 
 struct InputEvent;
 struct PatchHeader;

@@ -4,6 +4,9 @@
 // numbered marks and the key markers; and the same map in the corner box.
 // Lines are plain with a round brush or anti-aliased, and fade out near the
 // edges of the full-screen map.
+// Differs from the first game's (karn/render/automap_drawing.cpp): the
+// textured background, the round brush and edge fade, key markers and this
+// game's arrows and mark digits.
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -18,10 +21,10 @@
 #include "display/window.h"
 #include "engine/play/block_links.h"
 #include "engine/play/level_data.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/renderer_maths.h"
+#include "engine/render/view_frame.h"
+#include "engine/render/view_setup.h"
 #include "system.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/play_services.h"

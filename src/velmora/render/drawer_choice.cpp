@@ -1,8 +1,8 @@
 // The second game's drawer set for each detail level (the drawers are the
-// shared ones of karn/render/drawers.cpp with this program's blend weights).
+// shared ones of engine/render/drawers.cpp with this program's blend weights).
 #include "velmora/render/drawer_choice.h"
 
-#include "karn/render/drawers.h"
+#include "engine/render/drawers.h"
 
 ColumnDrawer column_drawer = R_DrawColumn;
 ColumnDrawer base_column_drawer = R_DrawColumn;

@@ -1,6 +1,8 @@
 // The second game's plane sources: the sky (its texture at a fixed middle
 // row, or the upper texture of a sky-transfer line), and the flat a plane
 // draws with its brightmap and the scrolling of floors by sector special.
+// Differs from the first game's (karn/render/plane_sources.cpp): a fixed sky
+// row and scale without replacement skies, and floors scrolled by special.
 #include "velmora/render/plane_sources.h"
 
 #include <cstdio>
@@ -8,23 +10,19 @@
 #include "config/system_variables.h"
 #include "engine/play/level_data.h"
 #include "karn/play/play_services.h"
-#include "karn/render/drawers.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/planes.h"
-#include "karn/render/swirled_flats.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/drawers.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/planes.h"
+#include "engine/render/swirled_flats.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_frame.h"
+#include "engine/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "velmora/render/brightmaps.h"
 #include "velmora/render/view_frame.h"
 
 // The sky's texture row at the view's centre row.
 static constexpr fixed_t kSkyMiddleRow = 200 * FRACUNIT;
-// A transfer line's sky sits this much higher than its row offset says.
-static constexpr fixed_t kTransferSkyRaise = 28 * FRACUNIT;
-
-static const Line *warned_level_lines = nullptr;
 
 void R_InitSkyMap()
 {
@@ -39,34 +37,11 @@ bool R_IsSkyPicture(int32_t picture)
 
 void R_PrepareSkyPlane(PreparedPlane &pp)
 {
-    const Visplane *pl = pp.plane;
     int32_t texture = sky_texture;
     pp.angle_offset = view_angle;
     pp.mid = kSkyMiddleRow;
     pp.flip = 0;
-    if (pl->picture < 0)
-    {
-        const uint32_t number = uint32_t(pl->picture) & 0x7FFFFFFFu;
-        const Line *line = number < uint32_t(numlines) ? &lines[number] : nullptr;
-        if (line == nullptr || line->side_num[0] == NO_SIDE || line->side_num[0] >= numsides)
-        {
-            // A sky that names no usable line shows the level's own sky.
-            if (warned_level_lines != lines)
-            {
-                warned_level_lines = lines;
-                fprintf(stderr, "R_DrawPlanes: sky line %u is not a line with a front side\n", number);
-            }
-        }
-        else
-        {
-            const Side &side = sides[line->side_num[0]];
-            texture = tex_translation[size_t(side.top_texture)];
-            pp.angle_offset = view_angle + uint32_t(side.texture_offset);
-            pp.mid = side.row_offset - kTransferSkyRaise;
-            // Special 272 shows the sky as it is; 271 and others mirror it.
-            pp.flip = line->special == 272 ? 0u : 0xFFFFFFFFu;
-        }
-    }
+    R_ApplySkyTransfer(pp, &texture);
     if (texture < 0 || texture >= tex_count)
         texture = 0;
     pp.texture = texture;

@@ -1,5 +1,5 @@
 // The second game's plane sources (its sky and flats for the shared plane
-// pass, declared in karn/render/planes.h), and the scrolling of floors by
+// pass, declared in engine/render/planes.h), and the scrolling of floors by
 // sector special that they apply.
 #pragma once
 #include <cstdint>

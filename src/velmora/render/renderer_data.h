@@ -1,7 +1,7 @@
 // The second game's renderer data: the start-up that builds the texture,
 // flat and sprite-lump tables, the brightmap choices, the colour tables and
 // the channel cap of additive drawing (the shared tables are declared in
-// karn/render/textures.h, light_tables.h and view_setup.h).
+// engine/render/textures.h, light_tables.h and view_setup.h).
 #pragma once
 #include <cstdint>
 

@@ -2,8 +2,11 @@
 // (eight rotations), the projection of its map objects (hidden things,
 // feet sunk in liquids, glowing items, mirrored corpses, additive frames)
 // and the drawing of one sprite (ghosts and translucent things, player
-// colours, the shadow on the floor). The sort, the masked pass and the post
-// column drawer are the first game's (karn/render/sprites.cpp).
+// colours, the shadow on the floor). The sort, the masked pass, the post
+// column drawer and the frame store and rotation pick are the shared ones
+// (engine/render/sprites.cpp). Differs from the first game's
+// (karn/render/sprite_things.cpp): eight rotations only, a doubled picture
+// fatal, feet sunk in liquids, and this game's ghosts and floor shadow.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,13 +17,13 @@
 #include "engine/play/level_data.h"
 #include "engine/play/play_maths.h"
 #include "karn/play/play_services.h"
-#include "karn/render/drawers.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/renderer_maths.h"
-#include "karn/render/sprites.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/drawers.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/renderer_maths.h"
+#include "engine/render/sprites.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_frame.h"
+#include "engine/render/view_setup.h"
 #include "system.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
@@ -95,32 +98,11 @@ void R_InitSprites()
                 R_InstallSpriteLump(l, uint32_t(uint8_t(name[6])) - 'A', int32_t(uint32_t(uint8_t(name[7])) - '0'),
                                     1);
         }
-        SpriteDef &def = sprite_defs[i];
-        def.frames = nullptr;
-        if (highest_frame < 0)
-        {
-            // The shareware data lacks the registered game's sprites; in
-            // other data a missing sprite leaves its things undrawn.
-            def.frame_count = 0;
-            if (game_mode != 0)
-                fprintf(stderr, "R_InitSprites: No lumps found for sprite %s\n", building_name);
-            continue;
-        }
-        def.frame_count = highest_frame + 1;
-        for (int32_t f = 0; f < def.frame_count; ++f)
-        {
-            const SpriteFrame &frame = scratch_frames[f];
-            const char frame_char = char('A' + f);
-            if (frame.rotate == -1)
-                fprintf(stderr, "R_InitSprites: No patches found for %s frame %c\n", building_name, frame_char);
-            else if (frame.rotate == 1)
-                for (int32_t r = 0; r < 8; ++r)
-                    if (frame.lump[r] == -1)
-                        I_Error("R_InitSprites: Sprite %s frame %c is missing rotations", building_name, frame_char);
-        }
-        const size_t bytes = size_t(def.frame_count) * sizeof(SpriteFrame);
-        def.frames = static_cast<SpriteFrame *>(Z_Malloc(int32_t(bytes), PU_STATIC, nullptr));
-        memcpy(def.frames, scratch_frames, bytes);
+        // The shareware data lacks the registered game's sprites; in other
+        // data a missing sprite leaves its things undrawn.
+        if (!R_StoreSpriteFrames(sprite_defs[i], scratch_frames, highest_frame, building_name, false) &&
+            game_mode != 0)
+            fprintf(stderr, "R_InitSprites: No lumps found for sprite %s\n", building_name);
     }
     building_name = "";
 }
@@ -209,20 +191,10 @@ void R_ProjectSprite(MapObject *thing)
     }
     if ((thing->frame & 0x7FFF) >= def.frame_count)
         I_Error("R_ProjectSprite: invalid sprite frame %i : %i", thing->sprite, thing->frame);
-    const SpriteFrame &frame = def.frames[thing->frame & 0x7FFF];
-    if (frame.rotate == -1)
+    bool mirrored;
+    const int32_t patch = R_ThingSpritePatch(def.frames[thing->frame & 0x7FFF], x, y, angle, &mirrored);
+    if (patch < 0)
         return;
-    int32_t slot = 0;
-    if (frame.rotate != 0)
-    {
-        const uint32_t a = R_ViewAngleToPoint(x, y);
-        const uint32_t rot = system_variables.gp_flip_levels ? angle - a : a - angle;
-        slot = int32_t((rot - 0x70000000u) >> 29);
-    }
-    const int32_t patch = frame.lump[slot];
-    if (patch < 0 || patch >= sprite_lump_count || sprite_width[size_t(patch)] <= 0)
-        return;
-    bool mirrored = (frame.flip[slot] != 0) != (system_variables.gp_flip_levels != 0);
     if (system_variables.vis_flip_corpses && (thing->flags & MF_MIRRORABLE) && !(thing->flags & MF_SHOOTABLE) &&
         (thing->health & 1))
         mirrored = !mirrored;

@@ -6,11 +6,11 @@
 #include "config/system_variables.h"
 #include "engine/play/play_maths.h"
 #include "karn/play/play_services.h"
-#include "karn/render/bsp.h"
-#include "karn/render/drawers.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/bsp.h"
+#include "engine/render/drawers.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/view_frame.h"
+#include "engine/render/view_setup.h"
 
 // ----------------------------------------------------------------------
 // The view of this frame (set only by R_SetupFrame)

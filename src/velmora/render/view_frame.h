@@ -1,7 +1,7 @@
 // The second game's view of one frame: the view set up from what the player
 // (or a test) hands in, and the frame sequence that walks and draws the
 // level. The view values the shared renderer reads are declared in
-// karn/render/view_frame.h and karn/play/play_services.h and defined here.
+// engine/render/view_frame.h and karn/play/play_services.h and defined here.
 #pragma once
 #include <cstdint>
 

@@ -11,12 +11,12 @@
 #include "display/window.h"
 #include "engine/play/level_data.h"
 #include "engine/play/map_record_services.h"
-#include "karn/render/drawers.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/sprites.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_frame.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/drawers.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/sprites.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_frame.h"
+#include "engine/render/view_setup.h"
 #include "system.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
@@ -49,35 +49,18 @@ const uint8_t *WeaponBrightmapFor(int32_t state)
     return brightmap_none;
 }
 
-fixed_t Lerp(fixed_t old_value, fixed_t value)
-{
-    return old_value + fixed_t((int64_t(frame_fraction) * (int64_t(value) - old_value)) >> 16);
-}
-
 void DrawWeaponSprite(const Player &player, const PlayerSprite &sprite, LightRow light)
 {
     const MobjState &state = *sprite.state;
-    const SpriteFrame *frame = R_WeaponSpriteFrame(
-        state.sprite, state.frame, uint32_t(state.sprite) < uint32_t(NUMSPRITES) ? sprite_names[state.sprite] : "?");
-    if (frame == nullptr)
-        return;
-    const int32_t lump = frame->lump[0];
-    if (lump < 0 || lump >= sprite_lump_count || sprite_width[size_t(lump)] <= 0)
-        return;
-    const bool flip = (frame->flip[0] != 0) != (system_variables.gp_flip_levels != 0);
-    fixed_t sx = sprite.drawn_x, sy = sprite.drawn_y;
-    if (R_InterpolationGate())
-    {
-        sx = Lerp(sprite.old_drawn_x, sprite.drawn_x);
-        sy = Lerp(sprite.old_drawn_y, sprite.drawn_y);
-    }
-    const fixed_t top = sprite_top_offset[size_t(lump)];
     VisSprite vis{};
-    if (!R_PlaceWeaponSprite(lump, flip, sx, &vis))
+    fixed_t mid;
+    if (!R_PlaceWeaponFrame(state.sprite, state.frame,
+                            uint32_t(state.sprite) < uint32_t(NUMSPRITES) ? sprite_names[state.sprite] : "?",
+                            sprite.drawn_x, sprite.drawn_y, sprite.old_drawn_x, sprite.old_drawn_y, &vis, &mid))
         return;
     vis.weapon = 1;
     const int32_t m = system_variables.vid_resolution < 1 ? 1 : system_variables.vid_resolution;
-    vis.texture_mid = 100 * FRACUNIT + top - sy + FRACUNIT / (m + 1);
+    vis.texture_mid = mid + FRACUNIT / (m + 1);
     if (view_height == ScreenHeight)
     {
         const int32_t weapon = player.ready_weapon;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_setup.h"
 #include "karn/play/level_fixture.h"
 #include "engine/play/node_formats.h"
 #include "engine/play/play_maths.h"

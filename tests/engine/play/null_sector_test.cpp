@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_setup.h"
 #include "karn/play/level_fixture.h"
 #include "engine/play/null_sector.h"
 #include "engine/play/play_maths.h"

@@ -7,7 +7,7 @@
 
 #include "karn/play/level_fixture.h"
 #include "engine/play/sector_colors.h"
-#include "karn/render/light_tables.h"
+#include "engine/render/light_tables.h"
 
 namespace {
 

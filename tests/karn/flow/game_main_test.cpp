@@ -14,8 +14,8 @@
 
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_bar.h"
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_setup.h"
 #include "support/run_program.h"
 #include "support/xvfb.h"
 #include "support/wad_builder.h"
@@ -27,9 +27,9 @@
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_responder.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "config/system_variables.h"
 #include "karn/render/automap.h"
 

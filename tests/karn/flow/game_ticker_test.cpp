@@ -13,7 +13,7 @@
 #include "support/child_process.h"
 #include "support/fresh_process.h"
 #include "karn/render/automap.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 #include "support/recorded_calls.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "karn/menus/menu_text.h"
 #include "karn/render/automap.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "string_helpers.h"
 
 namespace {

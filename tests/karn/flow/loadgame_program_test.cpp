@@ -13,7 +13,7 @@
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/play/save_fixture.h"
-#include "karn/render/renderer_maths.h"
+#include "engine/render/renderer_maths.h"
 #include "string_helpers.h"
 #include "support/png_image.h"
 #include "support/run_program.h"

@@ -14,7 +14,7 @@
 #include "engine/play/animations.h"
 #include "engine/play/level_data.h"
 #include "karn/play/map_object.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "support/recorded_calls.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "karn/menus/reset_settings.h"
 #include "karn/play/level_fixture.h"
 #include "karn/render/automap.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "support/run_program.h"
 #include "karn/flow/status_bar.h"
 

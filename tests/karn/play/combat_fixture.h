@@ -12,7 +12,7 @@
 #include "karn/play/player_think.h"
 #include "karn/play/weapons.h"
 #include "engine/play/play_maths.h"
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "karn/play/monster_ai.h"
 #include "karn/flow/messages.h"
 #include "karn/flow/game_responder.h"

@@ -6,7 +6,7 @@
 #include "karn/play/floors.h"
 #include "karn/play/mover_fixture.h"
 #include "engine/play/plane_movement.h"
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "net/tic_loop.h"
 
 using movers::Joint;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_setup.h"
 #include "arguments.h"
 #include "config/system_variables.h"
 #include "game_data_search.h"
@@ -26,9 +26,9 @@
 #include "karn/flow/key_frames.h"
 #include "karn/flow/new_game.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/level_snapshot.h"

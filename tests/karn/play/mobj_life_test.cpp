@@ -9,7 +9,7 @@
 #include "karn/play/map_utilities.h"
 #include "karn/play/motion_fixture.h"
 #include "engine/play/play_maths.h"
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "support/recorded_calls.h"
 
 static int32_t actions_run;

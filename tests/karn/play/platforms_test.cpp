@@ -4,7 +4,7 @@
 #include "karn/play/mover_fixture.h"
 #include "engine/play/plane_movement.h"
 #include "karn/play/platforms.h"
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 
 using movers::Joint;
 using movers::Room;

@@ -26,7 +26,7 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 #include "support/recorded_calls.h"
 
 namespace saves {

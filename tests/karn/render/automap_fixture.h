@@ -20,16 +20,16 @@
 #include "karn/play/map_object.h"
 #include "karn/play/player.h"
 #include "karn/render/automap.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "karn/flow/game_responder.h"
 #include "karn/flow/messages.h"
 #include "karn/flow/new_game.h"
 #include "fixed_math.h"
-#include "karn/render/planes.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/planes.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 
 namespace automap_fixture {
 

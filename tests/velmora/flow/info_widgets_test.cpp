@@ -12,7 +12,7 @@
 #include "display/window.h"
 #include "fixed_math.h"
 #include "hud_widget_rules.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"

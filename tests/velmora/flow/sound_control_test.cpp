@@ -11,7 +11,7 @@
 #include "config/system_variables.h"
 #include "game_variables.h"
 #include "engine/play/random.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/view_frame.h"
 #include "sound/sound.h"
 #include "support/music_builder.h"
 #include "velmora/flow/game_main.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "karn/render/textures.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/textures.h"
+#include "engine/render/view_setup.h"
 #include "velmora/flow/startup_tables.h"
 #include "velmora/play/level_fixture.h"
 #include "velmora/play/mobj_fixture.h"

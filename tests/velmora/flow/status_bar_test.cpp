@@ -14,7 +14,7 @@
 #include "display/neighbour_services.h"
 #include "display/window.h"
 #include "game_data_search.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "velmora/flow/lump_directory_fixture.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_ticker.h"

@@ -16,7 +16,7 @@
 #include "display/window.h"
 #include "game_data_search.h"
 #include "game_variables.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "support/run_program.h"
 #include "velmora/flow/chat.h"
 #include "velmora/flow/sound_control.h"

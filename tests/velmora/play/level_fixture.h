@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/play/level_data.h"
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/level_snapshot.h"

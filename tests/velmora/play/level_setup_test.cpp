@@ -22,7 +22,7 @@
 #include "velmora/play/spawn_fixture.h"
 #include "velmora/play/standin_hooks.h"
 #include "velmora/play/world_digest.h"
-#include "karn/render/textures.h"
+#include "engine/render/textures.h"
 #include "w_wad/lump_directory.h"
 #include "zone.h"
 

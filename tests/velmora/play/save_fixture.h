@@ -16,7 +16,7 @@
 #include "display/window.h"
 #include "engine/play/lights.h"
 #include "engine/play/random.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/view_setup.h"
 #include "net/tic_loop.h"
 #include "support/run_program.h"
 #include "velmora/flow/save_game.h"

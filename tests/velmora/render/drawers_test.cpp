@@ -10,9 +10,9 @@
 
 #include "config/system_variables.h"
 #include "display/drawing_fixture.h"
-#include "karn/render/drawers.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/drawers.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/view_setup.h"
 #include "velmora/render/drawer_choice.h"
 
 namespace {

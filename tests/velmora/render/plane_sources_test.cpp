@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/play/animations.h"
-#include "karn/render/planes.h"
-#include "karn/render/textures.h"
+#include "engine/render/planes.h"
+#include "engine/render/textures.h"
 #include "velmora/render/view_fixture.h"
 #include "velmora/render/view_frame.h"
 

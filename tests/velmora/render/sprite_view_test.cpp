@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "engine/play/play_maths.h"
-#include "karn/render/sprites.h"
-#include "karn/render/view_frame.h"
+#include "engine/render/sprites.h"
+#include "engine/render/view_frame.h"
 #include "support/fresh_process.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"

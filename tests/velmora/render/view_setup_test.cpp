@@ -9,8 +9,8 @@
 #include "config/system_variables.h"
 #include "display/drawing_fixture.h"
 #include "engine/play/play_maths.h"
-#include "karn/render/light_tables.h"
-#include "karn/render/view_setup.h"
+#include "engine/render/light_tables.h"
+#include "engine/render/view_setup.h"
 #include "velmora/render/renderer_data.h"
 #include "w_wad/lump_directory.h"
 

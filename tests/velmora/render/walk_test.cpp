@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "engine/play/level_data.h"
-#include "karn/render/bsp.h"
-#include "karn/render/planes.h"
-#include "karn/render/segs.h"
+#include "engine/render/bsp.h"
+#include "engine/render/planes.h"
+#include "engine/render/segs.h"
 #include "support/fresh_process.h"
 #include "velmora/render/automap.h"
 #include "velmora/render/view_fixture.h"
