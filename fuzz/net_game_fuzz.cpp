@@ -20,8 +20,8 @@
 #include "support/args.h"
 #include "support/net_exchange.h"
 #include "support/net_hand_peers.h"
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 using fixture::HandPeer;
 using fixture::net_fake_ms;

@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include "fuzz_support.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"

@@ -4,7 +4,7 @@
 // in the memory forms and whole units in files.
 #include "engine/play/save_world.h"
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/play/level_data.h"
 #include "engine/play/save_bytes.h"
 

@@ -6,7 +6,7 @@
 #include "engine/play/level_data.h"
 #include "engine/play/plane_movement.h"
 #include "engine/play/thinker.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // A door waiting in its sector: the sector's mover, the sector's number
 // spent.

@@ -8,7 +8,7 @@
 #include "engine/play/line_geometry.h"
 #include "engine/play/play_maths.h"
 #include "slide_services.h"
-#include "system.h"
+#include "core/system.h"
 
 // A body steps up at most this far, so a line whose opening bottom is
 // higher blocks it.

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
-#include "system.h"
+#include "core/fixed_math.h"
+#include "core/system.h"
 
 // Entries into a weapon sprite's state running inside one another: an
 // action may set a sprite again (a ready row that fires), and a patch can

@@ -12,12 +12,12 @@
 #include "config/system_variables.h"
 #include "display/input.h"
 #include "display/video_options.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/play/level_data.h"
 #include "engine/play/play_maths.h"
 #include "engine/render/renderer_maths.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 AutomapState automap = [] {
     AutomapState s{};

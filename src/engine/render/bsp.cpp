@@ -11,8 +11,8 @@
 
 #include "config/system_variables.h"
 #include "display/frame_workers.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "net/tic_loop.h"
 #include "engine/render/drawers.h"
 #include "engine/render/light_tables.h"
@@ -25,11 +25,11 @@
 #include "engine/render/view_frame.h"
 #include "engine/render/view_setup.h"
 #include "karn/play/play_services.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/render/planes.h"
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 
 uint8_t solid_columns[kMaxViewColumns];
 

@@ -12,7 +12,7 @@
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"
 #include "engine/render/view_setup.h"
-#include "system.h"
+#include "core/system.h"
 
 MapObject **overhang_things = nullptr;
 int32_t overhang_count = 0;

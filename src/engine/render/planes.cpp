@@ -19,11 +19,11 @@
 #include "engine/render/renderer_maths.h"
 #include "engine/render/textures.h"
 #include "engine/render/view_setup.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/render/planes.h"
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
 
 int32_t floor_clip[kMaxViewColumns];

@@ -10,7 +10,7 @@
 #include "engine/play/level_data.h"
 #include "engine/render/light_tables.h"
 #include "render_variant.h"
-#include "system.h"
+#include "core/system.h"
 
 static void FreeEntryTables(SectorColor &entry)
 {

@@ -23,11 +23,11 @@
 #include "engine/render/view_setup.h"
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/render/planes.h"
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 
 Seg *current_seg;
 Line *current_line;

@@ -20,12 +20,12 @@
 #include "engine/render/textures.h"
 #include "engine/render/view_border.h"
 #include "render_variant.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/render/planes.h"
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // ----------------------------------------------------------------------
 // Module state. Everything below is derived from the settings by

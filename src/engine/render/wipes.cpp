@@ -16,7 +16,7 @@
 #include "engine/play/random.h"
 #include "engine/render/light_tables.h"
 #include "render_variant.h"
-#include "system.h"
+#include "core/system.h"
 
 uint32_t *wipe_start_screen = nullptr;
 uint32_t *wipe_end_screen = nullptr;

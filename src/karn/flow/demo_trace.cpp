@@ -18,7 +18,7 @@
 #include "karn/play/player.h"
 #include "engine/play/random.h"
 #include "karn/flow/game_main.h"
-#include "system.h"
+#include "core/system.h"
 
 /* ---------------------------------------------------------------------------
  * Writing one tic

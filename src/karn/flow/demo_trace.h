@@ -3,7 +3,7 @@
 // drew it); the file, the options and the comparison are the games' shared
 // trace.
 #pragma once
-#include "tic_trace.h"
+#include "engine/flow/tic_trace.h"
 
 // Starts writing the trace to the file; a second call changes nothing.
 // Refuses a path that is not a regular file (a FIFO could block for ever).

@@ -18,11 +18,11 @@
 #include "karn/menus/options_pages.h"
 #include "karn/flow/game_main.h"
 #include "karn/play/player.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/render/planes.h"
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 int32_t pad_last_page = 0;
 

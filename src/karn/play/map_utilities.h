@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/play/level_data.h"
 #include "engine/play/block_links.h"
 #include "engine/play/line_geometry.h"

@@ -25,11 +25,11 @@
 #include "engine/render/renderer_maths.h"
 #include "engine/render/view_setup.h"
 #include "net/tic_loop.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/render/planes.h"
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 
 #include "karn/render/automap_shapes.inc"
 

@@ -15,7 +15,7 @@
 #include "engine/render/textures.h"
 #include "engine/render/view_setup.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 ColumnDrawer column_drawer = R_DrawColumn;
 ColumnDrawer base_column_drawer = R_DrawColumn;

@@ -1,7 +1,7 @@
 // The second game's demo trace: its players and every thinker of its world
 // after each play tic of a demo, written by the trace the games share.
 #pragma once
-#include "tic_trace.h"
+#include "engine/flow/tic_trace.h"
 
 // Starts writing the trace to the file; a second call changes nothing.
 void G_OpenDemoTrace(const char *path);

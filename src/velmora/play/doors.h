@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/play/level_data.h"
 #include "engine/play/thinker.h"
 

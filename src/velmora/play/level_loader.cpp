@@ -10,7 +10,7 @@
 #include "engine/play/map_lumps.h"
 #include "engine/play/play_maths.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
 
 char level_map_name[9] = "";

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/play/level_data.h"
 #include "engine/play/settled_state.h"
 #include "engine/play/thinker.h"

@@ -26,7 +26,7 @@
 #include "karn/flow/chat.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_responder.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/render/planes.h"
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"

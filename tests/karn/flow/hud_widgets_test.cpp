@@ -9,11 +9,11 @@
 #include "karn/flow/status_face.h"
 #include "karn/menus/menu_text.h"
 #include "karn/render/automap.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/render/planes.h"
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 namespace {
 

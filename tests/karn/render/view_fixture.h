@@ -22,7 +22,7 @@
 #include "engine/render/view_frame.h"
 #include "engine/render/textures.h"
 #include "engine/render/view_setup.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 namespace view_fixture {
 

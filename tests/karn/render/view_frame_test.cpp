@@ -14,7 +14,7 @@
 #include "engine/render/post_effects.h"
 #include "engine/render/sprites.h"
 #include "engine/render/view_frame.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_responder.h"
 #include "karn/flow/status_bar.h"

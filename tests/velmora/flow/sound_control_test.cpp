@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "engine/play/random.h"
 #include "engine/render/view_frame.h"
 #include "sound/sound.h"

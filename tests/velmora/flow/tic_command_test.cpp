@@ -17,7 +17,7 @@
 #include "display/gamepad.h"
 #include "display/input.h"
 #include "display/timer.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
 #include "net/tic_loop.h"

@@ -10,7 +10,7 @@
 
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "engine/play/thinker.h"
 #include "velmora/flow/sound_control.h"
 #include "velmora/play/aiming.h"
