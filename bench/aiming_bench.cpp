@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/aiming.h"
 #include "karn/play/level_data.h"
@@ -19,13 +19,13 @@
 #include "karn/play/play_maths.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int kColumns = bench::kGridColumns;
 constexpr int kRows = bench::kGridRows;

@@ -11,14 +11,14 @@
 #include "config/system_variables.h"
 #include "display/drawing.h"
 #include "display/window.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"
 #include "karn/render/automap.h"
 #include "karn/render/view_setup.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
@@ -27,7 +27,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int kResolution = 6;
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/player.h"
 #include "karn/render/view_setup.h"

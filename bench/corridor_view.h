@@ -13,9 +13,9 @@
 #include "display/colour_tables.h"
 #include "display/drawing.h"
 #include "display/window.h"
-#include "fixed_math.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "core/fixed_math.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/level_loader.h"
 #include "karn/render/bsp.h"
@@ -33,7 +33,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace bench {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench_archive.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
@@ -34,7 +34,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int kColumns = 30;
 constexpr int kRows = 25;  // 750 rooms, 3,000 lines

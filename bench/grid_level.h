@@ -6,8 +6,8 @@
 
 #include "bench_archive.h"
 
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/level_loader.h"
 #include "karn/play/player.h"
@@ -19,7 +19,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace bench {
 

@@ -19,12 +19,12 @@
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_text.h"
 #include "karn/menus/save_pages.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

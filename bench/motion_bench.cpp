@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"
@@ -27,7 +27,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int kColumns = bench::kGridColumns;
 constexpr int kRows = bench::kGridRows;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench_archive.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/level_data.h"
@@ -17,7 +17,7 @@
 #include "karn/play/platforms.h"
 #include "karn/play/play_tic.h"
 #include "karn/render/view_setup.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/new_game.h"
 #include "net/tic_loop.h"
@@ -27,7 +27,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int kRooms = 500;
 constexpr int kTics = 10000;

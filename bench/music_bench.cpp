@@ -1,11 +1,11 @@
 // Converting a large MUS song and reading a large MIDI file.
 #include <benchmark/benchmark.h>
 
-#include "mem_stream.h"
+#include "core/mem_stream.h"
 #include "sound/midi_file.h"
 #include "sound/mus_to_midi.h"
 #include "support/music_builder.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static void EnsureZoneOnce()
 {

@@ -10,7 +10,7 @@
 #include "display/drawing.h"
 #include "display/neighbour_services.h"
 #include "display/window.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/intermission.h"
 #include "karn/play/tic_command.h"
@@ -21,7 +21,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench_archive.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/play/level_data.h"
 #include "karn/play/level_loader.h"
@@ -22,7 +22,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int kColumns = 45;
 constexpr int kRows = 45;  // 2,025 rooms, 8,100 lines

@@ -14,8 +14,8 @@
 #include "bench_archive.h"
 #include "config/system_variables.h"
 #include "display/timer.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
@@ -34,7 +34,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

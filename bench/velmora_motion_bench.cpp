@@ -28,7 +28,7 @@
 #include "velmora/play/player.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // The size of the first game's benchmark grid (grid_level.h, which prepares
 // a game of the first game and so cannot be included here).

@@ -29,7 +29,7 @@
 #include "velmora/render/view_frame.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static std::vector<uint32_t> frame;
 

@@ -10,7 +10,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int kLumps = 3000;
 constexpr size_t kLumpBytes = 10000;

@@ -7,7 +7,7 @@
 #include "karn/play/info.h"
 #include "karn/render/brightmaps.h"
 #include "support/args.h"
-#include "zone.h"
+#include "core/zone.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -9,7 +9,7 @@
 #include "karn/menus/menu_text.h"
 #include "karn/play/player.h"
 #include "karn/flow/game_main.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // Kept, so the width look-ups are not optimised away.
 int32_t chat_fuzz_widths;

@@ -16,10 +16,10 @@
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace fuzz {
 

@@ -10,8 +10,8 @@
 #include "config/system_variables.h"
 #include "display/drawing_fixture.h"
 #include "fuzz_support.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/menus/menu_engine.h"
@@ -20,7 +20,7 @@
 #include "karn/menus/save_pages.h"
 #include "karn/play/save_stream.h"
 #include "karn/render/light_tables.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 namespace {
 

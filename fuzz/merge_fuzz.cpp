@@ -17,7 +17,7 @@
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 #include "w_wad/merge.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static const char *const names[] = {
     "S_START", "S_END",    "F_START", "F_END",  "SS_START", "SS_END", "FF_START", "FF_END",

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "sound/midi_file.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static uint32_t Big32(const uint8_t *p)
 {

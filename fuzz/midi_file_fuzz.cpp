@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "sound/midi_file.h"
-#include "zone.h"
+#include "core/zone.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

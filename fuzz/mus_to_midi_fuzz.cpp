@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "mem_stream.h"
+#include "core/mem_stream.h"
 #include "sound/midi_file.h"
 #include "sound/mus_to_midi.h"
-#include "zone.h"
+#include "core/zone.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

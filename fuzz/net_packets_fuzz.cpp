@@ -10,7 +10,7 @@
 #include "net/loopback_transport.h"
 #include "net/packet.h"
 #include "net/packet_structs.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static uint64_t fuzz_ms = 0;
 static uint64_t Counter()

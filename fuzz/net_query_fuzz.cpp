@@ -14,7 +14,7 @@
 #include "net/packet_structs.h"
 #include "net/transport.h"
 #include "support/query_peers.h"
-#include "zone.h"
+#include "core/zone.h"
 
 using fixture::QueryPeers;
 

@@ -18,7 +18,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static uint8_t *bank;  // the module reads the cached lump in place
 

@@ -11,8 +11,8 @@
 
 #include "karn/flow/patch_sections.h"
 #include "patch/patch_loader.h"
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 // Freed blocks wait in the sanitizer's quarantine before reuse; its default
 // size lets a long run's memory climb past the fuzzer's limit. Options given

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "patch/patch_strings.h"
-#include "zone.h"
+#include "core/zone.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -20,7 +20,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static WadFile fuzz_file;   // "mapped": the input's own copy
 static LumpInfo fuzz_lump;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "arguments.h"
+#include "core/arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "arguments.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "core/arguments.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/save_game.h"
 #include "karn/play/level_data.h"
@@ -25,10 +25,10 @@
 #include "support/fuzz_seeds.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/play/switches.h"
 #include "karn/render/textures.h"
 #include "support/args.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static const std::string path = "/dev/shm/merid-switches-fuzz-" + std::to_string(getpid()) + ".wad";
 constexpr size_t kRoom = 16384;

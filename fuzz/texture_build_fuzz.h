@@ -20,7 +20,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static const std::string path =
     std::string("/dev/shm/merid-") + kTextureFuzzProgram + "-textures-fuzz-" + std::to_string(getpid()) + ".wad";

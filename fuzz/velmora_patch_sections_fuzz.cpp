@@ -14,12 +14,12 @@
 #include <unistd.h>
 
 #include "patch/patch_loader.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/info.h"
 #include "velmora/play/patch_sections.h"
 #include "velmora/play/sound_table.h"
 #include "velmora/play/weapons.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // Freed blocks wait in the sanitizer's quarantine before reuse; its default
 // size lets a long run's memory climb past the fuzzer's limit. Options given

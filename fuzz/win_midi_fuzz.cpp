@@ -8,7 +8,7 @@
 
 #include "platform/midi_stream.h"
 #include "sound/sound.h"
-#include "zone.h"
+#include "core/zone.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,5 +1,5 @@
 // The platform's start-up calls main; everything else lives in program_entry.cpp.
-#include "program_entry.h"
+#include "core/program_entry.h"
 
 int main(int argc, char **argv)
 {

@@ -18,11 +18,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/controls.h"
-#include "file_helpers.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/file_helpers.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 char *config_folder = nullptr;
 // Read by the autoload-folder code; bound to "autoload_path" by the start-up.

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/config_file.h"
 #include "config/config_table.h"
 #include "config/config_variant.h"
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 #include "patch/patch_strings.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 // The CD-ROM edition kept its settings on the hard disk rather than beside
 // the program; here that folder is in the user's home.

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "system.h"
+#include "core/system.h"
 
 #define ROW(name, type) {name, nullptr, type, 0, 0, (type) == CONFIG_HEADING, INT32_MIN, INT32_MAX},
 #define RANGE(name, type, min, max) {name, nullptr, type, 0, 0, 0, min, max},

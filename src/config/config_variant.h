@@ -4,7 +4,7 @@
 // include this header.
 #pragma once
 
-#include "game_variant.h"
+#include "core/game_variant.h"
 
 // One bit per program, for the tables that say which programs bind a row.
 #define CONFIG_FOR_KARN 1

@@ -3,7 +3,7 @@
 
 #include "config/config_table.h"
 #include "config/config_variant.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 Controls controls;
 

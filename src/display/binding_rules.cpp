@@ -3,7 +3,7 @@
 #include "display/binding_rules.h"
 
 #include "display/gamepad.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 const char *M_ButtonName(int32_t value, int32_t kind, char *buffer, size_t size)
 {

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "display/drawing.h"
 #include "display/video_options.h"
 #include "display/window.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 const char *DiskIconName = "STDISK";
 int32_t DiskIconX = 0;

@@ -10,10 +10,10 @@
 #include "display/game_hooks.h"
 #include "display/neighbour_services.h"
 #include "display/window.h"
-#include "system.h"
+#include "core/system.h"
 #include "config/system_variables.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // Module state. The base palette, ramp and additive table are filled on the
 // first I_InitColorTables and never change; the RGB555 table is rebuilt from

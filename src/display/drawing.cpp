@@ -12,10 +12,10 @@
 #include "display/colour_tables.h"
 #include "display/neighbour_services.h"
 #include "display/window.h"
-#include "system.h"
+#include "core/system.h"
 #include "config/system_variables.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // Module state. FrameBuffer and DrawTarget follow the frame surface (the
 // window code sets both); the scale factors follow the screen geometry and

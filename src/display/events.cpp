@@ -11,7 +11,7 @@
 #include "display/neighbour_services.h"
 #include "display/video_options.h"
 #include "display/window.h"
-#include "system.h"
+#include "core/system.h"
 
 int32_t WindowFocused = 1;
 int32_t ScreenVisible = 1;

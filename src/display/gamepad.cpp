@@ -9,8 +9,8 @@
 
 #include "config/config_table.h"
 #include "display/input.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 int32_t gamepad_enable = 0;
 int32_t gamepad_type = 0;

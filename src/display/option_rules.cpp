@@ -18,8 +18,8 @@
 #include "display/neighbour_services.h"
 #include "display/video_options.h"
 #include "display/window.h"
-#include "game_folders.h"
-#include "game_variables.h"
+#include "game_data/game_folders.h"
+#include "config/game_variables.h"
 #include "w_wad/lump_directory.h"
 
 int32_t post_glow_effects_active = 0;

@@ -26,12 +26,12 @@
 #include "display/neighbour_services.h"
 #include "display/video_options.h"
 #include "display/window.h"
-#include "file_helpers.h"
-#include "game_folders.h"
-#include "game_variant.h"
+#include "core/file_helpers.h"
+#include "game_data/game_folders.h"
+#include "core/game_variant.h"
 #include "platform/png_writer.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "config/system_variables.h"
 
 void I_ReadScreenPixels(uint8_t **pixels, int32_t *width, int32_t *height)

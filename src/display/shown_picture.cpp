@@ -6,7 +6,7 @@
 
 #include "display/drawing.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // Names already warned about, so a missing picture warns once, not every frame.
 static char warned_names[16][9];

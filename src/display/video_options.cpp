@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/config_table.h"
 
 int32_t vid_startup_delay = 35;

@@ -30,8 +30,8 @@
 #include "display/timer.h"
 #include "display/video_options.h"
 #include "net/tic_loop.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 static const char *const kProgramTitle = "Meridian Karn 9.1";
 

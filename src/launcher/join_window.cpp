@@ -11,7 +11,7 @@
 #include "display/textui/label.h"
 #include "display/textui/separator.h"
 #include "display/textui/strut.h"
-#include "iwad_table.h"
+#include "game_data/iwad_table.h"
 #include "launcher/txt_layout.h"
 #include "launcher/txt_widgets.h"
 #include "net/net_query.h"
@@ -19,7 +19,7 @@
 #include "launcher/launcher_game.h"
 #include "launcher/response_file.h"
 #include "launcher/start_game_window.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 char *ng_server_address = nullptr;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "display/textui/widgets.h"
-#include "iwad_table.h"
+#include "game_data/iwad_table.h"
 
 struct LauncherGame
 {

@@ -1,7 +1,7 @@
 // The multiplayer launcher's main: the choice of the game to set up, the
 // text screen, the game-selection window and the main menu. Owns the game
 // table and the current game.
-#include "game_main.h"
+#include "core/game_main.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,18 +10,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "display/textui/label.h"
 #include "display/textui/screen.h"
 #include "display/textui/strut.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "launcher/launcher_game.h"
 #include "launcher/start_game_window.h"
 #include "launcher/txt_layout.h"
 #include "launcher/txt_widgets.h"
 #include "launcher/join_window.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 const LauncherGame ng_games[NG_NUM_GAMES] = {
     {"Karn", 0, 0x3f, "karn", "merid-karn.ini", "merid-karn", 1},

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 static NgZoneBlock *tag_lists[NG_ZONE_TAGS];
 

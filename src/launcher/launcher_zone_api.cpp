@@ -3,8 +3,8 @@
 // block the launcher makes is static and has no owner, whatever the caller
 // asks for, and a tag change leaves it so.
 #include "launcher/launcher_zone.h"
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 void Z_Init()
 {

@@ -14,16 +14,16 @@
 #include <cstring>
 #include <string>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "display/textui/screen.h"
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 #include "launcher/launcher_game.h"
 #include "launcher/launcher_services.h"
 #include "launcher/start_game_window.h"
 #include "launcher/txt_layout.h"
 #include "platform/process.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 // ---------------------------------------------------------------------------
 // Creating and writing

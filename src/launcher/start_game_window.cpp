@@ -10,12 +10,12 @@
 #include "display/textui/label.h"
 #include "display/textui/separator.h"
 #include "display/textui/strut.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "launcher/launcher_game.h"
 #include "launcher/txt_layout.h"
 #include "launcher/txt_widgets.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 // ---------------------------------------------------------------------------
 // Settings

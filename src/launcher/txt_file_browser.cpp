@@ -18,7 +18,7 @@
 #include "display/textui/label.h"
 #include "launcher/txt_layout.h"
 #include "launcher/txt_widgets.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 namespace {
 

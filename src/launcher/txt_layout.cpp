@@ -13,8 +13,8 @@
 #include "display/textui/label.h"
 #include "display/textui/screen.h"
 #include "display/textui/strut.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 static bool IsRealWidget(const TxtWidget *w)
 {

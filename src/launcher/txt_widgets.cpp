@@ -12,8 +12,8 @@
 
 #include "display/textui/screen.h"
 #include "launcher/txt_layout.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 static void DrawSpacesTo(TxtWidget *widget, uint32_t drawn)
 {

@@ -8,7 +8,7 @@
 #include "net/packet.h"
 #include "net/packet_structs.h"
 #include "net/transport.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static int64_t Now()
 {

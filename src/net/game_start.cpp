@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "arguments.h"
-#include "game_data_search.h"
-#include "game_variables.h"
+#include "core/arguments.h"
+#include "game_data/game_data_search.h"
+#include "config/game_variables.h"
 #include "net/net_log.h"
 #include "net/tic_loop.h"
 #include "patch/patch_loader.h"

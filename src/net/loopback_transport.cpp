@@ -4,8 +4,8 @@
 #include "net/loopback_transport.h"
 
 #include "net/packet.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 constexpr int kQueueSize = 16;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "display/timer.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "net/connection.h"
 #include "net/net_log.h"
 #include "net/net_query.h"
@@ -14,7 +14,7 @@
 #include "net/packet.h"
 #include "net/tic_loop.h"
 #include "net/transport.h"
-#include "zone.h"
+#include "core/zone.h"
 
 int32_t net_client_connected = 0;
 int32_t net_client_drone = 0;

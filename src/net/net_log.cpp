@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "display/timer.h"
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 #include "net/packet.h"
-#include "system.h"
+#include "core/system.h"
 
 static FILE *net_debug_file = nullptr;
 static int32_t close_registered = 0;

@@ -9,16 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "display/timer.h"
 #include "net/net_log.h"
 #include "net/net_server.h"
 #include "net/packet.h"
 #include "net/transport.h"
 #include "net/udp_transport.h"
-#include "string_helpers.h"
-#include "system.h"
-#include "zone.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 const char *net_master_host = "";
 

@@ -8,17 +8,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "display/timer.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "net/connection.h"
 #include "net/net_log.h"
 #include "net/net_query.h"
 #include "net/packet.h"
 #include "net/packet_structs.h"
 #include "net/transport.h"
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 int32_t server_state = 0;
 int32_t master_answered = 0;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "display/events.h"
 #include "display/textui/label.h"
 #include "display/textui/screen.h"
@@ -19,7 +19,7 @@
 #include "net/net_client.h"
 #include "net/net_server.h"
 #include "net/packet_structs.h"
-#include "system.h"
+#include "core/system.h"
 
 // ---------------------------------------------------------------------------
 // Screen state

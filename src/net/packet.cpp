@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 struct ProtocolName
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "net/packet.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 const char net_short_version[] = "Merid 9.1";
 const char net_long_version[] = "Meridian Karn 9.1";

@@ -10,7 +10,7 @@
 
 #include <SDL.h>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/system_variables.h"
 #include "display/events.h"
 #include "display/gamepad.h"
@@ -24,7 +24,7 @@
 #include "net/transport.h"
 #include "net/udp_transport.h"
 #include "net/net_query.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 

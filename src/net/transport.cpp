@@ -1,8 +1,8 @@
 // Contexts of transport modules and the reference counts of addresses.
 #include "net/transport.h"
 
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 // The text of the last address asked for; modules get one byte less than
 // its size.

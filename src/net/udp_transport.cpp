@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "net/packet.h"
-#include "string_helpers.h"
-#include "system.h"
-#include "zone.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 constexpr int kReceiveBufferSize = 1500;
 

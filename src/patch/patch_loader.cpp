@@ -10,15 +10,15 @@
 #include <cstring>
 #include <strings.h>
 
-#include "arguments.h"
-#include "directory_glob.h"
-#include "file_helpers.h"
+#include "core/arguments.h"
+#include "core/directory_glob.h"
+#include "core/file_helpers.h"
 #include "patch/patch_strings.h"
-#include "sha1.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/sha1.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 int32_t patch_cheats_enabled = 1;
 int32_t patch_long_texts_allowed = 1;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "sha1.h"
+#include "core/sha1.h"
 
 enum DehSourceKind : int32_t
 {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "string_helpers.h"
-#include "system.h"
-#include "zone.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 // Open addressing with linear probing. The table is null until the first
 // replacement; then it has deh_replacement_table_size slots, of which

@@ -1,6 +1,6 @@
 // The error dialog, as an SDL message box: title, message, one OK button that
 // Enter and Escape both press. Without a display nothing is shown.
-#include "system.h"
+#include "core/system.h"
 
 #include <cstdio>
 #include <cstdlib>

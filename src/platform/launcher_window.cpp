@@ -10,7 +10,7 @@
 
 #include "display/textui/fonts.h"
 #include "display/textui/screen.h"
-#include "startup_launcher.h"
+#include "game_data/startup_launcher.h"
 #include "config/system_variables.h"
 
 namespace {

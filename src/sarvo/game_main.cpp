@@ -1,16 +1,16 @@
 // The game's main: start-up stage by stage, then the main loop.
-#include "game_main.h"
+#include "core/game_main.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "config/config_startup.h"
-#include "startup_launcher.h"
-#include "game_data_search.h"
+#include "game_data/startup_launcher.h"
+#include "game_data/game_data_search.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/archive.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // The main data file's path, kept for the whole run.
 static char *iwadfile = nullptr;

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "file_helpers.h"
-#include "string_helpers.h"
+#include "core/file_helpers.h"
+#include "core/string_helpers.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int GUS_FIELDS = 6;
 

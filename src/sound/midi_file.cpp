@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "mem_stream.h"
-#include "system.h"
+#include "core/mem_stream.h"
+#include "core/system.h"
 
 // While a song is only being checked the reader is quiet: its first message
 // is kept as the reason, and the caller gives one warning of its own.

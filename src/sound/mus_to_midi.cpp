@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "mem_stream.h"
+#include "core/mem_stream.h"
 
 enum
 {

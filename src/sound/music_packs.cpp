@@ -10,17 +10,17 @@
 
 #include <SDL_mixer.h>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/config_file.h"
-#include "directory_glob.h"
-#include "file_helpers.h"
-#include "sha1.h"
+#include "core/directory_glob.h"
+#include "core/file_helpers.h"
+#include "core/sha1.h"
 #include "sound/music_mixer.h"
 #include "sound/sound.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 struct BuiltinSubstitution
 {

@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mem_stream.h"
+#include "core/mem_stream.h"
 #include "sound/midi_file.h"
 #include "sound/mus_to_midi.h"
 #include "sound/opl/opl.h"
 #include "sound/opl_music_tables.h"
 #include "sound/sound.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static const int32_t opl_music_devices[] = {2, 3};
 

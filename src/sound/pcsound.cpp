@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static const int32_t pcsound_devices[] = {1};
 

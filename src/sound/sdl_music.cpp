@@ -8,8 +8,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "file_helpers.h"
-#include "mem_stream.h"
+#include "core/file_helpers.h"
+#include "core/mem_stream.h"
 #include "sound/library_log.h"
 #include "sound/midi_file.h"
 #include "sound/mus_to_midi.h"

@@ -19,10 +19,10 @@
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
 #include "sound/sound_convert.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static const int32_t sdl_sound_devices[] = {3, 4, 5, 6, 7, 9};
 

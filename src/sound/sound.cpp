@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/config_file.h"
 #include "config/config_table.h"
 #include "display/window.h"
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 #include "sound/gus_config.h"
 #include "sound/library_log.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 // ---------------------------------------------------------------- settings
 

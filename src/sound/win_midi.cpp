@@ -12,12 +12,12 @@
 #include <strings.h>
 #include <thread>
 
-#include "mem_stream.h"
+#include "core/mem_stream.h"
 #include "platform/midi_stream.h"
 #include "sound/midi_file.h"
 #include "sound/sound.h"
 #include "sound/mus_to_midi.h"
-#include "system.h"
+#include "core/system.h"
 
 // ---------------------------------------------------------------------------
 // Records and module state

@@ -9,7 +9,7 @@
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 uint32_t *palette_colors = nullptr;
 uint8_t ShadowFactor = 0;

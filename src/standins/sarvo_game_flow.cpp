@@ -5,7 +5,7 @@
 
 #include "config/config_startup.h"
 #include "display/game_hooks.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 
 void D_BindGameVariables()
 {

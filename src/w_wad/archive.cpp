@@ -16,12 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "arguments.h"
-#include "file_helpers.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/arguments.h"
+#include "core/file_helpers.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int32_t WAD_HEADER_SIZE = 12;
 constexpr int32_t WAD_ENTRY_SIZE = 16;

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/archive.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // ----------------------------------------------------------------------------
 // Module state. The hash table has hash_size == numlumps slots when present;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "sha1.h"
+#include "core/sha1.h"
 
 struct WadFile;
 

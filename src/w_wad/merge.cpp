@@ -9,13 +9,13 @@
 #include <cstring>
 #include <strings.h>
 
-#include "arguments.h"
-#include "directory_glob.h"
-#include "game_data_search.h"
-#include "system.h"
+#include "core/arguments.h"
+#include "core/directory_glob.h"
+#include "game_data/game_data_search.h"
+#include "core/system.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // ---------------------------------------------------------------------------
 // Module state. The ranges describe the last merge only: the main range is

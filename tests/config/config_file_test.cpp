@@ -22,7 +22,7 @@
 #include "support/config_text.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
-#include "system.h"
+#include "core/system.h"
 
 using fixture::ReadTextFile;
 using fixture::TempDir;

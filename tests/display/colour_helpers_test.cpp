@@ -7,7 +7,7 @@
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
-#include "zone.h"
+#include "core/zone.h"
 
 using fixture::Bytes;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "display/drawing_fixture.h"
-#include "zone.h"
+#include "core/zone.h"
 
 using fixture::Bytes;
 using fixture::Post;

@@ -8,7 +8,7 @@
 #include "display/drawing_fixture.h"
 #include "display/extra_patch_drawers.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

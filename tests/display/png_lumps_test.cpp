@@ -6,7 +6,7 @@
 #include "display/drawing_fixture.h"
 #include "display/png_lumps.h"
 #include "support/child_process.h"
-#include "zone.h"
+#include "core/zone.h"
 
 using fixture::Bytes;
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "display/timer.h"
-#include "iwad_table.h"
+#include "game_data/iwad_table.h"
 #include "launcher/join_window.h"
 #include "net/net_query.h"
 #include "net/udp_transport.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../display/textui/textui_fixture.h"
-#include "arguments.h"
+#include "core/arguments.h"
 #include "display/textui/label.h"
 #include "display/timer.h"
 #include "launcher/join_window.h"

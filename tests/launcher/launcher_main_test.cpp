@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "display/textui/windows.h"
 #include "launcher/launcher_game.h"
 #include "launcher/txt_widgets.h"

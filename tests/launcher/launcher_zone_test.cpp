@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "launcher/launcher_zone.h"
-#include "zone.h"
+#include "core/zone.h"
 
 TEST(NetgameZone, ListsRunNewestFirst)
 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "launcher/launcher_game.h"
 #include "launcher/response_file.h"
 #include "launcher/start_game_window.h"

@@ -18,7 +18,7 @@
 #include "support/fresh_process.h"
 #include "support/query_peers.h"
 #include "support/run_program.h"
-#include "system.h"
+#include "core/system.h"
 
 #include <unistd.h>
 

@@ -8,7 +8,7 @@
 
 #include "display/png_lumps.h"
 #include "patch/patch_loader.h"
-#include "sha1.h"
+#include "core/sha1.h"
 #include "patch/patch_strings.h"
 #include "support/child_process.h"
 #include "support/args.h"
@@ -17,7 +17,7 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 using fixture::TempDir;
 

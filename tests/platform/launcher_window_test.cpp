@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "iwad_table.h"
-#include "startup_launcher.h"
-#include "string_helpers.h"
+#include "game_data/iwad_table.h"
+#include "game_data/startup_launcher.h"
+#include "core/string_helpers.h"
 #include "support/config_table_reset.h"
 #include "config/system_variables.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "mem_stream.h"
+#include "core/mem_stream.h"
 #include "sound/midi_file.h"
 #include "sound/mus_to_midi.h"
 #include "support/fresh_process.h"

@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "sha1.h"
+#include "core/sha1.h"
 #include "sound/sound.h"
 #include "sound/music_packs.h"
 #include "support/args.h"

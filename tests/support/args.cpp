@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 
 namespace fixture {
 

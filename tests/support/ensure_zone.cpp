@@ -3,7 +3,7 @@
 // without linking the test framework.
 #include "support/fresh_process.h"
 
-#include "zone.h"
+#include "core/zone.h"
 
 namespace fixture {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/info.h"
 #include "karn/play/level_data.h"

@@ -1,6 +1,6 @@
 // Kept apart from the song builder: it calls the converter, which the seed
 // writer (linked without the programs' code) does not have.
-#include "mem_stream.h"
+#include "core/mem_stream.h"
 #include "sound/mus_to_midi.h"
 #include "support/fresh_process.h"
 #include "support/music_builder.h"

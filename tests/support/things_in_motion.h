@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 namespace fixture {
 

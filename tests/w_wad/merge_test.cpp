@@ -14,7 +14,7 @@
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 #include "w_wad/merge.h"
-#include "zone.h"
+#include "core/zone.h"
 
 using fixture::TempDir;
 using fixture::WadBuilder;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "display/textui/screen.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 static void CalcLabelSize(TxtWidget *widget)
 {

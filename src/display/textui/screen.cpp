@@ -9,7 +9,7 @@
 
 #include "display/input.h"
 #include "display/timer.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 // ---------------------------------------------------------------------------
 // State and tables

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "display/textui/screen.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 static void CalcSeparatorSize(TxtWidget *widget)
 {

@@ -10,7 +10,7 @@
 #include "display/textui/screen.h"
 #include "display/textui/separator.h"
 #include "display/textui/strut.h"
-#include "system.h"
+#include "core/system.h"
 
 TxtWidget txt_cell_markers[3];
 

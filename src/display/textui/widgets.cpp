@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 void *TXT_AllocWidget(unsigned long size, const char *who)
 {

@@ -15,7 +15,7 @@
 #include "display/textui/screen.h"
 #include "display/textui/separator.h"
 #include "display/textui/strut.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 // The stack, bottom to top; only the top window takes input. Never more
 // than TXT_MAX_WINDOWS entries: a further window is refused.

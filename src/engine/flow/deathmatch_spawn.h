@@ -7,7 +7,7 @@
 
 #include "karn/play/level_data.h"
 #include "karn/play/random.h"
-#include "system.h"
+#include "core/system.h"
 
 inline void G_SpawnAtDeathmatchStart(int32_t player, MapThing *starts, int32_t count, const MapThing *own_start,
                                      bool (*spot_is_free)(int32_t player, const MapThing *spot),

@@ -8,9 +8,9 @@
 
 #include "display/drawing.h"
 #include "display/neighbour_services.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 PatchHeader *digit_font[94];
 

@@ -12,8 +12,8 @@
 #include "display/input.h"
 #include "config/controls.h"
 #include "config/system_variables.h"
-#include "game_data_search.h"
-#include "game_variables.h"
+#include "game_data/game_data_search.h"
+#include "config/game_variables.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/messages.h"
 #include "karn/play/tic_command.h"
@@ -21,7 +21,7 @@
 #include "karn/play/player.h"
 #include "patch/patch_strings.h"
 #include "karn/flow/sound_control.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "w_wad/lump_directory.h"
 
 ChatLine chat_lines[4];

@@ -17,7 +17,7 @@
 #include <initializer_list>
 
 #include "display/input.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/menus/main_pages.h"
@@ -35,7 +35,7 @@
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_responder.h"
 #include "karn/flow/messages.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"

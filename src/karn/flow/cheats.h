@@ -5,7 +5,7 @@
 
 #include "karn/play/player.h"
 
-#include "cheat.h"
+#include "engine/flow/cheat.h"
 
 struct InputEvent;
 struct Player;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "arguments.h"
-#include "file_helpers.h"
+#include "core/arguments.h"
+#include "core/file_helpers.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/doors.h"
@@ -24,7 +24,7 @@
 #include "karn/play/player.h"
 #include "karn/play/random.h"
 #include "karn/flow/game_main.h"
-#include "system.h"
+#include "core/system.h"
 
 /* ---------------------------------------------------------------------------
  * Module state. trace_file is open exactly while play_random_watcher is

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/controls.h"
-#include "demo_file.h"
+#include "engine/flow/demo_file.h"
 #include "display/timer.h"
-#include "file_helpers.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "core/file_helpers.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
@@ -29,11 +29,11 @@
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/player.h"
 #include "karn/flow/key_frames.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 /* ---------------------------------------------------------------------------
  * Module state. While recording, demo_buffer is a zone block of

@@ -10,18 +10,18 @@
 #include "karn/flow/finale.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/patch_sections.h"
-#include "level_stat.h"
-#include "net_players.h"
+#include "engine/flow/level_stat.h"
+#include "engine/flow/net_players.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/system_variables.h"
 #include "display/screenshot.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_bar.h"
 #include "karn/flow/status_face.h"
@@ -42,11 +42,11 @@
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/play_tic.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "w_wad/lump_directory.h"
 #include "karn/render/automap.h"
 

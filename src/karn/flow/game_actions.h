@@ -30,4 +30,4 @@ int32_t G_NextMap(int32_t episode, int32_t map, int32_t secret);
 // The par time in tics.
 int32_t G_ParTime(int32_t episode, int32_t map);
 void G_WriteLevelStat();
-#include "level_stat.h"  // the line's time format and the file
+#include "engine/flow/level_stat.h"  // the line's time format and the file

@@ -8,15 +8,15 @@
 #include <cstring>
 #include <strings.h>
 
-#include "arguments.h"
-#include "game_data_search.h"
+#include "core/arguments.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_main.h"
 #include "patch/patch_loader.h"
 #include "patch/patch_strings.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 int32_t game_version = version_final;
 

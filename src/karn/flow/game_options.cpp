@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arguments.h"
-#include "game_data_search.h"
+#include "core/arguments.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_main.h"
 #include "patch/patch_loader.h"
 #include "patch/patch_strings.h"
 #include "display/game_hooks.h"
 #include "karn/flow/tic_command_builder.h"
 #include "net/tic_loop.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "config/system_variables.h"
 
 const char *const dedicated_server_refused_options[] = {

@@ -2,7 +2,7 @@
 // places the start-up gives them, with their quirks kept: digit options are
 // taken as character arithmetic and not validated (new games clamp later).
 #pragma once
-#include "startup_files.h"
+#include "game_data/startup_files.h"
 #include <cstdint>
 
 // The options that may not be given to a dedicated server, in the order

@@ -28,7 +28,7 @@
 #include "karn/flow/demos.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/status_bar.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"

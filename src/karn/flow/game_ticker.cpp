@@ -8,7 +8,7 @@
 #include "karn/flow/demos.h"
 #include "karn/flow/demo_trace.h"
 #include "karn/flow/rewind.h"
-#include "net_players.h"
+#include "engine/flow/net_players.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,8 +34,8 @@
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/sector_specials.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "karn/render/automap.h"
 #include "karn/render/view_frame.h"
 

@@ -9,7 +9,7 @@ struct TicCommand;
 
 // Tics run while a demo plays or records.
 extern int32_t demo_tic_count;
-#include "net_players.h"  // consistency_table
+#include "engine/flow/net_players.h"  // consistency_table
 // The level time at the start of the last game tic (the tic loop reads it).
 extern int32_t level_time_at_tic;
 // The save the network save command asked for (its picture is the view

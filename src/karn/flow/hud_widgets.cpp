@@ -13,12 +13,12 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/player.h"
 #include "karn/render/automap.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "hud_widget_rules.h"
-#include "string_helpers.h"
+#include "engine/flow/hud_widget_rules.h"
+#include "core/string_helpers.h"
 
 char hud_level_time[64];
 char hud_total_time[64];

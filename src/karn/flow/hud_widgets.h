@@ -35,9 +35,9 @@ enum WidgetColorType : int32_t
 int32_t HU_WidgetColor(int32_t type);
 // kind 0 kills, 1 items, 2 secrets; anything else "N/A".
 void HU_FormatStat(char *buffer, size_t size, int32_t kind);
-#include "hud_time.h"  // HU_FormatTime
+#include "engine/flow/hud_time.h"  // HU_FormatTime
 void HU_DrawWidgets();
-#include "hud_widget_rules.h"  // the demo timer's text, the demo bar
+#include "engine/flow/hud_widget_rules.h"  // the demo timer's text, the demo bar
 void HU_DrawDemoTimer(int32_t tics);
 // "%d/%d" of health and spawn health in the target colour; name may be null.
 void HU_DrawTargetHealth(const char *name, int32_t health, int32_t spawn_health);

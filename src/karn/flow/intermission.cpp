@@ -9,7 +9,7 @@
 
 #include "config/system_variables.h"
 #include "display/drawing.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
@@ -19,7 +19,7 @@
 #include "karn/play/random.h"
 #include "patch/patch_strings.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 IntermissionState intermission;
 

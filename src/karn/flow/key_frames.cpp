@@ -19,7 +19,7 @@
 #include "karn/render/view_setup.h"
 #include "karn/flow/rewind.h"
 #include "net/tic_loop.h"
-#include "system.h"
+#include "core/system.h"
 
 int32_t keyframe_restoring = 0;
 int32_t quiet_reload = 0;

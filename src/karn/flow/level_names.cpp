@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "iwad_table.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_main.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 const LevelNameRow level_name_rows[] = {
 #include "karn/flow/level_names.inc"

@@ -11,9 +11,9 @@
 
 #include <cstdio>
 
-#include "arguments.h"
-#include "fixed_math.h"
-#include "game_data_search.h"
+#include "core/arguments.h"
+#include "core/fixed_math.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/menus/level_select_pages.h"
@@ -28,7 +28,7 @@
 #include "karn/flow/key_frames.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/save_game.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"

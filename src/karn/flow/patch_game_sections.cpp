@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 #include "karn/flow/cheats.h"
 #include "karn/flow/patch_sections.h"
 #include "karn/play/misc_values.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "karn/flow/patch_sections.h"
-#include "system.h"
+#include "core/system.h"
 #include "karn/play/info.h"
 #include "karn/play/map_object.h"
 #include "karn/play/sound_table.h"

@@ -8,11 +8,11 @@
 #include "karn/play/movement.h"
 #include "karn/play/random.h"
 #include "karn/play/play_maths.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/flow/game_main.h"
 #include "karn/play/player.h"
 #include "karn/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 
 MapObject *body_queue[BODY_QUEUE_SIZE];
 int32_t body_queue_slot;

@@ -9,7 +9,7 @@
 #include <strings.h>
 
 #include "config/system_variables.h"
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
@@ -27,8 +27,8 @@
 #include "karn/flow/sound_control.h"
 #include "karn/play/save_stream.h"
 #include "karn/render/view_frame.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 
 
 char save_name[256];

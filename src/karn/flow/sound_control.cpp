@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "config/system_variables.h"
-#include "fixed_math.h"
-#include "game_data_search.h"
-#include "game_variables.h"
-#include "iwad_table.h"
+#include "core/fixed_math.h"
+#include "game_data/game_data_search.h"
+#include "config/game_variables.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/main_loop.h"
@@ -27,10 +27,10 @@
 #include "karn/flow/game_responder.h"
 #include "karn/flow/new_game.h"
 #include "karn/flow/tic_command_builder.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 #define MUSIC(name) {name, 0, nullptr, nullptr},
 MusicInfo music_table[NUMMUSIC] = {

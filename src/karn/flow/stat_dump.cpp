@@ -7,10 +7,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "arguments.h"
-#include "file_helpers.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "core/arguments.h"
+#include "core/file_helpers.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/intermission.h"
 #include "karn/flow/new_game.h"

@@ -6,8 +6,8 @@
 #include "display/drawing.h"
 #include "display/frame_workers.h"
 #include "display/window.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_face.h"
@@ -15,10 +15,10 @@
 #include "patch/patch_strings.h"
 #include "net/tic_loop.h"
 #include "karn/play/player.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 StatusRegion status_regions[ST_NUM_REGIONS];
 int32_t st_full_redraw = 1;

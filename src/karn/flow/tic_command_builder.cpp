@@ -12,8 +12,8 @@
 #include "display/gamepad.h"
 #include "display/input.h"
 #include "display/timer.h"
-#include "game_data_search.h"
-#include "game_variables.h"
+#include "game_data/game_data_search.h"
+#include "config/game_variables.h"
 #include "karn/flow/chat.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
@@ -26,12 +26,12 @@
 #include "karn/flow/game_responder.h"
 #include "karn/flow/sound_control.h"
 #include "karn/play/tic_command.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "string_helpers.h"
-#include "tic_command_steps.h"
+#include "core/string_helpers.h"
+#include "engine/flow/tic_command_steps.h"
 
 int32_t game_keys[256];
 int32_t mouse_buttons[9];

@@ -7,15 +7,15 @@
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
 #include "display/option_rules.h"
-#include "game_folders.h"
-#include "game_variables.h"
+#include "game_data/game_folders.h"
+#include "config/game_variables.h"
 #include "karn/flow/status_face.h"
 #include "karn/menus/features_pages.h"
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_text.h"
 #include "karn/menus/misc_pages.h"
 #include "karn/menus/row_routines.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "karn/flow/main_loop.h"
 
 static SystemVariables &sv = system_variables;

@@ -18,7 +18,7 @@
 #include "karn/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "karn/flow/game_main.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 static SystemVariables &sv = system_variables;
 

@@ -4,8 +4,8 @@
 #include "karn/menus/level_select_pages.h"
 
 #include "display/option_rules.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/new_game.h"
 #include "karn/flow/status_bar.h"
@@ -15,7 +15,7 @@
 #include "karn/menus/menu_text.h"
 #include "karn/menus/options_pages.h"
 #include "karn/menus/row_routines.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 const LevelSelectState level_select_initial = {
     2, 1, 1, 100, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 50, 0, 0, 0, {0, 0, 0, 0, 0, 0}, 0, 0, 0,

@@ -8,11 +8,11 @@
 #include "display/binding_rules.h"
 #include "display/gamepad.h"
 #include "display/input.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "karn/menus/menu_engine.h"
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_text.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 int32_t pad_buttons_last = 0;
 int32_t pad_buttons_ignored = 0;

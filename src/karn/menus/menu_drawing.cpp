@@ -20,9 +20,9 @@
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/menu_text.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 int32_t shade_resume_time = 0;
 

@@ -10,7 +10,7 @@
 #include "display/game_hooks.h"
 #include "display/gamepad.h"
 #include "display/window.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"
@@ -20,7 +20,7 @@
 #include "karn/menus/menu_sounds.h"
 #include "karn/menus/save_pages.h"
 #include "patch/patch_strings.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "w_wad/lump_directory.h"
 
 /* ---------------------------------------------------------------------------

@@ -7,9 +7,9 @@
 
 #include "display/drawing.h"
 #include "display/neighbour_services.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 const int32_t glow_opacity[6] = {0, 50, 100, 150, 200, 255};
 

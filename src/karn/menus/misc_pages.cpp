@@ -5,14 +5,14 @@
 
 #include "config/system_variables.h"
 #include "display/option_rules.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "karn/flow/game_main.h"
 #include "karn/menus/features_pages.h"
 #include "karn/menus/menu_pages.h"
 #include "karn/menus/menu_text.h"
 #include "karn/menus/options_pages.h"
 #include "karn/menus/row_routines.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 static SystemVariables &sv = system_variables;
 

@@ -18,11 +18,11 @@
 #include "karn/menus/options_pages.h"
 #include "karn/flow/game_main.h"
 #include "karn/play/player.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 int32_t pad_last_page = 0;
 

@@ -17,7 +17,7 @@
 #include "display/option_rules.h"
 #include "display/video_options.h"
 #include "display/window.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/status_bar.h"

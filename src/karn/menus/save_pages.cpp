@@ -17,9 +17,9 @@
 #include "display/input.h"
 #include "display/neighbour_services.h"
 #include "display/window.h"
-#include "file_helpers.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "core/file_helpers.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/flow/game_main.h"
 #include "karn/menus/menu_drawing.h"
@@ -34,7 +34,7 @@
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/save_stream.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 /* ---------------------------------------------------------------------------
  * Module state. Descriptions always hold a terminator within their 24 bytes.

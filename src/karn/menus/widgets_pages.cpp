@@ -10,7 +10,7 @@
 #include "karn/menus/menu_text.h"
 #include "karn/menus/row_routines.h"
 #include "karn/render/automap.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 static SystemVariables &sv = system_variables;
 

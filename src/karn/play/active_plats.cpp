@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "system.h"
+#include "core/system.h"
 
 // Slots are filled in index order; a slot is null or holds a platform whose
 // thinker is still in the thinker list.

@@ -18,7 +18,7 @@
 #include "karn/play/floors.h"
 #include "karn/play/platforms.h"
 #include "karn/play/switches.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // Module state: valid from the start of one trace until the next overwrites
 // it. shoot_z is the attacker's z + half its height + 8 units.

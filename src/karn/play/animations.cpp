@@ -9,9 +9,9 @@
 #include "karn/play/play_maths.h"
 #include "karn/play/play_services.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 Animation *anims = nullptr;
 int32_t anim_count = 0;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // kind 0: the counted monsters still alive; 1: the counted items. The first
 // such map object after thinker number `last_index` in the thinker list,

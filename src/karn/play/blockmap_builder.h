@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/level_data.h"
 
 // Fills blockmap_lump, blockmap, the origin, width and height from the loaded

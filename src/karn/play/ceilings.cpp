@@ -6,9 +6,9 @@
 
 #include "karn/play/plane_movement.h"
 #include "karn/play/play_tic.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_services.h"
-#include "zone.h"
+#include "core/zone.h"
 
 struct CeilingTypeRow
 {

@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/random.h"
-#include "system.h"
+#include "core/system.h"
 
 // Movement directions of a map object's move_dir.
 enum MoveDirection : int32_t

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/game_records.h"
 
 // One tic of the torque: a push off every ledge the body hangs over, then

@@ -9,7 +9,7 @@
 #include "karn/play/weapons.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/player.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 constexpr int32_t BASE_THRESHOLD = 100;
 

@@ -13,9 +13,9 @@
 #include "karn/play/platforms.h"
 #include "karn/play/player.h"
 #include "patch/patch_strings.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_services.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // A closing door that waits before opening again waits 30 seconds.
 static constexpr int32_t CLOSE_THEN_OPEN_WAIT = 1050;

@@ -17,7 +17,7 @@
 #include "karn/play/platforms.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_services.h"
 #include "karn/play/player.h"
 

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "karn/play/play_services.h"
 #include "karn/play/plane_movement.h"
 #include "karn/play/play_tic.h"
 #include "patch/patch_strings.h"
-#include "fixed_math.h"
-#include "string_helpers.h"
-#include "zone.h"
+#include "core/fixed_math.h"
+#include "core/string_helpers.h"
+#include "core/zone.h"
 
 struct FloorTypeRow
 {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/thinker.h"
 
 struct MapObject;

@@ -16,11 +16,11 @@
 #include <strings.h>
 #include <vector>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/system_variables.h"
 #include "display/game_hooks.h"
 #include "display/timer.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/play/animations.h"
 #include "karn/play/mobj_life.h"
 #include "net/tic_loop.h"
@@ -36,11 +36,11 @@
 #include "karn/play/sector_colors.h"
 #include "karn/play/thinker.h"
 #include "patch/patch_strings.h"
-#include "fixed_math.h"
-#include "system.h"
+#include "core/fixed_math.h"
+#include "core/system.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 const char *level_title = "";
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "karn/play/random.h"
-#include "zone.h"
+#include "core/zone.h"
 
 /* ---------------------------------------------------------------------------
  * Neighbours

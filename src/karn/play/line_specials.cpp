@@ -16,7 +16,7 @@
 #include "karn/play/plane_movement.h"
 #include "karn/play/platforms.h"
 #include "karn/play/teleport.h"
-#include "system.h"
+#include "core/system.h"
 
 namespace {
 

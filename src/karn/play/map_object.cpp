@@ -1,7 +1,7 @@
 // Map-object flag names and the thing-type lookup by editor number.
 #include "karn/play/map_object.h"
 
-#include "zone.h"
+#include "core/zone.h"
 
 const MobjFlagName mobj_flag_names[NUM_MOBJ_FLAG_NAMES] = {
     {"SPECIAL", 0x1},

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // The view origin of this frame. The point-to-angle functions measure from
 // it, and R_AngleBetweenPoints moves it, as the old executables did.

@@ -11,17 +11,17 @@
 #include <strings.h>
 #include <vector>
 
-#include "arguments.h"
-#include "fixed_math.h"
+#include "core/arguments.h"
+#include "core/fixed_math.h"
 #include "karn/play/blockmap_builder.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_record_services.h"
 #include "karn/play/map_lumps.h"
 #include "karn/play/null_sector.h"
 #include "karn/play/sector_colors.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 NodeFormat level_node_format = NODES_PLAIN;
 int32_t level_no_nodes = 0;

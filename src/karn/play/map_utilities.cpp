@@ -11,8 +11,8 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
 #include "karn/play/weapons.h"
-#include "fixed_math.h"
-#include "system.h"
+#include "core/fixed_math.h"
+#include "core/system.h"
 
 DivLine trace;
 int32_t compat_intercepts = 0;

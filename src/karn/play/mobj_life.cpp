@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/system_variables.h"
 #include "karn/play/play_services.h"
 #include "karn/play/aiming.h"
@@ -19,11 +19,11 @@
 #include "karn/play/random.h"
 #include "karn/play/weapons.h"
 #include "karn/play/play_maths.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/player.h"
 #include "net/tic_loop.h"
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 ItemRespawnEntry item_respawn_queue[ITEM_QUEUE_SIZE];
 int32_t item_respawn_head;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/play/play_services.h"
 #include "karn/play/damage.h"
 #include "karn/play/map_utilities.h"
@@ -22,10 +22,10 @@
 #include "karn/play/platforms.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/player.h"
 #include "net/tic_loop.h"
-#include "system.h"
+#include "core/system.h"
 
 constexpr fixed_t MISSILE_RANGE = 2048 * FRACUNIT;
 constexpr fixed_t MELEE_RANGE = 64 * FRACUNIT;

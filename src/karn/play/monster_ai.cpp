@@ -17,9 +17,9 @@
 #include "karn/play/platforms.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/switches.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/player.h"
-#include "system.h"
+#include "core/system.h"
 
 // 47000/65536 is a little above 1/sqrt(2): diagonal steps are slightly long.
 const fixed_t move_step_x[8] = {FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000, 0, 47000};

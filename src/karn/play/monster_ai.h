@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/chase_direction.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"

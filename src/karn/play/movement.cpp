@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/system_variables.h"
 #include "karn/play/play_services.h"
 #include "karn/play/blockmap_builder.h"
@@ -20,8 +20,8 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
 #include "karn/play/play_maths.h"
-#include "fixed_math.h"
-#include "system.h"
+#include "core/fixed_math.h"
+#include "core/system.h"
 
 CollisionState collision;
 Line **special_lines;

@@ -14,8 +14,8 @@
 #include "karn/play/map_lumps.h"
 #include "karn/play/null_sector.h"
 #include "karn/play/play_maths.h"
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 constexpr int ML_SEGS = 5;
 constexpr int ML_SSECTORS = 6;

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/system_variables.h"
 #include "karn/play/play_maths.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // ----------------------------------------------------------------------
 // Memory-value tables

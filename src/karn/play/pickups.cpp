@@ -3,15 +3,15 @@
 #include "karn/play/pickups.h"
 
 #include "config/system_variables.h"
-#include "fixed_math.h"
-#include "game_data_search.h"
+#include "core/fixed_math.h"
+#include "game_data/game_data_search.h"
 #include "karn/play/play_services.h"
 #include "karn/play/player.h"
 #include "karn/play/misc_values.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/weapons.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 
 const char *const MEDIKIT_NEEDED_MESSAGE = "Picked up a medikit that you REALLY need!";
 

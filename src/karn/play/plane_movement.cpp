@@ -8,7 +8,7 @@
 #include <climits>
 
 #include "karn/play/mover_services.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "net/tic_loop.h"
 
 /* -------------------------------------------------------------------------

@@ -9,9 +9,9 @@
 #include "karn/play/plane_movement.h"
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
-#include "fixed_math.h"
-#include "system.h"
-#include "zone.h"
+#include "core/fixed_math.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 struct PlatTypeRow
 {

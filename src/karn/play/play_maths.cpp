@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/map_record_services.h"
-#include "system.h"
+#include "core/system.h"
 
 const fixed_t FineSine[5 * FINEANGLES / 4] = {
 #include "karn/play/fine_sine_table.inc"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/map_record_services.h"  // view origin, flat and texture numbers
 #include "karn/play/game_sound_table.h"  // the sound numbers play starts
 

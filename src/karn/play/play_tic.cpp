@@ -8,7 +8,7 @@
 #include "karn/play/random.h"
 #include "karn/play/sector_specials.h"
 #include "karn/play/play_maths.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/player.h"
 
 int32_t level_time;

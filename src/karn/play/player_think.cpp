@@ -14,7 +14,7 @@
 #include "karn/play/play_maths.h"
 #include "karn/play/player.h"
 #include "karn/play/view_height.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // Shared by all players and set by each think before it is read, as the old
 // game kept them; the air time is 0 on the ground and counts tics above it.

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 
 #include "w_wad/lump_directory.h"
 

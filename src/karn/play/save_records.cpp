@@ -26,9 +26,9 @@
 #include "karn/play/save_world.h"
 #include "karn/play/switches.h"
 #include "karn/play/thinker.h"
-#include "fixed_math.h"
-#include "system.h"
-#include "zone.h"
+#include "core/fixed_math.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 // The stored target and tracer positions of the objects read, in list order.
 struct StoredReferences

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/play/play_services.h"
 #include "karn/play/play_tic.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
 
 char save_wad_name[SAVE_WAD_NAME_SIZE];

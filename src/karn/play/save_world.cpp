@@ -4,7 +4,7 @@
 // in the memory forms and whole units in files.
 #include "karn/play/save_world.h"
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/level_data.h"
 #include "karn/play/save_bytes.h"
 

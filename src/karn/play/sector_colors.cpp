@@ -10,10 +10,10 @@
 #include <strings.h>
 #include <vector>
 
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/play/color_filter_games.h"
 #include "karn/play/level_data.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 

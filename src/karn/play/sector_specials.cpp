@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "config/system_variables.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_services.h"
 #include "karn/play/animations.h"
 #include "karn/play/ceilings.h"
@@ -25,8 +25,8 @@
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
 #include "karn/play/player.h"
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 
 int32_t level_timer;
 int32_t level_time_count;

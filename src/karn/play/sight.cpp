@@ -9,7 +9,7 @@
 
 #include "karn/play/play_services.h"
 #include "karn/play/map_object.h"
-#include "system.h"
+#include "core/system.h"
 
 fixed_t sight_eye_z;
 fixed_t sight_top_slope;

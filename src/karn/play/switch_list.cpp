@@ -7,9 +7,9 @@
 
 #include "karn/play/map_record_services.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // The list has room for switch_capacity entries, the -1 included. The
 // button slots (button_count of them) belong to the current level; a slot

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/play/play_services.h"
 #include "karn/play/ceilings.h"
 #include "karn/play/doors.h"
@@ -20,9 +20,9 @@
 #include "karn/play/plane_movement.h"
 #include "karn/play/platforms.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 /* ---------------------------------------------------------------------------
  * The switch list

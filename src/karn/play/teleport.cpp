@@ -8,7 +8,7 @@
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
 #include "karn/play/play_maths.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // The first destination thing in the thinker list standing in the sector.
 static MapObject *DestinationIn(const Sector *sector)

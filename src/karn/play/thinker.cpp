@@ -1,7 +1,7 @@
 // The thinker ring and its removal mark.
 #include "karn/play/thinker.h"
 
-#include "zone.h"
+#include "core/zone.h"
 
 Thinker thinker_ring = {&thinker_ring, &thinker_ring, nullptr};
 

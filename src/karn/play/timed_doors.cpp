@@ -6,7 +6,7 @@
 #include "karn/play/level_data.h"
 #include "karn/play/plane_movement.h"
 #include "karn/play/thinker.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // A door waiting in its sector: the sector's mover, the sector's number
 // spent.

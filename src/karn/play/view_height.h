@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // The bob settings (0 to 20): 1 to 19 twentieths of the amplitude, 0 none,
 // anything else the whole amplitude.

@@ -8,7 +8,7 @@
 #include "karn/play/line_geometry.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/slide_services.h"
-#include "system.h"
+#include "core/system.h"
 
 // A body steps up at most this far, so a line whose opening bottom is
 // higher blocks it.

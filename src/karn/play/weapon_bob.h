@@ -1,7 +1,7 @@
 // The "improved" weapon bob, the same in both games: the weapon sways in a
 // figure of eight whose size eases toward the walking or the running size.
 #pragma once
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // From the level time and the amplitude (scaled by a factor that eases by
 // 4096 a call toward 0.5 units walking or 1 unit running), writes the drawn

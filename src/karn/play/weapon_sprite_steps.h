@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
-#include "system.h"
+#include "core/fixed_math.h"
+#include "core/system.h"
 
 // Sets the sprite to the state and runs its action with (actor, player,
 // sprite). A state outside the table (a patch may name one) is read as the

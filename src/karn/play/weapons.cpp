@@ -17,11 +17,11 @@
 #include "karn/play/play_tic.h"
 #include "karn/play/random.h"
 #include "karn/play/play_maths.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/player.h"
 #include "karn/play/monster_ai.h"
 #include "karn/play/weapon_sprite_steps.h"
-#include "system.h"
+#include "core/system.h"
 
 WeaponInfo weapon_info[NUMWEAPONS] = {
 #define WEAPON(ammo, raise, lower, ready, attack, flash) {ammo, raise, lower, ready, attack, flash},

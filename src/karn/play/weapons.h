@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/map_object.h"
 #include "karn/play/player.h"
 #include "karn/play/weapon_bob.h"

@@ -24,14 +24,14 @@
 #include "karn/render/renderer_maths.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 /* ---------------------------------------------------------------------------
  * Module state

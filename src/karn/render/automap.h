@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_services.h"  // what a saved game and a death ask of the map
 #include "karn/render/automap_window.h"
 

@@ -22,11 +22,11 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/view_setup.h"
 #include "net/tic_loop.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 
 #include "karn/render/automap_shapes.inc"
 

@@ -11,11 +11,11 @@
 #include "config/controls.h"
 #include "config/system_variables.h"
 #include "display/video_options.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/level_data.h"
 #include "karn/play/play_maths.h"
 #include "karn/render/renderer_maths.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 AutomapState automap = [] {
     AutomapState s{};

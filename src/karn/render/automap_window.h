@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 struct Player;
 struct Sector;

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/play/info.h"
 #include "karn/render/textures.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // ----------------------------------------------------------------------
 // Built-in maps and assignments

@@ -11,8 +11,8 @@
 
 #include "config/system_variables.h"
 #include "display/frame_workers.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "net/tic_loop.h"
 #include "karn/render/drawers.h"
 #include "karn/render/light_tables.h"
@@ -25,11 +25,11 @@
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
 #include "karn/play/play_services.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 #include "karn/render/automap.h"
 
 uint8_t solid_columns[kMaxViewColumns];

@@ -12,7 +12,7 @@
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
-#include "system.h"
+#include "core/system.h"
 
 MapObject **overhang_things = nullptr;
 int32_t overhang_count = 0;

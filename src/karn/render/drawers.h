@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_services.h"  // fuzz_position, which play advances
 
 struct ColumnDrawState

@@ -13,7 +13,7 @@
 #include "karn/render/sprites.h"
 #include "karn/render/textures.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 #if defined(MERID_GAME_KARN)
 #include "karn/play/mobj_life.h"  // P_MobjThinker

@@ -16,9 +16,9 @@
 #include "patch/patch_strings.h"
 #include "karn/render/render_variant.h"
 #include "karn/render/sector_light_tables.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // ----------------------------------------------------------------------
 // Module state. light_table and palette_colors are allocated on the first

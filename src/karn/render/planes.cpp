@@ -20,11 +20,11 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
 
 int32_t floor_clip[kMaxViewColumns];

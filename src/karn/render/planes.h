@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_services.h"  // the sky the level loader sets
 
 // The widest view the renderer handles, in drawn columns.

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_maths.h"
 
 // The angle at the current frame fraction between two tics' angles.

@@ -12,7 +12,7 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 ColumnDrawer column_drawer = R_DrawColumn;
 ColumnDrawer base_column_drawer = R_DrawColumn;

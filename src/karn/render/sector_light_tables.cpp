@@ -10,7 +10,7 @@
 #include "karn/play/level_data.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/render_variant.h"
-#include "system.h"
+#include "core/system.h"
 
 static void FreeEntryTables(SectorColor &entry)
 {

@@ -23,11 +23,11 @@
 #include "karn/render/view_setup.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 
 Seg *current_seg;
 Line *current_line;

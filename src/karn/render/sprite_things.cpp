@@ -9,8 +9,8 @@
 
 #include "config/system_variables.h"
 #include "display/drawing.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/play/info.h"
 #include "karn/play/level_data.h"
 #include "karn/play/map_object.h"
@@ -24,10 +24,10 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
-#include "fixed_math.h"
-#include "system.h"
+#include "core/fixed_math.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // ----------------------------------------------------------------------
 // Definitions

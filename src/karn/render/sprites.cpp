@@ -23,10 +23,10 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
-#include "fixed_math.h"
-#include "system.h"
+#include "core/fixed_math.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 SpriteDef *sprite_defs = nullptr;
 int32_t sprite_def_count = 0;

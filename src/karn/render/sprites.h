@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_services.h"  // what play reads of this module
 #include "karn/render/planes.h"  // kMaxViewColumns
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // The swirl kind 1..4 a flat translation selects, or 0 for none (also when
 // the distortion tables do not exist).

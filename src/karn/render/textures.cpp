@@ -13,9 +13,9 @@
 #include "patch/patch_strings.h"
 #include "karn/render/brightmaps.h"
 #include "karn/render/render_variant.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // ----------------------------------------------------------------------
 // Module state. The texture tables are sized to tex_count once by

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_services.h"  // the numbering play uses
 
 struct TexturePatch

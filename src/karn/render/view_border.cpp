@@ -11,12 +11,12 @@
 #include "config/system_variables.h"
 #include "display/drawing.h"
 #include "display/window.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/render/render_variant.h"
 #include "karn/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 uint32_t *back_screen = nullptr;
 static int32_t back_screen_size = 0;  // pixels, to notice a new geometry

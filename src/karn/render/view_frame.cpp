@@ -33,11 +33,11 @@
 #include "net/tic_loop.h"
 #include "display/game_hooks.h"
 #include "karn/render/render_services.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 
 Player *view_player = nullptr;
 fixed_t view_x;

@@ -21,12 +21,12 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_border.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // ----------------------------------------------------------------------
 // Module state. Everything below is derived from the settings by

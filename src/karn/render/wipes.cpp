@@ -16,7 +16,7 @@
 #include "karn/play/random.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/render_variant.h"
-#include "system.h"
+#include "core/system.h"
 
 uint32_t *wipe_start_screen = nullptr;
 uint32_t *wipe_end_screen = nullptr;

@@ -13,13 +13,13 @@
 #include "config/controls.h"
 #include "display/drawing.h"
 #include "display/input.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "patch/patch_strings.h"
 #include "velmora/flow/hud_text.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 uint8_t chat_queue[CHAT_QUEUE_SIZE];
 int32_t chat_queue_head;

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "config/system_variables.h"
-#include "fixed_math.h"
-#include "game_data_search.h"
+#include "core/fixed_math.h"
+#include "game_data/game_data_search.h"
 #include "karn/play/automap_picks.h"
 #include "karn/play/level_data.h"
 #include "karn/play/play_maths.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "cheat.h"
+#include "engine/flow/cheat.h"
 
 struct Player;
 

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "arguments.h"
-#include "demo_file.h"
+#include "core/arguments.h"
+#include "engine/flow/demo_file.h"
 #include "display/timer.h"
 #include "net/tic_loop.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_requests.h"
@@ -20,7 +20,7 @@
 #include "velmora/flow/rewind.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 /* ---------------------------------------------------------------------------
  * Module state. While recording, demo_buffer is a zone block of

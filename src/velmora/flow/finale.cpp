@@ -13,7 +13,7 @@
 #include "display/neighbour_services.h"
 #include "display/shown_picture.h"
 #include "display/window.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/render/light_tables.h"
 #include "patch/patch_strings.h"
 #include "velmora/flow/flow_services.h"
@@ -24,7 +24,7 @@
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 FinaleState finale;
 

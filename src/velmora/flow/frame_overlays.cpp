@@ -13,7 +13,7 @@
 #include "display/video_options.h"
 #include "display/neighbour_services.h"
 #include "display/window.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/hud_text.h"
 #include "velmora/flow/game_main.h"

@@ -8,7 +8,7 @@
 #include "display/drawing.h"
 #include "display/extra_patch_drawers.h"
 #include "display/window.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "patch/patch_strings.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_input.h"
@@ -18,7 +18,7 @@
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 static int32_t flask_lump = -1;
 static int32_t box_lump = -1;

@@ -18,7 +18,7 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/config_startup.h"
 #include "config/config_table.h"
 #include "config/system_variables.h"
@@ -29,11 +29,11 @@
 #include "display/timer.h"
 #include "display/video_options.h"
 #include "display/window.h"
-#include "file_helpers.h"
-#include "game_data_search.h"
-#include "game_folders.h"
-#include "game_variables.h"
-#include "iwad_table.h"
+#include "core/file_helpers.h"
+#include "game_data/game_data_search.h"
+#include "game_data/game_folders.h"
+#include "config/game_variables.h"
+#include "game_data/iwad_table.h"
 #include "karn/play/animations.h"
 #include "karn/play/random.h"
 #include "karn/render/sprites.h"
@@ -43,12 +43,12 @@
 #include "net/tic_loop.h"
 #include "patch/patch_loader.h"
 #include "patch/patch_strings.h"
-#include "sha1.h"
+#include "core/sha1.h"
 #include "sound/sound.h"
-#include "startup_files.h"
-#include "startup_launcher.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "game_data/startup_files.h"
+#include "game_data/startup_launcher.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "display/events.h"
 #include "velmora/flow/status_bar.h"
 #include "velmora/menus/menu_engine.h"
@@ -73,7 +73,7 @@
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 #include "w_wad/merge.h"
-#include "zone.h"
+#include "core/zone.h"
 
 /* ---------------------------------------------------------------------------
  * Module state. Written during start-up; read by the game flow afterwards.

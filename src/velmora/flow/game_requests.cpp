@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "display/game_hooks.h"
-#include "fixed_math.h"
-#include "game_data_search.h"
+#include "core/fixed_math.h"
+#include "game_data/game_data_search.h"
 #include "karn/play/map_record_services.h"
 #include "karn/play/play_services.h"
 #include "karn/play/random.h"

@@ -15,7 +15,7 @@
 #include "display/game_hooks.h"
 #include "display/input.h"
 #include "display/option_rules.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "engine/flow/deathmatch_spawn.h"
 #include "engine/flow/responder_toggles.h"
 #include "karn/play/level_data.h"

@@ -110,7 +110,7 @@ void G_RunGameActions();
 // exit or not; sets the episode end at its last map.
 int32_t G_NextMapAfter(int32_t episode, int32_t map, int32_t secret);
 void G_WriteLevelStat();
-#include "level_stat.h"  // the line's time format and the file
+#include "engine/flow/level_stat.h"  // the line's time format and the file
 
 // Start-of-run state (for tests).
 void G_ResetTicker();

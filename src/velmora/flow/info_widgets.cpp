@@ -5,9 +5,9 @@
 
 #include "config/system_variables.h"
 #include "display/window.h"
-#include "hud_widget_rules.h"
+#include "engine/flow/hud_widget_rules.h"
 #include "karn/render/view_frame.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/frame_overlays.h"
 #include "velmora/flow/game_main.h"

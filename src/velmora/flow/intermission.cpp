@@ -12,10 +12,10 @@
 #include "display/extra_patch_drawers.h"
 #include "display/shown_picture.h"
 #include "display/window.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/flow/info_widgets.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_main.h"
@@ -25,7 +25,7 @@
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 IntermissionState intermission;
 

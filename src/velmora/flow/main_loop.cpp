@@ -17,11 +17,11 @@
 #include "display/screenshot.h"
 #include "display/timer.h"
 #include "display/window.h"
-#include "arguments.h"
+#include "core/arguments.h"
 #include "karn/render/post_effects.h"
 #include "karn/render/view_border.h"
 #include "karn/render/view_frame.h"
-#include "system.h"
+#include "core/system.h"
 #include "karn/render/view_setup.h"
 #include "karn/render/wipes.h"
 #include "karn/render/renderer_maths.h"
@@ -43,7 +43,7 @@
 #include "velmora/render/weapon_sprites.h"
 #include "velmora/flow/sound_control.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // Frame state.
 int32_t main_loop_started = 0;

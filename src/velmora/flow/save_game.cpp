@@ -10,11 +10,11 @@
 #include <strings.h>
 
 #include "config/system_variables.h"
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 #include "karn/play/random.h"
 #include "karn/play/level_data.h"
 #include "patch/patch_strings.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/play/key_frames.h"
 #include "velmora/flow/main_loop.h"

@@ -9,7 +9,7 @@
 #include "config/system_variables.h"
 #include "display/events.h"
 #include "display/game_hooks.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "karn/play/level_data.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
@@ -18,7 +18,7 @@
 #include "sound/opl_music.h"
 #include "sound/song_routing.h"
 #include "sound/sound.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/main_loop.h"
@@ -28,7 +28,7 @@
 #include "velmora/play/sound_table.h"
 #include "velmora/play/specials.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 #define SONG(main, alternative, suffix) {main, alternative, "H_" suffix, "O_" suffix},
 const SongInfo song_table[NUMSONGS] = {

@@ -10,9 +10,9 @@
 #include "display/textui/screen.h"
 #include "display/window.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 /* ---------------------------------------------------------------------------
  * Module state. The message row stays within 0-24 once a message is

@@ -9,7 +9,7 @@
 #include "karn/render/view_setup.h"
 #include "velmora/play/play_services.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 const uint8_t *flat_terrain_types = nullptr;
 int32_t flat_terrain_count = 0;

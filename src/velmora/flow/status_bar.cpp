@@ -12,7 +12,7 @@
 #include "display/neighbour_services.h"
 #include "display/timer.h"
 #include "display/window.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "velmora/flow/game_input.h"
@@ -21,7 +21,7 @@
 #include "velmora/play/player.h"
 #include "velmora/play/weapons.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 StatusBar status_bar = {nullptr, -1, -1, -9999, -1, -1, -1, -1, 0, -1, -1};
 StatusBarPictures status_bar_pictures = {};

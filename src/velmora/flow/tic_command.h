@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
-#include "net_players.h"  // consistency_table, filled by the game ticker
+#include "core/fixed_math.h"
+#include "engine/flow/net_players.h"  // consistency_table, filled by the game ticker
 #include "velmora/play/play_services.h"  // G_SpeedKeyDown, the local view angle
 #include "velmora/play/player.h"
 

@@ -14,7 +14,7 @@
 #include "display/drawing.h"
 #include "display/gamepad.h"
 #include "display/option_rules.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "patch/patch_strings.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/menus/menu_text.h"

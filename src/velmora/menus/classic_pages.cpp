@@ -5,7 +5,7 @@
 #include "config/system_variables.h"
 #include "display/drawing.h"
 #include "display/input.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "karn/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
@@ -19,7 +19,7 @@
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // The sound control's curve for the effects volume (sound_control.h).
 void S_LoadSoundCurve();

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "display/option_rules.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "patch/patch_strings.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/menus/menu_text.h"

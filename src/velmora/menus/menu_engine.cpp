@@ -16,7 +16,7 @@
 #include "display/option_rules.h"
 #include "display/timer.h"
 #include "display/window.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "display/neighbour_services.h"
 #include "patch/patch_strings.h"
 #include "velmora/menus/binding_pages.h"
@@ -30,7 +30,7 @@
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 int32_t menu_cursor = -1;
 int32_t menu_time = 0;

@@ -17,11 +17,11 @@
 #include "display/screenshot.h"
 #include "display/window.h"
 #include "display/game_hooks.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/render/view_border.h"
 #include "karn/render/view_setup.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/flow/chat.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_main.h"
@@ -39,7 +39,7 @@
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // The gamma levels' texts, the same as the first game's.
 struct GammaText

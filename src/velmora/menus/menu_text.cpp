@@ -7,7 +7,7 @@
 #include "display/neighbour_services.h"
 #include "patch/patch_strings.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 const int32_t menu_glow_alpha[6] = {0, 50, 100, 150, 200, 255};
 

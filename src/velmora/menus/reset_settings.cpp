@@ -13,7 +13,7 @@
 #include "display/option_rules.h"
 #include "display/video_options.h"
 #include "display/window.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "karn/play/animations.h"
 #include "karn/render/view_border.h"
 #include "karn/render/view_setup.h"

@@ -7,7 +7,7 @@
 #include "config/system_variables.h"
 #include "display/input.h"
 #include "display/option_rules.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "patch/patch_strings.h"
 #include "sound/music_device_ring.h"
 #include "sound/sound.h"

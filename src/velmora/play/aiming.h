@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/map_utilities.h"
 

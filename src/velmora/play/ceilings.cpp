@@ -10,7 +10,7 @@
 #include "karn/play/thinker.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // A crusher slowed by a thing in its way.
 static constexpr fixed_t CRUSH_SLOW_SPEED = CEILSPEED / 8;

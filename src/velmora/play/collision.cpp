@@ -11,7 +11,7 @@
 #include "karn/play/line_geometry.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/damage.h"
 #include "velmora/play/line_activation.h"
 #include "velmora/play/map_utilities.h"

@@ -13,7 +13,7 @@
 #include "velmora/play/player.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // A door closed by its close-wait-open line stays shut this long.
 static constexpr int32_t CLOSED_WAIT_TICS = 30 * 35;

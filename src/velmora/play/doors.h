@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/level_data.h"
 #include "karn/play/thinker.h"
 

@@ -13,7 +13,7 @@
 #include "patch/patch_strings.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
-#include "zone.h"
+#include "core/zone.h"
 
 /* -------------------------------------------------------------------------
  * The next higher floor

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "net/tic_loop.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "velmora/play/save_archive.h"

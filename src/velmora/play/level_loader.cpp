@@ -10,7 +10,7 @@
 #include "karn/play/map_lumps.h"
 #include "karn/play/play_maths.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "w_wad/lump_directory.h"
 
 char level_map_name[9] = "";

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "config/system_variables.h"
 #include "display/timer.h"
 #include "karn/play/map_lumps.h"
@@ -16,7 +16,7 @@
 #include "karn/play/sector_colors.h"
 #include "karn/play/thinker.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/level_loader.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/monster_core.h"
@@ -26,7 +26,7 @@
 #include "velmora/play/spawning.h"
 #include "velmora/play/specials.h"
 #include "w_wad/archive.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int32_t kFiremace = 69;
 constexpr int32_t kPlayerBody = 97;

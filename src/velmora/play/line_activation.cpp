@@ -11,7 +11,7 @@
 #include "velmora/play/platforms.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/switches.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

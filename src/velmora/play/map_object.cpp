@@ -9,7 +9,7 @@
 #include "karn/play/random.h"
 #include "velmora/play/map_utilities.h"
 #include "velmora/play/play_services.h"
-#include "zone.h"
+#include "core/zone.h"
 
 int32_t P_CosmeticBit()
 {

@@ -5,7 +5,7 @@
 // iteration under them are shared.
 #include "velmora/play/map_utilities.h"
 
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/play_services.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "patch/patch_strings.h"
 #include "velmora/play/sound_table.h"
 #include "velmora/play/weapons.h"

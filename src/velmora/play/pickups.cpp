@@ -9,7 +9,7 @@
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
 #include "patch/patch_strings.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/info.h"
 #include "velmora/play/inventory.h"
 #include "velmora/play/map_object.h"

@@ -9,10 +9,10 @@
 
 #include "karn/play/plane_movement.h"
 #include "karn/play/random.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
-#include "zone.h"
+#include "core/zone.h"
 
 /* -------------------------------------------------------------------------
  * The thinker

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // ----------------------------------------------------------------------
 // Owned by the game flow

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/tic_buttons.h"
 
 struct MapObject;

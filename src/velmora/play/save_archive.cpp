@@ -24,7 +24,7 @@
 #include "velmora/play/player.h"
 #include "velmora/play/save_stream.h"
 #include "velmora/play/weapons.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // The stored target numbers of the map objects read, in list order, until
 // P_RestoreTargets turns them into references.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 

@@ -10,7 +10,7 @@
 #include "display/game_hooks.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/map_object.h"

@@ -18,7 +18,7 @@
 #include "karn/play/timed_doors.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/damage.h"
 #include "velmora/play/doors.h"
 #include "velmora/play/map_object.h"
@@ -28,7 +28,7 @@
 #include "velmora/play/sound_table.h"
 #include "velmora/play/spawning.h"
 #include "velmora/play/switches.h"
-#include "zone.h"
+#include "core/zone.h"
 
 Line *scrolling_lines[MAXLINEANIMS];
 int16_t scrolling_line_count = 0;

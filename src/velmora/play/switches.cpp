@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 

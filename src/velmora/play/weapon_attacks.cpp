@@ -6,10 +6,10 @@
 // it), so no expression below draws two at once.
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "velmora/play/player.h"
 
 // One row of a weapon table: seven signed 32-bit values in the order patch

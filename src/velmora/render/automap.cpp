@@ -21,14 +21,14 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/view_frame.h"
 #include "patch/patch_strings.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "velmora/render/render_services.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 int32_t automap_active = 0;
 int32_t automap_grid = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "display/colour_tables.h"
 #include "display/drawing.h"
 #include "display/neighbour_services.h"
@@ -22,7 +22,7 @@
 #include "karn/render/renderer_maths.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"

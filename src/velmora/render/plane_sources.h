@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // The flow of a floor of sector special `special` at level time t with the
 // frame term f (16.16 flat units along x and y): special 4 and 20 .. 24 run

@@ -10,7 +10,7 @@
 
 #include "config/system_variables.h"
 #include "display/drawing.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/play/level_data.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/play_services.h"
@@ -21,13 +21,13 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
 #include "velmora/render/brightmaps.h"
 #include "velmora/render/drawer_choice.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 constexpr int32_t kFrames = 26;
 constexpr uint32_t kFullBright = 0x8000;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 // Where the view is drawn from, already brought to the frame's fraction of
 // the tic. The player's think will fill it from its map object (x, y, angle),

@@ -17,7 +17,7 @@
 #include "karn/render/textures.h"
 #include "karn/render/view_frame.h"
 #include "karn/render/view_setup.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/player.h"

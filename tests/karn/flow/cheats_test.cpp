@@ -16,7 +16,7 @@
 
 #include "config/system_variables.h"
 #include "display/input.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/play/map_object.h"
@@ -28,7 +28,7 @@
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_responder.h"
 #include "karn/flow/messages.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"

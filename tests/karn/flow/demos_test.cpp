@@ -22,8 +22,8 @@
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
-#include "system.h"
-#include "zone.h"
+#include "core/system.h"
+#include "core/zone.h"
 #include "karn/flow/tic_command_builder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "display/events.h"
 #include "display/input.h"
 #include "display/drawing_fixture.h"
-#include "iwad_table.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/chat.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/game_flow_fixture.h"

@@ -11,7 +11,7 @@
 
 #include "display/drawing.h"
 #include "display/drawing_fixture.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/play/tic_command.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/game_actions.h"

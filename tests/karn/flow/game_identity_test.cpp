@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "display/game_hooks.h"
 #include "display/video_options.h"
 #include "display/window.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "patch/patch_strings.h"
@@ -18,7 +18,7 @@
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
-#include "zone.h"
+#include "core/zone.h"
 
 using fixture::TempDir;
 using fixture::WadBuilder;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_options.h"
 #include "display/game_hooks.h"

@@ -9,11 +9,11 @@
 #include "karn/flow/status_face.h"
 #include "karn/menus/menu_text.h"
 #include "karn/render/automap.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "config/system_variables.h"
 #include "display/drawing.h"
 #include "display/drawing_fixture.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/finale.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/intermission.h"
@@ -22,7 +22,7 @@
 #include "karn/play/tic_command.h"
 #include "karn/flow/sound_fixture.h"
 #include "support/lump_directory_reset.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

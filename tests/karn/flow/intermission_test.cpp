@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/flow/game_identity.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"

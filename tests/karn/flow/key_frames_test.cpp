@@ -14,7 +14,7 @@
 #include "karn/flow/sound_fixture.h"
 #include "karn/play/plane_movement.h"
 #include "karn/play/save_fixture.h"
-#include "system.h"
+#include "core/system.h"
 #include "net/tic_loop.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "iwad_table.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/patch_sections.h"
 

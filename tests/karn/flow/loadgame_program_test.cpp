@@ -14,7 +14,7 @@
 #include "karn/flow/game_ticker.h"
 #include "karn/play/save_fixture.h"
 #include "karn/render/renderer_maths.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/screen_test_data.h"

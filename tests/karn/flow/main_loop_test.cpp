@@ -21,7 +21,7 @@
 #include "karn/flow/status_bar.h"
 #include "karn/render/post_effects.h"
 #include "karn/render/view_setup.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "sound/sound.h"
 #include "display/window.h"
 #include "support/wad_builder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "iwad_table.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/cheats.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/patch_sections.h"
@@ -15,15 +15,15 @@
 #include "karn/play/map_object.h"
 #include "karn/play/misc_values.h"
 #include "karn/play/sound_table.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "patch/patch_strings.h"
-#include "sha1.h"
+#include "core/sha1.h"
 #include "karn/play/weapons.h"
 #include "karn/play/player.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
-#include "system.h"
+#include "core/system.h"
 
 using fixture::TempDir;
 

@@ -8,14 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "file_helpers.h"
+#include "core/file_helpers.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_ticker.h"
 #include "karn/play/save_fixture.h"
 #include "support/fuzz_seeds.h"
-#include "string_helpers.h"
-#include "system.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
 #include "karn/flow/messages.h"
 #include "support/recorded_calls.h"
 

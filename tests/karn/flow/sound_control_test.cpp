@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "game_data_search.h"
-#include "game_variables.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "config/game_variables.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/sound_control.h"
 #include "karn/flow/main_loop.h"
@@ -16,16 +16,16 @@
 #include "karn/play/random.h"
 #include "sound/sound.h"
 #include "display/game_hooks.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/flow/game_responder.h"
 #include "karn/flow/new_game.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "support/child_process.h"
 #include "support/lump_directory_reset.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

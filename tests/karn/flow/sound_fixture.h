@@ -12,7 +12,7 @@
 #include "sound/sound.h"
 #include "display/game_hooks.h"
 #include "karn/flow/demos.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"

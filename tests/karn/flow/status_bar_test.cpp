@@ -7,8 +7,8 @@
 #include "display/drawing.h"
 #include "display/drawing_fixture.h"
 #include "display/window.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/status_bar.h"
 #include "karn/flow/status_face.h"
@@ -17,7 +17,7 @@
 #include "support/child_process.h"
 #include "support/lump_directory_reset.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "karn/menus/menu_fixture.h"
 
 #include "display/option_rules.h"
-#include "game_folders.h"
+#include "game_data/game_folders.h"
 #include "karn/menus/features_pages.h"
 #include "karn/menus/misc_pages.h"
 #include "karn/menus/options_pages.h"

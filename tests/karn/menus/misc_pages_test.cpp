@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "display/option_rules.h"
-#include "game_folders.h"
+#include "game_data/game_folders.h"
 #include "karn/flow/rewind.h"
 #include "karn/menus/misc_pages.h"
 #include "karn/menus/options_pages.h"

@@ -26,7 +26,7 @@
 #include "support/args.h"
 #include "support/config_table_reset.h"
 #include "support/run_program.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "karn/flow/save_game.h"
 #include "karn/flow/tic_command_builder.h"
 #include "karn/play/save_stream.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "support/run_program.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "karn/play/map_object.h"
 #include "karn/play/thinker.h"
-#include "zone.h"
+#include "core/zone.h"
 #include "support/fresh_process.h"
 
 TEST(ThingTypes, FindByEditorNumber)

@@ -10,7 +10,7 @@
 #include "karn/play/map_object.h"
 #include "karn/play/map_utilities.h"
 #include "karn/play/weapons.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/flow/game_main.h"
 
 namespace {

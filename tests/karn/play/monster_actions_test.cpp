@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/game_actions.h"
 #include "karn/flow/game_main.h"
 #include "karn/play/monster_actions.h"

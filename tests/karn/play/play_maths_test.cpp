@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
-#include "fixed_math.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "core/fixed_math.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/play_services.h"
 #include "support/args.h"

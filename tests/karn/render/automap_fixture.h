@@ -26,7 +26,7 @@
 #include "karn/flow/game_responder.h"
 #include "karn/flow/messages.h"
 #include "karn/flow/new_game.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/planes.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "iwad_table.h"
+#include "game_data/iwad_table.h"
 #include "karn/flow/level_names.h"
 #include "support/png_image.h"
 #include "support/run_program.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/play/info.h"
 #include "karn/render/brightmaps.h"
 

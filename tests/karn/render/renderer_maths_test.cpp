@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/renderer_maths.h"
 
 TEST(LerpAngle, TakesTheDirectWayUnlessThreeQuartersOrMore)

@@ -15,12 +15,12 @@
 #include "karn/play/play_tic.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/flow/game_responder.h"
 #include "support/args.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

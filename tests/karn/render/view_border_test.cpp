@@ -6,7 +6,7 @@
 
 #include "display/drawing.h"
 #include "display/window.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/render/light_tables.h"
 #include "karn/render/view_border.h"
 #include "karn/render/view_setup.h"

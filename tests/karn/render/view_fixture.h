@@ -22,7 +22,7 @@
 #include "karn/render/view_frame.h"
 #include "karn/render/textures.h"
 #include "karn/render/view_setup.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 
 namespace view_fixture {
 

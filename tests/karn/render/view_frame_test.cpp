@@ -14,7 +14,7 @@
 #include "karn/render/post_effects.h"
 #include "karn/render/sprites.h"
 #include "karn/render/view_frame.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/flow/game_main.h"
 #include "karn/flow/game_responder.h"
 #include "karn/flow/status_bar.h"

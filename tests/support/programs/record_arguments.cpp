@@ -17,8 +17,8 @@
 #include <sstream>
 #include <string>
 
-#include "arguments.h"
-#include "program_entry.h"
+#include "core/arguments.h"
+#include "core/program_entry.h"
 
 static void Add(std::string &out, const char *kind, const std::string &text)
 {

@@ -10,7 +10,7 @@
 #include "config/system_variables.h"
 #include "display/drawing_fixture.h"
 #include "display/input.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "support/wad_builder.h"
 #include "velmora/flow/chat.h"
 #include "velmora/flow/hud_text.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "velmora/flow/cheats.h"
 #include "velmora/flow/sound_control.h"
 #include "velmora/render/automap.h"

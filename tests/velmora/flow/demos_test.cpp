@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "system.h"
+#include "core/system.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/ticker_fixture.h"
 #include "velmora/play/world_digest.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

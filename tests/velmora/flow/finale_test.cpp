@@ -11,8 +11,8 @@
 
 #include "display/drawing_fixture.h"
 #include "display/input.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "velmora/flow/lump_directory_fixture.h"
 #include "support/screen_test_data.h"
 #include "velmora/flow/finale.h"

@@ -16,7 +16,7 @@
 #include "velmora/flow/frame_overlays.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/menus/menu_text.h"
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "display/window.h"
 #include "display/neighbour_services.h"
 #include <cstring>

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/play/map_record_services.h"
 #include "karn/play/play_services.h"
-#include "rewind_list.h"
+#include "engine/flow/rewind_list.h"
 #include "velmora/flow/responder_fixture.h"
 #include "velmora/play/info.h"
 #include "velmora/play/level_fixture.h"

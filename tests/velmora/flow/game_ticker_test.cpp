@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "game_data_search.h"
-#include "hud_time.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "engine/flow/hud_time.h"
+#include "game_data/iwad_table.h"
 #include "velmora/flow/chat.h"
 #include "velmora/flow/finale.h"
 #include "velmora/flow/intermission.h"
@@ -23,7 +23,7 @@
 #include "velmora/flow/ticker_fixture.h"
 #include "velmora/play/standin_hooks.h"
 #include "velmora/play/world_digest.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "config/system_variables.h"
 #include "display/drawing_fixture.h"
 #include "display/window.h"
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/render/view_frame.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/game_main.h"

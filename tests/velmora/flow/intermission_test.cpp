@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "display/drawing_fixture.h"
-#include "game_data_search.h"
-#include "iwad_table.h"
+#include "game_data/game_data_search.h"
+#include "game_data/iwad_table.h"
 #include "velmora/flow/lump_directory_fixture.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"

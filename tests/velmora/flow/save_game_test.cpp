@@ -8,7 +8,7 @@
 #include <functional>
 #include <sys/stat.h>
 
-#include "string_helpers.h"
+#include "core/string_helpers.h"
 #include "velmora/flow/tic_command.h"
 #include "velmora/play/save_archive.h"
 #include "velmora/play/save_fixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/system_variables.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "karn/play/random.h"
 #include "karn/render/view_frame.h"
 #include "sound/sound.h"

@@ -13,7 +13,7 @@
 #include "display/drawing_fixture.h"
 #include "display/neighbour_services.h"
 #include "display/window.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "karn/render/view_setup.h"
 #include "velmora/flow/lump_directory_fixture.h"
 #include "velmora/flow/game_input.h"

@@ -17,7 +17,7 @@
 #include "display/gamepad.h"
 #include "display/input.h"
 #include "display/timer.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
 #include "net/tic_loop.h"

@@ -8,7 +8,7 @@
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "net/tic_loop.h"
 #include "velmora/flow/demos.h"
 #include "velmora/flow/sound_control.h"

@@ -16,7 +16,7 @@
 #include "display/input.h"
 #include "display/option_rules.h"
 #include "display/timer.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "velmora/flow/game_controls.h"
 #include "velmora/menus/binding_pages.h"
 #include "velmora/menus/menu_engine.h"

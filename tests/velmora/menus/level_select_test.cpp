@@ -6,7 +6,7 @@
 #include "display/events.h"
 #include "display/game_hooks.h"
 #include "display/input.h"
-#include "game_data_search.h"
+#include "game_data/game_data_search.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/menus/level_select_pages.h"
 #include "velmora/menus/menu_engine.h"

@@ -22,7 +22,7 @@
 #include "display/option_rules.h"
 #include "display/timer.h"
 #include "display/video_options.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "sound/sound.h"
 #include "support/args.h"
 #include "support/fresh_process.h"

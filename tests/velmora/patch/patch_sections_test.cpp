@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
+#include "core/arguments.h"
 #include "patch/patch_strings.h"
-#include "sha1.h"
+#include "core/sha1.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/info.h"
 #include "velmora/play/patch_sections.h"
 #include "velmora/play/sound_table.h"

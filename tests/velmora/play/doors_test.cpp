@@ -8,7 +8,7 @@
 #include "velmora/play/doors.h"
 #include "velmora/play/mover_fixture.h"
 #include "velmora/play/sound_table.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace {
 

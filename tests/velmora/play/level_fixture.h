@@ -20,7 +20,7 @@
 #include "velmora/play/play_services.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace fixture {
 

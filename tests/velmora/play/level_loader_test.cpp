@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "velmora/play/level_fixture.h"
 
 using fixture::LevelData;

@@ -24,7 +24,7 @@
 #include "velmora/play/world_digest.h"
 #include "karn/render/textures.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 
 namespace {

@@ -2,7 +2,7 @@
 // first game's, compiled into the second game's program.
 #include <gtest/gtest.h>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/line_geometry.h"
 #include "velmora/play/level_fixture.h"
 

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixed_math.h"
+#include "core/fixed_math.h"
 #include "karn/play/thinker.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
 #include "support/things_in_motion.h"
 #include "velmora/play/play_services.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace fixture {
 

@@ -27,7 +27,7 @@
 #include "velmora/play/platforms.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/standin_hooks.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // The watch point of the sound stand-in (src/standins/); this declaration
 // goes with it when the real code lands.

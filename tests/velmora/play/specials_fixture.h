@@ -33,7 +33,7 @@
 #include "velmora/play/standin_hooks.h"
 #include "velmora/play/switches.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 // The watch points of the stand-ins (src/standins/); these declarations go
 // with them when the real code lands.

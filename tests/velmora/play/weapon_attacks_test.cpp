@@ -10,7 +10,7 @@
 
 #include "karn/play/play_maths.h"
 #include "karn/play/random.h"
-#include "game_variables.h"
+#include "config/game_variables.h"
 #include "karn/play/thinker.h"
 #include "velmora/flow/sound_control.h"
 #include "velmora/play/aiming.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "config/system_variables.h"
-#include "system.h"
+#include "core/system.h"
 #include "velmora/play/mobj_fixture.h"
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"

@@ -21,7 +21,7 @@
 #include "velmora/render/renderer_data.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 using fixture::Bytes;
 using fixture::TextureDef;

@@ -27,7 +27,7 @@
 #include "velmora/render/view_frame.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
-#include "zone.h"
+#include "core/zone.h"
 
 namespace velmora_view {
 
