@@ -21,6 +21,7 @@
 #include "support/config_table_reset.h"
 #include "support/config_text.h"
 #include "support/run_program.h"
+#include "support/sarvo_data.h"
 #include "support/wad_builder.h"
 #include "core/system.h"
 
@@ -547,8 +548,8 @@ TEST(ConfigFileEndToEnd, EachGameWritesItsOwnRows)
         {"merid-karn", 389 + kDisplayRows, "vid_diskicon", "key_multi_msgplayer5", "0", "1"},
         {"merid-velmora", 129 + 187 + 10 + 19 + 1 + 33 + 71 /* its own controls */ + kDisplayRows, "automap_textured_bg", "vid_diskicon", "1",
          "0"},
-        {"merid-sarvo", 121 + 187 + 18 + 19 + 1 + 33 + kDisplayRows, "key_multi_msgplayer8_2", "vid_enkarn", "1",
-         "0"},
+        {"merid-sarvo", 121 + 187 + 18 + 19 + 1 + 33 + 71 + 57 /* the second game's and its own controls */ + kDisplayRows,
+         "key_multi_msgplayer8_2", "vid_enkarn", "1", "0"},
     };
     for (const Case &c : cases)
     {
@@ -557,9 +558,10 @@ TEST(ConfigFileEndToEnd, EachGameWritesItsOwnRows)
         // The second game's program runs on its own data: its fonts and sound
         // curve, which the first game's lacks.
         const std::vector<std::string> args = {"-nogui", "-config", path};
-        auto r = fixture::RunProgram(c.program, std::string(c.program) == "merid-velmora"
-                                                    ? fixture::WithVelmoraGameData(args)
-                                                    : fixture::WithTestGameData(args));
+        const std::string program = c.program;
+        auto r = fixture::RunProgram(c.program, program == "merid-velmora" ? fixture::WithVelmoraGameData(args)
+                                                : program == "merid-sarvo" ? fixture::WithSarvoGameData(args)
+                                                                           : fixture::WithTestGameData(args));
         ASSERT_EQ(r.exit_code, 0) << c.program << r.err;
         std::string text = ReadTextFile(path);
         int variables = 0;

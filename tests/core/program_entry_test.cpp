@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_program.h"
+#include "support/sarvo_data.h"
 #include "support/wad_builder.h"
 
 TEST(ProgramEntry, EveryProgramStartsAndEndsCleanly)
@@ -11,11 +12,13 @@ TEST(ProgramEntry, EveryProgramStartsAndEndsCleanly)
     for (const char *name : {"merid-karn", "merid-velmora", "merid-sarvo"})
     {
         // The configuration goes to a temporary file, never into the build folder.
-        // The second game's program runs on its own data (its fonts and sound
-        // curve, which the first game's lacks).
+        // The second and third games' programs run on their own data (their
+        // fonts and sound curve, which the first game's lacks).
         const std::vector<std::string> args = {"-nogui", "-config", dir.File(std::string(name) + ".ini")};
-        auto r = fixture::RunProgram(name, std::string(name) == "merid-velmora" ? fixture::WithVelmoraGameData(args)
-                                                                                : fixture::WithTestGameData(args));
+        const std::string program = name;
+        auto r = fixture::RunProgram(name, program == "merid-velmora" ? fixture::WithVelmoraGameData(args)
+                                           : program == "merid-sarvo" ? fixture::WithSarvoGameData(args)
+                                                                      : fixture::WithTestGameData(args));
         EXPECT_EQ(r.exit_code, 0) << name << "\n" << r.out << r.err;
     }
 }

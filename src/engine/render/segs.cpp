@@ -25,8 +25,6 @@
 #include "engine/render/view_frame.h"
 #include "core/fixed_math.h"
 #include "engine/render/planes.h"
-#include "engine/render/sprites.h"
-#include "engine/render/view_frame.h"
 #include "core/system.h"
 
 Seg *current_seg;

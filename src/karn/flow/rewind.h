@@ -6,7 +6,7 @@
 
 #include "karn/play/tic_command.h"
 
-#include "engine/flow/rewind_list.h"
+#include "engine/play/rewind_list.h"
 
 // The settings are system_variables.rewind_enable, rewind_interval (seconds,
 // 1..600), rewind_depth (frames, 10..600) and rewind_timeout (ms, 0..25).

@@ -53,7 +53,7 @@
 #include "display/events.h"
 #include "velmora/flow/status_bar.h"
 #include "velmora/menus/menu_engine.h"
-#include "velmora/flow/game_controls.h"
+#include "config/game_controls.h"
 #include "velmora/flow/game_requests.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/game_ticker.h"

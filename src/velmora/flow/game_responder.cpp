@@ -25,7 +25,7 @@
 #include "velmora/flow/cheats.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/status_bar.h"
-#include "velmora/flow/game_controls.h"
+#include "config/game_controls.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/tic_command.h"
 #include "velmora/play/collision.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/flow/rewind_list.h"
+#include "engine/play/rewind_list.h"
 
 // The microsecond clock that times a full frame's take against
 // rewind_timeout (I_GetTimeUS; tests put a clock of their own here).

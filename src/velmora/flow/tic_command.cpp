@@ -22,7 +22,7 @@
 #include "engine/flow/tic_command_steps.h"
 #include "velmora/flow/chat.h"
 #include "velmora/flow/flow_services.h"
-#include "velmora/flow/game_controls.h"
+#include "config/game_controls.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/play/map_object.h"

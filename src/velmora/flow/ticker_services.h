@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/flow/rewind_list.h"
+#include "engine/play/rewind_list.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_requests.h"

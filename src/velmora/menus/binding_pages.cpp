@@ -16,7 +16,7 @@
 #include "display/option_rules.h"
 #include "config/game_variables.h"
 #include "patch/patch_strings.h"
-#include "velmora/flow/game_controls.h"
+#include "config/game_controls.h"
 #include "velmora/menus/menu_text.h"
 #include "velmora/play/sound_table.h"
 

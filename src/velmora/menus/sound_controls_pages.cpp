@@ -11,7 +11,7 @@
 #include "patch/patch_strings.h"
 #include "sound/music_device_ring.h"
 #include "sound/sound.h"
-#include "velmora/flow/game_controls.h"
+#include "config/game_controls.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/sound_control.h"

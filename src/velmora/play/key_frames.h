@@ -6,7 +6,7 @@
 
 // A key frame made here (kind KEYFRAME_FULL) owns its data block; the
 // ticker's tic-command frames use the same record (rewind_list.h).
-#include "engine/flow/rewind_list.h"
+#include "engine/play/rewind_list.h"
 
 // How many of the next allocations of a take fail as if memory ran out; 0
 // in play. Tests set it to reach the paths of a frame that cannot be built.

@@ -17,6 +17,7 @@
 #include "engine/render/textures.h"
 #include "engine/render/view_setup.h"
 #include "support/run_program.h"
+#include "support/sarvo_data.h"
 #include "support/xvfb.h"
 #include "support/wad_builder.h"
 #include "display/game_hooks.h"
@@ -58,13 +59,17 @@ TEST(GameMainEndToEnd, StartsTheZone)
             // The second game's program runs on its own data: its fonts and
             // sound curve, which the first game's lacks.
             bool velmora = std::string(program) == "merid-velmora";
+            bool sarvo = std::string(program) == "merid-sarvo";
             auto r = fixture::RunProgram(program, velmora ? fixture::WithVelmoraGameData(args)
+                                                  : sarvo ? fixture::WithSarvoGameData(args)
                                                           : fixture::WithTestGameData(args));
             EXPECT_EQ(r.exit_code, 0) << program << r.err;
-            // The first two games print their banner line first; the second
-            // game's zone line has no space before its newline.
-            std::regex expected(std::string(velmora ? "^ {26}Meridian Velmora 9\\.1 {37}\n" : "^( {26}Meridian Karn 9\\.1 {27}\n)?") +
-                                (velmora ? "Z_Init: Init zone memory allocation daemon\\.\n" : "Z_Init: Init zone memory allocation daemon. \n") +
+            // Each game prints its banner line first; the second and third
+            // games' zone lines have no space before their newline.
+            std::regex expected(std::string(velmora ? "^ {26}Meridian Velmora 9\\.1 {37}\n"
+                                            : sarvo ? "^ {26}Meridian Sarvo 9\\.1 {37}\n"
+                                                    : "^( {26}Meridian Karn 9\\.1 {27}\n)?") +
+                                (velmora || sarvo ? "Z_Init: Init zone memory allocation daemon\\.\n" : "Z_Init: Init zone memory allocation daemon. \n") +
                                 "  zone memory: (0x)?[0-9a-f]+, " +
                                 c.mib + " MiB allocated for zone.\n");
             EXPECT_TRUE(std::regex_search(r.out, expected)) << program << " " << c.mib << "\n"

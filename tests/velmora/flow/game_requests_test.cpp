@@ -11,7 +11,7 @@
 #include "game_data/game_data_search.h"
 #include "engine/play/map_record_services.h"
 #include "karn/play/play_services.h"
-#include "engine/flow/rewind_list.h"
+#include "engine/play/rewind_list.h"
 #include "velmora/flow/responder_fixture.h"
 #include "velmora/play/info.h"
 #include "velmora/play/level_fixture.h"

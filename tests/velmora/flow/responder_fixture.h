@@ -16,7 +16,7 @@
 #include "velmora/flow/cheats.h"
 #include "velmora/flow/sound_control.h"
 #include "velmora/flow/flow_services.h"
-#include "velmora/flow/game_controls.h"
+#include "config/game_controls.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_requests.h"

@@ -23,7 +23,7 @@
 #include "net/tic_loop.h"
 #include "velmora/flow/sound_control.h"  // the sound observers
 #include "velmora/flow/chat.h"
-#include "velmora/flow/game_controls.h"
+#include "config/game_controls.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/tic_command.h"

@@ -17,7 +17,7 @@
 #include "display/option_rules.h"
 #include "display/timer.h"
 #include "config/game_variables.h"
-#include "velmora/flow/game_controls.h"
+#include "config/game_controls.h"
 #include "velmora/menus/binding_pages.h"
 #include "velmora/menus/menu_engine.h"
 

@@ -24,7 +24,7 @@
 #include "display/option_rules.h"
 #include "game_data/game_folders.h"
 #include "config/game_variables.h"
-#include "engine/flow/rewind_list.h"
+#include "engine/play/rewind_list.h"
 #include "support/lump_directory_reset.h"
 #include "support/wad_builder.h"
 #include "velmora/flow/hud_text.h"

@@ -27,7 +27,7 @@
 #include "support/args.h"
 #include "support/fresh_process.h"
 #include "support/run_program.h"
-#include "velmora/flow/game_controls.h"
+#include "config/game_controls.h"
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"

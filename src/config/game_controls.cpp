@@ -1,5 +1,6 @@
-// The second game's own control variables and their binder.
-#include "velmora/flow/game_controls.h"
+// The second game's own control variables and their binder; the third game
+// binds the same rows with the same defaults.
+#include "config/game_controls.h"
 
 #include "config/config_table.h"
 
@@ -8,6 +9,6 @@ GameControls game_controls;
 void M_BindGameControls()
 {
 #define GAME_CONTROL(name, value) M_BindConfigVariable(#name, &game_controls.name);
-#include "velmora/flow/game_control_rows.inc"
+#include "config/game_control_rows.inc"
 #undef GAME_CONTROL
 }

@@ -7,7 +7,7 @@
 struct GameControls
 {
 #define GAME_CONTROL(name, value) int32_t name = value;
-#include "velmora/flow/game_control_rows.inc"
+#include "config/game_control_rows.inc"
 #undef GAME_CONTROL
 };
 extern GameControls game_controls;

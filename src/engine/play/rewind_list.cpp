@@ -1,7 +1,7 @@
 // The rewind list: key frames made at a fixed interval while a single-player
 // level runs (at most three light frames of commands after each full
 // saved-game image), and the step back that restores the newest one.
-#include "engine/flow/rewind_list.h"
+#include "engine/play/rewind_list.h"
 
 #include <cstdlib>
 #include <cstring>

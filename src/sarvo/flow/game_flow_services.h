@@ -1,0 +1,82 @@
+// What the start-up and the main loop call of the game flow's other modules:
+// the game ticker and its actions, the tic-command builder and responder,
+// demos, chat, the status bar, the start-up screen, the sound layer and the
+// screens drawn by game state.
+#pragma once
+#include <cstdint>
+
+#include "display/input.h"
+#include "net/packet_structs.h"
+
+// The game's tic command, carried by the tic loop as opaque bytes.
+struct TicCommand;
+
+// Game states and the pending game action (0 none; 6 play a demo).
+constexpr int32_t GS_LEVEL = 0;
+constexpr int32_t GS_INTERMISSION = 1;
+constexpr int32_t GS_FINALE = 2;
+constexpr int32_t GS_DEMOSCREEN = 3;
+constexpr int32_t GA_NOTHING = 0;
+constexpr int32_t GA_LOADGAME = 4;
+constexpr int32_t GA_PLAYDEMO = 6;
+extern int32_t gamestate;
+extern int32_t gameaction;
+extern int32_t gamemap;
+extern int32_t gameskill;
+extern int32_t paused;
+extern int32_t demoplayback;
+extern int32_t demorecording;
+extern int32_t advancedemo;
+extern int32_t automapactive;
+extern int32_t automap_follow;
+extern int32_t spectating;
+extern int32_t drawing_off;
+// The play simulation's world tic count, which the main loop compares with
+// its value before the last game tic.
+extern int32_t world_tic;
+
+// Loop interface.
+void G_BuildTicCommand(TicCommand *command, int maketic);
+void G_RunTic(TicCommand *commands, int32_t *in_game);
+int G_HandleEvent(InputEvent *event);
+void G_ApplyMouseMotion();
+// The tic-command builder's choice of turning table.
+void G_SelectTurningTable();
+
+// First game actions.
+void G_StartNewGame(int32_t skill, int32_t episode, int32_t map);
+void G_RequestLoadGame(int32_t slot);
+void G_RunLoadGame();
+void G_StartDemoRecording(const char *name, int32_t skill, int32_t episode, int32_t map);
+void G_RequestPlayDemo(const char *lump_name);
+void G_TimeDemo(const char *lump_name);
+void D_BeginTitleLoop();
+// The rewind list, working and reborn save slots and world script state
+// that a new game starts without.
+void G_ResetForNewGame();
+
+// Start-up stages.
+void CT_Init();
+void S_InitScript();
+void SN_InitSequenceScript();
+void S_Init();
+void ST_Init();
+void ST_Done();
+void SB_Init();
+
+// Sound positions for the new tic.
+void S_UpdateSounds();
+
+// The frame by game state, each with its own drawer.
+void D_DrawLevelOverlays();
+void IN_Drawer();
+void F_Drawer();
+void D_DrawTitlePage();
+void D_DrawDemoTimer();
+void D_DrawFrameOverlays();
+void D_PostScreenEffects();
+
+// The clean screenshot, run as the pending video action.
+void D_CleanScreenShot();
+// The window gained (1) or lost (0) the focus while sounds mute when it is away.
+void S_MuteForFocus(int32_t focused);

@@ -1,0 +1,133 @@
+// The third game's main loop: the tic runner, the sound positions once per
+// new tic, then the frame by game state with its overlays, the menus, the
+// network pump and the presentation. What is drawn comes from the drawers of
+// the renderer, the screens and the menus; this module fixes their order.
+// Unlike the second game's loop: the frame is abandoned when a menu stored
+// a video action while it was drawn, and the debug file of "-debugfile".
+#include "sarvo/flow/main_loop.h"
+
+#include <cstdio>
+
+#include "config/system_variables.h"
+#include "core/arguments.h"
+#include "display/events.h"
+#include "display/game_hooks.h"
+#include "display/timer.h"
+#include "display/window.h"
+#include "net/tic_loop.h"
+#include "sarvo/flow/game_flow_services.h"
+#include "sarvo/flow/game_main.h"
+#include "sarvo/menus/menu_services.h"
+#include "sarvo/render/renderer_services.h"
+
+int32_t wipe_game_state = GS_DEMOSCREEN;
+int32_t main_loop_started = 0;
+int32_t status_bar_redraw = 0;
+
+static int32_t last_sound_tic = 0;
+// The game state of the last drawn frame; -1 refills the view border.
+static int32_t previous_game_state = -1;
+static int32_t no_draw_option = 0;
+
+void D_EnterMainLoop()
+{
+    main_loop_started = 1;
+    no_draw_option = M_OptionPresent("-nodraw");
+    // The debug file is only made; nothing is written to it.
+    if (M_OptionPresent("-debugfile"))
+    {
+        char name[32];
+        snprintf(name, sizeof(name), "debug%i.txt", consoleplayer);
+        FILE *file = fopen(name, "w");
+        if (file != nullptr)
+            fclose(file);
+    }
+}
+
+static void RunPendingVideoAction()
+{
+    void (*action)() = frame_callback;
+    frame_callback = nullptr;
+    action();
+}
+
+static void DrawByGameState()
+{
+    switch (gamestate)
+    {
+    case GS_LEVEL:
+        if (gametic > 0)
+        {
+            R_DrawFrame();
+            if (!CleanScreenshot)
+                D_DrawLevelOverlays();
+        }
+        break;
+    case GS_INTERMISSION:
+        IN_Drawer();
+        D_DrawDemoTimer();
+        break;
+    case GS_FINALE:
+        F_Drawer();
+        D_DrawDemoTimer();
+        break;
+    default: D_DrawTitlePage(); break;
+    }
+}
+
+static void DrawFrame()
+{
+    if (frame_callback != nullptr)
+        RunPendingVideoAction();
+    if (system_variables.vid_uncapped_fps)
+    {
+        I_UpdateFracTic();
+        G_ApplyMouseMotion();
+    }
+    if (CleanScreenshot)
+        frame_callback = D_CleanScreenShot;
+
+    // A video action that a menu stored while the view was drawn runs
+    // before anything else of the next frame, which is drawn instead.
+    void (*before)() = frame_callback;
+    DrawByGameState();
+    if (frame_callback != before && !CleanScreenshot)
+        return;
+
+    wipe_game_state = previous_game_state = gamestate;
+    if (!CleanScreenshot)
+    {
+        D_DrawFrameOverlays();
+        MN_Draw();
+    }
+    D_PumpNetwork();
+    D_PostScreenEffects();
+    I_PresentFrame();
+    if (frame_callback != nullptr && CleanScreenshot)
+        RunPendingVideoAction();
+}
+
+void D_RunLoopPass()
+{
+    TryRunTics();
+    if (gametic > last_sound_tic)
+    {
+        if (system_variables.snd_mute_inactive && FocusChanged)
+        {
+            S_MuteForFocus(WindowFocused != 0);
+            FocusChanged = 0;
+        }
+        S_UpdateSounds();
+        last_sound_tic = gametic;
+    }
+    if (!ScreenVisible || no_draw_option || drawing_off)
+        return;
+    DrawFrame();
+}
+
+void D_MainLoop()
+{
+    D_EnterMainLoop();
+    for (;;)
+        D_RunLoopPass();
+}

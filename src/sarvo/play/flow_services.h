@@ -1,0 +1,25 @@
+// What the play simulation reads of the game flow above it, set up once at
+// start-up: the switch textures with their sounds, the button list and the
+// terrain type of every flat.
+#pragma once
+#include <cstdint>
+
+constexpr int kMaxSwitches = 50;
+// Pairs of texture numbers (off, on), ended by -1.
+extern int32_t switch_list[kMaxSwitches * 2 + 1];
+extern int32_t switch_sounds[kMaxSwitches];
+extern int32_t num_switches;
+
+struct Button
+{
+    int32_t line;  // an index into the level's lines, -1 when the slot is free
+    int32_t where;
+    int32_t texture;
+    int32_t timer;
+    int32_t sound_origin;
+};
+extern Button *button_list;
+extern int32_t max_buttons;
+
+// Terrain types: 0 solid, 1 ice, 3 water, 4 lava, 5 sludge.
+extern int32_t *terrain_types;  // flat count + 1 entries

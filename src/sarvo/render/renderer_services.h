@@ -1,0 +1,15 @@
+// What the game's start-up and main loop ask of the renderer: its start-up,
+// the sprite tables, the flat look-ups and the drawing of the level's view.
+#pragma once
+#include <cstdint>
+
+void R_Init();
+void R_InitSprites();
+// The number of flats between F_START and F_END.
+int32_t R_FlatCount();
+// The flat's number counted from the first flat, or -1 when absent.
+int32_t R_FlatNumForName(const char *name);
+// The level's view and its border for the current frame.
+void R_DrawFrame();
+// The automap's start-up: its pictures.
+void AM_Init();

@@ -1,0 +1,349 @@
+// Fixtures of the third game: its level format, the script assembler and its
+// main data.
+#include "support/sarvo_data.h"
+
+#include <cctype>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <strings.h>
+
+#include "support/run_program.h"
+
+namespace fixture {
+
+/* ---------------------------------------------------------------------------
+ * Levels
+ * ------------------------------------------------------------------------- */
+
+Bytes SarvoThingRecords(const std::vector<SarvoThing> &things)
+{
+    Bytes b;
+    for (const SarvoThing &t : things)
+    {
+        PutLE16(b, uint16_t(t.tid));
+        PutLE16(b, uint16_t(t.x));
+        PutLE16(b, uint16_t(t.y));
+        PutLE16(b, uint16_t(t.height));
+        PutLE16(b, uint16_t(t.angle));
+        PutLE16(b, uint16_t(t.type));
+        PutLE16(b, t.options);
+        PutU8(b, t.special);
+        b.insert(b.end(), t.args.begin(), t.args.end());
+    }
+    return b;
+}
+
+Bytes SarvoLineRecords(const std::vector<SarvoLine> &lines)
+{
+    Bytes b;
+    for (const SarvoLine &l : lines)
+    {
+        PutLE16(b, l.v1);
+        PutLE16(b, l.v2);
+        PutLE16(b, l.flags);
+        PutU8(b, l.special);
+        b.insert(b.end(), l.args.begin(), l.args.end());
+        PutLE16(b, l.front);
+        PutLE16(b, l.back);
+    }
+    return b;
+}
+
+void AddSarvoLevel(WadBuilder &wad, const std::string &marker, const SarvoLevel &level, NodeForm form)
+{
+    const LevelData &g = level.geometry;
+    wad.Add(marker)
+        .Add("THINGS", SarvoThingRecords(level.things))
+        .Add("LINEDEFS", SarvoLineRecords(level.lines))
+        .Add("SIDEDEFS", SidesLump(g))
+        .Add("VERTEXES", VertexesLump(g))
+        .Add("SEGS", SegsLump(g, form))
+        .Add("SSECTORS", SubsectorsLump(g, form))
+        .Add("NODES", NodesLump(g, form))
+        .Add("SECTORS", SectorsLump(g))
+        .Add("REJECT", RejectLump(g))
+        .Add("BLOCKMAP", g.blockmap)
+        .Add("BEHAVIOR", level.behavior.empty() ? EmptyBehavior() : level.behavior);
+}
+
+SarvoLevel SarvoTwoRooms()
+{
+    SarvoLevel level;
+    level.geometry = TwoRooms();
+    for (const LevelLine &l : level.geometry.lines)
+        level.lines.push_back({l.v1, l.v2, l.flags, 0, {0, 0, 0, 0, 0}, l.front, l.back});
+    level.things.push_back({0, 64, 64, 0, 90, 1, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    level.behavior = EmptyBehavior();
+    return level;
+}
+
+/* ---------------------------------------------------------------------------
+ * The script assembler
+ * ------------------------------------------------------------------------- */
+
+static const char *const opcode_names[] = {
+    "Nop", "Terminate", "Suspend", "PushNumber", "LineSpecial1", "LineSpecial2", "LineSpecial3",
+    "LineSpecial4", "LineSpecial5", "LineSpecial1Direct", "LineSpecial2Direct", "LineSpecial3Direct",
+    "LineSpecial4Direct", "LineSpecial5Direct", "Add", "Subtract", "Multiply", "Divide", "Modulus", "Equal",
+    "NotEqual", "Less", "Greater", "LessOrEqual", "GreaterOrEqual", "AssignScriptVar", "AssignMapVar",
+    "AssignWorldVar", "PushScriptVar", "PushMapVar", "PushWorldVar", "AddScriptVar", "AddMapVar",
+    "AddWorldVar", "SubScriptVar", "SubMapVar", "SubWorldVar", "MulScriptVar", "MulMapVar", "MulWorldVar",
+    "DivScriptVar", "DivMapVar", "DivWorldVar", "ModScriptVar", "ModMapVar", "ModWorldVar", "IncScriptVar",
+    "IncMapVar", "IncWorldVar", "DecScriptVar", "DecMapVar", "DecWorldVar", "Goto", "IfGoto", "Drop",
+    "Delay", "DelayDirect", "Random", "RandomDirect", "ThingCount", "ThingCountDirect", "TagWait",
+    "TagWaitDirect", "PolyWait", "PolyWaitDirect", "ChangeFloor", "ChangeFloorDirect", "ChangeCeiling",
+    "ChangeCeilingDirect", "Restart", "AndLogical", "OrLogical", "AndBitwise", "OrBitwise", "EorBitwise",
+    "NegateLogical", "ShiftLeft", "ShiftRight", "UnaryMinus", "IfNotGoto", "LineSide", "ScriptWait",
+    "ScriptWaitDirect", "ClearLineSpecial", "CaseGoto", "BeginPrint", "EndPrint", "PrintString",
+    "PrintNumber", "PrintCharacter", "PlayerCount", "GameType", "GameSkill", "Timer", "SectorSound",
+    "AmbientSound", "SoundSequence", "SetLineTexture", "SetLineBlocking", "SetLineSpecial", "ThingSound",
+    "EndPrintBold",
+};
+static_assert(sizeof(opcode_names) / sizeof(opcode_names[0]) == 102);
+
+int ScriptOpcode(const std::string &name)
+{
+    for (int i = 0; i < 102; ++i)
+    {
+        if (strcasecmp(opcode_names[i], name.c_str()) == 0)
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+struct ScriptEntry
+{
+    int32_t number;
+    uint32_t code_offset;
+    int32_t args;
+};
+
+// Splits a statement into words; a double-quoted word keeps its spaces and
+// keeps its quotes so that it reads as a string operand.
+std::vector<std::string> Words(const std::string &line)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size())
+    {
+        if (isspace((unsigned char)line[i]))
+        {
+            ++i;
+            continue;
+        }
+        if (line[i] == ';')
+            break;
+        size_t start = i;
+        if (line[i] == '"')
+        {
+            i = line.find('"', i + 1);
+            if (i == std::string::npos)
+                throw std::invalid_argument("unclosed string: " + line);
+            ++i;
+        }
+        else
+        {
+            while (i < line.size() && !isspace((unsigned char)line[i]) && line[i] != ';')
+                ++i;
+        }
+        words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+int64_t Number(const std::string &word)
+{
+    size_t used = 0;
+    const long long value = std::stoll(word, &used, 0);
+    if (used != word.size())
+        throw std::invalid_argument("not a number: " + word);
+    return value;
+}
+
+}  // namespace
+
+Bytes AssembleScripts(const std::string &text)
+{
+    Bytes code;
+    std::vector<ScriptEntry> scripts;
+    std::vector<std::string> strings;
+    std::map<std::string, uint32_t> labels;
+    std::vector<std::pair<size_t, std::string>> label_uses;
+
+    auto put_word = [&](uint32_t v) { PutLE32(code, v); };
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::vector<std::string> w = Words(line);
+        if (w.empty())
+            continue;
+        if (w.size() == 1 && w[0].back() == ':')
+        {
+            labels[w[0].substr(0, w[0].size() - 1)] = uint32_t(8 + code.size());
+            continue;
+        }
+        if (strcasecmp(w[0].c_str(), "script") == 0)
+        {
+            if (w.size() < 2)
+                throw std::invalid_argument("script without a number: " + line);
+            ScriptEntry entry{int32_t(Number(w[1])), uint32_t(8 + code.size()), 0};
+            for (size_t i = 2; i < w.size(); ++i)
+            {
+                if (strcasecmp(w[i].c_str(), "open") == 0)
+                    entry.number += 1000;
+                else if (strcasecmp(w[i].c_str(), "args") == 0 && i + 1 < w.size())
+                    entry.args = int32_t(Number(w[++i]));
+                else
+                    throw std::invalid_argument("bad script statement: " + line);
+            }
+            scripts.push_back(entry);
+            continue;
+        }
+        size_t first_operand = 1;
+        if (strcasecmp(w[0].c_str(), "word") != 0)
+        {
+            const int op = ScriptOpcode(w[0]);
+            if (op < 0)
+                throw std::invalid_argument("unknown command: " + w[0]);
+            put_word(uint32_t(op));
+        }
+        for (size_t i = first_operand; i < w.size(); ++i)
+        {
+            const std::string &operand = w[i];
+            if (operand[0] == '@')
+            {
+                label_uses.push_back({code.size(), operand.substr(1)});
+                put_word(0);
+            }
+            else if (operand[0] == '"')
+            {
+                const std::string s = operand.substr(1, operand.size() - 2);
+                size_t index = 0;
+                while (index < strings.size() && strings[index] != s)
+                    ++index;
+                if (index == strings.size())
+                    strings.push_back(s);
+                put_word(uint32_t(index));
+            }
+            else
+            {
+                put_word(uint32_t(Number(operand)));
+            }
+        }
+    }
+    for (const auto &[at, name] : label_uses)
+    {
+        auto found = labels.find(name);
+        if (found == labels.end())
+            throw std::invalid_argument("unknown label: " + name);
+        SetLE32(code, at, found->second);
+    }
+
+    Bytes lump;
+    lump.reserve(8 + code.size());
+    for (uint8_t c : {'A', 'C', 'S', '\0'})
+        PutU8(lump, c);
+    PutLE32(lump, 0);  // the directory's offset, set below
+    for (uint8_t c : code)
+        PutU8(lump, c);
+    std::vector<uint32_t> string_offsets;
+    for (const std::string &s : strings)
+    {
+        string_offsets.push_back(uint32_t(lump.size()));
+        lump.insert(lump.end(), s.begin(), s.end());
+        lump.push_back(0);
+    }
+    while (lump.size() % 4 != 0)
+        lump.push_back(0);
+    SetLE32(lump, 4, uint32_t(lump.size()));
+    PutLE32(lump, uint32_t(scripts.size()));
+    for (const ScriptEntry &s : scripts)
+    {
+        PutLE32(lump, uint32_t(s.number));
+        PutLE32(lump, s.code_offset);
+        PutLE32(lump, uint32_t(s.args));
+    }
+    PutLE32(lump, uint32_t(strings.size()));
+    for (uint32_t offset : string_offsets)
+        PutLE32(lump, offset);
+    return lump;
+}
+
+Bytes EmptyBehavior()
+{
+    return AssembleScripts("");
+}
+
+/* ---------------------------------------------------------------------------
+ * Main data
+ * ------------------------------------------------------------------------- */
+
+std::string SarvoMapInfoText()
+{
+    return "; the fixture's two maps\n"
+           "map 1 \"FIRST HALL\"\n"
+           "warptrans 1\n"
+           "next 5\n"
+           "cluster 1\n"
+           "sky1 SKY2 1\n"
+           "\n"
+           "MAP 5 \"FAR GALLERY\"\n"
+           "WARPTRANS 3\n"
+           "NEXT 1\n"
+           "CLUSTER 2\n"
+           "LIGHTNING\n"
+           "DOUBLESKY\n";
+}
+
+WadBuilder SarvoMainData()
+{
+    WadBuilder b(true);
+    b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Colormap()).Add("FOGMAP", Colormap());
+    b.Add("CLUS1MSG", std::string("The first cluster lies behind you.\n"));
+    AddVelmoraMenuFonts(b);
+    b.Add("FONTAY_S").Add("FONTAY01", SolidPicture(5, 7, kVelmoraSmallFontColour)).Add("FONTAY_E");
+    b.Add("FBULA0", SolidPicture(8, 8, 40));
+    AddVelmoraAutomapPictures(b);
+    Bytes curve;
+    for (int i = 0; i < 1200; ++i)
+        curve.push_back(uint8_t(VelmoraSoundCurveByte(i)));
+    b.Add("SNDCURVE", curve);
+    b.Add("MAPINFO", SarvoMapInfoText());
+    b.Add("SNDINFO", std::string("; sound names to lumps\n$MAP 1 DEFSONG\n"));
+    b.Add("SNDSEQ", std::string("; no sequences\n"));
+    b.Add("ANIMDEFS", std::string("; no animations\n"));
+    b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY", Flat(2)).Add("X_005", Flat(3)).Add("F_END");
+    b.Add("S_START").Add("ETTNA1", SolidPicture(16, 16, 50)).Add("S_END");
+    b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));
+    b.Add("WALLPAT", SolidPicture(64, 128, 5));
+    AddSarvoLevel(b, "MAP01", SarvoTwoRooms());
+    AddSarvoLevel(b, "MAP05", SarvoTwoRooms());
+    b.Add(kQuitDemoLump, Bytes{0x80});
+    return b;
+}
+
+static TempDir &SarvoDataDir()
+{
+    static TempDir *dir = new TempDir();
+    return *dir;
+}
+
+const std::string &SarvoTestIwadPath()
+{
+    static const std::string path = SarvoMainData().WriteTo(SarvoDataDir().File("sarvo.wad"));
+    return path;
+}
+
+std::vector<std::string> WithSarvoGameData(std::vector<std::string> args)
+{
+    args = WithQuitDemo(args);
+    args.insert(args.end(), {"-iwad", SarvoTestIwadPath(), "-noautoload", "-savedir",
+                             SarvoDataDir().File("sarvo-saves"), "-shotdir", SarvoDataDir().File("sarvo-shots")});
+    return args;
+}
+
+}  // namespace fixture

@@ -1,0 +1,94 @@
+// Fixtures of the third game: levels in its format (things with thing IDs,
+// heights, specials and arguments; lines with a special and five arguments;
+// compiled scripts), an assembler of compiled level scripts, its script
+// texts and the least main data its program starts with.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/wad_builder.h"
+
+namespace fixture {
+
+struct SarvoThing
+{
+    int16_t tid, x, y, height, angle, type;
+    uint16_t options;
+    uint8_t special;
+    std::array<uint8_t, 5> args;
+};
+struct SarvoLine
+{
+    uint16_t v1, v2, flags;
+    uint8_t special;
+    std::array<uint8_t, 5> args;
+    uint16_t front, back;  // 0xFFFF none
+};
+
+// A level of the third game: the geometry of a LevelData (its vertices,
+// sides, sectors and nodes), its own things and lines, and the compiled
+// scripts of its BEHAVIOR lump.
+struct SarvoLevel
+{
+    LevelData geometry;
+    std::vector<SarvoThing> things;
+    std::vector<SarvoLine> lines;
+    Bytes behavior;
+};
+
+// The 20-byte thing records and the 16-byte line records.
+Bytes SarvoThingRecords(const std::vector<SarvoThing> &things);
+Bytes SarvoLineRecords(const std::vector<SarvoLine> &lines);
+// The marker and its eleven lumps, BEHAVIOR last.
+void AddSarvoLevel(WadBuilder &wad, const std::string &marker, const SarvoLevel &level,
+                   NodeForm form = NodeForm::Plain);
+// TwoRooms() in the third game's format: the same lines with no specials,
+// player 1's start (options 0x7E7: every skill, class and mode) and no
+// scripts (a BEHAVIOR lump with an empty directory).
+SarvoLevel SarvoTwoRooms();
+
+// Compiled level scripts from text, one statement a line, ";" comments:
+//   script N [open] [args K]   starts script N (stored as 1000 + N when open)
+//   NAME:                      a label: the byte offset of the next word
+//   MNEMONIC OPERAND...        an opcode by its command name without "ACS_Op",
+//                              any case (pushnumber, delaydirect, goto, ...),
+//                              then each operand as one 32-bit word: a number,
+//                              @NAME for a label, or "text" for the index of
+//                              that string in the string table
+//   word VALUE...              raw words (for broken code)
+// The lump: 4 bytes "ACS\0", the directory's offset, every script's code in
+// order, the strings with their zeros, then the directory (count; number,
+// code offset and argument count per script; the string count and offsets).
+// Throws std::invalid_argument on a statement it cannot read.
+Bytes AssembleScripts(const std::string &text);
+// The opcode of a command name, or -1.
+int ScriptOpcode(const std::string &name);
+// A BEHAVIOR lump with no scripts and no strings.
+Bytes EmptyBehavior();
+
+// The MAPINFO text of SarvoMainData: map 1 "FIRST HALL" (warp 1, next 5,
+// cluster 1, sky SKY2 scrolling 1) and map 5 "FAR GALLERY" (warp 3, next 1,
+// cluster 2, lightning, double sky).
+std::string SarvoMapInfoText();
+constexpr const char *kSarvoMap1Name = "FIRST HALL";
+constexpr const char *kSarvoMap5Name = "FAR GALLERY";
+
+// The least main data the third game's program starts with: PLAYPAL,
+// COLORMAP and FOGMAP, the cluster text CLUS1MSG, the menu fonts of the
+// second game's fixture with FONTAY_S..FONTAY_E, the cursor FBULA0, the
+// automap's SMALLIN0..9 and AUTOPAGE, SNDCURVE, the scripts MAPINFO,
+// SNDINFO, SNDSEQ and ANIMDEFS, a flat section (FLOOR1, F_SKY, X_005), a
+// sprite section with the game's marker ETTNA1, the textures AADUMMY, WALL,
+// SKY1, SKY2 (numbers 0-3), the levels MAP01 and MAP05 (SarvoTwoRooms) and
+// the demo QUITDEMO, which ends at its first tic.
+WadBuilder SarvoMainData();
+// SarvoMainData written once per test process to a temporary "sarvo.wad".
+const std::string &SarvoTestIwadPath();
+// The arguments with that game data, no autoload folders, the save and
+// screenshot folders in the same temporary place, and a demo that ends the
+// run at the first tic unless they name one.
+std::vector<std::string> WithSarvoGameData(std::vector<std::string> args);
+
+}  // namespace fixture
