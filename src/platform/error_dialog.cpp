@@ -1,5 +1,7 @@
 // The error dialog, as an SDL message box: title, message, one OK button that
-// Enter and Escape both press. Without a display nothing is shown.
+// Enter and Escape both press. Without a display nothing is shown. And the
+// check that SDL's video did not fall back, for want of a display, to a
+// driver that shows nothing.
 #include "system.h"
 
 #include <cstdio>
