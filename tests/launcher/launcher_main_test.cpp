@@ -158,8 +158,13 @@ std::string UnreachableDisplay()
 // then falls back by itself to a driver that shows nothing.
 std::vector<std::pair<std::string, std::map<std::string, std::string>>> NoDisplays()
 {
-    const std::map<std::string, std::string> none = {
+    std::map<std::string, std::string> none = {
         {"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XAUTHORITY", ""}};
+    // The display libraries SDL tries on the way (D-Bus among them) keep a
+    // few allocations to the end of the process; the leak check of a
+    // sanitizer build would count them.
+    const char *asan = getenv("ASAN_OPTIONS");
+    none["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
     std::map<std::string, std::string> unreachable = none;
     unreachable["DISPLAY"] = UnreachableDisplay();
     return {{"DISPLAY unset", none}, {"DISPLAY naming no server", unreachable}};
