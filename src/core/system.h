@@ -36,3 +36,9 @@ int32_t I_ErrorDialogWanted();
 int32_t I_ErrorDialogHasDisplay();
 // Shows the message in a window with one OK button; returns when closed.
 void I_ShowErrorDialog(const char *message, const char *title);
+// True when SDL's video, once started, shows nothing that anyone sees (its
+// off-screen or dummy driver) without that driver having been asked for by
+// name (SDL_VIDEODRIVER, or the video-driver setting that sets it): SDL
+// falls back to it by itself when no display can be reached, and a program
+// would then wait on a window nobody sees.
+int32_t I_VideoFellBackToNoDisplay();

@@ -441,6 +441,11 @@ void I_InitGraphics()
     SDL_AddEventWatch(I_ResizeEventWatch, nullptr);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
         I_Error("Failed to initialize video: %s", SDL_GetError());
+    // Without a display SDL falls back to a driver that shows nothing: the
+    // game would run on a window nobody sees (a network game waiting on a
+    // player who is not there).
+    if (I_VideoFellBackToNoDisplay())
+        I_Error("Failed to initialize video: no display to show the game on (DISPLAY unset or unreachable)");
 
     // A display index from the configuration file that no longer exists
     // (a monitor unplugged) falls back to the first display.

@@ -215,6 +215,8 @@ void NG_ConnectToServer(TxtWidget *, void *)
         return;
     }
     ResponseFile *file = NG_OpenResponseFile();
+    if (file == nullptr)
+        return;
     NG_WriteClientOptions(file);
     NG_StartGame(file);
 }

@@ -85,9 +85,17 @@ void NG_MakeGameCurrent(const LauncherGame *game)
     TXT_SetDesktopTitle(launcher_title);
 }
 
-// In place of the main menu of a game whose program cannot be started.
+// In place of the main menu of a game whose program cannot be started:
+// why, since a program that lies there but cannot play yet is not missing.
 static void NotAvailableMessage(const LauncherGame *game)
 {
+    if (!game->plays)
+    {
+        TXT_MessageBox("Game not available",
+                       "%s cannot be set up here:\nits program %s cannot play\nnetwork games yet.", game->title,
+                       game->program);
+        return;
+    }
     TXT_MessageBox("Game not available",
                    "%s cannot be set up here:\nits program %s is not available\nbeside the launcher.", game->title,
                    game->program);

@@ -47,10 +47,15 @@ static int CreateOwnFile(const std::string &path)
     return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-[[noreturn]] static void OpenFailed()
+// The file cannot be made: said in a message box over the window the
+// player pressed "Start" or "Connect" in, which stays with every setting,
+// so that another temporary folder can be given and the game started.
+static ResponseFile *OpenFailed(const std::string &folder, int error)
 {
-    fprintf(stderr, "Error opening response file\n");
-    exit(-1);
+    fprintf(stderr, "Error opening response file in %s: %s\n", folder.c_str(), strerror(error));
+    TXT_MessageBox("Cannot start the game", "Error opening response file\nin the temporary folder\n%s:\n%s",
+                   folder.c_str(), strerror(error));
+    return nullptr;
 }
 
 ResponseFile *NG_OpenResponseFile()
@@ -71,7 +76,7 @@ ResponseFile *NG_OpenResponseFile()
     {
         uint8_t random[6];
         if (getrandom(random, sizeof(random), 0) != ssize_t(sizeof(random)))
-            OpenFailed();
+            return OpenFailed(folder, errno);
         std::string name = "tesselat-";
         for (uint8_t r : random)
             name += letters[r % (sizeof(letters) - 1)];
@@ -79,13 +84,14 @@ ResponseFile *NG_OpenResponseFile()
         fd = CreateOwnFile(path);
     }
     if (fd < 0)
-        OpenFailed();
+        return OpenFailed(folder, errno);
     FILE *stream = fdopen(fd, "w");
     if (stream == nullptr)
     {
+        const int error = errno;
         close(fd);
         unlink(path.c_str());
-        OpenFailed();
+        return OpenFailed(folder, error);
     }
     auto *file = static_cast<ResponseFile *>(malloc(sizeof(ResponseFile)));
     if (file == nullptr)
@@ -215,20 +221,44 @@ int NG_RunGame(ResponseFile *file)
     return code;
 }
 
+// Gives up the start: the file goes, and the message box stands over the
+// windows, which keep their settings.
+static void StartRefused(ResponseFile *file)
+{
+    fclose(file->stream);
+    DeleteResponseFile(file);
+}
+
 void NG_StartGame(ResponseFile *file)
 {
     const char *unpassable = NG_UnpassableArgument();
     if (unpassable != nullptr)
     {
-        fclose(file->stream);
-        DeleteResponseFile(file);
+        StartRefused(file);
         TXT_MessageBox("Cannot start the game",
                        "This argument cannot be passed to the game\nin a response file:\n\n%s", unpassable);
         return;
     }
+    char *missing = NG_MissingMergeFile();
+    if (missing != nullptr)
+    {
+        StartRefused(file);
+        TXT_MessageBox("Cannot start the game", "This file to merge is not found:\n\n%s", missing);
+        free(missing);
+        return;
+    }
+    // Written and flushed while the windows are still there: a full disk or
+    // a lost folder is told in them rather than ending the launcher.
+    NG_WriteOwnArguments(file);
+    if (fflush(file->stream) != 0 || ferror(file->stream))
+    {
+        const int error = errno;
+        StartRefused(file);
+        TXT_MessageBox("Cannot start the game", "Error writing response file:\n%s", strerror(error));
+        return;
+    }
     M_SaveLauncherConfig();
     TXT_Shutdown();
-    NG_WriteOwnArguments(file);
     NG_RunGame(file);
     // Whatever the game's exit code, the launcher's work is done.
     I_Quit();

@@ -13,7 +13,8 @@ struct ResponseFile
 
 // Creates a file of the launcher's own in the temporary folder (TEMP, else
 // TMPDIR, else /tmp): made exclusively, mode 0600, never through a symlink.
-// On failure prints "Error opening response file" and ends with -1.
+// On failure says why on standard error and in a message box, and returns
+// null: the caller's window stays.
 ResponseFile *NG_OpenResponseFile();
 void NG_WriteOption(ResponseFile *file, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // The launcher's own arguments, one a line, each written so that the game's
@@ -37,9 +38,11 @@ int NG_RunGame(ResponseFile *file);
 // and waits for it to end; its exit code, or -1.
 int NG_RunProgram(const char *program_file, const char *argument);
 
-// The game start of both windows, once their options are written: closes
-// the text screen, appends the launcher's own arguments, runs the game and
+// The game start of both windows, once their options are written: appends
+// the launcher's own arguments, closes the text screen, runs the game and
 // ends the launcher with exit code 0 when the game has ended. It returns
-// only when an argument cannot be passed on (NG_UnpassableArgument): the
-// file is then deleted and a message box says which, the windows stay.
+// only when the game cannot be started as chosen (an argument that cannot
+// be passed on, NG_UnpassableArgument; a file to merge that is not there,
+// NG_MissingMergeFile; a file that cannot be written): the file is then
+// deleted and a message box says why, the windows stay.
 void NG_StartGame(ResponseFile *file);

@@ -4,13 +4,18 @@
 // the previous choices.
 #include "launcher/start_game_window.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "display/textui/label.h"
 #include "display/textui/separator.h"
 #include "display/textui/strut.h"
 #include "game_data/game_data_search.h"
+#include "core/arguments.h"
 #include "launcher/launcher_game.h"
 #include "launcher/txt_layout.h"
 #include "launcher/txt_widgets.h"
@@ -349,7 +354,7 @@ void NG_StartGameWindow()
         ng_game_type = 0;
     AddRow(window, "Game type", &TXT_NewDropdownList(&ng_game_type, game_types, types)->widget);
     AddRow(window, "Time limit",
-           &TXT_NewHorizBox({&TXT_NewIntInputBox(&ng_time_limit, 2)->widget, &TXT_NewLabel("minutes")->widget})
+           &TXT_NewHorizBox({&TXT_NewIntInputBoxRange(&ng_time_limit, 2, 0, 99)->widget, &TXT_NewLabel("minutes")->widget})
                 ->widget);
 
     TXT_AddWidget(window, &TXT_NewSeparator("Monster options")->widget);
@@ -358,7 +363,7 @@ void NG_StartGameWindow()
     AddWide(window, &TXT_NewCheckBox("Respawning monsters", &ng_respawn_monsters)->widget);
 
     TXT_AddWidget(window, &TXT_NewSeparator("Advanced")->widget);
-    AddRow(window, "UDP port", &TXT_NewIntInputBox(&ng_udp_port, 5)->widget);
+    AddRow(window, "UDP port", &TXT_NewIntInputBoxRange(&ng_udp_port, 5, 1, 65535)->widget);
     AddWide(window, &TXT_NewInvertedCheckBox("Register with master server", &ng_private_server)->widget);
     TxtButton *extra = TXT_NewButton("Add extra parameters...");
     TXT_ConnectSignal(&extra->widget, "pressed", NG_ExtraParamsWindow, nullptr);
@@ -375,12 +380,113 @@ void NG_StartGameWindow()
 // Options
 // ---------------------------------------------------------------------------
 
+// One word of the extra parameters, as the game's response-file reader
+// splits their lines.
+struct ParamWord
+{
+    std::string text;
+    int line;     // index into the extra parameters
+    bool merged;  // a "-merge" or one of its files: moved into the one list
+};
+
+// The words of every extra parameter in order. The game reads them as one
+// run of arguments, so a "-merge" on one line takes the files on the next.
+// A line the reader refuses (unclosed quotes) is left out here and written
+// as typed, for the game to say what is wrong with it.
+static std::vector<ParamWord> ExtraParamWords()
+{
+    std::vector<ParamWord> words;
+    for (int line = 0; line < NG_NUM_EXTRA; ++line)
+    {
+        const char *param = ng_extra_params[line];
+        if (param == nullptr || param[0] == '\0')
+            continue;
+        // A box holds at most 70 characters: at most 35 words.
+        char *split[40] = {};
+        int count = 0;
+        if (M_SplitResponseText(param, strlen(param), split, 40, &count) != response_ok)
+            continue;
+        for (int i = 0; i < count; ++i)
+        {
+            words.push_back({split[i], line, false});
+            free(split[i]);
+        }
+    }
+    // The game merges the files after its first "-merge" only, up to the
+    // next option: each typed "-merge" and its files join the list of the
+    // "Add WADs" window instead, so that no file is dropped.
+    for (size_t i = 0; i < words.size(); ++i)
+    {
+        if (strcasecmp(words[i].text.c_str(), "-merge") != 0)
+            continue;
+        words[i].merged = true;
+        while (i + 1 < words.size() && words[i + 1].text[0] != '-')
+            words[++i].merged = true;
+    }
+    return words;
+}
+
+// Every file to merge: those typed after "-merge" in the extra parameters,
+// then those of the "Add WADs" window, in their order.
+static std::vector<std::string> MergeFiles()
+{
+    std::vector<std::string> files;
+    for (const ParamWord &word : ExtraParamWords())
+    {
+        if (word.merged && strcasecmp(word.text.c_str(), "-merge") != 0)
+            files.push_back(word.text);
+    }
+    for (const char *wad : ng_extra_wads)
+    {
+        if (wad != nullptr && wad[0] != '\0')
+            files.push_back(wad);
+    }
+    return files;
+}
+
+char *NG_MissingMergeFile()
+{
+    for (const std::string &name : MergeFiles())
+    {
+        // Found as the game finds it: as given, else in the data folders.
+        char *found = D_FindWadByName(name.c_str());
+        if (found == nullptr)
+            return M_StringDuplicate(name.c_str());
+        free(found);
+    }
+    return nullptr;
+}
+
 void NG_WriteExtraParams(ResponseFile *file)
 {
-    for (const char *param : ng_extra_params)
+    const std::vector<ParamWord> words = ExtraParamWords();
+    for (int line = 0; line < NG_NUM_EXTRA; ++line)
     {
-        if (param != nullptr && param[0] != '\0')
+        const char *param = ng_extra_params[line];
+        if (param == nullptr || param[0] == '\0')
+            continue;
+        bool moved = false;
+        for (const ParamWord &word : words)
+            moved = moved || (word.line == line && word.merged);
+        if (!moved)
+        {
             NG_WriteOption(file, "%s", param);
+            continue;
+        }
+        // The line without what went into the one "-merge" list.
+        std::string rest;
+        for (const ParamWord &word : words)
+        {
+            if (word.line != line || word.merged)
+                continue;
+            char *text = NG_ResponseFileWord(word.text.c_str(), 0);
+            if (text == nullptr)
+                continue;
+            rest += (rest.empty() ? "" : " ") + std::string(text);
+            free(text);
+        }
+        if (!rest.empty())
+            NG_WriteOption(file, "%s", rest.c_str());
     }
 }
 
@@ -392,20 +498,16 @@ void NG_WriteIwadOption(ResponseFile *file)
 
 void NG_WriteMergeWads(ResponseFile *file)
 {
-    bool any = false;
-    for (const char *wad : ng_extra_wads)
-        any = any || (wad != nullptr && wad[0] != '\0');
-    if (!any)
+    const std::vector<std::string> files = MergeFiles();
+    if (files.empty())
         return;
     NG_WriteOption(file, "-merge");
-    for (const char *wad : ng_extra_wads)
+    for (const std::string &wad : files)
     {
-        if (wad == nullptr || wad[0] == '\0')
-            continue;
         // In double quotes, so that a path with spaces stays one argument;
         // a path holding a double quote itself is written bare (a path the
         // reader cannot take either way was refused before).
-        char *word = NG_ResponseFileWord(wad, 1);
+        char *word = NG_ResponseFileWord(wad.c_str(), 1);
         if (word != nullptr)
             NG_WriteOption(file, "%s", word);
         free(word);
@@ -444,6 +546,8 @@ void NG_WriteServerOptions(ResponseFile *file)
 void NG_StartServer(TxtWidget *, void *)
 {
     ResponseFile *file = NG_OpenResponseFile();
+    if (file == nullptr)
+        return;
     NG_WriteServerOptions(file);
     NG_StartGame(file);
 }

@@ -56,7 +56,13 @@ void NG_StartServer(TxtWidget *widget, void *user_data);
 // The server options, one a line, in their order.
 void NG_WriteServerOptions(ResponseFile *file);
 
-// Option writers both windows use.
+// Option writers both windows use. A "-merge" typed among the extra
+// parameters, with its files, is moved into the one "-merge" list that
+// NG_WriteMergeWads writes (the game takes only its first "-merge").
 void NG_WriteExtraParams(ResponseFile *file);
 void NG_WriteIwadOption(ResponseFile *file);
 void NG_WriteMergeWads(ResponseFile *file);
+// The first file to merge (typed after "-merge" or given in "Add WADs")
+// that is found neither as given nor in the data folders, as an owned
+// copy; null when all are there.
+char *NG_MissingMergeFile();

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -295,6 +296,43 @@ static void DrawInputBox(TxtWidget *widget)
     DrawSpacesTo(widget, drawn);
 }
 
+// The typed text of an integer box read as a decimal number: digits with
+// an optional sign and nothing else (nothing typed reads as 0), within the
+// box's range; false for anything else.
+static bool ReadIntEntry(const TxtInputBox *box, int32_t *number)
+{
+    const char *text = box->buffer;
+    const char *digits = text[0] == '-' || text[0] == '+' ? text + 1 : text;
+    if (digits != text && digits[0] == '\0')
+    {
+        return false;
+    }
+    int64_t value = 0;
+    for (const char *p = digits; *p != '\0'; ++p)
+    {
+        if (*p < '0' || *p > '9')
+        {
+            return false;
+        }
+        // Beyond every 32-bit value: no need to read further digits.
+        if (value > int64_t(INT32_MAX) + 1)
+        {
+            return false;
+        }
+        value = value * 10 + (*p - '0');
+    }
+    if (text[0] == '-')
+    {
+        value = -value;
+    }
+    if (value < box->min_value || value > box->max_value)
+    {
+        return false;
+    }
+    *number = int32_t(value);
+    return true;
+}
+
 void TXT_FinishEditing(TxtInputBox *box)
 {
     if (!box->editing)
@@ -309,7 +347,20 @@ void TXT_FinishEditing(TxtInputBox *box)
     }
     else
     {
-        *static_cast<int32_t *>(box->value) = atoi(box->buffer);
+        int32_t number = 0;
+        if (!ReadIntEntry(box, &number))
+        {
+            // Refused: the setting keeps its value, which the box shows
+            // again. Editing ends before the message box opens, since its
+            // window takes the focus from this one, and a box losing the
+            // focus while editing commits.
+            SetTextInput(false);
+            box->editing = 0;
+            TXT_MessageBox("Invalid value", "\"%s\" is not taken here:\ntype a whole number\nfrom %i to %i.",
+                           box->buffer, box->min_value, box->max_value);
+            return;
+        }
+        *static_cast<int32_t *>(box->value) = number;
     }
     // Editing ends before the signal: a callback may close the window the
     // box is in, and the box with it.
@@ -484,6 +535,8 @@ static TxtInputBox *NewInputBox(const TxtWidgetClass *widget_class, void *value,
     box->buffer = static_cast<char *>(TXT_AllocWidget(box->buffer_size, "TXT_NewInputBox"));
     box->value = value;
     box->editing = 0;
+    box->min_value = INT32_MIN;
+    box->max_value = INT32_MAX;
     return box;
 }
 
@@ -495,6 +548,14 @@ TxtInputBox *TXT_NewInputBox(char **variable, int size)
 TxtInputBox *TXT_NewIntInputBox(int32_t *variable, int size)
 {
     return NewInputBox(&txt_int_inputbox_class, variable, size);
+}
+
+TxtInputBox *TXT_NewIntInputBoxRange(int32_t *variable, int size, int32_t min_value, int32_t max_value)
+{
+    TxtInputBox *box = NewInputBox(&txt_int_inputbox_class, variable, size);
+    box->min_value = min_value;
+    box->max_value = max_value;
+    return box;
 }
 
 // ---------------------------------------------------------------------------

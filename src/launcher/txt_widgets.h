@@ -30,6 +30,10 @@ struct TxtInputBox
     int32_t size;        // the most characters that can be typed
     int32_t editing;
     void *value;  // char ** (text class) or int32_t * (integer class)
+    // Integer class: the values a commit takes; anything else typed (a
+    // value outside, a text that is no whole number) is refused with a
+    // message box that shows the range, and the bound value stays.
+    int32_t min_value, max_value;
 };
 
 struct TxtDropdownList
@@ -61,7 +65,8 @@ void TXT_SetButtonLabel(TxtButton *button, const char *label);
 TxtCheckBox *TXT_NewCheckBox(const char *label, int32_t *variable);
 TxtCheckBox *TXT_NewInvertedCheckBox(const char *label, int32_t *variable);
 TxtInputBox *TXT_NewInputBox(char **variable, int size);
-TxtInputBox *TXT_NewIntInputBox(int32_t *variable, int size);
+TxtInputBox *TXT_NewIntInputBox(int32_t *variable, int size);  // any 32-bit value
+TxtInputBox *TXT_NewIntInputBoxRange(int32_t *variable, int size, int32_t min_value, int32_t max_value);
 TxtDropdownList *TXT_NewDropdownList(int32_t *variable, const char **values, int num_values);
 TxtFileSelector *TXT_NewFileSelector(char **variable, int size, const char *prompt, const char **extensions);
 

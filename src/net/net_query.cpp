@@ -270,12 +270,13 @@ static void ParseResponse(NetAddress *from, NetPacket *packet, NetQueryCallback 
         callback(from, &target->data, target->ping, user);
 }
 
-static void ReceiveOne(NetQueryCallback callback, void *user, int64_t now)
+// Handles one waiting datagram; false when none was waiting.
+static bool ReceiveOne(NetQueryCallback callback, void *user, int64_t now)
 {
     NetAddress *from;
     NetPacket *packet;
     if (!NET_RecvPacket(query_context, &from, &packet))
-        return;
+        return false;
     NET_ReferenceAddress(from);
     uint32_t type;
     if (NET_ReadInt16(packet, &type))
@@ -295,6 +296,7 @@ static void ReceiveOne(NetQueryCallback callback, void *user, int64_t now)
     }
     NET_ReleaseAddress(from);
     NET_FreePacket(packet);
+    return true;
 }
 
 // ---------------------------------------------------------------- the loop
@@ -332,7 +334,13 @@ int32_t NET_QueryPoll(NetQueryCallback callback, void *user)
             }
         }
     }
-    ReceiveOne(callback, user, now);
+    // Every answer that is waiting, each timed by this step: with one a
+    // step, answers that came together would wait for the steps after and
+    // be shown with pings grown by those steps. Bounded, so that a flood of
+    // datagrams cannot hold the caller (the launcher's window) for ever.
+    for (int32_t i = 0; i < kQueryReadsPerStep && ReceiveOne(callback, user, now); ++i)
+    {
+    }
     return AllDone() ? 0 : 1;
 }
 

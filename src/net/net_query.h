@@ -49,6 +49,8 @@ struct QueryTarget
 // No more targets than this are kept; a reply from one more stranger, or a
 // longer master list, is ignored.
 constexpr int32_t kMaxQueryTargets = 512;
+// The most datagrams one poll step reads.
+constexpr int32_t kQueryReadsPerStep = 1024;
 
 // Gets (address, answer, ping in ms, user) for each new answer.
 using NetQueryCallback = void (*)(NetAddress *address, const QueryData *data, int32_t ping, void *user);

@@ -1,6 +1,8 @@
 // The error dialog, as an SDL message box: title, message, one OK button that
-// Enter and Escape both press. Without a display nothing is shown.
 #include "core/system.h"
+// Enter and Escape both press. Without a display nothing is shown. And the
+// check that SDL's video did not fall back, for want of a display, to a
+// driver that shows nothing.
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,26 @@ int32_t I_ErrorDialogHasDisplay()
     if (driver != nullptr && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0))
         return 0;
     return getenv("DISPLAY") != nullptr || getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+int32_t I_VideoFellBackToNoDisplay()
+{
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0))
+        return 0;
+    // The hint is read from the environment when nobody set it; it may name
+    // several drivers, separated by commas, tried in order.
+    const char *chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const size_t length = SDL_strlen(driver);
+    for (const char *p = chosen; p != nullptr && *p != '\0';)
+    {
+        const char *comma = SDL_strchr(p, ',');
+        const size_t n = comma != nullptr ? size_t(comma - p) : SDL_strlen(p);
+        if (n == length && SDL_strncasecmp(p, driver, n) == 0)
+            return 0;
+        p = comma != nullptr ? comma + 1 : nullptr;
+    }
+    return 1;
 }
 
 void I_ShowErrorDialog(const char *message, const char *title)

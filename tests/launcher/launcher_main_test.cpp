@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/arguments.h"
@@ -17,6 +19,7 @@
 #include "support/args.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
+#include "support/wad_builder.h"
 
 using fixture::TempDir;
 
@@ -136,4 +139,75 @@ TEST(NetgameChooseGame, WithoutAScreenTheLauncherStops)
         fixture::RunProgram("merid-netgame", {"-nogui", "-game", "karn"}, {{"SDL_VIDEODRIVER", "no-such-driver"}});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.err, "Failed to initialize GUI\n");
+}
+
+namespace {
+
+// A display name no X server answers: one whose socket is not there.
+std::string UnreachableDisplay()
+{
+    for (int n = 9001; n < 9999; ++n)
+    {
+        if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0)
+            return ":" + std::to_string(n);
+    }
+    return ":9999";
+}
+
+// The ways of having no display, none of them naming a video driver: SDL
+// then falls back by itself to a driver that shows nothing.
+std::vector<std::pair<std::string, std::map<std::string, std::string>>> NoDisplays()
+{
+    std::map<std::string, std::string> none = {
+        {"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XAUTHORITY", ""}};
+    // The display libraries SDL tries on the way (D-Bus among them) keep a
+    // few allocations to the end of the process; the leak check of a
+    // sanitizer build would count them.
+    const char *asan = getenv("ASAN_OPTIONS");
+    none["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+    std::map<std::string, std::string> unreachable = none;
+    unreachable["DISPLAY"] = UnreachableDisplay();
+    return {{"DISPLAY unset", none}, {"DISPLAY naming no server", unreachable}};
+}
+
+}  // namespace
+
+// No display: the launcher says so and stops at once (a deadline of 5
+// seconds), instead of waiting for keys on a screen nobody sees.
+TEST(NetgameChooseGame, WithNoDisplayTheLauncherStopsAtOnce)
+{
+    for (const auto &[what, env] : NoDisplays())
+    {
+        SCOPED_TRACE(what);
+        fixture::RunResult r = fixture::RunProgram("merid-netgame", {"-game", "karn"}, env, "", 5);
+        EXPECT_EQ(r.exit_code, 255) << r.err;
+        // After whatever the display libraries SDL tried said.
+        const std::string message = "Failed to initialize GUI\n";
+        ASSERT_GE(r.err.size(), message.size()) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - message.size()), message) << r.err;
+    }
+}
+
+// A game program, as the launcher starts it, likewise stops with a message
+// rather than playing in a window nobody sees. (A driver that shows nothing
+// chosen by name is still taken: every other program test runs the games
+// with SDL_VIDEODRIVER=dummy.)
+TEST(NetgameChooseGame, AGameWithNoDisplayStopsWithAMessage)
+{
+    TempDir dir;
+    const std::pair<const char *, std::string> games[] = {{"merid-karn", fixture::TestIwadPath()},
+                                                          {"merid-velmora", fixture::VelmoraTestIwadPath()}};
+    for (const auto &[program, iwad] : games)
+    {
+        for (const auto &[what, env] : NoDisplays())
+        {
+            SCOPED_TRACE(std::string(program) + ", " + what);
+            fixture::RunResult r = fixture::RunProgram(
+                program, {"-iwad", iwad, "-noautoload", "-nosound", "-savedir", dir.File("saves"), "-warp", "1"},
+                env, dir.path(), 30);
+            EXPECT_EQ(r.exit_code, 255) << r.err;
+            EXPECT_NE(r.err.find("Failed to initialize video: no display to show the game on"), std::string::npos)
+                << r.err;
+        }
+    }
 }

@@ -191,6 +191,15 @@ class LauncherScreen
         Xdo({"mousemove", "--window", window_, std::to_string(cx * 8 + 4), std::to_string(cy * 16 + 8), "click", "1"});
     }
 
+    // Clicks the left button at a pixel of the window.
+    void ClickAt(int x, int y) const
+    {
+        Xdo({"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    // Gives the window another size, as a window manager or the player
+    // dragging its edge does; returns once the X server has it.
+    void Resize(int w, int h) const { Xdo({"windowsize", "--sync", window_, std::to_string(w), std::to_string(h)}); }
+
   private:
     static int Cell(const Image &image, int cx, int cy)
     {

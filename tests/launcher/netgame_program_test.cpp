@@ -262,15 +262,41 @@ TEST(NetgameProgram, EscapeGoesBackAWindowAndTheLastOneEndsTheLauncher)
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_FALSE(folder.Game().ran);
     }
+}
+
+// A game chosen by "-game" that cannot be set up says why: the third
+// game's program lies beside the launcher but cannot play yet; a program
+// that is missing is said to be missing.
+TEST(NetgameProgram, AGameThatCannotBeSetUpSaysWhy)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    struct Case
     {
-        // The third game's program does not play yet: chosen by "-game", it
-        // is shown as not available instead of being set up.
-        fixture::StartedProgram launcher(folder.Launcher(), {"-game", "sarvo"}, folder.Env());
+        const char *game;
+        std::vector<std::string> programs;  // beside the launcher
+        const char *line1, *line2;  // the why, on two lines
+    };
+    const Case cases[] = {
+        {"sarvo", {"merid-karn", "merid-velmora", "merid-sarvo"},
+         "its program merid-sarvo cannot play", "network games yet."},
+        {"velmora", {"merid-karn"}, "its program merid-velmora is not available", "beside the launcher."},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.game);
+        LauncherFolder folder(c.programs);
+        fixture::StartedProgram launcher(folder.Launcher(), {"-game", c.game}, folder.Env());
         LauncherScreen screen;
         ASSERT_TRUE(screen.Find(launcher.pid()));
         ASSERT_TRUE(screen.WaitFor("Game not available")) << screen.Text();
-        EXPECT_NE(screen.Text().find("its program merid-sarvo is not available"), std::string::npos)
-            << screen.Text();
+        const std::string text = screen.Text();
+        const size_t first = text.find(c.line1);
+        ASSERT_NE(first, std::string::npos) << text;
+        // The second line right below the first.
+        const size_t second = text.find(c.line2, first);
+        ASSERT_NE(second, std::string::npos) << text;
+        EXPECT_EQ(second / 81, first / 81 + 1) << text;
+        EXPECT_EQ(screen.Text().find("Start a Network Game"), std::string::npos) << screen.Text();
         screen.Key("Escape");
         fixture::RunResult r = launcher.Wait(30);
         EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -192,6 +192,33 @@ TEST(NetgameServerOptions, EachSettingWritesItsLineInItsPlace)
              ng_extra_params[5] = strdup("-config \"my file.ini\"");
          },
          "-nomusic -nosfx\n-config \"my file.ini\"\n-iwad karn2.wad\n-skill 3\n-warp 1\n-server\n-port 2342\n"},
+        // The game takes the files of its first "-merge" only: one typed
+        // among the extra parameters joins the list of "Add WADs" (its files
+        // first, as they were first in the file), the rest of its line stays.
+        {"a typed -merge and the files of Add WADs: one list", 0, {"karn2.wad"},
+         [] {
+             ng_extra_params[0] = strdup("-nomusic -merge \"/maps/typed one.wad\" typed2.wad -fast");
+             ng_extra_wads[1] = strdup("/maps/added.wad");
+         },
+         "-nomusic -fast\n-iwad karn2.wad\n-skill 3\n-warp 1\n-server\n-port 2342\n-merge\n"
+         "\"/maps/typed one.wad\"\n\"typed2.wad\"\n\"/maps/added.wad\"\n"},
+        {"a -merge whose files are on the next lines, in another case", 0, {"karn2.wad"},
+         [] {
+             ng_extra_params[2] = strdup("-MERGE");
+             ng_extra_params[3] = strdup("a.wad");
+             ng_extra_params[4] = strdup("b.wad -merge c.wad");
+         },
+         "-iwad karn2.wad\n-skill 3\n-warp 1\n-server\n-port 2342\n-merge\n\"a.wad\"\n\"b.wad\"\n\"c.wad\"\n"},
+        {"a lone typed -merge no longer hides the files of Add WADs", 0, {"karn2.wad"},
+         [] {
+             ng_extra_params[0] = strdup("-merge");
+             ng_extra_params[1] = strdup("-nosfx");
+             ng_extra_wads[0] = strdup("x.wad");
+         },
+         "-nosfx\n-iwad karn2.wad\n-skill 3\n-warp 1\n-server\n-port 2342\n-merge\n\"x.wad\"\n"},
+        {"a line the reader refuses stays as typed", 0, {"karn2.wad"},
+         [] { ng_extra_params[0] = strdup("-merge \"open.wad"); },
+         "-merge \"open.wad\n-iwad karn2.wad\n-skill 3\n-warp 1\n-server\n-port 2342\n"},
         {"third game: the class", 7, {"sarvo.wad"}, [] { ng_class = 2; },
          "-iwad sarvo.wad\n-skill 3\n-class 2\n-warp 1\n-server\n-port 2342\n"},
         {"no data installed: the standard file", 6, {}, [] {},

@@ -89,6 +89,49 @@ TEST_F(NetgameWidgets, IntegerBoxEnterTypeAndEscape)
     }
 }
 
+// A box with a range takes whole numbers within it only; anything else
+// leaves the value, emits nothing and opens a message box with the range.
+TEST_F(NetgameWidgets, RangedIntegerBoxRefusesWhatLiesOutside)
+{
+    struct Case
+    {
+        const char *typed;
+        int32_t value;  // after Enter; 2342 when refused
+    };
+    const Case cases[] = {
+        {"65535", 65535}, {"1", 1},      {"+7", 7},       {"0065535", 65535},   {"-1", 2342},
+        {"0", 2342},      {"65536", 2342}, {"", 2342},    {"99999999999", 2342}, {"-", 2342},
+        {"2a", 2342},     {" 5", 2342},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+        int32_t value = 2342;
+        Signals signals;
+        TxtInputBox *box = TXT_NewIntInputBoxRange(&value, 11, 1, 65535);
+        TXT_ConnectSignal(&box->widget, "changed", RecordChanged, &signals);
+        Key(&box->widget, 13);
+        for (const char *p = c.typed; *p != '\0'; ++p)
+            Key(&box->widget, *p);
+        Key(&box->widget, 13);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(box->editing, 0);
+        EXPECT_EQ(txt_screen.input_mode, TXT_INPUT_NORMAL);
+        const bool refused = c.value == 2342;
+        EXPECT_EQ(signals.seen.size(), refused ? 0u : 1u);
+        TxtWindow *top = TXT_TopWindow();
+        ASSERT_EQ(top != nullptr, refused);
+        if (refused)
+        {
+            EXPECT_STREQ(top->title, "Invalid value");
+            TXT_CloseWindow(top);
+        }
+        TXT_InputBoxFromValue(box);
+        EXPECT_STREQ(box->buffer, std::to_string(c.value).c_str()) << "the box shows the value again";
+        TXT_DestroyWidget(&box->widget);
+    }
+}
+
 TEST_F(NetgameWidgets, TextBoxKeepsToItsSizeInCharacters)
 {
     // é is two bytes of UTF-8, ░ (in the code page) three, € (not in it) none.

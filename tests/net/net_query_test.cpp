@@ -124,6 +124,25 @@ TEST_F(NetQueryTest, InternetSearchAsksTheServersOfTheMastersList)
     EXPECT_EQ(QueryPeers::HeldReferences(), 0);
 }
 
+// Many servers answer the broadcast at once: every answer waiting is read
+// in the same step, so each is listed with the 4 ms its answer took, not
+// with the steps it waited behind the others.
+TEST_F(NetQueryTest, AnswersThatComeTogetherAreTimedTogether)
+{
+    std::string listed;
+    for (int i = 0; i < 29; ++i)
+    {
+        const std::string name = "10.2.0." + std::to_string(i + 1);
+        QueryPeers::servers.push_back({name, ServerAnswer("room", 1, 2, 0), 4, true});
+        listed += "   4 " + name + std::string(22 - name.size(), ' ') + "1/4 (karn) room\n";
+    }
+    testing::internal::CaptureStdout();
+    NET_LocalSearch();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "\nSearching for servers on local LAN ...\n" + Header() + listed + "\n29 server(s) found.\n");
+    EXPECT_EQ(QueryPeers::HeldReferences(), 0);
+}
+
 TEST_F(NetQueryTest, ASilentMasterIsGivenUp)
 {
     net_master_host = "master.test";

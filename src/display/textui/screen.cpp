@@ -3,6 +3,7 @@
 // primitives (characters, strings, window frames, separator lines).
 #include "display/textui/screen.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "display/input.h"
 #include "display/timer.h"
 #include "core/string_helpers.h"
+#include "core/system.h"
 
 // ---------------------------------------------------------------------------
 // State and tables
@@ -122,6 +124,13 @@ int32_t TXT_Init()
             return 0;
         }
         s.video_started = 1;
+    }
+    // With no display to reach SDL carries on off-screen: the screen would
+    // wait for keys nobody can press.
+    if (I_VideoFellBackToNoDisplay())
+    {
+        TXT_Shutdown();
+        return 0;
     }
 
     s.font = ChooseFont();
@@ -423,7 +432,23 @@ void TXT_GetMousePosition(int *x, int *y)
         SDL_GetWindowSize(s.window, &ww, &wh);
     }
     int cx = 0, cy = 0;
-    if (s.screen_pixel_w > 0 && s.screen_pixel_h > 0)
+    int lw = 0, lh = 0;
+    if (s.renderer != nullptr)
+    {
+        SDL_RenderGetLogicalSize(s.renderer, &lw, &lh);
+    }
+    if (lw > 0 && lh > 0)
+    {
+        // The screen is drawn scaled into the window (kept in proportion,
+        // centred): a window resized by the player or the window manager
+        // shows the cells larger, so the pointer is mapped back through the
+        // same scaling and not by the cell's unscaled size.
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(s.renderer, mx, my, &lx, &ly);
+        cx = int(floorf(lx * float(TXT_SCREEN_W) / float(lw)));
+        cy = int(floorf(ly * float(TXT_SCREEN_H) / float(lh)));
+    }
+    else if (s.screen_pixel_w > 0 && s.screen_pixel_h > 0)
     {
         cx = (mx - (ww - s.screen_pixel_w) / 2) * TXT_SCREEN_W / s.screen_pixel_w;
         cy = (my - (wh - s.screen_pixel_h) / 2) * TXT_SCREEN_H / s.screen_pixel_h;
