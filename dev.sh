@@ -68,7 +68,8 @@ fuzz_build() {
 run_fuzz() {
   local name=$1 seconds=$2
   local corpus="$FUZZ_DIR/corpus-$name" artifacts="$FUZZ_DIR/artifacts-$name/"
-  mkdir -p "$corpus" "$artifacts"
+  # A target the seed writer has no seeds for starts from an empty folder.
+  mkdir -p "$corpus" "$artifacts" "$FUZZ_DIR/seeds/$name"
   # fuzz/NAME.flags holds the target's own libFuzzer options, if it needs any.
   local flags=()
   [ -f "fuzz/$name.flags" ] && read -r -a flags < <(grep -v "^#" "fuzz/$name.flags")

@@ -5,6 +5,7 @@
 #include "support/opl_music_fixture.h"
 #include "support/music_builder.h"
 #include "support/room_row.h"
+#include "support/sarvo_data.h"
 
 namespace fixture {
 
@@ -659,6 +660,22 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         demo(0, {2, 1, 1, 0x11, 0, 0, 0}, 10, 7, true),
         demo(4, {2, 1, 2, 0x33, 0, 0, 0}, 10, 7, true),
         demo(2, {4, 1, 1, 0x23, 1, 1, 1}, 10, 24, false),
+    };
+    // The third game's scripts: the fixture's level information, a cluster
+    // and a map redefined, comments, quoted and over-long tokens, numbers
+    // in every base, and texts cut short.
+    seeds["sarvo_map_info"] = {
+        Text(SarvoMapInfoText()),
+        Text("clusterdef 2\nhub\nmap 3 \"THIRD\"\nwarptrans 7\nnext 1\ncluster 2\nsky1 SKY2 5\n"
+             "map 3 \"AGAIN\"\nlightning\ndoublesky\nfadetable COLORMAP\n"),
+        Text("map 99 \"LAST\"\nnext 100\n"),
+        Text("map 1 \"cut"),
+    };
+    seeds["sarvo_script_lexer"] = {
+        Text("; a comment\nmap 1 \"A QUOTED TOKEN\"\nsky1 SKY1 0\n12 -5 0x10 077\n# pushed back\n"),
+        Text("\"" + std::string(80, 'x') + "\" " + std::string(70, 'y') + " 99999999999\n"),
+        Text("\"unclosed"),
+        Text(""),
     };
     return seeds;
 }
