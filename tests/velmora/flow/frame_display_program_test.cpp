@@ -210,13 +210,23 @@ TEST(VelmoraFrameDisplayProgram, SpectatingShowsTheFreeCamerasView)
     for (int i = 0; i < 4; ++i)
         steps.insert(steps.end(), {fixture::MoveMouse(0, -60), fixture::Pause("0.1")});
     steps.insert(steps.end(), {fixture::Pause("0.3"), fixture::TakeShot()});
+    // The mouse-look key (M, scan code 50) switches mouse look off, which
+    // centres the look; the tic command reads the key while it is down, so
+    // it is held over a few tics.
+    steps.insert(steps.end(), {fixture::HoldKey("m"), fixture::Pause("0.3"), fixture::TakeShot()});
     const Played played = velmora_run::Play(WriteGameData(home, LitRooms()), {"-warp", "1", "1", "-skill", "3"},
                                             steps,
-                                            "vid_uncapped_fps 0\nmouse_look 1\nkey_spectator 23\n");
+                                            "vid_uncapped_fps 0\nmouse_look 1\nkey_spectator 23\n"
+                                            "key_mouse_look 50\n");
     const fixture::RunResult &result = played.run.result;
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-    ASSERT_EQ(played.shots.size(), 3u) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 4u) << result.out << result.err;
     const std::vector<fixture::Image> &shot = played.shots;
     EXPECT_GT(DifferingViewRows(shot[0], shot[1]), 0) << "the camera stands higher than the eyes";
     EXPECT_GT(DifferingViewRows(shot[1], shot[2]), 20) << "the camera looked with the mouse";
+    // Centred is a pitch of -8 eighths, one look unit below level, so the
+    // view comes back near the first one rather than onto it.
+    const int from_looked = DifferingViewRows(shot[2], shot[3]);
+    EXPECT_GT(from_looked, 20) << "the look came back to the centre";
+    EXPECT_LT(DifferingViewRows(shot[1], shot[3]), from_looked / 2) << "the look came back to the centre";
 }
