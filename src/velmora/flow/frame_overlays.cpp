@@ -6,6 +6,7 @@
 #include "velmora/flow/frame_overlays.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "config/system_variables.h"
 #include "display/drawing.h"
@@ -187,9 +188,61 @@ int32_t D_MessageOpacity(int32_t tics)
     return tics * 255 / 35;
 }
 
+// How many characters of `text` make the first line of a centred text that
+// is wider than `room`: as many whole words as fit, or, when even the first
+// word does not fit, as many of its characters as do (at least one, so that
+// every line takes something).
+static size_t FirstLineLength(const char *text, int32_t room)
+{
+    size_t fits = 0, words = 0;
+    int32_t width = 0;
+    for (size_t i = 0; text[i] != '\0'; ++i)
+    {
+        if (text[i] == ' ')
+            words = i;
+        const char glyph[2] = {text[i], '\0'};
+        width += MN_SmallTextWidth(glyph);
+        if (width > room)
+            break;
+        fits = i + 1;
+    }
+    if (text[fits] == '\0')
+        return fits;
+    if (text[fits] == ' ')
+        return fits;
+    if (words > 0)
+        return words;
+    return fits > 0 ? fits : 1;
+}
+
+// A text wider than the screen would lose its ends at both edges: it is
+// broken onto lines 10 units apart instead, at spaces where it can be, each
+// line centred, so that the whole message can be read. Lines that would
+// start below the screen are left out.
 static void DrawCentredFading(const char *text, int32_t y, int32_t translation, int32_t tics)
 {
-    MN_DrawSmallTextAlpha(text, 160 - MN_SmallTextWidth(text) / 2, y, translation, D_MessageOpacity(tics));
+    const int32_t alpha = D_MessageOpacity(tics);
+    const int32_t room = 320 + 2 * WidescreenDelta;
+    if (MN_SmallTextWidth(text) <= room)
+    {
+        MN_DrawSmallTextAlpha(text, 160 - MN_SmallTextWidth(text) / 2, y, translation, alpha);
+        return;
+    }
+    char line[256];
+    const char *rest = text;
+    while (*rest != '\0' && y < 200)
+    {
+        size_t length = FirstLineLength(rest, room);
+        if (length >= sizeof(line))
+            length = sizeof(line) - 1;
+        memcpy(line, rest, length);
+        line[length] = '\0';
+        MN_DrawSmallTextAlpha(line, 160 - MN_SmallTextWidth(line) / 2, y, translation, alpha);
+        rest += length;
+        while (*rest == ' ')
+            ++rest;
+        y += 10;
+    }
 }
 
 void D_DrawPlayerMessages()

@@ -210,13 +210,79 @@ TEST(VelmoraFrameDisplayProgram, SpectatingShowsTheFreeCamerasView)
     for (int i = 0; i < 4; ++i)
         steps.insert(steps.end(), {fixture::MoveMouse(0, -60), fixture::Pause("0.1")});
     steps.insert(steps.end(), {fixture::Pause("0.3"), fixture::TakeShot()});
+    // The mouse-look key (M, scan code 50) switches mouse look off, which
+    // centres the look; the tic command reads the key while it is down, so
+    // it is held over a few tics.
+    steps.insert(steps.end(), {fixture::HoldKey("m"), fixture::Pause("0.3"), fixture::TakeShot()});
     const Played played = velmora_run::Play(WriteGameData(home, LitRooms()), {"-warp", "1", "1", "-skill", "3"},
                                             steps,
-                                            "vid_uncapped_fps 0\nmouse_look 1\nkey_spectator 23\n");
+                                            "vid_uncapped_fps 0\nmouse_look 1\nkey_spectator 23\n"
+                                            "key_mouse_look 50\n");
     const fixture::RunResult &result = played.run.result;
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-    ASSERT_EQ(played.shots.size(), 3u) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 4u) << result.out << result.err;
     const std::vector<fixture::Image> &shot = played.shots;
     EXPECT_GT(DifferingViewRows(shot[0], shot[1]), 0) << "the camera stands higher than the eyes";
     EXPECT_GT(DifferingViewRows(shot[1], shot[2]), 20) << "the camera looked with the mouse";
+    // Centred is a pitch of -8 eighths, one look unit below level, so the
+    // view comes back near the first one rather than onto it.
+    const int from_looked = DifferingViewRows(shot[2], shot[3]);
+    EXPECT_GT(from_looked, 20) << "the look came back to the centre";
+    EXPECT_LT(DifferingViewRows(shot[1], shot[3]), from_looked / 2) << "the look came back to the centre";
+}
+
+// A secret notice of the player's own words, in a small font of even
+// 8-pixel glyphs (a 7-unit advance, the space 5) as wide as the game's own,
+// is wider than the screen: it is broken at the last space that fits, each
+// line centred, the second 10 units below the first. "BLACK PLAGUE ...
+// OF THE" is 313 units wide and starts at 160 - 156; "SECRET IS
+// REVEALED" is 122 and starts at 160 - 61.
+TEST(VelmoraFrameDisplayProgram, ANoticeWiderThanTheScreenIsBrokenOntoCentredLines)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    TempDir home;
+    LevelData level = LitRooms();
+    for (fixture::LevelSector &sector : level.sectors)
+        sector.special = 9;  // secret
+    std::vector<fixture::Lump> font = {{"FONTA_S", {}}};
+    for (int c = 33; c <= 91; ++c)
+    {
+        char name[9];
+        snprintf(name, sizeof(name), "FONTA%02d", c - 32);
+        font.push_back({name, fixture::SolidPicture(8, 7, fixture::kVelmoraSmallFontColour)});
+    }
+    font.push_back({"FONTA_E", {}});
+    const Played played = velmora_run::Play(
+        velmora_run::WriteGameData(home, {{"E1M1", level}}, {}, font),
+        {"-warp", "1", "1", "-skill", "3", "-nomouse"}, {fixture::Pause("1"), fixture::TakeShot()},
+        "msg_fade 0\nmsg_text_shadows 0\ngp_revealed_secrets 2\n"
+        "gp_revealed_secrets_msg \"BLACK PLAGUE POSSESSES THEE AND THE ROOM OF THE SECRET IS REVEALED\"\n");
+    const fixture::RunResult &result = played.run.result;
+    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+    ASSERT_EQ(played.shots.size(), 1u) << result.out << result.err;
+    const fixture::Image &shot = played.shots[0];
+    fixture::AddGameData({}, fixture::LumpData(fixture::VelmoraMainData(), "PLAYPAL"));
+    R_InitTextTranslations();
+    const uint32_t glyph = Shown(text_translations[23][fixture::kVelmoraSmallFontColour]);
+    struct Line
+    {
+        int top, left, width;
+    };
+    for (const Line &line : {Line{60, 4, 313}, Line{70, 99, 122}})
+    {
+        const int row = line.top + 3;
+        int first = -1, last = -1;
+        for (int x = 0; x < 320; ++x)
+            if (FramePixel(shot, x, row) == glyph)
+            {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        EXPECT_EQ(first, line.left) << "line at " << line.top;
+        EXPECT_EQ(last, line.left + line.width) << "line at " << line.top;
+        EXPECT_EQ(FramePixel(shot, line.left, line.top), glyph) << "line at " << line.top;
+        EXPECT_EQ(FramePixel(shot, line.left, line.top + 6), glyph) << "line at " << line.top;
+    }
+    EXPECT_NE(FramePixel(shot, 99, 80 + 3), glyph) << "two lines";
 }
