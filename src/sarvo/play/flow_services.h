@@ -23,3 +23,7 @@ extern int32_t max_buttons;
 
 // Terrain types: 0 solid, 1 ice, 3 water, 4 lava, 5 sludge.
 extern int32_t *terrain_types;  // flat count + 1 entries
+
+struct MapObject;
+// Stops every sound whose origin is the object (it is being removed).
+void S_StopObjectSound(MapObject *origin);
