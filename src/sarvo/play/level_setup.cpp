@@ -19,12 +19,10 @@
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
 #include "engine/play/sector_colors.h"
-#include "sarvo/flow/game_flow_services.h"
-#include "sarvo/flow/game_main.h"
-#include "sarvo/flow/map_info.h"
+#include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/map_utilities.h"
-#include "sarvo/render/renderer_services.h"
+#include "sarvo/play/render_services.h"
 #include "w_wad/lump_directory.h"
 
 LineSpecial *line_specials = nullptr;
@@ -173,7 +171,7 @@ static const uint16_t class_flags[4] = {0x20, 0x40, 0x80, 0};
 void P_SpawnPlayer(const SarvoMapThing *start)
 {
     const int32_t n = start->type - 1;
-    if (n < 0 || n >= max_player_slots || n >= kSarvoMaxPlayers || !playeringame[n])
+    if (n < 0 || n >= max_player_slots || n >= kSarvoPlayerSlots || !playeringame[n])
         return;
     Player *p = &players[n];
     int32_t type;
@@ -268,7 +266,7 @@ void P_SpawnMapThing(const SarvoMapThing *thing)
         if (!netgame)
             wanted = class_flags[PlayerClass[0] & 3];
         else
-            for (int32_t i = 0; i < kSarvoMaxPlayers; ++i)
+            for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
                 if (playeringame[i])
                     wanted |= class_flags[PlayerClass[i] & 3];
         if (!(thing->options & wanted))
@@ -369,7 +367,7 @@ void P_LoadThings(int32_t map)
     else
     {
         int32_t in_game = 0;
-        for (int32_t i = 0; i < kSarvoMaxPlayers; ++i)
+        for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
             in_game += playeringame[i] != 0;
         if (deathmatch_start_count < in_game)
             I_Error("P_LoadThings: Player count (%d) exceeds deathmatch spots (%d)", in_game,
@@ -384,7 +382,7 @@ void P_LoadThings(int32_t map)
 void P_SetupLevel()
 {
     const auto start = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < kSarvoMaxPlayers; ++i)
+    for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
     {
         if (playeringame[i] && players[i].player_state == 1)
             players[i].player_state = 2;

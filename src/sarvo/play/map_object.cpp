@@ -8,10 +8,8 @@
 #include "core/zone.h"
 #include "engine/play/block_links.h"
 #include "engine/play/random.h"
-#include "sarvo/flow/game_flow_services.h"
-#include "sarvo/flow/game_main.h"
 #include "sarvo/play/flow_services.h"
-#include "sarvo/render/renderer_services.h"
+#include "sarvo/play/render_services.h"
 
 Player players[8];
 int32_t level_time = 0;
