@@ -1,5 +1,5 @@
 // Stand-in for the parts of Sarvo's game flow that are not built yet: the
-// game ticker (a new game only enters the level state; a demo to play ends at
+// game ticker (a new game loads its level and enters the level state; a demo to play ends at
 // once, and the program quits when it was the only one asked for), the
 // tic-command builder and responder, chat, the status bar, the start-up
 // screen, the sound layer and the screens, each with the lumps its start-up
@@ -12,6 +12,8 @@
 #include "net/packet_structs.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
+#include "sarvo/play/flow_services.h"
+#include "sarvo/play/level_setup.h"
 #include "w_wad/lump_directory.h"
 
 int32_t gamestate = GS_DEMOSCREEN;
@@ -70,6 +72,7 @@ void G_StartNewGame(int32_t skill, int32_t, int32_t map)
     gameskill = skill;
     gamemap = map;
     gamestate = GS_LEVEL;
+    P_SetupLevel();
 }
 
 void G_RequestLoadGame(int32_t) {}
@@ -131,3 +134,5 @@ void D_CleanScreenShot()
     V_ScreenShot();
     CleanScreenshot = 0;
 }
+
+void S_StopObjectSound(MapObject *) {}

@@ -109,3 +109,21 @@ void AM_Init()
     }
     W_GetNumForName("AUTOPAGE");
 }
+
+// What the shared map-lump readers ask of the renderer: the view origin the
+// angle arithmetic measures from, the texture look-up, and the coloured-light
+// tables, which nothing draws yet.
+#include "engine/play/map_record_services.h"
+
+fixed_t view_x = 0;
+fixed_t view_y = 0;
+int32_t light_bright = 0;
+std::vector<int32_t> tex_translation;
+std::vector<int32_t> flat_translation;
+
+int32_t R_TextureNumForNameOrMissing(const char *name)
+{
+    return R_CheckTextureNumForName(name);
+}
+
+void R_RefreshSectorColorTables() {}

@@ -23,3 +23,21 @@ extern int32_t max_buttons;
 
 // Terrain types: 0 solid, 1 ice, 3 water, 4 lava, 5 sludge.
 extern int32_t *terrain_types;  // flat count + 1 entries
+
+struct MapObject;
+// Stops every sound whose origin is the object (it is being removed).
+void S_StopObjectSound(MapObject *origin);
+
+// The game being played, as the game flow keeps it.
+constexpr int kSarvoPlayerSlots = 8;
+extern int32_t gamemap;
+extern int32_t gameskill;
+extern int32_t demorecording;
+extern int32_t demoplayback;
+extern int32_t netgame;
+extern int32_t deathmatch;
+extern int32_t nomonsters;
+extern int32_t playeringame[kSarvoPlayerSlots];
+extern int32_t PlayerClass[kSarvoPlayerSlots];
+// The map's name from the map information.
+const char *P_GetMapName(int32_t map);

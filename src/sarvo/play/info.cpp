@@ -1,0 +1,113 @@
+// The third game's thing and state tables. Only the rows authored below
+// carry values; every other thing row holds editor number -1 and the null
+// state, every other state is the null state, until the Parts that bring
+// those things give them.
+#include "sarvo/play/info.h"
+
+#include "sarvo/play/map_object.h"
+
+MobjInfo mobjinfo[NUMMOBJTYPES];
+MobjState states[NUMSTATES];
+
+const char *const sprite_names[NUMSPRITES] = {
+    "TNT1", "PLAY", "CLER", "MAGE", "PIGY", "ETTN", "CENT", "DEMN", "DEM2", "WRTH", "SSPT", "BISH", "ICEY", "FDMN",
+};
+
+namespace {
+
+constexpr int32_t U = FRACUNIT;
+
+// Each authored state: its number and its row.
+struct StateRow
+{
+    int32_t number;
+    MobjState row;
+};
+
+// Standing poses: players hold one frame, creatures step between two.
+const StateRow authored_states[] = {
+    {1, {SPR_PLAY, 0, -1, nullptr, 1, 0, 0}},
+    {2, {SPR_CLER, 0, -1, nullptr, 2, 0, 0}},
+    {3, {SPR_MAGE, 0, -1, nullptr, 3, 0, 0}},
+    {4, {SPR_PIGY, 0, -1, nullptr, 4, 0, 0}},
+    {5, {SPR_ETTN, 0, 10, nullptr, 6, 0, 0}},
+    {6, {SPR_ETTN, 1, 10, nullptr, 5, 0, 0}},
+    {7, {SPR_CENT, 0, 10, nullptr, 8, 0, 0}},
+    {8, {SPR_CENT, 1, 10, nullptr, 7, 0, 0}},
+    {9, {SPR_DEMN, 0, 10, nullptr, 10, 0, 0}},
+    {10, {SPR_DEMN, 1, 10, nullptr, 9, 0, 0}},
+    {11, {SPR_DEM2, 0, 10, nullptr, 12, 0, 0}},
+    {12, {SPR_DEM2, 1, 10, nullptr, 11, 0, 0}},
+    {13, {SPR_WRTH, 0, 10, nullptr, 14, 0, 0}},
+    {14, {SPR_WRTH, 1, 10, nullptr, 13, 0, 0}},
+    {15, {SPR_SSPT, 0, 10, nullptr, 16, 0, 0}},
+    {16, {SPR_SSPT, 1, 10, nullptr, 15, 0, 0}},
+    {17, {SPR_BISH, 0, 10, nullptr, 18, 0, 0}},
+    {18, {SPR_BISH, 1, 10, nullptr, 17, 0, 0}},
+    {19, {SPR_ICEY, 0, 10, nullptr, 20, 0, 0}},
+    {20, {SPR_ICEY, 1, 10, nullptr, 19, 0, 0}},
+    {21, {SPR_FDMN, 0x8000, 10, nullptr, 22, 0, 0}},
+    {22, {SPR_FDMN, 0x8001, 10, nullptr, 21, 0, 0}},
+};
+
+struct ThingRow
+{
+    int32_t type;
+    MobjInfo row;
+};
+
+constexpr int32_t PLAYER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_DROPOFF | MF_PICKUP | MF_NOTDMATCH);
+constexpr int32_t PLAYER_FLAGS2 =
+    int32_t(MF2_WINDTHRUST | MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_TELESTOMP | MF2_PUSHWALL);
+constexpr int32_t WALKER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL);
+constexpr int32_t FLYER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL | MF_FLOAT | MF_NOGRAVITY);
+constexpr int32_t WALKER_FLAGS2 = int32_t(MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
+constexpr int32_t FLYER_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
+
+// One row a line: editor number, spawn state, spawn health, see state, see
+// sound, reaction time, attack sound, pain state, pain chance, pain sound,
+// melee, missile, crash, death, extreme-death state, death sound, speed,
+// radius, height, mass, damage, active sound, flags, flags2.
+const ThingRow authored_things[] = {
+    {MT_PLAYER_FIGHTER, {-1, 1, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_CLERIC, {-1, 2, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_MAGE, {-1, 3, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PIGPLAYER, {-1, 4, 1, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 24 * U, 60, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {283, {107, 7, 200, 0, 0, 8, 0, 0, 135, 0, 0, 0, 0, 0, 0, 0, 13, 20 * U, 64 * U, 120, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+    {284, {115, 7, 250, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 10, 20 * U, 64 * U, 120, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+    {288, {31, 9, 250, 0, 0, 8, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 13, 32 * U, 64 * U, 220, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+    {295, {8080, 11, 250, 0, 0, 8, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 13, 32 * U, 64 * U, 220, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+    {302, {10011, 13, 150, 0, 0, 8, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 11, 20 * U, 68 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
+    {303, {34, 13, 150, 0, 0, 8, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 11, 20 * U, 55 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
+    {315, {121, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 2147483647, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+    {316, {120, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 200, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+    {322, {114, 17, 130, 0, 0, 8, 0, 0, 110, 0, 0, 0, 0, 0, 0, 0, 10, 22 * U, 65 * U, 100, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
+    {350, {10030, 5, 175, 0, 0, 8, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 13, 25 * U, 68 * U, 175, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+    {352, {10060, 21, 80, 0, 0, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 13, 20 * U, 68 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
+    {361, {8020, 19, 120, 0, 0, 8, 0, 0, 144, 0, 0, 0, 0, 0, 0, 0, 14, 22 * U, 75 * U, 150, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+};
+
+// Fills both tables once, before any code can read them.
+struct TableFill
+{
+    TableFill()
+    {
+        for (MobjInfo &row : mobjinfo)
+            row.doomednum = -1;
+        for (const ThingRow &t : authored_things)
+            mobjinfo[t.type] = t.row;
+        for (const StateRow &s : authored_states)
+            states[s.number] = s.row;
+    }
+};
+const TableFill table_fill;
+
+}  // namespace
+
+int32_t P_TypeOfEditorNumber(int32_t doomednum)
+{
+    for (int32_t i = 0; i < NUMMOBJTYPES; ++i)
+        if (mobjinfo[i].doomednum == doomednum)
+            return i;
+    return -1;
+}

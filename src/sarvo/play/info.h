@@ -1,0 +1,91 @@
+// The third game's thing table and state table: one row per thing type
+// (398) and one per state (2846), with the sprite names the states draw.
+// Rows not yet given their values hold editor number -1 (maps cannot place
+// them) and the null state.
+#pragma once
+#include <cstdint>
+
+struct MapObject;
+struct Player;
+struct PlayerSprite;
+
+constexpr int32_t NUMMOBJTYPES = 398;
+constexpr int32_t NUMSTATES = 2846;
+
+// Run when a state is entered: the object; for weapon states also the
+// player and the weapon sprite, else null.
+using StateAction = void (*)(MapObject *, Player *, PlayerSprite *);
+
+struct MobjState
+{
+    int32_t sprite;
+    int32_t frame;  // 0x8000: full bright
+    int32_t tics;   // -1: forever
+    StateAction action;
+    int32_t next_state;
+    int32_t misc1, misc2;
+};
+
+// Columns in their fixed order; radius and height in fixed point, speed in
+// map units per step for creatures.
+struct MobjInfo
+{
+    int32_t doomednum;
+    int32_t spawnstate;
+    int32_t spawnhealth;
+    int32_t seestate;
+    int32_t seesound;
+    int32_t reactiontime;
+    int32_t attacksound;
+    int32_t painstate;
+    int32_t painchance;
+    int32_t painsound;
+    int32_t meleestate;
+    int32_t missilestate;
+    int32_t crashstate;
+    int32_t deathstate;
+    int32_t xdeathstate;
+    int32_t deathsound;
+    int32_t speed;
+    int32_t radius;
+    int32_t height;
+    int32_t mass;
+    int32_t damage;
+    int32_t activesound;
+    int32_t flags;
+    int32_t flags2;
+};
+static_assert(sizeof(MobjInfo) == 24 * 4, "a thing row is 24 signed 32-bit values");
+
+extern MobjInfo mobjinfo[NUMMOBJTYPES];
+extern MobjState states[NUMSTATES];
+
+// Sprite numbers of the states authored so far, and their names.
+enum SpriteNumber : int32_t
+{
+    SPR_TNT1,
+    SPR_PLAY,
+    SPR_CLER,
+    SPR_MAGE,
+    SPR_PIGY,
+    SPR_ETTN,
+    SPR_CENT,
+    SPR_DEMN,
+    SPR_DEM2,
+    SPR_WRTH,
+    SPR_SSPT,
+    SPR_BISH,
+    SPR_ICEY,
+    SPR_FDMN,
+    NUMSPRITES
+};
+extern const char *const sprite_names[NUMSPRITES];
+
+// The player-class thing types and the pig a player is morphed into.
+constexpr int32_t MT_PLAYER_FIGHTER = 275;
+constexpr int32_t MT_PLAYER_CLERIC = 279;
+constexpr int32_t MT_PLAYER_MAGE = 280;
+constexpr int32_t MT_PIGPLAYER = 281;
+
+// The type whose editor number is doomednum, or -1.
+int32_t P_TypeOfEditorNumber(int32_t doomednum);

@@ -1,0 +1,415 @@
+// The third game's level loader: its line records with their special calls,
+// the map-lump steps it takes over from the other games, its own sound
+// origins and seg lengths, the map things and the report line.
+#include "sarvo/play/level_setup.h"
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "core/system.h"
+#include "core/zone.h"
+#include "engine/play/blockmap_builder.h"
+#include "engine/play/map_lumps.h"
+#include "engine/play/map_record_services.h"
+#include "engine/play/map_records.h"
+#include "engine/play/play_maths.h"
+#include "engine/play/random.h"
+#include "engine/play/sector_colors.h"
+#include "sarvo/play/flow_services.h"
+#include "sarvo/play/map_object.h"
+#include "sarvo/play/map_utilities.h"
+#include "sarvo/play/render_services.h"
+#include "w_wad/lump_directory.h"
+
+LineSpecial *line_specials = nullptr;
+SectorExtra *sector_extras = nullptr;
+Polyobject *polyobjs = nullptr;
+int32_t po_count = 0;
+Polyobject **subsector_polyobjs = nullptr;
+PolyBlock **poly_blockmap = nullptr;
+SarvoMapThing player_starts_by_position[MAX_START_POSITIONS][MAX_PLAYER_STARTS];
+int32_t player_start_present[MAX_START_POSITIONS][MAX_PLAYER_STARTS];
+SarvoMapThing deathmatch_starts[MAX_DEATHMATCH_STARTS];
+int32_t deathmatch_start_count = 0;
+int32_t po_spot_count = 0;
+
+static int32_t current_map_lump = -1;
+
+void R_CurrentMapName(char *out, size_t size)
+{
+    snprintf(out, size, "MAP%02d", gamemap);
+}
+
+// Lines: the shared set-up of vertices, sides and box, with the special
+// call kept beside each line.
+void P_LoadLineDefs(int32_t lump)
+{
+    const LumpBytes data = P_ReadMapLump(lump);
+    numlines = int32_t(data.size() / 16);
+    lines = static_cast<Line *>(P_AllocLevelArrayAligned(numlines, sizeof(Line), "P_LoadLineDefs"));
+    line_specials = static_cast<LineSpecial *>(P_AllocLevelArray(numlines, sizeof(LineSpecial), "P_LoadLineDefs"));
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        const uint8_t *p = &data[size_t(i) * 16];
+        Line *line = &lines[i];
+        line->flags = LumpU16(p + 4);
+        line->special = p[6];
+        line_specials[i].special = p[6];
+        memcpy(line_specials[i].args, p + 7, 5);
+        P_SetUpLine(line, i, LumpU16(p), LumpU16(p + 2), LumpU16(p + 12), LumpU16(p + 14), lump);
+        P_SetLineSoundOrigin(line);
+    }
+}
+
+// The sound origin of each sector: the middle of its lines' box, each half
+// truncated on its own.
+static void SetSectorSoundOrigins()
+{
+    for (int32_t i = 0; i < numsectors; ++i)
+    {
+        Sector *s = &sectors[i];
+        fixed_t box[4] = {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN};
+        for (int32_t j = 0; j < s->line_count; ++j)
+        {
+            const Vertex *ends[2] = {s->lines[j]->start_vertex, s->lines[j]->end_vertex};
+            for (const Vertex *v : ends)
+            {
+                if (v->x < box[BOXLEFT])
+                    box[BOXLEFT] = v->x;
+                else if (v->x > box[BOXRIGHT])
+                    box[BOXRIGHT] = v->x;
+                if (v->y < box[BOXBOTTOM])
+                    box[BOXBOTTOM] = v->y;
+                else if (v->y > box[BOXTOP])
+                    box[BOXTOP] = v->y;
+            }
+        }
+        s->sound_origin.x = box[BOXRIGHT] / 2 + box[BOXLEFT] / 2;
+        s->sound_origin.y = box[BOXTOP] / 2 + box[BOXBOTTOM] / 2;
+    }
+}
+
+// Seg lengths from the positions, and the angle between the drawn ends
+// unless it strays more than a twelfth of a turn from the seg's own.
+static void SetSegLengths()
+{
+    for (int32_t i = 0; i < numsegs; ++i)
+    {
+        Seg *seg = &segs[i];
+        const Vertex *v1 = seg->start_vertex;
+        const Vertex *v2 = seg->end_vertex;
+        const double dx = double(v2->x) - double(v1->x);
+        const double dy = double(v2->y) - double(v1->y);
+        seg->length = uint32_t(int64_t(std::sqrt(dx * dx + dy * dy) / 2));
+        const uint32_t angle = R_AngleBetweenPoints(v1->render_x, v1->render_y, v2->render_x, v2->render_y);
+        const int32_t difference = int32_t(angle - seg->angle);
+        seg->render_angle = (difference > 357913941 || difference < -357913941) ? seg->angle : angle;
+    }
+}
+
+void P_LoadSarvoMapLumps(int32_t map)
+{
+    current_map_lump = map;
+    level_sarvo_format = map + ML_BEHAVIOR < numlumps &&
+                         strncasecmp(lumpinfo[map + ML_BEHAVIOR]->name, "BEHAVIOR", 8) == 0;
+    bool no_nodes = true;
+    level_node_format = P_DetectNodeFormat(map, &no_nodes);
+    level_no_nodes = no_nodes;
+
+    W_LumpLength(map + ML_BLOCKMAP);  // must exist
+    level_blockmap_loaded = P_LoadBlockMap(map + ML_BLOCKMAP);
+    if (level_blockmap_loaded)
+        P_AllocateBlockLinks();
+
+    P_LoadVertexes(map + ML_VERTEXES);
+    P_LoadSectors(map + ML_SECTORS);
+    sector_extras = static_cast<SectorExtra *>(P_AllocLevelArray(numsectors, sizeof(SectorExtra), "P_LoadSectors"));
+    for (int32_t i = 0; i < numsectors; ++i)
+        sector_extras[i].base_light = sectors[i].light_level;
+    char map_name[9];
+    R_CurrentMapName(map_name, sizeof(map_name));
+    R_ResetSectorColors();
+    P_LoadSectorColors(map_name);
+    R_RefreshSectorColorTables();
+    P_LoadSideDefs(map + ML_SIDEDEFS);
+    P_LoadLineDefs(map + ML_LINEDEFS);
+    if (!level_blockmap_loaded)
+    {
+        P_CreateBlockMap();
+        P_AllocateBlockLinks();
+    }
+    P_BuildBlockLineBoxes();
+    P_LoadNodeData(map, level_node_format);
+    P_GroupLines();
+    SetSectorSoundOrigins();
+    P_LoadReject(map + ML_REJECT);
+    P_RemoveSlimeTrails();
+    SetSegLengths();
+
+    subsector_polyobjs =
+        static_cast<Polyobject **>(P_AllocLevelArray(numsubsectors, sizeof(Polyobject *), "P_SetupLevel"));
+    polyobjs = nullptr;
+    po_count = 0;
+    poly_blockmap = nullptr;
+
+    const int32_t sky = R_FlatNumForName("F_SKY");
+    for (int32_t i = 0; i < numsectors; ++i)
+        if ((sky >= 0 && sectors[i].ceiling_pic == sky) || sectors[i].special == 198 || sectors[i].special == 199)
+            sector_extras[i].base_light = sectors[i].light_level;
+}
+
+// ----------------------------------------------------------------------
+// Map things
+// ----------------------------------------------------------------------
+
+static const uint16_t class_flags[4] = {0x20, 0x40, 0x80, 0};
+
+void P_SpawnPlayer(const SarvoMapThing *start)
+{
+    const int32_t n = start->type - 1;
+    if (n < 0 || n >= max_player_slots || n >= kSarvoPlayerSlots || !playeringame[n])
+        return;
+    Player *p = &players[n];
+    int32_t type;
+    switch (PlayerClass[n])
+    {
+    case 0:
+        type = MT_PLAYER_FIGHTER;
+        break;
+    case 1:
+        type = MT_PLAYER_CLERIC;
+        break;
+    case 2:
+        type = MT_PLAYER_MAGE;
+        break;
+    default:
+        I_Error("P_SpawnPlayer: Unknown class type");
+    }
+    if (p->player_state == 2 || p->health <= 0)
+    {
+        p->player_state = 0;
+        p->health = 100;
+    }
+    p->player_class = PlayerClass[n];
+    MapObject *mobj = P_SpawnMobj(fixed_t(start->x) << FRACBITS, fixed_t(start->y) << FRACBITS, ONFLOORZ, type);
+    const int32_t t = start->type;
+    int32_t translation;
+    if (type == MT_PLAYER_FIGHTER)
+        translation = t == 1 ? 2 : t == 3 ? 0 : t - 1;
+    else
+        translation = t > 1 ? t - 1 : 0;
+    mobj->flags |= uint32_t(translation) << MF_TRANSSHIFT;
+    mobj->angle = uint32_t(start->angle / 45) << 29;
+    mobj->player = p;
+    mobj->health = p->health;
+    p->mo = mobj;
+    p->player_state = 0;
+}
+
+void P_SpawnMapThing(const SarvoMapThing *thing)
+{
+    const int32_t type = thing->type;
+    if (type == 11)
+    {
+        if (deathmatch_start_count < MAX_DEATHMATCH_STARTS)
+            deathmatch_starts[deathmatch_start_count++] = *thing;
+        return;
+    }
+    if (type == 3000)
+        return;
+    if (type == 3001 || type == 3002)
+    {
+        ++po_spot_count;
+        return;
+    }
+    int32_t player = -1;
+    if (type >= 1 && type <= 4)
+        player = type - 1;
+    else if (type >= 9100 && type <= 9103)
+        player = type - 9100 + 4;
+    if (player >= 0)
+    {
+        const int32_t position = thing->args[0];
+        if (position < MAX_START_POSITIONS)
+        {
+            SarvoMapThing start = *thing;
+            // The start names its player by its type, 1-8.
+            start.type = int16_t(player + 1);
+            player_starts_by_position[position][player] = start;
+            if (player < 4)
+                player_start_present[position][player] = 1;
+            if (!deathmatch && position == 0)
+                P_SpawnPlayer(&start);
+        }
+        return;
+    }
+    if (type >= 1400 && type <= 1409)
+    {
+        const Subsector *ss = R_SubsectorAtPoint(fixed_t(thing->x) << FRACBITS, fixed_t(thing->y) << FRACBITS);
+        sector_extras[ss->sector - sectors].sequence_type = type - 1400;
+        return;
+    }
+
+    const uint16_t mode_bit = !netgame ? 0x0100 : deathmatch ? 0x0400 : 0x0200;
+    if (!(thing->options & mode_bit))
+        return;
+    const uint16_t skill_bit = gameskill <= 1 ? 0x0001 : gameskill >= 3 ? 0x0004 : 0x0002;
+    if (!(thing->options & skill_bit))
+        return;
+    if (!deathmatch)
+    {
+        uint16_t wanted = 0;
+        if (!netgame)
+            wanted = class_flags[PlayerClass[0] & 3];
+        else
+            for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
+                if (playeringame[i])
+                    wanted |= class_flags[PlayerClass[i] & 3];
+        if (!(thing->options & wanted))
+            return;
+    }
+    const int32_t mobj_type = P_TypeOfEditorNumber(type);
+    if (mobj_type < 0)
+    {
+        printf("P_SpawnMapThing: Unknown type %i at (%i, %i)\n", type, thing->x, thing->y);
+        return;
+    }
+    const MobjInfo &info = mobjinfo[mobj_type];
+    if (deathmatch && (info.flags & int32_t(MF_NOTDMATCH)))
+        return;
+    if (nomonsters && (info.flags & int32_t(MF_COUNTKILL)))
+        return;
+
+    const fixed_t x = fixed_t(thing->x) << FRACBITS;
+    const fixed_t y = fixed_t(thing->y) << FRACBITS;
+    const fixed_t height = fixed_t(thing->height) << FRACBITS;
+    fixed_t z;
+    if (info.flags & int32_t(MF_SPAWNCEILING))
+        z = ONCEILINGZ;
+    else if (info.flags2 & int32_t(MF2_SPAWNFLOAT))
+        z = FLOATRANDZ;
+    else if (info.flags2 & int32_t(MF2_FLOATBOB))
+        z = height;
+    else
+        z = ONFLOORZ;
+    if (type == 109)
+    {
+        const int32_t base = P_TypeOfEditorNumber(111);
+        if (base >= 0)
+            P_SpawnMobj(x, y, ONFLOORZ, base);
+    }
+    MapObject *mobj = P_SpawnMobj(x, y, z, mobj_type);
+    if (z == ONFLOORZ)
+        mobj->z += height;
+    else if (z == ONCEILINGZ)
+        mobj->z -= height;
+    mobj->tid = thing->tid;
+    mobj->special = thing->special;
+    memcpy(mobj->args, thing->args, 5);
+    if (mobj->flags2 & MF2_FLOATBOB)
+    {
+        mobj->health = P_NextRandom();
+        mobj->special1 = height;
+    }
+    if (mobj->tics > 0)
+        mobj->tics = 1 + P_NextRandom() % mobj->tics;
+    if (mobj->flags & MF_COUNTKILL)
+        mobj->angle = uint32_t(thing->angle / 45) * ANG45;
+    else
+        mobj->angle = uint32_t((thing->angle * 256) / 360) << 24;
+    if (thing->options & 0x0008)
+        mobj->flags |= MF_AMBUSH;
+    if (thing->options & 0x0010)
+    {
+        mobj->flags2 |= MF2_DORMANT;
+        if (type == 8020)
+            P_SetMobjState(mobj, 2469);
+        mobj->tics = -1;
+    }
+}
+
+void P_LoadThings(int32_t map)
+{
+    const LumpBytes data = P_ReadMapLump(map + ML_THINGS);
+    const size_t count = data.size() / 20;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t *p = &data[i * 20];
+        SarvoMapThing t;
+        t.tid = LumpS16(p);
+        t.x = LumpS16(p + 2);
+        t.y = LumpS16(p + 4);
+        t.height = LumpS16(p + 6);
+        t.angle = LumpS16(p + 8);
+        t.type = LumpS16(p + 10);
+        t.options = LumpU16(p + 12);
+        t.special = p[14];
+        memcpy(t.args, p + 15, 5);
+        P_SpawnMapThing(&t);
+    }
+    if (!deathmatch)
+    {
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            if (!playeringame[i])
+                continue;
+            bool found = false;
+            for (int32_t position = 0; position < MAX_START_POSITIONS; ++position)
+                found = found || player_start_present[position][i];
+            if (!found)
+                I_Error("P_LoadThings: Player %d start missing (vanilla crashes here)", i + 1);
+        }
+    }
+    else
+    {
+        int32_t in_game = 0;
+        for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
+            in_game += playeringame[i] != 0;
+        if (deathmatch_start_count < in_game)
+            I_Error("P_LoadThings: Player count (%d) exceeds deathmatch spots (%d)", in_game,
+                    deathmatch_start_count);
+    }
+}
+
+// ----------------------------------------------------------------------
+// The whole load
+// ----------------------------------------------------------------------
+
+void P_SetupLevel()
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
+    {
+        if (playeringame[i] && players[i].player_state == 1)
+            players[i].player_state = 2;
+        players[i].mo = nullptr;
+    }
+
+    Z_FreeTags(PU_LEVEL, PU_PURGELEVEL - 1);
+    R_ClearSectorColors();
+    P_InitThinkers();
+    level_time = 0;
+
+    char marker[9];
+    snprintf(marker, sizeof(marker), "MAP%02d", gamemap);
+    const int32_t map = W_GetNumForName(marker);
+    P_LoadSarvoMapLumps(map);
+
+    memset(player_starts_by_position, 0, sizeof(player_starts_by_position));
+    memset(player_start_present, 0, sizeof(player_start_present));
+    deathmatch_start_count = 0;
+    po_spot_count = 0;
+    P_LoadThings(map);
+    P_CreateTIDList();
+    memset(corpse_queue, 0, sizeof(corpse_queue));
+    corpse_queue_slot = 0;
+
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    printf("P_SetupLevel: MAP%02d (\"%s\"), %s format (%s), loaded in %d ms.\n", gamemap, P_GetMapName(gamemap),
+           level_sarvo_format ? "Sarvo" : "Karn", P_NodeFormatName(), int(ms));
+}

@@ -1,0 +1,25 @@
+// Loading a level of the third game: the map lumps in every node form, the
+// blockmap, the reject matrix, the coloured sector light, the map things
+// and the thing-ID list, with one report line.
+#pragma once
+#include <cstdint>
+
+#include "sarvo/play/world.h"
+
+// Loads map gamemap for the game flow's skill and mode and prints the
+// report line.
+void P_SetupLevel();
+
+// The map-lump steps alone, map being the marker lump.
+void P_LoadSarvoMapLumps(int32_t map);
+
+// Spawns one thing of the things lump, or records it as a start.
+void P_SpawnMapThing(const SarvoMapThing *thing);
+// Reads the things lump of the map whose marker is map.
+void P_LoadThings(int32_t map);
+
+// The player whose number (1-based) is the start's type, at the start.
+void P_SpawnPlayer(const SarvoMapThing *start);
+
+// Polyobject start spots counted by the thing reader.
+extern int32_t po_spot_count;

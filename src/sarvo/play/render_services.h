@@ -1,0 +1,9 @@
+// What the play simulation asks of the renderer: the flats' numbers and
+// their count (the terrain table has one entry per flat).
+#pragma once
+#include <cstdint>
+
+// The number of flats between F_START and F_END.
+int32_t R_FlatCount();
+// The flat's number counted from the first flat, or -1 when absent.
+int32_t R_FlatNumForName(const char *name);
