@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "render_base_archive.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/game_flow_fixture.h"
 

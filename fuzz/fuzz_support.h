@@ -1,7 +1,7 @@
 // What the fuzz targets that play on a fixture archive share: a refusal
 // thrown in place of the program's fatal exit, lumps read from the current
-// input through a file class of their own, and the set-up of the base
-// archive with the renderer's lumps.
+// input through a file class of their own (the set-up of a base archive
+// with the renderer's lumps is in render_base_archive.h).
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/textures.h"
-#include "engine/render/view_setup.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
@@ -95,24 +93,6 @@ inline bool PointMapLumpsAtInput(int32_t map_lump, const uint8_t *data, size_t s
     PointLumpsAtInput(map_lump + 1, slots, data + 1);
     memcpy(lumpinfo[map_lump + 11]->name, (data[0] & 1) ? "BEHAVIOR" : "EXTRA\0\0\0", 8);
     return true;
-}
-
-// Loads a base archive of the renderer's lumps and those `add_lumps` adds,
-// silences the standard output and makes fatal errors throw a Refusal.
-template <typename AddLumps> void LoadBaseArchive(AddLumps add_lumps)
-{
-    Z_Init();
-    fixture::SetArgs({"merid-karn", "-nogui"});
-    static fixture::TempDir dir;
-    fixture::WadBuilder b(true);
-    fixture::AddLevelRendererLumps(b);
-    add_lumps(b);
-    const std::string path = b.WriteTo(dir.File("base.wad"));
-    W_AddArchive(path.c_str());
-    W_BuildHashTable();
-    R_Init();
-    freopen("/dev/null", "w", stdout);
-    I_ErrorHook = ThrowRefusal;
 }
 
 }  // namespace fuzz

@@ -9,7 +9,7 @@
 
 #include "config/system_variables.h"
 #include "display/drawing_fixture.h"
-#include "fuzz_support.h"
+#include "render_base_archive.h"
 #include "game_data/game_data_search.h"
 #include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"

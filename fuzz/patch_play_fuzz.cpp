@@ -16,7 +16,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "fuzz_support.h"
+#include "render_base_archive.h"
 #include "game_data/game_data_search.h"
 #include "game_data/iwad_table.h"
 #include "karn/flow/game_identity.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz_support.h"
+#include "render_base_archive.h"
 
 namespace {
 
