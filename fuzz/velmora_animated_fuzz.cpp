@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "config/system_variables.h"
-#include "fuzz_support.h"
+#include "render_base_archive.h"
 #include "engine/play/animations.h"
 #include "karn/play/play_services.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "render_base_archive.h"
 #include "engine/play/random.h"
 #include "net/tic_loop.h"
 #include "support/room_row.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fuzz_support.h"
+#include "render_base_archive.h"
 #include "engine/play/level_data.h"
 #include "engine/play/play_maths.h"
 #include "velmora/play/level_loader.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "fuzz_support.h"
+#include "render_base_archive.h"
 #include "engine/play/random.h"
 #include "net/tic_loop.h"
 #include "patch/patch_loader.h"

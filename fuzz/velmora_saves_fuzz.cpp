@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "render_base_archive.h"
 #include "engine/play/level_data.h"
 #include "engine/play/random.h"
 #include "engine/play/thinker.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz_support.h"
+#include "render_base_archive.h"
 #include "velmora/play/switches.h"
 
 namespace {
