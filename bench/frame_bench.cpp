@@ -80,9 +80,8 @@ double Median(std::vector<double> &v)
 
 // Times of the drawing (view, bar, widgets) and of the presentation, each
 // a median over the iterations; the benchmark's own time is the whole frame.
-void BM_WholeFrame6(benchmark::State &state)
+void WholeFrames(benchmark::State &state)
 {
-    Setup(int(state.range(0)), int(state.range(1)));
     std::vector<double> draw_ms, present_ms;
     for (auto _ : state)
     {
@@ -101,7 +100,21 @@ void BM_WholeFrame6(benchmark::State &state)
     state.counters["parts"] = I_FrameParts();
     state.counters["prescaled"] = I_FramePrescaled();
 }
+void BM_WholeFrame6(benchmark::State &state)
+{
+    Setup(int(state.range(0)), int(state.range(1)));
+    WholeFrames(state);
+}
 BENCHMARK(BM_WholeFrame6)->Args({1920, 1440})->Args({1024, 768})->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same scene at vid_resolution 1, full screen on the dummy driver's
+// 1024 x 768 display, as BM_ProgramTimeDemo/size:1 shows it.
+void BM_WholeFrame1(benchmark::State &state)
+{
+    Setup(1024, 768, 1, 1);
+    WholeFrames(state);
+}
+BENCHMARK(BM_WholeFrame1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The upload alone (the frame turned upright at its shown size) with the
 // parts capped (the third argument; 0: the program's own), after one whole

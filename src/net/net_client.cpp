@@ -36,12 +36,15 @@ struct SendQueueEntry
     TicDiff cmd;
 };
 
+// Private to this file: the other end's window has a record of the same name.
+namespace {
 struct ReceiveEntry
 {
     int32_t active;
     int64_t resend_time;
     FullTic cmd;
 };
+}  // namespace
 
 enum : int32_t
 {

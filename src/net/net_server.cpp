@@ -51,6 +51,8 @@ struct ServerClient
     int32_t player_class;
 };
 
+// Private to this file: the other end's window has a record of the same name.
+namespace {
 struct ReceiveEntry
 {
     int32_t active;
@@ -58,6 +60,7 @@ struct ReceiveEntry
     int64_t resend_time;
     TicDiff diff;
 };
+}  // namespace
 
 static int32_t server_initialized = 0;
 static NetContext *server_context = nullptr;

@@ -400,19 +400,37 @@ static void DrawWallColumns()
                 floor_clip[x] = first;
             }
         }
+        // The texture column and the light rows are worked out only for a
+        // column that records a piece or keeps its masked column: most
+        // columns of a far wall cover no row.
         int32_t column = 0;
+        bool have_column = false;
         const uint32_t column_scale = uint32_t(scale);
         const uint32_t *lit = nullptr, *bright = nullptr;
-        if (textured)
-        {
-            const uint32_t angle = (column_angle[size_t(x)] + centre_angle) >> ANGLETOFINESHIFT;
-            column = (texture_offset - FixedMul(FineTangent[angle & 0xFFF], wall_distance)) >> FRACBITS;
-            ColumnRows(fixed_t(scale), &lit, &bright);
-        }
+        bool have_rows = false;
+        auto texture_column = [&]() {
+            if (!have_column)
+            {
+                const uint32_t angle = (column_angle[size_t(x)] + centre_angle) >> ANGLETOFINESHIFT;
+                column = (texture_offset - FixedMul(FineTangent[angle & 0xFFF], wall_distance)) >> FRACBITS;
+                have_column = true;
+            }
+            return column;
+        };
+        auto record = [&](int32_t first, int32_t last, int32_t texture, fixed_t mid) {
+            if (last < first)
+                return;
+            if (!have_rows)
+            {
+                ColumnRows(fixed_t(column_scale), &lit, &bright);
+                have_rows = true;
+            }
+            RecordColumn(x, first, last, texture, texture_column(), mid, column_scale, lit, bright);
+        };
         if (one_sided)
         {
             if (middle_texture != 0)
-                RecordColumn(x, top_row, bottom_row, middle_texture, column, middle_mid, column_scale, lit, bright);
+                record(top_row, bottom_row, middle_texture, middle_mid);
             ceiling_clip[x] = view_height;
             floor_clip[x] = -1;
         }
@@ -426,7 +444,7 @@ static void DrawWallColumns()
                 upper_position += upper_step;
                 if (mid_row >= top_row)
                 {
-                    RecordColumn(x, top_row, mid_row, upper_texture, column, upper_mid, column_scale, lit, bright);
+                    record(top_row, mid_row, upper_texture, upper_mid);
                     ceiling_clip[x] = mid_row;
                 }
                 else
@@ -442,7 +460,7 @@ static void DrawWallColumns()
                 lower_position += lower_step;
                 if (mid_row <= bottom_row)
                 {
-                    RecordColumn(x, mid_row, bottom_row, lower_texture, column, lower_mid, column_scale, lit, bright);
+                    record(mid_row, bottom_row, lower_texture, lower_mid);
                     floor_clip[x] = mid_row;
                 }
                 else
@@ -456,7 +474,7 @@ static void DrawWallColumns()
                 closed_a_column = true;
             }
             if (masked_texture)
-                masked_columns[x] = column;
+                masked_columns[x] = texture_column();
         }
         scale += scale_step;
         top_position += top_step;
