@@ -8,6 +8,7 @@
 
 #include "core/fixed_math.h"
 #include "core/system.h"
+#include "engine/play/state_cycles.h"
 
 // Entries into a weapon sprite's state running inside one another: an
 // action may set a sprite again (a ready row that fires), and a patch can
@@ -57,7 +58,7 @@ void P_EnterWeaponSpriteState(PlayerT *player, SpriteT *psp, int32_t state, Stat
             if (psp->state == nullptr)
                 return;
         }
-        if (cycles > 1000000)
+        if (cycles > STATE_CYCLE_LIMIT)
             I_Error("P_SetPlayerSprite: Infinite state cycle detected!");
         if (psp->tics != 0)
             return;

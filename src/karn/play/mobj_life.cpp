@@ -17,6 +17,7 @@
 #include "engine/play/corpse_motion.h"
 #include "karn/play/play_tic.h"
 #include "engine/play/random.h"
+#include "engine/play/state_cycles.h"
 #include "karn/play/weapons.h"
 #include "engine/play/play_maths.h"
 #include "core/fixed_math.h"
@@ -86,7 +87,7 @@ bool P_SetMobjState(MapObject *mobj, int32_t state)
         mobj->frame = row->frame;
         if (row->action != nullptr)
             row->action(mobj, nullptr, nullptr);
-        if (cycles > 1000000)
+        if (cycles > STATE_CYCLE_LIMIT)
             I_Error("P_SetMobjState: Infinite state cycle detected!");
         if (mobj->tics != 0)
             return true;
