@@ -10,3 +10,23 @@
 #include <cstdint>
 
 constexpr int32_t STATE_CYCLE_LIMIT = 10000;
+
+// Entries into states running inside one another: an action may enter a
+// state again (a weapon's ready row that fires, a chase that finds its
+// target and enters the attack), and a patch can make such actions lead
+// round, each entry nested in the one before, until the stack overflows.
+// Deeper than the limit is the state cycle's fatal error. One count for each
+// kind of state holder; kept right on every way out, a fatal error's too.
+template <typename Holder>
+struct StateNesting
+{
+    static constexpr int32_t limit = 64;
+    static inline int32_t depth = 0;
+    StateNesting() { ++depth; }
+    ~StateNesting() { --depth; }
+    StateNesting(const StateNesting &) = delete;
+    StateNesting &operator=(const StateNesting &) = delete;
+};
+
+using WeaponSpriteNesting = StateNesting<struct WeaponSpriteHolder>;
+using ThingStateNesting = StateNesting<struct ThingStateHolder>;

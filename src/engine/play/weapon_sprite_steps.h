@@ -10,20 +10,6 @@
 #include "core/system.h"
 #include "engine/play/state_cycles.h"
 
-// Entries into a weapon sprite's state running inside one another: an
-// action may set a sprite again (a ready row that fires), and a patch can
-// make rows of no tics lead round through such actions, each entry nested
-// in the one before. Kept right on every way out, a fatal error's too.
-struct WeaponSpriteNesting
-{
-    static constexpr int32_t limit = 64;
-    static inline int32_t depth = 0;
-    WeaponSpriteNesting() { ++depth; }
-    ~WeaponSpriteNesting() { --depth; }
-    WeaponSpriteNesting(const WeaponSpriteNesting &) = delete;
-    WeaponSpriteNesting &operator=(const WeaponSpriteNesting &) = delete;
-};
-
 // Sets the sprite to the state and runs its action with (actor, player,
 // sprite). A state outside the table (a patch may name one) is read as the
 // null state; rows of no tics that lead back to themselves are fatal, also

@@ -64,6 +64,9 @@ static int32_t StateNumber(const MobjState *state)
 
 bool P_SetMobjState(MapObject *mobj, int32_t state)
 {
+    const ThingStateNesting nesting;
+    if (ThingStateNesting::depth > ThingStateNesting::limit)
+        I_Error("P_SetMobjState: Infinite state cycle detected!");
     int32_t cycles = 0;
     for (;;)
     {

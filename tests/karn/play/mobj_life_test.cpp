@@ -101,6 +101,49 @@ TEST(MobjLifeDeathTest, TheEntryAfterTheBoundIsFatal)
         testing::ExitedWithCode(255), "P_SetMobjState: Infinite state cycle detected!");
 }
 
+// An action that enters its own row again from inside the entry, as a chase
+// that finds its target enters the attack, until the entries reach
+// nested_entries.
+static int32_t nested_entries;
+static void EnterAgain(MapObject *mo, Player *, PlayerSprite *)
+{
+    if (++actions_run < nested_entries)
+        P_SetMobjState(mo, 1100);
+}
+
+static void MakeNestingRow(int32_t entries)
+{
+    states[1100] = {SPR_TROO, 0, 5, EnterAgain, 1100, 0, 0};
+    actions_run = 0;
+    nested_entries = entries;
+}
+
+// 64 entries inside one another play on; the 65th is the cycle's fatal error
+// (not a stack overflow).
+TEST(MobjLife, SixtyFourNestedStateEntriesPlayOn)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MakeNestingRow(64);
+        MapObject *mo = motion::Spawn(MT_ZOMBIE, 64, 64);
+        EXPECT_TRUE(P_SetMobjState(mo, 1100));
+        EXPECT_EQ(actions_run, 64);
+        EXPECT_EQ(mo->tics, 5);
+    });
+}
+
+TEST(MobjLifeDeathTest, ASixtyFifthNestedStateEntryIsFatal)
+{
+    fixture::FreshDeathTests fresh;
+    EXPECT_EXIT(
+        {
+            motion::LoadRooms();
+            MakeNestingRow(1000000);
+            P_SetMobjState(motion::Spawn(MT_ZOMBIE, 64, 64), 1100);
+        },
+        testing::ExitedWithCode(255), "P_SetMobjState: Infinite state cycle detected!");
+}
+
 TEST(MobjLife, SettledStateFindsTheFinalQuietRun)
 {
     struct Case

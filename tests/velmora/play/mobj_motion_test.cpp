@@ -607,6 +607,48 @@ TEST(VelmoraMobjMotionDeathTest, ACircleOfRowsWithoutTicsIsFatal)
         testing::ExitedWithCode(255), "P_MobjThinker: Infinite state cycle detected!");
 }
 
+// An action that enters its own row again from inside the entry until the
+// entries reach nested_entries.
+int32_t nested_entries;
+void EnterAgain(MapObject *mo, Player *, PlayerSprite *)
+{
+    if (++entries_run < nested_entries)
+        P_SetMobjState(mo, 1172);
+}
+
+MapObject *SpawnNesting(int32_t entries)
+{
+    fixture::LoadRooms({fixture::Room{}});
+    fixture::WriteFixtureType(fixture::kFixtureType, 1170);
+    states[1170] = MobjState{1, 0, 1, nullptr, 1171, 0, 0};
+    states[1172] = MobjState{1, 1, 5, EnterAgain, 1172, 0, 0};
+    entries_run = 0;
+    nested_entries = entries;
+    return P_SpawnMobj(64 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
+}
+
+// 64 entries inside one another play on; the 65th is the cycle's fatal error
+// (not a stack overflow).
+TEST(VelmoraMobjMotion, SixtyFourNestedStateEntriesPlayOn)
+{
+    fixture::WorldGuard guard;
+    MapObject *mo = SpawnNesting(64);
+    EXPECT_TRUE(P_SetMobjState(mo, 1172));
+    EXPECT_EQ(entries_run, 64);
+    EXPECT_EQ(mo->tics, 5);
+}
+
+TEST(VelmoraMobjMotionDeathTest, ASixtyFifthNestedStateEntryIsFatal)
+{
+    fixture::VelmoraFreshDeathTests fresh;
+    EXPECT_EXIT(
+        {
+            fixture::WorldGuard guard;
+            P_SetMobjState(SpawnNesting(1000000), 1172);
+        },
+        testing::ExitedWithCode(255), "P_SetMobjState: Infinite state cycle detected!");
+}
+
 TEST(VelmoraMobjMotion, ANextStateOfZeroRemovesTheObject)
 {
     fixture::WorldGuard guard;
