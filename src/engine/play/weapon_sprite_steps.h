@@ -8,20 +8,7 @@
 
 #include "core/fixed_math.h"
 #include "core/system.h"
-
-// Entries into a weapon sprite's state running inside one another: an
-// action may set a sprite again (a ready row that fires), and a patch can
-// make rows of no tics lead round through such actions, each entry nested
-// in the one before. Kept right on every way out, a fatal error's too.
-struct WeaponSpriteNesting
-{
-    static constexpr int32_t limit = 64;
-    static inline int32_t depth = 0;
-    WeaponSpriteNesting() { ++depth; }
-    ~WeaponSpriteNesting() { --depth; }
-    WeaponSpriteNesting(const WeaponSpriteNesting &) = delete;
-    WeaponSpriteNesting &operator=(const WeaponSpriteNesting &) = delete;
-};
+#include "engine/play/state_cycles.h"
 
 // Sets the sprite to the state and runs its action with (actor, player,
 // sprite). A state outside the table (a patch may name one) is read as the
@@ -57,7 +44,7 @@ void P_EnterWeaponSpriteState(PlayerT *player, SpriteT *psp, int32_t state, Stat
             if (psp->state == nullptr)
                 return;
         }
-        if (cycles > 1000000)
+        if (cycles > STATE_CYCLE_LIMIT)
             I_Error("P_SetPlayerSprite: Infinite state cycle detected!");
         if (psp->tics != 0)
             return;

@@ -17,6 +17,7 @@
 #include "engine/play/corpse_motion.h"
 #include "karn/play/play_tic.h"
 #include "engine/play/random.h"
+#include "engine/play/state_cycles.h"
 #include "karn/play/weapons.h"
 #include "engine/play/play_maths.h"
 #include "core/fixed_math.h"
@@ -63,6 +64,9 @@ static int32_t StateNumber(const MobjState *state)
 
 bool P_SetMobjState(MapObject *mobj, int32_t state)
 {
+    const ThingStateNesting nesting;
+    if (ThingStateNesting::depth > ThingStateNesting::limit)
+        I_Error("P_SetMobjState: Infinite state cycle detected!");
     int32_t cycles = 0;
     for (;;)
     {
@@ -86,7 +90,7 @@ bool P_SetMobjState(MapObject *mobj, int32_t state)
         mobj->frame = row->frame;
         if (row->action != nullptr)
             row->action(mobj, nullptr, nullptr);
-        if (cycles > 1000000)
+        if (cycles > STATE_CYCLE_LIMIT)
             I_Error("P_SetMobjState: Infinite state cycle detected!");
         if (mobj->tics != 0)
             return true;

@@ -7,8 +7,10 @@
 
 #include "engine/play/block_links.h"
 #include "engine/play/random.h"
+#include "engine/play/state_cycles.h"
 #include "velmora/play/map_utilities.h"
 #include "velmora/play/play_services.h"
+#include "core/system.h"
 #include "core/zone.h"
 
 int32_t P_CosmeticBit()
@@ -114,6 +116,9 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type, bool cosme
 
 bool P_SetMobjState(MapObject *mobj, int32_t state)
 {
+    const ThingStateNesting nesting;
+    if (ThingStateNesting::depth > ThingStateNesting::limit)
+        I_Error("P_SetMobjState: Infinite state cycle detected!");
     state = CheckedState(state);
     if (state == 0)
     {

@@ -6,9 +6,11 @@
 #include "velmora/play/mobj_motion.h"
 
 #include "config/system_variables.h"
+#include "core/system.h"
 #include "engine/play/corpse_motion.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
+#include "engine/play/state_cycles.h"
 #include "engine/play/wall_slide.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/map_utilities.h"
@@ -366,19 +368,23 @@ static bool MoveXY(MapObject *mo)
 
 // Follows states whose tics run out, zero-tic states in the same tic (the
 // first game's countdown enters one state and leaves the chain to its state
-// change); false when a state 0 removed the object.
+// change); false when a state 0 removed the object. A patch can lead rows of
+// no tics round in a circle, which would never end.
 static bool CountDownState(MapObject *mo)
 {
     if (mo->tics == -1)
         return true;
     if (--mo->tics != 0)
         return true;
-    do
+    for (int32_t cycles = 0;; ++cycles)
     {
+        if (cycles > STATE_CYCLE_LIMIT)
+            I_Error("P_MobjThinker: Infinite state cycle detected!");
         if (!P_SetMobjState(mo, mo->state->next_state))
             return false;
-    } while (mo->tics == 0);
-    return true;
+        if (mo->tics != 0)
+            return true;
+    }
 }
 
 // The vertical move of a THINGPASS object: a trial move tells whether it

@@ -57,6 +57,93 @@ TEST(MobjLifeDeathTest, AStateCycleWithoutTicsIsFatal)
         testing::ExitedWithCode(255), "P_SetMobjState: Infinite state cycle detected!");
 }
 
+// A row of no tics leading to itself, whose action gives the object a tic on
+// its entry number resting_entry.
+static int32_t resting_entry;
+static void RestOnEntry(MapObject *mo, Player *, PlayerSprite *)
+{
+    if (++actions_run == resting_entry)
+        mo->tics = 1;
+}
+
+// Row 1100 made that circle; the count of entries starts again.
+static void MakeCircle(int32_t rest_on)
+{
+    states[1100] = {SPR_TROO, 0, 0, RestOnEntry, 1100, 0, 0};
+    actions_run = 0;
+    resting_entry = rest_on;
+}
+
+// The count of further entries may reach 10,000 (10,001 entries in all,
+// each with its action); the entry after that is fatal whatever its action
+// leaves.
+TEST(MobjLife, AChainOfNoTicsRunsAtMostTenThousandAndOneEntries)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MakeCircle(10001);
+        MapObject *mo = motion::Spawn(MT_ZOMBIE, 64, 64);
+        EXPECT_TRUE(P_SetMobjState(mo, 1100));
+        EXPECT_EQ(actions_run, 10001);
+        EXPECT_EQ(mo->tics, 1);
+    });
+}
+
+TEST(MobjLifeDeathTest, TheEntryAfterTheBoundIsFatal)
+{
+    fixture::FreshDeathTests fresh;
+    EXPECT_EXIT(
+        {
+            motion::LoadRooms();
+            MakeCircle(10002);
+            P_SetMobjState(motion::Spawn(MT_ZOMBIE, 64, 64), 1100);
+        },
+        testing::ExitedWithCode(255), "P_SetMobjState: Infinite state cycle detected!");
+}
+
+// An action that enters its own row again from inside the entry, as a chase
+// that finds its target enters the attack, until the entries reach
+// nested_entries.
+static int32_t nested_entries;
+static void EnterAgain(MapObject *mo, Player *, PlayerSprite *)
+{
+    if (++actions_run < nested_entries)
+        P_SetMobjState(mo, 1100);
+}
+
+static void MakeNestingRow(int32_t entries)
+{
+    states[1100] = {SPR_TROO, 0, 5, EnterAgain, 1100, 0, 0};
+    actions_run = 0;
+    nested_entries = entries;
+}
+
+// 64 entries inside one another play on; the 65th is the cycle's fatal error
+// (not a stack overflow).
+TEST(MobjLife, SixtyFourNestedStateEntriesPlayOn)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MakeNestingRow(64);
+        MapObject *mo = motion::Spawn(MT_ZOMBIE, 64, 64);
+        EXPECT_TRUE(P_SetMobjState(mo, 1100));
+        EXPECT_EQ(actions_run, 64);
+        EXPECT_EQ(mo->tics, 5);
+    });
+}
+
+TEST(MobjLifeDeathTest, ASixtyFifthNestedStateEntryIsFatal)
+{
+    fixture::FreshDeathTests fresh;
+    EXPECT_EXIT(
+        {
+            motion::LoadRooms();
+            MakeNestingRow(1000000);
+            P_SetMobjState(motion::Spawn(MT_ZOMBIE, 64, 64), 1100);
+        },
+        testing::ExitedWithCode(255), "P_SetMobjState: Infinite state cycle detected!");
+}
+
 TEST(MobjLife, SettledStateFindsTheFinalQuietRun)
 {
     struct Case

@@ -186,6 +186,50 @@ TEST(WeaponsDeathTest, AZeroTicWeaponStateCycleIsFatal)
         testing::ExitedWithCode(255), "P_SetPlayerSprite: Infinite state cycle detected!");
 }
 
+// A weapon row of no tics leading to itself, whose action gives the sprite
+// a tic on its entry number sprite_resting_entry.
+static int32_t sprite_entries;
+static int32_t sprite_resting_entry;
+static void SpriteRestOnEntry(MapObject *, Player *, PlayerSprite *psp)
+{
+    if (++sprite_entries == sprite_resting_entry)
+        psp->tics = 1;
+}
+
+// Row 1100 made that circle; the count of entries starts again.
+static void MakeSpriteCircle(int32_t rest_on)
+{
+    states[1100] = {SPR_TROO, 0, 0, SpriteRestOnEntry, 1100, 0, 0};
+    sprite_entries = 0;
+    sprite_resting_entry = rest_on;
+}
+
+// As for things: 10,001 entries in one call may end the chain; the entry
+// after them is fatal.
+TEST(Weapons, AWeaponChainOfNoTicsRunsAtMostTenThousandAndOneEntries)
+{
+    fixture::InFreshLevelProcess([&] {
+        combat::Load();
+        MakeSpriteCircle(10001);
+        P_SetPlayerSprite(&combat::P(), PS_WEAPON, 1100);
+        EXPECT_EQ(sprite_entries, 10001);
+        EXPECT_EQ(combat::P().psprites[PS_WEAPON].state, &states[1100]);
+        EXPECT_EQ(combat::P().psprites[PS_WEAPON].tics, 1);
+    });
+}
+
+TEST(WeaponsDeathTest, TheWeaponEntryAfterTheBoundIsFatal)
+{
+    fixture::FreshDeathTests fresh;
+    EXPECT_EXIT(
+        {
+            combat::Load();
+            MakeSpriteCircle(10002);
+            P_SetPlayerSprite(&combat::P(), PS_WEAPON, 1100);
+        },
+        testing::ExitedWithCode(255), "P_SetPlayerSprite: Infinite state cycle detected!");
+}
+
 // A patch file may give a weapon an ammunition kind without a slot: it takes
 // and needs none, and nothing beside the four ammunition fields changes.
 TEST(Weapons, AmmunitionKindsWithoutASlotTouchNothing)

@@ -142,3 +142,25 @@ TEST(VelmoraPatchProgram, AFiringCycleOfNoTicsIsFatal)
     EXPECT_NE((r.out + r.err).find("P_SetPlayerSprite: Infinite state cycle detected!"), std::string::npos)
         << r.out << r.err;
 }
+
+// A patch whose running body's second row takes no tics and leads to itself:
+// the countdown that enters it would follow it for ever. A walking demo runs
+// into it and the program ends with the state cycle's fatal message.
+TEST(VelmoraPatchProgram, AThingsCircleOfRowsWithoutTicsIsFatal)
+{
+    TempDir home;
+    const std::string patch = home.File("run.vqe");
+    fixture::WriteTextFile(patch, "Patch File for DeHackEd v3.0\n\nFrame 575\nDuration = 0\nNext frame = 575\n");
+    fixture::Bytes demo = {2, 1, 1, 1, 0, 0, 0};
+    for (int t = 0; t < 70; ++t)
+        demo.insert(demo.end(), {25, 0, 0, 0, 0, 0});
+    demo.push_back(0x80);
+    fixture::WriteBytes(home.File("walk.lmp"), demo);
+    auto r = RunProgram("merid-velmora",
+                        fixture::WithVelmoraGameData({"-nogui", "-nosound", "-config", home.File("v.ini"), "-deh",
+                                                      patch, "-playdemo", "walk"}),
+                        NoSearchEnv(home), home.path(), 60);
+    EXPECT_EQ(r.exit_code, 255) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("P_MobjThinker: Infinite state cycle detected!"), std::string::npos)
+        << r.out << r.err;
+}

@@ -562,6 +562,93 @@ TEST(VelmoraMobjMotion, CountdownFollowsZeroTicChainsInTheSameTic)
     EXPECT_EQ(mo->tics, 2);
 }
 
+// A row of no tics leading to itself, whose action gives the object a tic on
+// its entry number resting_entry.
+int32_t entries_run;
+int32_t resting_entry;
+void RestOnEntry(MapObject *mo, Player *, PlayerSprite *)
+{
+    if (++entries_run == resting_entry)
+        mo->tics = 1;
+}
+
+MapObject *SpawnCircling(int32_t rest_on)
+{
+    fixture::LoadRooms({fixture::Room{}});
+    fixture::WriteFixtureType(fixture::kFixtureType, 1170);
+    states[1170] = MobjState{1, 0, 1, nullptr, 1171, 0, 0};
+    states[1171] = MobjState{1, 1, 0, RestOnEntry, 1171, 0, 0};
+    entries_run = 0;
+    resting_entry = rest_on;
+    return P_SpawnMobj(64 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
+}
+
+// The countdown follows 10,001 entries of rows of no tics in one tic; an
+// object still without tics after them is fatal instead of thinking for ever.
+TEST(VelmoraMobjMotion, AChainOfNoTicsRunsAtMostTenThousandAndOneEntries)
+{
+    fixture::WorldGuard guard;
+    MapObject *mo = SpawnCircling(10001);
+    P_MobjThinker(&mo->thinker);
+    EXPECT_EQ(entries_run, 10001);
+    EXPECT_EQ(mo->state, &states[1171]);
+    EXPECT_EQ(mo->tics, 1);
+}
+
+TEST(VelmoraMobjMotionDeathTest, ACircleOfRowsWithoutTicsIsFatal)
+{
+    fixture::VelmoraFreshDeathTests fresh;
+    EXPECT_EXIT(
+        {
+            fixture::WorldGuard guard;
+            MapObject *mo = SpawnCircling(10002);
+            P_MobjThinker(&mo->thinker);
+        },
+        testing::ExitedWithCode(255), "P_MobjThinker: Infinite state cycle detected!");
+}
+
+// An action that enters its own row again from inside the entry until the
+// entries reach nested_entries.
+int32_t nested_entries;
+void EnterAgain(MapObject *mo, Player *, PlayerSprite *)
+{
+    if (++entries_run < nested_entries)
+        P_SetMobjState(mo, 1172);
+}
+
+MapObject *SpawnNesting(int32_t entries)
+{
+    fixture::LoadRooms({fixture::Room{}});
+    fixture::WriteFixtureType(fixture::kFixtureType, 1170);
+    states[1170] = MobjState{1, 0, 1, nullptr, 1171, 0, 0};
+    states[1172] = MobjState{1, 1, 5, EnterAgain, 1172, 0, 0};
+    entries_run = 0;
+    nested_entries = entries;
+    return P_SpawnMobj(64 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
+}
+
+// 64 entries inside one another play on; the 65th is the cycle's fatal error
+// (not a stack overflow).
+TEST(VelmoraMobjMotion, SixtyFourNestedStateEntriesPlayOn)
+{
+    fixture::WorldGuard guard;
+    MapObject *mo = SpawnNesting(64);
+    EXPECT_TRUE(P_SetMobjState(mo, 1172));
+    EXPECT_EQ(entries_run, 64);
+    EXPECT_EQ(mo->tics, 5);
+}
+
+TEST(VelmoraMobjMotionDeathTest, ASixtyFifthNestedStateEntryIsFatal)
+{
+    fixture::VelmoraFreshDeathTests fresh;
+    EXPECT_EXIT(
+        {
+            fixture::WorldGuard guard;
+            P_SetMobjState(SpawnNesting(1000000), 1172);
+        },
+        testing::ExitedWithCode(255), "P_SetMobjState: Infinite state cycle detected!");
+}
+
 TEST(VelmoraMobjMotion, ANextStateOfZeroRemovesTheObject)
 {
     fixture::WorldGuard guard;
