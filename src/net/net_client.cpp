@@ -389,6 +389,20 @@ static void ParseGameData(NetPacket *packet)
     }
     if (!ReadToEnd(packet, "game data"))
         return;
+    // Every copy of a tic the server sends is the same. A packet with a
+    // tic unlike the copy held was damaged on the way (a changed flag byte
+    // can make the rest read as other, well-formed fields): none of its
+    // tics is taken.
+    for (uint32_t i = 0; i < num_tics; ++i)
+    {
+        const uint32_t index = seq + i - recvwindow_start;
+        if (index < kWindowSize && recvwindow[index].active &&
+            memcmp(&recvwindow[index].cmd, &received_full_tics[i], sizeof(FullTic)) != 0)
+        {
+            NET_Log("client: error: tic %u differs from the copy held; dropped", seq + i);
+            return;
+        }
+    }
     if (!need_ack)
     {
         need_ack = 1;
@@ -401,14 +415,7 @@ static void ParseGameData(NetPacket *packet)
         const uint32_t index = tic - recvwindow_start;
         if (index >= kWindowSize)
             continue;
-        // Every copy of a tic the server sends is the same; the first kept
-        // stays, so a later damaged copy cannot replace it.
-        if (recvwindow[index].active)
-        {
-            if (memcmp(&recvwindow[index].cmd, full, sizeof(*full)) != 0)
-                NET_Log("client: tic %u differs from the copy held; kept the first", tic);
-        }
-        else
+        if (!recvwindow[index].active)
         {
             recvwindow[index].active = 1;
             recvwindow[index].cmd = *full;

@@ -734,6 +734,24 @@ static void ParseGameData(NetPacket *packet, ServerClient *c)
         return;
 
     const int player = c->player_number;
+    // Every copy of a tic the client sends is the same. A packet with a
+    // tic unlike the copy held was damaged on the way: a changed flag byte
+    // can make the rest read as other, well-formed fields, and the tics
+    // after it in the packet are no truer than the one that shows it.
+    for (uint32_t i = 0; i < num_tics; ++i)
+    {
+        const uint32_t tic = seq + i;
+        const uint32_t index = tic - recvwindow_start;
+        if (index >= kWindowSize || !recvwindow[index][player].active)
+            continue;
+        const TicDiff *held = &recvwindow[index][player].diff;
+        const TicDiff *in = &received_tics_buffer[i].diff;
+        if (held->diff != in->diff || memcmp(held->cmd, in->cmd, kTicCommandBytes) != 0)
+        {
+            NET_Log("server: error: tic %u for player %d differs from the copy held; dropped", tic, player);
+            return;
+        }
+    }
     for (uint32_t i = 0; i < num_tics; ++i)
     {
         const uint32_t tic = seq + i;
@@ -743,14 +761,8 @@ static void ParseGameData(NetPacket *packet, ServerClient *c)
         ReceiveEntry *entry = &recvwindow[index][player];
         const ReceivedTic *in = &received_tics_buffer[i];
         c->last_gamedata_time = Now();
-        // Every copy of a tic the client sends is the same; the first kept
-        // stays, so a later damaged copy cannot replace it.
         if (entry->active)
-        {
-            if (entry->diff.diff != in->diff.diff || memcmp(entry->diff.cmd, in->diff.cmd, kTicCommandBytes) != 0)
-                NET_Log("server: tic %u for player %d differs from the copy held; kept the first", tic, player);
             continue;
-        }
         entry->active = 1;
         entry->latency = in->latency;
         entry->diff = in->diff;

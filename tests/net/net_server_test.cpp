@@ -281,8 +281,10 @@ TEST_F(NetServerTest, GarbageFromAPeerIsIgnored)
 // player's real tic: an acknowledgement of tics the server never sent (one
 // byte that, taken, would stop the relay for good), a count of none, a
 // count one short of the tics that follow, a flag that makes the rest read
-// as other fields, the packet turned into a disconnect. Each is dropped
-// whole: the player stays, and both hold the same tics as they play on.
+// as other fields, the packet turned into a disconnect, and a well-formed
+// packet whose copy of the tic before (which the server holds) is not the
+// one sent, with a new tic after it no truer. Each is dropped whole: the
+// player stays, and both hold the same tics as they play on.
 TEST_F(NetServerTest, DamagedGameDataFromAPlayerIsDroppedWhole)
 {
     fixture::TempDir dir;
@@ -298,7 +300,7 @@ TEST_F(NetServerTest, DamagedGameDataFromAPlayerIsDroppedWhole)
     {
         const uint8_t ack = uint8_t(peers[0].window_start + 100);
         const uint8_t tic = uint8_t(peers[0].own.size());
-        switch (t % 5)
+        switch (t % 6)
         {
         case 0:
             SendRaw(0, {0x00, 0x06, ack, tic, 0x01, 0x00, 0x00, 0x00});
@@ -312,8 +314,14 @@ TEST_F(NetServerTest, DamagedGameDataFromAPlayerIsDroppedWhole)
         case 3:
             SendRaw(0, {0x00, 0x06, uint8_t(peers[0].window_start), tic, 0x01, 0x00, 0x00, 0x10});
             break;
-        default:
+        case 4:
             SendRaw(0, {0x00, 0x08, uint8_t(peers[0].window_start), tic, 0x01, 0x00, 0x00, 0x00});
+            break;
+        default:
+            // The player's last tic had forward move 200 - (tic - 1); this
+            // copy says 201 - tic, and the next tic's forward move 7.
+            SendRaw(0, {0x00, 0x06, uint8_t(peers[0].window_start), uint8_t(tic - 1), 0x02, 0x00, 0x00, 0x01,
+                        uint8_t(201 - tic), 0x00, 0x00, 0x01, 0x07});
             break;
         }
         PlayTic(1);
@@ -331,6 +339,7 @@ TEST_F(NetServerTest, DamagedGameDataFromAPlayerIsDroppedWhole)
     for (const char *line : {"server: error: acknowledgement ", "server: error: game data of 0 tics; dropped",
                              "server: error: game data with 3 bytes after its fields; dropped",
                              "server: error: failed to read tic 0 of 1; dropped",
+                             "server: error: tic 14 for player 1 differs from the copy held; dropped",
                              "connection: error: packet of type 8 from peer 0 with 6 bytes too many; dropped"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
@@ -678,8 +687,10 @@ TEST_F(NetServerTest, TicsThatComeWithTheGameStartKeepTheOtherPlayersCommands)
 // asking for 255 extra tics (which would wrap the count byte of what the
 // client sends) gives it the most there can be, 127; tics naming a player
 // outside the game (bits 0x11) or this client's own place, or leaving
-// bytes after their fields, are dropped whole, and the real tics that
-// follow them are the ones the tic loop gets.
+// bytes after their fields, are dropped whole, as is a well-formed packet
+// whose copy of a tic the client holds is not the one sent (with a new tic
+// after it no truer); the real tics that follow them are the ones the tic
+// loop gets.
 TEST_F(NetServerTest, TheClientDropsTicsNoServerSends)
 {
     NET_SV_Reset();
@@ -716,6 +727,7 @@ TEST_F(NetServerTest, TheClientDropsTicsNoServerSends)
     to_peer[0].push_back(start);
     // Tics 0 and 1, each first as damaged copies, then as sent.
     alignas(4) uint8_t before[kTicCommandBytes] = {};
+    FullTic previous = {};
     for (int t = 0; t < 2; ++t)
     {
         alignas(4) uint8_t command[kTicCommandBytes] = {};
@@ -724,6 +736,19 @@ TEST_F(NetServerTest, TheClientDropsTicsNoServerSends)
         real.playeringame[0] = 1;
         NET_TicDiffMake(before, command, &real.cmds[0]);
         memcpy(before, command, kTicCommandBytes);
+        if (t == 1)
+        {
+            FullTic changed = previous, next = real;
+            changed.cmds[0].cmd[0] = 50;
+            next.cmds[0].cmd[0] = 60;
+            NetPacket *tics = Packet(net_packet_game_data);
+            NET_WriteInt8(tics, 0);
+            NET_WriteInt8(tics, 2);
+            NET_PutFullTic(tics, &changed, 0);
+            NET_PutFullTic(tics, &next, 0);
+            to_peer[0].push_back(tics);
+        }
+        previous = real;
         FullTic outside = real, own = real;
         outside.playeringame[4] = 1;
         own.playeringame[0] = 0;
@@ -764,7 +789,8 @@ TEST_F(NetServerTest, TheClientDropsTicsNoServerSends)
     for (const char *line : {"client: error: extratics=255; 127 taken",
                              "client: error: tic 0 names players 0x11, not of the game's 0x01; dropped",
                              "client: error: tic 1 names players 0x02, not of the game's 0x01; dropped",
-                             "client: error: game data with 1 bytes after its fields; dropped"})
+                             "client: error: game data with 1 bytes after its fields; dropped",
+                             "client: error: tic 0 differs from the copy held; dropped"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     for (Datagram &d : to_server)
         NET_FreePacket(d.packet);

@@ -11,11 +11,20 @@
 //                        "TYPE:EDIT:EDIT..." with TYPE the datagram's
 //                        16-bit type word (decimal) and each EDIT one of
 //                        "O=V" (byte O becomes V), "O+V" (V added), "O^V"
-//                        (xored) or "+V" (byte V appended). Every
+//                        (xored), "O?" (a byte from O on, chosen by the
+//                        seed, xored with a nonzero value) or "+V" (byte
+//                        V appended). Every
 //                        MERID_DAMAGE_EVERY-th (default 10) datagram of a
-//                        type with rules goes after a copy of it, from the
-//                        same socket to the same peer, damaged by the
-//                        type's next rule in turn.
+//                        type with rules is followed by a copy of it, from
+//                        the same socket to the same peer, damaged by the
+//                        type's next rule in turn. The copy comes after
+//                        the datagram: a receiver then holds every tic the
+//                        copy names (or has played it), so a damaged copy
+//                        that still reads well-formed shows itself against
+//                        what is held.
+//   MERID_CHANGE         rules as MERID_DAMAGE's, each applied to every
+//                        datagram of its type in place of it (a peer that
+//                        sends such values itself)
 //   MERID_ZERO_PORT_FROM a port: datagrams received from it read as sent
 //                        from port 0 (a forged source no reply can reach)
 //
@@ -40,7 +49,7 @@ constexpr int kMaxDatagram = 1600;
 
 struct Edit
 {
-    char kind;  // '=', '+', '^', or 'a' (append)
+    char kind;  // '=', '+', '^', '?' (random), or 'a' (append)
     int offset;
     int value;
 };
@@ -70,6 +79,8 @@ struct Losses
     int turn_of_rule[kMaxRules] = {};
     int zero_port_from = -1;
     RecvFrom real_recv = nullptr;
+    Rule changes[kMaxRules];
+    int num_changes = 0;
 };
 Losses losses;
 
@@ -82,11 +93,11 @@ long ReadNumber(const char **text)
 }
 
 // "TYPE:EDIT:EDIT;TYPE:EDIT" into the rules.
-void ParseRules(const char *text)
+void ParseRules(const char *text, Rule *rules, int *num_rules)
 {
-    while (*text != '\0' && losses.num_rules < kMaxRules)
+    while (*text != '\0' && *num_rules < kMaxRules)
     {
-        Rule &rule = losses.rules[losses.num_rules];
+        Rule &rule = rules[*num_rules];
         rule.type = int(ReadNumber(&text));
         rule.num_edits = 0;
         while (*text == ':' && rule.num_edits < kMaxEdits)
@@ -110,7 +121,7 @@ void ParseRules(const char *text)
             }
             ++rule.num_edits;
         }
-        ++losses.num_rules;
+        ++*num_rules;
         while (*text != '\0' && *text != ';')
             ++text;
         if (*text == ';')
@@ -142,7 +153,9 @@ void Prepare()
             losses.blackout_length = strtoll(end + 1, nullptr, 10);
     }
     if (const char *text = getenv("MERID_DAMAGE"))
-        ParseRules(text);
+        ParseRules(text, losses.rules, &losses.num_rules);
+    if (const char *text = getenv("MERID_CHANGE"))
+        ParseRules(text, losses.changes, &losses.num_changes);
     if (const char *text = getenv("MERID_DAMAGE_EVERY"))
         losses.damage_every = atoi(text) > 0 ? atoi(text) : 1;
     if (const char *text = getenv("MERID_ZERO_PORT_FROM"))
@@ -172,7 +185,36 @@ bool Lose()
     return int(NextRandom() % 100) < losses.percent;
 }
 
-// Before every damage_every-th datagram of a type that has rules, a copy
+// The datagram edited by the rule into `copy`: its size, 0 when an edit
+// falls outside it.
+size_t Edited(const Rule &rule, const uint8_t *bytes, size_t length, uint8_t *copy)
+{
+    size_t size = length;
+    for (size_t i = 0; i < length; ++i)
+        copy[i] = bytes[i];
+    for (int e = 0; e < rule.num_edits; ++e)
+    {
+        const Edit &edit = rule.edits[e];
+        if (edit.kind == 'a')
+        {
+            copy[size++] = uint8_t(edit.value);
+            continue;
+        }
+        if (edit.offset < 0 || size_t(edit.offset) >= size)
+            return 0;
+        if (edit.kind == '?')
+        {
+            const uint32_t r = NextRandom();
+            copy[size_t(edit.offset) + r % (size - size_t(edit.offset))] ^= uint8_t(1 + (r >> 16) % 255);
+            continue;
+        }
+        uint8_t &b = copy[edit.offset];
+        b = edit.kind == '=' ? uint8_t(edit.value) : edit.kind == '+' ? uint8_t(b + edit.value) : uint8_t(b ^ edit.value);
+    }
+    return size;
+}
+
+// After every damage_every-th datagram of a type that has rules, a copy
 // damaged by the type's next rule.
 void SendDamaged(int socket, const void *buffer, size_t length, int flags, const struct sockaddr *to,
                  socklen_t to_length)
@@ -198,23 +240,23 @@ void SendDamaged(int socket, const void *buffer, size_t length, int flags, const
         if (losses.rules[i].type == type && n++ == pick)
             rule = &losses.rules[i];
     uint8_t copy[kMaxDatagram];
-    size_t size = length;
-    for (size_t i = 0; i < length; ++i)
-        copy[i] = bytes[i];
-    for (int e = 0; e < rule->num_edits; ++e)
-    {
-        const Edit &edit = rule->edits[e];
-        if (edit.kind == 'a')
-        {
-            copy[size++] = uint8_t(edit.value);
-            continue;
-        }
-        if (edit.offset < 0 || size_t(edit.offset) >= size)
-            return;
-        uint8_t &b = copy[edit.offset];
-        b = edit.kind == '=' ? uint8_t(edit.value) : edit.kind == '+' ? uint8_t(b + edit.value) : uint8_t(b ^ edit.value);
-    }
-    losses.real(socket, copy, size, flags, to, to_length);
+    const size_t size = Edited(*rule, bytes, length, copy);
+    if (size > 0)
+        losses.real(socket, copy, size, flags, to, to_length);
+}
+
+// The datagram of its type the peer sends instead, by its change rule;
+// nullptr when the type has none.
+const Rule *ChangeOf(const void *buffer, size_t length)
+{
+    if (length < 2 || length + kMaxEdits > size_t(kMaxDatagram))
+        return nullptr;
+    const auto *bytes = static_cast<const uint8_t *>(buffer);
+    const int type = bytes[0] << 8 | bytes[1];
+    for (int i = 0; i < losses.num_changes; ++i)
+        if (losses.changes[i].type == type)
+            return &losses.changes[i];
+    return nullptr;
 }
 
 }  // namespace
@@ -226,8 +268,22 @@ extern "C" ssize_t sendto(int socket, const void *buffer, size_t length, int fla
         Prepare();
     if (Lose())
         return ssize_t(length);  // as if sent: the network lost it
-    SendDamaged(socket, buffer, length, flags, to, to_length);
-    return losses.real(socket, buffer, length, flags, to, to_length);
+    uint8_t changed[kMaxDatagram];
+    if (const Rule *change = ChangeOf(buffer, length))
+    {
+        const size_t size = Edited(*change, static_cast<const uint8_t *>(buffer), length, changed);
+        if (size > 0)
+        {
+            const ssize_t sent = losses.real(socket, changed, size, flags, to, to_length);
+            if (sent >= 0)
+                SendDamaged(socket, changed, size, flags, to, to_length);
+            return sent < 0 ? sent : ssize_t(length);
+        }
+    }
+    const ssize_t sent = losses.real(socket, buffer, length, flags, to, to_length);
+    if (sent >= 0)
+        SendDamaged(socket, buffer, length, flags, to, to_length);
+    return sent;
 }
 
 extern "C" ssize_t recvfrom(int socket, void *buffer, size_t length, int flags, struct sockaddr *from,

@@ -301,11 +301,15 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
     };
     // A game in progress: the player's game data with an acknowledgement
     // far past the tics sent, then tics to the client naming players 0
-    // and 4, a keep-alive and a resend request for two tics.
+    // and 4, a keep-alive and a resend request for two tics; then
+    // well-formed game data each way whose copy of tic 19 (held) is not
+    // the one sent, with a new tic 20 after it.
     seeds["net_game"] = {
         Text(std::string("\x00\x08\x00\x06\xf0\x14\x01\x00\x00\x00", 10) +
              std::string("\x01\x07\x00\x06\x15\x01\x00\x00\x11", 9)),
         Text(std::string("\x00\x02\x00\x03", 4) + std::string("\x00\x07\x00\x0b\x00\x00\x00\x02\x02", 9)),
+        Text(std::string("\x00\x0d\x00\x06\x14\x13\x02\x00\x00\x01\x55\x00\x00\x01\x07", 15) +
+             std::string("\x01\x0e\x00\x06\x13\x02\x00\x00\x02\x01\x55\x00\x00\x02\x01\x07", 16)),
     };
     // Searches: the local network answered by two servers and a stranger's
     // garbage; the master's list of two servers that then answer; one

@@ -103,7 +103,7 @@ class NetGame
         }
     }
 
-    // Each program sends, before every tenth datagram of a type named in
+    // Each program sends, after every tenth datagram of a type named in
     // `rules` (see MERID_DAMAGE of the preloaded library), a copy of it
     // damaged by the type's next rule, from its own socket to the same peer.
     void DamageDatagrams(int i, const std::string &rules)
@@ -537,13 +537,18 @@ struct Stranger
     }
 };
 
-// Both programs of a game send damaged copies of their game data ahead of
-// the real datagrams, from their own addresses: tics that claim a player
-// who is not in the game (0x11) or this program's own place, an
+// Both programs of a game send damaged copies of their game data after the
+// real datagrams, from their own addresses: tics that claim a player who
+// is not in the game (0x11) or this program's own place, an
 // acknowledgement of tics never sent, flag and count bytes that make the
-// rest read as other fields, game data turned into a disconnect, counts of
-// none. (A changed byte that still reads as a well-formed packet, such as a
-// changed command, no reader can tell from a real one.) A stranger
+// rest read as other fields (perhaps still well-formed, but then unlike
+// the copies of the same tics the receiver holds), game data turned into a
+// disconnect, counts of none, a byte changed at random; and the host's
+// server asks the joiner for 255 extra tics with each new one, more than a
+// packet's count byte carries. (A changed byte that still reads as a
+// well-formed packet of tics not yet received, such as a changed command
+// in a datagram that comes first, no reader can tell from a real one: the
+// copies come second.) A stranger
 // sends the host queries whose source port reads as 0 (a reply cannot be
 // sent) and sends both programs forged tics and disconnects. Each damaged
 // and forged datagram is dropped with a line in the network log; the game
@@ -554,11 +559,17 @@ TEST(NetGameProgram, DamagedAndForgedDatagramsAreDroppedAndTheWorldsAgree)
     Stranger zero_port, stranger;
     // From the host's server to the joiner: first tic at byte 2, count at
     // 3, then per tic 2 bytes of latency, the in-game bits and the flags.
-    game.DamageDatagrams(0, "6:6=17;6:6=2;6:1=8;6:3=0");
+    // Last, a byte of the tics changed at random.
+    game.DamageDatagrams(0, "6:6=17;6:6=2;6:1=8;6:3=0;6:4?");
     game.node(0).env["MERID_ZERO_PORT_FROM"] = std::to_string(zero_port.port);
+    // The game start the host's server sends the joiner (reliable, after
+    // the sequence byte the tic duplication, then the extra tics) asks for
+    // 255 extra tics.
+    game.node(0).env["MERID_CHANGE"] = "32773:4=255";
     // From the joiner to the server: the acknowledgement at byte 2, first
-    // tic at 3, count at 4, then per tic 2 bytes of latency and the flags.
-    game.DamageDatagrams(1, "6:2+100;6:7^16;6:1=8;6:4=0;6:4+255");
+    // tic at 3, count at 4, then per tic 2 bytes of latency and the flags;
+    // last, a byte of the tics changed at random.
+    game.DamageDatagrams(1, "6:2+100;6:7^16;6:1=8;6:4=0;6:4+255;6:5?");
     game.Start();
     bool played = game.WaitForTics({0, 1}, 100, 120);
     const int host_port = atoi(game.port().c_str());
@@ -606,6 +617,10 @@ TEST(NetGameProgram, DamagedAndForgedDatagramsAreDroppedAndTheWorldsAgree)
         {joiner_log, "names players 0x02, not of the game's 0x01; dropped"},
         {joiner_log, "client: error: game data of 0 tics; dropped"},
         {joiner_log, "connection: error: packet of type 8 from 127.0.0.1:"},
+        // The joiner takes the most extra tics a packet can carry, and
+        // sends each new tic with the 127 before it.
+        {joiner_log, "client: error: extratics=255; 127 taken"},
+        {joiner_log, "client: generated tic 300, sending 173-300\n"},
     };
     for (const auto &[log, line] : dropped)
         EXPECT_NE(log.find(line), std::string::npos) << line;
