@@ -79,3 +79,21 @@ inline bool P_BoxOnOneSideOfLine(const fixed_t *box, const Line *line)
     }
     return p1 == p2;
 }
+
+// A position check's room narrowed by a two-sided line's opening, in every
+// game's check record: the lowest ceiling (and the line that gave it), the
+// highest floor and the lowest floor beyond the line.
+template <typename CheckRecord>
+inline void P_NarrowRoomByLine(CheckRecord *check, Line *line)
+{
+    P_ComputeOpening(line);
+    if (opening_top < check->ceiling_z)
+    {
+        check->ceiling_z = opening_top;
+        check->ceiling_line = line;
+    }
+    if (opening_bottom > check->floor_z)
+        check->floor_z = opening_bottom;
+    if (lower_floor < check->drop_off_z)
+        check->drop_off_z = lower_floor;
+}

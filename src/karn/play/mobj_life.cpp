@@ -1,3 +1,5 @@
+// Kept apart from the second game's (velmora/play/map_object.cpp, mobj_motion.cpp): the
+// records differ, and no wind, bobbing, flight friction, ice or splashes here.
 // Creating, running and destroying the first game's map objects.
 #include "karn/play/mobj_life.h"
 

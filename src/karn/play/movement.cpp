@@ -1,3 +1,5 @@
+// Kept apart from the second game's (velmora/play/collision.cpp, aiming.cpp): no thing here
+// stands on another, rips or is pushed, and the special-line list emulates an overflow.
 // Position checks, move attempts, teleport moves and the sector
 // refit of the first game, with the emulated overflow of the old executables'
 // eight-entry special-line list that recorded demos depend on.
@@ -162,16 +164,7 @@ bool PIT_CheckLine(Line *line)
             return false;
     }
 
-    P_ComputeOpening(line);
-    if (opening_top < collision.ceiling_z)
-    {
-        collision.ceiling_z = opening_top;
-        collision.ceiling_line = line;
-    }
-    if (opening_bottom > collision.floor_z)
-        collision.floor_z = opening_bottom;
-    if (lower_floor < collision.drop_off_z)
-        collision.drop_off_z = lower_floor;
+    P_NarrowRoomByLine(&collision, line);
 
     if (line->special != 0)
     {

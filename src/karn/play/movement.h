@@ -1,3 +1,4 @@
+// Kept apart from the second game's (velmora/play/collision.h): see movement.cpp.
 // How the first game's map objects move through a level: the position check
 // against things and lines, move attempts with their step and drop-off
 // rules, teleport moves, and the refit (and crushing)

@@ -1,3 +1,5 @@
+// Kept apart from the second game's (velmora/play/player.h): other weapons, ammunition,
+// powers and keys; no inventory, flight or chicken.
 // The player record of the first game: one per player slot, in one global
 // array of four, with the two weapon overlay sprites it carries. The game
 // flow, the play simulation, the renderer, status bar and saves read it.

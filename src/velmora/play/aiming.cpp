@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/movement.cpp): pods, rippers, blaster puffs and
+// a squashed corpse that loses its size where the first game leaves gibs.
 // The second game's aims, hitscan shots, use traces, blasts and sector
 // refits. Kept apart from the first game's: its shots puff on sky walls
 // between two sky ceilings, puffs of some weapons rise, its aim fills the
@@ -15,6 +17,7 @@
 #include "velmora/play/damage.h"
 #include "velmora/play/line_activation.h"
 #include "velmora/play/play_services.h"
+#include "velmora/play/sound_table.h"
 #include "velmora/play/player.h"
 #include "velmora/play/sight.h"
 
@@ -40,13 +43,6 @@ static bool crush_change;
 static bool no_fit;
 
 static constexpr fixed_t WINDOW_SLOPE = 100 * FRACUNIT / 160;
-static constexpr int32_t TYPE_POD = 17;
-static constexpr int32_t TYPE_PLAYER = 97;
-static constexpr int32_t TYPE_BLOOD_DROP = 95;
-static constexpr int32_t TYPE_BLOOD_SPLATTER = 96;
-static constexpr int32_t TYPE_BLASTER_PUFF = 67;
-static constexpr int32_t TYPE_BLASTER_PUFF_HIT = 68;
-static constexpr int32_t SOUND_BLSHIT = 125;
 
 const char *P_CounterNoticeName(int32_t type)
 {
@@ -137,7 +133,7 @@ bool PTR_AimAtThing(Intercept *in)
         }
         return true;
     }
-    if (thing->type == TYPE_POD)
+    if (thing->type == MT_POD)
         return true;
     const fixed_t dist = FixedMul(attack_range, in->fraction);
     const fixed_t thing_top = FixedDiv(thing->z + thing->height - shoot_z, dist);
@@ -150,7 +146,7 @@ bool PTR_AimAtThing(Intercept *in)
     const fixed_t low = thing_bottom > bottom_slope ? thing_bottom : bottom_slope;
     aim_slope = (high + low) / 2;
     aim_target = thing;
-    if (aim_record && thing->tics > 0 && thing->type != TYPE_PLAYER)
+    if (aim_record && thing->tics > 0 && thing->type != MT_PLAYER)
     {
         Player *console = &players[console_player];
         console->counter_notice = P_CounterNoticeName(thing->type);
@@ -311,8 +307,8 @@ static bool ShotHitsThing(Intercept *in)
     const fixed_t y = trace.y + FixedMul(trace.dy, fraction);
     const fixed_t z = shoot_z + FixedMul(aim_slope, FixedMul(fraction, attack_range));
 
-    if (puff_type == TYPE_BLASTER_PUFF)
-        S_StartObjectSound(P_SpawnMobj(x, y, z, TYPE_BLASTER_PUFF_HIT, false), SOUND_BLSHIT);
+    if (puff_type == MT_CLAW_PUFF)
+        S_StartObjectSound(P_SpawnMobj(x, y, z, MT_POWERED_CLAW_PUFF, false), sfx_blshit);
     else
         SpawnPuff(x, y, z, false);
 
@@ -323,7 +319,7 @@ static bool ShotHitsThing(Intercept *in)
             const int draw = P_NextRandom();
             if (draw < 192)
             {
-                MapObject *blood = P_SpawnMobj(x, y, z, TYPE_BLOOD_SPLATTER, false);
+                MapObject *blood = P_SpawnMobj(x, y, z, MT_BLOOD_SPLATTER, false);
                 blood->target = thing;
                 const int mx = P_RandomDifference();
                 blood->momentum_x = mx << 9;
@@ -460,7 +456,7 @@ bool PIT_SectorChanged(MapObject *thing)
     if (crush_change && !(level_time & 3))
     {
         P_DamageMobj(thing, nullptr, nullptr, 10);
-        MapObject *blood = P_SpawnMobj(thing->x, thing->y, thing->z + thing->height / 2, TYPE_BLOOD_DROP, false);
+        MapObject *blood = P_SpawnMobj(thing->x, thing->y, thing->z + thing->height / 2, MT_BLOOD, false);
         const int mx = P_RandomDifference();
         blood->momentum_x = mx << 12;
         const int my = P_RandomDifference();

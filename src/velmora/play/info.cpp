@@ -1,30 +1,16 @@
+// Kept apart from the first game's (karn/play/info.cpp): other rows, and a thing record with
+// a crash state and a second flag word; the row record is shared (state_row.h).
 // The second game's built-in world tables, filled from the row files beside this
 // module (state_table.inc, thing_table.inc, sprite_names.inc).
 #include "velmora/play/info.h"
 
+#include "engine/play/thing_flag_names.h"
 #include "velmora/play/sound_table.h"
 
-namespace {
-
 // Initial map-object flags, by their names, for the thing rows: the first flag
-// word ("Bits 1") and the second ("Bits 2").
+// word ("Bits 1", beyond the shared names of engine/play/thing_flag_names.h)
+// and the second ("Bits 2").
 namespace thing_flags {
-constexpr uint32_t SPECIAL = 0x1;
-constexpr uint32_t SOLID = 0x2;
-constexpr uint32_t SHOOTABLE = 0x4;
-constexpr uint32_t NOSECTOR = 0x8;
-constexpr uint32_t NOBLOCKMAP = 0x10;
-constexpr uint32_t SPAWNCEILING = 0x100;
-constexpr uint32_t NOGRAVITY = 0x200;
-constexpr uint32_t DROPOFF = 0x400;
-constexpr uint32_t PICKUP = 0x800;
-constexpr uint32_t FLOAT = 0x4000;
-constexpr uint32_t MISSILE = 0x10000;
-constexpr uint32_t SHADOW = 0x40000;
-constexpr uint32_t NOBLOOD = 0x80000;
-constexpr uint32_t COUNTKILL = 0x400000;
-constexpr uint32_t COUNTITEM = 0x800000;
-constexpr uint32_t NOTDMATCH = 0x2000000;
 constexpr uint32_t TRANSLUCENT = 0x40000000;
 constexpr uint32_t MIRRORABLE = 0x80000000;
 
@@ -45,6 +31,8 @@ constexpr uint32_t BURNS = 0x10000;
 constexpr uint32_t TELEFRAGS = 0x40000;
 constexpr uint32_t BOBBING = 0x80000;
 }  // namespace thing_flags
+
+namespace {
 
 constexpr int32_t UNITS(int32_t n)
 {

@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/mobj_life.cpp): this game's records, second
+// flag word, damage field and the order of its draws from the play stream differ.
 // Creating the second game's map objects, changing their state and removing
 // them. Every draw from the play stream is its own statement, in the order
 // demos and network games replay.

@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/mobj_life.cpp): wind, flight, floor bounces,
+// standing on things and terrain splashes move this game's things.
 // The per-tic life of the second game's map objects. Unlike the first game's
 // things these are blown by wind, bob, fly with air friction, slide on ice,
 // stand on each other and splash on liquid floors, so the movement is this

@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/player.h): other weapons, ammunition, powers
+// and keys, with the inventory, flight and the chicken.
 // The second game's player record, the tic command it thinks from, and the
 // kinds that index the record's arrays. Four records, one per player slot;
 // the game flow holds them and says which slots are in the game.
