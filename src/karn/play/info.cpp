@@ -1,7 +1,7 @@
 // Kept apart from the second game's (velmora/play/info.cpp): other rows, and a thing record
 // with the behaviour fields and raise state; the row record is shared (state_row.h).
 // The first game's built-in world tables, filled from the row files beside this
-// module (state_table.inc, thing_table.inc, sprite_names.inc).
+// program's play/bindings/ folder (thing_table.inc).
 #include "karn/play/info.h"
 
 #include "engine/play/thing_flag_names.h"
@@ -48,21 +48,7 @@ constexpr int32_t MissileChanceMultiplier(int row)
 
 }  // namespace
 
-const char *sprite_names[NUMSPRITES] = {
-#define SPRITE(name) #name,
-#include "karn/play/sprite_names.inc"
-#undef SPRITE
-};
-
-#define BRIGHT FRAME_FULL_BRIGHT
-MobjState states[NUMSTATES] = {
-#define STATE(name, sprite, frame, tics, action, next) \
-    {SPR_##sprite, (frame) - 'A', tics, action, S_##next, 0, 0},
-#include "karn/play/state_table.inc"
-#undef STATE
-};
-#undef BRIGHT
-
+// The sprite names and the state rows: engine/play/world_tables.cpp.
 using namespace thing_flags;
 MobjInfo mobjinfo[NUMMOBJTYPES] = {
 #define SFX(name) sfx_##name
@@ -73,7 +59,7 @@ MobjInfo mobjinfo[NUMMOBJTYPES] = {
      S_##melee, S_##missile, S_##death, S_##xdeath, deathsound, speed, radius, height, mass, damage,            \
      activesound, static_cast<int32_t>(flags), S_##raise, 0, DroppedItem(MT_##name), MeleeThreshold(MT_##name), \
      MaxTargetRange(MT_##name), MinMissileChance(MT_##name), MissileChanceMultiplier(MT_##name)},
-#include "karn/play/thing_table.inc"
+#include "thing_table.inc"  // play/bindings/
 #undef THING
 #undef SFX
 };

@@ -40,46 +40,20 @@ constexpr int NUM_STATE_ACTIONS = 87;
 KARN_STATE_ACTIONS(KARN_DECLARE_ACTION)
 #undef KARN_DECLARE_ACTION
 
-// ---------------------------------------------------------------- sprites
+// ---------------------------------------------------------------- sprites, states, thing types
 
-enum SpriteNumber : int32_t
-{
-#define SPRITE(name) SPR_##name,
-#include "karn/play/sprite_names.inc"
-#undef SPRITE
-    NUMSPRITES
-};
+#include "engine/play/table_numbers.h"  // from the rows of play/bindings/
 static_assert(NUMSPRITES == 245);
-
-// Sprite names by sprite number (four letters each). Pointers, so that text
-// replacement may swap a name.
-extern const char *sprite_names[NUMSPRITES];
+static_assert(NUM_BUILTIN_STATES == 1076);
+static_assert(NUM_BUILTIN_MOBJ_TYPES == 145);
 
 // ---------------------------------------------------------------- states
-
-enum StateNumber : int32_t
-{
-#define STATE(name, sprite, frame, tics, action, next) S_##name,
-#include "karn/play/state_table.inc"
-#undef STATE
-    NUM_BUILTIN_STATES
-};
-static_assert(NUM_BUILTIN_STATES == 1076);
 
 constexpr int NUMSTATES = 4000;
 // Rows 0-1075 are built in; the others start zero, free for patch files.
 extern MobjState states[NUMSTATES];
 
 // ---------------------------------------------------------------- thing types
-
-enum MobjType : int32_t
-{
-#define THING(name, ...) MT_##name,
-#include "karn/play/thing_table.inc"
-#undef THING
-    NUM_BUILTIN_MOBJ_TYPES
-};
-static_assert(NUM_BUILTIN_MOBJ_TYPES == 145);
 
 constexpr int NUMMOBJTYPES = 250;
 

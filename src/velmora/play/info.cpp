@@ -1,7 +1,7 @@
 // Kept apart from the first game's (karn/play/info.cpp): other rows, and a thing record with
 // a crash state and a second flag word; the row record is shared (state_row.h).
 // The second game's built-in world tables, filled from the row files beside this
-// module (state_table.inc, thing_table.inc, sprite_names.inc).
+// program's play/bindings/ folder (thing_table.inc).
 #include "velmora/play/info.h"
 
 #include "engine/play/thing_flag_names.h"
@@ -41,21 +41,7 @@ constexpr int32_t UNITS(int32_t n)
 
 }  // namespace
 
-const char *sprite_names[NUMSPRITES] = {
-#define SPRITE(name) #name,
-#include "velmora/play/sprite_names.inc"
-#undef SPRITE
-};
-
-#define BRIGHT FRAME_FULL_BRIGHT
-MobjState states[NUMSTATES] = {
-#define STATE(name, sprite, frame, tics, action, next) \
-    {SPR_##sprite, (frame) - 'A', tics, action, S_##next, 0, 0},
-#include "velmora/play/state_table.inc"
-#undef STATE
-};
-#undef BRIGHT
-
+// The sprite names and the state rows: engine/play/world_tables.cpp.
 using namespace thing_flags;
 MobjInfo mobjinfo[NUMMOBJTYPES] = {
 #define SFX(name) sfx_##name
@@ -65,7 +51,7 @@ MobjInfo mobjinfo[NUMMOBJTYPES] = {
     {ednum, S_##spawn, health, S_##see, seesound, reaction, attacksound, S_##pain, painchance, painsound,    \
      S_##melee, S_##missile, S_##crash, S_##death, S_##xdeath, deathsound, speed, radius, height, mass,      \
      damage, activesound, static_cast<int32_t>(flags), static_cast<int32_t>(flags2)},
-#include "velmora/play/thing_table.inc"
+#include "thing_table.inc"  // play/bindings/
 #undef THING
 #undef SFX
 };

@@ -93,37 +93,9 @@ VELMORA_STATE_ACTIONS(VELMORA_DECLARE_ACTION)
 VELMORA_UNLISTED_STATE_ACTIONS(VELMORA_DECLARE_ACTION)
 #undef VELMORA_DECLARE_ACTION
 
-// ---------------------------------------------------------------- sprites
+// ---------------------------------------------------------------- sprite, state and type numbers
 
-enum SpriteNumber : int32_t
-{
-#define SPRITE(name) SPR_##name,
-#include "velmora/play/sprite_names.inc"
-#undef SPRITE
-    NUMSPRITES
-};
+#include "engine/play/table_numbers.h"  // from the rows of play/bindings/
 static_assert(NUMSPRITES == 128);
-
-// Sprite names by sprite number (four letters each). Pointers, so that text
-// replacement may swap a name.
-extern const char *sprite_names[NUMSPRITES];
-
-// ---------------------------------------------------------------- state and type numbers
-
-enum StateNumber : int32_t
-{
-#define STATE(name, sprite, frame, tics, action, next) S_##name,
-#include "velmora/play/state_table.inc"
-#undef STATE
-    NUM_BUILTIN_STATES
-};
 static_assert(NUM_BUILTIN_STATES == NUMSTATES && NUMSTATES == 1208);
-
-enum MobjType : int32_t
-{
-#define THING(name, ...) MT_##name,
-#include "velmora/play/thing_table.inc"
-#undef THING
-    NUM_BUILTIN_MOBJ_TYPES
-};
 static_assert(NUM_BUILTIN_MOBJ_TYPES == NUMMOBJTYPES && NUMMOBJTYPES == 161);
