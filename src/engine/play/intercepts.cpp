@@ -49,6 +49,14 @@ void P_NudgeTraceStart(fixed_t *x, fixed_t *y)
         *y += FRACUNIT;
 }
 
+void P_StartTrace(fixed_t *x1, fixed_t *y1, fixed_t x2, fixed_t y2)
+{
+    ++valid_count;
+    P_ClearIntercepts();
+    P_NudgeTraceStart(x1, y1);
+    trace = DivLine{*x1, *y1, x2 - *x1, y2 - *y1};
+}
+
 bool P_TraceCrossesLine(const Line *line, fixed_t *fraction)
 {
     int s1, s2;

@@ -49,6 +49,9 @@ void P_AddIntercept(fixed_t fraction, Line *line, MapObject *thing);
 
 // Moves a trace start lying exactly on a cell edge 1 unit along that axis.
 void P_NudgeTraceStart(fixed_t *x, fixed_t *y);
+// Starts a path traversal: a new valid count, the list emptied, the start
+// nudged off a cell edge, and the trace set from it to (x2, y2).
+void P_StartTrace(fixed_t *x1, fixed_t *y1, fixed_t x2, fixed_t y2);
 // Whether the trace crosses the line at or past its start, and where.
 bool P_TraceCrossesLine(const Line *line, fixed_t *fraction);
 // Hands the intercepts to the function nearest first (the first gathered on

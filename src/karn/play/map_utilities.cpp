@@ -182,12 +182,7 @@ bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags,
                     InterceptFunction function)
 {
     early_out = (flags & PT_EARLYOUT) != 0;
-    ++valid_count;
-    P_ClearIntercepts();
-
-    P_NudgeTraceStart(&x1, &y1);
-
-    trace = DivLine{x1, y1, x2 - x1, y2 - y1};
+    P_StartTrace(&x1, &y1, x2, y2);
 
     const bool gathered = P_WalkTraceCells(x1, y1, x2, y2, [flags](int32_t map_x, int32_t map_y) {
         if ((flags & PT_ADDLINES) && !P_IterateBlockLines(map_x, map_y, PIT_AddLineIntercepts))

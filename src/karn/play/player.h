@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/fixed_math.h"
+#include "engine/play/player_basics.h"
 #include "karn/play/tic_command.h"
 
 struct MapObject;
@@ -50,14 +51,7 @@ enum AmmoType : int32_t
     AM_NOAMMO = 5,
 };
 
-constexpr fixed_t VIEWHEIGHT = 41 * FRACUNIT;
-
-// Cheat flag bits.
-constexpr int32_t CF_NOCLIP = 0x1;
-constexpr int32_t CF_GODMODE = 0x2;
-constexpr int32_t CF_NOMOMENTUM = 0x4;
-constexpr int32_t CF_NOTARGET = 0x8;  // monsters do not target this player
-constexpr int32_t CF_BUDDHA = 0x10;
+// The cheat bits, VIEWHEIGHT and PlayerSprite: engine/play/player_basics.h.
 
 // Power slots.
 enum PowerNumber : int32_t
@@ -68,16 +62,6 @@ enum PowerNumber : int32_t
     PW_IRONFEET = 3,
     PW_ALLMAP = 4,
     PW_INFRARED = 5,
-};
-
-// One weapon overlay: 0 the weapon, 1 the muzzle flash.
-struct PlayerSprite
-{
-    MobjState *state;  // null: not shown
-    int32_t tics;      // -1 forever
-    fixed_t x, y;      // x 1.0, y 32.0 raised and centred; y 128.0 fully lowered
-    fixed_t drawn_x, drawn_y;
-    fixed_t old_drawn_x, old_drawn_y;
 };
 
 struct Player

@@ -12,6 +12,7 @@
 #include "engine/play/block_links.h"
 #include "engine/play/line_geometry.h"
 #include "engine/play/play_maths.h"
+#include "engine/play/thing_refit.h"
 #include "engine/play/random.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/damage.h"
@@ -420,23 +421,11 @@ bool PIT_SectorChanged(MapObject *thing)
 {
     // A thing carried by a lift is drawn moving smoothly.
     const bool player_body = thing->player != nullptr && thing->player->object == thing;
-    if (!player_body && thing->interp_tic != level_time)
-    {
-        thing->old_x = thing->x;
-        thing->old_y = thing->y;
-        thing->old_z = thing->z;
-        thing->interp_tic = level_time;
-    }
-
-    const bool on_floor = thing->z == thing->floor_z;
-    P_CheckPosition(thing, thing->x, thing->y);
-    thing->floor_z = collision.floor_z;
-    thing->ceiling_z = collision.ceiling_z;
-    if (on_floor)
-        thing->z = thing->floor_z;
-    else if (thing->z + thing->height > thing->ceiling_z)
-        thing->z = thing->ceiling_z - thing->height;
-    if (thing->ceiling_z - thing->floor_z >= thing->height)
+    if (P_RefitThing(thing, !player_body, level_time, [](MapObject *t) {
+            P_CheckPosition(t, t->x, t->y);
+            t->floor_z = collision.floor_z;
+            t->ceiling_z = collision.ceiling_z;
+        }))
         return true;
 
     if (thing->health <= 0)

@@ -373,14 +373,7 @@ bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
     if (thing->flags & (MF_NOCLIP | MF_TELEPORT))
         return true;
 
-    while (special_line_count-- > 0)
-    {
-        Line *line = special_lines[special_line_count];
-        const int side = P_SideOfLine(thing->x, thing->y, line);
-        const int old_side = P_SideOfLine(old_x, old_y, line);
-        if (side != old_side && line->special != 0)
-            P_CrossSpecialLine(line, old_side, thing);
-    }
+    P_CrossTouchedLines(special_lines, &special_line_count, thing, old_x, old_y, P_CrossSpecialLine);
     return true;
 }
 

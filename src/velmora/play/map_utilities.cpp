@@ -62,12 +62,8 @@ bool PIT_AddThingIntercepts(MapObject *thing)
 
 bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags, InterceptFunction function)
 {
-    ++valid_count;
     early_out = (flags & PT_EARLYOUT) != 0;
-    P_ClearIntercepts();
-
-    P_NudgeTraceStart(&x1, &y1);
-    trace = DivLine{x1, y1, x2 - x1, y2 - y1};
+    P_StartTrace(&x1, &y1, x2, y2);
 
     const bool gathered = P_WalkTraceCells(x1, y1, x2, y2, [flags](int32_t column, int32_t row) {
         if ((flags & PT_ADDLINES) && !P_IterateBlockLines(column, row, PIT_AddLineIntercepts))
