@@ -79,3 +79,38 @@ inline bool P_BoxOnOneSideOfLine(const fixed_t *box, const Line *line)
     }
     return p1 == p2;
 }
+
+// A position check's room narrowed by a two-sided line's opening, in every
+// game's check record: the lowest ceiling (and the line that gave it), the
+// highest floor and the lowest floor beyond the line.
+template <typename CheckRecord>
+inline void P_NarrowRoomByLine(CheckRecord *check, Line *line)
+{
+    P_ComputeOpening(line);
+    if (opening_top < check->ceiling_z)
+    {
+        check->ceiling_z = opening_top;
+        check->ceiling_line = line;
+    }
+    if (opening_bottom > check->floor_z)
+        check->floor_z = opening_bottom;
+    if (lower_floor < check->drop_off_z)
+        check->drop_off_z = lower_floor;
+}
+
+// After a completed move from (old_x, old_y): each touched special line, last
+// touched first, whose side the thing changed is handed to cross (the line,
+// the old side, the thing). The count ends at -1.
+template <typename Thing, typename Cross>
+inline void P_CrossTouchedLines(Line *const *touched, int32_t *count, Thing *thing, fixed_t old_x, fixed_t old_y,
+                                Cross cross)
+{
+    while ((*count)-- > 0)
+    {
+        Line *line = touched[*count];
+        const int side = P_SideOfLine(thing->x, thing->y, line);
+        const int old_side = P_SideOfLine(old_x, old_y, line);
+        if (side != old_side && line->special != 0)
+            cross(line, old_side, thing);
+    }
+}

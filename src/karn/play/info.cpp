@@ -1,32 +1,19 @@
+// Kept apart from the second game's (velmora/play/info.cpp): other rows, and a thing record
+// with the behaviour fields and raise state; the row record is shared (state_row.h).
 // The first game's built-in world tables, filled from the row files beside this
-// module (state_table.inc, thing_table.inc, sprite_names.inc).
+// program's play/bindings/ folder (thing_table.inc).
 #include "karn/play/info.h"
 
+#include "engine/play/thing_flag_names.h"
 #include "karn/play/sound_table.h"
 
-namespace {
-
-// Initial map-object flags, by their patch-file names, for the thing rows.
+// Initial map-object flags, by their patch-file names, for the thing rows:
+// the shared names (engine/play/thing_flag_names.h) and this game's own.
 namespace thing_flags {
-constexpr uint32_t SPECIAL = 0x1;
-constexpr uint32_t SOLID = 0x2;
-constexpr uint32_t SHOOTABLE = 0x4;
-constexpr uint32_t NOSECTOR = 0x8;
-constexpr uint32_t NOBLOCKMAP = 0x10;
-constexpr uint32_t SPAWNCEILING = 0x100;
-constexpr uint32_t NOGRAVITY = 0x200;
-constexpr uint32_t DROPOFF = 0x400;
-constexpr uint32_t PICKUP = 0x800;
-constexpr uint32_t NOCLIP = 0x1000;
-constexpr uint32_t FLOAT = 0x4000;
-constexpr uint32_t MISSILE = 0x10000;
-constexpr uint32_t SHADOW = 0x40000;
-constexpr uint32_t NOBLOOD = 0x80000;
-constexpr uint32_t COUNTKILL = 0x400000;
-constexpr uint32_t COUNTITEM = 0x800000;
-constexpr uint32_t NOTDMATCH = 0x2000000;
 constexpr uint32_t BOUNCES = 0x20000000;
 }  // namespace thing_flags
+
+namespace {
 
 constexpr int32_t UNITS(int32_t n)
 {
@@ -61,21 +48,7 @@ constexpr int32_t MissileChanceMultiplier(int row)
 
 }  // namespace
 
-const char *sprite_names[NUMSPRITES] = {
-#define SPRITE(name) #name,
-#include "karn/play/sprite_names.inc"
-#undef SPRITE
-};
-
-#define BRIGHT FRAME_FULL_BRIGHT
-MobjState states[NUMSTATES] = {
-#define STATE(name, sprite, frame, tics, action, next) \
-    {SPR_##sprite, (frame) - 'A', tics, action, S_##next, 0, 0},
-#include "karn/play/state_table.inc"
-#undef STATE
-};
-#undef BRIGHT
-
+// The sprite names and the state rows: engine/play/world_tables.cpp.
 using namespace thing_flags;
 MobjInfo mobjinfo[NUMMOBJTYPES] = {
 #define SFX(name) sfx_##name
@@ -86,7 +59,7 @@ MobjInfo mobjinfo[NUMMOBJTYPES] = {
      S_##melee, S_##missile, S_##death, S_##xdeath, deathsound, speed, radius, height, mass, damage,            \
      activesound, static_cast<int32_t>(flags), S_##raise, 0, DroppedItem(MT_##name), MeleeThreshold(MT_##name), \
      MaxTargetRange(MT_##name), MinMissileChance(MT_##name), MissileChanceMultiplier(MT_##name)},
-#include "karn/play/thing_table.inc"
+#include "thing_table.inc"  // play/bindings/
 #undef THING
 #undef SFX
 };

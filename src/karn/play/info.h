@@ -1,3 +1,5 @@
+// Kept apart from the second game's (velmora/play/info.h): its own row files, sizes and
+// thing record; the state row is shared (engine/play/state_row.h).
 // The first game's built-in world tables: state rows (what a thing shows and does,
 // tic by tic), thing-type rows (the properties of each kind of thing) and sprite
 // names. The tables are global and writable because patch files change them at
@@ -8,12 +10,9 @@
 
 #include "karn/play/player.h"
 
-struct MapObject;
+#include "engine/play/state_row.h"  // MobjState, StateAction
 
-// Every state action has one signature. A map object entering a state calls it
-// with (the object, null, null); a player sprite with (the player's body, the
-// player, the sprite).
-using StateAction = void (*)(MapObject *actor, Player *player, PlayerSprite *psp);
+struct MapObject;
 
 // ---------------------------------------------------------------- state actions
 
@@ -41,62 +40,20 @@ constexpr int NUM_STATE_ACTIONS = 87;
 KARN_STATE_ACTIONS(KARN_DECLARE_ACTION)
 #undef KARN_DECLARE_ACTION
 
-// ---------------------------------------------------------------- sprites
+// ---------------------------------------------------------------- sprites, states, thing types
 
-enum SpriteNumber : int32_t
-{
-#define SPRITE(name) SPR_##name,
-#include "karn/play/sprite_names.inc"
-#undef SPRITE
-    NUMSPRITES
-};
+#include "engine/play/table_numbers.h"  // from the rows of play/bindings/
 static_assert(NUMSPRITES == 245);
-
-// Sprite names by sprite number (four letters each). Pointers, so that text
-// replacement may swap a name.
-extern const char *sprite_names[NUMSPRITES];
+static_assert(NUM_BUILTIN_STATES == 1076);
+static_assert(NUM_BUILTIN_MOBJ_TYPES == 145);
 
 // ---------------------------------------------------------------- states
 
-enum StateNumber : int32_t
-{
-#define STATE(name, sprite, frame, tics, action, next) S_##name,
-#include "karn/play/state_table.inc"
-#undef STATE
-    NUM_BUILTIN_STATES
-};
-static_assert(NUM_BUILTIN_STATES == 1076);
-
 constexpr int NUMSTATES = 4000;
-constexpr int32_t FRAME_FULL_BRIGHT = 0x8000;
-constexpr int32_t FRAME_NUMBER_MASK = 0x7fff;
-
-// One row of the state table.
-struct MobjState
-{
-    int32_t sprite;      // sprite number
-    int32_t frame;       // frame number; FRAME_FULL_BRIGHT marks a full-bright frame
-    int32_t tics;        // -1 stays forever, 0 passes on at once
-    StateAction action;  // called on entering the row, or null
-    int32_t next_state;  // row entered when the tics run out
-    int32_t misc1;       // parameters of the extended actions
-    int32_t misc2;
-};
-static_assert(sizeof(MobjState) == 40);
-
 // Rows 0-1075 are built in; the others start zero, free for patch files.
 extern MobjState states[NUMSTATES];
 
 // ---------------------------------------------------------------- thing types
-
-enum MobjType : int32_t
-{
-#define THING(name, ...) MT_##name,
-#include "karn/play/thing_table.inc"
-#undef THING
-    NUM_BUILTIN_MOBJ_TYPES
-};
-static_assert(NUM_BUILTIN_MOBJ_TYPES == 145);
 
 constexpr int NUMMOBJTYPES = 250;
 

@@ -1,3 +1,5 @@
+// Kept apart from the second game's (velmora/play/map_utilities.cpp): its gatherers emulate
+// the old fixed list's overflow and add the oldest version's sight lines.
 // The first game's path traversal with its intercept list and the emulated
 // overflow of the old fixed list, and its choice of the callbacks whose
 // block iteration leaves the neighbouring cells out.
@@ -14,14 +16,9 @@
 #include "core/fixed_math.h"
 #include "core/system.h"
 
-DivLine trace;
 int32_t compat_intercepts = 0;
 
-// The intercept list: grown by doubling and never shrunk; the fill position
-// starts over with each traversal. early_out belongs to the traversal.
-static Intercept *intercepts = nullptr;
-static size_t intercepts_room = 0;
-static size_t intercept_count = 0;
+// early_out belongs to the current traversal.
 static bool early_out = false;
 
 
@@ -34,17 +31,6 @@ bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function)
 // ----------------------------------------------------------------------
 // Intercepts and the emulated overflow of the old 128-entry list
 // ----------------------------------------------------------------------
-
-static Intercept *NewIntercept()
-{
-    if (intercept_count == intercepts_room)
-    {
-        const size_t room = intercepts_room == 0 ? 128 : intercepts_room * 2;
-        intercepts = static_cast<Intercept *>(I_Realloc(intercepts, room * sizeof(Intercept)));
-        intercepts_room = room;
-    }
-    return &intercepts[intercept_count];
-}
 
 // The bytes that followed the old intercept array, from the place where the
 // entry of index 129 went; each run names the variable that stands in for it.
@@ -133,29 +119,13 @@ static bool EmulateOverrun(const char *collector, const Intercept *in)
 
 bool PIT_AddLineIntercepts(Line *line)
 {
-    int s1, s2;
-    if (trace.dx > 16 * FRACUNIT || trace.dy > 16 * FRACUNIT || trace.dx < -16 * FRACUNIT ||
-        trace.dy < -16 * FRACUNIT)
-    {
-        s1 = P_PointOnDivlineSide(line->start_vertex->x, line->start_vertex->y, &trace);
-        s2 = P_PointOnDivlineSide(line->end_vertex->x, line->end_vertex->y, &trace);
-    }
-    else
-    {
-        s1 = P_SideOfLine(trace.x, trace.y, line);
-        s2 = P_SideOfLine(trace.x + trace.dx, trace.y + trace.dy, line);
-    }
-    if (s1 == s2)
-        return true;
-
-    const DivLine dl = P_DivLineOfLine(line);
-    const fixed_t fraction = P_InterceptVector(&trace, &dl);
-    if (fraction < 0)
+    fixed_t fraction;
+    if (!P_TraceCrossesLine(line, &fraction))
         return true;
     if (early_out && fraction < FRACUNIT && line->back_sector == nullptr)
         return false;
 
-    Intercept *in = NewIntercept();
+    Intercept *in = P_NextIntercept();
     in->fraction = fraction;
     in->is_line = 1;
     in->object.line = line;
@@ -171,7 +141,7 @@ bool PIT_AddThingIntercepts(MapObject *thing)
     if (!P_TraceCrossesThingBox(&trace, thing->x, thing->y, thing->radius, &fraction))
         return true;
 
-    Intercept *in = NewIntercept();
+    Intercept *in = P_NextIntercept();
     in->fraction = fraction;
     in->is_line = 0;
     in->object.thing = thing;
@@ -194,7 +164,7 @@ bool PIT_AddSightLineIntercepts(Line *line)
     if (line->back_sector == nullptr)
         return false;
 
-    Intercept *in = NewIntercept();
+    Intercept *in = P_NextIntercept();
     in->fraction = fraction;
     in->is_line = 1;
     in->object.line = line;
@@ -208,44 +178,11 @@ bool PIT_AddSightLineIntercepts(Line *line)
 // Path traversal
 // ----------------------------------------------------------------------
 
-// Delivers the intercepts nearest first, up to max_fraction.
-static bool TraverseIntercepts(InterceptFunction function, fixed_t max_fraction)
-{
-    for (size_t count = intercept_count; count > 0; --count)
-    {
-        fixed_t nearest = INT32_MAX;
-        Intercept *in = nullptr;
-        for (size_t i = 0; i < intercept_count; ++i)
-        {
-            if (intercepts[i].fraction < nearest)
-            {
-                nearest = intercepts[i].fraction;
-                in = &intercepts[i];
-            }
-        }
-        if (nearest > max_fraction || in == nullptr)
-            return true;
-        if (!function(in))
-            return false;
-        in->fraction = INT32_MAX;
-    }
-    return true;
-}
-
 bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags,
                     InterceptFunction function)
 {
     early_out = (flags & PT_EARLYOUT) != 0;
-    ++valid_count;
-    intercept_count = 0;
-
-    // Never start exactly on a cell edge.
-    if (((x1 - bmap_origin_x) & (MAPBLOCKSIZE - 1)) == 0)
-        x1 += FRACUNIT;
-    if (((y1 - bmap_origin_y) & (MAPBLOCKSIZE - 1)) == 0)
-        y1 += FRACUNIT;
-
-    trace = DivLine{x1, y1, x2 - x1, y2 - y1};
+    P_StartTrace(&x1, &y1, x2, y2);
 
     const bool gathered = P_WalkTraceCells(x1, y1, x2, y2, [flags](int32_t map_x, int32_t map_y) {
         if ((flags & PT_ADDLINES) && !P_IterateBlockLines(map_x, map_y, PIT_AddLineIntercepts))
@@ -258,5 +195,5 @@ bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags,
     });
     if (!gathered)
         return false;
-    return TraverseIntercepts(function, FRACUNIT);
+    return P_TraverseIntercepts(function);
 }

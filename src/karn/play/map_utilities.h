@@ -10,31 +10,13 @@
 #include "engine/play/level_data.h"
 #include "engine/play/block_links.h"
 #include "engine/play/line_geometry.h"
+#include "engine/play/intercepts.h"
 #include "karn/play/map_object.h"
 
 
-struct Intercept
-{
-    fixed_t fraction;  // along the trace: 0 at its origin, 1.0 at its end
-    int32_t is_line;   // 1 line, 0 thing
-    union
-    {
-        Line *line;
-        MapObject *thing;
-    } object;
-};
-
-using InterceptFunction = bool (*)(Intercept *);
-
-// P_PathTraverse flags.
-constexpr int PT_ADDLINES = 1;
-constexpr int PT_ADDTHINGS = 2;
-constexpr int PT_EARLYOUT = 4;
+// The oldest version's sight lines (P_PathTraverse flag).
 constexpr int PT_ADDSIGHTLINES = 8;
 
-
-// The trace of the current P_PathTraverse.
-extern DivLine trace;
 
 // Compatibility setting (configuration variable); compat_blockmap_fix is
 // with the block iteration.

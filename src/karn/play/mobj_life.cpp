@@ -1,3 +1,5 @@
+// Kept apart from the second game's (velmora/play/map_object.cpp, mobj_motion.cpp): the
+// records differ, and no wind, bobbing, flight friction, ice or splashes here.
 // Creating, running and destroying the first game's map objects.
 #include "karn/play/mobj_life.h"
 
@@ -19,12 +21,14 @@
 #include "engine/play/random.h"
 #include "engine/play/state_cycles.h"
 #include "karn/play/weapons.h"
+#include "engine/play/move_steps.h"
 #include "engine/play/play_maths.h"
 #include "core/fixed_math.h"
 #include "karn/play/player.h"
 #include "net/tic_loop.h"
 #include "core/system.h"
 #include "core/zone.h"
+#include "engine/play/spawn_record.h"
 
 ItemRespawnEntry item_respawn_queue[ITEM_QUEUE_SIZE];
 int32_t item_respawn_head;
@@ -84,10 +88,7 @@ bool P_SetMobjState(MapObject *mobj, int32_t state)
             continue;
         }
         MobjState *row = &states[state];
-        mobj->state = row;
-        mobj->tics = row->tics;
-        mobj->sprite = row->sprite;
-        mobj->frame = row->frame;
+        P_ShowStateRow(mobj, row);
         if (row->action != nullptr)
             row->action(mobj, nullptr, nullptr);
         if (cycles > STATE_CYCLE_LIMIT)
@@ -162,20 +163,7 @@ static bool XYMovement(MapObject *mo)
     do
     {
         fixed_t try_x, try_y;
-        // Only positive remainders are split; a fast negative move goes in one.
-        if (x_move > MAXMOVE / 2 || y_move > MAXMOVE / 2)
-        {
-            try_x = mo->x + x_move / 2;
-            try_y = mo->y + y_move / 2;
-            x_move >>= 1;
-            y_move >>= 1;
-        }
-        else
-        {
-            try_x = mo->x + x_move;
-            try_y = mo->y + y_move;
-            x_move = y_move = 0;
-        }
+        P_NextMoveStep(mo->x, mo->y, &x_move, &y_move, MAXMOVE / 2, &try_x, &try_y);
         if (!P_AttemptMove(mo, try_x, try_y))
         {
             if (player != nullptr)
@@ -417,21 +405,10 @@ static void MobjMovesAndCounts(MapObject *mo)
 
 MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type, bool cosmetic)
 {
-    MapObject *mo = static_cast<MapObject *>(Z_Malloc(sizeof(MapObject), PU_LEVEL, nullptr));
-    memset(mo, 0, sizeof(*mo));
     MobjInfo *info = &mobjinfo[type];
-    mo->type = type;
-    mo->info = info;
-    mo->x = x;
-    mo->y = y;
-    mo->radius = info->radius;
-    mo->height = info->height;
-    mo->flags = static_cast<uint32_t>(info->flags);
-    mo->health = info->spawn_health;
+    MapObject *mo = P_NewMapObject<MapObject>(info, type, x, y, game_skill == 4);
     mo->flicker_level = 0;
     mo->flicker_phase = 0;
-    if (game_skill != 4)
-        mo->reaction_time = info->reaction_time;
 
     int draw;
     if (cosmetic)
@@ -443,11 +420,7 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type, bool cosme
     int32_t state_number = cosmetic ? P_SettledState(info->spawn_state) : info->spawn_state;
     if (state_number < 0 || state_number >= NUMSTATES)
         state_number = 0;
-    const MobjState *st = &states[state_number];
-    mo->state = &states[state_number];
-    mo->tics = st->tics;
-    mo->sprite = st->sprite;
-    mo->frame = st->frame;
+    P_ShowStateRow(mo, &states[state_number]);
 
     P_LinkThing(mo);
     mo->floor_z = mo->subsector->sector->floor_height;
@@ -472,15 +445,7 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type, bool cosme
         mo->bob_phase = static_cast<int32_t>((seed >> 17) % 63);
     }
 
-    mo->old_x = mo->x;
-    mo->old_y = mo->y;
-    mo->old_z = mo->z;
-    mo->old_angle = mo->angle;
-    mo->interp_tic = level_time;
-    mo->interp_state = 0;
-    mo->thinker.function = P_MobjThinker;
-    P_AddThinker(&mo->thinker);
-    return mo;
+    return P_StartMapObject(mo, level_time, P_MobjThinker);
 }
 
 void P_RemoveMobj(MapObject *mobj)

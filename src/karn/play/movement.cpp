@@ -1,3 +1,5 @@
+// Kept apart from the second game's (velmora/play/collision.cpp, aiming.cpp): no thing here
+// stands on another, rips or is pushed, and the special-line list emulates an overflow.
 // Position checks, move attempts, teleport moves and the sector
 // refit of the first game, with the emulated overflow of the old executables'
 // eight-entry special-line list that recorded demos depend on.
@@ -20,6 +22,7 @@
 #include "karn/play/play_tic.h"
 #include "engine/play/random.h"
 #include "engine/play/play_maths.h"
+#include "engine/play/thing_refit.h"
 #include "core/fixed_math.h"
 #include "core/system.h"
 
@@ -162,16 +165,7 @@ bool PIT_CheckLine(Line *line)
             return false;
     }
 
-    P_ComputeOpening(line);
-    if (opening_top < collision.ceiling_z)
-    {
-        collision.ceiling_z = opening_top;
-        collision.ceiling_line = line;
-    }
-    if (opening_bottom > collision.floor_z)
-        collision.floor_z = opening_bottom;
-    if (lower_floor < collision.drop_off_z)
-        collision.drop_off_z = lower_floor;
+    P_NarrowRoomByLine(&collision, line);
 
     if (line->special != 0)
     {
@@ -490,14 +484,7 @@ __attribute__((always_inline)) static inline bool MoveAfterCheck(MapObject *thin
 
     if (!(thing->flags & (MF_TELEPORT | MF_NOCLIP)))
     {
-        while (special_line_count-- > 0)
-        {
-            Line *line = special_lines[special_line_count];
-            const int side = P_SideOfLine(thing->x, thing->y, line);
-            const int old_side = P_SideOfLine(old_x, old_y, line);
-            if (side != old_side && line->special != 0)
-                P_CrossLineSpecial(line, old_side, thing);
-        }
+        P_CrossTouchedLines(special_lines, &special_line_count, thing, old_x, old_y, P_CrossLineSpecial);
     }
     return true;
 }
@@ -568,24 +555,12 @@ bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
 
 bool PIT_SectorCrush(MapObject *thing)
 {
-    if (!(thing->player != nullptr && thing->player->mo == thing) && thing->interp_tic != level_time)
-    {
-        thing->interp_tic = level_time;
-        thing->old_x = thing->x;
-        thing->old_y = thing->y;
-        thing->old_z = thing->z;
-    }
-
-    const bool on_floor = thing->z == thing->floor_z;
-    P_CheckPosition(thing, thing->x, thing->y);
-    thing->floor_z = collision.floor_z;
-    thing->ceiling_z = collision.ceiling_z;
-    if (on_floor)
-        thing->z = thing->floor_z;
-    else if (thing->z + thing->height > thing->ceiling_z)
-        thing->z = thing->ceiling_z - thing->height;
-
-    if (thing->ceiling_z - thing->floor_z >= thing->height)
+    const bool player_body = thing->player != nullptr && thing->player->mo == thing;
+    if (P_RefitThing(thing, !player_body, level_time, [](MapObject *t) {
+            P_CheckPosition(t, t->x, t->y);
+            t->floor_z = collision.floor_z;
+            t->ceiling_z = collision.ceiling_z;
+        }))
         return true;
 
     if (thing->health <= 0)

@@ -1,3 +1,5 @@
+// Kept apart from the second game's (velmora/play/collision.h): the check record keeps the words
+// the emulated special-line overflow writes, and monsters step by their own check.
 // How the first game's map objects move through a level: the position check
 // against things and lines, move attempts with their step and drop-off
 // rules, teleport moves, and the refit (and crushing)

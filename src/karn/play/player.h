@@ -1,3 +1,5 @@
+// Kept apart from the second game's (velmora/play/player.h): other weapons, ammunition,
+// powers and keys; no inventory, flight or chicken.
 // The player record of the first game: one per player slot, in one global
 // array of four, with the two weapon overlay sprites it carries. The game
 // flow, the play simulation, the renderer, status bar and saves read it.
@@ -5,6 +7,7 @@
 #include <cstdint>
 
 #include "core/fixed_math.h"
+#include "engine/play/player_basics.h"
 #include "karn/play/tic_command.h"
 
 struct MapObject;
@@ -48,14 +51,7 @@ enum AmmoType : int32_t
     AM_NOAMMO = 5,
 };
 
-constexpr fixed_t VIEWHEIGHT = 41 * FRACUNIT;
-
-// Cheat flag bits.
-constexpr int32_t CF_NOCLIP = 0x1;
-constexpr int32_t CF_GODMODE = 0x2;
-constexpr int32_t CF_NOMOMENTUM = 0x4;
-constexpr int32_t CF_NOTARGET = 0x8;  // monsters do not target this player
-constexpr int32_t CF_BUDDHA = 0x10;
+// The cheat bits, VIEWHEIGHT and PlayerSprite: engine/play/player_basics.h.
 
 // Power slots.
 enum PowerNumber : int32_t
@@ -66,16 +62,6 @@ enum PowerNumber : int32_t
     PW_IRONFEET = 3,
     PW_ALLMAP = 4,
     PW_INFRARED = 5,
-};
-
-// One weapon overlay: 0 the weapon, 1 the muzzle flash.
-struct PlayerSprite
-{
-    MobjState *state;  // null: not shown
-    int32_t tics;      // -1 forever
-    fixed_t x, y;      // x 1.0, y 32.0 raised and centred; y 128.0 fully lowered
-    fixed_t drawn_x, drawn_y;
-    fixed_t old_drawn_x, old_drawn_y;
 };
 
 struct Player

@@ -1,3 +1,5 @@
+// Kept apart from the second game's (velmora/play/player.cpp): no flight, inventory, chicken
+// or torch; the view height and the command buttons are shared (engine/play/).
 // The player think: what one tic command does to a player and its body.
 #include "karn/play/player_think.h"
 
@@ -12,6 +14,7 @@
 #include "karn/play/sector_specials.h"
 #include "karn/play/weapons.h"
 #include "engine/play/play_maths.h"
+#include "engine/play/tic_buttons.h"
 #include "karn/play/player.h"
 #include "engine/play/view_height.h"
 #include "core/fixed_math.h"
@@ -329,28 +332,7 @@ void P_PlayerThink(Player *player)
     if (body->subsector != nullptr && body->subsector->sector->special != 0)
         P_PlayerInSpecialSector(player);
 
-    if (cmd->buttons & BT_SPECIAL)
-    {
-        cmd->buttons = 0;
-        player->use_down = 0;
-    }
-    else
-    {
-        if (cmd->buttons & BT_CHANGE)
-            ChangeWeapon(player, cmd->buttons);
-        if (cmd->buttons & BT_USE)
-        {
-            if (!player->use_down)
-            {
-                P_UseLinesAhead(body);
-                player->use_down = 1;
-            }
-        }
-        else
-        {
-            player->use_down = 0;
-        }
-    }
+    P_PlayerCommandButtons(player, &cmd->buttons, ChangeWeapon, [body] { P_UseLinesAhead(body); });
 
     P_AdvancePlayerSprites(player);
     CountDownPowers(player);

@@ -11,9 +11,6 @@
 #include "karn/play/map_object.h"
 #include "core/system.h"
 
-fixed_t sight_eye_z;
-fixed_t sight_top_slope;
-fixed_t sight_bottom_slope;
 DivLine sight_trace;
 fixed_t sight_target_x;
 fixed_t sight_target_y;
@@ -176,19 +173,7 @@ static bool PassThrough(const Seg *seg, const Line *line, const DivLine &divl)
                             FixedMul((sight_trace.y - divl.y) >> 8, divl.dx);
         frac = FixedDiv(num, den);
     }
-    if (front->floor_height != back->floor_height)
-    {
-        const fixed_t slope = FixedDiv(open_bottom - sight_eye_z, frac);
-        if (slope > sight_bottom_slope)
-            sight_bottom_slope = slope;
-    }
-    if (front->ceiling_height != back->ceiling_height)
-    {
-        const fixed_t slope = FixedDiv(open_top - sight_eye_z, frac);
-        if (slope < sight_top_slope)
-            sight_top_slope = slope;
-    }
-    return sight_top_slope > sight_bottom_slope;
+    return P_NarrowSightWindow(front, back, open_bottom, open_top, frac);
 }
 
 // The seg loop, with the side test against the trace given in the one form
@@ -434,38 +419,16 @@ bool P_SightCrossNode(uint32_t number)
 
 bool PTR_SightSlopeCheck(Intercept *in)
 {
-    const Line *line = in->object.line;
-    P_ComputeOpening(line);
-    if (opening_bottom >= opening_top)
-        return false;
-    if (line->front_sector->floor_height != line->back_sector->floor_height)
-    {
-        const fixed_t slope = FixedDiv(opening_bottom - sight_eye_z, in->fraction);
-        if (slope > sight_bottom_slope)
-            sight_bottom_slope = slope;
-    }
-    if (line->front_sector->ceiling_height != line->back_sector->ceiling_height)
-    {
-        const fixed_t slope = FixedDiv(opening_top - sight_eye_z, in->fraction);
-        if (slope < sight_top_slope)
-            sight_top_slope = slope;
-    }
-    return sight_bottom_slope < sight_top_slope;
+    return P_NarrowSightWindowAtLine(in->object.line, in->fraction);
 }
 
 bool P_HasLineOfSight(MapObject *viewer, MapObject *target)
 {
-    const int64_t s1 = viewer->subsector->sector - sectors;
-    const int64_t s2 = target->subsector->sector - sectors;
-    // 64 bits: the bit index of a level with 46341 sectors overflows 32.
-    const int64_t bit = s1 * numsectors + s2;
-    if (reject_matrix[bit >> 3] & (1 << (bit & 7)))
+    if (P_SightRejected(viewer, target))
         return false;
 
     ++valid_count;
-    sight_eye_z = viewer->z + viewer->height - (viewer->height >> 2);
-    sight_top_slope = target->z + target->height - sight_eye_z;
-    sight_bottom_slope = target->z - sight_eye_z;
+    P_OpenSightWindow(viewer, target);
 
     if (game_version == version_1_2)
         return P_PathTraverse(viewer->x, viewer->y, target->x, target->y, PT_EARLYOUT | PT_ADDSIGHTLINES,

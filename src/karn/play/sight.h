@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/play/level_data.h"
+#include "engine/play/sight_window.h"
 #include "karn/play/map_utilities.h"
 
 struct MapObject;
@@ -19,10 +20,7 @@ bool P_SightCrossNode(uint32_t number);
 bool P_CrossSubsector(int32_t number);
 bool PTR_SightSlopeCheck(Intercept *intercept);
 
-// The state of the current test.
-extern fixed_t sight_eye_z;
-extern fixed_t sight_top_slope;
-extern fixed_t sight_bottom_slope;
+// The state of the current test (and the window, engine/play/sight_window.h).
 extern DivLine sight_trace;
 extern fixed_t sight_target_x;
 extern fixed_t sight_target_y;

@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/movement.cpp): pods, rippers, blaster puffs and
+// a squashed corpse that loses its size where the first game leaves gibs.
 // The second game's aims, hitscan shots, use traces, blasts and sector
 // refits. Kept apart from the first game's: its shots puff on sky walls
 // between two sky ceilings, puffs of some weapons rise, its aim fills the
@@ -10,11 +12,13 @@
 #include "engine/play/block_links.h"
 #include "engine/play/line_geometry.h"
 #include "engine/play/play_maths.h"
+#include "engine/play/thing_refit.h"
 #include "engine/play/random.h"
 #include "velmora/play/collision.h"
 #include "velmora/play/damage.h"
 #include "velmora/play/line_activation.h"
 #include "velmora/play/play_services.h"
+#include "velmora/play/sound_table.h"
 #include "velmora/play/player.h"
 #include "velmora/play/sight.h"
 
@@ -40,13 +44,6 @@ static bool crush_change;
 static bool no_fit;
 
 static constexpr fixed_t WINDOW_SLOPE = 100 * FRACUNIT / 160;
-static constexpr int32_t TYPE_POD = 17;
-static constexpr int32_t TYPE_PLAYER = 97;
-static constexpr int32_t TYPE_BLOOD_DROP = 95;
-static constexpr int32_t TYPE_BLOOD_SPLATTER = 96;
-static constexpr int32_t TYPE_BLASTER_PUFF = 67;
-static constexpr int32_t TYPE_BLASTER_PUFF_HIT = 68;
-static constexpr int32_t SOUND_BLSHIT = 125;
 
 const char *P_CounterNoticeName(int32_t type)
 {
@@ -137,7 +134,7 @@ bool PTR_AimAtThing(Intercept *in)
         }
         return true;
     }
-    if (thing->type == TYPE_POD)
+    if (thing->type == MT_POD)
         return true;
     const fixed_t dist = FixedMul(attack_range, in->fraction);
     const fixed_t thing_top = FixedDiv(thing->z + thing->height - shoot_z, dist);
@@ -150,7 +147,7 @@ bool PTR_AimAtThing(Intercept *in)
     const fixed_t low = thing_bottom > bottom_slope ? thing_bottom : bottom_slope;
     aim_slope = (high + low) / 2;
     aim_target = thing;
-    if (aim_record && thing->tics > 0 && thing->type != TYPE_PLAYER)
+    if (aim_record && thing->tics > 0 && thing->type != MT_PLAYER)
     {
         Player *console = &players[console_player];
         console->counter_notice = P_CounterNoticeName(thing->type);
@@ -311,8 +308,8 @@ static bool ShotHitsThing(Intercept *in)
     const fixed_t y = trace.y + FixedMul(trace.dy, fraction);
     const fixed_t z = shoot_z + FixedMul(aim_slope, FixedMul(fraction, attack_range));
 
-    if (puff_type == TYPE_BLASTER_PUFF)
-        S_StartObjectSound(P_SpawnMobj(x, y, z, TYPE_BLASTER_PUFF_HIT, false), SOUND_BLSHIT);
+    if (puff_type == MT_CLAW_PUFF)
+        S_StartObjectSound(P_SpawnMobj(x, y, z, MT_POWERED_CLAW_PUFF, false), sfx_blshit);
     else
         SpawnPuff(x, y, z, false);
 
@@ -323,7 +320,7 @@ static bool ShotHitsThing(Intercept *in)
             const int draw = P_NextRandom();
             if (draw < 192)
             {
-                MapObject *blood = P_SpawnMobj(x, y, z, TYPE_BLOOD_SPLATTER, false);
+                MapObject *blood = P_SpawnMobj(x, y, z, MT_BLOOD_SPLATTER, false);
                 blood->target = thing;
                 const int mx = P_RandomDifference();
                 blood->momentum_x = mx << 9;
@@ -424,23 +421,11 @@ bool PIT_SectorChanged(MapObject *thing)
 {
     // A thing carried by a lift is drawn moving smoothly.
     const bool player_body = thing->player != nullptr && thing->player->object == thing;
-    if (!player_body && thing->interp_tic != level_time)
-    {
-        thing->old_x = thing->x;
-        thing->old_y = thing->y;
-        thing->old_z = thing->z;
-        thing->interp_tic = level_time;
-    }
-
-    const bool on_floor = thing->z == thing->floor_z;
-    P_CheckPosition(thing, thing->x, thing->y);
-    thing->floor_z = collision.floor_z;
-    thing->ceiling_z = collision.ceiling_z;
-    if (on_floor)
-        thing->z = thing->floor_z;
-    else if (thing->z + thing->height > thing->ceiling_z)
-        thing->z = thing->ceiling_z - thing->height;
-    if (thing->ceiling_z - thing->floor_z >= thing->height)
+    if (P_RefitThing(thing, !player_body, level_time, [](MapObject *t) {
+            P_CheckPosition(t, t->x, t->y);
+            t->floor_z = collision.floor_z;
+            t->ceiling_z = collision.ceiling_z;
+        }))
         return true;
 
     if (thing->health <= 0)
@@ -460,7 +445,7 @@ bool PIT_SectorChanged(MapObject *thing)
     if (crush_change && !(level_time & 3))
     {
         P_DamageMobj(thing, nullptr, nullptr, 10);
-        MapObject *blood = P_SpawnMobj(thing->x, thing->y, thing->z + thing->height / 2, TYPE_BLOOD_DROP, false);
+        MapObject *blood = P_SpawnMobj(thing->x, thing->y, thing->z + thing->height / 2, MT_BLOOD, false);
         const int mx = P_RandomDifference();
         blood->momentum_x = mx << 12;
         const int my = P_RandomDifference();

@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/movement.cpp): things stand on things, rip and
+// push; missiles keep the wall they hit; the special-line list never overflows.
 // The second game's position checks, move attempts, telefrag moves and the
 // check for the thing an object stands on. Kept apart from the first game's:
 // its things pass over and under each other, rippers fly through, pushables
@@ -17,6 +19,7 @@
 #include "velmora/play/map_utilities.h"
 #include "velmora/play/pickups.h"
 #include "velmora/play/play_services.h"
+#include "velmora/play/sound_table.h"
 
 CollisionState collision;
 // special_lines holds special_line_room entries, the first
@@ -28,14 +31,6 @@ int32_t special_line_room;
 static constexpr fixed_t MAXSTEP = 24 * FRACUNIT;
 // The largest radius a thing's origin cell can hide.
 static constexpr fixed_t MAXRADIUS = 32 * FRACUNIT;
-static constexpr int32_t TYPE_POD = 17;
-static constexpr int32_t TYPE_PLAYER = 97;
-static constexpr int32_t TYPE_BLOOD_DROP = 95;
-static constexpr int32_t TYPE_BLOOD_SPLATTER = 96;
-static constexpr int32_t TYPE_DISCIPLE = 122;
-static constexpr int32_t TYPE_GARGOYLE = 124;
-static constexpr int32_t TYPE_STEPS_HIGH = 142;
-static constexpr int32_t SOUND_RIPSLOP = 114;
 
 // ----------------------------------------------------------------------
 // The special-line list
@@ -122,7 +117,7 @@ static bool MissileHitsThing(MapObject *missile, MapObject *thing)
         if (thing == shooter)
             return true;
         // Monsters of a kind never hurt each other; players do.
-        if (thing->type != TYPE_PLAYER)
+        if (thing->type != MT_PLAYER)
             return false;
     }
     if (!(thing->flags & MF_SHOOTABLE))
@@ -136,14 +131,14 @@ static bool MissileHitsThing(MapObject *missile, MapObject *thing)
             const int dy = P_RandomDifference();
             const int dz = P_RandomDifference();
             MapObject *blood = P_SpawnMobj(missile->x + (dx << 12), missile->y + (dy << 12),
-                                           missile->z + (dz << 12), TYPE_BLOOD_DROP, false);
+                                           missile->z + (dz << 12), MT_BLOOD, false);
             blood->flags |= MF_NOGRAVITY;
             blood->momentum_x = missile->momentum_x >> 1;
             blood->momentum_y = missile->momentum_y >> 1;
             const int draw = P_NextRandom();
             blood->tics += draw & 3;
         }
-        S_StartObjectSound(missile, SOUND_RIPSLOP);
+        S_StartObjectSound(missile, sfx_ripslop);
         P_DamageMobj(thing, missile, missile->target, Dice(3, 2, missile->damage));
         PushThing(thing, missile);
         // A ripper flies on and triggers no impact lines.
@@ -159,7 +154,7 @@ static bool MissileHitsThing(MapObject *missile, MapObject *thing)
         const int draw = P_NextRandom();
         if (draw < 192)
         {
-            MapObject *blood = P_SpawnMobj(missile->x, missile->y, missile->z, TYPE_BLOOD_SPLATTER, false);
+            MapObject *blood = P_SpawnMobj(missile->x, missile->y, missile->z, MT_BLOOD_SPLATTER, false);
             blood->target = thing;
             const int mx = P_RandomDifference();
             blood->momentum_x = mx << 9;
@@ -181,7 +176,7 @@ static bool PIT_CheckThingOverlap(MapObject *thing)
     if (mover->flags2 & MF2_THINGPASS)
     {
         const auto flier = [](const MapObject *mo) {
-            return mo->type == TYPE_DISCIPLE || mo->type == TYPE_GARGOYLE;
+            return mo->type == MT_DISCIPLE || mo->type == MT_GARGOYLE;
         };
         if (flier(mover) && flier(thing))
             return false;
@@ -231,20 +226,11 @@ static bool PIT_CheckLine(Line *line)
     {
         if (line->flags & 0x1)
             return false;
-        if ((line->flags & 0x2) && mover->player == nullptr && mover->type != TYPE_POD)
+        if ((line->flags & 0x2) && mover->player == nullptr && mover->type != MT_POD)
             return false;
     }
 
-    P_ComputeLineOpening(line);
-    if (opening_top < collision.ceiling_z)
-    {
-        collision.ceiling_z = opening_top;
-        collision.ceiling_line = line;
-    }
-    if (opening_bottom > collision.floor_z)
-        collision.floor_z = opening_bottom;
-    if (lower_floor < collision.drop_off_z)
-        collision.drop_off_z = lower_floor;
+    P_NarrowRoomByLine(&collision, line);
 
     if (line->special != 0)
         AddSpecialLine(line);
@@ -358,7 +344,7 @@ bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
                 return false;
             }
         }
-        if (!(thing->flags & MF_TELEPORT) && thing->type != TYPE_STEPS_HIGH &&
+        if (!(thing->flags & MF_TELEPORT) && thing->type != MT_FLOOR_FIRE &&
             collision.floor_z - thing->z > MAXSTEP)
         {
             P_MissileHitLines(thing);
@@ -387,14 +373,7 @@ bool P_AttemptMove(MapObject *thing, fixed_t x, fixed_t y)
     if (thing->flags & (MF_NOCLIP | MF_TELEPORT))
         return true;
 
-    while (special_line_count-- > 0)
-    {
-        Line *line = special_lines[special_line_count];
-        const int side = P_SideOfLine(thing->x, thing->y, line);
-        const int old_side = P_SideOfLine(old_x, old_y, line);
-        if (side != old_side && line->special != 0)
-            P_CrossSpecialLine(line, old_side, thing);
-    }
+    P_CrossTouchedLines(special_lines, &special_line_count, thing, old_x, old_y, P_CrossSpecialLine);
     return true;
 }
 

@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/movement.h): the check record finds the thing
+// below for standing on things, and the special-line list has no overflow to emulate.
 // How the second game's map objects fit and move through a level: the
 // position check against things and lines, move attempts, the telefrag move,
 // the thing an object stands on, and the shoot-activation of lines that a

@@ -1,30 +1,16 @@
+// Kept apart from the first game's (karn/play/info.cpp): other rows, and a thing record with
+// a crash state and a second flag word; the row record is shared (state_row.h).
 // The second game's built-in world tables, filled from the row files beside this
-// module (state_table.inc, thing_table.inc, sprite_names.inc).
+// program's play/bindings/ folder (thing_table.inc).
 #include "velmora/play/info.h"
 
+#include "engine/play/thing_flag_names.h"
 #include "velmora/play/sound_table.h"
 
-namespace {
-
 // Initial map-object flags, by their names, for the thing rows: the first flag
-// word ("Bits 1") and the second ("Bits 2").
+// word ("Bits 1", beyond the shared names of engine/play/thing_flag_names.h)
+// and the second ("Bits 2").
 namespace thing_flags {
-constexpr uint32_t SPECIAL = 0x1;
-constexpr uint32_t SOLID = 0x2;
-constexpr uint32_t SHOOTABLE = 0x4;
-constexpr uint32_t NOSECTOR = 0x8;
-constexpr uint32_t NOBLOCKMAP = 0x10;
-constexpr uint32_t SPAWNCEILING = 0x100;
-constexpr uint32_t NOGRAVITY = 0x200;
-constexpr uint32_t DROPOFF = 0x400;
-constexpr uint32_t PICKUP = 0x800;
-constexpr uint32_t FLOAT = 0x4000;
-constexpr uint32_t MISSILE = 0x10000;
-constexpr uint32_t SHADOW = 0x40000;
-constexpr uint32_t NOBLOOD = 0x80000;
-constexpr uint32_t COUNTKILL = 0x400000;
-constexpr uint32_t COUNTITEM = 0x800000;
-constexpr uint32_t NOTDMATCH = 0x2000000;
 constexpr uint32_t TRANSLUCENT = 0x40000000;
 constexpr uint32_t MIRRORABLE = 0x80000000;
 
@@ -46,6 +32,8 @@ constexpr uint32_t TELEFRAGS = 0x40000;
 constexpr uint32_t BOBBING = 0x80000;
 }  // namespace thing_flags
 
+namespace {
+
 constexpr int32_t UNITS(int32_t n)
 {
     return n * 65536;
@@ -53,21 +41,7 @@ constexpr int32_t UNITS(int32_t n)
 
 }  // namespace
 
-const char *sprite_names[NUMSPRITES] = {
-#define SPRITE(name) #name,
-#include "velmora/play/sprite_names.inc"
-#undef SPRITE
-};
-
-#define BRIGHT FRAME_FULL_BRIGHT
-MobjState states[NUMSTATES] = {
-#define STATE(name, sprite, frame, tics, action, next) \
-    {SPR_##sprite, (frame) - 'A', tics, action, S_##next, 0, 0},
-#include "velmora/play/state_table.inc"
-#undef STATE
-};
-#undef BRIGHT
-
+// The sprite names and the state rows: engine/play/world_tables.cpp.
 using namespace thing_flags;
 MobjInfo mobjinfo[NUMMOBJTYPES] = {
 #define SFX(name) sfx_##name
@@ -77,7 +51,7 @@ MobjInfo mobjinfo[NUMMOBJTYPES] = {
     {ednum, S_##spawn, health, S_##see, seesound, reaction, attacksound, S_##pain, painchance, painsound,    \
      S_##melee, S_##missile, S_##crash, S_##death, S_##xdeath, deathsound, speed, radius, height, mass,      \
      damage, activesound, static_cast<int32_t>(flags), static_cast<int32_t>(flags2)},
-#include "velmora/play/thing_table.inc"
+#include "thing_table.inc"  // play/bindings/
 #undef THING
 #undef SFX
 };

@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/info.h): its own row files, sizes and thing
+// record; the state row is shared (engine/play/state_row.h).
 // The second game's built-in world tables: state rows (what a thing shows and
 // does, tic by tic) and thing-type rows (the properties of each kind of thing).
 // Global and writable: patch files change them at start-up; rows are addressed
@@ -5,31 +7,14 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/play/state_row.h"  // MobjState, StateAction
+
 struct MapObject;
 struct Player;
 struct PlayerSprite;
 
-// One signature for every state action: a map object entering a state calls
-// it with (the object, null, null); a weapon sprite with (the player's body,
-// the player, the sprite slot).
-using StateAction = void (*)(MapObject *actor, Player *player, PlayerSprite *psp);
-
 constexpr int NUMSTATES = 1208;
 constexpr int NUMMOBJTYPES = 161;
-constexpr int32_t FRAME_FULL_BRIGHT = 0x8000;
-constexpr int32_t FRAME_NUMBER_MASK = 0x7fff;
-
-// One row of the state table.
-struct MobjState
-{
-    int32_t sprite;      // sprite number
-    int32_t frame;       // frame number; FRAME_FULL_BRIGHT marks a full-bright frame
-    int32_t tics;        // -1 stays forever, 0 passes on at once
-    StateAction action;  // called on entering the row, or null
-    int32_t next_state;  // row entered when the tics run out
-    int32_t misc1;       // the weapon overlays' position ("Unknown 1", "Unknown 2")
-    int32_t misc2;
-};
 
 // One row of the thing-type table: 24 signed 32-bit fields in the order of
 // the patch-file Thing keys.
@@ -108,37 +93,9 @@ VELMORA_STATE_ACTIONS(VELMORA_DECLARE_ACTION)
 VELMORA_UNLISTED_STATE_ACTIONS(VELMORA_DECLARE_ACTION)
 #undef VELMORA_DECLARE_ACTION
 
-// ---------------------------------------------------------------- sprites
+// ---------------------------------------------------------------- sprite, state and type numbers
 
-enum SpriteNumber : int32_t
-{
-#define SPRITE(name) SPR_##name,
-#include "velmora/play/sprite_names.inc"
-#undef SPRITE
-    NUMSPRITES
-};
+#include "engine/play/table_numbers.h"  // from the rows of play/bindings/
 static_assert(NUMSPRITES == 128);
-
-// Sprite names by sprite number (four letters each). Pointers, so that text
-// replacement may swap a name.
-extern const char *sprite_names[NUMSPRITES];
-
-// ---------------------------------------------------------------- state and type numbers
-
-enum StateNumber : int32_t
-{
-#define STATE(name, sprite, frame, tics, action, next) S_##name,
-#include "velmora/play/state_table.inc"
-#undef STATE
-    NUM_BUILTIN_STATES
-};
 static_assert(NUM_BUILTIN_STATES == NUMSTATES && NUMSTATES == 1208);
-
-enum MobjType : int32_t
-{
-#define THING(name, ...) MT_##name,
-#include "velmora/play/thing_table.inc"
-#undef THING
-    NUM_BUILTIN_MOBJ_TYPES
-};
 static_assert(NUM_BUILTIN_MOBJ_TYPES == NUMMOBJTYPES && NUMMOBJTYPES == 161);

@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/mobj_life.cpp): this game's records, second
+// flag word, damage field and the order of its draws from the play stream differ.
 // Creating the second game's map objects, changing their state and removing
 // them. Every draw from the play stream is its own statement, in the order
 // demos and network games replay.
@@ -12,6 +14,7 @@
 #include "velmora/play/play_services.h"
 #include "core/system.h"
 #include "core/zone.h"
+#include "engine/play/spawn_record.h"
 
 int32_t P_CosmeticBit()
 {
@@ -45,21 +48,10 @@ static fixed_t RandomHeight(const MapObject *mo)
 
 MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type, bool cosmetic)
 {
-    auto *mo = static_cast<MapObject *>(Z_Malloc(sizeof(MapObject), PU_LEVEL, nullptr));
-    memset(mo, 0, sizeof(*mo));
     MobjInfo *info = &mobjinfo[type];
-    mo->type = type;
-    mo->info = info;
-    mo->x = x;
-    mo->y = y;
-    mo->radius = info->radius;
-    mo->height = info->height;
-    mo->flags = static_cast<uint32_t>(info->flags);
+    MapObject *mo = P_NewMapObject<MapObject>(info, type, x, y, game_skill == 4);
     mo->flags2 = static_cast<uint32_t>(info->flags2);
     mo->damage = info->damage;
-    mo->health = info->spawn_health;
-    if (game_skill != 4)
-        mo->reaction_time = info->reaction_time;
 
     int draw;
     if (cosmetic)
@@ -70,11 +62,7 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type, bool cosme
 
     // The spawn state's action is not run.
     const int32_t state = CheckedState(cosmetic ? P_SettledState(info->spawn_state) : info->spawn_state);
-    MobjState *row = &states[state];
-    mo->state = row;
-    mo->tics = row->tics;
-    mo->sprite = row->sprite;
-    mo->frame = row->frame;
+    P_ShowStateRow(mo, &states[state]);
 
     mo->torque_budget = TORQUE_BUDGET;
     P_LinkThing(mo);
@@ -98,16 +86,7 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type, bool cosme
     if ((mo->flags & MF_MIRRORABLE) && !(mo->flags & MF_SHOOTABLE))
         mo->health = (mo->health & ~1) - P_CosmeticBit();
 
-    mo->old_x = mo->x;
-    mo->old_y = mo->y;
-    mo->old_z = mo->z;
-    mo->old_angle = mo->angle;
-    mo->interp_tic = level_time;
-    mo->interp_state = 0;
-
-    mo->thinker.function = P_MobjThinker;
-    P_AddThinker(&mo->thinker);
-    return mo;
+    return P_StartMapObject(mo, level_time, P_MobjThinker);
 }
 
 // ----------------------------------------------------------------------
@@ -127,10 +106,7 @@ bool P_SetMobjState(MapObject *mobj, int32_t state)
         return false;
     }
     MobjState *row = &states[state];
-    mobj->state = row;
-    mobj->tics = row->tics;
-    mobj->sprite = row->sprite;
-    mobj->frame = row->frame;
+    P_ShowStateRow(mobj, row);
     if (row->action != nullptr)
         row->action(mobj, nullptr, nullptr);
     return true;

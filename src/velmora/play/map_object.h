@@ -7,6 +7,7 @@
 
 #include "core/fixed_math.h"
 #include "engine/play/level_data.h"
+#include "engine/play/object_flags.h"
 #include "engine/play/settled_state.h"
 #include "engine/play/thinker.h"
 #include "velmora/play/info.h"
@@ -15,34 +16,7 @@
 // The first flag word ("Bits 1")
 // ----------------------------------------------------------------------
 
-constexpr uint32_t MF_SPECIAL = 0x1;
-constexpr uint32_t MF_SOLID = 0x2;
-constexpr uint32_t MF_SHOOTABLE = 0x4;
-constexpr uint32_t MF_NOSECTOR = 0x8;
-constexpr uint32_t MF_NOBLOCKMAP = 0x10;
-constexpr uint32_t MF_AMBUSH = 0x20;
-constexpr uint32_t MF_JUSTHIT = 0x40;
-constexpr uint32_t MF_JUSTATTACKED = 0x80;
-constexpr uint32_t MF_SPAWNCEILING = 0x100;
-constexpr uint32_t MF_NOGRAVITY = 0x200;
-constexpr uint32_t MF_DROPOFF = 0x400;
-constexpr uint32_t MF_PICKUP = 0x800;
-constexpr uint32_t MF_NOCLIP = 0x1000;
-constexpr uint32_t MF_SLIDE = 0x2000;  // carried over; this game's movement never reads it
-constexpr uint32_t MF_FLOAT = 0x4000;
-constexpr uint32_t MF_TELEPORT = 0x8000;
-constexpr uint32_t MF_MISSILE = 0x10000;
-constexpr uint32_t MF_DROPPED = 0x20000;
-constexpr uint32_t MF_SHADOW = 0x40000;
-constexpr uint32_t MF_NOBLOOD = 0x80000;
-constexpr uint32_t MF_CORPSE = 0x100000;
-constexpr uint32_t MF_INFLOAT = 0x200000;
-constexpr uint32_t MF_COUNTKILL = 0x400000;
-constexpr uint32_t MF_COUNTITEM = 0x800000;
-constexpr uint32_t MF_SKULLFLY = 0x1000000;
-constexpr uint32_t MF_NOTDMATCH = 0x2000000;
-constexpr uint32_t MF_TRANSLATION = 0xC000000;  // two bits: player colour, 0 none
-constexpr int MF_TRANSSHIFT = 26;
+// Bits 0-27: engine/play/object_flags.h.
 // 0x10000000 and 0x20000000 are not used by this game.
 constexpr uint32_t MF_TRANSLUCENT = 0x40000000;
 // With SHOOTABLE clear, the lowest bit of health mirrors the sprite.

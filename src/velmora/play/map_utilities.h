@@ -11,37 +11,9 @@
 #include "engine/play/block_links.h"
 #include "engine/play/level_data.h"
 #include "engine/play/line_geometry.h"
+#include "engine/play/intercepts.h"
 #include "velmora/play/map_object.h"
 
-struct Intercept
-{
-    fixed_t fraction;  // along the trace: 0 at its start, 1 unit at its end
-    int32_t is_line;   // 1 line, 0 thing
-    union
-    {
-        Line *line;
-        MapObject *thing;
-    } object;
-};
-
-using InterceptFunction = bool (*)(Intercept *);
-
-// P_PathTraverse flags.
-constexpr int PT_ADDLINES = 1;
-constexpr int PT_ADDTHINGS = 2;
-constexpr int PT_EARLYOUT = 4;
-
-// The trace of the current P_PathTraverse or sight test, as a partition line.
-extern DivLine trace;
-
-// The intercepts of the current trace, in the order they were gathered.
-// One array for every trace: it starts with room for 128, doubles when full
-// and is never shrunk, so a trace does not allocate once it is large enough.
-extern Intercept *intercepts;
-extern size_t intercept_count;
-// Empties the list; its room stays.
-void P_ClearIntercepts();
-void P_AddIntercept(fixed_t fraction, Line *line, MapObject *thing);
 
 // The terrain (TERRAIN_*) of a flat; flats past the table are solid.
 int32_t P_FlatTerrain(int32_t flat);
@@ -56,5 +28,3 @@ bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int flags, I
 // trace crosses is the first game's P_InterceptVector (line_geometry.h).
 bool PIT_AddLineIntercepts(Line *line);
 bool PIT_AddThingIntercepts(MapObject *thing);
-// Moves a trace start lying exactly on a cell edge 1 unit along that axis.
-void P_NudgeTraceStart(fixed_t *x, fixed_t *y);

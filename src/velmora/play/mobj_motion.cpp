@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/mobj_life.cpp): wind, flight, floor bounces,
+// standing on things and terrain splashes move this game's things.
 // The per-tic life of the second game's map objects. Unlike the first game's
 // things these are blown by wind, bob, fly with air friction, slide on ice,
 // stand on each other and splash on liquid floors, so the movement is this
@@ -8,6 +10,7 @@
 #include "config/system_variables.h"
 #include "core/system.h"
 #include "engine/play/corpse_motion.h"
+#include "engine/play/move_steps.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
 #include "engine/play/state_cycles.h"
@@ -303,19 +306,7 @@ static bool MoveXY(MapObject *mo)
     while (left_x != 0 || left_y != 0)
     {
         fixed_t try_x, try_y;
-        if (left_x > kStepLimit || left_y > kStepLimit)
-        {
-            try_x = mo->x + left_x / 2;
-            try_y = mo->y + left_y / 2;
-            left_x >>= 1;
-            left_y >>= 1;
-        }
-        else
-        {
-            try_x = mo->x + left_x;
-            try_y = mo->y + left_y;
-            left_x = left_y = 0;
-        }
+        P_NextMoveStep(mo->x, mo->y, &left_x, &left_y, kStepLimit, &try_x, &try_y);
         if (P_AttemptMove(mo, try_x, try_y))
             continue;
         if (mo->flags2 & MF2_WALLSLIDE)

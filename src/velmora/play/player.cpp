@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/player_think.cpp): flight, inventory, the
+// chicken and the torch; the view height and the command buttons are shared (engine/play/).
 // The second game's player think: what one tic command does to a player and
 // its body (turning, thrust, flight, looking up and down), the view height
 // and bob, the sector and inventory requests, weapon change and use, the
@@ -9,6 +11,7 @@
 
 #include "config/system_variables.h"
 #include "engine/play/play_maths.h"
+#include "engine/play/tic_buttons.h"
 #include "engine/play/random.h"
 #include "engine/play/view_height.h"
 #include "velmora/play/aiming.h"
@@ -586,26 +589,7 @@ void P_PlayerThink(Player *player)
     else if (cmd->artifact != 0)
         P_PlayerUseArtifact(player, cmd->artifact);
 
-    if (cmd->buttons & BT_SPECIAL)
-    {
-        cmd->buttons = 0;
-        player->use_down = 0;
-    }
-    else
-    {
-        if (cmd->buttons & BT_CHANGE)
-            ChangeWeapon(player, cmd->buttons);
-        if (cmd->buttons & BT_USE)
-        {
-            if (!player->use_down)
-                P_UseLines(player->object);
-            player->use_down = 1;
-        }
-        else
-        {
-            player->use_down = 0;
-        }
-    }
+    P_PlayerCommandButtons(player, &cmd->buttons, ChangeWeapon, [player] { P_UseLines(player->object); });
 
     if (player->morph_tics)
     {

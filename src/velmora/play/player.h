@@ -1,3 +1,5 @@
+// Kept apart from the first game's (karn/play/player.h): other weapons, ammunition, powers
+// and keys, with the inventory, flight and the chicken.
 // The second game's player record, the tic command it thinks from, and the
 // kinds that index the record's arrays. Four records, one per player slot;
 // the game flow holds them and says which slots are in the game.
@@ -6,6 +8,7 @@
 #include <cstdint>
 
 #include "core/fixed_math.h"
+#include "engine/play/player_basics.h"
 #include "engine/play/tic_buttons.h"
 
 struct MapObject;
@@ -116,34 +119,16 @@ enum KeyKind : int32_t
     NUMKEYS = 3,
 };
 
-// The player's cheat bits.
-constexpr int32_t CF_NOCLIP = 1;
-constexpr int32_t CF_GODMODE = 2;
-constexpr int32_t CF_NOMOMENTUM = 4;
-constexpr int32_t CF_NOTARGET = 8;
-constexpr int32_t CF_BUDDHA = 16;
+// The cheat bits, VIEWHEIGHT and PlayerSprite: engine/play/player_basics.h.
 
 // The fixed colour map of the invulnerability ring.
 constexpr int32_t INVERSECOLORMAP = 32;
-
-// The view height of a standing player.
-constexpr fixed_t VIEWHEIGHT = 41 * FRACUNIT;
 
 constexpr int NUMINVENTORYSLOTS = 14;
 struct InventorySlot
 {
     int32_t type;   // the artifact kind
     int32_t count;  // 1 to 16
-};
-
-// One weapon overlay.
-struct PlayerSprite
-{
-    MobjState *state;  // null: not drawn
-    int32_t tics;
-    fixed_t x, y;  // the rest position: y 32 units raised, 128 lowered
-    fixed_t drawn_x, drawn_y;  // the rest position plus bob
-    fixed_t old_drawn_x, old_drawn_y;  // for frame interpolation
 };
 
 constexpr int ps_weapon = 0;

@@ -9,19 +9,6 @@
 #include "engine/play/line_geometry.h"
 #include "velmora/play/map_utilities.h"
 
-fixed_t sight_eye_z;
-fixed_t sight_top_slope;
-fixed_t sight_bottom_slope;
-
-// The reject bit of the ordered pair (looker's sector, other's sector).
-static bool Rejected(const MapObject *looker, const MapObject *other)
-{
-    const int64_t s1 = looker->subsector->sector - sectors;
-    const int64_t s2 = other->subsector->sector - sectors;
-    // 64 bits: the pair index of a level with 46341 sectors overflows 32.
-    const int64_t pair = s1 * numsectors + s2;
-    return (reject_matrix[pair >> 3] & (1 << (pair & 7))) != 0;
-}
 
 static bool InsideBlockmap(fixed_t x, fixed_t y)
 {
@@ -46,37 +33,13 @@ static bool GatherSightLine(Line *line)
     return true;
 }
 
-// The window after one line: false when it closes.
-static bool NarrowWindow(const Intercept *in)
-{
-    const Line *line = in->object.line;
-    P_ComputeLineOpening(line);
-    if (opening_bottom >= opening_top)
-        return false;
-    if (line->front_sector->floor_height != line->back_sector->floor_height)
-    {
-        const fixed_t slope = FixedDiv(opening_bottom - sight_eye_z, in->fraction);
-        if (slope > sight_bottom_slope)
-            sight_bottom_slope = slope;
-    }
-    if (line->front_sector->ceiling_height != line->back_sector->ceiling_height)
-    {
-        const fixed_t slope = FixedDiv(opening_top - sight_eye_z, in->fraction);
-        if (slope < sight_top_slope)
-            sight_top_slope = slope;
-    }
-    return sight_top_slope > sight_bottom_slope;
-}
-
 bool P_HasLineOfSight(MapObject *looker, MapObject *other)
 {
-    if (Rejected(looker, other))
+    if (P_SightRejected(looker, other))
         return false;
 
     ++valid_count;
-    sight_eye_z = looker->z + looker->height - (looker->height >> 2);
-    sight_top_slope = other->z + other->height - sight_eye_z;
-    sight_bottom_slope = other->z - sight_eye_z;
+    P_OpenSightWindow(looker, other);
 
     fixed_t x1 = looker->x, y1 = looker->y;
     const fixed_t x2 = other->x, y2 = other->y;
@@ -107,7 +70,7 @@ bool P_HasLineOfSight(MapObject *looker, MapObject *other)
         for (size_t i = 0; i < intercept_count; ++i)
             if (intercepts[i].is_line && (nearest == nullptr || intercepts[i].fraction < nearest->fraction))
                 nearest = &intercepts[i];
-        if (!NarrowWindow(nearest))
+        if (!P_NarrowSightWindowAtLine(nearest->object.line, nearest->fraction))
             return false;
         nearest->is_line = 0;
     }

@@ -5,13 +5,8 @@
 #include <cstdint>
 
 #include "core/fixed_math.h"
+#include "engine/play/sight_window.h"  // the window of slopes the test narrows
 
 struct MapObject;
 
 bool P_HasLineOfSight(MapObject *looker, MapObject *other);
-
-// The state of the current test: the looker's eye height and the slopes
-// (height differences over the whole trace) of the window still open.
-extern fixed_t sight_eye_z;
-extern fixed_t sight_top_slope;
-extern fixed_t sight_bottom_slope;
