@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/system.h"
+#include "engine/play/plane_movement.h"
 
 // Slots are filled in index order; a slot is null or holds a platform whose
 // thinker is still in the thinker list.
@@ -58,4 +59,12 @@ void P_RemoveActivePlat(PlatMover *plat)
             return;
         }
     I_Error("P_RemoveActivePlat: can't find plat!");
+}
+
+PlatMover *P_NewPlat(Sector *sector, const Line *line, int32_t type)
+{
+    PlatMover *plat = P_NewSectorMover<PlatMover>(sector, P_PlatThinker);
+    plat->type = type;
+    plat->tag = line->tag;
+    return plat;
 }

@@ -45,6 +45,10 @@ extern PlatMover *active_plats[MAXPLATS];
 // velmora/play/platforms.cpp); a restarted platform runs it again.
 void P_PlatThinker(Thinker *thinker);
 
+// A cleared platform of the type owning the sector, with the line's tag,
+// running P_PlatThinker; not yet in the table.
+PlatMover *P_NewPlat(Sector *sector, const Line *line, int32_t type);
+
 // Stopped platforms of the tag run again the way they went.
 void P_ActivateInStasisPlats(int32_t tag);
 // Stops the moving platforms of the tag, remembering their way.

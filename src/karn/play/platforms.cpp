@@ -3,7 +3,6 @@
 // stop and restart lines search.
 #include "karn/play/platforms.h"
 
-#include <cstring>
 
 #include "karn/play/play_services.h"
 #include "engine/play/plane_movement.h"
@@ -11,7 +10,6 @@
 #include "engine/play/random.h"
 #include "core/fixed_math.h"
 #include "core/system.h"
-#include "core/zone.h"
 
 struct PlatTypeRow
 {
@@ -110,15 +108,7 @@ int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount)
         P_ActivateInStasisPlats(line->tag);
 
     return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        PlatMover *plat = static_cast<PlatMover *>(Z_Malloc(sizeof(PlatMover), PU_LEVSPEC, nullptr));
-        memset(plat, 0, sizeof(*plat));
-        P_AddThinker(&plat->thinker);
-        plat->type = type;
-        plat->sector = sector;
-        sector->special_data = plat;
-        plat->thinker.function = P_PlatThinker;
-        plat->crush = 0;
-        plat->tag = line->tag;
+        PlatMover *plat = P_NewPlat(sector, line, type);
 
         if (type >= PLAT_PERPETUAL_RAISE && type <= PLAT_BLAZE_DWUS)
         {

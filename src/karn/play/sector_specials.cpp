@@ -30,8 +30,6 @@
 
 int32_t level_timer;
 int32_t level_time_count;
-Line *scrolling_lines[MAXLINEANIMS];
-int16_t scrolling_line_count;
 
 // The sector last reported with an unknown special: compared, never
 // dereferenced, so it may outlive its level.
@@ -50,6 +48,13 @@ int32_t P_CountScrollLines()
         if (lines[i].special == 48)
             ++count;
     return count;
+}
+
+// The old limit ends the load; its message counts only the lines of
+// special 48.
+static void ScrollListFull()
+{
+    I_Error("Too many scrolling wall linedefs (%d)! (Vanilla limit is 64)", P_CountScrollLines());
 }
 
 void P_SpawnSpecials()
@@ -73,28 +78,7 @@ void P_SpawnSpecials()
         }
     }
 
-    scrolling_line_count = 0;
-    for (int32_t i = 0; i < numlines; ++i)
-    {
-        Line *line = &lines[i];
-        switch (line->special)
-        {
-        case 48:
-        case 85:
-            if (scrolling_line_count >= MAXLINEANIMS)
-                I_Error("Too many scrolling wall linedefs (%d)! (Vanilla limit is 64)", P_CountScrollLines());
-            scrolling_lines[scrolling_line_count++] = line;
-            break;
-        case 271:
-        case 272:
-            for (int32_t s = 0; s < numsectors; ++s)
-                if (sectors[s].tag == line->tag)
-                    sectors[s].sky_line = uint32_t(i) | 0x80000000u;
-            break;
-        default:
-            break;
-        }
-    }
+    P_ListScrollingLines(85, ScrollListFull);
 
     P_ClearActiveCeilings();
     P_ClearActivePlats();

@@ -6,14 +6,12 @@
 #include "velmora/play/floors.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/play/map_record_services.h"
 #include "engine/play/plane_movement.h"
 #include "patch/patch_strings.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
-#include "core/zone.h"
 
 /* -------------------------------------------------------------------------
  * The next higher floor
@@ -71,21 +69,6 @@ void P_FloorThinker(Thinker *thinker)
     P_RemoveThinker(&floor->thinker);
 }
 
-// A new mover, linked at the end of the thinker list and owning the sector.
-// Every field starts at 0 so that saved games and every computer agree on
-// the ones a kind does not set.
-static FloorMover *NewFloorMover(Sector *sector, int32_t kind)
-{
-    FloorMover *floor = static_cast<FloorMover *>(Z_Malloc(sizeof(FloorMover), PU_LEVSPEC, nullptr));
-    memset(floor, 0, sizeof(*floor));
-    P_AddThinker(&floor->thinker);
-    sector->special_data = floor;
-    floor->thinker.function = P_FloorThinker;
-    floor->sector = sector;
-    floor->type = kind;
-    return floor;
-}
-
 /* -------------------------------------------------------------------------
  * Floor kinds
  * ------------------------------------------------------------------------- */
@@ -133,7 +116,7 @@ int32_t EV_StartFloor(Line *line, int32_t kind)
     if (!StartedByLines(kind))
         return 0;
     return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        FloorMover *floor = NewFloorMover(sector, kind);
+        FloorMover *floor = P_NewFloor(sector, kind);
         floor->speed = FLOORSPEED;
         switch (kind)
         {
@@ -220,7 +203,7 @@ int32_t EV_StartFloor(Line *line, int32_t kind)
 
 static void StartStep(Sector *sector, fixed_t destination, int16_t texture)
 {
-    FloorMover *floor = NewFloorMover(sector, FLOOR_STAIR_STEP);
+    FloorMover *floor = P_NewFloor(sector, FLOOR_STAIR_STEP);
     floor->direction = 1;
     floor->speed = FLOORSPEED;
     floor->destination = destination;

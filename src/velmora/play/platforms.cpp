@@ -5,14 +5,12 @@
 // movement and neighbour searches are the first game's.
 #include "velmora/play/platforms.h"
 
-#include <cstring>
 
 #include "engine/play/plane_movement.h"
 #include "engine/play/random.h"
 #include "core/system.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
-#include "core/zone.h"
 
 /* -------------------------------------------------------------------------
  * The thinker
@@ -103,16 +101,7 @@ int32_t EV_StartPlatform(Line *line, int32_t kind, int32_t amount)
         P_ActivateInStasisPlats(line->tag);
 
     return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        // Cleared, so the fields a kind does not set are 0 in saved games.
-        PlatMover *plat = static_cast<PlatMover *>(Z_Malloc(sizeof(PlatMover), PU_LEVSPEC, nullptr));
-        memset(plat, 0, sizeof(*plat));
-        P_AddThinker(&plat->thinker);
-        plat->type = kind;
-        plat->sector = sector;
-        sector->special_data = plat;
-        plat->thinker.function = P_PlatThinker;
-        plat->crush = 0;
-        plat->tag = line->tag;
+        PlatMover *plat = P_NewPlat(sector, line, kind);
         sector->sound_origin.z = sector->floor_height;
 
         switch (kind)

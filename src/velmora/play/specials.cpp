@@ -30,8 +30,6 @@
 #include "velmora/play/switches.h"
 #include "core/zone.h"
 
-Line *scrolling_lines[MAXLINEANIMS];
-int16_t scrolling_line_count = 0;
 MapObject lava_inflictor;
 int32_t ambient_volume = 0;
 
@@ -63,28 +61,8 @@ void P_SpawnSpecials()
         }
     }
 
-    scrolling_line_count = 0;
-    for (int32_t i = 0; i < numlines; ++i)
-    {
-        Line *line = &lines[i];
-        switch (line->special)
-        {
-        case 48:
-        case 99:
-            // Lines past the list's end stay still rather than stop the load.
-            if (scrolling_line_count < MAXLINEANIMS)
-                scrolling_lines[scrolling_line_count++] = line;
-            break;
-        case 271:
-        case 272:
-            for (int32_t s = 0; s < numsectors; ++s)
-                if (sectors[s].tag == line->tag)
-                    sectors[s].sky_line = uint32_t(i) | 0x80000000u;
-            break;
-        default:
-            break;
-        }
-    }
+    // Lines past the list's end stay still rather than stop the load.
+    P_ListScrollingLines(99, nullptr);
 
     P_ClearActiveCeilings();
     P_ClearActivePlats();
