@@ -6,6 +6,7 @@
 
 #include "core/system.h"
 #include "engine/play/plane_movement.h"
+#include "mover_services.h"  // S_StartObjectSound: the program's own (play/bindings/)
 
 // Slots are filled in index order; a slot is null or holds a platform whose
 // thinker is still in the thinker list.
@@ -67,4 +68,12 @@ PlatMover *P_NewPlat(Sector *sector, const Line *line, int32_t type)
     plat->type = type;
     plat->tag = line->tag;
     return plat;
+}
+
+void P_PlatWaitStep(PlatMover *plat, int32_t start_sound)
+{
+    if (--plat->count != 0)
+        return;
+    plat->status = plat->sector->floor_height == plat->low ? PLAT_UP : PLAT_DOWN;
+    S_StartObjectSound(&plat->sector->sound_origin, start_sound);
 }

@@ -30,23 +30,11 @@ static_assert(sizeof(floor_types) / sizeof(floor_types[0]) == 13, "one row per f
 void P_FloorThinker(Thinker *thinker)
 {
     FloorMover *floor = reinterpret_cast<FloorMover *>(thinker);
-    Sector *sector = floor->sector;
-    const int32_t result =
-        P_MovePlane(sector, floor->speed, floor->destination, floor->crush, PLANE_FLOOR, floor->direction);
-    sector->sound_origin.z = sector->floor_height;
-    if (!(level_time & 7))
-        S_StartObjectSound(&sector->sound_origin, sfx_stnmov);
-    if (result != PLANE_PASTDEST)
+    if (!P_StepFloor(floor, sfx_stnmov))
         return;
-
-    sector->special_data = nullptr;
-    if ((floor->direction == 1 && floor->type == FLOOR_DONUT_RAISE) ||
-        (floor->direction == -1 && floor->type == FLOOR_LOWER_AND_CHANGE))
-    {
-        sector->special = int16_t(floor->new_special);
-        sector->floor_pic = floor->texture;
-    }
-    P_RemoveThinker(&floor->thinker);
+    Sector *sector = floor->sector;
+    P_FinishFloor(floor, (floor->direction == 1 && floor->type == FLOOR_DONUT_RAISE) ||
+                             (floor->direction == -1 && floor->type == FLOOR_LOWER_AND_CHANGE));
     if (game_version != version_1_2)
         S_StartObjectSound(&sector->sound_origin, sfx_pstop);
 }

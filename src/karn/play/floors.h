@@ -10,19 +10,10 @@
 
 struct MapObject;
 
-// Floor kinds, stored in saved games.
-enum FloorType : int32_t
+// The kinds only this game has, stored in saved games after the kinds both
+// games have (engine/play/floor_mover.h).
+enum KarnFloorKind : int32_t
 {
-    FLOOR_LOWER_TO_HIGHEST = 0,
-    FLOOR_LOWER_TO_LOWEST = 1,
-    FLOOR_TURBO_LOWER = 2,
-    FLOOR_RAISE_TO_CEILING = 3,
-    FLOOR_RAISE_TO_NEXT = 4,
-    FLOOR_RAISE_BY_TEXTURE = 5,
-    FLOOR_LOWER_AND_CHANGE = 6,
-    FLOOR_RAISE_24 = 7,
-    FLOOR_RAISE_24_AND_CHANGE = 8,
-    FLOOR_RAISE_CRUSH = 9,
     FLOOR_TURBO_RAISE_TO_NEXT = 10,
     FLOOR_DONUT_RAISE = 11,
     FLOOR_RAISE_512 = 12,

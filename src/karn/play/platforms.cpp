@@ -85,13 +85,7 @@ void P_PlatThinker(Thinker *thinker)
         }
         break;
     case PLAT_WAITING:
-        // A wait of -1 set by a manual door wraps through every other count
-        // before it reaches 0 again.
-        if (--plat->count == 0)
-        {
-            plat->status = sector->floor_height == plat->low ? PLAT_UP : PLAT_DOWN;
-            PlatSound(plat, sfx_pstart);
-        }
+        P_PlatWaitStep(plat, sfx_pstart);
         break;
     default:
         break;
@@ -104,12 +98,7 @@ void P_PlatThinker(Thinker *thinker)
 
 int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount)
 {
-    if (type == PLAT_PERPETUAL_RAISE)
-        P_ActivateInStasisPlats(line->tag);
-
-    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        PlatMover *plat = P_NewPlat(sector, line, type);
-
+    return P_StartPlats(line, type, [&](PlatMover *plat, Sector *sector) {
         if (type >= PLAT_PERPETUAL_RAISE && type <= PLAT_BLAZE_DWUS)
         {
             const PlatTypeRow &row = plat_types[type];
@@ -151,7 +140,6 @@ int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount)
                 plat->status = row.first_status;
             PlatSound(plat, row.sound);
         }
-        P_AddActivePlat(plat);
     });
 }
 

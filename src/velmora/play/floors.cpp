@@ -45,28 +45,14 @@ int32_t P_FindNextHighestFloor(Sector *sector, int32_t height)
 void P_FloorThinker(Thinker *thinker)
 {
     FloorMover *floor = reinterpret_cast<FloorMover *>(thinker);
-    Sector *sector = floor->sector;
-    const int32_t result =
-        P_MovePlane(sector, floor->speed, floor->destination, floor->crush, PLANE_FLOOR, floor->direction);
-    sector->sound_origin.z = sector->floor_height;
-    if (!(level_time & 7))
-        S_StartObjectSound(&sector->sound_origin, sfx_dormov);
-    if (result != PLANE_PASTDEST)
+    if (!P_StepFloor(floor, sfx_dormov))
         return;
-
-    sector->special_data = nullptr;
     if (floor->type == FLOOR_STAIR_STEP)
-        S_StartObjectSound(&sector->sound_origin, sfx_pstop);
-    const bool changes_on_arrival =
-        floor->direction == 1 ? floor->type == FLOOR_DONUT_RAISE
-                              : floor->type == FLOOR_LOWER_AND_CHANGE || floor->type == FLOOR_LOWER_TO_WATER ||
-                                    floor->type == FLOOR_LOWER_TO_DEPTHS;
-    if (changes_on_arrival)
-    {
-        sector->special = int16_t(floor->new_special);
-        sector->floor_pic = floor->texture;
-    }
-    P_RemoveThinker(&floor->thinker);
+        S_StartObjectSound(&floor->sector->sound_origin, sfx_pstop);
+    P_FinishFloor(floor, floor->direction == 1 ? floor->type == FLOOR_DONUT_RAISE
+                                               : floor->type == FLOOR_LOWER_AND_CHANGE ||
+                                                     floor->type == FLOOR_LOWER_TO_WATER ||
+                                                     floor->type == FLOOR_LOWER_TO_DEPTHS);
 }
 
 /* -------------------------------------------------------------------------

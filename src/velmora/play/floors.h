@@ -8,20 +8,11 @@
 #include "engine/play/floor_mover.h"
 #include "engine/play/level_data.h"
 
-// Floor kinds, stored in saved games. Kinds 10 and 11 are started by the
+// The kinds only this game has, stored in saved games after the kinds both
+// games have (engine/play/floor_mover.h). Kinds 10 and 11 are started by the
 // donut and the stairs, not by EV_StartFloor.
 enum VelmoraFloorKind : int32_t
 {
-    FLOOR_LOWER_TO_HIGHEST = 0,
-    FLOOR_LOWER_TO_LOWEST = 1,
-    FLOOR_TURBO_LOWER = 2,
-    FLOOR_RAISE_TO_CEILING = 3,
-    FLOOR_RAISE_TO_NEXT = 4,
-    FLOOR_RAISE_BY_TEXTURE = 5,
-    FLOOR_LOWER_AND_CHANGE = 6,
-    FLOOR_RAISE_24 = 7,
-    FLOOR_RAISE_24_AND_CHANGE = 8,
-    FLOOR_RAISE_CRUSH = 9,
     FLOOR_DONUT_RAISE = 10,
     FLOOR_STAIR_STEP = 11,
     FLOOR_LOWER_TO_WATER = 12,

@@ -80,11 +80,7 @@ void P_PlatThinker(Thinker *thinker)
         PlatDown(plat);
         break;
     case PLAT_WAITING:
-        if (--plat->count == 0)
-        {
-            plat->status = sector->floor_height == plat->low ? PLAT_UP : PLAT_DOWN;
-            PlatSound(plat, sfx_pstart);
-        }
+        P_PlatWaitStep(plat, sfx_pstart);
         break;
     default:
         break;
@@ -97,11 +93,7 @@ void P_PlatThinker(Thinker *thinker)
 
 int32_t EV_StartPlatform(Line *line, int32_t kind, int32_t amount)
 {
-    if (kind == PLAT_PERPETUAL_RAISE)
-        P_ActivateInStasisPlats(line->tag);
-
-    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        PlatMover *plat = P_NewPlat(sector, line, kind);
+    return P_StartPlats(line, kind, [&](PlatMover *plat, Sector *sector) {
         sector->sound_origin.z = sector->floor_height;
 
         switch (kind)
@@ -148,7 +140,6 @@ int32_t EV_StartPlatform(Line *line, int32_t kind, int32_t amount)
         default:
             break;
         }
-        P_AddActivePlat(plat);
     });
 }
 
