@@ -49,7 +49,6 @@ struct PlatMover
 };
 static_assert(offsetof(PlatMover, thinker) == 0, "a mover is reached through its thinker");
 
-
 // Empty slots are null; the level set-up empties every slot.
 extern PlatMover *active_plats[MAXPLATS];
 
@@ -61,10 +60,25 @@ void P_PlatThinker(Thinker *thinker);
 // running P_PlatThinker; not yet in the table.
 PlatMover *P_NewPlat(Sector *sector, const Line *line, int32_t type);
 
-// One tic of a waiting platform: at the end of its wait it starts back the
-// other way with start_sound. A wait of -1 set by a manual door wraps through
-// every other count before it reaches 0 again.
-void P_PlatWaitStep(PlatMover *plat, int32_t start_sound);
+// How a program's platforms sound and when they are done.
+struct PlatRules
+{
+    int32_t start_sound;
+    int32_t stop_sound;
+    int32_t moving_sound;
+    // The moving sound every 32nd tic, both ways.
+    bool moving_every_32;
+    // The platforms that sound moving every 8th tic going up.
+    bool (*raises_once)(const PlatMover *plat);
+    // The platforms that leave the table when they arrive at the top.
+    bool (*done_at_top)(const PlatMover *plat);
+};
+
+// One tic of the platform: up or down toward its end, where it waits; a
+// rising one that meets a thing it does not crush goes back down; at the end
+// of a wait it starts back the other way. A wait of -1 set by a manual door
+// wraps through every other count before it reaches 0 again.
+void P_StepPlat(PlatMover *plat, const PlatRules &rules);
 
 // Stopped platforms of the tag run again the way they went.
 void P_ActivateInStasisPlats(int32_t tag);

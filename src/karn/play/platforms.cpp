@@ -3,7 +3,6 @@
 // stop and restart lines search.
 #include "karn/play/platforms.h"
 
-
 #include "karn/play/play_services.h"
 #include "engine/play/plane_movement.h"
 #include "karn/play/play_tic.h"
@@ -33,63 +32,33 @@ static void PlatSound(const PlatMover *plat, int32_t sound)
     S_StartObjectSound(&plat->sector->sound_origin, sound);
 }
 
+static bool RaisesOnce(const PlatMover *plat)
+{
+    return plat->type == PLAT_RAISE_AND_CHANGE || plat->type == PLAT_RAISE_TO_NEAREST_AND_CHANGE;
+}
+
+static bool DoneAtTop(const PlatMover *plat)
+{
+    switch (plat->type)
+    {
+    case PLAT_DOWN_WAIT_UP_STAY:
+    case PLAT_RAISE_AND_CHANGE:
+    case PLAT_BLAZE_DWUS:
+        return true;
+    case PLAT_RAISE_TO_NEAREST_AND_CHANGE:
+        // The oldest version kept these in the table for good.
+        return game_version > version_1_2;
+    default:
+        return false;
+    }
+}
+
+// No moving sound but on the raises.
+static const PlatRules plat_rules = {sfx_pstart, sfx_pstop, sfx_stnmov, false, RaisesOnce, DoneAtTop};
+
 void P_PlatThinker(Thinker *thinker)
 {
-    PlatMover *plat = reinterpret_cast<PlatMover *>(thinker);
-    Sector *sector = plat->sector;
-    sector->sound_origin.z = sector->floor_height;
-
-    switch (plat->status)
-    {
-    case PLAT_UP: {
-        const int32_t result = P_MovePlane(sector, plat->speed, plat->high, plat->crush, PLANE_FLOOR, 1);
-        if ((plat->type == PLAT_RAISE_AND_CHANGE || plat->type == PLAT_RAISE_TO_NEAREST_AND_CHANGE) &&
-            !(level_time & 7))
-            PlatSound(plat, sfx_stnmov);
-        if (result == PLANE_CRUSHED && plat->crush == 0)
-        {
-            // Something is in the way: the lift goes back down.
-            plat->count = plat->wait;
-            plat->status = PLAT_DOWN;
-            PlatSound(plat, sfx_pstart);
-        }
-        else if (result == PLANE_PASTDEST)
-        {
-            plat->count = plat->wait;
-            plat->status = PLAT_WAITING;
-            PlatSound(plat, sfx_pstop);
-            switch (plat->type)
-            {
-            case PLAT_DOWN_WAIT_UP_STAY:
-            case PLAT_RAISE_AND_CHANGE:
-            case PLAT_BLAZE_DWUS:
-                P_RemoveActivePlat(plat);
-                break;
-            case PLAT_RAISE_TO_NEAREST_AND_CHANGE:
-                // The oldest version kept these in the table for good.
-                if (game_version > version_1_2)
-                    P_RemoveActivePlat(plat);
-                break;
-            default:
-                break;
-            }
-        }
-        break;
-    }
-    case PLAT_DOWN:
-        if (P_MovePlane(sector, plat->speed, plat->low, 0, PLANE_FLOOR, -1) == PLANE_PASTDEST)
-        {
-            plat->count = plat->wait;
-            plat->status = PLAT_WAITING;
-            PlatSound(plat, sfx_pstop);
-        }
-        break;
-    case PLAT_WAITING:
-        P_PlatWaitStep(plat, sfx_pstart);
-        break;
-    default:
-        break;
-    }
+    P_StepPlat(reinterpret_cast<PlatMover *>(thinker), plat_rules);
 }
 
 /* -------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 // movement and neighbour searches are the first game's.
 #include "velmora/play/platforms.h"
 
-
 #include "engine/play/plane_movement.h"
 #include "engine/play/random.h"
 #include "core/system.h"
@@ -27,64 +26,19 @@ static bool RaisesOnce(const PlatMover *plat)
            plat->type == PLAT_RAISE_TO_NEAREST;
 }
 
-static void PlatUp(PlatMover *plat)
+// Kinds 3 and 4 stay: they wait with a count of 0, which counts down past 0
+// and does not come back to it, and keep their sector.
+static bool DoneAtTop(const PlatMover *plat)
 {
-    const int32_t result = P_MovePlane(plat->sector, plat->speed, plat->high, plat->crush, PLANE_FLOOR, 1);
-    if (!(level_time & 31))
-        PlatSound(plat, sfx_stnmov);
-    if (RaisesOnce(plat) && !(level_time & 7))
-        PlatSound(plat, sfx_stnmov);
-    if (result == PLANE_CRUSHED && plat->crush == 0)
-    {
-        // Something is in the way: the lift goes back down.
-        plat->count = plat->wait;
-        plat->status = PLAT_DOWN;
-        PlatSound(plat, sfx_pstart);
-    }
-    else if (result == PLANE_PASTDEST)
-    {
-        plat->count = plat->wait;
-        plat->status = PLAT_WAITING;
-        PlatSound(plat, sfx_pstop);
-        // Kinds 3 and 4 stay: they wait with a count of 0, which counts down
-        // past 0 and does not come back to it, and keep their sector.
-        if (plat->type == PLAT_DOWN_WAIT_UP_STAY || plat->type == PLAT_RAISE_AND_CHANGE)
-            P_RemoveActivePlat(plat);
-    }
+    return plat->type == PLAT_DOWN_WAIT_UP_STAY || plat->type == PLAT_RAISE_AND_CHANGE;
 }
 
-static void PlatDown(PlatMover *plat)
-{
-    if (P_MovePlane(plat->sector, plat->speed, plat->low, 0, PLANE_FLOOR, -1) == PLANE_PASTDEST)
-    {
-        plat->count = plat->wait;
-        plat->status = PLAT_WAITING;
-        PlatSound(plat, sfx_pstop);
-    }
-    else if (!(level_time & 31))
-        PlatSound(plat, sfx_stnmov);
-}
+// The moving sound every 32nd tic both ways, and on the raises every 8th.
+static const PlatRules plat_rules = {sfx_pstart, sfx_pstop, sfx_stnmov, true, RaisesOnce, DoneAtTop};
 
 void P_PlatThinker(Thinker *thinker)
 {
-    PlatMover *plat = reinterpret_cast<PlatMover *>(thinker);
-    Sector *sector = plat->sector;
-    sector->sound_origin.z = sector->floor_height;
-
-    switch (plat->status)
-    {
-    case PLAT_UP:
-        PlatUp(plat);
-        break;
-    case PLAT_DOWN:
-        PlatDown(plat);
-        break;
-    case PLAT_WAITING:
-        P_PlatWaitStep(plat, sfx_pstart);
-        break;
-    default:
-        break;
-    }
+    P_StepPlat(reinterpret_cast<PlatMover *>(thinker), plat_rules);
 }
 
 /* -------------------------------------------------------------------------
