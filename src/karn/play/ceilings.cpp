@@ -1,5 +1,6 @@
-// The first game's ceiling movers and crushers; the table of active
-// ceilings they enter is shared with the second game (active_ceilings.cpp).
+// Unlike the second game's ceilings: a silent crusher, stone sounds, each kind's crush, way and speed from a table.
+// The first game's ceiling movers and crushers: each kind's travel, on the
+// shared step and table (engine/play/active_ceilings.h).
 #include "karn/play/ceilings.h"
 
 #include "engine/play/plane_movement.h"

@@ -1,3 +1,4 @@
+// Unlike the second game's doors: blazing kinds, keys from a table, locked switch doors, lifts turned by use.
 // Doors: a sector whose ceiling rises to open, waits and falls to the floor
 // to close; the tagged start operations, the key-checked switch doors and
 // the manual doors used from their own line.

@@ -1,3 +1,4 @@
+// Unlike the second game's floors: turbo and 512-unit kinds, the donut, fixed stairs, version quirks.
 // Floor movers, rising stairs and the donut: each carries one sector's
 // floor toward its destination with P_MovePlane and frees itself there.
 #include "karn/play/floors.h"

@@ -1,3 +1,4 @@
+// Unlike the second game's floors: turbo and 512-unit kinds, the donut, fixed stairs, version quirks.
 // Floor movers: the thinker that carries one sector's floor toward a
 // height, the start operation for every floor kind, rising stairs and the
 // donut.

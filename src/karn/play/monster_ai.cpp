@@ -1,3 +1,4 @@
+// Unlike the second game's monsters: melee reach by version, fast monsters, a missile range rule, bosses heard afar.
 // Monster looking, hearing, chasing and facing.
 #include "karn/play/monster_ai.h"
 

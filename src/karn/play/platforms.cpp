@@ -1,3 +1,4 @@
+// Unlike the second game's lifts: a fast lift, kinds from a table, silent but on raises, the oldest version's quirk.
 // Platforms: lifts that go down and come back, floors raised once with a new
 // picture, and perpetual lifts, with the table of active platforms that
 // stop and restart lines search.

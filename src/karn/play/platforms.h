@@ -1,3 +1,4 @@
+// Unlike the second game's lifts: a fast lift as kind 4 and the wait counted in seconds.
 // Platforms (lifts): the thinker that lowers a floor and brings it back,
 // raises it once, or runs it up and down until stopped; the start and stop
 // operations; and the table of active platforms that stopping searches.

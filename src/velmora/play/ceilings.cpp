@@ -1,7 +1,6 @@
-// The second game's ceiling movers. They differ from the first game's in
-// their sound (one moving sound both ways, none at the ends), in which kinds
-// crush and in having no silent crusher; the plane movement and the table of
-// active ceilings are the first game's.
+// Unlike the first game's ceilings: one moving sound both ways, none at the ends, and no silent crusher.
+// The second game's ceiling movers: each kind's travel, on the shared step
+// and table (engine/play/active_ceilings.h).
 #include "velmora/play/ceilings.h"
 
 #include "engine/play/plane_movement.h"

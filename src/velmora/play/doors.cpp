@@ -1,7 +1,6 @@
-// The second game's vertical doors. They differ from the first game's in
-// their kinds (no fast doors) and their sounds (a door turning to close
-// sounds as one opening; a door that ends open stops its sounds); the plane
-// movement is the first game's.
+// Unlike the first game's doors: no blazing kinds, a turning door sounds as opening, an opened one stops its sound.
+// The second game's vertical doors; the record, its start and end and the
+// plane movement are shared (engine/play/door_mover.h).
 #include "velmora/play/doors.h"
 
 #include "config/system_variables.h"

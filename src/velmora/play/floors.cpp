@@ -1,8 +1,7 @@
-// The second game's floor movers and stairs. They differ from the first
-// game's in their kinds (the water floors, the 16-unit lowering, the depths),
-// their sounds, the stair steps' height and speed, and the next higher floor
-// (no version quirks, one plain warning past the old limit); the plane
-// movement, the neighbour searches and the stair walk are the first game's.
+// Unlike the first game's floors: water, 16-unit and depths kinds, other sounds, stairs of any height.
+// The second game's floor movers and stairs, and its next higher floor (one
+// plain warning past the old limit); the record, the step, the neighbour
+// searches and the stair walk are shared (engine/play/).
 #include "velmora/play/floors.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Unlike the first game's floors: water, 16-unit and depths kinds, other sounds, stairs of any height.
 // The second game's floor movers: the thinker that carries one sector's
 // floor toward a height, the start operation for every floor kind and
 // stairs built of steps of a given height.

@@ -1,3 +1,4 @@
+// Unlike the first game's monsters: they turn on each other, shadows hide, melee minds heights, nightmare haste.
 // Monster looking, hearing, chasing and facing in the second game.
 #include "velmora/play/monster_core.h"
 

@@ -1,8 +1,6 @@
-// The second game's platforms. They differ from the first game's in their
-// kinds (no fast lift; a raise to the next floor that keeps its flat), their
-// moving sound every 32 tics, the raised platforms of kinds 3 and 4 staying
-// in their sectors for good, and a table one entry smaller; the plane
-// movement and neighbour searches are the first game's.
+// Unlike the first game's lifts: a raise keeping its flat, a sound every 32 tics, kinds 3 and 4 keep their sectors.
+// The second game's platforms, each kind's travel and sounds, on the shared
+// tic and table (engine/play/active_plats.h); its table is one entry smaller.
 #include "velmora/play/platforms.h"
 
 #include "engine/play/plane_movement.h"

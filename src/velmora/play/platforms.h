@@ -1,3 +1,4 @@
+// Unlike the first game's lifts: a raise to the next floor as kind 4 and the wait counted in tics.
 // The second game's platforms (lifts): the thinker that lowers a floor and
 // brings it back, raises it once, or runs it up and down until stopped; the
 // start and stop operations; and the table of active platforms.
