@@ -1,3 +1,4 @@
+// Unlike the second game's specials: fire flickers, a fatal full scroll list, the level timer, fuzz, the exit floor.
 // Sector specials at level load (lights, doors, secrets, scrolling walls and
 // sky transfers), the player's special sector each tic (damaging floors,
 // secrets, the exit sector), and the special updates run once per tic.
@@ -21,7 +22,6 @@
 #include "karn/play/play_tic.h"
 #include "engine/play/random.h"
 #include "karn/play/switches.h"
-#include "engine/play/timed_doors.h"
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
 #include "karn/play/player.h"
@@ -57,27 +57,18 @@ static void ScrollListFull()
     I_Error("Too many scrolling wall linedefs (%d)! (Vanilla limit is 64)", P_CountScrollLines());
 }
 
+// The secrets counted and, after the oldest version, the fire flickers.
+static void SpawnOtherSector(Sector *sector)
+{
+    if (sector->special == 9)
+        ++level_totals.secrets;
+    else if (sector->special == 17 && game_version != version_1_2)
+        P_SpawnFireFlicker(sector);
+}
+
 void P_SpawnSpecials()
 {
-    for (int32_t i = 0; i < numsectors; ++i)
-    {
-        Sector *sector = &sectors[i];
-        if (P_SpawnSectorLight(sector) || P_SpawnTimedDoor(sector))
-            continue;
-        switch (sector->special)
-        {
-        case 9:
-            ++level_totals.secrets;
-            break;
-        case 17:
-            if (game_version != version_1_2)
-                P_SpawnFireFlicker(sector);
-            break;
-        default:
-            break;
-        }
-    }
-
+    P_SpawnSectorSpecials(SpawnOtherSector);
     P_ListScrollingLines(85, ScrollListFull);
 
     P_ClearActiveCeilings();

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/play/scrolling_lines.h"  // the list: lines of special 48 and 85
+#include "engine/play/level_specials.h"  // the list: lines of special 48 and 85
 
 struct Player;
 

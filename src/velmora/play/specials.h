@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/play/level_data.h"
-#include "engine/play/scrolling_lines.h"  // the list: lines of special 48 and 99
+#include "engine/play/level_specials.h"  // the list: lines of special 48 and 99
 
 struct MapObject;
 struct Player;

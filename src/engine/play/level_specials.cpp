@@ -1,4 +1,7 @@
-#include "engine/play/scrolling_lines.h"
+#include "engine/play/level_specials.h"
+
+#include "engine/play/lights.h"
+#include "engine/play/timed_doors.h"
 
 Line *scrolling_lines[MAXLINEANIMS];
 int16_t scrolling_line_count;
@@ -22,5 +25,15 @@ void P_ListScrollingLines(int16_t reverse_special, void (*list_full)())
                 if (sectors[s].tag == line->tag)
                     sectors[s].sky_line = uint32_t(i) | 0x80000000u;
         }
+    }
+}
+
+void P_SpawnSectorSpecials(void (*other)(Sector *sector))
+{
+    for (int32_t i = 0; i < numsectors; ++i)
+    {
+        Sector *sector = &sectors[i];
+        if (!P_SpawnSectorLight(sector) && !P_SpawnTimedDoor(sector))
+            other(sector);
     }
 }

@@ -1,6 +1,8 @@
-// The lines that scroll their front texture, listed at the level start in
-// line order, and the sky-transfer lines found in the same walk. Special 48
-// scrolls in both games; the other direction's special is each game's own.
+// What both games set up from the map's specials at the level start: the
+// sectors' lights and waiting doors, and the lines that scroll their front
+// texture, listed in line order, with the sky-transfer lines found in the
+// same walk. Special 48 scrolls in both games; the other direction's special
+// is each game's own.
 #pragma once
 #include <cstdint>
 
@@ -15,3 +17,7 @@ extern int16_t scrolling_line_count;
 // that line. A line that finds the list full calls list_full (which may end
 // the program) and stays still; with no list_full it stays still quietly.
 void P_ListScrollingLines(int16_t reverse_special, void (*list_full)());
+
+// Gives each sector its light thinker or waiting door by its special; each
+// sector with another special is handed to other, in sector order.
+void P_SpawnSectorSpecials(void (*other)(Sector *sector));
