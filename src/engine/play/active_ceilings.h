@@ -1,7 +1,8 @@
-// The ceiling mover's record and the table of active ceilings through which
-// lines stop and restart crushers by tag and finished movers free
-// themselves. Both games keep their ceilings this way: this source is
-// compiled into each program, each of which has its own P_CeilingThinker.
+// The ceiling mover's record, the kinds both games have, the table of active
+// ceilings through which lines stop and restart crushers by tag and finished
+// movers free themselves, and the step of a moving ceiling. Both games keep
+// their ceilings this way: this source is compiled into each program, each
+// of which has its own P_CeilingThinker and sounds.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,18 @@
 #include "core/fixed_math.h"
 #include "engine/play/level_data.h"
 #include "engine/play/thinker.h"
+
+// Ceiling kinds both games have, stored in saved games.
+enum CeilingKind : int32_t
+{
+    CEILING_LOWER_TO_FLOOR = 0,
+    CEILING_RAISE_TO_HIGHEST = 1,
+    CEILING_LOWER_AND_CRUSH = 2,
+    CEILING_CRUSH_AND_RAISE = 3,
+    CEILING_FAST_CRUSH_AND_RAISE = 4,
+};
+
+constexpr fixed_t CEILSPEED = FRACUNIT;
 
 struct CeilingMover
 {
@@ -47,3 +60,18 @@ void P_AddActiveCeiling(CeilingMover *ceiling);
 void P_RemoveActiveCeiling(CeilingMover *ceiling);
 // Empties the table (level set-up).
 void P_ClearActiveCeilings();
+
+// How a program's ceilings sound: moving every eighth tic on the way, and
+// the one kind (-1: none) that moves without it and sounds silent_stop at
+// each end instead, going on as a crusher does.
+struct CeilingSounds
+{
+    int32_t moving;
+    int32_t silent_kind;
+    int32_t silent_stop;
+};
+
+// One tic of a ceiling going the way its direction says (a stopped one
+// stays). Crushers turn at each end and slow to an eighth while something
+// is in the way; the others leave the table at their end.
+void P_StepCeiling(CeilingMover *ceiling, const CeilingSounds &sounds);

@@ -3,9 +3,12 @@
 // over a line's tagged sectors that starts the movers.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "core/fixed_math.h"
+#include "core/zone.h"
 #include "engine/play/level_data.h"
+#include "engine/play/thinker.h"
 
 // What P_MovePlane reports.
 enum PlaneResult : int32_t
@@ -55,6 +58,22 @@ Sector *P_NeighbourAcross(const Line *line, const Sector *sector);
 // ----------------------------------------------------------------------
 // Starting movers in the sectors of a line's tag
 // ----------------------------------------------------------------------
+
+// A cleared mover record (any with a leading thinker and a sector), linked
+// at the end of the thinker list to run think and owning the sector. Every
+// field starts at 0, so saved games and every computer agree on the ones a
+// kind does not set.
+template <typename Mover>
+Mover *P_NewSectorMover(Sector *sector, ThinkerFunction think)
+{
+    Mover *mover = static_cast<Mover *>(Z_Malloc(sizeof(Mover), PU_LEVSPEC, nullptr));
+    memset(mover, 0, sizeof(*mover));
+    P_AddThinker(&mover->thinker);
+    sector->special_data = mover;
+    mover->thinker.function = think;
+    mover->sector = sector;
+    return mover;
+}
 
 // Calls start(sector) for each sector of the line's tag that has no mover
 // when it is reached, in increasing sector number; start gives the sector

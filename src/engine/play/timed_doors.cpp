@@ -1,24 +1,16 @@
 #include "engine/play/timed_doors.h"
 
-#include <cstring>
-
-#include "door_services.h"
+#include "engine/play/door_mover.h"
 #include "engine/play/level_data.h"
 #include "engine/play/plane_movement.h"
 #include "engine/play/thinker.h"
-#include "core/zone.h"
 
 // A door waiting in its sector: the sector's mover, the sector's number
 // spent.
 static DoorMover *NewTimedDoor(Sector *sector)
 {
-    DoorMover *door = static_cast<DoorMover *>(Z_Malloc(sizeof(DoorMover), PU_LEVSPEC, nullptr));
-    memset(door, 0, sizeof(*door));
-    P_AddThinker(&door->thinker);
-    sector->special_data = door;
+    DoorMover *door = P_NewSectorMover<DoorMover>(sector, P_DoorThinker);
     sector->special = 0;
-    door->thinker.function = P_DoorThinker;
-    door->sector = sector;
     door->speed = VDOORSPEED;
     return door;
 }
@@ -38,7 +30,7 @@ bool P_SpawnTimedDoor(Sector *sector)
         DoorMover *door = NewTimedDoor(sector);
         door->type = DOOR_RAISE_IN_5_MINS;
         door->direction = 2;
-        door->top_height = P_LowestNeighbourCeiling(sector) - 4 * FRACUNIT;
+        door->top_height = P_DoorOpenHeight(sector);
         door->top_wait = VDOORWAIT;
         door->top_countdown = 10500;
         return true;

@@ -1,25 +1,15 @@
 // The first game's ceiling movers: lowering and raising ceilings and the
-// crushers that run down and up until stopped. Their record and the table of
-// active ceilings are shared with the second game (active_ceilings.h).
+// crushers that run down and up until stopped. Their record, step and the
+// table of active ceilings are shared with the second game (active_ceilings.h).
 #pragma once
 #include <cstdint>
 
 #include "core/fixed_math.h"
 #include "engine/play/active_ceilings.h"
 #include "engine/play/level_data.h"
-#include "engine/play/thinker.h"
 
-// Ceiling kinds, stored in saved games.
-enum CeilingType : int32_t
-{
-    CEILING_LOWER_TO_FLOOR = 0,
-    CEILING_RAISE_TO_HIGHEST = 1,
-    CEILING_LOWER_AND_CRUSH = 2,
-    CEILING_CRUSH_AND_RAISE = 3,
-    CEILING_FAST_CRUSH_AND_RAISE = 4,
-    CEILING_SILENT_CRUSH_AND_RAISE = 5,
-};
-
-constexpr fixed_t CEILSPEED = FRACUNIT;
+// The kind only this game has, stored in saved games after the kinds both
+// games have (engine/play/active_ceilings.h).
+constexpr int32_t CEILING_SILENT_CRUSH_AND_RAISE = 5;
 
 int32_t EV_StartCeiling(Line *line, int32_t type);

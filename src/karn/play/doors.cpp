@@ -1,10 +1,10 @@
+// Unlike the second game's doors: blazing kinds, keys from a table, locked switch doors, lifts turned by use.
 // Doors: a sector whose ceiling rises to open, waits and falls to the floor
 // to close; the tagged start operations, the key-checked switch doors and
 // the manual doors used from their own line.
 #include "karn/play/doors.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "config/system_variables.h"
 #include "karn/play/map_object.h"
@@ -15,7 +15,6 @@
 #include "patch/patch_strings.h"
 #include "core/fixed_math.h"
 #include "karn/play/play_services.h"
-#include "core/zone.h"
 
 // A closing door that waits before opening again waits 30 seconds.
 static constexpr int32_t CLOSE_THEN_OPEN_WAIT = 1050;
@@ -36,12 +35,6 @@ static const DoorKeyRow door_keys[] = {
 /* -------------------------------------------------------------------------
  * The thinker
  * ------------------------------------------------------------------------- */
-
-static void FinishDoor(DoorMover *door)
-{
-    door->sector->special_data = nullptr;
-    P_RemoveThinker(&door->thinker);
-}
 
 static void DoorSound(const DoorMover *door, int32_t sound)
 {
@@ -90,12 +83,12 @@ static void DoorClosing(DoorMover *door)
         {
         case DOOR_BLAZE_RAISE:
         case DOOR_BLAZE_CLOSE:
-            FinishDoor(door);
+            P_FinishDoor(door);
             DoorSound(door, sfx_bdcls);
             break;
         case DOOR_NORMAL:
         case DOOR_CLOSE:
-            FinishDoor(door);
+            P_FinishDoor(door);
             break;
         case DOOR_CLOSE_30_THEN_OPEN:
             door->direction = 0;
@@ -140,7 +133,7 @@ static void DoorOpening(DoorMover *door)
     case DOOR_CLOSE_30_THEN_OPEN:
     case DOOR_OPEN:
     case DOOR_BLAZE_OPEN:
-        FinishDoor(door);
+        P_FinishDoor(door);
         break;
     default:
         break;
@@ -173,37 +166,16 @@ void P_DoorThinker(Thinker *thinker)
  * Starting doors
  * ------------------------------------------------------------------------- */
 
-// Every field starts at 0, so a kind that leaves one unset (type 4 started
-// here leaves its direction) behaves the same on every computer.
-static DoorMover *NewDoor(Sector *sector, int32_t type)
-{
-    DoorMover *door = static_cast<DoorMover *>(Z_Malloc(sizeof(DoorMover), PU_LEVSPEC, nullptr));
-    memset(door, 0, sizeof(*door));
-    P_AddThinker(&door->thinker);
-    sector->special_data = door;
-    door->thinker.function = P_DoorThinker;
-    door->sector = sector;
-    door->type = type;
-    door->top_wait = VDOORWAIT;
-    door->speed = VDOORSPEED;
-    return door;
-}
-
-static fixed_t OpenHeight(Sector *sector)
-{
-    return P_LowestNeighbourCeiling(sector) - 4 * FRACUNIT;
-}
-
 int32_t EV_StartDoor(Line *line, int32_t type)
 {
     return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        DoorMover *door = NewDoor(sector, type);
+        DoorMover *door = P_NewDoor(sector, type, VDOORSPEED);
         switch (type)
         {
         case DOOR_NORMAL:
         case DOOR_OPEN:
             door->direction = 1;
-            door->top_height = OpenHeight(sector);
+            door->top_height = P_DoorOpenHeight(sector);
             if (door->top_height != sector->ceiling_height)
                 DoorSound(door, sfx_doropn);
             break;
@@ -213,20 +185,20 @@ int32_t EV_StartDoor(Line *line, int32_t type)
             DoorSound(door, sfx_dorcls);
             break;
         case DOOR_CLOSE:
-            door->top_height = OpenHeight(sector);
+            door->top_height = P_DoorOpenHeight(sector);
             door->direction = -1;
             DoorSound(door, sfx_dorcls);
             break;
         case DOOR_BLAZE_RAISE:
         case DOOR_BLAZE_OPEN:
             door->direction = 1;
-            door->top_height = OpenHeight(sector);
+            door->top_height = P_DoorOpenHeight(sector);
             door->speed = 4 * VDOORSPEED;
             if (door->top_height != sector->ceiling_height)
                 DoorSound(door, sfx_bdopn);
             break;
         case DOOR_BLAZE_CLOSE:
-            door->top_height = OpenHeight(sector);
+            door->top_height = P_DoorOpenHeight(sector);
             door->direction = -1;
             door->speed = 4 * VDOORSPEED;
             DoorSound(door, sfx_bdcls);
@@ -377,7 +349,7 @@ void EV_VerticalDoor(Line *line, MapObject *thing)
     const bool blazing = special == 117 || special == 118;
     S_StartObjectSound(&sector->sound_origin, blazing ? sfx_bdopn : sfx_doropn);
     // A mover already in the sector keeps running on its own.
-    DoorMover *door = NewDoor(sector, DOOR_NORMAL);
+    DoorMover *door = P_NewDoor(sector, DOOR_NORMAL, VDOORSPEED);
     door->direction = 1;
     switch (special)
     {
@@ -400,5 +372,5 @@ void EV_VerticalDoor(Line *line, MapObject *thing)
     default:
         break;
     }
-    door->top_height = OpenHeight(sector);
+    door->top_height = P_DoorOpenHeight(sector);
 }

@@ -1,9 +1,9 @@
+// Unlike the second game's floors: turbo and 512-unit kinds, the donut, fixed stairs, version quirks.
 // Floor movers, rising stairs and the donut: each carries one sector's
 // floor toward its destination with P_MovePlane and frees itself there.
 #include "karn/play/floors.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/arguments.h"
 #include "karn/play/play_services.h"
@@ -12,7 +12,6 @@
 #include "patch/patch_strings.h"
 #include "core/fixed_math.h"
 #include "core/string_helpers.h"
-#include "core/zone.h"
 
 struct FloorTypeRow
 {
@@ -32,39 +31,13 @@ static_assert(sizeof(floor_types) / sizeof(floor_types[0]) == 13, "one row per f
 void P_FloorThinker(Thinker *thinker)
 {
     FloorMover *floor = reinterpret_cast<FloorMover *>(thinker);
-    Sector *sector = floor->sector;
-    const int32_t result =
-        P_MovePlane(sector, floor->speed, floor->destination, floor->crush, PLANE_FLOOR, floor->direction);
-    sector->sound_origin.z = sector->floor_height;
-    if (!(level_time & 7))
-        S_StartObjectSound(&sector->sound_origin, sfx_stnmov);
-    if (result != PLANE_PASTDEST)
+    if (!P_StepFloor(floor, sfx_stnmov))
         return;
-
-    sector->special_data = nullptr;
-    if ((floor->direction == 1 && floor->type == FLOOR_DONUT_RAISE) ||
-        (floor->direction == -1 && floor->type == FLOOR_LOWER_AND_CHANGE))
-    {
-        sector->special = int16_t(floor->new_special);
-        sector->floor_pic = floor->texture;
-    }
-    P_RemoveThinker(&floor->thinker);
+    Sector *sector = floor->sector;
+    P_FinishFloor(floor, (floor->direction == 1 && floor->type == FLOOR_DONUT_RAISE) ||
+                             (floor->direction == -1 && floor->type == FLOOR_LOWER_AND_CHANGE));
     if (game_version != version_1_2)
         S_StartObjectSound(&sector->sound_origin, sfx_pstop);
-}
-
-// A new mover, linked at the end of the thinker list and owning the sector.
-// Every field starts at 0 so that saved games and every computer agree on
-// the ones a kind does not set.
-static FloorMover *NewFloorMover(Sector *sector)
-{
-    FloorMover *floor = static_cast<FloorMover *>(Z_Malloc(sizeof(FloorMover), PU_LEVSPEC, nullptr));
-    memset(floor, 0, sizeof(*floor));
-    P_AddThinker(&floor->thinker);
-    sector->special_data = floor;
-    floor->thinker.function = P_FloorThinker;
-    floor->sector = sector;
-    return floor;
 }
 
 /* -------------------------------------------------------------------------
@@ -104,8 +77,7 @@ static void FindLowerAndChangeModel(FloorMover *floor, Sector *sector)
 int32_t EV_MoveFloor(Line *line, int32_t type)
 {
     return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        FloorMover *floor = NewFloorMover(sector);
-        floor->type = type;
+        FloorMover *floor = P_NewFloor(sector, type);
         floor->crush = 0;
         if (type < 0 || type > FLOOR_RAISE_512)
             return;
@@ -175,8 +147,7 @@ int32_t EV_MoveFloor(Line *line, int32_t type)
 
 static void StartStep(Sector *sector, fixed_t speed, fixed_t destination)
 {
-    FloorMover *floor = NewFloorMover(sector);
-    floor->type = FLOOR_LOWER_TO_HIGHEST;
+    FloorMover *floor = P_NewFloor(sector, FLOOR_LOWER_TO_HIGHEST);
     floor->crush = 10;
     floor->direction = 1;
     floor->speed = speed;
@@ -273,16 +244,14 @@ int32_t EV_DoDonut(Line *line)
                 pic = s3->floor_pic;
             }
 
-            FloorMover *rise = NewFloorMover(s2);
-            rise->type = FLOOR_DONUT_RAISE;
+            FloorMover *rise = P_NewFloor(s2, FLOOR_DONUT_RAISE);
             rise->direction = 1;
             rise->new_special = 0;
             rise->speed = FLOORSPEED / 2;
             rise->texture = pic;
             rise->destination = height;
 
-            FloorMover *hole = NewFloorMover(s1);
-            hole->type = FLOOR_LOWER_TO_HIGHEST;
+            FloorMover *hole = P_NewFloor(s1, FLOOR_LOWER_TO_HIGHEST);
             hole->direction = -1;
             hole->speed = FLOORSPEED / 2;
             hole->destination = height;

@@ -1,53 +1,25 @@
+// Unlike the second game's floors: turbo and 512-unit kinds, the donut, fixed stairs, version quirks.
 // Floor movers: the thinker that carries one sector's floor toward a
 // height, the start operation for every floor kind, rising stairs and the
 // donut.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
 #include "core/fixed_math.h"
+#include "engine/play/floor_mover.h"
 #include "engine/play/level_data.h"
-#include "engine/play/thinker.h"
 
 struct MapObject;
 
-// Floor kinds, stored in saved games.
-enum FloorType : int32_t
+// The kinds only this game has, stored in saved games after the kinds both
+// games have (engine/play/floor_mover.h).
+enum KarnFloorKind : int32_t
 {
-    FLOOR_LOWER_TO_HIGHEST = 0,
-    FLOOR_LOWER_TO_LOWEST = 1,
-    FLOOR_TURBO_LOWER = 2,
-    FLOOR_RAISE_TO_CEILING = 3,
-    FLOOR_RAISE_TO_NEXT = 4,
-    FLOOR_RAISE_BY_TEXTURE = 5,
-    FLOOR_LOWER_AND_CHANGE = 6,
-    FLOOR_RAISE_24 = 7,
-    FLOOR_RAISE_24_AND_CHANGE = 8,
-    FLOOR_RAISE_CRUSH = 9,
     FLOOR_TURBO_RAISE_TO_NEXT = 10,
     FLOOR_DONUT_RAISE = 11,
     FLOOR_RAISE_512 = 12,
 };
 
-// Saved games write these fields one by one; the thinker must come first
-// because the thinker ring hands out the record's address.
-struct FloorMover
-{
-    Thinker thinker;
-    int32_t type;
-    int32_t crush;  // 0 never, 1 crush and keep moving, 10 stairs: damage but stop
-    Sector *sector;
-    int32_t direction;  // 1 up, -1 down
-    int32_t new_special;
-    int16_t texture;
-    fixed_t destination;
-    fixed_t speed;
-};
-static_assert(offsetof(FloorMover, thinker) == 0, "a mover is reached through its thinker");
-
-constexpr fixed_t FLOORSPEED = FRACUNIT;
-
-void P_FloorThinker(Thinker *thinker);
 // Starts a floor mover of the type in every idle sector tagged by the line.
 int32_t EV_MoveFloor(Line *line, int32_t type);
 // Kind 0: 8-unit steps at 1/4 unit a tic; kind 1: 16-unit steps at 4.

@@ -1,3 +1,4 @@
+// Unlike the second game's monsters: melee reach by version, fast monsters, a missile range rule, bosses heard afar.
 // Monster looking, hearing, chasing and facing.
 #include "karn/play/monster_ai.h"
 
@@ -7,6 +8,7 @@
 #include "karn/play/map_utilities.h"
 #include "karn/play/mobj_life.h"
 #include "karn/play/movement.h"
+#include "engine/play/monster_wake.h"
 #include "engine/play/random.h"
 #include "karn/play/sight.h"
 #include "engine/play/play_maths.h"
@@ -225,18 +227,7 @@ static void BossAwareSound(MapObject *actor, int32_t sound)
 
 void A_Look(MapObject *actor, Player *, PlayerSprite *)
 {
-    actor->threshold = 0;
-    MapObject *heard = actor->subsector != nullptr ? actor->subsector->sector->sound_target : nullptr;
-    if (heard != nullptr && heard->player != nullptr && (heard->player->cheats & CF_NOTARGET))
-        return;
-
-    bool seen = false;
-    if (heard != nullptr && (heard->flags & MF_SHOOTABLE))
-    {
-        actor->target = heard;
-        seen = !(actor->flags & MF_AMBUSH) || P_HasLineOfSight(actor, heard);
-    }
-    if (!seen && !P_SearchPlayers(actor, false))
+    if (!P_MonsterWakes(actor, P_SearchPlayers))
         return;
 
     int32_t sound = actor->info->see_sound;
@@ -349,13 +340,5 @@ void A_Chase(MapObject *actor, Player *, PlayerSprite *)
 
 void A_FaceTarget(MapObject *actor, Player *, PlayerSprite *)
 {
-    if (actor->target == nullptr)
-        return;
-    actor->flags &= ~MF_AMBUSH;
-    actor->angle = R_AngleBetweenPoints(actor->x, actor->y, actor->target->x, actor->target->y);
-    if (actor->target->flags & MF_SHADOW)
-    {
-        const int spread = P_RandomDifference();
-        actor->angle += static_cast<uint32_t>(spread) << 21;
-    }
+    P_FaceTarget(actor);
 }

@@ -1,9 +1,8 @@
+// Unlike the second game's lifts: a fast lift, kinds from a table, silent but on raises, the oldest version's quirk.
 // Platforms: lifts that go down and come back, floors raised once with a new
 // picture, and perpetual lifts, with the table of active platforms that
 // stop and restart lines search.
 #include "karn/play/platforms.h"
-
-#include <cstring>
 
 #include "karn/play/play_services.h"
 #include "engine/play/plane_movement.h"
@@ -11,7 +10,6 @@
 #include "engine/play/random.h"
 #include "core/fixed_math.h"
 #include "core/system.h"
-#include "core/zone.h"
 
 struct PlatTypeRow
 {
@@ -35,69 +33,33 @@ static void PlatSound(const PlatMover *plat, int32_t sound)
     S_StartObjectSound(&plat->sector->sound_origin, sound);
 }
 
+static bool RaisesOnce(const PlatMover *plat)
+{
+    return plat->type == PLAT_RAISE_AND_CHANGE || plat->type == PLAT_RAISE_TO_NEAREST_AND_CHANGE;
+}
+
+static bool DoneAtTop(const PlatMover *plat)
+{
+    switch (plat->type)
+    {
+    case PLAT_DOWN_WAIT_UP_STAY:
+    case PLAT_RAISE_AND_CHANGE:
+    case PLAT_BLAZE_DWUS:
+        return true;
+    case PLAT_RAISE_TO_NEAREST_AND_CHANGE:
+        // The oldest version kept these in the table for good.
+        return game_version > version_1_2;
+    default:
+        return false;
+    }
+}
+
+// No moving sound but on the raises.
+static const PlatRules plat_rules = {sfx_pstart, sfx_pstop, sfx_stnmov, false, RaisesOnce, DoneAtTop};
+
 void P_PlatThinker(Thinker *thinker)
 {
-    PlatMover *plat = reinterpret_cast<PlatMover *>(thinker);
-    Sector *sector = plat->sector;
-    sector->sound_origin.z = sector->floor_height;
-
-    switch (plat->status)
-    {
-    case PLAT_UP: {
-        const int32_t result = P_MovePlane(sector, plat->speed, plat->high, plat->crush, PLANE_FLOOR, 1);
-        if ((plat->type == PLAT_RAISE_AND_CHANGE || plat->type == PLAT_RAISE_TO_NEAREST_AND_CHANGE) &&
-            !(level_time & 7))
-            PlatSound(plat, sfx_stnmov);
-        if (result == PLANE_CRUSHED && plat->crush == 0)
-        {
-            // Something is in the way: the lift goes back down.
-            plat->count = plat->wait;
-            plat->status = PLAT_DOWN;
-            PlatSound(plat, sfx_pstart);
-        }
-        else if (result == PLANE_PASTDEST)
-        {
-            plat->count = plat->wait;
-            plat->status = PLAT_WAITING;
-            PlatSound(plat, sfx_pstop);
-            switch (plat->type)
-            {
-            case PLAT_DOWN_WAIT_UP_STAY:
-            case PLAT_RAISE_AND_CHANGE:
-            case PLAT_BLAZE_DWUS:
-                P_RemoveActivePlat(plat);
-                break;
-            case PLAT_RAISE_TO_NEAREST_AND_CHANGE:
-                // The oldest version kept these in the table for good.
-                if (game_version > version_1_2)
-                    P_RemoveActivePlat(plat);
-                break;
-            default:
-                break;
-            }
-        }
-        break;
-    }
-    case PLAT_DOWN:
-        if (P_MovePlane(sector, plat->speed, plat->low, 0, PLANE_FLOOR, -1) == PLANE_PASTDEST)
-        {
-            plat->count = plat->wait;
-            plat->status = PLAT_WAITING;
-            PlatSound(plat, sfx_pstop);
-        }
-        break;
-    case PLAT_WAITING:
-        // A wait of -1 set by a manual door wraps through every other count
-        // before it reaches 0 again.
-        if (--plat->count == 0)
-        {
-            plat->status = sector->floor_height == plat->low ? PLAT_UP : PLAT_DOWN;
-            PlatSound(plat, sfx_pstart);
-        }
-        break;
-    default:
-        break;
-    }
+    P_StepPlat(reinterpret_cast<PlatMover *>(thinker), plat_rules);
 }
 
 /* -------------------------------------------------------------------------
@@ -106,20 +68,7 @@ void P_PlatThinker(Thinker *thinker)
 
 int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount)
 {
-    if (type == PLAT_PERPETUAL_RAISE)
-        P_ActivateInStasisPlats(line->tag);
-
-    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        PlatMover *plat = static_cast<PlatMover *>(Z_Malloc(sizeof(PlatMover), PU_LEVSPEC, nullptr));
-        memset(plat, 0, sizeof(*plat));
-        P_AddThinker(&plat->thinker);
-        plat->type = type;
-        plat->sector = sector;
-        sector->special_data = plat;
-        plat->thinker.function = P_PlatThinker;
-        plat->crush = 0;
-        plat->tag = line->tag;
-
+    return P_StartPlats(line, type, [&](PlatMover *plat, Sector *sector) {
         if (type >= PLAT_PERPETUAL_RAISE && type <= PLAT_BLAZE_DWUS)
         {
             const PlatTypeRow &row = plat_types[type];
@@ -161,7 +110,6 @@ int32_t EV_StartPlat(Line *line, int32_t type, int32_t amount)
                 plat->status = row.first_status;
             PlatSound(plat, row.sound);
         }
-        P_AddActivePlat(plat);
     });
 }
 

@@ -1,3 +1,4 @@
+// Unlike the second game's blocks: the shared byte stream, stopped movers, flickers, buttons, bad values fatal.
 // Writers and readers of the saved-game blocks. Saves come from outside:
 // every number a reader uses as an index is checked first, so a damaged
 // save ends in "Bad savegame", never in a read outside a table.

@@ -1,3 +1,4 @@
+// Unlike the second game's specials: fire flickers, a fatal full scroll list, the level timer, fuzz, the exit floor.
 // Sector specials at level load (lights, doors, secrets, scrolling walls and
 // sky transfers), the player's special sector each tic (damaging floors,
 // secrets, the exit sector), and the special updates run once per tic.
@@ -21,7 +22,6 @@
 #include "karn/play/play_tic.h"
 #include "engine/play/random.h"
 #include "karn/play/switches.h"
-#include "engine/play/timed_doors.h"
 #include "patch/patch_strings.h"
 #include "sound/sound.h"
 #include "karn/play/player.h"
@@ -30,8 +30,6 @@
 
 int32_t level_timer;
 int32_t level_time_count;
-Line *scrolling_lines[MAXLINEANIMS];
-int16_t scrolling_line_count;
 
 // The sector last reported with an unknown special: compared, never
 // dereferenced, so it may outlive its level.
@@ -52,49 +50,26 @@ int32_t P_CountScrollLines()
     return count;
 }
 
+// The old limit ends the load; its message counts only the lines of
+// special 48.
+static void ScrollListFull()
+{
+    I_Error("Too many scrolling wall linedefs (%d)! (Vanilla limit is 64)", P_CountScrollLines());
+}
+
+// The secrets counted and, after the oldest version, the fire flickers.
+static void SpawnOtherSector(Sector *sector)
+{
+    if (sector->special == 9)
+        ++level_totals.secrets;
+    else if (sector->special == 17 && game_version != version_1_2)
+        P_SpawnFireFlicker(sector);
+}
+
 void P_SpawnSpecials()
 {
-    for (int32_t i = 0; i < numsectors; ++i)
-    {
-        Sector *sector = &sectors[i];
-        if (P_SpawnSectorLight(sector) || P_SpawnTimedDoor(sector))
-            continue;
-        switch (sector->special)
-        {
-        case 9:
-            ++level_totals.secrets;
-            break;
-        case 17:
-            if (game_version != version_1_2)
-                P_SpawnFireFlicker(sector);
-            break;
-        default:
-            break;
-        }
-    }
-
-    scrolling_line_count = 0;
-    for (int32_t i = 0; i < numlines; ++i)
-    {
-        Line *line = &lines[i];
-        switch (line->special)
-        {
-        case 48:
-        case 85:
-            if (scrolling_line_count >= MAXLINEANIMS)
-                I_Error("Too many scrolling wall linedefs (%d)! (Vanilla limit is 64)", P_CountScrollLines());
-            scrolling_lines[scrolling_line_count++] = line;
-            break;
-        case 271:
-        case 272:
-            for (int32_t s = 0; s < numsectors; ++s)
-                if (sectors[s].tag == line->tag)
-                    sectors[s].sky_line = uint32_t(i) | 0x80000000u;
-            break;
-        default:
-            break;
-        }
-    }
+    P_SpawnSectorSpecials(SpawnOtherSector);
+    P_ListScrollingLines(85, ScrollListFull);
 
     P_ClearActiveCeilings();
     P_ClearActivePlats();

@@ -4,17 +4,13 @@
 #pragma once
 #include <cstdint>
 
-struct Line;
+#include "engine/play/level_specials.h"  // the list: lines of special 48 and 85
+
 struct Player;
 
 // The deathmatch time limit: on/off and the tics left; set by the loader.
 extern int32_t level_timer;
 extern int32_t level_time_count;
-
-// Lines with special 48 or 85, in line order; rebuilt at each level load.
-constexpr int32_t MAXLINEANIMS = 16384;
-extern Line *scrolling_lines[MAXLINEANIMS];
-extern int16_t scrolling_line_count;
 
 void P_SpawnSpecials();
 void P_PlayerInSpecialSector(Player *player);

@@ -1,3 +1,4 @@
+// Unlike the second game's weapons: one weapon form, bobbing styles, the weapon aim and every weapon action here.
 // Weapons and player sprites: the weapon table, the player-sprite state
 // machine, the drawn weapon offsets with their bobbing styles, the weapon aim
 // and every weapon state action.

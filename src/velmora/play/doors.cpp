@@ -1,10 +1,7 @@
-// The second game's vertical doors. They differ from the first game's in
-// their kinds (no fast doors) and their sounds (a door turning to close
-// sounds as one opening; a door that ends open stops its sounds); the plane
-// movement is the first game's.
+// Unlike the first game's doors: no blazing kinds, a turning door sounds as opening, an opened one stops its sound.
+// The second game's vertical doors; the record, its start and end and the
+// plane movement are shared (engine/play/door_mover.h).
 #include "velmora/play/doors.h"
-
-#include <cstring>
 
 #include "config/system_variables.h"
 #include "engine/play/plane_movement.h"
@@ -13,7 +10,6 @@
 #include "velmora/play/player.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
-#include "core/zone.h"
 
 // A door closed by its close-wait-open line stays shut this long.
 static constexpr int32_t CLOSED_WAIT_TICS = 30 * 35;
@@ -25,13 +21,6 @@ static constexpr int32_t CLOSED_WAIT_TICS = 30 * 35;
 static void DoorSound(const DoorMover *door, int32_t sound)
 {
     S_StartObjectSound(&door->sector->sound_origin, sound);
-}
-
-// The door's sector is free again and the record goes with the next play tic.
-static void FinishDoor(DoorMover *door)
-{
-    door->sector->special_data = nullptr;
-    P_RemoveThinker(&door->thinker);
 }
 
 static void DoorWaitingOpen(DoorMover *door)
@@ -75,7 +64,7 @@ static void DoorOpening(DoorMover *door)
         break;
     case DOOR_CLOSE_30_THEN_OPEN:
     case DOOR_OPEN:
-        FinishDoor(door);
+        P_FinishDoor(door);
         S_StopObjectSound(&door->sector->sound_origin);
         break;
     default:
@@ -93,7 +82,7 @@ static void DoorClosing(DoorMover *door)
         {
         case DOOR_NORMAL:
         case DOOR_CLOSE:
-            FinishDoor(door);
+            P_FinishDoor(door);
             DoorSound(door, sfx_dorcls);
             break;
         case DOOR_CLOSE_30_THEN_OPEN:
@@ -140,31 +129,16 @@ void P_DoorThinker(Thinker *thinker)
  * Starting
  * ------------------------------------------------------------------------- */
 
-// The open door's ceiling: 4 units below the lowest neighbouring ceiling.
-static fixed_t OpenHeight(Sector *sector)
-{
-    return P_LowestNeighbourCeiling(sector) - 4 * FRACUNIT;
-}
-
 int32_t EV_StartDoor(Line *line, int32_t kind, fixed_t speed)
 {
     return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        // Cleared, so the fields a kind does not set are 0 in saved games.
-        DoorMover *door = static_cast<DoorMover *>(Z_Malloc(sizeof(DoorMover), PU_LEVSPEC, nullptr));
-        memset(door, 0, sizeof(*door));
-        P_AddThinker(&door->thinker);
-        sector->special_data = door;
-        door->thinker.function = P_DoorThinker;
-        door->sector = sector;
-        door->type = kind;
-        door->speed = speed;
-        door->top_wait = VDOORWAIT;
+        DoorMover *door = P_NewDoor(sector, kind, speed);
         sector->sound_origin.z = sector->ceiling_height;
         switch (kind)
         {
         case DOOR_NORMAL:
         case DOOR_OPEN:
-            door->top_height = OpenHeight(sector);
+            door->top_height = P_DoorOpenHeight(sector);
             door->direction = 1;
             if (door->top_height != sector->ceiling_height)
                 DoorSound(door, sfx_doropn);
@@ -175,7 +149,7 @@ int32_t EV_StartDoor(Line *line, int32_t kind, fixed_t speed)
             DoorSound(door, sfx_doropn);
             break;
         case DOOR_CLOSE:
-            door->top_height = OpenHeight(sector);
+            door->top_height = P_DoorOpenHeight(sector);
             door->direction = -1;
             DoorSound(door, sfx_doropn);
             break;
@@ -262,23 +236,9 @@ void EV_VerticalDoor(Line *line, MapObject *thing)
     }
 
     S_StartObjectSound(&sector->sound_origin, sfx_doropn);
-    DoorMover *door = static_cast<DoorMover *>(Z_Malloc(sizeof(DoorMover), PU_LEVSPEC, nullptr));
-    memset(door, 0, sizeof(*door));
-    P_AddThinker(&door->thinker);
-    sector->special_data = door;
-    door->thinker.function = P_DoorThinker;
-    door->sector = sector;
+    DoorMover *door = P_NewDoor(sector, reusable ? DOOR_NORMAL : DOOR_OPEN, VDOORSPEED);
     door->direction = 1;
-    door->speed = VDOORSPEED;
-    door->top_wait = VDOORWAIT;
-    door->top_height = OpenHeight(sector);
-    if (reusable)
-    {
-        door->type = DOOR_NORMAL;
-    }
-    else
-    {
-        door->type = DOOR_OPEN;
+    door->top_height = P_DoorOpenHeight(sector);
+    if (!reusable)
         line->special = 0;
-    }
 }

@@ -1,19 +1,16 @@
-// The second game's floor movers and stairs. They differ from the first
-// game's in their kinds (the water floors, the 16-unit lowering, the depths),
-// their sounds, the stair steps' height and speed, and the next higher floor
-// (no version quirks, one plain warning past the old limit); the plane
-// movement, the neighbour searches and the stair walk are the first game's.
+// Unlike the first game's floors: water, 16-unit and depths kinds, other sounds, stairs of any height.
+// The second game's floor movers and stairs, and its next higher floor (one
+// plain warning past the old limit); the record, the step, the neighbour
+// searches and the stair walk are shared (engine/play/).
 #include "velmora/play/floors.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/play/map_record_services.h"
 #include "engine/play/plane_movement.h"
 #include "patch/patch_strings.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
-#include "core/zone.h"
 
 /* -------------------------------------------------------------------------
  * The next higher floor
@@ -47,43 +44,14 @@ int32_t P_FindNextHighestFloor(Sector *sector, int32_t height)
 void P_FloorThinker(Thinker *thinker)
 {
     FloorMover *floor = reinterpret_cast<FloorMover *>(thinker);
-    Sector *sector = floor->sector;
-    const int32_t result =
-        P_MovePlane(sector, floor->speed, floor->destination, floor->crush, PLANE_FLOOR, floor->direction);
-    sector->sound_origin.z = sector->floor_height;
-    if (!(level_time & 7))
-        S_StartObjectSound(&sector->sound_origin, sfx_dormov);
-    if (result != PLANE_PASTDEST)
+    if (!P_StepFloor(floor, sfx_dormov))
         return;
-
-    sector->special_data = nullptr;
     if (floor->type == FLOOR_STAIR_STEP)
-        S_StartObjectSound(&sector->sound_origin, sfx_pstop);
-    const bool changes_on_arrival =
-        floor->direction == 1 ? floor->type == FLOOR_DONUT_RAISE
-                              : floor->type == FLOOR_LOWER_AND_CHANGE || floor->type == FLOOR_LOWER_TO_WATER ||
-                                    floor->type == FLOOR_LOWER_TO_DEPTHS;
-    if (changes_on_arrival)
-    {
-        sector->special = int16_t(floor->new_special);
-        sector->floor_pic = floor->texture;
-    }
-    P_RemoveThinker(&floor->thinker);
-}
-
-// A new mover, linked at the end of the thinker list and owning the sector.
-// Every field starts at 0 so that saved games and every computer agree on
-// the ones a kind does not set.
-static FloorMover *NewFloorMover(Sector *sector, int32_t kind)
-{
-    FloorMover *floor = static_cast<FloorMover *>(Z_Malloc(sizeof(FloorMover), PU_LEVSPEC, nullptr));
-    memset(floor, 0, sizeof(*floor));
-    P_AddThinker(&floor->thinker);
-    sector->special_data = floor;
-    floor->thinker.function = P_FloorThinker;
-    floor->sector = sector;
-    floor->type = kind;
-    return floor;
+        S_StartObjectSound(&floor->sector->sound_origin, sfx_pstop);
+    P_FinishFloor(floor, floor->direction == 1 ? floor->type == FLOOR_DONUT_RAISE
+                                               : floor->type == FLOOR_LOWER_AND_CHANGE ||
+                                                     floor->type == FLOOR_LOWER_TO_WATER ||
+                                                     floor->type == FLOOR_LOWER_TO_DEPTHS);
 }
 
 /* -------------------------------------------------------------------------
@@ -133,7 +101,7 @@ int32_t EV_StartFloor(Line *line, int32_t kind)
     if (!StartedByLines(kind))
         return 0;
     return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        FloorMover *floor = NewFloorMover(sector, kind);
+        FloorMover *floor = P_NewFloor(sector, kind);
         floor->speed = FLOORSPEED;
         switch (kind)
         {
@@ -220,7 +188,7 @@ int32_t EV_StartFloor(Line *line, int32_t kind)
 
 static void StartStep(Sector *sector, fixed_t destination, int16_t texture)
 {
-    FloorMover *floor = NewFloorMover(sector, FLOOR_STAIR_STEP);
+    FloorMover *floor = P_NewFloor(sector, FLOOR_STAIR_STEP);
     floor->direction = 1;
     floor->speed = FLOORSPEED;
     floor->destination = destination;

@@ -1,28 +1,19 @@
+// Unlike the first game's floors: water, 16-unit and depths kinds, other sounds, stairs of any height.
 // The second game's floor movers: the thinker that carries one sector's
 // floor toward a height, the start operation for every floor kind and
 // stairs built of steps of a given height.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
 #include "core/fixed_math.h"
+#include "engine/play/floor_mover.h"
 #include "engine/play/level_data.h"
-#include "engine/play/thinker.h"
 
-// Floor kinds, stored in saved games. Kinds 10 and 11 are started by the
+// The kinds only this game has, stored in saved games after the kinds both
+// games have (engine/play/floor_mover.h). Kinds 10 and 11 are started by the
 // donut and the stairs, not by EV_StartFloor.
 enum VelmoraFloorKind : int32_t
 {
-    FLOOR_LOWER_TO_HIGHEST = 0,
-    FLOOR_LOWER_TO_LOWEST = 1,
-    FLOOR_TURBO_LOWER = 2,
-    FLOOR_RAISE_TO_CEILING = 3,
-    FLOOR_RAISE_TO_NEXT = 4,
-    FLOOR_RAISE_BY_TEXTURE = 5,
-    FLOOR_LOWER_AND_CHANGE = 6,
-    FLOOR_RAISE_24 = 7,
-    FLOOR_RAISE_24_AND_CHANGE = 8,
-    FLOOR_RAISE_CRUSH = 9,
     FLOOR_DONUT_RAISE = 10,
     FLOOR_STAIR_STEP = 11,
     FLOOR_LOWER_TO_WATER = 12,
@@ -33,25 +24,6 @@ enum VelmoraFloorKind : int32_t
     FLOOR_LOWER_TO_DEPTHS = 17,
 };
 
-// Saved games write these fields one by one; the thinker must come first
-// because the thinker ring hands out the record's address.
-struct FloorMover
-{
-    Thinker thinker;
-    int32_t type;
-    int32_t crush;
-    Sector *sector;
-    int32_t direction;  // 1 up, -1 down
-    int32_t new_special;
-    int16_t texture;
-    fixed_t destination;
-    fixed_t speed;
-};
-static_assert(offsetof(FloorMover, thinker) == 0, "a mover is reached through its thinker");
-
-constexpr fixed_t FLOORSPEED = FRACUNIT;
-
-void P_FloorThinker(Thinker *thinker);
 // Starts a floor mover of the kind in every tagged sector without a mover;
 // whether one started.
 int32_t EV_StartFloor(Line *line, int32_t kind);

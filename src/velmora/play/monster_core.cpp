@@ -1,3 +1,4 @@
+// Unlike the first game's monsters: they turn on each other, shadows hide, melee minds heights, nightmare haste.
 // Monster looking, hearing, chasing and facing in the second game.
 #include "velmora/play/monster_core.h"
 
@@ -5,6 +6,7 @@
 
 #include "engine/play/line_geometry.h"
 #include "engine/play/play_maths.h"
+#include "engine/play/monster_wake.h"
 #include "engine/play/random.h"
 #include "core/system.h"
 #include "velmora/play/collision.h"
@@ -247,18 +249,7 @@ bool P_LookForPlayers(MapObject *actor, bool allAround)
 
 void A_Look(MapObject *actor, Player *, PlayerSprite *)
 {
-    actor->threshold = 0;
-    MapObject *heard = actor->subsector != nullptr ? actor->subsector->sector->sound_target : nullptr;
-    if (heard != nullptr && heard->player != nullptr && (heard->player->cheats & CF_NOTARGET))
-        return;
-
-    bool seen = false;
-    if (heard != nullptr && (heard->flags & MF_SHOOTABLE))
-    {
-        actor->target = heard;
-        seen = !(actor->flags & MF_AMBUSH) || P_HasLineOfSight(actor, heard);
-    }
-    if (!seen && !P_LookForPlayers(actor, false))
+    if (!P_MonsterWakes(actor, P_LookForPlayers))
         return;
 
     if (actor->info->see_sound != 0)
@@ -361,12 +352,7 @@ void A_Chase(MapObject *actor, Player *, PlayerSprite *)
 
 void A_FaceTarget(MapObject *actor, Player *, PlayerSprite *)
 {
-    if (actor->target == nullptr)
-        return;
-    actor->flags &= ~MF_AMBUSH;
-    actor->angle = R_AngleBetweenPoints(actor->x, actor->y, actor->target->x, actor->target->y);
-    if (actor->target->flags & MF_SHADOW)
-        actor->angle += static_cast<uint32_t>(P_RandomDifference()) << 21;
+    P_FaceTarget(actor);
 }
 
 void A_Pain(MapObject *actor, Player *, PlayerSprite *)

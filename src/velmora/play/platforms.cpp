@@ -1,18 +1,13 @@
-// The second game's platforms. They differ from the first game's in their
-// kinds (no fast lift; a raise to the next floor that keeps its flat), their
-// moving sound every 32 tics, the raised platforms of kinds 3 and 4 staying
-// in their sectors for good, and a table one entry smaller; the plane
-// movement and neighbour searches are the first game's.
+// Unlike the first game's lifts: a raise keeping its flat, a sound every 32 tics, kinds 3 and 4 keep their sectors.
+// The second game's platforms, each kind's travel and sounds, on the shared
+// tic and table (engine/play/active_plats.h); its table is one entry smaller.
 #include "velmora/play/platforms.h"
-
-#include <cstring>
 
 #include "engine/play/plane_movement.h"
 #include "engine/play/random.h"
 #include "core/system.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
-#include "core/zone.h"
 
 /* -------------------------------------------------------------------------
  * The thinker
@@ -29,68 +24,19 @@ static bool RaisesOnce(const PlatMover *plat)
            plat->type == PLAT_RAISE_TO_NEAREST;
 }
 
-static void PlatUp(PlatMover *plat)
+// Kinds 3 and 4 stay: they wait with a count of 0, which counts down past 0
+// and does not come back to it, and keep their sector.
+static bool DoneAtTop(const PlatMover *plat)
 {
-    const int32_t result = P_MovePlane(plat->sector, plat->speed, plat->high, plat->crush, PLANE_FLOOR, 1);
-    if (!(level_time & 31))
-        PlatSound(plat, sfx_stnmov);
-    if (RaisesOnce(plat) && !(level_time & 7))
-        PlatSound(plat, sfx_stnmov);
-    if (result == PLANE_CRUSHED && plat->crush == 0)
-    {
-        // Something is in the way: the lift goes back down.
-        plat->count = plat->wait;
-        plat->status = PLAT_DOWN;
-        PlatSound(plat, sfx_pstart);
-    }
-    else if (result == PLANE_PASTDEST)
-    {
-        plat->count = plat->wait;
-        plat->status = PLAT_WAITING;
-        PlatSound(plat, sfx_pstop);
-        // Kinds 3 and 4 stay: they wait with a count of 0, which counts down
-        // past 0 and does not come back to it, and keep their sector.
-        if (plat->type == PLAT_DOWN_WAIT_UP_STAY || plat->type == PLAT_RAISE_AND_CHANGE)
-            P_RemoveActivePlat(plat);
-    }
+    return plat->type == PLAT_DOWN_WAIT_UP_STAY || plat->type == PLAT_RAISE_AND_CHANGE;
 }
 
-static void PlatDown(PlatMover *plat)
-{
-    if (P_MovePlane(plat->sector, plat->speed, plat->low, 0, PLANE_FLOOR, -1) == PLANE_PASTDEST)
-    {
-        plat->count = plat->wait;
-        plat->status = PLAT_WAITING;
-        PlatSound(plat, sfx_pstop);
-    }
-    else if (!(level_time & 31))
-        PlatSound(plat, sfx_stnmov);
-}
+// The moving sound every 32nd tic both ways, and on the raises every 8th.
+static const PlatRules plat_rules = {sfx_pstart, sfx_pstop, sfx_stnmov, true, RaisesOnce, DoneAtTop};
 
 void P_PlatThinker(Thinker *thinker)
 {
-    PlatMover *plat = reinterpret_cast<PlatMover *>(thinker);
-    Sector *sector = plat->sector;
-    sector->sound_origin.z = sector->floor_height;
-
-    switch (plat->status)
-    {
-    case PLAT_UP:
-        PlatUp(plat);
-        break;
-    case PLAT_DOWN:
-        PlatDown(plat);
-        break;
-    case PLAT_WAITING:
-        if (--plat->count == 0)
-        {
-            plat->status = sector->floor_height == plat->low ? PLAT_UP : PLAT_DOWN;
-            PlatSound(plat, sfx_pstart);
-        }
-        break;
-    default:
-        break;
-    }
+    P_StepPlat(reinterpret_cast<PlatMover *>(thinker), plat_rules);
 }
 
 /* -------------------------------------------------------------------------
@@ -99,20 +45,7 @@ void P_PlatThinker(Thinker *thinker)
 
 int32_t EV_StartPlatform(Line *line, int32_t kind, int32_t amount)
 {
-    if (kind == PLAT_PERPETUAL_RAISE)
-        P_ActivateInStasisPlats(line->tag);
-
-    return P_StartInFreeTaggedSectors(line, [&](Sector *sector) {
-        // Cleared, so the fields a kind does not set are 0 in saved games.
-        PlatMover *plat = static_cast<PlatMover *>(Z_Malloc(sizeof(PlatMover), PU_LEVSPEC, nullptr));
-        memset(plat, 0, sizeof(*plat));
-        P_AddThinker(&plat->thinker);
-        plat->type = kind;
-        plat->sector = sector;
-        sector->special_data = plat;
-        plat->thinker.function = P_PlatThinker;
-        plat->crush = 0;
-        plat->tag = line->tag;
+    return P_StartPlats(line, kind, [&](PlatMover *plat, Sector *sector) {
         sector->sound_origin.z = sector->floor_height;
 
         switch (kind)
@@ -159,7 +92,6 @@ int32_t EV_StartPlatform(Line *line, int32_t kind, int32_t amount)
         default:
             break;
         }
-        P_AddActivePlat(plat);
     });
 }
 

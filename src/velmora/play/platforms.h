@@ -1,26 +1,18 @@
+// Unlike the first game's lifts: a raise to the next floor as kind 4 and the wait counted in tics.
 // The second game's platforms (lifts): the thinker that lowers a floor and
 // brings it back, raises it once, or runs it up and down until stopped; the
 // start and stop operations; and the table of active platforms.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
 #include "core/fixed_math.h"
 #include "engine/play/active_plats.h"
 #include "engine/play/level_data.h"
-#include "engine/play/thinker.h"
 
-// Platform kinds, stored in saved games.
-enum VelmoraPlatKind : int32_t
-{
-    PLAT_PERPETUAL_RAISE = 0,
-    PLAT_DOWN_WAIT_UP_STAY = 1,
-    PLAT_RAISE_AND_CHANGE = 2,
-    PLAT_RAISE_TO_NEAREST_AND_CHANGE = 3,
-    PLAT_RAISE_TO_NEAREST = 4,
-};
+// The kind only this game has, stored in saved games after the kinds both
+// games have (engine/play/active_plats.h).
+constexpr int32_t PLAT_RAISE_TO_NEAREST = 4;
 
-constexpr fixed_t PLATSPEED = FRACUNIT;
 constexpr int32_t PLATWAIT_TICS = 105;
 
 // amount: whole units, for kind 2.

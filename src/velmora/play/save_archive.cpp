@@ -1,3 +1,4 @@
+// Unlike the first game's blocks: its own stream noting the first bad value, no stopped movers, flickers or buttons.
 // Writers and readers of the second game's saved-game blocks. A saved game
 // comes from outside: every number a reader indexes with is checked, a
 // count is bounded by the bytes left, and the first bad value is recorded

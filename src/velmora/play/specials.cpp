@@ -1,3 +1,4 @@
+// Unlike the first game's specials: scroll special 99, a quiet full list, currents, winds, lava, ambient sounds.
 // The second game's specials core: the per-tic update, sector effects under
 // a player and the ambient sound sequences.
 #include "velmora/play/specials.h"
@@ -11,11 +12,9 @@
 #include "engine/play/active_ceilings.h"
 #include "engine/play/active_plats.h"
 #include "engine/play/animations.h"
-#include "engine/play/lights.h"
 #include "engine/play/plane_movement.h"
 #include "engine/play/switch_list.h"
 #include "engine/play/thinker.h"
-#include "engine/play/timed_doors.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
 #include "core/system.h"
@@ -30,8 +29,6 @@
 #include "velmora/play/switches.h"
 #include "core/zone.h"
 
-Line *scrolling_lines[MAXLINEANIMS];
-int16_t scrolling_line_count = 0;
 MapObject lava_inflictor;
 int32_t ambient_volume = 0;
 
@@ -46,45 +43,18 @@ void P_InitLavaInflictor()
  * Level start
  * ------------------------------------------------------------------------- */
 
+// The secrets counted.
+static void SpawnOtherSector(Sector *sector)
+{
+    if (sector->special == 9)
+        ++total_secrets;
+}
+
 void P_SpawnSpecials()
 {
-    for (int32_t i = 0; i < numsectors; ++i)
-    {
-        Sector *sector = &sectors[i];
-        if (P_SpawnSectorLight(sector) || P_SpawnTimedDoor(sector))
-            continue;
-        switch (sector->special)
-        {
-        case 9:
-            ++total_secrets;
-            break;
-        default:
-            break;
-        }
-    }
-
-    scrolling_line_count = 0;
-    for (int32_t i = 0; i < numlines; ++i)
-    {
-        Line *line = &lines[i];
-        switch (line->special)
-        {
-        case 48:
-        case 99:
-            // Lines past the list's end stay still rather than stop the load.
-            if (scrolling_line_count < MAXLINEANIMS)
-                scrolling_lines[scrolling_line_count++] = line;
-            break;
-        case 271:
-        case 272:
-            for (int32_t s = 0; s < numsectors; ++s)
-                if (sectors[s].tag == line->tag)
-                    sectors[s].sky_line = uint32_t(i) | 0x80000000u;
-            break;
-        default:
-            break;
-        }
-    }
+    P_SpawnSectorSpecials(SpawnOtherSector);
+    // Lines past the list's end stay still rather than stop the load.
+    P_ListScrollingLines(99, nullptr);
 
     P_ClearActiveCeilings();
     P_ClearActivePlats();

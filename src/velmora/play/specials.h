@@ -6,14 +6,10 @@
 #include <cstdint>
 
 #include "engine/play/level_data.h"
+#include "engine/play/level_specials.h"  // the list: lines of special 48 and 99
 
 struct MapObject;
 struct Player;
-
-// Lines with special 48 or 99, in line order; the level start fills it.
-constexpr int32_t MAXLINEANIMS = 16384;
-extern Line *scrolling_lines[MAXLINEANIMS];
-extern int16_t scrolling_line_count;
 
 // The lava floors' inflictor: a zeroed map object of type 89 that burns and
 // knocks nothing back (P_InitLavaInflictor, play-state start-up).

@@ -1,3 +1,4 @@
+// Unlike the first game's weapons: a plain and a tome-powered form, a morphed player's weapon down, attacks apart.
 // The second game's weapon overlays and weapon handling: the tables of both
 // weapon forms, stepping the overlays through their states with the bob, and
 // the ready, fire, re-fire, lower and raise steps of the weapon states.

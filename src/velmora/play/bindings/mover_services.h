@@ -1,8 +1,8 @@
 // What the shared sector movers ask of the second game's program: the re-fit of the
-// things in a moved sector and the texture heights.
+// things in a moved sector, the texture heights, the level time and sounds.
 // Each program's own play/bindings/ folder holds a header of this name; the
 // program's include path chooses it.
 #pragma once
 
-#include "velmora/play/play_services.h"   // tex_count, tex_height
+#include "velmora/play/play_services.h"   // tex_count, tex_height, level_time, S_StartObjectSound
 #include "velmora/play/aiming.h"          // P_SectorHeightChanged

@@ -1,0 +1,8 @@
+// What the shared monster steps ask of the first game's program: its player
+// record with the no-target cheat and its line of sight.
+// Each program's own play/bindings/ folder holds a header of this name; the
+// program's include path chooses it.
+#pragma once
+
+#include "karn/play/player.h"  // Player, CF_NOTARGET
+#include "karn/play/sight.h"   // P_HasLineOfSight
