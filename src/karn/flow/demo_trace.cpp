@@ -1,5 +1,7 @@
 // The first game's demo trace: its players and every thinker of its world
 // after each play tic, written by the trace the games share.
+// Kept apart from the second game's trace: the players' and map objects' records name their
+// fields apart (mo, player_state) and each game traces its own movers.
 #include "karn/flow/demo_trace.h"
 
 #include <cstdio>

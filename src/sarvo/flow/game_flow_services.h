@@ -2,6 +2,8 @@
 // the game ticker and its actions, the tic-command builder and responder,
 // demos, chat, the status bar, the start-up screen, the sound layer and the
 // screens drawn by game state.
+// Unlike the second game's ticker header: the title state is named GS_DEMOSCREEN here and
+// the game actions are numbered from this game's own list (GA_LOADGAME 4, not 3).
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 // Map objects of the third game: spawning from a thing type, state changes,
 // removal, the per-tic thinker and the thing-ID list.
+// Kept apart from the second game's map objects: the records name their fields apart
+// (interp_mode, mo) and this game's thinker adds its own steps.
 #include "sarvo/play/map_object.h"
 
 #include <cstring>

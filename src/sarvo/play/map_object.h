@@ -2,6 +2,8 @@
 // decoration, missile and effect; the two words of type flags; their
 // creation, state changes, removal and per-tic thinker; and the thing-ID
 // list through which scripts and specials find them by number.
+// Unlike the second game's record: thing IDs, specials and their arguments, the corpse
+// slide and other flags of the same two words, so the records and constants stay apart.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The second game's lines of the demo trace: each player present, then
 // every thinker in the order the tic runs them (map objects and the movers
 // with their fields, any other by its place).
+// Kept apart from the first game's trace: the players' and map objects' records name their
+// fields apart (object, state) and each game traces its own movers.
 #include "velmora/flow/demo_trace.h"
 
 #include <cstdio>

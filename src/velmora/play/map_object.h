@@ -1,6 +1,8 @@
 // Map objects of the second game: every monster, player body, item,
 // decoration, missile, puff and effect; the two words of type flags; and
 // their creation, state changes and removal.
+// Unlike the third game's record: no thing ID, special or arguments, and second-word flag
+// bits the third game uses left unused, so the records and constants stay apart.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Kept apart from the first game's (karn/play/mobj_life.cpp): wind, flight, floor bounces,
-// standing on things and terrain splashes move this game's things.
+// standing on things and terrain splashes move this game's things; and from the third
+// game's, whose records name their fields apart.
 // The per-tic life of the second game's map objects. Unlike the first game's
 // things these are blown by wind, bob, fly with air friction, slide on ice,
 // stand on each other and splash on liquid floors, so the movement is this
