@@ -388,6 +388,18 @@ static void DrawCursor(const Menu *menu)
 
 static const char *const info_pictures[5] = {nullptr, "HELP1", "HELP2", "CREDIT", "TITLE"};
 
+// A caption that would run past the screen's right edge (the longest skill
+// row in a wide font) is moved left so that its last column is the screen's
+// last, but never past the left edge, where its start would be lost. The
+// last glyph's column past its advance is the text's last.
+static int32_t CaptionX(int32_t x, int32_t width)
+{
+    const int32_t right = 320 + WidescreenDelta - 1;
+    if (x + width > right)
+        x = right - width;
+    return x < -WidescreenDelta ? -WidescreenDelta : x;
+}
+
 void MN_DrawMenu()
 {
     if (!MenuActive && !menu_message_active)
@@ -418,9 +430,11 @@ void MN_DrawMenu()
                 continue;
             const char *caption = DEH_LookupString(item.caption);
             if (menu->rowStyle == 1)
-                MN_DrawSmallTextGlow(caption, menu->x, menu->y + i * 10, 6, 3, menu_glow_alpha[item.glow]);
+                MN_DrawSmallTextGlow(caption, CaptionX(menu->x, MN_SmallTextWidth(caption)), menu->y + i * 10, 6,
+                                     3, menu_glow_alpha[item.glow]);
             else if (menu->rowStyle == 2)
-                MN_DrawBigTextGlow(caption, menu->x, menu->y + i * 20, 1, menu_glow_alpha[item.glow]);
+                MN_DrawBigTextGlow(caption, CaptionX(menu->x, MN_BigTextWidth(caption)), menu->y + i * 20, 1,
+                                   menu_glow_alpha[item.glow]);
         }
         DrawCursor(menu);
         return;

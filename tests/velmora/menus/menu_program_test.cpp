@@ -234,3 +234,57 @@ TEST(VelmoraMenuProgram, NewGameSaveQuickSaveQuickLoadLoadAndQuit)
     EXPECT_EQ(quick.episode, 1);
     EXPECT_EQ(quick.map, 1);
 }
+
+// In a big font of even 12-pixel glyphs (an 11-unit advance, the space 8),
+// as wide as the game's own, the skill page's last row "BLACK PLAGUE
+// POSSESSES THEE" is 24 x 11 + 3 x 8 = 288 units wide: from x 38 it would
+// run 7 columns past the screen, so it is drawn from 319 - 288 = 31 and its
+// last column is the screen's last. The rows that fit stay at 38.
+TEST(VelmoraMenuProgram, ASkillRowWiderThanTheRoomEndsAtTheScreensEdge)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    fixture::TempDir home;
+    std::vector<fixture::Lump> font = {{"FONTB_S", {}}};
+    for (int c = 33; c <= 90; ++c)
+    {
+        char name[9];
+        snprintf(name, sizeof(name), "FONTB%02d", c - 32);
+        font.push_back({name, fixture::SolidPicture(12, 12, fixture::kVelmoraBigFontColour)});
+    }
+    font.push_back({"FONTB_E", {}});
+    // The first shot waits until the program takes keys. The menu takes no
+    // function key, so the page is closed at the end for the driver's quit
+    // key to reach the title screen.
+    std::vector<WindowStep> steps = {TakeShot()};
+    Append(steps, Keys({"Escape", "Return", "Return"}));
+    steps.push_back(Pause("0.5"));
+    steps.push_back(TakeShot());
+    Append(steps, Keys({"Escape"}));
+    const Played played =
+        velmora_run::Play(velmora_run::WriteGameData(home, {{"E1M1", fixture::TwoRooms()}}, {}, font), {"-nomouse"},
+                          steps);
+    EXPECT_EQ(played.run.result.exit_code, 0) << played.run.result.out << played.run.result.err;
+    ASSERT_EQ(played.shots.size(), 2u) << played.run.result.err;
+    const uint32_t glyph = Shown(fixture::kVelmoraBigFontColour);
+    // Row i at y 30 + 20 i; its last column is x + width (the last glyph's
+    // column past its advance). Row 2 under the cursor glows and is left
+    // out. "THOU NEEDETH A WET-NURSE" and "THOU ART A SMITE-MEISTER": 21
+    // glyphs and 3 spaces, 255; "YELLOWBELLIES-R-US": 18 glyphs, 198.
+    struct Row
+    {
+        int row, first, last;
+    };
+    for (const Row &row : {Row{0, 38, 38 + 255}, Row{1, 38, 38 + 198}, Row{3, 38, 38 + 255}, Row{4, 31, 319}})
+    {
+        int first = -1, last = -1;
+        for (int x = 0; x < 320; ++x)
+            if (FramePixel(played.shots[1], x, 30 + 20 * row.row + 6) == glyph)
+            {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        EXPECT_EQ(first, row.first) << "row " << row.row;
+        EXPECT_EQ(last, row.last) << "row " << row.row;
+    }
+}
