@@ -649,6 +649,23 @@ const BrokenPolyobject broken_polyobjects[] = {
          SetExplicit(l, orders);
      },
      "SpawnPolyobj:  Explicit line missing order number (probably 2) in poly 5."},
+    // The square's four lines and 61 copies of its first, all of order 1.
+    {"MoreThan64ExplicitSegs",
+     [](SarvoLevel &l) {
+         const uint8_t orders[4] = {1, 1, 1, 1};
+         SetExplicit(l, orders);
+         for (int i = 0; i < 61; ++i)
+         {
+             const auto side = uint16_t(l.geometry.sides.size());
+             const auto line = uint16_t(l.lines.size());
+             l.geometry.sides.push_back({0, 0, "-", "-", "WALL", 0});
+             l.geometry.lines.push_back({6, 7, 1, 0, 0, side, 0xFFFF});
+             l.lines.push_back({6, 7, 1, 5, {5, 1, 0, 0, 0}, side, 0xFFFF});
+             l.geometry.segs.push_back({6, 7, line, 0});
+             ++l.geometry.subsectors.back().count;
+         }
+     },
+     "SpawnPolyobj:  psIndex > PO_MAXPOLYSEGS"},
     {"TwoInOneSubsector",
      [](SarvoLevel &l) {
          const uint16_t first = AddPolySquare(l, 1024, 100);
