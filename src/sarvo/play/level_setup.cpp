@@ -22,6 +22,7 @@
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/map_utilities.h"
+#include "sarvo/play/polyobjects.h"
 #include "sarvo/play/render_services.h"
 #include "w_wad/lump_directory.h"
 
@@ -407,6 +408,7 @@ void P_SetupLevel()
     P_CreateTIDList();
     memset(corpse_queue, 0, sizeof(corpse_queue));
     corpse_queue_slot = 0;
+    PO_Init(map);
 
     const int64_t ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -1,10 +1,16 @@
 // The third game's program from its start-up into its main loop, ended by
 // the demo path: the stage lines in order, the warp by warp number, the
+// level a warp loads with its report line (ended by the quit path), the
 // scripts read from files, its controls in the configuration file and the
 // main data it refuses.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <thread>
 
 #include <map>
 #include <string>
@@ -108,6 +114,36 @@ TEST(SarvoStartup, WarpByWarpNumber)
             EXPECT_EQ(r.out.find("Warp to Map"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("-WARP: Invalid map number.\n") != std::string::npos, c.invalid) << r.out;
     }
+}
+
+// With no demo to play, a warp starts a new game on its map at once: the
+// level loads before the main loop's first pass (which makes the debug
+// file), prints its report line, and a quit signal then ends the program
+// as a quit from the game does.
+TEST(SarvoStartup, AWarpLoadsItsLevelWithTheReportLine)
+{
+    TempDir home;
+    TempDir cwd;
+    const std::vector<std::string> args = {"-nogui", "-config", home.File("s.ini"), "-debugfile", "-warp", "1",
+                                           "-iwad", fixture::SarvoTestIwadPath(), "-noautoload", "-savedir",
+                                           home.File("saves"), "-shotdir", home.File("shots")};
+    fixture::StartedProgram program("merid-sarvo", args, NoSearchEnv(home), cwd.path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    struct stat info;
+    while (stat(cwd.File("debug0.txt").c_str(), &info) != 0 && program.Running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(program.Running()) << program.Out() << program.Err();
+    program.Signal(SIGTERM);
+    const fixture::RunResult r = program.Wait(30);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(InOrder(r.out, {"AM_Init: Loading automap data.\n",
+                                "Warp to Map 1 (\"" + std::string(fixture::kSarvoMap1Name) + "\":1), Skill 3\n",
+                                "P_SetupLevel: MAP01 (\"" + std::string(fixture::kSarvoMap1Name) + "\")"}));
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nP_SetupLevel: MAP01 \\(\"FIRST HALL\"\\), Sarvo format "
+                                                    "\\(BSP\\), loaded in [0-9]+ ms\\.\n")))
+        << r.out;
+    EXPECT_EQ(r.out.find("P_SetupLevel:"), r.out.rfind("P_SetupLevel:")) << r.out;
 }
 
 TEST(SarvoStartup, ScriptsFromFiles)

@@ -116,6 +116,12 @@ inline uint64_t SarvoWorldDigest()
         d.Mix(uint32_t(polyobjs[i].start_spot.x));
         d.Mix(uint32_t(polyobjs[i].start_spot.y));
         d.Mix(polyobjs[i].angle);
+        d.Mix(uint32_t(polyobjs[i].num_segs));
+        for (int32_t j = 0; j < polyobjs[i].num_segs; ++j)
+        {
+            d.Mix(uint32_t(polyobjs[i].segs[j]->start_vertex->x));
+            d.Mix(uint32_t(polyobjs[i].segs[j]->start_vertex->y));
+        }
     }
     d.Mix(uint32_t(play_random_index));
     d.Mix(uint32_t(cosmetic_random_index));

@@ -1,6 +1,7 @@
 // The third game's world: its levels loaded in every node form with the
 // report line, the things of a level spawned from the thing table and found
-// by thing ID, the thinker's state steps, box sides, block walks, the order
+// by thing ID, the polyobjects built from their outlines and moved to their
+// spots, the thinker's state steps, box sides, block walks, the order
 // of a trace's crossings, line of sight, the world digest, and the broken
 // levels the loader refuses.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "engine/play/line_geometry.h"
 #include "sarvo/play/map_utilities.h"
+#include "sarvo/play/polyobjects.h"
 #include "sarvo/play/world.h"
 #include "support/level_snapshot.h"
 #include "world_fixture.h"
@@ -451,6 +453,233 @@ TEST(SarvoMapUtilities, Sight)
 }
 
 // ----------------------------------------------------------------------
+// Polyobjects
+// ----------------------------------------------------------------------
+
+// Adds a 32-unit square outline centred on (cx, cy), far east of the two
+// rooms: four one-sided lines running (-16,-16) (16,-16) (16,16) (-16,16)
+// round the centre, each with its seg, in a subsector of their own that no
+// node reaches. Returns the first of the four line numbers.
+uint16_t AddPolySquare(SarvoLevel &level, int16_t cx, int16_t cy)
+{
+    auto &g = level.geometry;
+    const auto first_vertex = uint16_t(g.vertices.size());
+    const auto first_line = uint16_t(level.lines.size());
+    const int16_t corners[4][2] = {{-16, -16}, {16, -16}, {16, 16}, {-16, 16}};
+    for (const auto &c : corners)
+        g.vertices.push_back({int16_t(cx + c[0]), int16_t(cy + c[1])});
+    const auto first_seg = uint32_t(g.segs.size());
+    for (uint16_t i = 0; i < 4; ++i)
+    {
+        const auto v1 = uint16_t(first_vertex + i);
+        const auto v2 = uint16_t(first_vertex + (i + 1) % 4);
+        const auto side = uint16_t(g.sides.size());
+        g.sides.push_back({0, 0, "-", "-", "WALL", 0});
+        g.lines.push_back({v1, v2, 1, 0, 0, side, 0xFFFF});
+        level.lines.push_back({v1, v2, 1, 0, {0, 0, 0, 0, 0}, side, 0xFFFF});
+        g.segs.push_back({v1, v2, uint16_t(first_line + i), 0});
+    }
+    g.subsectors.push_back({4, first_seg});
+    return first_line;
+}
+
+fixture::SarvoThing PolyThing(int16_t type, int16_t x, int16_t y, int16_t number)
+{
+    return {0, x, y, 0, number, type, 0, 0, {0, 0, 0, 0, 0}};
+}
+
+// The two rooms with polyobject 5: drawn round the anchor at (1024, 64),
+// shown at the crushing start spot (96, 32) in the left room, its start line
+// the third of the square (from (1040, 80) to (1008, 80)) with sound
+// sequence 3.
+SarvoLevel LevelWithPolyobject()
+{
+    SarvoLevel level = fixture::SarvoTwoRooms();
+    const uint16_t first = AddPolySquare(level, 1024, 64);
+    level.lines[first + 2].special = 1;
+    level.lines[first + 2].args = {5, 0, 3, 0, 0};
+    level.things.push_back(PolyThing(3002, 96, 32, 5));
+    level.things.push_back(PolyThing(3000, 1024, 64, 5));
+    return level;
+}
+
+TEST(SarvoPolyobjects, AStartLineOutlineMovesFromItsAnchorToItsSpot)
+{
+    constexpr fixed_t U = FRACUNIT;
+    LoadCapturingOutput(ArchiveWith(LevelWithPolyobject()));
+    ASSERT_EQ(po_count, 1);
+    const Polyobject &po = polyobjs[0];
+    EXPECT_EQ(po.tag, 5);
+    EXPECT_EQ(po.crush, 1);
+    EXPECT_EQ(po.sequence_type, 3);
+    EXPECT_EQ(po.start_spot.x, 96 * U);
+    EXPECT_EQ(po.start_spot.y, 32 * U);
+    ASSERT_EQ(po.num_segs, 4);
+    // The walk starts at the start line's seg (seg 10) and follows the
+    // outline round: 11, then 8 and 9.
+    const int32_t order[4] = {10, 11, 8, 9};
+    // Each first vertex moved by the anchor's offset from the spot, (928, 32)
+    // units, and kept relative to the spot.
+    const int32_t moved[4][2] = {{112, 48}, {80, 48}, {80, 16}, {112, 16}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(po.segs[i] - segs, order[i]);
+        EXPECT_EQ(po.segs[i]->start_vertex->x, moved[i][0] * U);
+        EXPECT_EQ(po.segs[i]->start_vertex->y, moved[i][1] * U);
+        EXPECT_EQ(po.segs[i]->start_vertex->render_x, moved[i][0] * U);
+        EXPECT_EQ(po.original_points[i].x, (moved[i][0] - 96) * U);
+        EXPECT_EQ(po.original_points[i].y, (moved[i][1] - 32) * U);
+    }
+    // The start line's call is spent; its box moved once with it.
+    EXPECT_EQ(line_specials[9].special, 0);
+    EXPECT_EQ(line_specials[9].args[0], 0);
+    EXPECT_EQ(line_specials[9].args[2], 3);
+    EXPECT_EQ(lines[9].bbox[BOXTOP], 48 * U);
+    EXPECT_EQ(lines[9].bbox[BOXBOTTOM], 48 * U);
+    EXPECT_EQ(lines[9].bbox[BOXLEFT], 80 * U);
+    EXPECT_EQ(lines[9].bbox[BOXRIGHT], 112 * U);
+    // Its centre (96, 32) lies in the left room's subsector.
+    EXPECT_EQ(subsector_polyobjs[0], &po);
+    EXPECT_EQ(subsector_polyobjs[1], nullptr);
+    // The blockmap runs from (0, 0), 9 cells by 2; the outline covers cell 0.
+    ASSERT_EQ(bmap_width * bmap_height, 18);
+    EXPECT_EQ(po.block_box[BOXLEFT], 0);
+    EXPECT_EQ(po.block_box[BOXRIGHT], 0);
+    EXPECT_EQ(po.block_box[BOXTOP], 0);
+    ASSERT_NE(poly_blockmap[0], nullptr);
+    EXPECT_EQ(poly_blockmap[0]->polyobj, &po);
+    EXPECT_EQ(poly_blockmap[0]->next, nullptr);
+    for (int32_t cell = 1; cell < 18; ++cell)
+        EXPECT_EQ(poly_blockmap[cell], nullptr) << cell;
+}
+
+TEST(SarvoPolyobjects, ExplicitLinesJoinInTheirOrderAndPassOnTheirMirror)
+{
+    constexpr fixed_t U = FRACUNIT;
+    SarvoLevel level = fixture::SarvoTwoRooms();
+    const uint16_t first = AddPolySquare(level, 1024, 64);
+    // Orders 2, 1, 4, 3 on the square's lines; the line of order 1 names
+    // mirror 7 and sound sequence 4.
+    const uint8_t orders[4] = {2, 1, 4, 3};
+    for (int i = 0; i < 4; ++i)
+    {
+        level.lines[first + i].special = 5;
+        level.lines[first + i].args = {5, orders[i], 0, 0, 0};
+    }
+    level.lines[first + 1].args = {5, 1, 7, 4, 0};
+    level.things.push_back(PolyThing(3001, 96, 32, 5));
+    level.things.push_back(PolyThing(3000, 1024, 64, 5));
+    LoadCapturingOutput(ArchiveWith(level));
+    ASSERT_EQ(po_count, 1);
+    const Polyobject &po = polyobjs[0];
+    EXPECT_EQ(po.crush, 0);
+    ASSERT_EQ(po.num_segs, 4);
+    const int32_t order[4] = {9, 8, 11, 10};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(po.segs[i] - segs, order[i]) << i;
+    EXPECT_EQ(po.sequence_type, 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(line_specials[first + i].special, 0) << i;
+        EXPECT_EQ(line_specials[first + i].args[0], 0) << i;
+    }
+    EXPECT_EQ(line_specials[first + 1].args[1], 7);
+    EXPECT_EQ(po.original_points[0].x, 16 * U);
+    EXPECT_EQ(po.original_points[0].y, -16 * U);
+    EXPECT_EQ(subsector_polyobjs[0], &po);
+}
+
+struct BrokenPolyobject
+{
+    const char *name;
+    void (*breaks)(SarvoLevel &);
+    const char *message;
+};
+
+struct SarvoBrokenPolyobjects : testing::TestWithParam<BrokenPolyobject>
+{
+    SarvoBrokenPolyobjects() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_P(SarvoBrokenPolyobjects, StopWithTheirMessage)
+{
+    const BrokenPolyobject &c = GetParam();
+    SarvoLevel level = LevelWithPolyobject();
+    c.breaks(level);
+    const fixture::WadBuilder wad = ArchiveWith(level);
+    EXPECT_EXIT(fixture::LoadSarvoLevel(wad), testing::ExitedWithCode(255), fixture::Literal(c.message));
+}
+
+void SetExplicit(SarvoLevel &l, const uint8_t (&orders)[4])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        l.lines[7 + i].special = 5;
+        l.lines[7 + i].args = {5, orders[i], 0, 0, 0};
+    }
+}
+
+const BrokenPolyobject broken_polyobjects[] = {
+    {"SpotWithoutAnchor", [](SarvoLevel &l) { l.things.pop_back(); },
+     "PO_Init:  StartSpot located without an Anchor point: 5"},
+    {"AnchorOfNoPolyobject", [](SarvoLevel &l) { l.things.back().angle = 6; },
+     "TranslateToStartSpot:  Unable to match polyobj tag: 6"},
+    {"AnchorOfAnOutlineNoLineNames", [](SarvoLevel &l) { l.lines[9].special = 0; },
+     "TranslateToStartSpot:  Anchor point located without a StartSpot point: 5"},
+    {"OutlineEndsInTheVoid",
+     [](SarvoLevel &l) {
+         l.geometry.vertices.push_back({2000, 100});
+         l.geometry.segs[11].v2 = 10;
+     },
+     "IterFindPolySegs:  Non-closed Polyobj located."},
+    // From (128, 0) the segs of the middle line lead back and forth for
+    // ever without reaching the outline's start.
+    {"OutlineRunsIntoALoopElsewhere", [](SarvoLevel &l) { l.geometry.segs[11].v2 = 1; },
+     "IterFindPolySegs:  Non-closed Polyobj located."},
+    {"ExplicitOrderMissing",
+     [](SarvoLevel &l) {
+         const uint8_t orders[4] = {1, 2, 4, 4};
+         SetExplicit(l, orders);
+     },
+     "SpawnPolyobj:  Missing explicit line 3 for poly 5"},
+    {"ExplicitOrderZero",
+     [](SarvoLevel &l) {
+         const uint8_t orders[4] = {1, 0, 2, 3};
+         SetExplicit(l, orders);
+     },
+     "SpawnPolyobj:  Explicit line missing order number (probably 2) in poly 5."},
+    // The square's four lines and 61 copies of its first, all of order 1.
+    {"MoreThan64ExplicitSegs",
+     [](SarvoLevel &l) {
+         const uint8_t orders[4] = {1, 1, 1, 1};
+         SetExplicit(l, orders);
+         for (int i = 0; i < 61; ++i)
+         {
+             const auto side = uint16_t(l.geometry.sides.size());
+             const auto line = uint16_t(l.lines.size());
+             l.geometry.sides.push_back({0, 0, "-", "-", "WALL", 0});
+             l.geometry.lines.push_back({6, 7, 1, 0, 0, side, 0xFFFF});
+             l.lines.push_back({6, 7, 1, 5, {5, 1, 0, 0, 0}, side, 0xFFFF});
+             l.geometry.segs.push_back({6, 7, line, 0});
+             ++l.geometry.subsectors.back().count;
+         }
+     },
+     "SpawnPolyobj:  psIndex > PO_MAXPOLYSEGS"},
+    {"TwoInOneSubsector",
+     [](SarvoLevel &l) {
+         const uint16_t first = AddPolySquare(l, 1024, 100);
+         l.lines[first].special = 1;
+         l.lines[first].args = {6, 0, 0, 0, 0};
+         l.things.push_back(PolyThing(3001, 40, 40, 6));
+         l.things.push_back(PolyThing(3000, 1024, 100, 6));
+     },
+     "PO_TranslateToStartSpot:  Multiple polyobjs in a single subsector."},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SarvoBrokenPolyobjects, testing::ValuesIn(broken_polyobjects),
+                         [](const testing::TestParamInfo<BrokenPolyobject> &i) { return std::string(i.param.name); });
+
+// ----------------------------------------------------------------------
 // The world digest and broken levels
 // ----------------------------------------------------------------------
 
@@ -459,13 +688,14 @@ TEST(SarvoWorldDigest, LoadingEveryFixtureLevelTwiceGivesTheSameDigest)
     fixture::WadBuilder b = fixture::SarvoLevelArchive();
     fixture::AddSarvoLevel(b, "MAP01", LevelWithCreatures());
     fixture::AddSarvoLevel(b, "MAP05", fixture::SarvoTwoRooms(), NodeForm::Znod);
-    uint64_t first[2];
+    fixture::AddSarvoLevel(b, "MAP07", LevelWithPolyobject(), NodeForm::Deep);
+    uint64_t first[3];
     for (int round = 0; round < 2; ++round)
     {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 3; ++i)
         {
             testing::internal::CaptureStdout();
-            fixture::LoadSarvoLevel(b, i == 0 ? 1 : 5);
+            fixture::LoadSarvoLevel(b, i == 0 ? 1 : i == 1 ? 5 : 7);
             testing::internal::GetCapturedStdout();
             const uint64_t digest = fixture::SarvoWorldDigest();
             if (round == 0)
@@ -475,6 +705,7 @@ TEST(SarvoWorldDigest, LoadingEveryFixtureLevelTwiceGivesTheSameDigest)
         }
     }
     EXPECT_NE(first[0], first[1]);
+    EXPECT_NE(first[1], first[2]);
 }
 
 struct BrokenLevel
