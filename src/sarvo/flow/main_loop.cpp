@@ -14,6 +14,7 @@
 #include "display/game_hooks.h"
 #include "display/timer.h"
 #include "display/window.h"
+#include "engine/flow/loop_sounds.h"
 #include "net/tic_loop.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
@@ -110,16 +111,7 @@ static void DrawFrame()
 void D_RunLoopPass()
 {
     TryRunTics();
-    if (gametic > last_sound_tic)
-    {
-        if (system_variables.snd_mute_inactive && FocusChanged)
-        {
-            S_MuteForFocus(WindowFocused != 0);
-            FocusChanged = 0;
-        }
-        S_UpdateSounds();
-        last_sound_tic = gametic;
-    }
+    D_UpdateSoundsOnNewTic(&last_sound_tic, S_MuteForFocus, S_UpdateSounds);
     if (!ScreenVisible || no_draw_option || drawing_off)
         return;
     DrawFrame();
