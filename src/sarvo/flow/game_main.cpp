@@ -412,6 +412,7 @@ void D_ChooseStartMap()
     startmap = first > 0 ? first : 1;
 }
 
+// Unlike the second game's start: a save is named by its slot number, and a new game resets the state first.
 // How play begins: recording, a demo played or timed, a saved game, a new
 // game at once, else the title loop.
 static void BeginPlay()

@@ -21,7 +21,7 @@
 #include "sarvo/menus/menu_services.h"
 #include "sarvo/render/renderer_services.h"
 
-int32_t wipe_game_state = GS_DEMOSCREEN;
+int32_t wipe_game_state = GS_TITLE;
 int32_t main_loop_started = 0;
 int32_t status_bar_redraw = 0;
 
@@ -76,6 +76,7 @@ static void DrawByGameState()
     }
 }
 
+// Unlike the second game's frame: no wipe between screens, no border or palette upkeep and no control test box.
 static void DrawFrame()
 {
     if (frame_callback != nullptr)

@@ -419,6 +419,7 @@ int32_t D_MouseGrabWanted()
     return D_MouseGrabWantedFor(&facts);
 }
 
+// Unlike the third game's start: a save is found by its one-digit slot's file, and the start level is checked first.
 // How play begins: a demo played or timed, else a new game at once (with a
 // start level the data has), else the title loop.
 static void BeginPlay()

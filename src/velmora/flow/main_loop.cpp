@@ -376,6 +376,7 @@ static int32_t StepCrossfade(int32_t)
     return wipe_StepCrossfade();
 }
 
+// Unlike the third game's frame: screens change by a cross-fade, and the border and palette are kept up.
 // The same order of steps as the first game's frame, with this game's
 // screens, its cross-fade only, and no mouse-speed box yet.
 static void DrawFrame()
