@@ -53,27 +53,13 @@ int P_BoxOnLineSide(const fixed_t *box, const Line *line)
 
 void P_LineOpening(const Line *line)
 {
+    P_ComputeOpening(line);
     if (line->side_num[1] == NO_SIDE || line->back_sector == nullptr)
-    {
-        opening_range = 0;
         return;
-    }
+    // The higher floor's picture: the front's only when it stands higher.
     const Sector *front = line->front_sector;
     const Sector *back = line->back_sector;
-    opening_top = front->ceiling_height < back->ceiling_height ? front->ceiling_height : back->ceiling_height;
-    if (front->floor_height > back->floor_height)
-    {
-        opening_bottom = front->floor_height;
-        lower_floor = back->floor_height;
-        opening_floor_pic = front->floor_pic;
-    }
-    else
-    {
-        opening_bottom = back->floor_height;
-        lower_floor = front->floor_height;
-        opening_floor_pic = back->floor_pic;
-    }
-    opening_range = opening_top - opening_bottom;
+    opening_floor_pic = front->floor_height > back->floor_height ? front->floor_pic : back->floor_pic;
 }
 
 void P_UnsetThingPosition(MapObject *thing)
