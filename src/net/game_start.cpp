@@ -53,3 +53,28 @@ void D_ExchangeGameSettings(GameSettings *settings, int32_t *player_in_game, int
     for (int32_t i = 0; i < slots; ++i)
         player_in_game[i] = i < settings->num_players;
 }
+
+void D_SettleStartSettings(const StartSettingVariables *vars, int32_t gameversion, int32_t lowres_turn,
+                           int32_t *player_in_game, int32_t slots, GameSettings *settings)
+{
+    memset(settings, 0, sizeof(*settings));
+    settings->deathmatch = *vars->deathmatch;
+    settings->episode = *vars->episode;
+    settings->map = *vars->map;
+    settings->skill = *vars->skill;
+    settings->nomonsters = *vars->nomonsters;
+    settings->respawn_monsters = *vars->respawn_monsters;
+    settings->gameversion = gameversion;
+    settings->lowres_turn = lowres_turn;
+
+    D_ExchangeGameSettings(settings, player_in_game, slots);
+
+    *vars->deathmatch = settings->deathmatch;
+    *vars->episode = settings->episode;
+    *vars->map = settings->map;
+    *vars->skill = settings->skill;
+    *vars->nomonsters = settings->nomonsters;
+    *vars->respawn_monsters = settings->respawn_monsters;
+    *vars->consoleplayer = settings->consoleplayer;
+    *vars->lowres_turn = settings->lowres_turn;
+}

@@ -23,3 +23,25 @@ void D_FillCommonConnectData(ConnectData *data, int32_t mission, int32_t lowres_
 // itself) and reads back who plays: players 0 .. n-1 of `slots` are in the
 // game. Says so when the game runs with reduced turning.
 void D_ExchangeGameSettings(GameSettings *settings, int32_t *player_in_game, int32_t slots);
+
+// The start settings a game keeps in variables of its own, for
+// D_SettleStartSettings.
+struct StartSettingVariables
+{
+    int32_t *deathmatch;
+    int32_t *episode;
+    int32_t *map;
+    int32_t *skill;
+    int32_t *nomonsters;
+    int32_t *respawn_monsters;
+    int32_t *consoleplayer;
+    int32_t *lowres_turn;
+};
+
+// Offers the deathmatch mode, episode, map, skill and monster options held in
+// `vars`, with `gameversion` and `lowres_turn`, exchanges them (see
+// D_ExchangeGameSettings) and writes what the game agreed, the console player
+// and the reduced turning included, back into `vars`. `settings` holds the
+// whole answer afterwards, for what else a game reads from it.
+void D_SettleStartSettings(const StartSettingVariables *vars, int32_t gameversion, int32_t lowres_turn,
+                           int32_t *player_in_game, int32_t slots, GameSettings *settings);

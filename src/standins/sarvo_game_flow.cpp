@@ -16,7 +16,7 @@
 #include "sarvo/play/level_setup.h"
 #include "w_wad/lump_directory.h"
 
-int32_t gamestate = GS_DEMOSCREEN;
+int32_t gamestate = GS_TITLE;
 int32_t gameaction = GA_NOTHING;
 int32_t gamemap = 1;
 int32_t gameskill = 2;
@@ -97,7 +97,7 @@ void G_TimeDemo(const char *lump_name)
 void D_BeginTitleLoop()
 {
     gameaction = GA_NOTHING;
-    gamestate = GS_DEMOSCREEN;
+    gamestate = GS_TITLE;
 }
 
 void G_ResetForNewGame() {}

@@ -40,10 +40,10 @@ inline DivLine P_DivLineOfLine(const Line *line)
     return DivLine{line->start_vertex->x, line->start_vertex->y, line->dx, line->dy};
 }
 
-// True when the box lies wholly on one side of the line: the two corners
-// that lie farthest apart across it are on the same side. Inline, as the
-// position checks run it for nearly every line they meet.
-inline bool P_BoxOnOneSideOfLine(const fixed_t *box, const Line *line)
+// The sides (0 front, 1 back) of the box's two corners that lie farthest
+// apart across the line, in *p1 and *p2. Inline, as the position checks run
+// it for nearly every line they meet.
+inline void P_BoxCornerSidesOfLine(const fixed_t *box, const Line *line, int *p1_out, int *p2_out)
 {
     int p1, p2;
     const fixed_t sx = line->start_vertex->x;
@@ -77,6 +77,15 @@ inline bool P_BoxOnOneSideOfLine(const fixed_t *box, const Line *line)
         p2 = P_SideOfLine(box[BOXLEFT], box[BOXBOTTOM], line);
         break;
     }
+    *p1_out = p1;
+    *p2_out = p2;
+}
+
+// True when the box lies wholly on one side of the line.
+inline bool P_BoxOnOneSideOfLine(const fixed_t *box, const Line *line)
+{
+    int p1, p2;
+    P_BoxCornerSidesOfLine(box, line, &p1, &p2);
     return p1 == p2;
 }
 

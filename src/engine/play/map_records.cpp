@@ -310,6 +310,31 @@ void P_AllocateBlockLinks()
 // From fixed point to 128-unit cells.
 constexpr int BLOCK_BOX_SHIFT = FRACBITS + 7;
 
+void P_SectorLineBox(const Sector *s, fixed_t *box)
+{
+    box[BOXTOP] = INT32_MIN;
+    box[BOXBOTTOM] = INT32_MAX;
+    box[BOXLEFT] = INT32_MAX;
+    box[BOXRIGHT] = INT32_MIN;
+    for (int32_t j = 0; j < s->line_count; ++j)
+    {
+        const Vertex *ends[2] = {s->lines[j]->start_vertex, s->lines[j]->end_vertex};
+        for (const Vertex *v : ends)
+        {
+            // The else leaves a lone vertex out of the right and top edges;
+            // kept, as the sound origins and block boxes depend on it.
+            if (v->x < box[BOXLEFT])
+                box[BOXLEFT] = v->x;
+            else if (v->x > box[BOXRIGHT])
+                box[BOXRIGHT] = v->x;
+            if (v->y < box[BOXBOTTOM])
+                box[BOXBOTTOM] = v->y;
+            else if (v->y > box[BOXTOP])
+                box[BOXTOP] = v->y;
+        }
+    }
+}
+
 void P_GroupLines()
 {
     for (int32_t i = 0; i < numsubsectors; ++i)
@@ -362,22 +387,9 @@ void P_GroupLines()
     for (int32_t i = 0; i < numsectors; ++i)
     {
         Sector *s = &sectors[i];
-        fixed_t box[4] = {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN};
-        for (int32_t j = 0; j < s->line_count; ++j)
-        {
-            const Vertex *ends[2] = {s->lines[j]->start_vertex, s->lines[j]->end_vertex};
-            for (const Vertex *v : ends)
-            {
-                if (v->x < box[BOXLEFT])
-                    box[BOXLEFT] = v->x;
-                else if (v->x > box[BOXRIGHT])
-                    box[BOXRIGHT] = v->x;
-                if (v->y < box[BOXBOTTOM])
-                    box[BOXBOTTOM] = v->y;
-                else if (v->y > box[BOXTOP])
-                    box[BOXTOP] = v->y;
-            }
-        }
+        fixed_t box[4];
+        P_SectorLineBox(s, box);
+        // Unlike the third game's, the middle halves the sum (which may wrap).
         s->sound_origin.x = (box[BOXRIGHT] + box[BOXLEFT]) >> 1;
         s->sound_origin.y = (box[BOXTOP] + box[BOXBOTTOM]) >> 1;
 

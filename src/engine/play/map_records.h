@@ -53,6 +53,8 @@ void P_LoadLineDefs(int32_t lump);
 void P_SetLineSoundOrigin(Line *line);
 // Lines in the third game's format.
 void P_LoadLineDefsSarvo(int32_t lump);
+// The box of the ends of the sector's lines (top, bottom, left, right).
+void P_SectorLineBox(const Sector *s, fixed_t *box);
 void P_GroupLines();
 void P_LoadReject(int32_t lump);
 void P_RemoveSlimeTrails();

@@ -5,6 +5,8 @@
 // Unlike the second game's main: its stages, data checks and add-ons are
 // this game's; the values both mains share live in the common rooms.
 #include "engine/render/textures.h"
+#include "engine/flow/event_dispatch.h"
+#include "engine/flow/mouse_grab.h"
 #include "karn/flow/demos.h"
 #include "karn/flow/demo_trace.h"
 #include "karn/flow/sound_control.h"
@@ -152,27 +154,19 @@ void D_DispatchEvents()
 {
     if (no_input_mode)
         return;
-    for (InputEvent *event = I_NextEvent(); event != nullptr; event = I_NextEvent())
-    {
-        if (M_HandleEvent(event))
-            continue;
-        G_HandleEvent(event);
-    }
+    D_DispatchEventsTo(M_HandleEvent, G_HandleEvent);
 }
 
 int32_t D_MouseGrabWanted()
 {
+    // A drone only watches: it never takes the mouse.
     if (drone)
         return 0;
-    if (spectating)
-        return !MenuActive;
-    if (MenuActive)
-        return 0;
-    if (automap_active && !automap_follow && system_variables.automap_mouse_pan)
-        return 1;
-    if (NetGameFlags.paused)
-        return 0;
-    return (game_state == 0 || game_state == 1 || game_state == 2) && !NetGameFlags.demoplayback && !advance_demo;
+    const MouseGrabFacts facts = {
+        spectating, MenuActive, automap_active && !automap_follow && system_variables.automap_mouse_pan,
+        NetGameFlags.paused,
+        (game_state == 0 || game_state == 1 || game_state == 2) && !NetGameFlags.demoplayback && !advance_demo};
+    return D_MouseGrabWantedFor(&facts);
 }
 
 void D_CleanScreenShot()

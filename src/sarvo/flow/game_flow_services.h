@@ -2,22 +2,19 @@
 // the game ticker and its actions, the tic-command builder and responder,
 // demos, chat, the status bar, the start-up screen, the sound layer and the
 // screens drawn by game state.
-// Unlike the second game's ticker header: the title state is named GS_DEMOSCREEN here and
-// the game actions are numbered from this game's own list (GA_LOADGAME 4, not 3).
+// Unlike the second game's ticker header: the game actions are numbered from
+// this game's own list (GA_LOADGAME 4, not 3).
 #pragma once
 #include <cstdint>
 
 #include "display/input.h"
+#include "engine/flow/game_states.h"
 #include "net/packet_structs.h"
 
 // The game's tic command, carried by the tic loop as opaque bytes.
 struct TicCommand;
 
-// Game states and the pending game action (0 none; 6 play a demo).
-constexpr int32_t GS_LEVEL = 0;
-constexpr int32_t GS_INTERMISSION = 1;
-constexpr int32_t GS_FINALE = 2;
-constexpr int32_t GS_DEMOSCREEN = 3;
+// The pending game action (0 none; 6 play a demo).
 constexpr int32_t GA_NOTHING = 0;
 constexpr int32_t GA_LOADGAME = 4;
 constexpr int32_t GA_PLAYDEMO = 6;

@@ -24,6 +24,8 @@
 #include "core/system.h"
 #include "core/zone.h"
 #include "display/events.h"
+#include "engine/flow/event_dispatch.h"
+#include "engine/flow/mouse_grab.h"
 #include "display/game_hooks.h"
 #include "display/gamepad.h"
 #include "display/timer.h"
@@ -236,27 +238,10 @@ void D_CheckNetGame()
     if (netgame)
         autostart = 1;
 
+    static const StartSettingVariables vars = {&deathmatch, &startepisode, &startmap, &startskill,
+                                               &nomonsters, &respawnparm, &consoleplayer, &lowres_turn};
     GameSettings settings;
-    memset(&settings, 0, sizeof(settings));
-    settings.deathmatch = deathmatch;
-    settings.episode = startepisode;
-    settings.map = startmap;
-    settings.skill = startskill;
-    settings.nomonsters = nomonsters;
-    settings.respawn_monsters = respawnparm;
-    settings.gameversion = kGameVersion;
-    settings.lowres_turn = ReducedTurningAsked();
-
-    D_ExchangeGameSettings(&settings, playeringame, kSarvoMaxPlayers);
-
-    deathmatch = settings.deathmatch;
-    startepisode = settings.episode;
-    startmap = settings.map;
-    startskill = settings.skill;
-    nomonsters = settings.nomonsters;
-    respawnparm = settings.respawn_monsters;
-    consoleplayer = settings.consoleplayer;
-    lowres_turn = settings.lowres_turn;
+    D_SettleStartSettings(&vars, kGameVersion, ReducedTurningAsked(), playeringame, kSarvoMaxPlayers, &settings);
     for (int i = 0; i < kSarvoMaxPlayers; ++i)
     {
         const int32_t chosen = settings.player_classes[i];
@@ -271,26 +256,16 @@ void D_CheckNetGame()
 
 void D_DispatchEvents()
 {
-    for (InputEvent *event = I_NextEvent(); event != nullptr; event = I_NextEvent())
-    {
-        if (MN_HandleEvent(event))
-            continue;
-        G_HandleEvent(event);
-    }
+    D_DispatchEventsTo(MN_HandleEvent, G_HandleEvent);
 }
 
 int32_t D_MouseGrabWanted()
 {
-    if (spectating)
-        return !MenuActive;
-    if (MenuActive)
-        return 0;
-    if (automapactive && !automap_follow && system_variables.automap_mouse_pan)
-        return 1;
-    if (paused)
-        return 0;
-    return !demoplayback && !advancedemo &&
-           (gamestate == GS_LEVEL || gamestate == GS_INTERMISSION || gamestate == GS_FINALE);
+    const MouseGrabFacts facts = {
+        spectating, MenuActive, automapactive && !automap_follow && system_variables.automap_mouse_pan, paused,
+        !demoplayback && !advancedemo &&
+            (gamestate == GS_LEVEL || gamestate == GS_INTERMISSION || gamestate == GS_FINALE)};
+    return D_MouseGrabWantedFor(&facts);
 }
 
 /* ---------------------------------------------------------------------------
@@ -370,16 +345,7 @@ static void MenuStage()
 {
     DEH_Printf("MN_Init: Init menu system.\n");
     MN_Init();
-    // A first run with an untouched gamepad setting gets the analogue layout.
-    if (use_analog == 0 && joystick_x_axis == 0 && joystick_y_axis == 1 && joystick_strafe_axis == -1 &&
-        joystick_look_axis == -1)
-    {
-        use_analog = 1;
-        joystick_x_axis = 2;
-        joystick_y_axis = 1;
-        joystick_strafe_axis = 0;
-        joystick_look_axis = 3;
-    }
+    I_MigrateOldAxisLayout();
 }
 
 static void MachineSetUp()
@@ -446,6 +412,7 @@ void D_ChooseStartMap()
     startmap = first > 0 ? first : 1;
 }
 
+// Unlike the second game's start: a save is named by its slot number, and a new game resets the state first.
 // How play begins: recording, a demo played or timed, a saved game, a new
 // game at once, else the title loop.
 static void BeginPlay()

@@ -14,13 +14,14 @@
 #include "display/game_hooks.h"
 #include "display/timer.h"
 #include "display/window.h"
+#include "engine/flow/loop_sounds.h"
 #include "net/tic_loop.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
 #include "sarvo/menus/menu_services.h"
 #include "sarvo/render/renderer_services.h"
 
-int32_t wipe_game_state = GS_DEMOSCREEN;
+int32_t wipe_game_state = GS_TITLE;
 int32_t main_loop_started = 0;
 int32_t status_bar_redraw = 0;
 
@@ -75,6 +76,7 @@ static void DrawByGameState()
     }
 }
 
+// Unlike the second game's frame: no wipe between screens, no border or palette upkeep and no control test box.
 static void DrawFrame()
 {
     if (frame_callback != nullptr)
@@ -110,16 +112,7 @@ static void DrawFrame()
 void D_RunLoopPass()
 {
     TryRunTics();
-    if (gametic > last_sound_tic)
-    {
-        if (system_variables.snd_mute_inactive && FocusChanged)
-        {
-            S_MuteForFocus(WindowFocused != 0);
-            FocusChanged = 0;
-        }
-        S_UpdateSounds();
-        last_sound_tic = gametic;
-    }
+    D_UpdateSoundsOnNewTic(&last_sound_tic, S_MuteForFocus, S_UpdateSounds);
     if (!ScreenVisible || no_draw_option || drawing_off)
         return;
     DrawFrame();

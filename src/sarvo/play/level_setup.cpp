@@ -66,29 +66,15 @@ void P_LoadLineDefs(int32_t lump)
     }
 }
 
-// The sound origin of each sector: the middle of its lines' box, each half
-// truncated on its own.
+// Unlike the other games', each half of the middle is truncated on its own.
+// The sound origin of each sector: the middle of its lines' box.
 static void SetSectorSoundOrigins()
 {
     for (int32_t i = 0; i < numsectors; ++i)
     {
         Sector *s = &sectors[i];
-        fixed_t box[4] = {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN};
-        for (int32_t j = 0; j < s->line_count; ++j)
-        {
-            const Vertex *ends[2] = {s->lines[j]->start_vertex, s->lines[j]->end_vertex};
-            for (const Vertex *v : ends)
-            {
-                if (v->x < box[BOXLEFT])
-                    box[BOXLEFT] = v->x;
-                else if (v->x > box[BOXRIGHT])
-                    box[BOXRIGHT] = v->x;
-                if (v->y < box[BOXBOTTOM])
-                    box[BOXBOTTOM] = v->y;
-                else if (v->y > box[BOXTOP])
-                    box[BOXTOP] = v->y;
-            }
-        }
+        fixed_t box[4];
+        P_SectorLineBox(s, box);
         s->sound_origin.x = box[BOXRIGHT] / 2 + box[BOXLEFT] / 2;
         s->sound_origin.y = box[BOXTOP] / 2 + box[BOXBOTTOM] / 2;
     }

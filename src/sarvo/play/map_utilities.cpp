@@ -16,64 +16,23 @@ int32_t sight_counts[3];
 
 int P_BoxOnLineSide(const fixed_t *box, const Line *line)
 {
-    int p1, p2;
-    switch (line->slope_type)
-    {
-    case ST_HORIZONTAL:
-        p1 = box[BOXTOP] > line->start_vertex->y;
-        p2 = box[BOXBOTTOM] > line->start_vertex->y;
-        if (line->dx < 0)
-        {
-            p1 ^= 1;
-            p2 ^= 1;
-        }
-        break;
-    case ST_VERTICAL:
-        p1 = box[BOXRIGHT] < line->start_vertex->x;
-        p2 = box[BOXLEFT] < line->start_vertex->x;
-        if (line->dy < 0)
-        {
-            p1 ^= 1;
-            p2 ^= 1;
-        }
-        break;
-    case ST_POSITIVE:
-        p1 = P_SideOfLine(box[BOXLEFT], box[BOXTOP], line);
-        p2 = P_SideOfLine(box[BOXRIGHT], box[BOXBOTTOM], line);
-        break;
-    case ST_NEGATIVE:
-        p1 = P_SideOfLine(box[BOXRIGHT], box[BOXTOP], line);
-        p2 = P_SideOfLine(box[BOXLEFT], box[BOXBOTTOM], line);
-        break;
-    default:
+    // A slope type no loader sets leaves the box on the front.
+    if (line->slope_type < ST_HORIZONTAL || line->slope_type > ST_NEGATIVE)
         return 0;
-    }
+    int p1, p2;
+    P_BoxCornerSidesOfLine(box, line, &p1, &p2);
     return p1 == p2 ? p1 : -1;
 }
 
 void P_LineOpening(const Line *line)
 {
+    P_ComputeOpening(line);
     if (line->side_num[1] == NO_SIDE || line->back_sector == nullptr)
-    {
-        opening_range = 0;
         return;
-    }
+    // The higher floor's picture: the front's only when it stands higher.
     const Sector *front = line->front_sector;
     const Sector *back = line->back_sector;
-    opening_top = front->ceiling_height < back->ceiling_height ? front->ceiling_height : back->ceiling_height;
-    if (front->floor_height > back->floor_height)
-    {
-        opening_bottom = front->floor_height;
-        lower_floor = back->floor_height;
-        opening_floor_pic = front->floor_pic;
-    }
-    else
-    {
-        opening_bottom = back->floor_height;
-        lower_floor = front->floor_height;
-        opening_floor_pic = back->floor_pic;
-    }
-    opening_range = opening_top - opening_bottom;
+    opening_floor_pic = front->floor_height > back->floor_height ? front->floor_pic : back->floor_pic;
 }
 
 void P_UnsetThingPosition(MapObject *thing)

@@ -35,6 +35,7 @@
 #include "game_data/game_folders.h"
 #include "config/game_variables.h"
 #include "game_data/iwad_table.h"
+#include "engine/flow/mouse_grab.h"
 #include "engine/play/animations.h"
 #include "engine/play/random.h"
 #include "engine/render/sprites.h"
@@ -325,27 +326,10 @@ void D_CheckNetGame()
 
     // Fewer settings than the first game's: no load slot, fast monsters or
     // time limit, and this game keeps the reduced-turning flag it is given.
+    static const StartSettingVariables vars = {&deathmatch_mode,    &start_episode,  &start_map,      &start_skill,
+                                               &no_monsters_option, &respawn_option, &console_player, &low_res_turning};
     GameSettings settings;
-    memset(&settings, 0, sizeof(settings));
-    settings.deathmatch = deathmatch_mode;
-    settings.episode = start_episode;
-    settings.map = start_map;
-    settings.skill = start_skill;
-    settings.nomonsters = no_monsters_option;
-    settings.respawn_monsters = respawn_option;
-    settings.gameversion = kGameVersion;
-    settings.lowres_turn = ReducedTurningAsked();
-
-    D_ExchangeGameSettings(&settings, player_in_game, 4);
-
-    deathmatch_mode = settings.deathmatch;
-    start_episode = settings.episode;
-    start_map = settings.map;
-    start_skill = settings.skill;
-    no_monsters_option = settings.nomonsters;
-    respawn_option = settings.respawn_monsters;
-    console_player = settings.consoleplayer;
-    low_res_turning = settings.lowres_turn;
+    D_SettleStartSettings(&vars, kGameVersion, ReducedTurningAsked(), player_in_game, 4, &settings);
 }
 
 void D_CheckStartLevel()
@@ -429,15 +413,13 @@ static void MachineSetUp()
 
 int32_t D_MouseGrabWanted()
 {
-    if (spectator_mode)
-        return !MenuActive;
-    if (MenuActive)
-        return 0;
-    if (paused)
-        return 0;
-    return (game_state == 0 || game_state == 1 || game_state == 2) && !demo_playback;
+    // Unlike the other games' automap, this game's is never panned with the mouse.
+    const MouseGrabFacts facts = {spectator_mode, MenuActive, 0, paused,
+                                  (game_state == 0 || game_state == 1 || game_state == 2) && !demo_playback};
+    return D_MouseGrabWantedFor(&facts);
 }
 
+// Unlike the third game's start: a save is found by its one-digit slot's file, and the start level is checked first.
 // How play begins: a demo played or timed, else a new game at once (with a
 // start level the data has), else the title loop.
 static void BeginPlay()

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/flow/game_states.h"
 #include "velmora/play/play_services.h"  // what play reads of the ticker
 #include "velmora/play/player.h"
 
@@ -21,12 +22,6 @@ constexpr int32_t GA_VICTORY = 7;
 constexpr int32_t GA_WORLDDONE = 8;
 constexpr int32_t GA_SCREENSHOT = 9;
 constexpr int32_t GA_REWIND = 10;
-
-// Game states.
-constexpr int32_t GS_LEVEL = 0;
-constexpr int32_t GS_INTERMISSION = 1;
-constexpr int32_t GS_FINALE = 2;
-constexpr int32_t GS_TITLE = 3;
 
 // The pause state: bit 0 the players' pause, bit 1 the pause of demos and
 // intermissions (`paused`, play_services.h).

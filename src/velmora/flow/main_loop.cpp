@@ -18,6 +18,8 @@
 #include "display/timer.h"
 #include "display/window.h"
 #include "core/arguments.h"
+#include "engine/flow/event_dispatch.h"
+#include "engine/flow/loop_sounds.h"
 #include "engine/render/post_effects.h"
 #include "engine/render/view_border.h"
 #include "engine/render/view_frame.h"
@@ -74,14 +76,8 @@ void D_CleanScreenShot()
 
 void D_DispatchEvents()
 {
-    for (InputEvent *event = I_NextEvent(); event != nullptr; event = I_NextEvent())
-    {
-        if (F_TakesEvent(event))
-            continue;
-        if (MN_HandleEvent(event))
-            continue;
-        G_HandleEvent(event);
-    }
+    // Unlike the other games, the finale sees each event before the menus.
+    D_DispatchEventsTo(F_TakesEvent, MN_HandleEvent, G_HandleEvent);
 }
 
 /* ---------------------------------------------------------------------------
@@ -380,6 +376,7 @@ static int32_t StepCrossfade(int32_t)
     return wipe_StepCrossfade();
 }
 
+// Unlike the third game's frame: screens change by a cross-fade, and the border and palette are kept up.
 // The same order of steps as the first game's frame, with this game's
 // screens, its cross-fade only, and no mouse-speed box yet.
 static void DrawFrame()
@@ -437,16 +434,7 @@ void D_EnterMainLoop()
 void D_RunLoopPass()
 {
     TryRunTics();
-    if (old_gametic < gametic)
-    {
-        if (system_variables.snd_mute_inactive && FocusChanged)
-        {
-            S_MuteForFocus(WindowFocused != 0);
-            FocusChanged = 0;
-        }
-        S_UpdateSounds(players[display_player].object);
-        old_gametic = gametic;
-    }
+    D_UpdateSoundsOnNewTic(&old_gametic, S_MuteForFocus, [] { S_UpdateSounds(players[display_player].object); });
     if (!ScreenVisible || no_draw_option || fast_forward_no_draw)
         return;
     DrawFrame();
