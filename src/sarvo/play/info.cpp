@@ -93,7 +93,7 @@ struct TableFill
     TableFill()
     {
         for (MobjInfo &row : mobjinfo)
-            row.doomednum = -1;
+            row.editor_number = -1;
         for (const ThingRow &t : authored_things)
             mobjinfo[t.type] = t.row;
         for (const StateRow &s : authored_states)
@@ -104,10 +104,10 @@ const TableFill table_fill;
 
 }  // namespace
 
-int32_t P_TypeOfEditorNumber(int32_t doomednum)
+int32_t P_TypeOfEditorNumber(int32_t editor_number)
 {
     for (int32_t i = 0; i < NUMMOBJTYPES; ++i)
-        if (mobjinfo[i].doomednum == doomednum)
+        if (mobjinfo[i].editor_number == editor_number)
             return i;
     return -1;
 }

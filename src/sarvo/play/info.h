@@ -30,7 +30,7 @@ struct MobjState
 // map units per step for creatures.
 struct MobjInfo
 {
-    int32_t doomednum;
+    int32_t editor_number;
     int32_t spawnstate;
     int32_t spawnhealth;
     int32_t seestate;
@@ -87,5 +87,5 @@ constexpr int32_t MT_PLAYER_CLERIC = 279;
 constexpr int32_t MT_PLAYER_MAGE = 280;
 constexpr int32_t MT_PIGPLAYER = 281;
 
-// The type whose editor number is doomednum, or -1.
-int32_t P_TypeOfEditorNumber(int32_t doomednum);
+// The type whose editor number is editor_number, or -1.
+int32_t P_TypeOfEditorNumber(int32_t editor_number);

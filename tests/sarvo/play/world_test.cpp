@@ -127,7 +127,7 @@ TEST(SarvoThingTable, CreatureRowsHoldTheirRecords)
     {
         SCOPED_TRACE(c.type);
         const MobjInfo &info = mobjinfo[c.type];
-        EXPECT_EQ(info.doomednum, c.editor);
+        EXPECT_EQ(info.editor_number, c.editor);
         EXPECT_EQ(info.spawnhealth, c.health);
         EXPECT_EQ(info.speed, c.speed);
         EXPECT_EQ(info.radius, c.radius << 16);
@@ -138,7 +138,7 @@ TEST(SarvoThingTable, CreatureRowsHoldTheirRecords)
     }
     // The rows maps cannot place, the player classes among them.
     for (const int32_t type : {MT_PLAYER_FIGHTER, MT_PLAYER_CLERIC, MT_PLAYER_MAGE, MT_PIGPLAYER, 0, 397})
-        EXPECT_EQ(mobjinfo[type].doomednum, -1) << type;
+        EXPECT_EQ(mobjinfo[type].editor_number, -1) << type;
     EXPECT_EQ(states[0].sprite, 0);
     EXPECT_EQ(states[0].action, nullptr);
 }
