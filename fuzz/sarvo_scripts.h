@@ -1,6 +1,6 @@
-// What the third game's script fuzz targets share: a refusal thrown in place
-// of the program's fatal exit, and a base archive whose script lump reads
-// the current input through a file class of its own.
+// What the third game's script fuzz targets share: a base archive whose
+// script lump reads the current input (through the other targets' input
+// file class), with the program's fatal errors thrown as refusals.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -18,34 +18,13 @@
 #include "support/wad_builder.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
+#include "fuzz_support.h"
 
 namespace sarvo_fuzz {
 
-struct Refusal : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
-inline void ThrowRefusal(const char *message)
-{
-    throw Refusal(message);
-}
-
-inline std::vector<uint8_t> input_bytes;
-
-inline size_t ReadInput(WadFile *, uint32_t offset, void *buffer, size_t length)
-{
-    if (offset > input_bytes.size())
-        return 0;
-    const size_t n = std::min(length, input_bytes.size() - offset);
-    if (n > 0)
-        memcpy(buffer, input_bytes.data() + offset, n);
-    return n;
-}
-
-inline const WadFileClass input_file_class = {nullptr, nullptr, ReadInput};
-inline char input_path[] = "fuzz.wad";
-inline WadFile input_wad = {&input_file_class, nullptr, 0, input_path};
+// The refusal and the input's lump bytes are the other targets' own.
+using fuzz::Refusal;
+using fuzz::ThrowRefusal;
 
 // Adds the base archive (the texture definitions and colour maps the map
 // information looks up, and a one-byte `script` lump) and returns the
@@ -75,11 +54,8 @@ inline void TakeInput(int32_t lump, const uint8_t *data, size_t size)
     LumpInfo *info = lumpinfo[lump];
     if (info->cache != nullptr)
         Z_Free(info->cache);
-    input_bytes.assign(data, data + size);
-    input_wad.length = int32_t(input_bytes.size());
-    info->wad_file = &input_wad;
-    info->position = 0;
-    info->size = int32_t(size);
+    fuzz::TakeInput(data, data + size);
+    fuzz::PointLumpAtInput(lump, 0, uint32_t(size));
 }
 
 }  // namespace sarvo_fuzz
