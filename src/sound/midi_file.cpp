@@ -409,10 +409,23 @@ struct TempoChange
     uint32_t us_per_beat;
 };
 
-// The song's length in microseconds through the tempo changes of all
-// tracks; sets *longest to the track that ends last and *last_tempo to the
-// tempo in effect at the end.
-static double SongLength(const MidiFile *file, uint32_t division, uint32_t *longest, uint32_t *last_tempo)
+// Saturating, so that a song of huge deltas stays "long enough" rather than
+// wrapping round to short.
+static constexpr uint64_t SCALED_LENGTH_CAP = uint64_t(1) << 62;
+
+static uint64_t AddScaled(uint64_t sum, uint64_t ticks, uint32_t tempo)
+{
+    if (tempo != 0 && ticks > (SCALED_LENGTH_CAP - sum) / tempo)
+        return SCALED_LENGTH_CAP;
+    return sum + ticks * tempo;
+}
+
+// The song's length through the tempo changes of all tracks, in
+// microseconds times ticks per beat: exact integers, so that a song stretched
+// to the least length once is long enough when it is checked again; sets
+// *longest to the track that ends last and *last_tempo to the tempo in
+// effect at the end.
+static uint64_t SongLengthScaled(const MidiFile *file, uint32_t *longest, uint32_t *last_tempo)
 {
     std::vector<TempoChange> changes;
     uint64_t end = 0;
@@ -439,18 +452,18 @@ static double SongLength(const MidiFile *file, uint32_t division, uint32_t *long
     }
     std::stable_sort(changes.begin(), changes.end(),
                      [](const TempoChange &a, const TempoChange &b) { return a.tick < b.tick; });
-    double us = 0;
+    uint64_t scaled = 0;
     uint64_t tick = 0;
     uint32_t tempo = 500000;
     for (const TempoChange &c : changes)
     {
-        us += double(c.tick - tick) * tempo / division;
+        scaled = AddScaled(scaled, c.tick - tick, tempo);
         tick = c.tick;
         tempo = c.us_per_beat;
     }
-    us += double(end - tick) * tempo / division;
+    scaled = AddScaled(scaled, end - tick, tempo);
     *last_tempo = tempo;
-    return us;
+    return scaled;
 }
 
 static void PutByte(std::vector<uint8_t> &out, uint32_t value)
@@ -559,13 +572,14 @@ uint8_t *MIDI_CheckSong(const void *data, size_t length, size_t *out_length, cha
              CheckEvents(file, reason, reason_size))
     {
         uint32_t longest, last_tempo;
-        const double us = SongLength(file, uint32_t(division), &longest, &last_tempo);
+        const uint64_t scaled = SongLengthScaled(file, &longest, &last_tempo);
         const MidiTrack &track = file->tracks[longest];
-        double end_delta = track.events[track.num_events - 1].delta_time;
+        uint64_t end_delta = track.events[track.num_events - 1].delta_time;
         // A song over in no time would have a looping player restart it
         // without end: it is stretched to a least length with silence.
-        if (us < MIDI_CHECK_MIN_SONG_US)
-            end_delta += std::ceil((MIDI_CHECK_MIN_SONG_US - us) * division / last_tempo);
+        const uint64_t least = uint64_t(MIDI_CHECK_MIN_SONG_US) * uint64_t(division);
+        if (scaled < least)
+            end_delta += (least - scaled + last_tempo - 1) / last_tempo;
         if (end_delta > 0x0FFFFFFF)
         {
             SetReason(reason, reason_size, "its tempo is too fast to play");

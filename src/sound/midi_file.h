@@ -93,7 +93,7 @@ void MIDI_FreeFile(MidiFile *file);
 constexpr int MIDI_CHECK_MAX_TRACKS = 128;
 // A song shorter than this (a tenth of a second) gets that much silence at
 // its end, so a looping player never restarts it in no time.
-constexpr double MIDI_CHECK_MIN_SONG_US = 100000.0;
+constexpr uint32_t MIDI_CHECK_MIN_SONG_US = 100000;
 
 // Checks a standard MIDI file with the reader, quietly, and with the rules
 // the libraries need on top: every track chunk inside the data and as long
