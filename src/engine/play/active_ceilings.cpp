@@ -1,12 +1,11 @@
 // The table of active ceilings: running and stopped ceiling movers, found by
-// tag to stop and restart them and by address to finish them; and the
-// moving ceiling's step.
+// tag to stop and restart them and by address to finish them. The moving
+// ceiling's step, which sounds, is in ceiling_step.cpp.
 #include "engine/play/active_ceilings.h"
 
 #include <cstring>
 
 #include "engine/play/plane_movement.h"
-#include "mover_services.h"  // level_time, S_StartObjectSound: the program's own (play/bindings/)
 
 // Slots are null or hold a mover whose thinker is still in the list. A
 // mover that found the table full runs untracked: it can never be stopped
@@ -28,7 +27,7 @@ void P_AddActiveCeiling(CeilingMover *ceiling)
         }
 }
 
-void P_RemoveActiveCeiling(CeilingMover *ceiling)
+bool P_RemoveActiveCeiling(CeilingMover *ceiling)
 {
     for (CeilingMover *&slot : active_ceilings)
         if (slot == ceiling)
@@ -36,8 +35,9 @@ void P_RemoveActiveCeiling(CeilingMover *ceiling)
             ceiling->sector->special_data = nullptr;
             P_RemoveThinker(&ceiling->thinker);
             slot = nullptr;
-            return;
+            return true;
         }
+    return false;
 }
 
 void P_ReactivateCeilings(Line *line)
@@ -62,76 +62,4 @@ int32_t P_StopCeilings(Line *line)
             result = 1;
         }
     return result;
-}
-
-// A crusher slowed by a thing in its way.
-static constexpr fixed_t CRUSH_SLOW_SPEED = CEILSPEED / 8;
-
-static void CeilingSound(const CeilingMover *ceiling, int32_t sound)
-{
-    S_StartObjectSound(&ceiling->sector->sound_origin, sound);
-}
-
-static bool Silent(const CeilingMover *ceiling, const CeilingSounds &sounds)
-{
-    return sounds.silent_kind >= 0 && ceiling->type == sounds.silent_kind;
-}
-
-static void MovingSound(const CeilingMover *ceiling, const CeilingSounds &sounds)
-{
-    if (!(level_time & 7) && !Silent(ceiling, sounds))
-        CeilingSound(ceiling, sounds.moving);
-}
-
-static void CeilingDown(CeilingMover *ceiling, const CeilingSounds &sounds)
-{
-    const int32_t result =
-        P_MovePlane(ceiling->sector, ceiling->speed, ceiling->bottom_height, ceiling->crush, PLANE_CEILING, -1);
-    MovingSound(ceiling, sounds);
-    const bool silent = Silent(ceiling, sounds);
-    if (result == PLANE_PASTDEST)
-    {
-        if (silent)
-            CeilingSound(ceiling, sounds.silent_stop);
-        if (silent || ceiling->type == CEILING_CRUSH_AND_RAISE)
-        {
-            ceiling->speed = CEILSPEED;
-            ceiling->direction = 1;
-        }
-        else if (ceiling->type == CEILING_FAST_CRUSH_AND_RAISE)
-            ceiling->direction = 1;
-        else if (ceiling->type == CEILING_LOWER_TO_FLOOR || ceiling->type == CEILING_LOWER_AND_CRUSH)
-            P_RemoveActiveCeiling(ceiling);
-    }
-    else if (result == PLANE_CRUSHED)
-    {
-        if (silent || ceiling->type == CEILING_LOWER_AND_CRUSH || ceiling->type == CEILING_CRUSH_AND_RAISE)
-            ceiling->speed = CRUSH_SLOW_SPEED;
-    }
-}
-
-static void CeilingUp(CeilingMover *ceiling, const CeilingSounds &sounds)
-{
-    // A rising ceiling squeezes nothing, so it never crushes.
-    const int32_t result = P_MovePlane(ceiling->sector, ceiling->speed, ceiling->top_height, 0, PLANE_CEILING, 1);
-    MovingSound(ceiling, sounds);
-    if (result != PLANE_PASTDEST)
-        return;
-    const bool silent = Silent(ceiling, sounds);
-    if (silent)
-        CeilingSound(ceiling, sounds.silent_stop);
-    if (ceiling->type == CEILING_RAISE_TO_HIGHEST)
-        P_RemoveActiveCeiling(ceiling);
-    else if (silent || ceiling->type == CEILING_CRUSH_AND_RAISE || ceiling->type == CEILING_FAST_CRUSH_AND_RAISE)
-        ceiling->direction = -1;
-}
-
-void P_StepCeiling(CeilingMover *ceiling, const CeilingSounds &sounds)
-{
-    Sector *sector = ceiling->sector;
-    sector->sound_origin.z = sector->ceiling_height;
-    if (ceiling->direction == -1)
-        CeilingDown(ceiling, sounds);
-    else if (ceiling->direction == 1)
-        CeilingUp(ceiling, sounds);
 }

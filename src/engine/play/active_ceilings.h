@@ -55,9 +55,9 @@ int32_t P_StopCeilings(Line *line);
 // Enters the mover in the first empty slot; a full table leaves it untracked.
 void P_AddActiveCeiling(CeilingMover *ceiling);
 // A finished mover: out of the table, its sector free, its thinker marked
-// for removal. An untracked mover is left as it is (it stays at its end and
-// tries again each tic).
-void P_RemoveActiveCeiling(CeilingMover *ceiling);
+// for removal; true. An untracked mover is left as it is (it stays at its
+// end and tries again each tic); false.
+bool P_RemoveActiveCeiling(CeilingMover *ceiling);
 // Empties the table (level set-up).
 void P_ClearActiveCeilings();
 

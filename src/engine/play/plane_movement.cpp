@@ -1,8 +1,9 @@
 // The one routine that moves a sector's floor or ceiling and the neighbour
 // searches that give movers their destinations. All heights are 16.16 and
-// wrap in 32 bits, as the old executables' did. Both games' movers run on
+// wrap in 32 bits, as the old executables' did. The games' movers run on
 // this one source, compiled into each program against its own re-fit of the
-// things in a moved sector (mover_services.h).
+// things in a moved sector and its rule for a crushing plane
+// (mover_services.h).
 #include "engine/play/plane_movement.h"
 
 #include <climits>
@@ -26,9 +27,11 @@ static void RememberOldHeights(Sector *sector)
     sector->old_tic = gametic;
 }
 
+// The program's re-fit takes the crush as it is: a flag in the first two
+// games, the damage a squeezed thing takes in the third.
 static bool Refit(Sector *sector, int32_t crush)
 {
-    return P_SectorHeightChanged(sector, crush != 0);
+    return P_PlaneRefit(sector, crush);
 }
 
 // Sets the plane to the destination; a thing that does not fit puts it back.
@@ -62,11 +65,12 @@ int32_t P_MovePlane(Sector *sector, fixed_t speed, fixed_t destination, int32_t 
         return PLANE_MOVED;
     if (!no_fit)
         return PLANE_MOVED;
-    // Only a crushing plane that closes on a thing stays where it went; a
-    // falling floor always steps back (it only fails for things hanging
-    // from the ceiling), and crush 10 of stairs damages but steps back.
+    // Only a crushing plane that closes on a thing stays where it went, and
+    // only in the programs whose crushers squeeze on; a falling floor always
+    // steps back (it only fails for things hanging from the ceiling), and
+    // crush 10 of stairs damages but steps back.
     const bool closes = (which == PLANE_FLOOR) == (direction == 1);
-    if (crush == 1 && closes)
+    if (kCrushingPlaneStays && crush == 1 && closes)
         return PLANE_CRUSHED;
     *plane = last;
     Refit(sector, crush);
@@ -124,27 +128,4 @@ fixed_t P_HighestNeighbourCeiling(Sector *sector)
             if (other->ceiling_height > height)
                 height = other->ceiling_height;
     return height;
-}
-
-// Texture 0 ("no texture") counts too; a missing second side and a texture
-// number outside the table are passed over.
-fixed_t P_ShortestLowerTexture(const Sector *sector)
-{
-    fixed_t shortest = INT32_MAX;
-    for (int32_t i = 0; i < sector->line_count; ++i)
-    {
-        const Line *line = sector->lines[i];
-        if (!(line->flags & ML_TWOSIDED))
-            continue;
-        for (int side = 0; side < 2; ++side)
-        {
-            const uint16_t number = line->side_num[side];
-            if (number == NO_SIDE || number >= numsides)
-                continue;
-            const int16_t texture = sides[number].bottom_texture;
-            if (texture >= 0 && texture < tex_count && tex_height[size_t(texture)] < shortest)
-                shortest = tex_height[size_t(texture)];
-        }
-    }
-    return shortest;
 }

@@ -23,10 +23,11 @@ constexpr int32_t PLANE_FLOOR = 0;
 constexpr int32_t PLANE_CEILING = 1;
 
 // Steps the floor (which 0) or ceiling (which 1) of the sector by speed
-// toward destination, up (direction 1) or down (-1). Crush 1 leaves a
-// plane that squeezes a thing where it moved; any other non-zero crush
-// damages the thing but steps back. Other which or direction values move
-// nothing and give PLANE_MOVED.
+// toward destination, up (direction 1) or down (-1). In the first two
+// games crush 1 leaves a plane that squeezes a thing where it moved; any
+// other non-zero crush, and every crush in the third game (the damage the
+// thing takes), damages the thing but steps back. Other which or direction
+// values move nothing and give PLANE_MOVED.
 int32_t P_MovePlane(Sector *sector, fixed_t speed, fixed_t destination, int32_t crush, int32_t which,
                     int32_t direction);
 

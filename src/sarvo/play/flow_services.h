@@ -41,3 +41,9 @@ extern int32_t playeringame[kSarvoPlayerSlots];
 extern int32_t PlayerClass[kSarvoPlayerSlots];
 // The map's name from the map information.
 const char *P_GetMapName(int32_t map);
+
+struct SoundOrigin;
+// Sound sequences (numbers 0-9 a sector's or polyobject's platform sequence,
+// 10-19 its door sequence): starting one stops the origin's current one.
+void SN_StartSequence(SoundOrigin *origin, int32_t sequence);
+void SN_StopSequence(SoundOrigin *origin);

@@ -12,6 +12,8 @@
 
 #include "core/system.h"
 #include "core/zone.h"
+#include "engine/play/active_ceilings.h"
+#include "engine/play/active_plats.h"
 #include "engine/play/blockmap_builder.h"
 #include "engine/play/map_lumps.h"
 #include "engine/play/map_record_services.h"
@@ -379,6 +381,8 @@ void P_SetupLevel()
     Z_FreeTags(PU_LEVEL, PU_PURGELEVEL - 1);
     R_ClearSectorColors();
     P_InitThinkers();
+    P_ClearActiveCeilings();
+    P_ClearActivePlats();
     level_time = 0;
 
     char marker[9];

@@ -7,3 +7,13 @@
 #include "karn/play/movement.h"       // P_SectorHeightChanged
 #include "karn/play/play_services.h"  // tex_count, tex_height, S_StartObjectSound
 #include "karn/play/play_tic.h"       // level_time
+
+#include <cstdint>
+
+// The re-fit after a plane moved: a crush value of 1 squeezes.
+inline bool P_PlaneRefit(Sector *sector, int32_t crush)
+{
+    return P_SectorHeightChanged(sector, crush != 0);
+}
+// A crushing plane closing on a thing stays where it moved.
+constexpr bool kCrushingPlaneStays = true;

@@ -6,3 +6,13 @@
 
 #include "velmora/play/play_services.h"   // tex_count, tex_height, level_time, S_StartObjectSound
 #include "velmora/play/aiming.h"          // P_SectorHeightChanged
+
+#include <cstdint>
+
+// The re-fit after a plane moved: a crush value of 1 squeezes.
+inline bool P_PlaneRefit(Sector *sector, int32_t crush)
+{
+    return P_SectorHeightChanged(sector, crush != 0);
+}
+// A crushing plane closing on a thing stays where it moved.
+constexpr bool kCrushingPlaneStays = true;
