@@ -45,7 +45,14 @@ struct Polyobject
     int32_t crush;
     int32_t sequence_type;
     int32_t size;
-    void *special_data;
+    void *special_data;  // its mover, or null
+    // The last move and rotation for the drawing between tics: the first
+    // pair cleared at every move's start, both set after a move of a mover
+    // with frames uncapped; the rotations alike.
+    fixed_t move_x, move_y;
+    fixed_t drawn_move_x, drawn_move_y;
+    uint32_t rotation;
+    uint32_t drawn_rotation;
 };
 extern Polyobject *polyobjs;
 extern int32_t po_count;
