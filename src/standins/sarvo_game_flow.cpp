@@ -1,9 +1,8 @@
 // Stand-in for the parts of Sarvo's game flow that are not built yet: the
 // game ticker (a new game loads its level and enters the level state; a demo to play ends at
 // once, and the program quits when it was the only one asked for), the
-// tic-command builder and responder, chat, the status bar, the start-up
-// screen, the sound layer and the screens, each with the lumps its start-up
-// requires. Delete when the game flow's modules land.
+// tic-command builder and responder, chat, the status bar and the screens,
+// each with the lumps its start-up requires. Delete when the game flow's modules land.
 #include <cstring>
 
 #include "core/system.h"
@@ -107,19 +106,7 @@ void CT_Init()
     W_GetNumForName("FONTA_S");
 }
 
-void S_InitScript() {}
-void SN_InitSequenceScript() {}
-
-void S_Init()
-{
-    W_GetNumForName("SNDCURVE");
-}
-
-void ST_Init() {}
-void ST_Done() {}
 void SB_Init() {}
-void S_UpdateSounds() {}
-void S_MuteForFocus(int32_t) {}
 
 void D_DrawLevelOverlays() {}
 void IN_Drawer() {}
@@ -135,4 +122,3 @@ void D_CleanScreenShot()
     CleanScreenshot = 0;
 }
 
-void S_StopObjectSound(MapObject *) {}
