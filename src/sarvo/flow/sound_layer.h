@@ -17,7 +17,8 @@ constexpr int32_t kMaxSoundDistance = 2025;
 // The sound modules number their handles from 0 (the SDL module's handle
 // is its channel), so a channel without one holds this.
 constexpr int32_t kNoSoundHandle = -1;
-constexpr int kSoundtrackRows = 37;
+// The rows whose names are known; a further level track is not listed.
+constexpr int kSoundtrackRows = 36;
 
 struct SoundChannel
 {
