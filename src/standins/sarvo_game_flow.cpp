@@ -1,5 +1,5 @@
 // Stand-in for the parts of Sarvo's game flow that are not built yet: the
-// game ticker (a new game loads its level and enters the level state; a demo to play ends at
+// game ticker (a new game loads its level, starts its song and enters the level state; a demo to play ends at
 // once, and the program quits when it was the only one asked for), the
 // tic-command builder and responder, chat, the status bar and the screens,
 // each with the lumps its start-up requires. Delete when the game flow's modules land.
@@ -11,6 +11,7 @@
 #include "net/packet_structs.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
+#include "sarvo/flow/sound_layer.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/level_setup.h"
 #include "w_wad/lump_directory.h"
@@ -72,6 +73,7 @@ void G_StartNewGame(int32_t skill, int32_t, int32_t map)
     gamemap = map;
     gamestate = GS_LEVEL;
     P_SetupLevel();
+    S_StartSong(map);
 }
 
 void G_RequestLoadGame(int32_t) {}
