@@ -1,9 +1,8 @@
 // Stand-in for the parts of Sarvo's game flow that are not built yet: the
-// game ticker (a new game loads its level and enters the level state; a demo to play ends at
+// game ticker (a new game loads its level, starts its song and enters the level state; a demo to play ends at
 // once, and the program quits when it was the only one asked for), the
-// tic-command builder and responder, chat, the status bar, the start-up
-// screen, the sound layer and the screens, each with the lumps its start-up
-// requires. Delete when the game flow's modules land.
+// tic-command builder and responder, chat, the status bar and the screens,
+// each with the lumps its start-up requires. Delete when the game flow's modules land.
 #include <cstring>
 
 #include "core/system.h"
@@ -12,6 +11,7 @@
 #include "net/packet_structs.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
+#include "sarvo/flow/sound_layer.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/level_setup.h"
 #include "w_wad/lump_directory.h"
@@ -73,6 +73,7 @@ void G_StartNewGame(int32_t skill, int32_t, int32_t map)
     gamemap = map;
     gamestate = GS_LEVEL;
     P_SetupLevel();
+    S_StartSong(map);
 }
 
 void G_RequestLoadGame(int32_t) {}
@@ -107,19 +108,7 @@ void CT_Init()
     W_GetNumForName("FONTA_S");
 }
 
-void S_InitScript() {}
-void SN_InitSequenceScript() {}
-
-void S_Init()
-{
-    W_GetNumForName("SNDCURVE");
-}
-
-void ST_Init() {}
-void ST_Done() {}
 void SB_Init() {}
-void S_UpdateSounds() {}
-void S_MuteForFocus(int32_t) {}
 
 void D_DrawLevelOverlays() {}
 void IN_Drawer() {}
@@ -135,4 +124,3 @@ void D_CleanScreenShot()
     CleanScreenshot = 0;
 }
 
-void S_StopObjectSound(MapObject *) {}

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "sarvo/play/flow_services.h"
 #include "sarvo/render/renderer_services.h"
 #include "sarvo/render/textures.h"
 #include "w_wad/lump_directory.h"
@@ -66,8 +67,11 @@ int32_t R_TextureNumForName(const char *name)
     return 0;
 }
 
+// The sprite tables' set-up steps the start-up screen's progress 32 times.
 void R_Init()
 {
+    for (int step = 0; step < 32; ++step)
+        ST_ProgressStep();
 }
 
 void R_InitSprites()

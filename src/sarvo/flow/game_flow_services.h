@@ -1,7 +1,6 @@
 // What the start-up and the main loop call of the game flow's other modules:
 // the game ticker and its actions, the tic-command builder and responder,
-// demos, chat, the status bar, the start-up screen, the sound layer and the
-// screens drawn by game state.
+// demos, chat, the status bar and the screens drawn by game state.
 // Unlike the second game's ticker header: the game actions are numbered from
 // this game's own list (GA_LOADGAME 4, not 3).
 #pragma once
@@ -30,6 +29,8 @@ extern int32_t automapactive;
 extern int32_t automap_follow;
 extern int32_t spectating;
 extern int32_t drawing_off;
+// The player whose view is shown (and whose object hears the sounds).
+extern int32_t displayplayer;
 // The play simulation's world tic count, which the main loop compares with
 // its value before the last game tic.
 extern int32_t world_tic;
@@ -56,15 +57,7 @@ void G_ResetForNewGame();
 
 // Start-up stages.
 void CT_Init();
-void S_InitScript();
-void SN_InitSequenceScript();
-void S_Init();
-void ST_Init();
-void ST_Done();
 void SB_Init();
-
-// Sound positions for the new tic.
-void S_UpdateSounds();
 
 // The frame by game state, each with its own drawer.
 void D_DrawLevelOverlays();
@@ -77,5 +70,3 @@ void D_PostScreenEffects();
 
 // The clean screenshot, run as the pending video action.
 void D_CleanScreenShot();
-// The window gained (1) or lost (0) the focus while sounds mute when it is away.
-void S_MuteForFocus(int32_t focused);

@@ -45,6 +45,9 @@
 #include "sarvo/flow/map_info.h"
 #include "sarvo/flow/sarvo_controls.h"
 #include "sarvo/flow/script_lexer.h"
+#include "sarvo/flow/sound_layer.h"
+#include "sarvo/flow/sound_sequences.h"
+#include "sarvo/flow/startup_screen.h"
 #include "sarvo/flow/startup_tables.h"
 #include "sarvo/menus/menu_services.h"
 #include "sarvo/play/play_services.h"
@@ -231,6 +234,24 @@ void D_InitConnectData(ConnectData *data)
     data->player_class = p > 0 ? atoi(argument_vector.values[p + 1]) : system_variables.gp_default_class;
 }
 
+// One mark on the start-up screen for each player who joined.
+static void ShowJoinedPlayers()
+{
+    static int32_t counted = 0;
+    int32_t joined = 0;
+    for (int i = 0; i < kSarvoMaxPlayers; ++i)
+        joined += playeringame[i] != 0;
+    for (; counted < joined; ++counted)
+    {
+        printf("*");
+        ST_NetProgressStep();
+    }
+    fflush(stdout);
+    ST_EscapePressed();
+    if (startupShown)
+        S_StartSoundAtVolume(nullptr, sfx_PickupWeapon, 127);
+}
+
 void D_CheckNetGame()
 {
     static const LoopInterface loop = {D_DispatchEvents, G_BuildTicCommand, G_RunTic, MN_Tick};
@@ -248,6 +269,8 @@ void D_CheckNetGame()
         // Only the three classes can be chosen; anything else plays the first.
         PlayerClass[i] = chosen >= 0 && chosen < 5 ? chosen : 0;
     }
+    if (netgame)
+        ShowJoinedPlayers();
 }
 
 /* ---------------------------------------------------------------------------

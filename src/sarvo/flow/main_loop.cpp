@@ -18,7 +18,9 @@
 #include "net/tic_loop.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
+#include "sarvo/flow/sound_layer.h"
 #include "sarvo/menus/menu_services.h"
+#include "sarvo/play/map_object.h"
 #include "sarvo/render/renderer_services.h"
 
 int32_t wipe_game_state = GS_TITLE;
@@ -112,7 +114,7 @@ static void DrawFrame()
 void D_RunLoopPass()
 {
     TryRunTics();
-    D_UpdateSoundsOnNewTic(&last_sound_tic, S_MuteForFocus, S_UpdateSounds);
+    D_UpdateSoundsOnNewTic(&last_sound_tic, S_MuteForFocus, [] { S_UpdateSounds(players[displayplayer].mo); });
     if (!ScreenVisible || no_draw_option || drawing_off)
         return;
     DrawFrame();

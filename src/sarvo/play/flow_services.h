@@ -24,9 +24,27 @@ extern int32_t max_buttons;
 // Terrain types: 0 solid, 1 ice, 3 water, 4 lava, 5 sludge.
 extern int32_t *terrain_types;  // flat count + 1 entries
 
+// Sounds and sound sequences. An origin is a map object or anything whose
+// head mirrors one (a sector's or a polyobject's SoundOrigin); null is the
+// listener itself.
 struct MapObject;
+// Starts sound number `sound` (0-244) for the origin at volume 0-127.
+void S_StartSoundAtVolume(MapObject *origin, int32_t sound, int32_t volume);
 // Stops every sound whose origin is the object (it is being removed).
 void S_StopObjectSound(MapObject *origin);
+// Starts sequence number `sequence` (0-20) on the origin, stopping the
+// origin's earlier one first.
+void SN_StartSequence(MapObject *origin, int32_t sequence);
+// Stops every sequence of the origin, each playing its closing sound.
+void SN_StopSequence(MapObject *origin);
+// Stops every sequence without closing sounds (level change, loading).
+void SN_StopAllSequences();
+// Set while the game flow fast-forwards a demo to a map without drawing;
+// the player's spawn there clears it. No sound or song starts while set.
+extern int32_t sound_muted;
+// One of the 32 progress steps of the sprite tables' set-up on the start-up
+// screen: Escape quits; else the next notch and its tick; a "." printed.
+void ST_ProgressStep();
 
 // The game being played, as the game flow keeps it.
 constexpr int kSarvoPlayerSlots = 8;

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 void R_Init();
+// The angle of the view last set up; the sound layer places sounds left or
+// right of it.
+extern uint32_t view_angle;
 void R_InitSprites();
 // The number of flats between F_START and F_END.
 int32_t R_FlatCount();

@@ -10,6 +10,7 @@
 #include "display/events.h"
 #include "display/game_hooks.h"
 #include "config/game_variables.h"
+#include "engine/flow/sound_geometry.h"
 #include "engine/play/level_data.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
@@ -139,36 +140,20 @@ static bool BelongsToAPlayer(const void *origin)
     return !IsLevelSoundOrigin(origin) && static_cast<const MapObject *>(origin)->player != nullptr;
 }
 
-static int64_t Abs64(int64_t value)
-{
-    return value < 0 ? -value : value;
-}
-
 int32_t S_ListenerDistance(const MapObject *listener, const void *origin)
 {
     const SoundOrigin *at = Position(origin);
-    const int64_t dx = Abs64(int64_t(listener->x) - at->x);
-    const int64_t dy = Abs64(int64_t(listener->y) - at->y);
-    const int64_t dz = system_variables.aud_z_axis_sfx ? Abs64(int64_t(listener->z) - at->z) : 0;
-    int64_t d = dy > dx ? dy + (dx >> 1) : dx + (dy >> 1);
-    d = dz > d ? dz + (d >> 1) : d + (dz >> 1);
+    const int64_t dz = system_variables.aud_z_axis_sfx ? int64_t(listener->z) - at->z : 0;
+    const int64_t d = S_ApproxDistance(int64_t(listener->x) - at->x, int64_t(listener->y) - at->y, dz);
+    // Kept as the old executables had it: the distance is cut to 32 bits
+    // before the shift, so very far sounds wrap.
     return int32_t(uint32_t(uint64_t(d))) >> 16;
 }
 
 int32_t S_Separation(const MapObject *listener, const void *origin)
 {
-    if (system_variables.snd_monosfx)
-        return 128;
     const SoundOrigin *at = Position(origin);
-    int32_t a = int32_t((R_AngleBetweenPoints(listener->x, listener->y, at->x, at->y) - view_angle) >> 24);
-    if (system_variables.gp_flip_levels)
-        a = 255 - a;
-    int32_t s = 2 * a - 128;
-    if (s < 64)
-        s = -s;
-    if (s > 192)
-        s = 512 - s;
-    return s < 0 ? 0 : s > 254 ? 254 : s;
+    return S_SeparationOfAngle(R_AngleBetweenPoints(listener->x, listener->y, at->x, at->y) - view_angle);
 }
 
 static int32_t CurveVolume(int32_t distance)

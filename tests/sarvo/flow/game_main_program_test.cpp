@@ -151,12 +151,15 @@ TEST(SarvoStartup, ScriptsFromFiles)
     TempDir home;
     TempDir scripts;
     fixture::WriteTextFile(scripts.File("MAPINFO.txt"), "map 2 \"FROM A FILE\" warptrans 7\n");
+    // The sound sequences are read from the folder too, before the maps.
+    fixture::WriteTextFile(scripts.File("SNDSEQ.txt"), "; none\n");
     auto r = RunSarvo(home, {"-scripts", scripts.path() + "/", "-warp", "7"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Warp to Map 7 (\"FROM A FILE\":2), Skill 3\n"), std::string::npos) << r.out;
 
     // A folder without the file is the reader's error.
     TempDir empty;
+    fixture::WriteTextFile(empty.File("SNDSEQ.txt"), "; none\n");
     auto missing = RunSarvo(home, {"-scripts", empty.path() + "/"});
     EXPECT_EQ(missing.exit_code, 255);
     EXPECT_NE(missing.err.find("Couldn't read file " + empty.path() + "/MAPINFO.txt"), std::string::npos)
@@ -168,6 +171,7 @@ TEST(SarvoStartup, BrokenMapInfoStopsTheStartUp)
     TempDir home;
     TempDir scripts;
     fixture::WriteTextFile(scripts.File("MAPINFO.txt"), "map 1 \"ONE\"\n\nnotakeyword\n");
+    fixture::WriteTextFile(scripts.File("SNDSEQ.txt"), "; none\n");
     auto r = RunSarvo(home, {"-scripts", scripts.path() + "/"});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_NE(r.err.find("Script error, \"MAPINFO\" line 3: Bad syntax."), std::string::npos) << r.err;
