@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "sarvo/play/world.h"
+
 constexpr int kMaxSwitches = 50;
 // Pairs of texture numbers (off, on), ended by -1.
 extern int32_t switch_list[kMaxSwitches * 2 + 1];
@@ -60,8 +62,13 @@ extern int32_t PlayerClass[kSarvoPlayerSlots];
 // The map's name from the map information.
 const char *P_GetMapName(int32_t map);
 
-struct SoundOrigin;
-// Sound sequences (numbers 0-9 a sector's or polyobject's platform sequence,
-// 10-19 its door sequence): starting one stops the origin's current one.
-void SN_StartSequence(SoundOrigin *origin, int32_t sequence);
-void SN_StopSequence(SoundOrigin *origin);
+// A sector's or polyobject's origin plays its sequences as the map object
+// whose head it mirrors (numbers 0-9 a platform sequence, 10-19 a door's).
+inline void SN_StartSequence(SoundOrigin *origin, int32_t sequence)
+{
+    SN_StartSequence(reinterpret_cast<MapObject *>(origin), sequence);
+}
+inline void SN_StopSequence(SoundOrigin *origin)
+{
+    SN_StopSequence(reinterpret_cast<MapObject *>(origin));
+}
