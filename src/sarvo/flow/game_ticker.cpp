@@ -15,6 +15,7 @@
 #include "config/controls.h"
 #include "config/system_variables.h"
 #include "core/string_helpers.h"
+#include "core/system.h"
 #include "display/drawing.h"
 #include "display/game_hooks.h"
 #include "display/screenshot.h"
@@ -366,6 +367,10 @@ static void LeaveMap()
             SV_ClearSaveSlot(BASE_SLOT);
     }
 
+    // The position comes from the level's data (a line's argument).
+    if (leavepos < 0 || leavepos >= MAX_START_POSITIONS)
+        I_Error("G_DoTeleportNewMap: Start position %d of map %d is out of range 0 to %d", leavepos, leavemap,
+                MAX_START_POSITIONS - 1);
     static Player kept_players[kSarvoMaxPlayers];
     memcpy(kept_players, players, sizeof(kept_players));
     const int32_t kept_random_class = randomclass;
@@ -413,7 +418,13 @@ static void LeaveMap()
             P_RemoveMobj(spot);
         }
         else
-            P_SpawnPlayer(&player_starts_by_position[leavepos][i]);
+        {
+            // Without the start the player would have no body.
+            const SarvoMapThing &start = player_starts_by_position[leavepos][i];
+            if (start.type == 0)
+                I_Error("G_DoTeleportNewMap: Map %d has no start %d for player %d", gamemap, leavepos, i + 1);
+            P_SpawnPlayer(&start);
+        }
         if (reborn_coop)
             RestoreItems(p, kept);
     }

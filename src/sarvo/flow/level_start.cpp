@@ -231,5 +231,6 @@ void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
     sky1_column_offset = 0;
     sky2_column_offset = 0;
 
+    gamestate = GS_LEVEL;
     P_SetupLevel();
 }
