@@ -113,10 +113,11 @@ static void PlayTitleDemo(const char *lump)
     if (!system_variables.demo_internal)
         return;
     G_RequestPlayDemo(lump);
+    // Fast forward to the warp map: nothing drawn, one tic a pass.
     if (demowarp)
     {
         drawing_off = 1;
-        single_tic_mode = 0;
+        single_tic_mode = 1;
     }
 }
 
@@ -493,22 +494,13 @@ void G_CaptureKeyFrame()
                        RW_Timeout(sv.rewind_timeout), gametic, level_time);
 }
 
-void G_ResetRewindCounters()
-{
-    rewind_state.light_run = 0;
-    rewind_state.countdown = 0;
-    rewind_state.ring_write = 0;
-    rewind_state.ring_fill = 0;
-}
-
 /* ---------------------------------------------------------------------------
  * The action loop
  * ------------------------------------------------------------------------- */
 
 static void RestartMap()
 {
-    if (!rewind_state.replaying)
-        RW_FreeAllFrames();
+    G_DiscardKeyFrames();
     G_ReenableRewind();
     SV_ClearSaveSlot(BASE_SLOT);
     G_StartNewGame(new_game_skill, new_game_episode, new_game_map);
@@ -640,12 +632,16 @@ static void SpecialCommands()
         switch (buttons & BTS_MASK)
         {
         case BTS_PAUSE:
+        {
+            // Only leaving the players' pause alone brings the music back.
+            const bool resume = paused == 1;
             paused ^= 1;
-            if (paused == 1)
-                S_PauseSound();
-            else
+            if (resume)
                 S_ResumeSound();
+            else
+                S_PauseSound();
             break;
+        }
         case BTS_SAVEGAME:
             if (savedescription[0] == '\0')
                 M_StringCopy(savedescription, netgame ? "NET GAME" : "SAVE GAME", sizeof(savedescription));

@@ -30,10 +30,8 @@ constexpr int32_t PAUSE_LOCAL = 2;
 void G_RunGameActions();
 // The next step of the title sequence.
 void D_AdvanceTitleLoop();
-// Rewinding: frames taken each level tic, and the counters a new game and a
-// load reset.
+// Rewinding: frames taken each level tic.
 void G_CaptureKeyFrame();
-void G_ResetRewindCounters();
 // The hooks rewinding takes and restores snapshots through (tests put
 // their own here).
 extern KeyFrame *(*rewind_take_frame)();

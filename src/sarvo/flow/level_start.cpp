@@ -87,8 +87,7 @@ void G_DeathMatchSpawnPlayer(int32_t player)
 
 void G_StartNewInit()
 {
-    if (!rewind_state.replaying)
-        RW_FreeAllFrames();
+    G_DiscardKeyFrames();
     G_ResetRewindCounters();
     SV_ClearSaveSlot(REBORN_SLOT);
     SV_ClearSaveSlot(BASE_SLOT);
