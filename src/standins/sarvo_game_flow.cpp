@@ -59,7 +59,8 @@ void G_StartDemoRecording(const char *, int32_t skill, int32_t episode, int32_t 
 
 void G_RequestPlayDemo(const char *lump_name)
 {
-    memcpy(demo_to_play, lump_name, 8);
+    // A lump name is at most eight characters; a shorter one ends early.
+    strncpy(demo_to_play, lump_name, 8);
     demo_to_play[8] = '\0';
     gameaction = GA_PLAYDEMO;
 }
