@@ -347,7 +347,8 @@ static void RemovePlayerBodies()
 
 static void StartStoredScripts()
 {
-    for (AcsStoreEntry *entry = ACSStore; entry->map != 0; ++entry)
+    // The list ends at map 0, and never past its room (a saved game fills it).
+    for (AcsStoreEntry *entry = ACSStore; entry < ACSStore + MAX_ACS_STORE && entry->map != 0; ++entry)
     {
         if (entry->map != gamemap)
             continue;
@@ -358,6 +359,10 @@ static void StartStoredScripts()
 
 static void LeaveMap()
 {
+    // The position comes from the level's data (a line's argument).
+    if (leavepos < 0 || leavepos >= MAX_START_POSITIONS)
+        I_Error("G_DoTeleportNewMap: Start position %d of map %d is out of range 0 to %d", leavepos, leavemap,
+                MAX_START_POSITIONS - 1);
     if (system_variables.vid_banners != 0)
         DrawBanner("teleicon");
     if (!deathmatch)
@@ -368,10 +373,6 @@ static void LeaveMap()
             SV_ClearSaveSlot(BASE_SLOT);
     }
 
-    // The position comes from the level's data (a line's argument).
-    if (leavepos < 0 || leavepos >= MAX_START_POSITIONS)
-        I_Error("G_DoTeleportNewMap: Start position %d of map %d is out of range 0 to %d", leavepos, leavemap,
-                MAX_START_POSITIONS - 1);
     static Player kept_players[kSarvoMaxPlayers];
     memcpy(kept_players, players, sizeof(kept_players));
     const int32_t kept_random_class = randomclass;

@@ -13,6 +13,7 @@
 #include "config/system_variables.h"
 #include "display/game_hooks.h"
 #include "engine/flow/net_players.h"
+#include "engine/play/play_maths.h"
 #include "engine/play/rewind_list.h"
 #include "net/tic_loop.h"
 #include "sarvo/flow/game_ticker.h"
@@ -376,6 +377,39 @@ TEST_F(SarvoTicker, PlayersGetTheirCommands)
     Tic();
     EXPECT_EQ(players[0].command.forward_move, 29);
     EXPECT_EQ(players[0].command.angle_turn, 640);
+}
+
+}  // namespace
+
+namespace {
+
+// The teleport fog of a free start: 20 units out in the start's direction
+// of eight, 32 units above the floor.
+TEST_F(SarvoTicker, FreeStartGetsItsTeleportFog)
+{
+    struct Case
+    {
+        int16_t angle;
+        int eighth;  // of a turn
+    } cases[] = {{0, 0}, {90, 2}, {180, 4}, {270, 6}, {44, 0}, {360, 0}, {405, 1}};
+    for (const Case &c : cases)
+    {
+        SarvoMapThing start = player_starts_by_position[0][0];
+        start.angle = c.angle;
+        ASSERT_EQ(G_CheckSpot(0, &start), 1);
+        const MapObject *fog = nullptr;
+        for (const Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+            if (P_IsMapObject(th) && reinterpret_cast<const MapObject *>(th)->type == 224)
+                fog = reinterpret_cast<const MapObject *>(th);
+        ASSERT_NE(fog, nullptr) << c.angle;
+        const fixed_t x = fixed_t(start.x) << FRACBITS;
+        const fixed_t y = fixed_t(start.y) << FRACBITS;
+        // An eighth of a turn is 1024 fine angles.
+        EXPECT_EQ(fog->x - x, 20 * FineCosine[c.eighth * 1024]) << c.angle;
+        EXPECT_EQ(fog->y - y, 20 * FineSine[c.eighth * 1024]) << c.angle;
+        EXPECT_EQ(fog->z, R_SubsectorAtPoint(x, y)->sector->floor_height + 32 * FRACUNIT) << c.angle;
+        P_RemoveMobj(const_cast<MapObject *>(fog));
+    }
 }
 
 }  // namespace
