@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <strings.h>
 
+#include "support/music_builder.h"
 #include "support/run_program.h"
 
 namespace fixture {
@@ -322,6 +323,7 @@ WadBuilder SarvoMainData()
     b.Add("WALLPAT", SolidPicture(64, 128, 5));
     AddSarvoLevel(b, "MAP01", SarvoTwoRooms());
     AddSarvoLevel(b, "MAP05", SarvoTwoRooms());
+    b.Add("SARVO", ShortMidiSong());  // the title song
     b.Add(kQuitDemoLump, Bytes{0x80});
     return b;
 }

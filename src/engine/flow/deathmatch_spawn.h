@@ -9,17 +9,21 @@
 #include "engine/play/random.h"
 #include "core/system.h"
 
-inline void G_SpawnAtDeathmatchStart(int32_t player, MapThing *starts, int32_t count, const MapThing *own_start,
-                                     bool (*spot_is_free)(int32_t player, const MapThing *spot),
-                                     void (*spawn)(const MapThing *spot))
+// The third game's loader refuses too few starts itself (least_count 0);
+// the others want four here. Each game's start record names its player by
+// its type.
+template <typename Start>
+void G_SpawnAtDeathmatchStart(int32_t player, Start *starts, int32_t count, const Start *own_start,
+                              bool (*spot_is_free)(int32_t player, const Start *spot), void (*spawn)(const Start *spot),
+                              int32_t least_count = 4)
 {
-    if (count < 4)
-        I_Error("Only %i deathmatch spots, 4 required", count);
+    if (count < least_count || count < 1)
+        I_Error("Only %i deathmatch spots, %i required", count, least_count < 1 ? 1 : least_count);
     for (int attempt = 0; attempt < 20; ++attempt)
     {
         // Demo traces name this draw by the placement.
         const int draw = P_NextRandomFor("G_DeathMatchSpawnPlayer");
-        MapThing &start = starts[draw % count];
+        Start &start = starts[draw % count];
         if (spot_is_free(player, &start))
         {
             start.type = static_cast<int16_t>(player + 1);

@@ -7,11 +7,15 @@
 
 void HU_FormatTime(char *buffer, size_t size, int32_t tics, int32_t mode)
 {
+    HU_FormatTimeFraction(buffer, size, tics, mode == 3 || mode == 4, 100);
+}
+
+void HU_FormatTimeFraction(char *buffer, size_t size, int32_t tics, bool hundredths, int32_t fraction_steps)
+{
     const int hours = tics / 126000;
     const int minutes = tics / 2100 - 60 * hours;
     const int seconds = tics / 35 - 60 * (tics / 2100);
-    const bool hundredths = mode == 3 || mode == 4;
-    const int fraction = ((tics % 35) * 100 + 17) / 35;
+    const int fraction = ((tics % 35) * fraction_steps + 17) / 35;
     if (hours > 0)
     {
         if (hundredths)

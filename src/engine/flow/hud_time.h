@@ -6,6 +6,9 @@
 
 // mode 3 and 4 add hundredths.
 void HU_FormatTime(char *buffer, size_t size, int32_t tics, int32_t mode);
+// The same clock with or without a fraction of the second, counted in
+// fraction_steps per second (rounded from the tic).
+void HU_FormatTimeFraction(char *buffer, size_t size, int32_t tics, bool with_fraction, int32_t fraction_steps);
 // The local time of day for msg_local_time: 1 "%d:%02d %s" (hours 1-12,
 // "AM" before noon, "PM" from noon), 2 "%d:%02d" (hours 0-23); 0 leaves the
 // buffer alone.

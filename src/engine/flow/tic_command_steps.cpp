@@ -8,6 +8,7 @@
 #include "config/system_variables.h"
 #include "display/gamepad.h"
 #include "display/input.h"
+#include "config/game_controls.h"
 
 #include "engine/flow/game_speed_steps.inc"
 constexpr int kGameSpeedSteps = sizeof(game_speed_steps) / sizeof(game_speed_steps[0]);
@@ -290,4 +291,179 @@ int32_t TC_GameSpeedStep(int32_t speed, int direction)
             }
     }
     return next > 10000 ? 10000 : next;
+}
+
+/* ---- Toggles, look and fly ---- */
+
+bool TC_ToggleKeys(const CommandInputs &in, void (*show)(bool on, const char *on_text, const char *off_text))
+{
+    const Controls &c = controls;
+    bool centre = false;
+    if (TC_TakeKeyPair(in, c.key_autorun, c.key_autorun2))
+    {
+        controls.always_run = !controls.always_run;
+        show(controls.always_run, "ALWAYS RUN ON", "ALWAYS RUN OFF");
+    }
+    if (TC_TakeKeyPair(in, c.key_mouse_look, c.key_mouse_look2))
+    {
+        system_variables.mouse_look = !system_variables.mouse_look;
+        centre = !system_variables.mouse_look;
+        show(system_variables.mouse_look, "MOUSE LOOK ON", "MOUSE LOOK OFF");
+    }
+    if (TC_TakeKeyPair(in, c.key_novert, c.key_novert2))
+    {
+        mouse_novert = !mouse_novert;
+        show(mouse_novert, "VERTICAL MOUSE MOVEMENT OFF", "VERTICAL MOUSE MOVEMENT ON");
+    }
+    return centre;
+}
+
+void TC_LookAndFly(const CommandInputs &in, int32_t look_axis, int32_t *look_held, int32_t tic_duplication,
+                   int32_t *look, int32_t *fly)
+{
+    const GameControls &g = game_controls;
+    const bool up = TC_KeyPairHeld(in, g.key_lookup, g.key_lookup2);
+    const bool down = TC_KeyPairHeld(in, g.key_lookdown, g.key_lookdown2);
+    if (up || down)
+        *look_held += tic_duplication;
+    else
+        *look_held = 0;
+    const int32_t step = *look_held > 5 ? 2 : 1;
+    if (up)
+        *look = step;
+    if (down)
+        *look = -step;
+    if (use_analog && look_axis != 0)
+        *look = -int32_t((ScaledAxis(look_axis, joystick_look_sensitivity) * 2) >> 16);
+    else if (joystick_look_sensitivity != 0)
+    {
+        if (look_axis < 0)
+            *look = step;
+        if (look_axis > 0)
+            *look = -step;
+    }
+    if (TC_KeyPairHeld(in, g.key_lookcenter, g.key_lookcenter2))
+        *look = -8;
+
+    if (TC_KeyPairHeld(in, g.key_flyup, g.key_flyup2) || TC_JoyHeld(in, g.joybtn_flyup))
+        *fly = 5;
+    if (TC_KeyPairHeld(in, g.key_flydown, g.key_flydown2) || TC_JoyHeld(in, g.joybtn_flydown))
+        *fly = -5;
+    if (TC_KeyPairHeld(in, g.key_flycenter, g.key_flycenter2) || TC_JoyHeld(in, g.joybtn_flycenter))
+    {
+        *fly = -8;
+        *look = -8;
+    }
+}
+
+static uint8_t Nibble(int32_t v)
+{
+    return static_cast<uint8_t>((v < 0 ? v + 16 : v) & 15);
+}
+
+uint8_t TC_LookFlyByte(int32_t look, int32_t fly, bool alive)
+{
+    uint8_t byte = uint8_t(Nibble(fly) << 4);
+    if (alive)
+        byte |= Nibble(look);
+    return byte;
+}
+
+/* ---- Artifacts and mouse buttons ---- */
+
+void TC_ReleaseMouseButton(const CommandInputs &in, int32_t button)
+{
+    if (button >= -1 && button < 8)
+        in.mouse_held[button + 1] = in.mouse_clicked[button + 1] = 0;
+}
+
+int32_t TC_TakeArtifactHotKey(const CommandInputs &in, const ArtifactHotKey *rows, int count,
+                              const std::function<bool(int32_t artifact)> &wanted)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const ArtifactHotKey &a = rows[i];
+        const bool down = TC_KeyPairHeld(in, *a.key, *a.key2) || TC_MouseHeldOrClicked(in, *a.button) ||
+                          TC_MouseHeldOrClicked(in, *a.button2);
+        if (!down || !wanted(a.artifact))
+            continue;
+        TC_ReleaseKeyPair(in, *a.key, *a.key2);
+        TC_ReleaseMouseButton(in, *a.button);
+        TC_ReleaseMouseButton(in, *a.button2);
+        return a.artifact;
+    }
+    return 0;
+}
+
+bool TC_MouseButtonMotion(const CommandInputs &in, int32_t forward_speed, DoubleClickState *forward_click,
+                          DoubleClickState *strafe_click, int32_t tic_duplication, int32_t *forward)
+{
+    const Controls &c = controls;
+    if (TC_MouseHeldOrClicked(in, c.mouseb_forward) || TC_MouseHeldOrClicked(in, c.mouseb_forward2))
+        *forward += forward_speed;
+    if (TC_MouseHeldOrClicked(in, c.mouseb_backward) || TC_MouseHeldOrClicked(in, c.mouseb_backward2))
+        *forward -= forward_speed;
+    if (!c.mouse_dclick_use)
+        return false;
+    bool used = false;
+    const int32_t forward_state = TC_MouseHeld(in, c.mouseb_forward) || TC_MouseHeld(in, c.mouseb_forward2);
+    if (TC_DoubleClicked(forward_click, forward_state, tic_duplication))
+        used = true;
+    const int32_t strafe_state =
+        TC_MouseHeld(in, c.mouseb_strafe) || TC_MouseHeld(in, c.mouseb_strafe2) || TC_JoyHeld(in, c.joybtn_strafe);
+    if (TC_DoubleClicked(strafe_click, strafe_state, tic_duplication))
+        used = true;
+    return used;
+}
+
+/* ---- Mouse turn and look ---- */
+
+bool TC_TakeMouseTurn(int32_t *mouse_x, bool strafe, bool reduced, double *frame_turn, double committed,
+                      double *pending, int16_t *angle_turn)
+{
+    if (*mouse_x == 0 || strafe)
+        return false;
+    *frame_turn -= TC_MouseTurnAmount(*mouse_x);
+    *angle_turn = static_cast<int16_t>(TC_RoundTurn(committed + *frame_turn, reduced, pending));
+    *mouse_x = 0;
+    return true;
+}
+
+bool TC_TakeMouseLook(int32_t *mouse_y, double committed, double *pending, int16_t *steps)
+{
+    if (*mouse_y == 0 || !system_variables.mouse_look)
+        return false;
+    const double amount = TC_MouseLookAmount(*mouse_y);
+    const double value = mouse_y_invert ? committed - amount : committed + amount;
+    *steps = static_cast<int16_t>(TC_RoundHalfAway(value));
+    *pending = value - *steps;
+    *mouse_y = 0;
+    return true;
+}
+
+bool TC_CoarseLook(int32_t *command_look, int32_t *look, bool coarse)
+{
+    const int32_t v = *command_look;
+    if (v == 0)
+        return false;
+    if (coarse)
+    {
+        if (*look != -8)
+            *look = Clamp(*look + v / 16, -2, 2);
+        *command_look = 0;
+    }
+    else
+        *command_look = v > 0 ? (v + 7) / 8 : (v - 7) / 8;
+    return true;
+}
+
+void TC_MoveCamera(const int32_t *fine_sine, uint32_t *angle, int32_t *x, int32_t *y, int16_t turn, int32_t forward,
+                   int32_t side)
+{
+    const int32_t *fine_cosine = fine_sine + 2048;  // a quarter of the 8192 fine angles
+    *angle += static_cast<uint32_t>(turn) << 16;
+    const uint32_t ahead = *angle >> 19;
+    const uint32_t right = (*angle - 0x40000000u) >> 19;
+    *x += int32_t((int64_t(forward) * fine_cosine[ahead] + int64_t(side) * fine_cosine[right]) / 2);
+    *y += int32_t((int64_t(forward) * fine_sine[ahead] + int64_t(side) * fine_sine[right]) / 2);
 }

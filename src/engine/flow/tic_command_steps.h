@@ -116,6 +116,65 @@ bool TC_DoubleClicked(DoubleClickState *click, int32_t state, int32_t tic_duplic
 // of one's own, or in the playback of a demo of a lone network game.
 bool TC_FullSideMoveChosen(bool demo, bool net_game, bool solo_net);
 
+// The toggle keys, each acting once a press (its keys are released):
+// always run, mouse look and vertical mouse motion, each shown by the
+// game's show (the new state and the texts for on and off). True when
+// mouse look was switched off: the view is centred again.
+bool TC_ToggleKeys(const CommandInputs &in, void (*show)(bool on, const char *on_text, const char *off_text));
+
+// The look and fly keys of the command: look up and down step 1 (2 once
+// held for six tics, counted in *look_held), the look axis, the centre key
+// (-8); fly up 5, down -5, the fly-centre key -8 for fly and look. *look and
+// *fly keep their value where no input speaks.
+void TC_LookAndFly(const CommandInputs &in, int32_t look_axis, int32_t *look_held, int32_t tic_duplication,
+                   int32_t *look, int32_t *fly);
+
+// The look/fly byte: the look step in the low four bits (two's complement,
+// only while the player lives), the fly step in the high four.
+uint8_t TC_LookFlyByte(int32_t look, int32_t fly, bool alive);
+
+// One row of artifact hot keys: two keys, two mouse buttons, the artifact.
+struct ArtifactHotKey
+{
+    const int32_t *key, *key2, *button, *button2;
+    int32_t artifact;
+};
+// The first row whose bindings are held and that wanted allows: its
+// bindings are released and its artifact returned; 0 when none.
+int32_t TC_TakeArtifactHotKey(const CommandInputs &in, const ArtifactHotKey *rows, int count,
+                              const std::function<bool(int32_t artifact)> &wanted);
+// Releases a mouse button, held and clicked.
+void TC_ReleaseMouseButton(const CommandInputs &in, int32_t button);
+
+// The mouse buttons that move (forward and backward add and take the
+// forward speed) and, with mouse_dclick_use, the double clicks of the
+// forward and strafe buttons that use: true when one did.
+bool TC_MouseButtonMotion(const CommandInputs &in, int32_t forward_speed, DoubleClickState *forward_click,
+                          DoubleClickState *strafe_click, int32_t tic_duplication, int32_t *forward);
+
+// The horizontal mouse motion turned into the command's turn: the frame
+// turning falls by the motion's amount; the turn is it plus the committed
+// carry, rounded (the rest in *pending). Nothing under strafe or without
+// motion: false. The motion is used up.
+bool TC_TakeMouseTurn(int32_t *mouse_x, bool strafe, bool reduced, double *frame_turn, double committed,
+                      double *pending, int16_t *angle_turn);
+// The vertical mouse motion as whole look steps (with mouse look on): the
+// committed carry plus the amount (minus it when inverted), rounded, the
+// rest in *pending. False without motion or mouse look; the motion is used
+// up when it is read.
+bool TC_TakeMouseLook(int32_t *mouse_y, double committed, double *pending, int16_t *steps);
+// The command's mouse look as it travels: in look steps (eighths rounded
+// away from zero), or with coarse look (demo recording, short tics) folded
+// into the look step within -2..2 and the command's look cleared. False
+// when the command carried no mouse look.
+bool TC_CoarseLook(int32_t *command_look, int32_t *look, bool coarse);
+
+// The free camera of spectating: turned, then moved by half the forward
+// and side moves along its angle and the angle a quarter turn right. The
+// game hands in its fine sine table (a quarter turn longer than a circle).
+void TC_MoveCamera(const int32_t *fine_sine, uint32_t *angle, int32_t *x, int32_t *y, int16_t turn, int32_t forward,
+                   int32_t side);
+
 // The game speed one step up (+1), down (-1) or back to 100 (0) from speed,
 // limited to 3..10000.
 int32_t TC_GameSpeedStep(int32_t speed, int direction);

@@ -40,6 +40,20 @@ void G_ReenableRewind()
     rewind_state.countdown = 0;
 }
 
+void G_ResetRewindCounters()
+{
+    rewind_state.light_run = 0;
+    rewind_state.countdown = 0;
+    rewind_state.ring_write = 0;
+    rewind_state.ring_fill = 0;
+}
+
+void G_DiscardKeyFrames()
+{
+    if (!rewind_state.replaying)
+        RW_FreeAllFrames();
+}
+
 void G_FreeKeyFrame(KeyFrame *frame)
 {
     if (frame == nullptr)

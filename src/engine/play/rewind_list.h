@@ -74,6 +74,12 @@ void G_FreeKeyFrame(KeyFrame *frame);
 void RW_FreeAllFrames();
 // A new level of the same game: key frames are made again from its first tic.
 void G_ReenableRewind();
+// A new game or a load: the frame and ring counters back to 0 (the stored
+// frames stay).
+void G_ResetRewindCounters();
+// A new game: every stored frame dropped, unless one is being restored
+// (a replay's own new game must not free the list it walks).
+void G_DiscardKeyFrames();
 
 // The key-frame step of a level tic, once the game has decided that frames
 // are taken now (single play, no demo, menu closed, not paused, not

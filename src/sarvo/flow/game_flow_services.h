@@ -13,10 +13,21 @@
 // The game's tic command, carried by the tic loop as opaque bytes.
 struct TicCommand;
 
-// The pending game action (0 none; 6 play a demo).
+// The pending game action, carried out at the start of the next tic.
 constexpr int32_t GA_NOTHING = 0;
+constexpr int32_t GA_LOADLEVEL = 1;
+constexpr int32_t GA_RESTARTMAP = 2;  // a new game with the settings G_RequestNewGame recorded
+constexpr int32_t GA_NEWGAME = 3;
 constexpr int32_t GA_LOADGAME = 4;
+constexpr int32_t GA_SAVEGAME = 5;
 constexpr int32_t GA_PLAYDEMO = 6;
+constexpr int32_t GA_COMPLETED = 7;
+constexpr int32_t GA_LEAVEMAP = 8;
+constexpr int32_t GA_SINGLEREBORN = 9;
+constexpr int32_t GA_VICTORY = 10;
+constexpr int32_t GA_WORLDDONE = 11;
+constexpr int32_t GA_SCREENSHOT = 12;
+constexpr int32_t GA_REWIND = 13;
 extern int32_t gamestate;
 extern int32_t gameaction;
 extern int32_t gamemap;
@@ -40,8 +51,8 @@ void G_BuildTicCommand(TicCommand *command, int maketic);
 void G_RunTic(TicCommand *commands, int32_t *in_game);
 int G_HandleEvent(InputEvent *event);
 void G_ApplyMouseMotion();
-// The tic-command builder's choice of turning table.
-void G_SelectTurningTable();
+// The tic-command builder's choice of side speeds.
+void G_SelectSideMoveSpeeds();
 
 // First game actions.
 void G_StartNewGame(int32_t skill, int32_t episode, int32_t map);
@@ -53,7 +64,7 @@ void G_TimeDemo(const char *lump_name);
 void D_BeginTitleLoop();
 // The rewind list, working and reborn save slots and world script state
 // that a new game starts without.
-void G_ResetForNewGame();
+void G_StartNewInit();
 
 // Start-up stages.
 void CT_Init();

@@ -88,6 +88,7 @@ int32_t origMusicPresent = 0;
 int32_t netgame = 0;
 int32_t solonet = 0;
 int32_t consoleplayer = 0;
+int32_t displayplayer = 0;
 int32_t lowres_turn = 0;
 int32_t playeringame[kSarvoMaxPlayers];
 int32_t PlayerClass[kSarvoMaxPlayers];
@@ -263,11 +264,16 @@ void D_CheckNetGame()
                                                &nomonsters, &respawnparm, &consoleplayer, &lowres_turn};
     GameSettings settings;
     D_SettleStartSettings(&vars, kGameVersion, ReducedTurningAsked(), playeringame, kSarvoMaxPlayers, &settings);
+    displayplayer = consoleplayer;
     for (int i = 0; i < kSarvoMaxPlayers; ++i)
     {
         const int32_t chosen = settings.player_classes[i];
-        // Only the three classes can be chosen; anything else plays the first.
-        PlayerClass[i] = chosen >= 0 && chosen < 5 ? chosen : 0;
+        // A class the game does not have would only stop the game later,
+        // when the player's body is spawned.
+        if (chosen < 0 || chosen >= kSarvoPlayerClasses)
+            I_Error("D_CheckNetGame: Player %d has class %d, but the classes are 0 to %d", i + 1, chosen,
+                    kSarvoPlayerClasses - 1);
+        PlayerClass[i] = chosen;
     }
     if (netgame)
         ShowJoinedPlayers();
@@ -469,7 +475,7 @@ static void BeginPlay()
         G_TimeDemo(demolumpname);
         return;
     }
-    G_SelectTurningTable();
+    G_SelectSideMoveSpeeds();
     p = M_CheckParmArgs("-loadgame", 1);
     if (p > 0)
         G_RequestLoadGame(atoi(argument_vector.values[p + 1]));
@@ -477,7 +483,7 @@ static void BeginPlay()
         return;
     if (autostart || netgame)
     {
-        G_ResetForNewGame();
+        G_StartNewInit();
         G_StartNewGame(startskill, startepisode, startmap);
     }
     else

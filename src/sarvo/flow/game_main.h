@@ -5,6 +5,8 @@
 #include <cstdint>
 
 constexpr int kSarvoMaxPlayers = 8;
+// Fighter, Cleric and Mage.
+constexpr int kSarvoPlayerClasses = 3;
 
 extern int32_t startskill;
 extern int32_t startepisode;
@@ -33,6 +35,8 @@ extern int32_t origMusicPresent;
 extern int32_t netgame;
 extern int32_t solonet;
 extern int32_t consoleplayer;
+// The player whose view is shown.
+extern int32_t displayplayer;
 extern int32_t lowres_turn;
 extern int32_t playeringame[kSarvoMaxPlayers];
 extern int32_t PlayerClass[kSarvoMaxPlayers];

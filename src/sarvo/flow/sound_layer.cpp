@@ -388,22 +388,28 @@ void S_StartSongName(const char *name, int32_t looping)
     PlaySongLump(name, looping);
 }
 
+void S_PauseMusic()
+{
+    if (active_music_module != nullptr)
+        active_music_module->PauseMusic();
+    music_paused = 1;
+}
+
+void S_ResumeMusic()
+{
+    if (active_music_module != nullptr)
+        active_music_module->ResumeMusic();
+    music_paused = 0;
+}
+
 void S_SetMusicVolume(int32_t volume)
 {
     song_volume = volume;
     I_SetMusicVolume(volume * 8);
     if (volume == 0)
-    {
-        if (active_music_module != nullptr)
-            active_music_module->PauseMusic();
-        music_paused = 1;
-    }
+        S_PauseMusic();
     else if (music_paused)
-    {
-        if (active_music_module != nullptr)
-            active_music_module->ResumeMusic();
-        music_paused = 0;
-    }
+        S_ResumeMusic();
 }
 
 void S_Shutdown()

@@ -59,6 +59,9 @@ void S_UpdateSounds(MapObject *listener);
 void S_StartSong(int32_t map);
 void S_StartSongName(const char *name, int32_t looping);
 void S_SetMusicVolume(int32_t volume);
+// The players' pause holds the song where it is and lets it go on.
+void S_PauseMusic();
+void S_ResumeMusic();
 void S_Shutdown();
 // The window lost (0) or regained (1) the focus with sounds muted while away.
 void S_MuteForFocus(int32_t focused);

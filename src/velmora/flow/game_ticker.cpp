@@ -372,8 +372,7 @@ static void NewGame()
     music_override = -1;
     coop_spawns = 0;
     G_ReenableRewind();
-    if (!rewind_state.replaying)
-        RW_FreeAllFrames();
+    G_DiscardKeyFrames();
     // A recording asked for with the new game has started it already and
     // carries on through this start of the same game.
     const int32_t recording = demo_recording;

@@ -69,17 +69,3 @@ void G_RewindOneStep()
     game_action = GA_NOTHING;
     RW_RewindOneStep(velmora_rewind, RW_IntervalSeconds(system_variables.rewind_interval));
 }
-
-void G_ResetRewindCounters()
-{
-    rewind_state.light_run = 0;
-    rewind_state.countdown = 0;
-    rewind_state.ring_write = 0;
-    rewind_state.ring_fill = 0;
-}
-
-void G_DiscardKeyFrames()
-{
-    if (!rewind_state.replaying)
-        RW_FreeAllFrames();
-}

@@ -19,7 +19,3 @@ extern int32_t (*rewind_restore_frame)(const KeyFrame *frame);
 void G_CaptureKeyFrame();
 // The rewind action: clears the pending action, then steps back one frame.
 void G_RewindOneStep();
-// A new game: the frame and ring counters back to 0; and the stored key
-// frames dropped, unless one is being restored.
-void G_ResetRewindCounters();
-void G_DiscardKeyFrames();

@@ -37,8 +37,6 @@ constexpr int32_t kMaxMove = 50;
 constexpr int32_t kPitchDown = -880;
 constexpr int32_t kPitchUp = 720;
 constexpr int32_t kLookCentre = -8;
-constexpr int32_t kFlyUp = 5;
-constexpr int32_t kFlyCentre = -8;
 constexpr uint8_t kSkipArtifact = 255;
 constexpr int32_t kMessageRefreshTics = 140;
 constexpr int32_t kGameStateLevel = 0;
@@ -65,12 +63,6 @@ static const CommandInputs inputs = {game_key_down, mouse_button_down, mouse_but
 
 /* ---- Reading the bindings ---- */
 
-static void ReleaseMouseButton(int32_t button)
-{
-    if (button >= -1 && button < 8)
-        mouse_button_down[button + 1] = mouse_button_clicked[button + 1] = 0;
-}
-
 static int32_t Clamp(int32_t v, int32_t low, int32_t high)
 {
     return v < low ? low : v > high ? high : v;
@@ -96,29 +88,22 @@ static void MouseSteps(bool strafe)
         mouse_x = mouse_y = 0;
         return;
     }
-    if (mouse_x != 0 && !strafe)
+    if (TC_TakeMouseTurn(&mouse_x, strafe, short_tics != 0, &frame_turn, turn_carry, &turn_pending,
+                         &frame_command.angle_turn))
     {
-        frame_turn -= TC_MouseTurnAmount(mouse_x);
-        frame_command.angle_turn =
-            static_cast<int16_t>(TC_RoundTurn(turn_carry + frame_turn, short_tics != 0, &turn_pending));
         // The mouse turn shows in the view at once: nothing of it is left
         // for the player think to interpolate.
         local_view_angle.pending_turn = 0;
-        mouse_x = 0;
     }
-    if (!menu_open && mouse_y != 0 && system_variables.mouse_look)
+    int16_t look = 0;
+    if (!menu_open && TC_TakeMouseLook(&mouse_y, vertical_fraction, &vertical_fraction, &look))
     {
-        double amount = TC_MouseLookAmount(mouse_y);
-        double value = mouse_y_invert ? vertical_fraction - amount : vertical_fraction + amount;
-        const int16_t look = static_cast<int16_t>(TC_RoundHalfAway(value));
-        vertical_fraction = value - look;
         if (!spectator_mode)
         {
             frame_command.look_delta += look;
             frame_command.fine_look_delta += look;
         }
         local_pitch = Clamp(local_pitch + look, kPitchDown, kPitchUp);
-        mouse_y = 0;
     }
 }
 
@@ -154,19 +139,8 @@ static void ShowToggle(bool on, const char *on_text, const char *off_text)
 // Each of these keys acts once per press: it is released when used.
 static void ToggleKeys(CommandSteps &s)
 {
-    const Controls &c = controls;
-    if (TC_TakeKeyPair(inputs, c.key_autorun, c.key_autorun2))
-    {
-        controls.always_run = !controls.always_run;
-        ShowToggle(controls.always_run, "ALWAYS RUN ON", "ALWAYS RUN OFF");
-    }
-    if (TC_TakeKeyPair(inputs, c.key_mouse_look, c.key_mouse_look2))
-    {
-        system_variables.mouse_look = !system_variables.mouse_look;
-        if (!system_variables.mouse_look)
-            look_centre_request = 1;
-        ShowToggle(system_variables.mouse_look, "MOUSE LOOK ON", "MOUSE LOOK OFF");
-    }
+    if (TC_ToggleKeys(inputs, ShowToggle))
+        look_centre_request = 1;
     if (look_centre_request)
     {
         s.look = kLookCentre;
@@ -174,53 +148,13 @@ static void ToggleKeys(CommandSteps &s)
         local_pitch = kLookCentre;
         look_centre_request = 0;
     }
-    if (TC_TakeKeyPair(inputs, c.key_novert, c.key_novert2))
-    {
-        mouse_novert = !mouse_novert;
-        ShowToggle(mouse_novert, "VERTICAL MOUSE MOVEMENT OFF", "VERTICAL MOUSE MOVEMENT ON");
-    }
 }
 
 // Looking speeds up like turning; the centre key and the fly keys win over
 // the look keys, the look-down key over the look-up key.
 static void BuildLookAndFly(CommandSteps &s)
 {
-    const GameControls &g = game_controls;
-    const bool up = TC_KeyPairHeld(inputs, g.key_lookup, g.key_lookup2);
-    const bool down = TC_KeyPairHeld(inputs, g.key_lookdown, g.key_lookdown2);
-    if (up || down)
-        look_held += ticdup;
-    else
-        look_held = 0;
-    const int32_t step = look_held > 5 ? 2 : 1;
-    if (up)
-        s.look = step;
-    if (down)
-        s.look = -step;
-    if (use_analog && joy_look != 0)
-    {
-        const int64_t v = Clamp(int32_t(int64_t(joy_look) * joystick_look_sensitivity / 10), -65536, 65536);
-        s.look = -int32_t((v * 2) >> 16);
-    }
-    else if (joystick_look_sensitivity != 0)
-    {
-        if (joy_look < 0)
-            s.look = step;
-        if (joy_look > 0)
-            s.look = -step;
-    }
-    if (TC_KeyPairHeld(inputs, g.key_lookcenter, g.key_lookcenter2))
-        s.look = kLookCentre;
-
-    if (TC_KeyPairHeld(inputs, g.key_flyup, g.key_flyup2) || TC_JoyHeld(inputs, g.joybtn_flyup))
-        s.fly = kFlyUp;
-    if (TC_KeyPairHeld(inputs, g.key_flydown, g.key_flydown2) || TC_JoyHeld(inputs, g.joybtn_flydown))
-        s.fly = -kFlyUp;
-    if (TC_KeyPairHeld(inputs, g.key_flycenter, g.key_flycenter2) || TC_JoyHeld(inputs, g.joybtn_flycenter))
-    {
-        s.fly = kFlyCentre;
-        s.look = kLookCentre;
-    }
+    TC_LookAndFly(inputs, joy_look, &look_held, ticdup, &s.look, &s.fly);
 }
 
 static int32_t CursorArtifact(const Player *player)
@@ -257,28 +191,20 @@ static void BuildUseArtifact(CommandSteps &s)
     else if (CursorArtifact(s.player) != arti_none)
     {
         TC_ReleaseKeyPair(inputs, g.key_useartifact, g.key_useartifact2);
-        ReleaseMouseButton(g.mouseb_useartifact);
-        ReleaseMouseButton(g.mouseb_useartifact2);
+        TC_ReleaseMouseButton(inputs, g.mouseb_useartifact);
+        TC_ReleaseMouseButton(inputs, g.mouseb_useartifact2);
         if (g.joybtn_useartifact >= -1 && g.joybtn_useartifact < 20)
             joy_button_down[g.joybtn_useartifact + 1] = 0;
         s.target->artifact = kSkipArtifact;
     }
 }
 
-struct ArtifactKey
-{
-    const int32_t GameControls::*key;
-    const int32_t GameControls::*key2;
-    const int32_t GameControls::*button;
-    const int32_t GameControls::*button2;
-    int32_t artifact;
-};
-#define ARTIFACT_KEY(name, kind)                                                                              \
-    {                                                                                                         \
-        &GameControls::key_arti_##name, &GameControls::key_arti_##name##2, &GameControls::mouseb_arti_##name, \
-            &GameControls::mouseb_arti_##name##2, kind                                                        \
+#define ARTIFACT_KEY(name, kind)                                                                               \
+    {                                                                                                          \
+        &game_controls.key_arti_##name, &game_controls.key_arti_##name##2, &game_controls.mouseb_arti_##name, \
+            &game_controls.mouseb_arti_##name##2, kind                                                         \
     }
-static const ArtifactKey artifact_keys[] = {
+static const ArtifactHotKey artifact_keys[] = {
     ARTIFACT_KEY(tome, arti_tomeofpower),   ARTIFACT_KEY(quartz, arti_health),
     ARTIFACT_KEY(urn, arti_superhealth),    ARTIFACT_KEY(bomb, arti_firebomb),
     ARTIFACT_KEY(ring, arti_invulnerability), ARTIFACT_KEY(chaosdevice, arti_teleport),
@@ -300,20 +226,14 @@ static bool ArtifactWanted(const Player *player, int32_t artifact)
 
 static void BuildArtifactKeys(CommandSteps &s)
 {
-    const GameControls &g = game_controls;
     if (s.target->artifact != arti_none)
         return;
-    for (const ArtifactKey &a : artifact_keys)
-    {
-        const bool down = TC_KeyPairHeld(inputs, g.*a.key, g.*a.key2) || G_MouseButtonsDown(g.*a.button, g.*a.button2);
-        if (!down || !ArtifactWanted(s.player, a.artifact))
-            continue;
-        TC_ReleaseKeyPair(inputs, g.*a.key, g.*a.key2);
-        ReleaseMouseButton(g.*a.button);
-        ReleaseMouseButton(g.*a.button2);
-        s.target->artifact = static_cast<uint8_t>(a.artifact);
-        return;
-    }
+    const Player *player = s.player;
+    const int32_t artifact =
+        TC_TakeArtifactHotKey(inputs, artifact_keys, int(sizeof(artifact_keys) / sizeof(artifact_keys[0])),
+                              [player](int32_t kind) { return ArtifactWanted(player, kind); });
+    if (artifact != 0)
+        s.target->artifact = static_cast<uint8_t>(artifact);
 }
 
 static void BuildChatAndButtons(CommandSteps &s)
@@ -376,21 +296,8 @@ static void BuildWeaponChange(CommandSteps &s)
 // The mouse buttons that move and the double clicks that use.
 static void BuildMouseButtons(CommandSteps &s)
 {
-    const Controls &c = controls;
-    const int32_t forward_speed = forward_move_speeds[s.speeds.run];
-    if (G_MouseButtonsDown(c.mouseb_forward, c.mouseb_forward2))
-        s.motion.forward += forward_speed;
-    if (G_MouseButtonsDown(c.mouseb_backward, c.mouseb_backward2))
-        s.motion.forward -= forward_speed;
-    if (!c.mouse_dclick_use)
-        return;
-    const int32_t forward_state =
-        TC_MouseHeld(inputs, c.mouseb_forward) || TC_MouseHeld(inputs, c.mouseb_forward2);
-    if (TC_DoubleClicked(&forward_click, forward_state, ticdup))
-        s.target->buttons |= BT_USE;
-    const int32_t strafe_state = TC_MouseHeld(inputs, c.mouseb_strafe) || TC_MouseHeld(inputs, c.mouseb_strafe2) ||
-                                 TC_JoyHeld(inputs, c.joybtn_strafe);
-    if (TC_DoubleClicked(&strafe_click, strafe_state, ticdup))
+    if (TC_MouseButtonMotion(inputs, forward_move_speeds[s.speeds.run], &forward_click, &strafe_click, ticdup,
+                             &s.motion.forward))
         s.target->buttons |= BT_USE;
 }
 
@@ -413,30 +320,15 @@ static void BuildKeyTurn(CommandSteps &s)
 // demos and reduced turning send it as a look step instead.
 static void BuildTransmittedLook(CommandSteps &s)
 {
-    const int32_t v = s.target->look_delta;
-    if (v != 0)
-    {
-        if (demo_recording || short_tics)
-        {
-            if (s.look != kLookCentre)
-                s.look = Clamp(s.look + v / 16, -2, 2);
-            s.target->look_delta = 0;
-        }
-        else
-            s.target->look_delta = v > 0 ? (v + 7) / 8 : (v - 7) / 8;
-    }
-    else if (!mouse_novert)
+    if (TC_CoarseLook(&s.target->look_delta, &s.look, demo_recording || short_tics))
+        return;
+    if (!mouse_novert)
     {
         const double value = vertical_fraction + TC_MouseLookAmount(mouse_y);
         const double r = TC_RoundHalfAway(value);
         vertical_fraction = value - r;
         s.motion.forward += static_cast<int32_t>(r);
     }
-}
-
-static uint8_t Nibble(int32_t v)
-{
-    return static_cast<uint8_t>((v < 0 ? v + 16 : v) & 15);
 }
 
 static void AddMovement(CommandSteps &s)
@@ -449,10 +341,7 @@ static void AddMovement(CommandSteps &s)
     frame_turn = 0;
     mouse_x = mouse_y = 0;
     memset(mouse_button_clicked, 0, sizeof(mouse_button_clicked));
-    uint8_t look_fly = uint8_t(Nibble(s.fly) << 4);
-    if (s.player->state == PST_LIVE)
-        look_fly |= Nibble(s.look);
-    s.target->look_fly = look_fly;
+    s.target->look_fly = TC_LookFlyByte(s.look, s.fly, s.player->state == PST_LIVE);
 }
 
 // Pause and save go in the command itself, even while spectating.
@@ -501,13 +390,8 @@ static void RoundShortTicTurn(CommandSteps &s, bool had_key_turn, int16_t mouse_
 
 static void MoveSpectatorCamera(const CommandSteps &s)
 {
-    free_camera.angle += static_cast<uint32_t>(s.camera_turn) << 16;
-    const int64_t forward = s.target->forward_move;
-    const int64_t side = s.target->side_move;
-    const uint32_t ahead = free_camera.angle >> ANGLETOFINESHIFT;
-    const uint32_t right = (free_camera.angle - ANG90) >> ANGLETOFINESHIFT;
-    free_camera.x += int32_t((forward * FineCosine[ahead] + side * FineCosine[right]) / 2);
-    free_camera.y += int32_t((forward * FineSine[ahead] + side * FineSine[right]) / 2);
+    TC_MoveCamera(FineSine, &free_camera.angle, &free_camera.x, &free_camera.y, int16_t(s.camera_turn),
+                  s.target->forward_move, s.target->side_move);
 }
 
 void G_BuildTicCommand(TicCommand *cmd, int tic)

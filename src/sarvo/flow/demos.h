@@ -1,0 +1,18 @@
+// Demo recording and playback as the game ticker and the level start use
+// them.
+#pragma once
+#include <cstdint>
+
+struct TicCommand;
+
+// Ends a recording (writing the file, which ends the program) or a
+// playback; true when a playback ended.
+bool G_FinishDemo();
+void G_StartDemoPlayback();
+void G_ReadDemoTicCommand(TicCommand *command);
+// Writes the command to the recording and reads it back from there.
+void G_WriteDemoTicCommand(TicCommand *command);
+// Tics of the demo played or recorded so far.
+extern int32_t demo_tics;
+// The playback counts as a network game.
+extern int32_t netdemo;

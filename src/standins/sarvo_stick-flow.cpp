@@ -1,0 +1,129 @@
+// Stand-ins for what the third game's game ticker, level start and tic
+// commands call of parts not built yet: the player's messages and artifact
+// use, the responder's inventory bar and the chat
+// queue (empty), the menus' prompt, the teleport move (it only places the object), the world tic (counts
+// tics), saved games and key frames (none exist), deferred scripts, the
+// skies, the intermission (ends at once), the finale, the status bar, the
+// automap and the HUD's aim trace (nothing is hit). Delete when they land.
+#include <cstring>
+
+#include "core/string_helpers.h"
+#include "engine/play/rewind_list.h"
+#include "sarvo/flow/chat.h"
+#include "sarvo/flow/game_flow_services.h"
+#include "sarvo/flow/game_responder.h"
+#include "sarvo/flow/screens.h"
+#include "sarvo/flow/sound_layer.h"
+#include "sarvo/menus/menu_services.h"
+#include "sarvo/play/aiming.h"
+#include "sarvo/play/collision.h"
+#include "sarvo/play/map_object.h"
+#include "sarvo/play/map_utilities.h"
+#include "sarvo/play/play_tick.h"
+#include "sarvo/play/player.h"
+#include "sarvo/play/save_game.h"
+#include "sarvo/play/scripts.h"
+#include "sarvo/play/sky_state.h"
+#include "sarvo/render/automap.h"
+
+void P_SetMessage(Player *player, const char *message, bool ultimatum)
+{
+    M_StringCopy(player->message, message, sizeof(player->message));
+    player->message_tics = 140;
+    if (ultimatum)
+        player->message_locked = 1;
+}
+
+bool P_PlayerUseArtifact(Player *, int32_t)
+{
+    return false;
+}
+
+int32_t inventory_bar_open = 0;
+int32_t inventory_time = 0;
+int32_t inventory_cursor = 0;
+int32_t inventory_bar_position = 0;
+
+uint8_t CT_DequeueChatChar()
+{
+    return 0;
+}
+
+int32_t menu_message_active = 0;
+void MN_OpenLoadPrompt(int32_t, int32_t) {}
+
+bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
+{
+    P_UnsetThingPosition(thing);
+    thing->x = x;
+    thing->y = y;
+    P_SetThingPosition(thing);
+    return true;
+}
+
+void P_RunTic()
+{
+    if (paused)
+        return;
+    ++level_time;
+    ++world_tic;
+}
+
+void SV_ClearSaveSlot(int32_t) {}
+void SV_CopySaveSlot(int32_t, int32_t) {}
+void SV_SaveGame(int32_t, const char *) {}
+void SV_SaveMap(bool) {}
+void SV_LoadMap() {}
+void SV_LoadGame(int32_t, bool) {}
+int32_t SV_RebornSlotAvailable()
+{
+    return 0;
+}
+int32_t SV_CheckSaveGameWAD(int32_t, char *, char *, char *, size_t)
+{
+    return 3;
+}
+KeyFrame *G_TakeKeyFrame()
+{
+    return nullptr;
+}
+int32_t G_RestoreKeyFrame(KeyFrame *)
+{
+    return 0;
+}
+
+AcsStoreEntry ACSStore[MAX_ACS_STORE + 1];
+int32_t WorldVars[MAX_ACS_WORLD_VARS];
+int32_t P_StartACS(int32_t, int32_t, const uint8_t *, MapObject *, Line *, int32_t)
+{
+    return 0;
+}
+
+int32_t sky1_texture, sky2_texture;
+int32_t sky1_scroll_delta, sky2_scroll_delta;
+int32_t sky1_column_offset, sky2_column_offset;
+int32_t double_sky;
+
+void IN_Start() {}
+void IN_Ticker()
+{
+    gameaction = GA_LEAVEMAP;
+}
+void F_StartFinale() {}
+void F_Ticker() {}
+void SB_SetClassData() {}
+void SB_Ticker() {}
+void SB_RequestFullRedraw() {}
+void CT_Ticker() {}
+
+void AM_Tick() {}
+int32_t automap_mark_count = 0;
+void R_FillBorderBuffer() {}
+
+MapObject *aim_source;
+fixed_t aim_z, aim_range, aim_top_slope, aim_bottom_slope;
+int32_t aim_feeds_hud;
+bool PTR_AimTraverse(Intercept *)
+{
+    return false;
+}
