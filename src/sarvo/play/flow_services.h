@@ -41,3 +41,35 @@ extern int32_t playeringame[kSarvoPlayerSlots];
 extern int32_t PlayerClass[kSarvoPlayerSlots];
 // The map's name from the map information.
 const char *P_GetMapName(int32_t map);
+
+// The map information's rows the play tic and the level loader read.
+int32_t P_GetMapNextMap(int32_t map);
+int32_t P_GetMapSky1Texture(int32_t map);
+int32_t P_GetMapSky2Texture(int32_t map);
+int32_t P_GetMapSky1ScrollDelta(int32_t map);
+int32_t P_GetMapSky2ScrollDelta(int32_t map);
+int32_t P_GetMapLightning(int32_t map);
+// The lowest map 1-98 whose warp number is `warp`, or -1.
+int32_t P_TranslateMap(int32_t warp);
+
+// The game being played, as the game flow keeps it: the paused flag, the
+// console and display players, the freeze cheat, and the count of play tics
+// the frame display reads.
+extern int32_t paused;
+extern int32_t consoleplayer;
+extern int32_t displayplayer;
+extern int32_t freeze_mode;
+extern int32_t world_tic;
+
+// Leaves the level for the map (-1 ends the game) at the start position; the
+// game ticker carries it out.
+void G_LeaveLevel(int32_t map, int32_t position);
+// Places the player at a free deathmatch start.
+void G_DeathMatchSpawnPlayer(int32_t player);
+// Starts the sound at the origin (none: at full volume at the listener).
+struct SoundOrigin;
+void S_StartSoundAtVolume(MapObject *origin, SoundOrigin *sound_origin, int32_t sound, int32_t volume);
+
+// Reads the surface animations from ANIMDEFS (or the text file that stands
+// for it) and hands them to the play simulation's table.
+void P_InitFTAnims();

@@ -93,6 +93,10 @@ struct Player
     int32_t player_state;  // 0 live, 1 dead, 2 reborn
     int32_t player_class;
     int32_t health;
+    // Set by the cheats; counted down each tic for the console player.
+    int32_t cheat_notice_tics;
+    // The aimed-at target's display time; counted down for the display player.
+    int32_t aimed_target_tics;
 };
 extern Player players[8];
 

@@ -31,11 +31,12 @@
 namespace fixture {
 
 // What the loader looks names up in (flats FLOOR1 and F_SKY, textures WALL,
-// SKY1 and SKY2 after a dummy) and the map information naming MAP01 and
-// MAP05 with the colour map it names.
-inline WadBuilder SarvoLevelArchive()
+// SKY1 and SKY2 after a dummy), the map information naming MAP01 and MAP05
+// with the colour map it names, and surface animations (none unless given).
+inline WadBuilder SarvoLevelArchive(const std::string &animdefs = "; no animations\n")
 {
     WadBuilder b(false);
+    b.Add("ANIMDEFS", animdefs);
     b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY", Flat(2)).Add("F_END");
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));
     b.Add("WALLPAT", SolidPicture(64, 128, 5));
