@@ -103,10 +103,16 @@ static int32_t FrameTics(int32_t tics)
     return range > 0 ? minimum + draw % range : minimum;
 }
 
-static void SetTranslation(std::vector<int32_t> &table, int32_t number, int32_t picture)
+// A frame whose picture lies past the table (a script's bad frame number)
+// leaves the picture shown as it was, so the renderer never draws one that
+// does not exist; the warped flats' negative selectors are no pictures.
+static void SetTranslation(std::vector<int32_t> &table, int32_t number, int32_t picture, bool selector)
 {
-    if (number >= 0 && size_t(number) < table.size())
-        table[size_t(number)] = picture;
+    if (number < 0 || size_t(number) >= table.size())
+        return;
+    if (!selector && (picture < 0 || size_t(picture) >= table.size()))
+        return;
+    table[size_t(number)] = picture;
 }
 
 static int32_t FlatPicture(int32_t base, int32_t picture)
@@ -134,9 +140,12 @@ static void StepAnimations()
         const FrameDef &frame = frame_defs[a.current];
         a.tics = FrameTics(frame.tics);
         if (a.is_texture)
-            SetTranslation(tex_translation, a.base, frame.pic);
-        else
-            SetTranslation(flat_translation, a.base, FlatPicture(a.base, frame.pic));
+        {
+            SetTranslation(tex_translation, a.base, frame.pic, false);
+            continue;
+        }
+        const int32_t picture = FlatPicture(a.base, frame.pic);
+        SetTranslation(flat_translation, a.base, picture, picture != frame.pic);
     }
 }
 
