@@ -16,6 +16,7 @@
 #include "sarvo/play/play_tick.h"
 #include "sarvo/play/render_services.h"
 #include "sarvo/play/surface_animation.h"
+#include "support/level_snapshot.h"
 #include "support/room_row.h"
 #include "world_fixture.h"
 
@@ -571,6 +572,113 @@ TEST(SarvoLightning, MapsWithoutTheFlagOrASkyStayDark)
     for (int i = 0; i < 400; ++i)
         P_RunTic();
     EXPECT_EQ(sectors[2].light_level, light);
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------
+// What stops the level start
+// ----------------------------------------------------------------------
+
+namespace {
+
+struct BrokenStart
+{
+    const char *name;
+    const char *animdefs;
+    void (*breaks)(SarvoLevel &, SarvoGame &);
+    const char *message;
+};
+
+struct SarvoBrokenStarts : testing::TestWithParam<BrokenStart>
+{
+    SarvoBrokenStarts() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_P(SarvoBrokenStarts, StopWithTheirMessage)
+{
+    const BrokenStart &c = GetParam();
+    SarvoLevel level = fixture::SarvoTwoRooms();
+    SarvoGame game;
+    if (c.breaks != nullptr)
+        c.breaks(level, game);
+    const fixture::WadBuilder wad = ArchiveWith(level, c.animdefs);
+    EXPECT_EXIT(fixture::LoadSarvoGame(wad, 1, 2, game), testing::ExitedWithCode(255), fixture::Literal(c.message));
+}
+
+// A word missing at the end of the script is missed on the line after the
+// last line break.
+const char *const kNone = "; none\n";
+
+const BrokenStart broken_starts[] = {
+    {"UnknownKind", "sprite FLOOR1 pic 1 tics 2\n", nullptr, "Script error, \"ANIMDEFS\" line 1: Bad syntax."},
+    {"KindAtTheEnd", "; the base is missing\nflat\n", nullptr, "Script error, \"ANIMDEFS\" line 3: Missing string."},
+    {"BadFrameNumber", "flat FLOOR1\npic 1x tics 2\n", nullptr,
+     "SC_GetNumber: Bad numeric constant \"1x\".\nScript ANIMDEFS, Line 2"},
+    {"BadDuration", "flat FLOOR1 pic 1 tics 2 pic 2 tics two\n", nullptr,
+     "SC_GetNumber: Bad numeric constant \"two\"."},
+    {"UnknownLengthWord", "flat FLOOR1 pic 1 wait 2\n", nullptr, "Script error, \"ANIMDEFS\" line 1: Bad syntax."},
+    {"LengthMissing", "flat FLOOR1 pic 1 tics\n", nullptr, "Script error, \"ANIMDEFS\" line 2: Missing integer."},
+    {"MaximumMissing", "flat FLOOR1 pic 1 rand 2\n", nullptr,
+     "Script error, \"ANIMDEFS\" line 2: Missing integer."},
+    {"FrameNumberMissing", "flat FLOOR1 pic\n", nullptr, "Script error, \"ANIMDEFS\" line 2: Missing integer."},
+    {"OneFrame", "texture WALL pic 1 tics 2\nflat FLOOR1 pic 1 tics 2 pic 2 tics 2\n", nullptr,
+     "P_InitFTAnims: AnimDef has framecount < 2."},
+    {"NoFrames", "flat FLOOR1 flat F_SKY pic 1 tics 2 pic 2 tics 2\n", nullptr,
+     "P_InitFTAnims: AnimDef has framecount < 2."},
+    {"SixtyFiveTaggedLines", kNone,
+     [](SarvoLevel &l, SarvoGame &) {
+         std::vector<fixture::Room> rooms(33);
+         l = fixture::SarvoLevelOf(fixture::RowOfRooms(rooms));
+         l.things.push_back({0, 64, 64, 0, 0, 1, 0x7E7, 0, {}});
+         for (size_t i = 0; i < 65; ++i)
+         {
+             l.lines[i].special = 121;
+             l.lines[i].args = {uint8_t(i + 1), 0, 0, 0, 0};
+         }
+     },
+     "P_SpawnSpecials: MAX_TAGGED_LINES (64) exceeded."},
+    {"FewerDeathmatchStartsThanPlayers", kNone,
+     [](SarvoLevel &l, SarvoGame &g) {
+         l.things.push_back({0, 96, 96, 0, 0, 11, 0x7E7, 0, {}});
+         g.classes = {0, 1};
+         g.netgame = 1;
+         g.deathmatch = 1;
+     },
+     "P_LoadThings: Player count (2) exceeds deathmatch spots (1)"},
+    {"CooperativePlayerStartMissing", kNone,
+     [](SarvoLevel &, SarvoGame &g) {
+         g.classes = {0, -1, 2};
+         g.netgame = 1;
+     },
+     "P_LoadThings: Player 3 start missing (vanilla crashes here)"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SarvoBrokenStarts, testing::ValuesIn(broken_starts),
+                         [](const testing::TestParamInfo<BrokenStart> &i) { return std::string(i.param.name); });
+
+TEST(SarvoSurfaces, HostileLengthsNeitherDivideByZeroNorOverflow)
+{
+    TicState state;
+    // "rand 5 4" has a range of 0 and "rand 0 255" one that wraps to 0: both
+    // keep their minimum (5; 1, the wrapped 256 carried into it). Huge
+    // numbers wrap in the encoding instead of overflowing.
+    const char *script =
+        "flat FLOOR1 pic 1 rand 5 4 pic 2 tics 1\n"
+        "flat FLOWA pic 1 rand 0 255 pic 2 tics 1\n"
+        "flat FLOWB pic 1 rand -2147483648 2147483647 pic 0x7fffffff tics -1\n";
+    LoadQuietly(ArchiveWith(fixture::SarvoTwoRooms(), script));
+    ASSERT_EQ(anim_def_count, 3);
+    ShowEveryPictureAsItself();
+    int32_t first_frame_tics[2] = {0, 0};
+    for (int tic = 0; tic < 12; ++tic)
+    {
+        P_RunTic();
+        first_frame_tics[0] += flat_translation[0] == 0;
+        first_frame_tics[1] += flat_translation[2] == 2;
+    }
+    // FLOOR1: 5 tics, 1 of F_SKY, 5, 1; FLOWA: 1 tic, 1 of FLOWB, by turns.
+    EXPECT_EQ(first_frame_tics[0], 10);
+    EXPECT_EQ(first_frame_tics[1], 6);
 }
 
 }  // namespace
