@@ -5,6 +5,8 @@
 // scrolling and tagged lines, the emptied mover tables).
 #include "sarvo/play/map_things.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,7 +229,13 @@ void P_SetUpDeathMatch()
     }
     const int at = M_CheckParmArgs("-timer", 1);
     if (at > 0)
-        deathmatch_timer = int32_t(strtol(argument_vector.values[at + 1], nullptr, 10)) * 2100;
+    {
+        // A count of minutes too large for the tic counter takes the largest
+        // it holds.
+        constexpr long kMostMinutes = INT32_MAX / 2100;
+        const long minutes = std::clamp(strtol(argument_vector.values[at + 1], nullptr, 10), -kMostMinutes, kMostMinutes);
+        deathmatch_timer = int32_t(minutes) * 2100;
+    }
 }
 
 // ----------------------------------------------------------------------

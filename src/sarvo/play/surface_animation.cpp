@@ -134,7 +134,8 @@ static void StepAnimations()
     for (int32_t i = 0; i < anim_def_count; ++i)
     {
         AnimDef &a = anim_defs[i];
-        if (--a.tics != 0)
+        // A frame given no time, or less, stays for good.
+        if (a.tics <= 0 || --a.tics != 0)
             continue;
         a.current = a.current == a.last ? a.first : a.current + 1;
         const FrameDef &frame = frame_defs[a.current];

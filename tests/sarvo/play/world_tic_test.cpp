@@ -265,6 +265,7 @@ TEST(SarvoLevelStart, DeathmatchTimeLimitFromTheCommandLine)
         {{"merid-sarvo", "-timer", "3"}, 3 * 2100},
         {{"merid-sarvo", "-TIMER", "1", "-nomonsters"}, 2100},
         {{"merid-sarvo", "-timer"}, 0},  // no value after it
+        {{"merid-sarvo", "-timer", "99999999999999999999"}, (2147483647 / 2100) * 2100},
     };
     SarvoLevel level = fixture::SarvoTwoRooms();
     level.things.push_back({0, 96, 96, 0, 0, 11, 0x7E7, 0, {}});
