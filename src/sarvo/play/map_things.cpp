@@ -233,7 +233,8 @@ void P_SetUpDeathMatch()
         // A count of minutes too large for the tic counter takes the largest
         // it holds.
         constexpr long kMostMinutes = INT32_MAX / 2100;
-        const long minutes = std::clamp(strtol(argument_vector.values[at + 1], nullptr, 10), -kMostMinutes, kMostMinutes);
+        const long given = strtol(argument_vector.values[at + 1], nullptr, 10);
+        const long minutes = std::clamp(given, -kMostMinutes, kMostMinutes);
         deathmatch_timer = int32_t(minutes) * 2100;
     }
 }
