@@ -27,7 +27,8 @@ using fuzz::Refusal;
 using fuzz::ThrowRefusal;
 
 // Adds the base archive (the texture definitions and colour maps the map
-// information looks up, and a one-byte `script` lump) and returns the
+// information looks up, three flats the surface animations may name, and a
+// one-byte `script` lump) and returns the
 // script lump's number; the program's fatal errors throw from then on.
 inline int32_t SetUp(const char *script)
 {
@@ -38,6 +39,8 @@ inline int32_t SetUp(const char *script)
     b.Add("COLORMAP", fixture::Colormap()).Add("FOGMAP", fixture::Colormap());
     b.Add("PNAMES", fixture::PatchNamesLump())
         .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2", "SKY3"}));
+    b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("FLOWA", fixture::Flat(2)).Add("FLOWB", fixture::Flat(3));
+    b.Add("F_END");
     b.Add(script, fixture::Bytes{' '});
     const std::string path = b.WriteTo(dir.File("base.wad"));
     if (W_AddArchive(path.c_str()) == nullptr)

@@ -1,9 +1,8 @@
 // Stand-ins for what the third game's game ticker, level start and tic
 // commands call of parts not built yet: the player's messages and artifact
 // use, the responder's inventory bar and the chat
-// queue (empty), the menus' prompt, the teleport move (it only places the object), the world tic (counts
-// tics), saved games and key frames (none exist), deferred scripts, the
-// skies, the intermission (ends at once), the finale, the status bar, the
+// queue (empty), the menus' prompt, the teleport move (it only places the object), saved games and key frames (none exist), deferred scripts, the
+// intermission (ends at once), the finale, the status bar, the
 // automap and the HUD's aim trace (nothing is hit). Delete when they land.
 #include <cstring>
 
@@ -23,7 +22,6 @@
 #include "sarvo/play/player.h"
 #include "sarvo/play/save_game.h"
 #include "sarvo/play/scripts.h"
-#include "sarvo/play/sky_state.h"
 #include "sarvo/render/automap.h"
 
 void P_SetMessage(Player *player, const char *message, bool ultimatum)
@@ -61,13 +59,6 @@ bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
     return true;
 }
 
-void P_RunTic()
-{
-    if (paused)
-        return;
-    ++level_time;
-    ++world_tic;
-}
 
 void SV_ClearSaveSlot(int32_t) {}
 void SV_CopySaveSlot(int32_t, int32_t) {}
@@ -99,10 +90,6 @@ int32_t P_StartACS(int32_t, int32_t, const uint8_t *, MapObject *, Line *, int32
     return 0;
 }
 
-int32_t sky1_texture, sky2_texture;
-int32_t sky1_scroll_delta, sky2_scroll_delta;
-int32_t sky1_column_offset, sky2_column_offset;
-int32_t double_sky;
 
 void IN_Start() {}
 void IN_Ticker()

@@ -675,6 +675,15 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("map 99 \"LAST\"\nnext 100\n"),
         Text("map 1 \"cut"),
     };
+    // Surface animations: the fixture's, random and over-long lengths, a
+    // missing picture, a one-frame animation and a text cut short.
+    seeds["sarvo_animdefs"] = {
+        Text(kSarvoAnimDefs),
+        Text("texture WALL pic 1 rand 2 4 pic 2 tics 300\nFLAT floor1 PIC 3 RAND 5 4 PIC 1 TICS -1\n"),
+        Text("texture NOSUCH pic 1 tics 5\nflat FLOWB pic 1 tics 1 pic 90 rand 0 255\n"),
+        Text("texture SKY1 pic 1 tics 2\n"),
+        Text("flat FLOWA pic 1 ti"),
+    };
     seeds["sarvo_script_lexer"] = {
         Text("; a comment\nmap 1 \"A QUOTED TOKEN\"\nsky1 SKY1 0\n12 -5 0x10 077\n# pushed back\n"),
         Text("\"" + std::string(80, 'x') + "\" " + std::string(70, 'y') + " 99999999999\n"),

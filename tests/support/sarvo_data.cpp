@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "support/music_builder.h"
+#include "support/room_row.h"
 #include "support/run_program.h"
 
 namespace fixture {
@@ -76,6 +77,38 @@ SarvoLevel SarvoTwoRooms()
         level.lines.push_back({l.v1, l.v2, l.flags, 0, {0, 0, 0, 0, 0}, l.front, l.back});
     level.things.push_back({0, 64, 64, 0, 90, 1, 0x7E7, 0, {0, 0, 0, 0, 0}});
     level.behavior = EmptyBehavior();
+    return level;
+}
+
+SarvoLevel SarvoLevelOf(const LevelData &geometry)
+{
+    SarvoLevel level;
+    level.geometry = geometry;
+    for (const LevelLine &l : level.geometry.lines)
+        level.lines.push_back({l.v1, l.v2, l.flags, 0, {0, 0, 0, 0, 0}, l.front, l.back});
+    level.behavior = EmptyBehavior();
+    return level;
+}
+
+SarvoLevel SarvoSpecialHall()
+{
+    std::vector<Room> rooms(3);
+    rooms[0].flat = "FLOWA";
+    rooms[1].special = 1;
+    LevelData g = RowOfRooms(rooms);
+    g.sectors[2].ceiling_flat = "F_SKY";
+    SarvoLevel level = SarvoLevelOf(g);
+    level.lines[2].special = 100;
+    level.lines[2].args = {64, 0, 0, 0, 0};
+    level.lines[3].special = 121;
+    level.lines[3].args = {7, 0, 0, 0, 0};
+    level.things = {
+        {0, 64, 64, 0, 90, 1, 0x7E7, 0, {0, 0, 0, 0, 0}},
+        {0, 32, 32, 0, 0, 2, 0x7E7, 0, {0, 0, 0, 0, 0}},
+        {0, 96, 96, 0, 0, 11, 0x7E7, 0, {0, 0, 0, 0, 0}},
+        {5, 192, 64, 0, 100, 10030, 0x7E7, 0, {0, 0, 0, 0, 0}},
+        {0, 320, 64, 0, 0, 1403, 0x7E7, 0, {0, 0, 0, 0, 0}},
+    };
     return level;
 }
 
@@ -297,6 +330,7 @@ std::string SarvoMapInfoText()
            "NEXT 1\n"
            "CLUSTER 2\n"
            "LIGHTNING\n"
+           "SKY2 SKY2 0\n"
            "DOUBLESKY\n";
 }
 
@@ -316,13 +350,14 @@ WadBuilder SarvoMainData()
     b.Add("MAPINFO", SarvoMapInfoText());
     b.Add("SNDINFO", std::string("; sound names to lumps\n$MAP 1 DEFSONG\n"));
     b.Add("SNDSEQ", std::string("; no sequences\n"));
-    b.Add("ANIMDEFS", std::string("; no animations\n"));
-    b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY", Flat(2)).Add("X_005", Flat(3)).Add("F_END");
+    b.Add("ANIMDEFS", std::string(kSarvoAnimDefs));
+    b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY", Flat(2)).Add("X_005", Flat(3));
+    b.Add("FLOWA", Flat(4)).Add("FLOWB", Flat(5)).Add("F_END");
     b.Add("S_START").Add("ETTNA1", SolidPicture(16, 16, 50)).Add("S_END");
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));
     b.Add("WALLPAT", SolidPicture(64, 128, 5));
-    AddSarvoLevel(b, "MAP01", SarvoTwoRooms());
-    AddSarvoLevel(b, "MAP05", SarvoTwoRooms());
+    AddSarvoLevel(b, "MAP01", SarvoSpecialHall());
+    AddSarvoLevel(b, "MAP05", SarvoSpecialHall());
     b.Add("SARVO", ShortMidiSong());  // the title song
     b.Add(kQuitDemoLump, Bytes{0x80});
     return b;

@@ -48,6 +48,21 @@ void AddSarvoLevel(WadBuilder &wad, const std::string &marker, const SarvoLevel 
 // player 1's start (options 0x7E7: every skill, class and mode) and no
 // scripts (a BEHAVIOR lump with an empty directory).
 SarvoLevel SarvoTwoRooms();
+// Any geometry in the third game's format: its lines with no specials, no
+// things and no scripts.
+SarvoLevel SarvoLevelOf(const LevelData &geometry);
+// Three rooms in a row (RowOfRooms, 128 wide) with things and specials:
+// room 0 floored with the animated flat FLOWA, room 1 a phased light
+// (special 1), room 2 under the sky (F_SKY). Things: player 1's start at
+// (64, 64) facing 90 degrees, player 2's at (32, 32), a deathmatch start at
+// (96, 96), the creature of editor number 10030 (thing ID 5) at (192, 64)
+// facing 100 degrees, and sound sequence 3 (thing 1403) at (320, 64). Line
+// 2 (room 0's bottom wall) scrolls its texture to the left by one unit a tic
+// (special 100, argument 64); line 3 is tagged line 7 (special 121).
+SarvoLevel SarvoSpecialHall();
+// The surface animations of SarvoMainData: FLOWA shows itself for 3 tics,
+// then FLOWB for 2.
+constexpr const char *kSarvoAnimDefs = "; the fixture's one animation\nflat FLOWA\n  pic 1 tics 3\n  pic 2 tics 2\n";
 
 // Compiled level scripts from text, one statement a line, ";" comments:
 //   script N [open] [args K]   starts script N (stored as 1000 + N when open)
@@ -70,7 +85,7 @@ Bytes EmptyBehavior();
 
 // The MAPINFO text of SarvoMainData: map 1 "FIRST HALL" (warp 1, next 5,
 // cluster 1, sky SKY2 scrolling 1) and map 5 "FAR GALLERY" (warp 3, next 1,
-// cluster 2, lightning, double sky).
+// cluster 2, lightning, second sky SKY2, double sky).
 std::string SarvoMapInfoText();
 constexpr const char *kSarvoMap1Name = "FIRST HALL";
 constexpr const char *kSarvoMap5Name = "FAR GALLERY";
@@ -79,10 +94,12 @@ constexpr const char *kSarvoMap5Name = "FAR GALLERY";
 // COLORMAP and FOGMAP, the cluster text CLUS1MSG, the menu fonts of the
 // second game's fixture with FONTAY_S..FONTAY_E, the cursor FBULA0, the
 // automap's SMALLIN0..9 and AUTOPAGE, SNDCURVE, the scripts MAPINFO,
-// SNDINFO, SNDSEQ and ANIMDEFS, a flat section (FLOOR1, F_SKY, X_005), a
-// sprite section with the game's marker ETTNA1, the textures AADUMMY, WALL,
-// SKY1, SKY2 (numbers 0-3), the levels MAP01 and MAP05 (SarvoTwoRooms) and
-// the demo QUITDEMO, which ends at its first tic.
+// SNDINFO, SNDSEQ and ANIMDEFS (kSarvoAnimDefs), a flat section (FLOOR1,
+// F_SKY, X_005, FLOWA, FLOWB: numbers 0-4), a sprite section with the game's
+// marker ETTNA1, the textures AADUMMY, WALL, SKY1, SKY2 (numbers 0-3), the
+// levels MAP01 (SarvoSpecialHall) and MAP05 (SarvoSpecialHall, the lightning
+// map of the map information) and the demo QUITDEMO, which ends at its first
+// tic.
 WadBuilder SarvoMainData();
 // SarvoMainData written once per test process to a temporary "sarvo.wad".
 const std::string &SarvoTestIwadPath();

@@ -77,6 +77,8 @@ struct Side
     Sector *sector;
     // The scrolling position; texture_offset follows it.
     fixed_t base_texture_offset;
+    // The same for row_offset, for the game whose walls also scroll up and down.
+    fixed_t base_row_offset;
 };
 
 enum SlopeType : int32_t

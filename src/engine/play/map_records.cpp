@@ -152,6 +152,7 @@ void P_LoadSideDefs(int32_t lump)
                     unsigned(sector), lump);
         side->sector = &sectors[sector];
         side->base_texture_offset = side->texture_offset;
+        side->base_row_offset = side->row_offset;
     }
 }
 

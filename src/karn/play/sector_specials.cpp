@@ -57,6 +57,12 @@ static void ScrollListFull()
     I_Error("Too many scrolling wall linedefs (%d)! (Vanilla limit is 64)", P_CountScrollLines());
 }
 
+// Special 48 scrolls to the left, 85 to the right.
+static bool Scrolls(int16_t special)
+{
+    return special == 48 || special == 85;
+}
+
 // The secrets counted and, after the oldest version, the fire flickers.
 static void SpawnOtherSector(Sector *sector)
 {
@@ -69,7 +75,7 @@ static void SpawnOtherSector(Sector *sector)
 void P_SpawnSpecials()
 {
     P_SpawnSectorSpecials(SpawnOtherSector);
-    P_ListScrollingLines(85, ScrollListFull);
+    P_ListScrollingLines(Scrolls, ScrollListFull);
 
     P_ClearActiveCeilings();
     P_ClearActivePlats();

@@ -50,7 +50,7 @@
 #include "sarvo/flow/startup_screen.h"
 #include "sarvo/flow/startup_tables.h"
 #include "sarvo/menus/menu_services.h"
-#include "sarvo/play/play_services.h"
+#include "sarvo/flow/anim_defs.h"
 #include "sarvo/render/renderer_services.h"
 #include "sound/sound.h"
 #include "w_wad/archive.h"

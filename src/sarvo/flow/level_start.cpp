@@ -222,13 +222,11 @@ void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
 
     // Record 0 answers for a map outside the information's maps.
     const int32_t info_map = map;
-    sky1_texture = P_GetMapSky1Texture(info_map);
-    sky2_texture = P_GetMapSky2Texture(info_map);
-    sky1_scroll_delta = P_GetMapSky1ScrollDelta(info_map);
-    sky2_scroll_delta = P_GetMapSky2ScrollDelta(info_map);
-    double_sky = P_GetMapDoubleSky(info_map);
-    sky1_column_offset = 0;
-    sky2_column_offset = 0;
+    sky_state.texture[0] = P_GetMapSky1Texture(info_map);
+    sky_state.texture[1] = P_GetMapSky2Texture(info_map);
+    sky_state.double_sky = P_GetMapDoubleSky(info_map);
+    sky_state.column_offset[0] = 0;
+    sky_state.column_offset[1] = 0;
 
     gamestate = GS_LEVEL;
     P_SetupLevel();

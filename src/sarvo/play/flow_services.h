@@ -34,6 +34,10 @@ struct MapObject;
 void S_StartSoundAtVolume(MapObject *origin, int32_t sound, int32_t volume);
 // Stops every sound whose origin is the object (it is being removed).
 void S_StopObjectSound(MapObject *origin);
+// Stops every sound of every origin (a new level).
+void S_StopAllChannels();
+// Plays the song of the map (from the sound information), unless it plays already.
+void S_StartSong(int32_t map);
 // Starts sequence number `sequence` (0-20) on the origin, stopping the
 // origin's earlier one first.
 void SN_StartSequence(MapObject *origin, int32_t sequence);
@@ -72,3 +76,32 @@ inline void SN_StopSequence(SoundOrigin *origin)
 {
     SN_StopSequence(reinterpret_cast<MapObject *>(origin));
 }
+
+// The map information's rows the play tic and the level loader read.
+int32_t P_GetMapNextMap(int32_t map);
+int32_t P_GetMapSky1Texture(int32_t map);
+int32_t P_GetMapSky2Texture(int32_t map);
+int32_t P_GetMapSky1ScrollDelta(int32_t map);
+int32_t P_GetMapSky2ScrollDelta(int32_t map);
+int32_t P_GetMapLightning(int32_t map);
+// The lowest map 1-98 whose warp number is `warp`, or -1.
+int32_t P_TranslateMap(int32_t warp);
+
+// The game being played, as the game flow keeps it: the paused flag, the
+// console and display players, the freeze cheat, and the count of play tics
+// the frame display reads.
+extern int32_t paused;
+extern int32_t consoleplayer;
+extern int32_t displayplayer;
+extern int32_t freeze_mode;
+extern int32_t world_tic;
+
+// Leaves the level for the map (-1 ends the game) at the start position; the
+// game ticker carries it out.
+void G_LeaveLevel(int32_t map, int32_t position);
+// Places the player at a free deathmatch start.
+void G_DeathMatchSpawnPlayer(int32_t player);
+
+// Reads the surface animations from ANIMDEFS (or the text file that stands
+// for it) and hands them to the play simulation's table.
+void P_InitFTAnims();

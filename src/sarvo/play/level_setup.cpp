@@ -1,6 +1,7 @@
 // The third game's level loader: its line records with their special calls,
 // the map-lump steps it takes over from the other games, its own sound
-// origins and seg lengths, the map things and the report line.
+// origins and seg lengths, the players' spawn, the order of the set-up steps
+// and the report line.
 #include "sarvo/play/level_setup.h"
 
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "sarvo/play/map_utilities.h"
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/render_services.h"
+#include "sarvo/play/surface_animation.h"
 #include "w_wad/lump_directory.h"
 
 LineSpecial *line_specials = nullptr;
@@ -34,11 +36,6 @@ Polyobject *polyobjs = nullptr;
 int32_t po_count = 0;
 Polyobject **subsector_polyobjs = nullptr;
 PolyBlock **poly_blockmap = nullptr;
-SarvoMapThing player_starts_by_position[MAX_START_POSITIONS][MAX_PLAYER_STARTS];
-int32_t player_start_present[MAX_START_POSITIONS][MAX_PLAYER_STARTS];
-SarvoMapThing deathmatch_starts[MAX_DEATHMATCH_STARTS];
-int32_t deathmatch_start_count = 0;
-int32_t po_spot_count = 0;
 
 static int32_t current_map_lump = -1;
 
@@ -152,10 +149,8 @@ void P_LoadSarvoMapLumps(int32_t map)
 }
 
 // ----------------------------------------------------------------------
-// Map things
+// Players
 // ----------------------------------------------------------------------
-
-static const uint16_t class_flags[4] = {0x20, 0x40, 0x80, 0};
 
 void P_SpawnPlayer(const SarvoMapThing *start)
 {
@@ -199,171 +194,6 @@ void P_SpawnPlayer(const SarvoMapThing *start)
     p->player_state = 0;
 }
 
-void P_SpawnMapThing(const SarvoMapThing *thing)
-{
-    const int32_t type = thing->type;
-    if (type == 11)
-    {
-        if (deathmatch_start_count < MAX_DEATHMATCH_STARTS)
-            deathmatch_starts[deathmatch_start_count++] = *thing;
-        return;
-    }
-    if (type == 3000)
-        return;
-    if (type == 3001 || type == 3002)
-    {
-        ++po_spot_count;
-        return;
-    }
-    int32_t player = -1;
-    if (type >= 1 && type <= 4)
-        player = type - 1;
-    else if (type >= 9100 && type <= 9103)
-        player = type - 9100 + 4;
-    if (player >= 0)
-    {
-        const int32_t position = thing->args[0];
-        if (position < MAX_START_POSITIONS)
-        {
-            SarvoMapThing start = *thing;
-            // The start names its player by its type, 1-8.
-            start.type = int16_t(player + 1);
-            player_starts_by_position[position][player] = start;
-            if (player < 4)
-                player_start_present[position][player] = 1;
-            if (!deathmatch && position == 0)
-                P_SpawnPlayer(&start);
-        }
-        return;
-    }
-    if (type >= 1400 && type <= 1409)
-    {
-        const Subsector *ss = R_SubsectorAtPoint(fixed_t(thing->x) << FRACBITS, fixed_t(thing->y) << FRACBITS);
-        sector_extras[ss->sector - sectors].sequence_type = type - 1400;
-        return;
-    }
-
-    const uint16_t mode_bit = !netgame ? 0x0100 : deathmatch ? 0x0400 : 0x0200;
-    if (!(thing->options & mode_bit))
-        return;
-    const uint16_t skill_bit = gameskill <= 1 ? 0x0001 : gameskill >= 3 ? 0x0004 : 0x0002;
-    if (!(thing->options & skill_bit))
-        return;
-    if (!deathmatch)
-    {
-        uint16_t wanted = 0;
-        if (!netgame)
-            wanted = class_flags[PlayerClass[0] & 3];
-        else
-            for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
-                if (playeringame[i])
-                    wanted |= class_flags[PlayerClass[i] & 3];
-        if (!(thing->options & wanted))
-            return;
-    }
-    const int32_t mobj_type = P_TypeOfEditorNumber(type);
-    if (mobj_type < 0)
-    {
-        printf("P_SpawnMapThing: Unknown type %i at (%i, %i)\n", type, thing->x, thing->y);
-        return;
-    }
-    const MobjInfo &info = mobjinfo[mobj_type];
-    if (deathmatch && (info.flags & int32_t(MF_NOTDMATCH)))
-        return;
-    if (nomonsters && (info.flags & int32_t(MF_COUNTKILL)))
-        return;
-
-    const fixed_t x = fixed_t(thing->x) << FRACBITS;
-    const fixed_t y = fixed_t(thing->y) << FRACBITS;
-    const fixed_t height = fixed_t(thing->height) << FRACBITS;
-    fixed_t z;
-    if (info.flags & int32_t(MF_SPAWNCEILING))
-        z = ONCEILINGZ;
-    else if (info.flags2 & int32_t(MF2_SPAWNFLOAT))
-        z = FLOATRANDZ;
-    else if (info.flags2 & int32_t(MF2_FLOATBOB))
-        z = height;
-    else
-        z = ONFLOORZ;
-    if (type == 109)
-    {
-        const int32_t base = P_TypeOfEditorNumber(111);
-        if (base >= 0)
-            P_SpawnMobj(x, y, ONFLOORZ, base);
-    }
-    MapObject *mobj = P_SpawnMobj(x, y, z, mobj_type);
-    if (z == ONFLOORZ)
-        mobj->z += height;
-    else if (z == ONCEILINGZ)
-        mobj->z -= height;
-    mobj->tid = thing->tid;
-    mobj->special = thing->special;
-    memcpy(mobj->args, thing->args, 5);
-    if (mobj->flags2 & MF2_FLOATBOB)
-    {
-        mobj->health = P_NextRandom();
-        mobj->special1 = height;
-    }
-    if (mobj->tics > 0)
-        mobj->tics = 1 + P_NextRandom() % mobj->tics;
-    if (mobj->flags & MF_COUNTKILL)
-        mobj->angle = uint32_t(thing->angle / 45) * ANG45;
-    else
-        mobj->angle = uint32_t((thing->angle * 256) / 360) << 24;
-    if (thing->options & 0x0008)
-        mobj->flags |= MF_AMBUSH;
-    if (thing->options & 0x0010)
-    {
-        mobj->flags2 |= MF2_DORMANT;
-        if (type == 8020)
-            P_SetMobjState(mobj, 2469);
-        mobj->tics = -1;
-    }
-}
-
-void P_LoadThings(int32_t map)
-{
-    const LumpBytes data = P_ReadMapLump(map + ML_THINGS);
-    const size_t count = data.size() / 20;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const uint8_t *p = &data[i * 20];
-        SarvoMapThing t;
-        t.tid = LumpS16(p);
-        t.x = LumpS16(p + 2);
-        t.y = LumpS16(p + 4);
-        t.height = LumpS16(p + 6);
-        t.angle = LumpS16(p + 8);
-        t.type = LumpS16(p + 10);
-        t.options = LumpU16(p + 12);
-        t.special = p[14];
-        memcpy(t.args, p + 15, 5);
-        P_SpawnMapThing(&t);
-    }
-    if (!deathmatch)
-    {
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            if (!playeringame[i])
-                continue;
-            bool found = false;
-            for (int32_t position = 0; position < MAX_START_POSITIONS; ++position)
-                found = found || player_start_present[position][i];
-            if (!found)
-                I_Error("P_LoadThings: Player %d start missing (vanilla crashes here)", i + 1);
-        }
-    }
-    else
-    {
-        int32_t in_game = 0;
-        for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
-            in_game += playeringame[i] != 0;
-        if (deathmatch_start_count < in_game)
-            I_Error("P_LoadThings: Player count (%d) exceeds deathmatch spots (%d)", in_game,
-                    deathmatch_start_count);
-    }
-}
-
 // ----------------------------------------------------------------------
 // The whole load
 // ----------------------------------------------------------------------
@@ -399,6 +229,12 @@ void P_SetupLevel()
     memset(corpse_queue, 0, sizeof(corpse_queue));
     corpse_queue_slot = 0;
     PO_Init(map);
+    P_SetUpDeathMatch();
+    P_SpawnSpecials();
+    P_InitLightning();
+    S_StopAllChannels();
+    SN_StopAllSequences();
+    S_StartSong(gamemap);
 
     const int64_t ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "sarvo/play/map_things.h"  // the things and specials it sets up
 #include "sarvo/play/world.h"
 
 // Loads map gamemap for the game flow's skill and mode and prints the
@@ -13,13 +14,5 @@ void P_SetupLevel();
 // The map-lump steps alone, map being the marker lump.
 void P_LoadSarvoMapLumps(int32_t map);
 
-// Spawns one thing of the things lump, or records it as a start.
-void P_SpawnMapThing(const SarvoMapThing *thing);
-// Reads the things lump of the map whose marker is map.
-void P_LoadThings(int32_t map);
-
 // The player whose number (1-based) is the start's type, at the start.
 void P_SpawnPlayer(const SarvoMapThing *start);
-
-// Polyobject start spots counted by the thing reader.
-extern int32_t po_spot_count;

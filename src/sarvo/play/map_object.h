@@ -148,6 +148,10 @@ struct Player
     int32_t total_time;  // tics played in the game, for the HUD
     // The aim trace's target for the health widget.
     int32_t target_health, target_max_health, target_tics;
+    // Set by the cheats; counted down each tic for the console player.
+    int32_t cheat_notice_tics;
+    // The aimed-at target's display time; counted down for the display player.
+    int32_t aimed_target_tics;
 };
 extern Player players[8];
 

@@ -1,5 +1,5 @@
-// The world tic: players, thinkers, specials and the level time, once per
-// game tic of a level.
+// The third game's play tic: the players, the deathmatch time limit, every
+// thinker, the switch timers and the surface animations, once per game tic.
 #pragma once
 
 void P_RunTic();

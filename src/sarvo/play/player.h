@@ -10,3 +10,6 @@ struct Player;
 void P_SetMessage(Player *player, const char *message, bool ultimatum);
 // Uses one artifact of the type from the player's inventory.
 bool P_PlayerUseArtifact(Player *player, int32_t artifact);
+
+// One tic of the player: movement, looking, weapons, artifacts.
+void P_PlayerThink(Player *player);

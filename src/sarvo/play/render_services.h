@@ -7,3 +7,4 @@
 int32_t R_FlatCount();
 // The flat's number counted from the first flat, or -1 when absent.
 int32_t R_FlatNumForName(const char *name);
+

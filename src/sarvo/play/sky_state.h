@@ -1,10 +1,14 @@
-// The level's skies, set from the map information at level start and
-// advanced by their speeds each tic: the two textures, their speeds and
-// column offsets (16.16), and whether the second is drawn behind the first.
+// The level's skies as the renderer draws them: set from the map
+// information at level start, advanced by their scroll speeds each play tic
+// (the offsets wrap), and switched by lightning, which shows the map's
+// second sky in the first's place.
 #pragma once
 #include <cstdint>
 
-extern int32_t sky1_texture, sky2_texture;
-extern int32_t sky1_scroll_delta, sky2_scroll_delta;
-extern int32_t sky1_column_offset, sky2_column_offset;
-extern int32_t double_sky;
+struct SkyState
+{
+    int32_t texture[2];
+    uint32_t column_offset[2];  // 16.16 columns
+    int32_t double_sky;         // the second sky is drawn behind the first
+};
+extern SkyState sky_state;

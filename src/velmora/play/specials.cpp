@@ -50,11 +50,17 @@ static void SpawnOtherSector(Sector *sector)
         ++total_secrets;
 }
 
+// Special 48 scrolls to the left, 99 to the right.
+static bool Scrolls(int16_t special)
+{
+    return special == 48 || special == 99;
+}
+
 void P_SpawnSpecials()
 {
     P_SpawnSectorSpecials(SpawnOtherSector);
     // Lines past the list's end stay still rather than stop the load.
-    P_ListScrollingLines(99, nullptr);
+    P_ListScrollingLines(Scrolls, nullptr);
 
     P_ClearActiveCeilings();
     P_ClearActivePlats();

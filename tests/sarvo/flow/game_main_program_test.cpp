@@ -153,6 +153,8 @@ TEST(SarvoStartup, ScriptsFromFiles)
     fixture::WriteTextFile(scripts.File("MAPINFO.txt"), "map 2 \"FROM A FILE\" warptrans 7\n");
     // The sound sequences are read from the folder too, before the maps.
     fixture::WriteTextFile(scripts.File("SNDSEQ.txt"), "; none\n");
+    // The surface animations are read from the folder too.
+    fixture::WriteTextFile(scripts.File("ANIMDEFS.txt"), "; none\n");
     auto r = RunSarvo(home, {"-scripts", scripts.path() + "/", "-warp", "7"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Warp to Map 7 (\"FROM A FILE\":2), Skill 3\n"), std::string::npos) << r.out;

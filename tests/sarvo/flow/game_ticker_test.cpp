@@ -21,6 +21,7 @@
 #include "sarvo/flow/map_info.h"
 #include "sarvo/flow/tic_command.h"
 #include "sarvo/play/sky_state.h"
+#include "sarvo/render/textures.h"
 #include "sarvo/play/world_fixture.h"
 #include "support/music_builder.h"
 
@@ -100,8 +101,10 @@ TEST_F(SarvoTicker, NewGameGivesTheLoadedLevelsWorld)
     EXPECT_EQ(usergame, 1);
     ASSERT_NE(players[0].mo, nullptr);
     EXPECT_EQ(players[0].mo->player, &players[0]);
-    // The skies of the map information: MAP01 has SKY2 scrolling 1 (256).
-    EXPECT_EQ(sky1_scroll_delta, P_GetMapSky1ScrollDelta(1));
+    // The skies of the map information: MAP01's first sky is SKY2, drawn
+    // from its first column.
+    EXPECT_EQ(sky_state.texture[0], R_TextureNumForName("SKY2"));
+    EXPECT_EQ(sky_state.column_offset[0], 0u);
 }
 
 // A level exit by the map information's next map: the intermission, then

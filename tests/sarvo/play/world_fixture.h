@@ -30,13 +30,16 @@
 
 namespace fixture {
 
-// What the loader looks names up in (flats FLOOR1 and F_SKY, textures WALL,
-// SKY1 and SKY2 after a dummy) and the map information naming MAP01 and
-// MAP05 with the colour map it names.
-inline WadBuilder SarvoLevelArchive()
+// What the loader looks names up in (flats FLOOR1, F_SKY, FLOWA and FLOWB,
+// numbers 0-3; textures WALL,
+// SKY1 and SKY2 after a dummy), the map information naming MAP01 and MAP05
+// with the colour map it names, and surface animations (none unless given).
+inline WadBuilder SarvoLevelArchive(const std::string &animdefs = "; no animations\n")
 {
     WadBuilder b(false);
-    b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY", Flat(2)).Add("F_END");
+    b.Add("ANIMDEFS", animdefs);
+    b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY", Flat(2)).Add("FLOWA", Flat(3)).Add("FLOWB", Flat(4));
+    b.Add("F_END");
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));
     b.Add("WALLPAT", SolidPicture(64, 128, 5));
     b.Add("COLORMAP", Bytes(256 * 34, 0));
@@ -44,9 +47,19 @@ inline WadBuilder SarvoLevelArchive()
     return b;
 }
 
-// Adds the archive and loads MAP<map> in a single-player game of the skill
-// as player 1 of the class.
-inline void LoadSarvoLevel(const WadBuilder &wad, int32_t map = 1, int32_t skill = 2, int32_t player_class = 0)
+// The game a fixture level is loaded for: the class of each player in the
+// game (player 1 first; -1 for a slot not in the game), network and
+// deathmatch flags and the command line.
+struct SarvoGame
+{
+    std::vector<int32_t> classes = {0};
+    int32_t netgame = 0;
+    int32_t deathmatch = 0;
+    std::vector<std::string> args = {"merid-sarvo"};
+};
+
+// Adds the archive and loads MAP<map> at the skill for the game.
+inline void LoadSarvoGame(const WadBuilder &wad, int32_t map, int32_t skill, const SarvoGame &game)
 {
     EnsureZone();
     static TempDir *dir = new TempDir();
@@ -55,21 +68,33 @@ inline void LoadSarvoLevel(const WadBuilder &wad, int32_t map = 1, int32_t skill
     if (W_AddArchive(path.c_str()) == nullptr)
         throw std::runtime_error("cannot add " + path);
     W_BuildHashTable();
-    SetArgs({"merid-sarvo"});
+    SetArgs(game.args);
+    // No sound information: every map's song is the default one, none.
+    P_InitMapMusicInfo();
     P_InitMapInfo();
     for (int32_t i = 0; i < kSarvoMaxPlayers; ++i)
     {
-        playeringame[i] = i == 0;
-        PlayerClass[i] = player_class;
+        const int32_t c = size_t(i) < game.classes.size() ? game.classes[size_t(i)] : -1;
+        playeringame[i] = c >= 0;
+        PlayerClass[i] = c >= 0 ? c : 0;
         players[i] = Player{};
     }
-    netgame = 0;
-    deathmatch = 0;
+    netgame = game.netgame;
+    deathmatch = game.deathmatch;
     nomonsters = 0;
     gameskill = skill;
     gamemap = map;
     M_ClearRandom();
     P_SetupLevel();
+}
+
+// Adds the archive and loads MAP<map> in a single-player game of the skill
+// as player 1 of the class.
+inline void LoadSarvoLevel(const WadBuilder &wad, int32_t map = 1, int32_t skill = 2, int32_t player_class = 0)
+{
+    SarvoGame game;
+    game.classes = {player_class};
+    LoadSarvoGame(wad, map, skill, game);
 }
 
 // The place of the map object in the thinker list, -1 for none.
