@@ -1,7 +1,7 @@
 // Stand-in for the parts of Sarvo's game flow that are not built yet: the
 // game ticker (a new game loads its level and enters the level state; a demo to play ends at
 // once, and the program quits when it was the only one asked for), the
-// tic-command builder and responder, chat, the status bar, the start-up
+// tic-command builder, chat, the status bar, the start-up
 // screen, the sound layer and the screens, each with the lumps its start-up
 // requires. Delete when the game flow's modules land.
 #include <cstring>
@@ -55,13 +55,6 @@ void G_RunTic(TicCommand *, int32_t *)
     }
     if (gamestate == GS_LEVEL)
         ++world_tic;
-}
-
-int G_HandleEvent(InputEvent *event)
-{
-    if (event->type == ev_quit)
-        I_Quit();
-    return 0;
 }
 
 void G_ApplyMouseMotion() {}

@@ -1,0 +1,6 @@
+// The third game's world tic.
+#pragma once
+#include <cstdint>
+
+// The play tics run, counted on while the world is frozen.
+extern int32_t world_tic;
