@@ -1,9 +1,10 @@
 // Stand-in for the parts of Sarvo's game flow that are not built yet: the
-// game ticker (a new game loads its level and enters the level state; a demo to play ends at
-// once, and the program quits when it was the only one asked for), the
-// tic-command builder, chat, the status bar, the start-up
-// screen, the sound layer and the screens, each with the lumps its start-up
-// requires. Delete when the game flow's modules land.
+// game ticker (a new game loads its level and enters the level state, whose
+// tics hand the players their commands and run the world; a demo to play
+// ends at once, and the program quits when it was the only one asked for),
+// the tic-command builder, chat, the status bar, the start-up screen, the
+// sound layer and the screens, each with the lumps its start-up requires.
+// Delete when the game flow's modules land.
 #include <cstring>
 
 #include "core/system.h"
@@ -14,6 +15,9 @@
 #include "sarvo/flow/game_main.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/level_setup.h"
+#include "sarvo/play/play_tick.h"
+#include "sarvo/play/player.h"
+#include "net/tic_loop.h"
 #include "w_wad/lump_directory.h"
 
 int32_t gamestate = GS_TITLE;
@@ -46,7 +50,7 @@ static void PlayDemo()
     D_BeginTitleLoop();
 }
 
-void G_RunTic(TicCommand *, int32_t *)
+void G_RunTic(TicCommand *commands, int32_t *)
 {
     if (gameaction == GA_PLAYDEMO)
     {
@@ -54,7 +58,14 @@ void G_RunTic(TicCommand *, int32_t *)
         PlayDemo();
     }
     if (gamestate == GS_LEVEL)
+    {
+        // The players take the tic's commands and the world runs its tic.
+        for (int32_t i = 0; i < kSarvoPlayerSlots && i < kMaxNetPlayers; ++i)
+            if (playeringame[i])
+                players[i].cmd = commands[i];
+        P_RunTic();
         ++world_tic;
+    }
 }
 
 void G_ApplyMouseMotion() {}

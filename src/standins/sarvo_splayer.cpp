@@ -99,3 +99,16 @@ void AM_ResetToPlayer() {}
 void R_ApplyViewSize() {}
 int32_t singletics = 0;
 void P_ForgetPlayerTargets(Player *) {}
+
+// The world's tic until it lands: only the players in the game think, and
+// the level time counts.
+#include "sarvo/play/play_tick.h"
+#include "sarvo/play/player.h"
+
+void P_RunTic()
+{
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+        if (playeringame[i] && players[i].mo != nullptr)
+            P_PlayerThink(&players[i]);
+    ++level_time;
+}

@@ -505,6 +505,8 @@ void P_PlayerInSpecialSector(Player *player)
     {
         reported_sector = sector;
         printf("P_PlayerInSpecialSector: unknown special %i\n", special);
+        // A log read while the game runs sees the report when it happens.
+        fflush(stdout);
     }
 }
 
