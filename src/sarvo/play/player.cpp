@@ -452,7 +452,8 @@ static void PigNoises(Player *player)
     MapObject *mo = player->mo;
     if (player->morph_tics == 0 || (player->morph_tics & 15) != 0)
         return;
-    if (mo->momentum_x + mo->momentum_y == 0 && P_NextRandom() < 64)
+    // The sum wraps as the momenta's 32 bits do.
+    if (uint32_t(mo->momentum_x) + uint32_t(mo->momentum_y) == 0 && P_NextRandom() < 64)
     {
         SetSpriteNoAction(player, ps_weapon, S_SNOUTSNIFF);
         S_StartSoundAtVolume(mo, SFX_PIG_ACTIVE1, 127);

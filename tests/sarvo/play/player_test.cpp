@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/system_variables.h"
+#include "engine/play/random.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/play_tick.h"
 #include "sarvo/play/player.h"
@@ -336,6 +337,43 @@ TEST_F(SarvoPlayer, FlightLastsInAGameOfOneAndRunsOutInANetworkGame)
     EXPECT_EQ(mo->flags2 & MF2_FLY, 0u);
     EXPECT_EQ(mo->flags & MF_NOGRAVITY, 0u);
     EXPECT_EQ(p->centering, 1);
+}
+
+TEST_F(SarvoPlayer, APigFidgetsEverySixteenthTicWithItsDrawsInOrder)
+{
+    p->morph_tics = 1000;
+    p->cmd = TicCommand{};
+    // Not a multiple of 16: no draw.
+    play_random_index = 0;
+    Think();
+    EXPECT_EQ(play_random_index, 0);
+    // Standing still: a sniff when the first draw is below 64, else a
+    // grunt when the next is below 48, whose kind takes a third draw.
+    for (int32_t start = 0; start < 256; start += 37)
+    {
+        p->morph_tics = 32;
+        mo->momentum_x = mo->momentum_y = 0;
+        play_random_index = start;
+        Think();
+        const int first = random_table[(start + 1) & 255];
+        const int second = random_table[(start + 2) & 255];
+        const int32_t expected = first < 64 ? 1 : second < 48 ? 3 : 2;
+        EXPECT_EQ((play_random_index - start) & 255, expected) << start;
+    }
+    // Momenta summing to 0 count as standing still.
+    p->morph_tics = 32;
+    mo->momentum_x = U;
+    mo->momentum_y = -U;
+    play_random_index = 10;
+    Think();
+    EXPECT_EQ(play_random_index - 10, random_table[11] < 64 ? 1 : random_table[12] < 48 ? 3 : 2);
+    // Moving: no sniff, so the first draw decides the grunt.
+    p->morph_tics = 32;
+    mo->momentum_x = U;
+    mo->momentum_y = 0;
+    play_random_index = 10;
+    Think();
+    EXPECT_EQ(play_random_index - 10, random_table[11] < 48 ? 2 : 1);
 }
 
 TEST_F(SarvoPlayer, ThePigTurnsBackWhenItsTimeRunsOut)
