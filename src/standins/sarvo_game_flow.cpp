@@ -1,6 +1,6 @@
 // Stand-in for the parts of Sarvo's game flow that are not built yet: demos
 // (a demo to play ends at once, and the program quits when it was the only
-// one asked for), the responder, chat, the status bar and the screens, each
+// one asked for), chat, the status bar and the screens, each
 // with the lumps its start-up requires. Delete when the game flow's modules land.
 #include <cstring>
 
@@ -13,6 +13,9 @@
 #include "sarvo/flow/game_main.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/level_setup.h"
+#include "sarvo/play/play_tick.h"
+#include "sarvo/play/player.h"
+#include "net/tic_loop.h"
 #include "w_wad/lump_directory.h"
 
 int32_t demoplayback = 0;
@@ -44,12 +47,7 @@ void G_StartDemoPlayback()
     D_BeginTitleLoop();
 }
 
-int G_HandleEvent(InputEvent *event)
-{
-    if (event->type == ev_quit)
-        I_Quit();
-    return 0;
-}
+
 
 void G_StartDemoRecording(const char *, int32_t skill, int32_t episode, int32_t map)
 {

@@ -24,23 +24,6 @@
 #include "sarvo/play/scripts.h"
 #include "sarvo/render/automap.h"
 
-void P_SetMessage(Player *player, const char *message, bool ultimatum)
-{
-    M_StringCopy(player->message, message, sizeof(player->message));
-    player->message_tics = 140;
-    if (ultimatum)
-        player->message_locked = 1;
-}
-
-bool P_PlayerUseArtifact(Player *, int32_t)
-{
-    return false;
-}
-
-int32_t inventory_bar_open = 0;
-int32_t inventory_time = 0;
-int32_t inventory_cursor = 0;
-int32_t inventory_bar_position = 0;
 
 uint8_t CT_DequeueChatChar()
 {
@@ -98,7 +81,6 @@ void IN_Ticker()
 }
 void F_StartFinale() {}
 void F_Ticker() {}
-void SB_SetClassData() {}
 void SB_Ticker() {}
 void SB_RequestFullRedraw() {}
 void CT_Ticker() {}

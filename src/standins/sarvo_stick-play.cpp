@@ -11,6 +11,3 @@
 #include "sarvo/play/player.h"
 #include "sarvo/play/render_services.h"
 
-void P_PlayerThink(Player *) {}
-
-int32_t freeze_mode = 0;

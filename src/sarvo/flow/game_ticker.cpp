@@ -86,7 +86,7 @@ static bool MenuFreezes()
 static void OptionalMessage(const char *text)
 {
     Player &own = players[consoleplayer];
-    if (own.message_locked || !system_variables.msg_show)
+    if (own.ultimate_message || !system_variables.msg_show)
         return;
     P_SetMessage(&own, text, false);
 }
@@ -286,7 +286,7 @@ static void PlayerExitMap(int32_t i, bool new_cluster)
         p.morph_tics = 0;
     }
     p.message_tics = 0;
-    p.look = 0;
+    p.look_dir = 0;
     p.fine_look = 0;
     p.target_tics = 0;
     p.damage_count = 0;
@@ -461,7 +461,7 @@ static_assert(sizeof(TicCommand) <= RW_MAX_COMMAND_SIZE);
 
 static void *OwnCommand()
 {
-    return &players[consoleplayer].command;
+    return &players[consoleplayer].cmd;
 }
 
 static KeyFrame *TakeFrame()
@@ -604,7 +604,7 @@ static void TakeCommands(const TicCommand *commands)
     {
         if (!playeringame[i])
             continue;
-        TicCommand *command = &players[i].command;
+        TicCommand *command = &players[i].cmd;
         *command = commands[i];
         if (demoplayback)
             G_ReadDemoTicCommand(command);
@@ -627,7 +627,7 @@ static void SpecialCommands()
     {
         if (!playeringame[i])
             continue;
-        const uint8_t buttons = players[i].command.buttons;
+        const uint8_t buttons = players[i].cmd.buttons;
         if ((buttons & BT_SPECIAL) == 0)
             continue;
         switch (buttons & BTS_MASK)
@@ -660,7 +660,7 @@ static void InventoryBarTimer()
 {
     if (!inventory_bar_open)
         return;
-    if (--inventory_time > 0)
+    if (--inventory_bar_timer > 0)
         return;
     inventory_bar_open = 0;
     Player &own = players[consoleplayer];
@@ -699,7 +699,7 @@ static void Timers()
 {
     Player &shown = players[displayplayer];
     if (shown.message_tics > 0 && --shown.message_tics == 0)
-        shown.message_locked = 0;
+        shown.ultimate_message = 0;
 
     const SystemVariables &sv = system_variables;
     if (sv.widget_totaltime != 0)

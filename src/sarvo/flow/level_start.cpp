@@ -42,7 +42,6 @@ char load_prompt_description[32];
 char load_prompt_map[9];
 char load_prompt_wad[64];
 
-constexpr int32_t MT_TFOG = 224;
 
 int32_t G_CheckSpot(int32_t player, const SarvoMapThing *start)
 {

@@ -9,6 +9,10 @@ extern int32_t main_loop_started;
 // -1 makes the status bar redraw its whole background on its next frame.
 extern int32_t status_bar_redraw;
 
+// One tic per frame: tics run as fast as frames are drawn (the demo-speed
+// key, demo warps).
+extern int32_t singletics;
+
 [[noreturn]] void D_MainLoop();
 // One pass of the loop (the loop's body, for tests that step it).
 void D_RunLoopPass();

@@ -3,13 +3,14 @@
 #pragma once
 #include <cstdint>
 
+#include "sarvo/flow/status_bar.h"
+
 void IN_Start();
 // Ends by requesting the leave-map action.
 void IN_Ticker();
 void F_StartFinale();
 void F_Ticker();
-// The status bar's class pictures, its tic and a full redraw.
-void SB_SetClassData();
+// The status bar's tic and a full redraw (its class pictures: status_bar.h).
 void SB_Ticker();
 void SB_RequestFullRedraw();
 // The chat's tic in a network game.

@@ -325,7 +325,7 @@ void S_MuteForFocus(int32_t focused)
  * Songs
  * ------------------------------------------------------------------------- */
 
-static void StopSong()
+void S_StopSong()
 {
     if (song_lump >= 0)
     {
@@ -371,7 +371,7 @@ void S_StartSong(int32_t map)
 {
     if (sound_muted || (map == current_song_map && !song_restart))
         return;
-    StopSong();
+    S_StopSong();
     const char *name = P_GetMapSongLump(map);
     if (strcasecmp(name, "DEFSONG") == 0)
         return;
@@ -383,7 +383,7 @@ void S_StartSongName(const char *name, int32_t looping)
 {
     if (name == nullptr || sound_muted)
         return;
-    StopSong();
+    S_StopSong();
     // The lump is kept (map number -1) so that the next song can release it.
     PlaySongLump(name, looping);
 }
@@ -414,7 +414,7 @@ void S_SetMusicVolume(int32_t volume)
 
 void S_Shutdown()
 {
-    StopSong();
+    S_StopSong();
     I_ShutdownSound();
 }
 

@@ -56,6 +56,8 @@ void S_InitScript();
 void S_StopAllChannels();
 int32_t S_SoundIsPlaying(MapObject *origin, int32_t sound);
 void S_UpdateSounds(MapObject *listener);
+// Stops the song, unregistering and forgetting a registered one.
+void S_StopSong();
 void S_StartSong(int32_t map);
 void S_StartSongName(const char *name, int32_t looping);
 void S_SetMusicVolume(int32_t volume);

@@ -59,7 +59,6 @@ int32_t local_pitch, previous_local_pitch;
 SpectatorCamera spectator_camera;
 int32_t last_run_state;
 int16_t keyboard_turn;
-int32_t mouse_speed_readout;
 
 constexpr int32_t kPitchDown = -880;
 constexpr int32_t kPitchUp = 720;
@@ -192,11 +191,11 @@ static void SkipArtifact(Player *player)
     --inventory_cursor;
     if (inventory_cursor < 0)
     {
-        inventory_cursor = player->inventory_slot_count > 0 ? player->inventory_slot_count - 1 : 0;
-        inventory_bar_position = inventory_cursor > 6 ? 6 : inventory_cursor;
+        inventory_cursor = player->inventory_slot_num > 0 ? player->inventory_slot_num - 1 : 0;
+        inventory_bar_pos = inventory_cursor > 6 ? 6 : inventory_cursor;
     }
-    else if (inventory_cursor < 6 && inventory_bar_position > 0)
-        --inventory_bar_position;
+    else if (inventory_cursor < 6 && inventory_bar_pos > 0)
+        --inventory_bar_pos;
     player->ready_artifact = CursorArtifact(player);
 }
 

@@ -6,15 +6,19 @@
 #include <cstdint>
 
 #include "core/fixed_math.h"
+#include "sarvo/play/flow_services.h"  // the spectator camera
 #include "sarvo/play/tic_command.h"
+
+constexpr int kSarvoMouseButtons = 8;
+constexpr int kSarvoGamepadButtons = 20;
 
 // The input state, written by the responder and read here. The button
 // arrays have one leading spare slot, so that an unbound button (-1) reads
 // as not pressed: mouse button b is at b + 1, gamepad button b at b + 1.
 extern int32_t game_key_down[256];
-extern int32_t mouse_button_down[9];
-extern int32_t mouse_button_clicked[9];  // went down since the last command
-extern int32_t joy_button_down[21];
+extern int32_t mouse_button_down[kSarvoMouseButtons + 1];
+extern int32_t mouse_button_clicked[kSarvoMouseButtons + 1];  // went down since the last command
+extern int32_t joy_button_down[kSarvoGamepadButtons + 1];
 // The last gamepad event's axes (16.16, -65536..65536) and the mouse motion
 // not yet used.
 extern int32_t joy_turn, joy_move, joy_strafe, joy_look;
@@ -46,18 +50,10 @@ extern const int32_t turn_speeds[3];  // walk, run, slow
 // with its value before mouse look went off, and the spectator camera.
 extern uint32_t local_view_offset;
 extern int32_t local_pitch, previous_local_pitch;
-struct SpectatorCamera
-{
-    fixed_t x, y, z;
-    uint32_t angle;
-};
-extern SpectatorCamera spectator_camera;
 // The last command's run state and the keyboard part of its turn (the play
 // simulation takes and clears it for view interpolation).
 extern int32_t last_run_state;
 extern int16_t keyboard_turn;
-// The main loop's mouse-speed readout, reset when a command turns nothing.
-extern int32_t mouse_speed_readout;
 
 void G_BuildTicCommand(TicCommand *command, int tic);
 void G_ApplyMouseMotion();

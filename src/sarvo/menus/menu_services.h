@@ -18,3 +18,7 @@ void MN_Init();
 int MN_HandleEvent(InputEvent *event);
 void MN_Tick();
 void MN_Draw();
+// Opens the menu on its main page.
+void MN_Activate();
+// A menu prompt (yes/no question or notice) is shown.
+extern int32_t menu_prompt_active;

@@ -16,3 +16,5 @@ bool P_CheckPosition(MapObject *mobj, fixed_t x, fixed_t y);
 bool P_ChangeSector(Sector *sector, int32_t crush);
 // Moves the object to x, y; things in the way are telefragged.
 bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y);
+// Whether the object fits where it stands (things and heights).
+bool P_TestMobjLocation(MapObject *mobj);

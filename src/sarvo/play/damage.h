@@ -1,8 +1,13 @@
-// The third game's one entry for harm to a map object.
+// Damage and death of the third game's map objects.
 #pragma once
 #include <cstdint>
 
 struct MapObject;
+struct Player;
 
-// Damages, and possibly kills, the target; inflictor and source may be null.
+// The one entry for damage: inflictor and source may be null.
 void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, int32_t damage);
+// One dose of poison from the source.
+void P_PoisonDamage(Player *player, MapObject *source, int32_t damage, bool play_pain_sound);
+// The inflictor of lava floors: thing type 244, fire damage without thrust.
+extern MapObject lava_inflictor;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/fixed_math.h"
 #include "sarvo/play/world.h"
 
 constexpr int kMaxSwitches = 50;
@@ -105,3 +106,40 @@ void G_DeathMatchSpawnPlayer(int32_t player);
 // Reads the surface animations from ANIMDEFS (or the text file that stands
 // for it) and hands them to the play simulation's table.
 void P_InitFTAnims();
+
+// Nonzero while the sound plays for the origin.
+int32_t S_SoundIsPlaying(MapObject *origin, int32_t sound);
+
+// The console player's frame-level turning: the pending 16-bit turn that the
+// player movement folds into the local angle, and that angle before the
+// last think.
+struct LocalViewAngle
+{
+    int16_t pending_turn;
+    uint32_t angle;
+    uint32_t previous_angle;
+};
+extern LocalViewAngle local_view_angle;
+
+// The free camera of spectator mode; while not spectating the player think
+// keeps it at the console player's eyes.
+struct SpectatorCamera
+{
+    fixed_t x, y, z;
+    uint32_t angle;
+};
+extern SpectatorCamera spectator_camera;
+extern int32_t spectating;
+// Drawing is held by a demo warp.
+extern int32_t drawing_off;
+// The status bar's inventory cursor (slot) and its box in the bar (0-6).
+extern int32_t inventory_cursor;
+extern int32_t inventory_bar_pos;
+
+// What a dead single player's use key may ask: the save slot last saved or
+// loaded (-1 none), the load of a slot, the reborn reload and the restart.
+extern int32_t last_save_slot;
+extern int32_t gameaction;
+constexpr int32_t GA_SINGLE_REBORN = 9;
+void G_RequestLoadGame(int32_t slot);
+void G_RequestNewGame();

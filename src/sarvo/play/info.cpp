@@ -24,12 +24,31 @@ struct StateRow
     MobjState row;
 };
 
-// Standing poses: players hold one frame, creatures step between two.
+// State 1 is where objects leaving play wait out their last 1050 tics.
+// Standing poses: players hold one frame, creatures step between two;
+// a player's run steps through four frames.
 const StateRow authored_states[] = {
-    {1, {SPR_PLAY, 0, -1, nullptr, 1, 0, 0}},
-    {2, {SPR_CLER, 0, -1, nullptr, 2, 0, 0}},
-    {3, {SPR_MAGE, 0, -1, nullptr, 3, 0, 0}},
-    {4, {SPR_PIGY, 0, -1, nullptr, 4, 0, 0}},
+    {S_FREETARGMOBJ, {SPR_TNT1, 0, 1050, nullptr, 0, 0, 0}},
+    {S_FPLAY, {SPR_PLAY, 0, -1, nullptr, S_FPLAY, 0, 0}},
+    {S_CPLAY, {SPR_CLER, 0, -1, nullptr, S_CPLAY, 0, 0}},
+    {S_MPLAY, {SPR_MAGE, 0, -1, nullptr, S_MPLAY, 0, 0}},
+    {S_PIGPLAY, {SPR_PIGY, 0, -1, nullptr, S_PIGPLAY, 0, 0}},
+    {S_FPLAY_RUN1, {SPR_PLAY, 0, 4, nullptr, S_FPLAY_RUN1 + 1, 0, 0}},
+    {S_FPLAY_RUN1 + 1, {SPR_PLAY, 1, 4, nullptr, S_FPLAY_RUN1 + 2, 0, 0}},
+    {S_FPLAY_RUN1 + 2, {SPR_PLAY, 2, 4, nullptr, S_FPLAY_RUN1 + 3, 0, 0}},
+    {S_FPLAY_RUN1 + 3, {SPR_PLAY, 3, 4, nullptr, S_FPLAY_RUN1, 0, 0}},
+    {S_CPLAY_RUN1, {SPR_CLER, 0, 4, nullptr, S_CPLAY_RUN1 + 1, 0, 0}},
+    {S_CPLAY_RUN1 + 1, {SPR_CLER, 1, 4, nullptr, S_CPLAY_RUN1 + 2, 0, 0}},
+    {S_CPLAY_RUN1 + 2, {SPR_CLER, 2, 4, nullptr, S_CPLAY_RUN1 + 3, 0, 0}},
+    {S_CPLAY_RUN1 + 3, {SPR_CLER, 3, 4, nullptr, S_CPLAY_RUN1, 0, 0}},
+    {S_MPLAY_RUN1, {SPR_MAGE, 0, 4, nullptr, S_MPLAY_RUN1 + 1, 0, 0}},
+    {S_MPLAY_RUN1 + 1, {SPR_MAGE, 1, 4, nullptr, S_MPLAY_RUN1 + 2, 0, 0}},
+    {S_MPLAY_RUN1 + 2, {SPR_MAGE, 2, 4, nullptr, S_MPLAY_RUN1 + 3, 0, 0}},
+    {S_MPLAY_RUN1 + 3, {SPR_MAGE, 3, 4, nullptr, S_MPLAY_RUN1, 0, 0}},
+    {S_PIGPLAY_RUN1, {SPR_PIGY, 0, 3, nullptr, S_PIGPLAY_RUN1 + 1, 0, 0}},
+    {S_PIGPLAY_RUN1 + 1, {SPR_PIGY, 1, 3, nullptr, S_PIGPLAY_RUN1 + 2, 0, 0}},
+    {S_PIGPLAY_RUN1 + 2, {SPR_PIGY, 2, 3, nullptr, S_PIGPLAY_RUN1 + 3, 0, 0}},
+    {S_PIGPLAY_RUN1 + 3, {SPR_PIGY, 3, 3, nullptr, S_PIGPLAY_RUN1, 0, 0}},
     {5, {SPR_ETTN, 0, 10, nullptr, 6, 0, 0}},
     {6, {SPR_ETTN, 1, 10, nullptr, 5, 0, 0}},
     {7, {SPR_CENT, 0, 10, nullptr, 8, 0, 0}},
@@ -69,10 +88,10 @@ constexpr int32_t FLYER_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_T
 // melee, missile, crash, death, extreme-death state, death sound, speed,
 // radius, height, mass, damage, active sound, flags, flags2.
 const ThingRow authored_things[] = {
-    {MT_PLAYER_FIGHTER, {-1, 1, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
-    {MT_PLAYER_CLERIC, {-1, 2, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
-    {MT_PLAYER_MAGE, {-1, 3, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
-    {MT_PIGPLAYER, {-1, 4, 1, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 24 * U, 60, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_FIGHTER, {-1, S_FPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_CLERIC, {-1, S_CPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_MAGE, {-1, S_MPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PIGPLAYER, {-1, S_PIGPLAY, 1, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 24 * U, 60, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
     {283, {107, 7, 200, 0, 0, 8, 0, 0, 135, 0, 0, 0, 0, 0, 0, 0, 13, 20 * U, 64 * U, 120, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
     {284, {115, 7, 250, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 10, 20 * U, 64 * U, 120, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
     {288, {31, 9, 250, 0, 0, 8, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 13, 32 * U, 64 * U, 220, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},

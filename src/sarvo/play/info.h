@@ -87,5 +87,24 @@ constexpr int32_t MT_PLAYER_CLERIC = 279;
 constexpr int32_t MT_PLAYER_MAGE = 280;
 constexpr int32_t MT_PIGPLAYER = 281;
 
+// The state objects leaving play wait in; the players' standing states and
+// the first of their four running states, by class.
+constexpr int32_t S_FREETARGMOBJ = 1;
+constexpr int32_t S_FPLAY = 23;
+constexpr int32_t S_CPLAY = 24;
+constexpr int32_t S_MPLAY = 25;
+constexpr int32_t S_PIGPLAY = 26;
+constexpr int32_t S_FPLAY_RUN1 = 27;
+constexpr int32_t S_CPLAY_RUN1 = 31;
+constexpr int32_t S_MPLAY_RUN1 = 35;
+constexpr int32_t S_PIGPLAY_RUN1 = 39;
+
+// The thing types the player's code spawns: the teleport fog, the bloody
+// skull and ice-chunk head a dead player looks out of, the speed trail.
+constexpr int32_t MT_TFOG = 224;
+constexpr int32_t MT_BLOODYSKULL = 276;
+constexpr int32_t MT_PLAYER_SPEED = 277;
+constexpr int32_t MT_ICECHUNK_HEAD = 278;
+
 // The type whose editor number is editor_number, or -1.
 int32_t P_TypeOfEditorNumber(int32_t editor_number);

@@ -13,7 +13,6 @@
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/render_services.h"
 
-Player players[8];
 int32_t level_time = 0;
 int32_t max_player_slots = 8;
 uint32_t flip_seed = 0;

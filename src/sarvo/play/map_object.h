@@ -12,7 +12,7 @@
 #include "engine/play/level_data.h"
 #include "engine/play/thinker.h"
 #include "sarvo/play/info.h"
-#include "sarvo/play/tic_command.h"
+#include "sarvo/play/player.h"
 
 // The first flag word.
 constexpr uint32_t MF_SPECIAL = 0x00000001;
@@ -22,6 +22,7 @@ constexpr uint32_t MF_NOSECTOR = 0x00000008;
 constexpr uint32_t MF_NOBLOCKMAP = 0x00000010;
 constexpr uint32_t MF_AMBUSH = 0x00000020;
 constexpr uint32_t MF_JUSTHIT = 0x00000040;
+constexpr uint32_t MF_JUSTATTACKED = 0x00000080;  // a melee lunge: the next tic runs forward
 constexpr uint32_t MF_SPAWNCEILING = 0x00000100;
 constexpr uint32_t MF_NOGRAVITY = 0x00000200;
 constexpr uint32_t MF_DROPOFF = 0x00000400;
@@ -86,74 +87,6 @@ constexpr fixed_t FLOATRANDZ = INT32_MAX - 1;
 // Tics a new object's corpse may slide off a ledge.
 constexpr int32_t SLIDE_TIME = 525;
 
-// The part of a player that the map objects read; the player's own code
-// owns the rest of the record.
-// Powers: tics left (the map-revealing one a flag).
-constexpr int32_t pw_invulnerability = 1;
-constexpr int32_t pw_allmap = 2;
-constexpr int32_t pw_infrared = 3;
-constexpr int32_t pw_flight = 4;
-constexpr int32_t pw_shield = 5;
-constexpr int32_t pw_health2 = 6;
-constexpr int32_t pw_speed = 7;
-constexpr int32_t pw_minotaur = 8;
-constexpr int32_t NUMPOWERS = 9;
-
-// Four weapon slots per class; 5 in pending_weapon asks for no change.
-constexpr int32_t NUMWEAPONS = 4;
-constexpr int32_t WP_NOCHANGE = 5;
-constexpr int32_t NUMINVENTORYSLOTS = 33;
-// The artifacts the game flow names.
-constexpr int32_t arti_none = 0;
-constexpr int32_t arti_invulnerability = 1;
-constexpr int32_t arti_health = 2;
-constexpr int32_t arti_superhealth = 3;
-constexpr int32_t arti_fly = 8;
-
-struct InventorySlot
-{
-    int32_t type;
-    int32_t count;
-};
-
-struct Player
-{
-    MapObject *mo;
-    int32_t player_state;  // 0 live, 1 dead, 2 reborn
-    int32_t player_class;  // 0 Fighter, 1 Cleric, 2 Mage, 3 morphed
-    int32_t health;
-    // What the game flow hands over and keeps across maps.
-    TicCommand command;
-    fixed_t view_z;  // 1 on the first frame of a level
-    int32_t look, fine_look;
-    int32_t extra_light, fixed_colormap;
-    InventorySlot inventory[NUMINVENTORYSLOTS];
-    int32_t ready_artifact;
-    int32_t artifact_count;
-    int32_t inventory_slot_count;
-    int32_t powers[NUMPOWERS];
-    int32_t keys;  // 11 key bits
-    int32_t pieces;  // weapon-piece bits 1, 2, 4
-    int32_t frags[8];
-    int32_t ready_weapon, pending_weapon;
-    int32_t weapon_owned[NUMWEAPONS];
-    int32_t mana[2];
-    char message[80];
-    int32_t message_tics;
-    int32_t message_locked;  // a priority message is shown
-    int32_t damage_count, bonus_count, poison_count;
-    int32_t morph_tics;
-    int32_t use_down;  // the use button is held since the last press
-    int32_t world_timer;
-    int32_t total_time;  // tics played in the game, for the HUD
-    // The aim trace's target for the health widget.
-    int32_t target_health, target_max_health, target_tics;
-    // Set by the cheats; counted down each tic for the console player.
-    int32_t cheat_notice_tics;
-    // The aimed-at target's display time; counted down for the display player.
-    int32_t aimed_target_tics;
-};
-extern Player players[8];
 
 struct MapObject
 {

@@ -16,3 +16,5 @@ int32_t R_FlatNumForName(const char *name);
 void R_DrawFrame();
 // The automap's start-up: its pictures.
 void AM_Init();
+// Applies the pending view change.
+void R_ApplyViewSize();

@@ -17,6 +17,7 @@
 #include "display/option_rules.h"
 #include "core/fixed_math.h"
 #include "engine/flow/deathmatch_spawn.h"
+#include "engine/flow/inventory_bar.h"
 #include "engine/flow/responder_toggles.h"
 #include "engine/play/level_data.h"
 #include "engine/play/play_maths.h"
@@ -62,8 +63,6 @@ constexpr int32_t kStateLevel = 0;
 constexpr int32_t kStateIntermission = 1;
 constexpr int32_t kStateTitle = 3;
 constexpr int32_t kPausedByResponder = 2;
-constexpr int32_t kInventoryShowTics = 175;
-constexpr int32_t kBarPlaces = 7;
 constexpr int32_t kTeleportFog = 55;
 // The songs of the title pages, the intermission and the finale.
 constexpr int32_t kTitleSong = 48;
@@ -107,44 +106,18 @@ static void RequestArtifactUse()
     use_artifact_request = 1;
 }
 
-// The menu and demo playback keep the bar as it is; a closed bar only opens.
-static bool BarMayMove()
-{
-    inventory_time = kInventoryShowTics;
-    if (MenuActive || demo_playback)
-        return false;
-    if (!inventory_bar_open)
-    {
-        inventory_bar_open = 1;
-        return false;
-    }
-    return true;
-}
+static const InventoryBar inventory_bar = {&inventory_bar_open, &inventory_cursor, &inventory_bar_pos,
+                                           &inventory_time};
 
 int32_t G_InventoryCursorLeft()
 {
-    if (!BarMayMove())
-        return 0;
-    if (--inventory_cursor < 0)
-        inventory_cursor = 0;
-    else if (--inventory_bar_pos < 0)
-        inventory_bar_pos = 0;
-    return 1;
+    return G_StepInventoryLeft(inventory_bar, MenuActive || demo_playback);
 }
 
 int32_t G_InventoryCursorRight()
 {
-    if (!BarMayMove())
-        return 0;
-    if (inventory_cursor + 1 < players[console_player].inventory_slots)
-    {
-        ++inventory_cursor;
-        if (++inventory_bar_pos > kBarPlaces - 1)
-            inventory_bar_pos = kBarPlaces - 1;
-    }
-    else if (inventory_cursor < 0)
-        inventory_cursor = 0;
-    return 1;
+    return G_StepInventoryRight(inventory_bar, MenuActive || demo_playback,
+                                players[console_player].inventory_slots);
 }
 
 static bool ButtonIs(int32_t button, int32_t binding, int32_t binding2)
@@ -257,12 +230,7 @@ static void SwitchSoundtrack()
         ShowMessage("REMASTERED MUSIC NOT LOADED");
         return;
     }
-    if (ost == 0)
-        ost = remix_music_present ? 1 : 2;
-    else if (ost == 1)
-        ost = classic_music_present ? 2 : 0;
-    else
-        ost = 0;
+    ost = G_NextSoundtrack(ost, remix_music_present != 0, classic_music_present != 0);
     S_StopSong();
     if (game_state == kStateTitle)
         S_StartSong(kTitleSong, false);
@@ -272,9 +240,7 @@ static void SwitchSoundtrack()
         S_StartSong(kFinaleSong, true);
     else
         S_StartSong(game_episode * 9 + game_map - 10, true);
-    ShowMessage(ost == 1   ? "PREFERRED SOUNDTRACK: REMIX"
-                : ost == 2 ? "PREFERRED SOUNDTRACK: ORIGINAL"
-                           : "PREFERRED SOUNDTRACK: OFF");
+    ShowMessage(G_SoundtrackMessage(ost));
 }
 
 // The hot keys; every one bound to the key acts, up to a refusal.

@@ -13,6 +13,7 @@
 #include "engine/play/play_maths.h"
 #include "engine/play/tic_buttons.h"
 #include "engine/play/random.h"
+#include "engine/play/player_look.h"
 #include "engine/play/view_height.h"
 #include "velmora/play/aiming.h"
 #include "velmora/play/collision.h"
@@ -32,18 +33,10 @@ SpectatorListener spectator_listener = {};
 
 static constexpr uint32_t ANG5 = 0x38E38E3u;
 static constexpr int16_t SECTOR_ICE = 15;
-static constexpr int32_t BREATH_STEP = 32;
-static constexpr int32_t BREATH_LIMIT = 1408;
 
 static bool IsConsolePlayer(const Player *player)
 {
     return player == &players[console_player];
-}
-
-// A signed 4-bit step of the look/fly byte.
-static int32_t NibbleStep(int32_t nibble)
-{
-    return (nibble & 8) ? nibble - 16 : nibble;
 }
 
 // ----------------------------------------------------------------------
@@ -61,35 +54,10 @@ void P_PushPlayer(Player *player, uint32_t angle, fixed_t amount)
     mo->momentum_y += FixedMul(amount, FineSine[fine]);
 }
 
-static void RecoverViewHeight(Player *player)
-{
-    player->view_height += player->view_height_delta;
-    if (system_variables.phys_breathing)
-    {
-        if (breathing_rising)
-        {
-            breathing_offset += BREATH_STEP;
-            if (breathing_offset > BREATH_LIMIT - 1)
-                breathing_rising = 0;
-        }
-        else
-        {
-            breathing_offset -= BREATH_STEP;
-            if (breathing_offset <= -BREATH_LIMIT)
-                breathing_rising = 1;
-        }
-        player->view_height += breathing_offset;
-    }
-    P_LimitViewHeight(&player->view_height, &player->view_height_delta, VIEWHEIGHT);
-}
-
 void P_UpdateViewHeight(Player *player)
 {
     MapObject *mo = player->object;
-    const fixed_t speed = FixedMul(mo->momentum_x, mo->momentum_x) + FixedMul(mo->momentum_y, mo->momentum_y);
-    player->bob = speed >> 2;
-    if (speed > 0x400003)
-        player->bob = MAXBOB;
+    player->bob = P_BobOfMomentum(mo->momentum_x, mo->momentum_y);
     player->weapon_bob = P_ScaleBob(player->bob, system_variables.a11y_weapon_bob);
     // A flier in the air only sways; the weapon keeps its whole bob.
     if ((mo->flags2 & MF2_FLYING) && !player_grounded)
@@ -99,7 +67,8 @@ void P_UpdateViewHeight(Player *player)
     const fixed_t view_bob = P_ScaleBob(FixedMul(player->bob / 2, FineSine[phase]), system_variables.a11y_move_bob);
 
     if (player->state == PST_LIVE)
-        RecoverViewHeight(player);
+        P_RecoverViewHeight(&player->view_height, &player->view_height_delta, &breathing_offset, &breathing_rising,
+                            system_variables.phys_breathing != 0, VIEWHEIGHT);
 
     player->view_z = mo->z + player->view_height + (player->morph_tics != 0 ? -20 * FRACUNIT : view_bob);
     if ((mo->flags2 & MF2_FEETCLIPPED) && player->state != PST_DEAD && mo->floor_z >= mo->z)
@@ -114,57 +83,18 @@ void P_UpdateViewHeight(Player *player)
 // Movement from the tic command
 // ----------------------------------------------------------------------
 
-static int32_t Clamp(int32_t value, int32_t lowest, int32_t highest)
-{
-    return value < lowest ? lowest : value > highest ? highest : value;
-}
-
 static void Look(Player *player)
 {
     TicCommand *cmd = &player->command;
-    const int32_t step = NibbleStep(cmd->look_fly & 15);
-    if (step == -8)
-    {
-        player->centering = 1;
-    }
-    else if (step != 0)
-    {
-        player->look += 5 * step;
-        cmd->fine_look_delta = 40 * step;
-        if (player->look > LOOK_HIGHEST || player->look < LOOK_LOWEST)
-            player->look -= 5 * step;
-    }
     // The mouse's look is local to this computer.
-    if (!demo_playback && !net_game)
-    {
-        player->look = Clamp(player->look + cmd->look_delta, LOOK_LOWEST, LOOK_HIGHEST);
-        player->look_fine = Clamp(player->look_fine + cmd->fine_look_delta, FINE_LOOK_LOWEST, FINE_LOOK_HIGHEST);
-    }
-    if (player->centering)
-    {
-        if (player->look > 0)
-        {
-            player->look -= 8;
-            player->look_fine -= 64;
-        }
-        else if (player->look < 0)
-        {
-            player->look += 8;
-            player->look_fine += 64;
-        }
-        if ((player->look > -8 && player->look < 8) || (player->look_fine > -64 && player->look_fine < 64))
-        {
-            player->look = 0;
-            player->look_fine = 0;
-            player->centering = 0;
-        }
-    }
+    P_ApplyLook({&player->look, &player->look_fine, &player->centering}, P_NibbleStep(cmd->look_fly & 15),
+                cmd->look_delta, &cmd->fine_look_delta, !demo_playback && !net_game);
 }
 
 static void Fly(Player *player)
 {
     MapObject *mo = player->object;
-    const int32_t step = NibbleStep((player->command.look_fly >> 4) & 15);
+    const int32_t step = P_NibbleStep(player->command.look_fly >> 4);
     if (player->powers[pw_flight])
     {
         if (step == -8)

@@ -299,7 +299,7 @@ TEST_F(SarvoTicker, ThirdPlayerLeavingNamesPlayerThree)
     in_game_[2] = 0;
     Tic();
     EXPECT_STREQ(players[0].message, "PLAYER 3 LEFT THE GAME");
-    EXPECT_EQ(players[0].message_locked, 1);
+    EXPECT_EQ(players[0].ultimate_message, 1);
     EXPECT_EQ(playeringame[2], 0);
     // A priority message keeps the optional ones out.
     gameaction = GA_SAVEGAME;
@@ -380,8 +380,8 @@ TEST_F(SarvoTicker, PlayersGetTheirCommands)
     commands_[0].forward_move = 29;
     commands_[0].angle_turn = 640;
     Tic();
-    EXPECT_EQ(players[0].command.forward_move, 29);
-    EXPECT_EQ(players[0].command.angle_turn, 640);
+    EXPECT_EQ(players[0].cmd.forward_move, 29);
+    EXPECT_EQ(players[0].cmd.angle_turn, 640);
 }
 
 }  // namespace

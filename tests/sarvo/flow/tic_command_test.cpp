@@ -333,7 +333,7 @@ TEST_F(SarvoTicCommand, UseArtifactOncePerPressAndTheOpenBarOnlySelects)
 {
     players[0].inventory[0] = {9, 2};
     players[0].inventory[1] = {10, 1};
-    players[0].inventory_slot_count = 2;
+    players[0].inventory_slot_num = 2;
     game_key_down[kUseArtifact] = 1;
     EXPECT_EQ(Build().artifact, 9);
     EXPECT_EQ(Build().artifact, 0);  // held: the next use needs a release

@@ -272,7 +272,7 @@ TEST(SarvoMapObjects, TheThinkerWalksZeroTicChainsAndStateZeroRemoves)
     MapObject *forever = P_SpawnMobj(192 << 16, 64 << 16, ONFLOORZ, MT_PLAYER_CLERIC);
     for (int i = 0; i < 100; ++i)
         P_MobjThinker(&forever->thinker);
-    EXPECT_EQ(forever->state, &states[2]);
+    EXPECT_EQ(forever->state, &states[S_CPLAY]);
     for (int i = 0; i < 5; ++i)
         states[2800 + i] = saved[i];
 }
