@@ -27,6 +27,16 @@ extern int32_t *terrain_types;  // flat count + 1 entries
 struct MapObject;
 // Stops every sound whose origin is the object (it is being removed).
 void S_StopObjectSound(MapObject *origin);
+// Starts the sound number positioned at the origin (null: the listener) at
+// volume 0-127.
+void S_StartSoundAtVolume(MapObject *origin, int32_t sound, int32_t volume);
+// Whether that sound is playing on that origin.
+bool S_SoundIsPlaying(MapObject *origin, int32_t sound);
+
+// Monsters and missiles stand still while it is set (a cheat).
+extern int32_t freeze_mode;
+// The inflictor of lava floors: a fire that does not thrust.
+extern MapObject lava_inflictor;
 
 // The game being played, as the game flow keeps it.
 constexpr int kSarvoPlayerSlots = 8;

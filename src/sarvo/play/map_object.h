@@ -87,12 +87,29 @@ constexpr int32_t SLIDE_TIME = 525;
 
 // The part of a player that the map objects read; the player's own code
 // owns the rest of the record.
+// The moves of the player's tic command that the movement reads.
+struct PlayerMoveCommand
+{
+    int8_t forward_move;
+    int8_t side_move;
+};
+
+// Cheat bits: the player's body keeps no momentum between tics.
+constexpr int32_t CF_NOMOMENTUM = 4;
+
 struct Player
 {
     MapObject *mo;
     int32_t player_state;  // 0 live, 1 dead, 2 reborn
-    int32_t player_class;
+    int32_t player_class;  // 3 while morphed into a pig
     int32_t health;
+    PlayerMoveCommand cmd;
+    int32_t cheats;
+    fixed_t view_height;
+    fixed_t view_height_delta;
+    int32_t jump_tics;
+    int32_t morph_tics;
+    int32_t centering;
 };
 extern Player players[8];
 
@@ -195,3 +212,12 @@ extern const fixed_t FloatBobOffsets[64];
 // the object.
 bool P_XYMovement(MapObject *mobj);
 bool P_ZMovement(MapObject *mobj);
+
+// The state countdown of a thinker's tic: the next state when the tics run
+// out, and every zero-tic state after it; false when that removed the
+// object.
+bool P_AdvanceMobjState(MapObject *mobj);
+
+// The terrain type of a flat (0 solid, 1 ice, 3 water, 4 lava, 5 sludge);
+// flats outside the terrain table are solid.
+int32_t P_FlatTerrainType(int32_t flat);
