@@ -611,3 +611,41 @@ TEST(SarvoMotion, TheThinkerMovesAThrownThingAndLetsItFall)
 }
 
 }  // namespace
+
+namespace {
+
+// Every thinker once, as the world's tic runs them.
+void RunWorldTic()
+{
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        if (!P_ThinkerIsRemoved(t) && t->function != nullptr)
+            t->function(t);
+    ++level_time;
+}
+
+TEST(SarvoMotion, ACreaturePlacedAboveTheFloorFallsAndLands)
+{
+    fixture::SarvoLevel level = fixture::SarvoTwoRooms();
+    // An ettin 40 units up in the east room.
+    level.things.push_back({0, 192, 64, 40, 0, 10030, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    fixture::LoadSarvoLevel(fixture::MotionArchive(level));
+    level_time = 0;
+    const auto ettins = fixture::ThingsOfType(350);
+    ASSERT_EQ(ettins.size(), 1u);
+    MapObject *ettin = ettins[0];
+    ASSERT_EQ(ettin->z, 40 * U);
+    // Down 0, 2, 3, ... 8 units: 5 units up after eight tics, then on the
+    // floor with its fall stopped.
+    const fixed_t heights[] = {40, 38, 35, 31, 26, 20, 13, 5, 0};
+    for (const fixed_t h : heights)
+    {
+        RunWorldTic();
+        EXPECT_EQ(ettin->z, h * U);
+    }
+    EXPECT_EQ(ettin->momentum_z, 0);
+    RunWorldTic();
+    EXPECT_EQ(ettin->z, 0);
+    EXPECT_EQ(ettin->momentum_z, 0);
+}
+
+}  // namespace
