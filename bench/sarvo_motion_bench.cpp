@@ -125,7 +125,11 @@ static void BM_SarvoUsualPopulation(benchmark::State &state)
 {
     RunPopulation(state, 300, 60);
 }
-BENCHMARK(BM_SarvoUsualPopulation)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SarvoUsualPopulation)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 static void BM_SarvoThousandThingsInMotion(benchmark::State &state)
 {

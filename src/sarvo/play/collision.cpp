@@ -425,7 +425,8 @@ bool P_CheckPosition(MapObject *mobj, fixed_t x, fixed_t y)
     if (mobj->flags & MF_NOCLIP)
         return true;
     move_check.blocking_thing = nullptr;
-    return WalkBoxCells(0, [](int32_t column, int32_t row) { return P_BlockLinesIterator(column, row, PIT_CheckLine); });
+    return WalkBoxCells(0,
+                        [](int32_t column, int32_t row) { return P_BlockLinesIterator(column, row, PIT_CheckLine); });
 }
 
 bool P_TestMobjLocation(MapObject *mobj)

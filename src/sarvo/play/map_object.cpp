@@ -12,8 +12,8 @@
 #include "engine/play/block_links.h"
 #include "engine/play/random.h"
 #include "sarvo/play/collision.h"
-#include "sarvo/play/mobj_motion.h"
 #include "sarvo/play/flow_services.h"
+#include "sarvo/play/mobj_motion.h"
 #include "sarvo/play/render_services.h"
 
 Player players[8];

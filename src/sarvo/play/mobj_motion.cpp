@@ -95,13 +95,6 @@ static void SeeSound(MapObject *mo)
         StartSound(mo, mo->info->seesound);
 }
 
-static fixed_t ApproxDistance(fixed_t dx, fixed_t dy)
-{
-    dx = std::abs(dx);
-    dy = std::abs(dy);
-    return dx + dy - ((dx < dy ? dx : dy) >> 1);
-}
-
 static void SetMomentumAlong(MapObject *mo, uint32_t angle, fixed_t speed)
 {
     mo->momentum_x = FixedMul(speed, FineCosine[angle >> ANGLETOFINESHIFT]);
@@ -280,7 +273,7 @@ void P_BounceWall(MapObject *mobj)
         // Blocked by something the corner trace does not see: straight back.
         direction = move_angle + ANG180;
     }
-    fixed_t length = FixedMul(ApproxDistance(mobj->momentum_x, mobj->momentum_y), kThreeQuarters);
+    fixed_t length = FixedMul(P_ApproxDistance(mobj->momentum_x, mobj->momentum_y), kThreeQuarters);
     if (length < FRACUNIT)
         length = 2 * FRACUNIT;
     SetMomentumAlong(mobj, direction, length);
@@ -328,7 +321,7 @@ static bool MissileBlocked(MapObject *mo)
         if ((blocker->flags2 & MF2_REFLECTIVE) || (blocker->player == nullptr && !(blocker->flags & MF_COUNTKILL)))
         {
             const uint32_t angle = R_AngleBetweenPoints(blocker->x, blocker->y, mo->x, mo->y) + RandomBounceTurn();
-            const fixed_t speed = FixedMul(ApproxDistance(mo->momentum_x, mo->momentum_y), kThreeQuarters);
+            const fixed_t speed = FixedMul(P_ApproxDistance(mo->momentum_x, mo->momentum_y), kThreeQuarters);
             mo->angle = angle;
             SetMomentumAlong(mo, angle, speed);
             SeeSound(mo);
@@ -424,10 +417,11 @@ static void SlowDown(MapObject *mo)
         mo->momentum_y < kStopSpeed &&
         (player == nullptr || (player->cmd.forward_move == 0 && player->cmd.side_move == 0)))
     {
-        if (player != nullptr && player->player_class >= 0 && player->player_class < 4)
+        if (player != nullptr && mo->state != nullptr && player->player_class >= 0 && player->player_class < 4)
         {
+            // Any of the four running states ends in the standing one.
             const uint32_t from_run = uint32_t((mo->state - states) - PStateRun[player->player_class]);
-            if (mo->state != nullptr && from_run < 4)
+            if (from_run < 4)
                 P_SetMobjState(mo, PStateNormal[player->player_class]);
         }
         mo->momentum_x = mo->momentum_y = 0;
@@ -658,7 +652,7 @@ bool P_ZMovement(MapObject *mo)
 
     if ((mo->flags & MF_FLOAT) && mo->target != nullptr && !(mo->flags & (MF_SKULLFLY | MF_INFLOAT)))
     {
-        const fixed_t dist = ApproxDistance(mo->x - mo->target->x, mo->y - mo->target->y);
+        const fixed_t dist = P_ApproxDistance(mo->x - mo->target->x, mo->y - mo->target->y);
         const int64_t delta = int64_t(mo->target->z) + (mo->height >> 1) - mo->z;
         if (delta < 0 && dist < -(delta * 3))
             mo->z -= kFloatSpeed;

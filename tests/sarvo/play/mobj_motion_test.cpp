@@ -72,7 +72,8 @@ TEST(SarvoMotion, FrictionAndStopsByWhereTheBodyIs)
     {
         fixture::LoadMotionRooms();
         fixture::FloorTerrain terrain(c.terrain);
-        MapObject *mo = c.player ? fixture::SpawnPlayerBody(40 * U, 64 * U) : P_SpawnMobj(40 * U, 64 * U, ONFLOORZ, kCentaur);
+        MapObject *mo =
+            c.player ? fixture::SpawnPlayerBody(40 * U, 64 * U) : P_SpawnMobj(40 * U, 64 * U, ONFLOORZ, kCentaur);
         if (c.player)
         {
             players[0].cheats = c.cheats;
