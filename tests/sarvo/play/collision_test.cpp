@@ -231,6 +231,81 @@ TEST(SarvoCollision, APlayerRunningIntoAWallSlidesAlongIt)
     EXPECT_LE(cornered->y + cornered->radius, 128 * U);
 }
 
+// The first index from which the next draw is below (or not below) the
+// bound.
+int32_t IndexDrawing(bool below, int bound)
+{
+    for (int32_t start = 0; start < 256; ++start)
+        if ((fixture::Draw(start, 1) < bound) == below)
+            return start;
+    return 0;
+}
+
+TEST(SarvoCollision, TheHolySpiritAttacksWhatItPassesThrough)
+{
+    struct Case
+    {
+        const char *what;
+        bool attacks;  // the first draw below 96
+        bool player;
+        uint32_t flags2;
+        int32_t spirit_health;
+    } cases[] = {
+        {"creature, no attack", false, false, 0, 100},
+        {"creature, attacked", true, false, 0, 100},
+        {"boss, attacked", true, false, MF2_BOSS, 94},
+        {"reflective boss turns it", false, false, MF2_BOSS | MF2_REFLECTIVE, 100},
+    };
+    for (const Case &c : cases)
+    {
+        fixture::TableRows rows;
+        rows.Thing(246, fixture::ThingRow(8, 8, MF_SKULLFLY | MF_NOGRAVITY, 0));
+        fixture::LoadMotionRooms();
+        MapObject *shooter = P_SpawnMobj(20 * U, 20 * U, ONFLOORZ, kCentaur);
+        MapObject *thing = P_SpawnMobj(100 * U, 64 * U, ONFLOORZ, kCentaur);
+        thing->flags2 |= c.flags2;
+        MapObject *spirit = P_SpawnMobj(70 * U, 64 * U, 20 * U, 246);
+        spirit->target = shooter;
+        const int32_t start = IndexDrawing(c.attacks, 96);
+        play_random_index = start;
+        EXPECT_TRUE(P_CheckPosition(spirit, 80 * U, 64 * U)) << c.what;
+        EXPECT_EQ(spirit->health, c.spirit_health) << c.what;
+        const bool reflected = (c.flags2 & MF2_REFLECTIVE) != 0;
+        EXPECT_EQ(thing->health < mobjinfo[kCentaur].spawnhealth, c.attacks) << c.what;
+        if (c.attacks && !(c.flags2 & MF2_BOSS))
+        {
+            EXPECT_EQ(thing->health, mobjinfo[kCentaur].spawnhealth - 12);
+        }
+        if (c.attacks && (c.flags2 & MF2_BOSS))
+        {
+            EXPECT_EQ(thing->health, mobjinfo[kCentaur].spawnhealth - 3);
+        }
+        if (!c.attacks)
+        {
+            EXPECT_EQ(play_random_index, start + (reflected ? 0 : 1)) << c.what;
+        }
+        EXPECT_EQ(spirit->target, reflected ? thing : shooter) << c.what;
+        EXPECT_EQ(spirit->special1, reinterpret_cast<intptr_t>(reflected ? shooter : thing)) << c.what;
+    }
+}
+
+TEST(SarvoCollision, AWalkerShovesAPushableThingByAQuarterOfItsMomentum)
+{
+    fixture::TableRows rows;
+    rows.Thing(395, fixture::ThingRow(10, 20, MF_SOLID | MF_SHOOTABLE, MF2_PUSHABLE));
+    fixture::LoadMotionRooms();
+    MapObject *pot = P_SpawnMobj(100 * U, 64 * U, ONFLOORZ, 395);
+    MapObject *walker = P_SpawnMobj(60 * U, 64 * U, ONFLOORZ, kCentaur);
+    walker->momentum_x = 12 * U;
+    walker->momentum_y = -4 * U;
+    EXPECT_FALSE(P_TryMove(walker, 72 * U, 64 * U));
+    EXPECT_EQ(pot->momentum_x, 3 * U);
+    EXPECT_EQ(pot->momentum_y, -U);
+    walker->flags2 |= MF2_CANNOTPUSH;
+    EXPECT_FALSE(P_TryMove(walker, 72 * U, 64 * U));
+    EXPECT_EQ(pot->momentum_x, 3 * U);
+}
+
 TEST(SarvoCollision, ASpawnSpotTestTouchesNothing)
 {
     fixture::TableRows rows;
