@@ -1,5 +1,5 @@
 // Stand-ins for what the third game's player think calls of parts not built
-// yet: the location test (everything fits), poison (nothing),
+// yet: poison (nothing),
 // artifact use (none used), the weapon sprites (set without actions, never
 // advanced; an empty weapon table), the reborn slot (absent), the use trace
 // (stops at once), the terrain under a thing (read from the terrain table as
@@ -16,7 +16,6 @@
 #include "sarvo/play/save_game.h"
 #include "sarvo/play/weapons.h"
 
-bool P_TestMobjLocation(MapObject *) { return true; }
 void P_PoisonDamage(Player *, MapObject *, int32_t, bool) {}
 MapObject lava_inflictor = {};
 bool P_PlayerUseArtifact(Player *, int32_t) { return false; }

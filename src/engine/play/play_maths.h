@@ -30,6 +30,16 @@ extern const fixed_t FineTangent[FINEANGLES / 2];
 // The angle whose tangent is i / 2048.
 extern const uint32_t TanToAngle[SLOPERANGE + 1];
 
+// The approximate distance of the play simulations: dx + dy - min(dx, dy) / 2
+// of the absolute differences (taken in 64 bits, so the most negative
+// difference has one).
+inline fixed_t P_ApproxDistance(fixed_t dx, fixed_t dy)
+{
+    const int64_t ax = dx < 0 ? -int64_t(dx) : int64_t(dx);
+    const int64_t ay = dy < 0 ? -int64_t(dy) : int64_t(dy);
+    return static_cast<fixed_t>(ax + ay - (ax < ay ? ax : ay) / 2);
+}
+
 // From the view origin to the point; the offsets are formed in 32 bits.
 uint32_t R_ViewAngleToPoint(fixed_t x, fixed_t y);
 // The same, safe against offsets that do not fit in 32 bits.

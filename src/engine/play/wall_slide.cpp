@@ -1,6 +1,6 @@
 // The wall slide of both games. Shared source: each program compiles it
-// against its own map objects, move attempt and line trace
-// (slide_services.h).
+// against its own map objects, move attempt and line trace with the line of
+// a crossing (slide_services.h).
 #include "engine/play/wall_slide.h"
 
 #include <cstdlib>
@@ -22,7 +22,7 @@ static bool PTR_SlideTraverse(Intercept *in)
 {
     if (!in->is_line)
         I_Error("PTR_SlideTraverse: not a line?");
-    Line *line = in->object.line;
+    Line *line = P_InterceptLine(in);
     if (!(line->flags & ML_TWOSIDED))
     {
         if (P_SideOfLine(slide_thing->x, slide_thing->y, line))

@@ -1,6 +1,6 @@
 // The slide along walls of a body whose move was blocked: the nearest
 // blocking line in the way of its leading corners, the move up to it, and
-// the rest of the move turned along it. The same in both games (each
+// the rest of the move turned along it. The same in every game (each
 // program compiles it against its own map objects and move attempt).
 #pragma once
 

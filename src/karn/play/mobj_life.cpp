@@ -17,6 +17,7 @@
 #include "karn/play/movement.h"
 #include "engine/play/wall_slide.h"
 #include "engine/play/corpse_motion.h"
+#include "engine/play/ledge_torque.h"
 #include "karn/play/play_tic.h"
 #include "engine/play/random.h"
 #include "engine/play/state_cycles.h"
@@ -373,7 +374,7 @@ static void MobjMovesAndCounts(MapObject *mo)
     {
         if ((mo->flags & MF_CORPSE) && !(mo->flags & MF_NOGRAVITY) && mo->gear_tics > 0)
         {
-            P_ApplyLedgeTorque(mo, MIF_FALLING, &mo->gear_tics);
+            P_ApplyLedgeTorque(mo, &mo->internal_flags, MIF_FALLING, &mo->gear_tics);
         }
         else
         {

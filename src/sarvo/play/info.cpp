@@ -5,6 +5,7 @@
 #include "sarvo/play/info.h"
 
 #include "sarvo/play/map_object.h"
+#include "sarvo/play/monster_core.h"
 
 MobjInfo mobjinfo[NUMMOBJTYPES];
 MobjState states[NUMSTATES];
@@ -28,7 +29,7 @@ struct StateRow
 // Standing poses: players hold one frame, creatures step between two;
 // a player's run steps through four frames.
 const StateRow authored_states[] = {
-    {S_FREETARGMOBJ, {SPR_TNT1, 0, 1050, nullptr, 0, 0, 0}},
+    {S_FREETARGMOBJ, {SPR_TNT1, 0, 1050, A_RetireObject, 0, 0, 0}},
     {S_FPLAY, {SPR_PLAY, 0, -1, nullptr, S_FPLAY, 0, 0}},
     {S_CPLAY, {SPR_CLER, 0, -1, nullptr, S_CPLAY, 0, 0}},
     {S_MPLAY, {SPR_MAGE, 0, -1, nullptr, S_MPLAY, 0, 0}},
@@ -77,7 +78,7 @@ struct ThingRow
 
 constexpr int32_t PLAYER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_DROPOFF | MF_PICKUP | MF_NOTDMATCH);
 constexpr int32_t PLAYER_FLAGS2 =
-    int32_t(MF2_WINDTHRUST | MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_TELESTOMP | MF2_PUSHWALL);
+    int32_t(MF2_WINDTHRUST | MF2_FLOORCLIP | MF2_WALLSLIDE | MF2_PASSMOBJ | MF2_TELESTOMP | MF2_PUSHWALL);
 constexpr int32_t WALKER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL);
 constexpr int32_t FLYER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL | MF_FLOAT | MF_NOGRAVITY);
 constexpr int32_t WALKER_FLAGS2 = int32_t(MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);

@@ -6,11 +6,14 @@
 
 #include <cstring>
 
+#include "config/system_variables.h"
 #include "core/system.h"
 #include "core/zone.h"
 #include "engine/play/block_links.h"
 #include "engine/play/random.h"
+#include "sarvo/play/collision.h"
 #include "sarvo/play/flow_services.h"
+#include "sarvo/play/mobj_motion.h"
 #include "sarvo/play/render_services.h"
 
 int32_t level_time = 0;
@@ -40,8 +43,7 @@ bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function)
     return P_IterateBlockThingsWith(column, row, function, true);
 }
 
-// The terrain of a flat; flats outside the table are solid.
-static int32_t TerrainOfFlat(int32_t flat)
+int32_t P_FlatTerrainType(int32_t flat)
 {
     if (terrain_types == nullptr || flat < 0 || flat > R_FlatCount())
         return 0;
@@ -101,7 +103,7 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type)
     else
         mobj->z = z;
 
-    if ((mobj->flags2 & MF2_FLOORCLIP) && TerrainOfFlat(sector->floor_pic) >= 2 && mobj->z == sector->floor_height)
+    if ((mobj->flags2 & MF2_FLOORCLIP) && P_FlatTerrainType(sector->floor_pic) >= 2 && mobj->z == sector->floor_height)
         mobj->floor_clip = 10 * FRACUNIT;
 
     if ((mobj->flags & MF_FLIPPABLE) && !(mobj->flags & (MF_COUNTKILL | MF_SHOOTABLE)))
@@ -201,6 +203,7 @@ void P_MobjThinker(Thinker *thinker)
         mobj->old_angle = mobj->angle;
     }
 
+    move_check.blocking_thing = nullptr;
     if (mobj->momentum_x != 0 || mobj->momentum_y != 0 || (mobj->flags & MF_SKULLFLY))
     {
         if (!P_XYMovement(mobj) || P_ThinkerIsRemoved(thinker))
@@ -218,22 +221,32 @@ void P_MobjThinker(Thinker *thinker)
         mobj->z = mobj->floor_z + int32_t(mobj->special1) + FloatBobOffsets[mobj->health & 63];
         ++mobj->health;
     }
-    else if (mobj->z != mobj->floor_z || mobj->momentum_z != 0)
+    else if (mobj->z != mobj->floor_z || mobj->momentum_z != 0 || move_check.blocking_thing != nullptr)
     {
         if (!P_ZMovement(mobj) || P_ThinkerIsRemoved(thinker))
             return;
     }
 
+    // Replays depend on every body being where the recording left it.
+    if (system_variables.phys_torque && !demorecording && !demoplayback && !netgame)
+        P_ApplyTorque(mobj);
+
+    P_AdvanceMobjState(mobj);
+}
+
+bool P_AdvanceMobjState(MapObject *mobj)
+{
     if (mobj->tics == -1)
-        return;
+        return true;
     if (--mobj->tics > 0)
-        return;
+        return true;
     // The next state, and at once every zero-tic state after it.
     do
     {
         if (!P_SetMobjState(mobj, mobj->state->next_state))
-            return;
+            return false;
     } while (mobj->tics == 0 && mobj->state != nullptr);
+    return true;
 }
 
 // ----------------------------------------------------------------------

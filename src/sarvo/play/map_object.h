@@ -187,3 +187,12 @@ extern const fixed_t FloatBobOffsets[64];
 // the object.
 bool P_XYMovement(MapObject *mobj);
 bool P_ZMovement(MapObject *mobj);
+
+// The state countdown of a thinker's tic: the next state when the tics run
+// out, and every zero-tic state after it; false when that removed the
+// object.
+bool P_AdvanceMobjState(MapObject *mobj);
+
+// The terrain type of a flat (0 solid, 1 ice, 3 water, 4 lava, 5 sludge);
+// flats outside the terrain table are solid.
+int32_t P_FlatTerrainType(int32_t flat);

@@ -10,6 +10,7 @@
 #include "core/fixed_math.h"
 #include "engine/play/level_data.h"
 #include "engine/play/object_flags.h"
+#include "engine/play/play_maths.h"  // P_ApproxDistance
 #include "engine/play/settled_state.h"
 #include "engine/play/thinker.h"
 #include "velmora/play/info.h"
@@ -139,16 +140,6 @@ bool P_SetMobjState(MapObject *mobj, int32_t state);
 // memory stays until the play tic frees it, so it may still be read this
 // tic.
 void P_RemoveMobj(MapObject *mobj);
-
-// The approximate distance of the play simulation: dx + dy - min(dx, dy) / 2
-// of the absolute differences (taken in 64 bits, so the most negative
-// difference has one).
-inline fixed_t P_ApproxDistance(fixed_t dx, fixed_t dy)
-{
-    const int64_t ax = dx < 0 ? -int64_t(dx) : int64_t(dx);
-    const int64_t ay = dy < 0 ? -int64_t(dy) : int64_t(dy);
-    return static_cast<fixed_t>(ax + ay - (ax < ay ? ax : ay) / 2);
-}
 
 // The one bit the cosmetic generator gives (bit 17 of its next state); it
 // never touches the play random stream.

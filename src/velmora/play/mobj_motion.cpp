@@ -5,12 +5,14 @@
 // things these are blown by wind, bob, fly with air friction, slide on ice,
 // stand on each other and splash on liquid floors, so the movement is this
 // game's own; the wall slide, the corpse torque and the nightmare respawn
-// are the first game's (engine/play/wall_slide.h, corpse_motion.h).
+// are the first game's (engine/play/wall_slide.h, ledge_torque.h,
+// corpse_motion.h).
 #include "velmora/play/mobj_motion.h"
 
 #include "config/system_variables.h"
 #include "core/system.h"
 #include "engine/play/corpse_motion.h"
+#include "engine/play/ledge_torque.h"
 #include "engine/play/move_steps.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
@@ -455,7 +457,7 @@ static void Torque(MapObject *mo)
         mo->gear = 0;
         return;
     }
-    P_ApplyLedgeTorque(mo, MIF_MOVED, &mo->torque_budget);
+    P_ApplyLedgeTorque(mo, &mo->internal_flags, MIF_MOVED, &mo->torque_budget);
 }
 
 void P_MobjThinker(Thinker *thinker)

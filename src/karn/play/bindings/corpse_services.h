@@ -1,4 +1,4 @@
-// What the shared corpse torque and nightmare respawn ask of the first game's
+// What the shared nightmare respawn asks of the first game's
 // program: the position check, spawning and removal of its map objects, its
 // sounds, the level time and whether monsters respawn.
 // Each program's own play/bindings/ folder holds a header of this name; the

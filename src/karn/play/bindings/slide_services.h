@@ -6,3 +6,8 @@
 
 #include "karn/play/map_utilities.h"  // P_PathTraverse, Intercept
 #include "karn/play/movement.h"       // P_AttemptMove
+
+inline Line *P_InterceptLine(const Intercept *in)
+{
+    return in->object.line;
+}

@@ -6,3 +6,8 @@
 
 #include "velmora/play/collision.h"      // P_AttemptMove
 #include "velmora/play/map_utilities.h"  // P_PathTraverse, Intercept
+
+inline Line *P_InterceptLine(const Intercept *in)
+{
+    return in->object.line;
+}
