@@ -57,18 +57,21 @@ std::string WriteData(const TempDir &dir)
     return data.WriteTo(dir.File("sarvo.wad"));
 }
 
-// Runs the program on a warp to MAP01 with the configuration text given
-// until the disk audio file holds more than `wanted` loud samples (or 30
-// seconds pass), then ends it with the quit signal; the loud samples.
-size_t HeardUntil(const std::string &config, size_t wanted, fixture::RunResult *result)
+// Runs the program (on a warp to MAP01 when `warp`) with the configuration
+// text given until the disk audio file holds more than `wanted` loud
+// samples (or 30 seconds pass), then ends it with the quit signal; the loud
+// samples.
+size_t HeardUntil(const std::string &config, size_t wanted, fixture::RunResult *result, bool warp = true)
 {
     TempDir home;
     const std::string iwad = WriteData(home);
     fixture::WriteTextFile(home.File("s.ini"), config + "snd_samplerate 44100\nsfx_volume 15\nmusic_volume 15\n");
     const std::string audio = home.File("audio.raw");
-    fixture::StartedProgram program("merid-sarvo",
-                                    {"-nogui", "-config", home.File("s.ini"), "-iwad", iwad, "-noautoload",
-                                     "-savedir", home.File("saves"), "-warp", "1"},
+    std::vector<std::string> args = {"-nogui",   "-config", home.File("s.ini"), "-iwad", iwad, "-noautoload",
+                                     "-savedir", home.File("saves")};
+    if (warp)
+        args.insert(args.end(), {"-warp", "1"});
+    fixture::StartedProgram program("merid-sarvo", args,
                                     {{"KARNWADDIR", home.path()},
                                      {"KARNWADPATH", home.path()},
                                      {"HOME", home.path()},
@@ -102,12 +105,13 @@ TEST(SarvoSoundProgram, TheLevelsSongIsHeardOnTheOplDevice)
 }
 
 // Without music, what is heard is the start-up's 32 ticks; without the
-// start-up screen the same run is silent.
+// start-up screen the same run is silent. No level is started: a level's
+// start stops every sound, and the ticks might not have been mixed by then.
 TEST(SarvoSoundProgram, TheStartupProgressTicksAreHeard)
 {
     fixture::RunResult result;
     const size_t loud =
-        HeardUntil("snd_musicdevice 0\nsnd_sfxdevice 3\nvid_graphical_startup 1\n", 2000, &result);
+        HeardUntil("snd_musicdevice 0\nsnd_sfxdevice 3\nvid_graphical_startup 1\n", 2000, &result, false);
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_GT(loud, 2000u) << result.out << result.err;
     EXPECT_NE(result.out.find("[................................\n"), std::string::npos) << result.out;
