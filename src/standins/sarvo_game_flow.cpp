@@ -1,7 +1,7 @@
 // Stand-in for the parts of Sarvo's game flow that are not built yet: the
-// game ticker (a new game loads its level and enters the level state; a demo to play ends at
-// once, and the program quits when it was the only one asked for), the
-// tic-command builder and responder, chat, the status bar, the start-up
+// game ticker (a new game loads its level and enters the level state, whose
+// tics run the play tic; a demo to play ends at once, and the program quits
+// when it was the only one asked for), the tic-command builder and responder, chat, the status bar, the start-up
 // screen, the sound layer and the screens, each with the lumps its start-up
 // requires. Delete when the game flow's modules land.
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "sarvo/flow/game_main.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/level_setup.h"
+#include "sarvo/play/play_tick.h"
 #include "w_wad/lump_directory.h"
 
 int32_t gamestate = GS_TITLE;
@@ -54,7 +55,10 @@ void G_RunTic(TicCommand *, int32_t *)
         PlayDemo();
     }
     if (gamestate == GS_LEVEL)
+    {
         ++world_tic;
+        P_RunTic();
+    }
 }
 
 int G_HandleEvent(InputEvent *event)

@@ -41,3 +41,21 @@ extern int32_t playeringame[kSarvoPlayerSlots];
 extern int32_t PlayerClass[kSarvoPlayerSlots];
 // The map's name from the map information.
 const char *P_GetMapName(int32_t map);
+
+// The player whose view the program shows.
+extern int32_t consoleplayer;
+
+struct Player;
+// Shows the player a message that ordinary messages do not replace (a
+// script's or a lock's): the text (copied, at most 79 characters) for tics
+// tics, in yellow or not.
+void P_SetUltimateMessage(Player *player, const char *message, int32_t tics, bool yellow);
+
+// The number of the first sound whose name equals name exactly, case
+// included; 0 for none.
+int32_t S_GetSoundID(const char *name);
+// Starts the sound at volume 0-127 from the origin (null: the listener).
+void S_StartSoundAtVolume(MapObject *origin, int32_t sound, int32_t volume);
+// Starts the first sound sequence whose name equals name exactly at the
+// origin; an unknown name starts nothing.
+void SN_StartSequenceName(MapObject *origin, const char *name);

@@ -24,6 +24,7 @@
 #include "sarvo/play/map_utilities.h"
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/render_services.h"
+#include "sarvo/play/scripts.h"
 #include "w_wad/lump_directory.h"
 
 LineSpecial *line_specials = nullptr;
@@ -395,6 +396,7 @@ void P_SetupLevel()
     memset(corpse_queue, 0, sizeof(corpse_queue));
     corpse_queue_slot = 0;
     PO_Init(map);
+    ACS_LoadBehavior(level_sarvo_format ? map + ML_BEHAVIOR : -1);
 
     const int64_t ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -1,0 +1,5 @@
+// The world's tic of the third game.
+#pragma once
+
+// Runs one play-simulation tic.
+void P_RunTic();
