@@ -34,13 +34,31 @@ int32_t acs_lump_length = 0;
 uint8_t acs_special_args[5];
 char acs_print_buffer[ACS_PRINT_BUFFER_SIZE];
 
-// What is being interpreted, for the assertion's message.
-static char location[64];
+// What is being interpreted, for the assertion's message: the lump being
+// parsed, or a script's command. Only a failure formats it, so that running
+// a command costs no formatting.
+static int32_t location_lump = -1;      // -1 while a script runs
+static int32_t location_script = 0;
+static uint32_t location_position = 0;
+static int32_t location_opcode = 0;
+static bool location_after_opcode = false;
+
+static void FormatLocation(char *location, size_t size)
+{
+    if (location_lump >= 0)
+        snprintf(location, size, "header parsing of lump #%d", location_lump);
+    else if (!location_after_opcode)
+        snprintf(location, size, "script %d @0x%x", location_script, location_position);
+    else
+        snprintf(location, size, "script %d @0x%x, cmd=%d", location_script, location_position, location_opcode);
+}
 
 void ACS_Assert(bool condition, const char *format, ...)
 {
     if (condition)
         return;
+    char location[64];
+    FormatLocation(location, sizeof(location));
     char message[128];
     va_list args;
     va_start(args, format);
@@ -50,7 +68,8 @@ void ACS_Assert(bool condition, const char *format, ...)
 }
 
 // ----------------------------------------------------------------------
-// Code readers and the stack
+// Code readers and the stack: each check tested in place, the assertion
+// called only to fail, as they run for every command
 // ----------------------------------------------------------------------
 
 int32_t ACS_ReadCodeWord()
@@ -58,7 +77,8 @@ int32_t ACS_ReadCodeWord()
     // Counted in 64 bits: a position near the top of the range must not
     // wrap round to pass the check.
     const uint64_t position = uint32_t(acs_code_position);
-    ACS_Assert(position + 3 < uint64_t(uint32_t(acs_lump_length)), "unexpectedly reached end of ACS lump");
+    if (position + 3 >= uint64_t(uint32_t(acs_lump_length))) [[unlikely]]
+        ACS_Assert(false, "unexpectedly reached end of ACS lump");
     int32_t word;
     memcpy(&word, acs_lump + position, 4);
     acs_code_position += 4;
@@ -68,8 +88,10 @@ int32_t ACS_ReadCodeWord()
 static int32_t ReadIndex(const char *what, int32_t limit)
 {
     const int32_t index = ACS_ReadCodeWord();
-    ACS_Assert(index >= 0, "negative %s variable: %d < 0", what, index);
-    ACS_Assert(index < limit, "invalid %s variable: %d >= %d", what, index, limit);
+    if (index < 0) [[unlikely]]
+        ACS_Assert(false, "negative %s variable: %d < 0", what, index);
+    if (index >= limit) [[unlikely]]
+        ACS_Assert(false, "invalid %s variable: %d >= %d", what, index, limit);
     return index;
 }
 
@@ -90,8 +112,10 @@ int32_t ACS_ReadWorldVarIndex()
 
 static void CheckLumpOffset(int32_t offset)
 {
-    ACS_Assert(offset >= 0, "negative lump offset %d", offset);
-    ACS_Assert(offset < acs_lump_length, "invalid lump offset: %d >= %d", offset, acs_lump_length);
+    if (offset < 0) [[unlikely]]
+        ACS_Assert(false, "negative lump offset %d", offset);
+    if (offset >= acs_lump_length) [[unlikely]]
+        ACS_Assert(false, "invalid lump offset: %d >= %d", offset, acs_lump_length);
 }
 
 int32_t ACS_ReadJumpOffset()
@@ -103,33 +127,38 @@ int32_t ACS_ReadJumpOffset()
 
 const char *ACS_String(int32_t index)
 {
-    ACS_Assert(index >= 0, "negative string index: %d < 0", index);
-    ACS_Assert(index < ACStringCount, "invalid string index: %d >= %d", index, ACStringCount);
+    if (index < 0) [[unlikely]]
+        ACS_Assert(false, "negative string index: %d < 0", index);
+    if (index >= ACStringCount) [[unlikely]]
+        ACS_Assert(false, "invalid string index: %d >= %d", index, ACStringCount);
     return ACStrings[index];
 }
 
 void ACS_Push(int32_t value)
 {
-    ACS_Assert(acs_script->stack_depth < ACS_STACK_DEPTH, "maximum stack depth exceeded: %d >= %d",
-               acs_script->stack_depth, ACS_STACK_DEPTH);
+    if (acs_script->stack_depth >= ACS_STACK_DEPTH) [[unlikely]]
+        ACS_Assert(false, "maximum stack depth exceeded: %d >= %d", acs_script->stack_depth, ACS_STACK_DEPTH);
     acs_script->stack[acs_script->stack_depth++] = value;
 }
 
 int32_t ACS_Pop()
 {
-    ACS_Assert(acs_script->stack_depth > 0, "pop of empty stack");
+    if (acs_script->stack_depth <= 0) [[unlikely]]
+        ACS_Assert(false, "pop of empty stack");
     return acs_script->stack[--acs_script->stack_depth];
 }
 
 void ACS_Drop()
 {
-    ACS_Assert(acs_script->stack_depth > 0, "drop on empty stack");
+    if (acs_script->stack_depth <= 0) [[unlikely]]
+        ACS_Assert(false, "drop on empty stack");
     --acs_script->stack_depth;
 }
 
 int32_t ACS_Top()
 {
-    ACS_Assert(acs_script->stack_depth > 0, "read from top of empty stack");
+    if (acs_script->stack_depth <= 0) [[unlikely]]
+        ACS_Assert(false, "read from top of empty stack");
     return acs_script->stack[acs_script->stack_depth - 1];
 }
 
@@ -178,7 +207,7 @@ void ACS_LoadBehavior(int32_t lump)
         return;
     acs_lump = static_cast<const uint8_t *>(W_CacheLumpNum(lump, PU_LEVEL));
     acs_lump_length = W_LumpLength(lump);
-    snprintf(location, sizeof(location), "header parsing of lump #%d", lump);
+    location_lump = lump;
 
     acs_code_position = 4;
     acs_code_position = ACS_ReadCodeWord();
@@ -414,20 +443,25 @@ void P_ScriptThinker(Thinker *thinker)
     }
     acs_script = script;
     acs_code_position = script->code_position;
+    location_lump = -1;
+    location_script = script->number;
     int32_t result = 0;
     int32_t commands = 0;
     do
     {
         if (++commands > ACS_MAX_COMMANDS_PER_RUN)
         {
-            snprintf(location, sizeof(location), "%d commands without a wait", ACS_MAX_COMMANDS_PER_RUN);
-            result = ACS_StopWithWarning(location);
+            char why[48];
+            snprintf(why, sizeof(why), "%d commands without a wait", ACS_MAX_COMMANDS_PER_RUN);
+            result = ACS_StopWithWarning(why);
             break;
         }
-        snprintf(location, sizeof(location), "script %d @0x%x", script->number, unsigned(acs_code_position));
+        location_position = uint32_t(acs_code_position);
+        location_after_opcode = false;
         const int32_t opcode = ACS_ReadCodeWord();
-        snprintf(location, sizeof(location), "script %d @0x%x, cmd=%d", script->number,
-                 unsigned(acs_code_position), opcode);
+        location_position = uint32_t(acs_code_position);
+        location_opcode = opcode;
+        location_after_opcode = true;
         ACS_Assert(opcode >= 0, "negative ACS instruction %d", opcode);
         ACS_Assert(opcode < ACS_OPCODE_COUNT,
                    "invalid ACS instruction %d (maybe this WAD is designed for an advanced source port and is not "
