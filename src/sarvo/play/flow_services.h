@@ -59,3 +59,6 @@ void S_StartSoundAtVolume(MapObject *origin, int32_t sound, int32_t volume);
 // Starts the first sound sequence whose name equals name exactly at the
 // origin; an unknown name starts nothing.
 void SN_StartSequenceName(MapObject *origin, const char *name);
+// Asks the game ticker to leave the level for the map (-1 ends the game) at
+// the start position.
+void G_LeaveLevel(int32_t map, int32_t position);

@@ -93,6 +93,7 @@ struct Player
     int32_t player_state;  // 0 live, 1 dead, 2 reborn
     int32_t player_class;
     int32_t health;
+    uint32_t keys;  // bit n: the key of lock n + 1
 };
 extern Player players[8];
 

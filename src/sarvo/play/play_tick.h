@@ -3,3 +3,5 @@
 
 // Runs one play-simulation tic.
 void P_RunTic();
+// The next lightning flash comes at once.
+void P_ForceLightning();

@@ -19,3 +19,10 @@ void PO_LinkToBlockmap(Polyobject *po);
 // map whose marker is map: outlines from start lines or explicit lines,
 // moved from their anchors to their start spots, then linked.
 void PO_Init(int32_t map);
+
+// Polyobject movers started by the line specials; arguments are a special's
+// five bytes, argument 1 the polyobject number.
+bool EV_RotatePoly(uint8_t *args, int32_t direction, bool override);
+bool EV_MovePoly(uint8_t *args, bool times_eight, bool override);
+// Kinds: 1 slide, 2 swing.
+bool EV_OpenPolyDoor(uint8_t *args, int32_t kind);
