@@ -289,8 +289,10 @@ bool P_StartACS(int32_t number, int32_t map, const uint8_t *args, MapObject *act
     const int32_t index = FindScript(number);
     if (index < 0)
     {
+        // The bracket where an underscore would be is the message as it has
+        // always read.
         char text[80];
-        snprintf(text, sizeof(text), "P_STARTACS ERROR: UNKNOWN SCRIPT %d", number);
+        snprintf(text, sizeof(text), "P[STARTACS ERROR: UNKNOWN SCRIPT %d", number);
         P_SetUltimateMessage(&players[consoleplayer], text, 140, false);
         return false;
     }
