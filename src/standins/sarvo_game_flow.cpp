@@ -13,9 +13,6 @@
 #include "sarvo/flow/game_main.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/level_setup.h"
-#include "sarvo/play/play_tick.h"
-#include "sarvo/play/player.h"
-#include "net/tic_loop.h"
 #include "w_wad/lump_directory.h"
 
 int32_t demoplayback = 0;

@@ -1,19 +1,13 @@
-// Stand-ins for what the third game's movement calls in parts not built yet: line
-// specials never start, damage only lowers health, missiles end by stopping in their
+// Stand-ins for what the third game's movement calls in parts not built yet:
+// damage only lowers health, missiles end by stopping in their
 // death state, pickups, noises and falls do nothing. Delete when the real ones land.
 #include "sarvo/play/damage.h"
 #include "sarvo/play/flow_services.h"
-#include "sarvo/play/line_specials.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/missiles.h"
 #include "sarvo/play/monster_core.h"
 #include "sarvo/play/pickups.h"
 #include "sarvo/play/player.h"
-
-bool P_TriggerLine(Line *, MapObject *, int, int)
-{
-    return false;
-}
 
 void P_DamageMobj(MapObject *target, MapObject *, MapObject *, int32_t damage)
 {

@@ -1,7 +1,7 @@
 // Stand-ins for what the third game's game ticker, level start and tic
 // commands call of parts not built yet: the player's messages and artifact
 // use, the responder's inventory bar and the chat
-// queue (empty), the menus' prompt, the teleport move (it only places the object), saved games and key frames (none exist), deferred scripts, the
+// queue (empty), the menus' prompt, the teleport move (it only places the object), saved games and key frames (none exist), the
 // intermission (ends at once), the finale, the status bar, the
 // automap and the HUD's aim trace (nothing is hit). Delete when they land.
 #include <cstring>
@@ -62,13 +62,6 @@ KeyFrame *G_TakeKeyFrame()
     return nullptr;
 }
 int32_t G_RestoreKeyFrame(KeyFrame *)
-{
-    return 0;
-}
-
-AcsStoreEntry ACSStore[MAX_ACS_STORE + 1];
-int32_t WorldVars[MAX_ACS_WORLD_VARS];
-int32_t P_StartACS(int32_t, int32_t, const uint8_t *, MapObject *, Line *, int32_t)
 {
     return 0;
 }

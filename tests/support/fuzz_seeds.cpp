@@ -690,6 +690,22 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("\"unclosed"),
         Text(""),
     };
+    // Level scripts: an open script printing and waiting, scripts that wait
+    // for tags, polyobjects and each other, loops, variables of every kind,
+    // specials and a store for another map; the empty lump.
+    seeds["sarvo_behavior"] = {
+        AssembleScripts("script 1 open\n beginprint\n pushnumber \"HELLO\"\n printstring\n timer\n printnumber\n"
+                        " endprint\n scriptwaitdirect 2\n endprintbold\n terminate\n"
+                        "script 2 args 3\n pushscriptvar 0\n pushscriptvar 1\n add\n assignmapvar 3\n"
+                        " delaydirect 5\n tagwaitdirect 1\n polywaitdirect 2\n terminate\n"),
+        AssembleScripts("script 3 args 1\ntop:\n incworldvar 4\n pushworldvar 4\n pushnumber 10\n less\n"
+                        " ifgoto @top\n pushnumber 5\n pushnumber 0\n casegoto 0 @zero\n drop\nzero:\n"
+                        " pushnumber 2\n pushnumber 3\n randomdirect 1 6\n thingcountdirect 1 0\n suspend\n"
+                        " restart\n"
+                        "script 4 open\n linespecial2direct 80 3 2\n pushnumber 1\n pushnumber \"F_SKY\"\n"
+                        " changefloor\n changeceilingdirect 2 \"FLOOR1\"\n delaydirect 1\n restart\n"),
+        EmptyBehavior(),
+    };
     return seeds;
 }
 

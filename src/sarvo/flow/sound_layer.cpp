@@ -257,6 +257,16 @@ void S_StartSoundAtVolume(MapObject *origin, int32_t sound, int32_t volume)
     row.usefulness = row.usefulness < 0 ? 1 : row.usefulness + 1;
 }
 
+// Scripts and locks name their sounds: the first whose name matches
+// exactly, case included; 0 (no sound) for none.
+int32_t S_GetSoundID(const char *name)
+{
+    for (int32_t i = 1; i < NUMSFX; ++i)
+        if (strcmp(S_sfx[i].tag_name, name) == 0)
+            return i;
+    return 0;
+}
+
 int32_t S_SoundIsPlaying(MapObject *origin, int32_t sound)
 {
     if (sound_module == nullptr)

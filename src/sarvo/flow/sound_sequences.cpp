@@ -177,6 +177,20 @@ void SN_InitSequenceScript()
  * Running sequences
  * ------------------------------------------------------------------------- */
 
+// Scripts name their sequences: the first row whose name matches exactly,
+// case included; an unknown name starts nothing.
+void SN_StartSequenceName(MapObject *origin, const char *name)
+{
+    for (int32_t i = 0; i < kSequenceRows; ++i)
+    {
+        if (strcmp(SequenceTranslate[i].name, name) == 0)
+        {
+            SN_StartSequence(origin, i);
+            return;
+        }
+    }
+}
+
 void SN_StartSequence(MapObject *origin, int32_t sequence)
 {
     SN_StopSequence(origin);

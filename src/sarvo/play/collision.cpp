@@ -24,8 +24,7 @@ MoveCheck move_check;
 Line *special_lines[MAX_SPECIAL_LINES];
 int32_t special_line_count = 0;
 
-// Line flags the checks read.
-constexpr uint16_t ML_BLOCKING = 0x0001;
+// Line flags the checks read beyond the blocking flag.
 constexpr uint16_t ML_BLOCKMONSTERS = 0x0002;
 
 // The largest radius a thing's origin cell can hide.

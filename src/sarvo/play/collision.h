@@ -10,6 +10,7 @@
 
 #include "core/fixed_math.h"
 #include "engine/play/level_data.h"
+#include "sarvo/play/line_specials.h"  // how a move starts a line's special
 #include "sarvo/play/map_object.h"
 
 // What the last check found; valid until the next one (a check started
@@ -35,12 +36,6 @@ constexpr int32_t MAX_SPECIAL_LINES = 8;
 extern Line *special_lines[MAX_SPECIAL_LINES];
 extern int32_t special_line_count;
 
-// How a move starts a line's special.
-constexpr int SPAC_CROSS = 0;
-constexpr int SPAC_MCROSS = 2;
-constexpr int SPAC_IMPACT = 3;
-constexpr int SPAC_PUSH = 4;
-constexpr int SPAC_PCROSS = 5;
 
 // The step a body climbs without jumping.
 constexpr fixed_t MAX_STEP_HEIGHT = 24 * FRACUNIT;

@@ -143,3 +143,16 @@ extern int32_t gameaction;
 constexpr int32_t GA_SINGLE_REBORN = 9;
 void G_RequestLoadGame(int32_t slot);
 void G_RequestNewGame();
+
+struct Player;
+// Shows the player a message that ordinary messages do not replace (a
+// script's or a lock's): the text (copied, at most 79 characters) for tics
+// tics, in yellow or not.
+void P_SetUltimateMessage(Player *player, const char *message, int32_t tics, bool yellow);
+
+// The number of the first sound whose name equals name exactly, case
+// included; 0 for none.
+int32_t S_GetSoundID(const char *name);
+// Starts the first sound sequence whose name equals name exactly at the
+// origin; an unknown name starts nothing.
+void SN_StartSequenceName(MapObject *origin, const char *name);

@@ -27,6 +27,7 @@
 #include "sarvo/play/map_utilities.h"
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/render_services.h"
+#include "sarvo/play/scripts.h"
 #include "sarvo/play/surface_animation.h"
 #include "w_wad/lump_directory.h"
 
@@ -229,6 +230,7 @@ void P_SetupLevel()
     memset(corpse_queue, 0, sizeof(corpse_queue));
     corpse_queue_slot = 0;
     PO_Init(map);
+    ACS_LoadBehavior(level_sarvo_format ? map + ML_BEHAVIOR : -1);
     P_SetUpDeathMatch();
     P_SpawnSpecials();
     P_InitLightning();

@@ -335,3 +335,17 @@ void P_SpawnSpecials()
         button_list[i] = Button{-1, 0, 0, 0, 0};
     P_InitFTAnims();
 }
+
+Line *P_FindLine(int32_t line_tag, int32_t *search_position)
+{
+    for (int32_t i = *search_position + 1; i < tagged_line_count; ++i)
+    {
+        if (tagged_lines[i].tag == line_tag)
+        {
+            *search_position = i;
+            return tagged_lines[i].line;
+        }
+    }
+    *search_position = -1;
+    return nullptr;
+}

@@ -33,3 +33,6 @@ extern int32_t tagged_line_count;
 // The sector and line specials set up at the level start, the emptied
 // mover tables and switch timers, and the surface animations.
 void P_SpawnSpecials();
+// The next tagged line after *search_position with the line ID, or null;
+// start with -1.
+Line *P_FindLine(int32_t line_tag, int32_t *search_position);

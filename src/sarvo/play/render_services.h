@@ -1,5 +1,6 @@
 // What the play simulation asks of the renderer: the flats' numbers and
-// their count (the terrain table has one entry per flat).
+// their count (the terrain table has one entry per flat), and the wall
+// textures' numbers that scripts name.
 #pragma once
 #include <cstdint>
 
@@ -8,3 +9,6 @@ int32_t R_FlatCount();
 // The flat's number counted from the first flat, or -1 when absent.
 int32_t R_FlatNumForName(const char *name);
 
+// The number of the wall texture: 0 for "-"; 0 with a warning for a name no
+// texture has.
+int32_t R_TextureNumForName(const char *name);
