@@ -7,11 +7,15 @@
 
 // The patch a texture gets for a patch that is missing or unusable.
 inline constexpr const char *kMissingPatchLump = "WIPCNT";
-// Textures named SKY1 .. SKY6 take the height of their first patch.
-inline constexpr bool kSkyTexturesTakePatchHeight = false;
+// The sky textures that take the height of their first patch, by name with
+// trailing spaces removed, in any case; the list ends with a null.
+inline constexpr const char *kPatchHeightSkyNames[] = {nullptr};
 // The saturation factor of setting 99 is that of 100 (the second game's
 // table of factors has no entry of its own for it).
 inline constexpr bool kSaturation99IsNeutral = false;
+// The colour map holds a 33rd row, the invulnerability row, drawn after the
+// lit rows of the light table.
+inline constexpr bool kColormapHasInvulnerabilityRow = true;
 // The game data's own COLORMAP gives an invulnerability row of inverted
 // luminance; a replaced one gives its own row 32.
 inline constexpr bool kInvulnerabilityFromLuminance = true;

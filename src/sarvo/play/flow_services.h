@@ -41,3 +41,9 @@ extern int32_t playeringame[kSarvoPlayerSlots];
 extern int32_t PlayerClass[kSarvoPlayerSlots];
 // The map's name from the map information.
 const char *P_GetMapName(int32_t map);
+// The lump number of the map's light-fade table.
+int32_t P_GetMapFadeTable(int32_t map);
+
+// The player whose commands this program builds and whose view it draws
+// (set by the network game check; defined with the game main).
+extern int32_t consoleplayer;

@@ -3,12 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "sarvo/play/render_services.h"  // the flat look-ups
+
 void R_Init();
 void R_InitSprites();
-// The number of flats between F_START and F_END.
-int32_t R_FlatCount();
-// The flat's number counted from the first flat, or -1 when absent.
-int32_t R_FlatNumForName(const char *name);
 // The level's view and its border for the current frame.
 void R_DrawFrame();
 // The automap's start-up: its pictures.

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 inline constexpr const char *kMissingPatchLump = "FONTB05";
-inline constexpr bool kSkyTexturesTakePatchHeight = true;
+inline constexpr const char *kPatchHeightSkyNames[] = {"SKY1", "SKY2", "SKY3", "SKY4", "SKY5", "SKY6", nullptr};
 inline constexpr bool kSaturation99IsNeutral = true;
+inline constexpr bool kColormapHasInvulnerabilityRow = true;
 inline constexpr bool kInvulnerabilityFromLuminance = false;
 inline constexpr float kPatchShadowNumerator = 160.0f;
 inline constexpr bool kTintToNearestPaletteColour = false;
@@ -41,3 +42,5 @@ inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, 
     return {(x + m - 1) / m, (x + width) / m, y / m, y / m + height / m, y / m - (screen_size < 6 ? 3 : 4)};
 }
 inline constexpr bool kWipesMeltAndDissolve = false;
+// Frame letters of a sprite, from A.
+inline constexpr int32_t kSpriteFrames = 26;

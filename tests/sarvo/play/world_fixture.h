@@ -25,6 +25,7 @@
 #include "support/run_program.h"
 #include "support/sarvo_data.h"
 #include "support/wad_builder.h"
+#include "engine/render/textures.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 
@@ -39,7 +40,7 @@ inline WadBuilder SarvoLevelArchive()
     b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY", Flat(2)).Add("F_END");
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));
     b.Add("WALLPAT", SolidPicture(64, 128, 5));
-    b.Add("COLORMAP", Bytes(256 * 34, 0));
+    b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Bytes(256 * 34, 0));
     b.Add("MAPINFO", SarvoMapInfoText());
     return b;
 }
@@ -55,6 +56,9 @@ inline void LoadSarvoLevel(const WadBuilder &wad, int32_t map = 1, int32_t skill
     if (W_AddArchive(path.c_str()) == nullptr)
         throw std::runtime_error("cannot add " + path);
     W_BuildHashTable();
+    // The renderer's name look-ups the loader and the map information use.
+    R_InitFlats();
+    R_InitTextures();
     SetArgs({"merid-sarvo"});
     P_InitMapInfo();
     for (int32_t i = 0; i < kSarvoMaxPlayers; ++i)

@@ -1,0 +1,171 @@
+// End to end: the third game's program, started on a long lit hall, draws
+// the view its player start sees; every frame it presents is saved by SDL's
+// dummy video driver, and the level frame must be the picture this test
+// works out from the hall's geometry: for each column the ray from the eye
+// meets the far wall or a side wall, and the rows between the wall's top
+// and bottom there show the wall, those above the ceiling, those below the
+// floor, each in its solid colour at full light.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+#include "support/png_image.h"
+#include "support/run_program.h"
+#include "support/sarvo_data.h"
+#include "support/screen_test_data.h"
+#include "support/wad_builder.h"
+
+using namespace fixture;
+
+namespace {
+
+// The hall: 1024 x 512 units, floor 0, ceiling 128, light 255; the player
+// starts at (64, 256) looking east along it.
+constexpr int kHallLength = 1024, kHallWidth = 512, kCeiling = 128;
+constexpr int kEyeX = 64, kEyeY = 256;
+// The eye's height over the floor.
+constexpr int kViewHeight = 48;
+constexpr uint8_t kWallIndex = 5;  // WALLPAT's colour
+constexpr uint8_t kFloorIndex = 100, kCeilingIndex = 200;
+
+SarvoLevel Hall()
+{
+    SarvoLevel level;
+    LevelData &l = level.geometry;
+    l.vertices = {{0, 0}, {kHallLength, 0}, {kHallLength, kHallWidth}, {0, kHallWidth}};
+    // Each line's right side faces the inside.
+    l.lines = {{0, 3, 1, 0, 0, 0, 0xFFFF}, {3, 2, 1, 0, 0, 1, 0xFFFF}, {2, 1, 1, 0, 0, 2, 0xFFFF},
+               {1, 0, 1, 0, 0, 3, 0xFFFF}};
+    for (int i = 0; i < 4; ++i)
+        l.sides.push_back({0, 0, "-", "-", "WALL", 0});
+    l.sectors = {{0, kCeiling, "FLOORSOL", "CEILSOL", 255, 0, 0}};
+    l.segs = {{0, 3, 0, 0}, {3, 2, 1, 0}, {2, 1, 2, 0}, {1, 0, 3, 0}};
+    l.subsectors = {{4, 0}};
+    for (const LevelLine &line : l.lines)
+        level.lines.push_back({line.v1, line.v2, line.flags, 0, {0, 0, 0, 0, 0}, line.front, line.back});
+    level.things.push_back({0, kEyeX, kEyeY, 0, 0, 1, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    level.behavior = EmptyBehavior();
+    return level;
+}
+
+Bytes SolidFlat(uint8_t index)
+{
+    return Bytes(4096, index);
+}
+
+bool FileExists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FramePath(const std::string &folder, int n)
+{
+    char name[64];
+    snprintf(name, sizeof(name), "/SDL_window1-%08d.bmp", n);
+    return folder + name;
+}
+
+// The colour index of pixel (x, y) of a 320m x 200m view from the eye, as
+// the geometry gives it, or -1 within a row and a half of the boundary
+// between two surfaces (where the renderer's rounding decides).
+int ReferenceIndex(int x, int y, int m)
+{
+    const double centre_x = 160.0 * m, centre_y = 100.0 * m, projection = 160.0 * m;
+    // The ray through the middle of the column: lateral units per unit ahead.
+    const double slope = (centre_x - (x + 0.5)) / projection;
+    const double half = kHallWidth / 2.0;
+    double ahead = kHallLength - kEyeX;
+    if (std::fabs(slope) * ahead > half)
+        ahead = half / std::fabs(slope);
+    const double top = centre_y - (kCeiling - kViewHeight) * projection / ahead;
+    const double bottom = centre_y + kViewHeight * projection / ahead;
+    const double row = y + 0.5;
+    if (std::fabs(row - top) < 1.5 || std::fabs(row - bottom) < 1.5)
+        return -1;
+    return row < top ? kCeilingIndex : row > bottom ? kFloorIndex : kWallIndex;
+}
+
+struct ViewCase
+{
+    const char *name;
+    int truecolor;
+    uint32_t mask;  // the palette look keeps six bits of each channel
+};
+
+class SarvoViewProgram : public testing::TestWithParam<ViewCase>
+{
+};
+
+TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
+{
+    const ViewCase &c = GetParam();
+    const WadBuilder data = SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)},
+                                                       {"CEILSOL", SolidFlat(kCeilingIndex)}});
+    TempDir home, cwd;
+    data.WriteTo(cwd.File("sarvo.wad"));
+    WriteTextFile(home.File("s.ini"), ScreenTestConfig(2, 11) + "vid_truecolor " + std::to_string(c.truecolor) +
+                                          "\nvid_uncapped_fps 0\n");
+    StartedProgram program("merid-sarvo",
+                           {"-nogui", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"), "-noautoload",
+                            "-warp", "1"},
+                           {{"HOME", home.path()},
+                            {"KARNWADDIR", home.path()},
+                            {"KARNWADPATH", home.path()},
+                            {"SDL_VIDEODRIVER", "dummy"},
+                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
+                           cwd.path());
+
+    // A frame is complete once the next one has been started; the first
+    // frames of the run may come before the level's first tic (black).
+    const uint32_t floor_colour = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex)) & c.mask;
+    Image frame;
+    int next = 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline && program.Running())
+    {
+        if (!FileExists(FramePath(cwd.path(), next + 1)))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        frame = ReadBmp(FramePath(cwd.path(), next));
+        ++next;
+        if (frame.width == 640 && frame.height == 400 && frame.At(320, 399) == floor_colour)
+            break;
+        frame = Image();
+    }
+    const RunResult run = program.Stop();
+    ASSERT_EQ(frame.width, 640) << "no level frame in " << next - 1 << " frames\n" << run.out << run.err;
+
+    const Bytes playpal = LumpData(data, "PLAYPAL");
+    int64_t compared = 0, differing = 0;
+    std::string first;
+    for (int x = 0; x < 640; ++x)
+        for (int y = 0; y < 400; ++y)
+        {
+            const int index = ReferenceIndex(x, y, 2);
+            if (index < 0)
+                continue;
+            ++compared;
+            const uint32_t want = ShownColour(PaletteColour(playpal, index)) & c.mask;
+            if (frame.At(x, y) != want && differing++ < 5)
+                first += std::to_string(x) + "," + std::to_string(y) + " got " + std::to_string(frame.At(x, y)) +
+                         " want " + std::to_string(want) + "\n";
+        }
+    EXPECT_GT(compared, 640 * 400 * 9 / 10);
+    EXPECT_EQ(differing, 0) << first;
+}
+
+const ViewCase kViewCases[] = {
+    {"PaletteLook", 0, 0xFCFCFC},
+    {"TrueColour", 1, 0xFFFFFF},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SarvoViewProgram, testing::ValuesIn(kViewCases),
+                         [](const testing::TestParamInfo<ViewCase> &i) { return std::string(i.param.name); });
+
+}  // namespace
