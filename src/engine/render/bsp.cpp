@@ -257,6 +257,10 @@ static void DrawSubsector(uint32_t number)
         R_ProjectSectorThings(sector);
     }
 
+    // A game with polyobjects clips the segs of the one standing in the
+    // subsector first: they lie in front of its walls.
+    if constexpr (kPolyobjectSegs)
+        R_ClipPolyobjectSegs(number, SegStep);
     for (int32_t i = 0; i < sub->num_lines; ++i)
     {
         const int32_t s = sub->first_line + i;
