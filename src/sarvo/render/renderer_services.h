@@ -7,6 +7,12 @@
 
 void R_Init();
 void R_InitSprites();
+// The player colour tables of every class and every colour but the first
+// player's ((player slots - 1) x 3 tables of 256 bytes), from the lumps
+// after trantbl0 in lump order; table class x (slots - 1) + colour - 1.
+extern uint8_t *player_translations;
+extern int32_t player_translation_count;
+void R_InitPlayerTranslations();
 // The level's view and its border for the current frame.
 void R_DrawFrame();
 // The automap's start-up: its pictures.

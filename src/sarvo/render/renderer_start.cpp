@@ -24,12 +24,16 @@
 uint8_t *player_translations = nullptr;
 int32_t player_translation_count = 0;
 
-// The tables of every class but the first player's colour, from the lumps
-// after trantbl0 in lump order.
-static void LoadPlayerTranslations()
+void R_InitPlayerTranslations()
 {
     const int32_t first = W_GetNumForName("trantbl0");
     const int32_t colours = (max_player_slots > 1 ? max_player_slots : 2) - 1;
+    // A block of another size (the player slots changed) is made afresh.
+    if (player_translations != nullptr && player_translation_count != colours * 3)
+    {
+        Z_Free(player_translations);
+        player_translations = nullptr;
+    }
     player_translation_count = colours * 3;
     if (player_translations == nullptr)
         player_translations = static_cast<uint8_t *>(Z_Malloc(colours * 768, PU_STATIC, nullptr));
@@ -77,7 +81,7 @@ void R_Init()
     R_StartupDot();
     sky_flat = R_FlatNumForName("F_SKY");
     R_StartupDot();
-    LoadPlayerTranslations();
+    R_InitPlayerTranslations();
     R_StartupDot();
     printf("]");
     fflush(stdout);

@@ -4,7 +4,8 @@
 // works out from the hall's geometry: for each column the ray from the eye
 // meets the far wall or a side wall, and the rows between the wall's top
 // and bottom there show the wall, those above the ceiling, those below the
-// floor, each in its solid colour at full light.
+// floor, each in its solid colour at full light. A level whose fade table
+// is the fog map is drawn through it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -95,7 +96,10 @@ struct ViewCase
     const char *name;
     int truecolor;
     uint32_t mask;  // the palette look keeps six bits of each channel
+    bool fogged;    // the map's fade table is FOGMAP, which shows every index as the fog's
 };
+
+constexpr uint8_t kFogIndex = 7;
 
 class SarvoViewProgram : public testing::TestWithParam<ViewCase>
 {
@@ -104,8 +108,10 @@ class SarvoViewProgram : public testing::TestWithParam<ViewCase>
 TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
 {
     const ViewCase &c = GetParam();
-    const WadBuilder data = SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)},
-                                                       {"CEILSOL", SolidFlat(kCeilingIndex)}});
+    WadBuilder data = SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)},
+                                                 {"CEILSOL", SolidFlat(kCeilingIndex)}});
+    if (c.fogged)
+        data.Add("MAPINFO", std::string("MAP 1 \"HALL\"\nFADETABLE FOGMAP\n")).Add("FOGMAP", Bytes(32 * 256, kFogIndex));
     TempDir home, cwd;
     data.WriteTo(cwd.File("sarvo.wad"));
     WriteTextFile(home.File("s.ini"), ScreenTestConfig(2, 11) + "vid_truecolor " + std::to_string(c.truecolor) +
@@ -122,7 +128,8 @@ TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
 
     // A frame is complete once the next one has been started; the first
     // frames of the run may come before the level's first tic (black).
-    const uint32_t floor_colour = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex)) & c.mask;
+    const uint32_t floor_colour =
+        ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), c.fogged ? kFogIndex : kFloorIndex)) & c.mask;
     Image frame;
     int next = 1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -148,9 +155,11 @@ TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
     for (int x = 0; x < 640; ++x)
         for (int y = 0; y < 400; ++y)
         {
-            const int index = ReferenceIndex(x, y, 2);
+            int index = ReferenceIndex(x, y, 2);
             if (index < 0)
                 continue;
+            if (c.fogged)
+                index = kFogIndex;
             ++compared;
             const uint32_t want = ShownColour(PaletteColour(playpal, index)) & c.mask;
             if (frame.At(x, y) != want && differing++ < 5)
@@ -162,8 +171,9 @@ TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
 }
 
 const ViewCase kViewCases[] = {
-    {"PaletteLook", 0, 0xFCFCFC},
-    {"TrueColour", 1, 0xFFFFFF},
+    {"PaletteLook", 0, 0xFCFCFC, false},
+    {"TrueColour", 1, 0xFFFFFF, false},
+    {"FoggedLevel", 1, 0xFFFFFF, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SarvoViewProgram, testing::ValuesIn(kViewCases),
                          [](const testing::TestParamInfo<ViewCase> &i) { return std::string(i.param.name); });
