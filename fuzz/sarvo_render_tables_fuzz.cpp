@@ -6,6 +6,8 @@
 // fog map too short for its 32 rows; otherwise every light row in use is an
 // opaque colour and every translation table is whole.
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 
 #include "config/system_variables.h"
@@ -33,7 +35,6 @@ static void SetUp()
         abort();
     W_BuildHashTable();
     freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
     I_ErrorHook = fuzz::ThrowRefusal;
     fog_lump = W_GetNumForName("FOGMAP");
     first_table = W_GetNumForName("TRANTBL0");
@@ -82,7 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (strncmp(refusal.what(), "R_InitColormaps: FOGMAP is shorter than 32 rows", 47) != 0)
             abort();
     }
+    // The warnings of short tables go nowhere; a sanitizer's report of the
+    // call would too, but the run still fails on it.
+    static const int kept_stderr = dup(2);
+    static const int null_fd = open("/dev/null", O_WRONLY);
+    fflush(stderr);
+    dup2(null_fd, 2);
     R_InitPlayerTranslations();
+    fflush(stderr);
+    dup2(kept_stderr, 2);
     if (player_translations == nullptr || player_translation_count != kTables)
         abort();
     for (int k = 0; k < kTables; ++k)

@@ -3,8 +3,8 @@
 // scrolling flats are built), the sprite projection and drawing (no things
 // drawn until the masked scene is built), the automap and status-bar state
 // the shared frame code reads, and the option rules' calls into the tic
-// command, rewind and widget code. Each does the least that keeps the view
-// drawn.
+// command, rewind and widget code, and the start-up screen's Escape. Each
+// does the least that keeps the view drawn.
 #include <vector>
 
 #include "engine/play/level_data.h"
@@ -65,3 +65,10 @@ bool G_DisplayedPlayerHasFixedColormap()
 void M_SelectWidgetFont(int32_t) {}
 void G_SelectSideMoveSpeeds() {}
 void G_FreeKeyFrames(int32_t) {}
+
+// The start-up screen's Escape (no graphical start-up screen yet).
+#include "sarvo/render/render_flow_services.h"
+int ST_EscapePressed()
+{
+    return 0;
+}

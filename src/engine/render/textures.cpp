@@ -690,9 +690,19 @@ void R_InitSpriteLumps()
     sprite_width.assign(size_t(sprite_lump_count), 0);
     sprite_left_offset.assign(size_t(sprite_lump_count), 0);
     sprite_top_offset.assign(size_t(sprite_lump_count), 0);
+    int32_t steps = 0;
     for (int32_t i = 0; i < sprite_lump_count; ++i)
     {
-        if (i % 64 == 0)
+        if constexpr (kSpriteLumpProgressSteps > 0)
+        {
+            // The steps spread evenly over the lumps, the last one before
+            // the last lump.
+            const int32_t due = int32_t((int64_t(i) * kSpriteLumpProgressSteps + kSpriteLumpProgressSteps) /
+                                        sprite_lump_count);
+            for (; steps < due; ++steps)
+                R_SpriteLumpProgressStep();
+        }
+        else if (i % 64 == 0)
         {
             printf(".");
             fflush(stdout);

@@ -71,6 +71,9 @@ inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, 
 {
     return {x / m, x / m + width / m, y / m, y / m + height / m, y / m - 8};
 }
+// The reading of the sprite lumps shows this many progress steps spread
+// over the lumps (R_SpriteLumpProgressStep); 0: a dot every 64 lumps.
+inline constexpr int32_t kSpriteLumpProgressSteps = 0;
 // The walk clips the segs of a subsector's polyobject before its own.
 inline constexpr bool kPolyobjectSegs = false;
 // The wipes keep the work arrays of the melt and the dissolve beside the two

@@ -41,6 +41,7 @@ inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, 
 {
     return {x / m, x / m + width / m, y / m, y / m + height / m, y / m - (screen_size < 6 ? 3 : 4)};
 }
+inline constexpr int32_t kSpriteLumpProgressSteps = 32;
 inline constexpr bool kPolyobjectSegs = true;
 inline constexpr bool kWipesMeltAndDissolve = false;
 // Frame letters of a sprite, from A.

@@ -19,6 +19,7 @@
 #include "engine/render/view_setup.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/render_services.h"
+#include "sarvo/render/render_flow_services.h"
 #include "w_wad/lump_directory.h"
 
 uint8_t *player_translations = nullptr;
@@ -58,6 +59,16 @@ void R_InitPlayerTranslations()
         if (length < 256)
             fprintf(stderr, "R_Init: translation lump %.8s is shorter than 256 bytes\n", lumpinfo[lump]->name);
     }
+}
+
+// A step of the sprite lumps' progress: Escape on the start-up screen
+// quits at once; else a dot.
+void R_SpriteLumpProgressStep()
+{
+    if (ST_EscapePressed())
+        I_Quit();
+    printf(".");
+    fflush(stdout);
 }
 
 void R_Init()

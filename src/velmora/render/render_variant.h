@@ -41,6 +41,7 @@ inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, 
 {
     return {(x + m - 1) / m, (x + width) / m, y / m, y / m + height / m, y / m - (screen_size < 6 ? 3 : 4)};
 }
+inline constexpr int32_t kSpriteLumpProgressSteps = 0;
 inline constexpr bool kPolyobjectSegs = false;
 inline constexpr bool kWipesMeltAndDissolve = false;
 // Frame letters of a sprite, from A.

@@ -434,3 +434,52 @@ TEST(SarvoColormaps, MissingFogMapIsFatal)
         },
         testing::ExitedWithCode(255), "W_GetNumForName: FOGMAP not found!");
 }
+
+// The sprite lumps' reading shows 32 progress steps whatever their number:
+// with 64 lumps none or one before each lump but the first, with 10 lumps
+// several before each; none without lumps.
+TEST(SarvoRendererStart, ThirtyTwoProgressStepsOverTheSpriteLumps)
+{
+    for (int lumps : {64, 10, 1, 0})
+    {
+        InFreshProcess([lumps] {
+            StartProcess();
+            WadBuilder b(true);
+            b.Add("S_START");
+            for (int i = 0; i < lumps; ++i)
+                b.Add("SPRT" + std::string(1, char('A' + i % 26)) + std::to_string(i / 26), SolidPicture(4, 4, 1));
+            b.Add("S_END");
+            AddArchive(b, "main.wad");
+            testing::internal::CaptureStdout();
+            R_InitSpriteLumps();
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(out, std::string(lumps > 0 ? 32 : 0, '.')) << lumps;
+            EXPECT_EQ(sprite_lump_count, lumps);
+        });
+    }
+}
+
+// Translation lumps too short for a table, or missing past the last lump,
+// leave the entries they lack unchanged, each with a warning.
+TEST(SarvoRendererStart, ShortOrMissingTranslationLumps)
+{
+    InFreshProcess([] {
+        StartProcess();
+        WadBuilder b(true);
+        b.Add("TRANTBL0", Bytes(256, 9)).Add("TRANTBL1", Bytes(100, 8));
+        for (int k = 2; k < 19; ++k)
+            b.Add("TABLE" + std::to_string(k), Bytes(256, 1));
+        AddArchive(b, "main.wad");
+        testing::internal::CaptureStderr();
+        R_InitPlayerTranslations();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(player_translation_count, 21);
+        EXPECT_EQ(player_translations[5], 9);
+        EXPECT_EQ(player_translations[256 + 99], 8);
+        EXPECT_EQ(player_translations[256 + 100], 100);
+        EXPECT_EQ(player_translations[256 * 20 + 200], 200);
+        EXPECT_NE(err.find("R_Init: translation lump TRANTBL1 is shorter than 256 bytes\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("R_Init: no translation lump for table 19\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("R_Init: no translation lump for table 20\n"), std::string::npos) << err;
+    });
+}
