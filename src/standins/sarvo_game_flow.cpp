@@ -1,5 +1,5 @@
 // Stand-in for the parts of Sarvo's game flow that are not built yet: the
-// game ticker (a new game loads its level and enters the level state; a demo to play ends at
+// game ticker (a new game loads its level, sets its skies and enters the level state; a demo to play ends at
 // once, and the program quits when it was the only one asked for), the
 // tic-command builder and responder, chat, the status bar, the start-up
 // screen, the sound layer and the screens, each with the lumps its start-up
@@ -13,7 +13,9 @@
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
 #include "sarvo/play/flow_services.h"
+#include "sarvo/flow/map_info.h"
 #include "sarvo/play/level_setup.h"
+#include "sarvo/play/render_services.h"
 #include "w_wad/lump_directory.h"
 
 int32_t gamestate = GS_TITLE;
@@ -73,6 +75,9 @@ void G_StartNewGame(int32_t skill, int32_t, int32_t map)
     gamemap = map;
     gamestate = GS_LEVEL;
     P_SetupLevel();
+    // The level's skies from its map information, scrolled from 0.
+    sky_state = {P_GetMapSky1Texture(map), P_GetMapSky2Texture(map), 0, 0, P_GetMapSky1ScrollDelta(map),
+                 P_GetMapSky2ScrollDelta(map), P_GetMapDoubleSky(map)};
 }
 
 void G_RequestLoadGame(int32_t) {}

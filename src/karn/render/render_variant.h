@@ -42,6 +42,9 @@ inline constexpr int32_t R_ReducedViewHeight(int32_t s, int32_t m)
 // Floors of different sector specials are different planes (and a line
 // between them is drawn), since a special may scroll its floor.
 inline constexpr bool kPlanesKeepSpecial = false;
+// Sky planes of different sector specials are different planes (the third
+// game's special 200 shows the second sky).
+inline constexpr bool kSkyPlanesKeepSpecial = false;
 // A low-detail blend mixes its colour with each of the pair's two pixels
 // (else the first column's result is copied to the second).
 inline constexpr bool kLowDetailBlendsEachColumn = false;

@@ -20,6 +20,7 @@ inline constexpr int32_t R_ReducedViewHeight(int32_t s, int32_t m)
     return m * (s * 158 / 10);
 }
 inline constexpr bool kPlanesKeepSpecial = true;
+inline constexpr bool kSkyPlanesKeepSpecial = false;
 inline constexpr bool kLowDetailBlendsEachColumn = true;
 inline constexpr int32_t kTranslucentMiddleSpecial = 260;
 inline constexpr const char *R_BorderFlatName(int32_t mode)

@@ -33,7 +33,7 @@ constexpr int kViewHeight = 48;
 constexpr uint8_t kWallIndex = 5;  // WALLPAT's colour
 constexpr uint8_t kFloorIndex = 100, kCeilingIndex = 200;
 
-SarvoLevel Hall()
+SarvoLevel Hall(const char *ceiling_flat = "CEILSOL", int16_t special = 0)
 {
     SarvoLevel level;
     LevelData &l = level.geometry;
@@ -43,7 +43,7 @@ SarvoLevel Hall()
                {1, 0, 1, 0, 0, 3, 0xFFFF}};
     for (int i = 0; i < 4; ++i)
         l.sides.push_back({0, 0, "-", "-", "WALL", 0});
-    l.sectors = {{0, kCeiling, "FLOORSOL", "CEILSOL", 255, 0, 0}};
+    l.sectors = {{0, kCeiling, "FLOORSOL", ceiling_flat, 255, special, 0}};
     l.segs = {{0, 3, 0, 0}, {3, 2, 1, 0}, {2, 1, 2, 0}, {1, 0, 3, 0}};
     l.subsectors = {{4, 0}};
     for (const LevelLine &line : l.lines)
@@ -105,17 +105,15 @@ class SarvoViewProgram : public testing::TestWithParam<ViewCase>
 {
 };
 
-TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
+// Runs the program on the data with that configuration until it presents
+// a frame whose bottom middle pixel has the colour given (the level's
+// first frames may come before its first tic, black); that frame, or an
+// empty picture after the deadline.
+Image LevelFrame(const WadBuilder &data, const std::string &config, uint32_t bottom_colour, std::string *log)
 {
-    const ViewCase &c = GetParam();
-    WadBuilder data = SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)},
-                                                 {"CEILSOL", SolidFlat(kCeilingIndex)}});
-    if (c.fogged)
-        data.Add("MAPINFO", std::string("MAP 1 \"HALL\"\nFADETABLE FOGMAP\n")).Add("FOGMAP", Bytes(32 * 256, kFogIndex));
     TempDir home, cwd;
     data.WriteTo(cwd.File("sarvo.wad"));
-    WriteTextFile(home.File("s.ini"), ScreenTestConfig(2, 11) + "vid_truecolor " + std::to_string(c.truecolor) +
-                                          "\nvid_uncapped_fps 0\n");
+    WriteTextFile(home.File("s.ini"), config);
     StartedProgram program("merid-sarvo",
                            {"-nogui", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"), "-noautoload",
                             "-warp", "1"},
@@ -125,11 +123,7 @@ TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
                             {"SDL_VIDEODRIVER", "dummy"},
                             {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
                            cwd.path());
-
-    // A frame is complete once the next one has been started; the first
-    // frames of the run may come before the level's first tic (black).
-    const uint32_t floor_colour =
-        ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), c.fogged ? kFogIndex : kFloorIndex)) & c.mask;
+    // A frame is complete once the next one has been started.
     Image frame;
     int next = 1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -142,14 +136,33 @@ TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
         }
         frame = ReadBmp(FramePath(cwd.path(), next));
         ++next;
-        if (frame.width == 640 && frame.height == 400 && frame.At(320, 399) == floor_colour)
+        if (frame.width == 640 && frame.height == 400 && frame.At(320, 399) == bottom_colour)
             break;
         frame = Image();
     }
     const RunResult run = program.Stop();
-    ASSERT_EQ(frame.width, 640) << "no level frame in " << next - 1 << " frames\n" << run.out << run.err;
+    *log = "frames " + std::to_string(next - 1) + "\n" + run.out + run.err;
+    return frame;
+}
 
+std::string ViewConfig(int truecolor)
+{
+    return ScreenTestConfig(2, 11) + "vid_truecolor " + std::to_string(truecolor) + "\nvid_uncapped_fps 0\n";
+}
+
+TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
+{
+    const ViewCase &c = GetParam();
+    WadBuilder data = SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)},
+                                                 {"CEILSOL", SolidFlat(kCeilingIndex)}});
+    if (c.fogged)
+        data.Add("MAPINFO", std::string("MAP 1 \"HALL\"\nFADETABLE FOGMAP\n")).Add("FOGMAP", Bytes(32 * 256, kFogIndex));
     const Bytes playpal = LumpData(data, "PLAYPAL");
+    const uint32_t floor_colour = ShownColour(PaletteColour(playpal, c.fogged ? kFogIndex : kFloorIndex)) & c.mask;
+    std::string log;
+    const Image frame = LevelFrame(data, ViewConfig(c.truecolor), floor_colour, &log);
+    ASSERT_EQ(frame.width, 640) << "no level frame: " << log;
+
     int64_t compared = 0, differing = 0;
     std::string first;
     for (int x = 0; x < 640; ++x)
@@ -177,5 +190,73 @@ const ViewCase kViewCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SarvoViewProgram, testing::ValuesIn(kViewCases),
                          [](const testing::TestParamInfo<ViewCase> &i) { return std::string(i.param.name); });
+
+
+// The hall under the sky: SKYA shows index 0 in its upper half and 40 in
+// its lower; SKYB is all 60. Sky rows are never lit: the palette's own
+// colours. At resolution 2 the sky's texel row of screen row y is
+// (200 + (y - 200) / 2) wrapped at 128.
+constexpr uint8_t kSkyAIndex = 40, kSkyBIndex = 60;
+
+struct SkyCase
+{
+    const char *name;
+    const char *map_info;
+    int16_t special;
+    // The palette index of texel row r of the sky drawn.
+    int (*index)(int r);
+};
+
+class SarvoSkyProgram : public testing::TestWithParam<SkyCase>
+{
+};
+
+TEST_P(SarvoSkyProgram, SkyAboveTheWalls)
+{
+    const SkyCase &c = GetParam();
+    std::vector<std::vector<int>> sky_a(256, std::vector<int>(128));
+    for (auto &column : sky_a)
+        for (int r = 0; r < 128; ++r)
+            column[size_t(r)] = r < 64 ? 0 : kSkyAIndex;
+    WadBuilder data = SarvoMainDataWith(Hall("F_SKY", c.special), {{"FLOORSOL", SolidFlat(kFloorIndex)}});
+    data.Add("PNAMES", PatchNames({"WALLPAT", "SKYAPAT", "SKYBPAT"}))
+        .Add("TEXTURE2", TextureLump({{"SKYA", 256, 128, {{0, 0, 1}}}, {"SKYB", 256, 128, {{0, 0, 2}}}}))
+        .Add("SKYAPAT", Picture(sky_a))
+        .Add("SKYBPAT", SolidPicture(256, 128, kSkyBIndex))
+        .Add("MAPINFO", std::string(c.map_info));
+    const Bytes playpal = LumpData(data, "PLAYPAL");
+    const uint32_t floor_colour = ShownColour(PaletteColour(playpal, kFloorIndex));
+    std::string log;
+    const Image frame = LevelFrame(data, ViewConfig(1), floor_colour, &log);
+    ASSERT_EQ(frame.width, 640) << "no level frame: " << log;
+
+    int64_t compared = 0, differing = 0;
+    std::string first;
+    for (int x = 0; x < 640; ++x)
+        for (int y = 0; y < 400; ++y)
+        {
+            if (ReferenceIndex(x, y, 2) != kCeilingIndex)
+                continue;
+            const int r = ((400 + y - 200) / 2) % 128;
+            const uint32_t want = ShownColour(PaletteColour(playpal, c.index(r)));
+            ++compared;
+            if (frame.At(x, y) != want && differing++ < 5)
+                first += std::to_string(x) + "," + std::to_string(y) + " got " + std::to_string(frame.At(x, y)) +
+                         " want " + std::to_string(want) + "\n";
+        }
+    EXPECT_GT(compared, 640 * 20);
+    EXPECT_EQ(differing, 0) << first;
+}
+
+const SkyCase kSkyCases[] = {
+    {"SingleSky", "MAP 1 \"HALL\"\nSKY1 SKYA 0\nSKY2 SKYB 0\n", 0,
+     [](int r) { return r < 64 ? 0 : int(kSkyAIndex); }},
+    {"SecondSkyOverSpecial200", "MAP 1 \"HALL\"\nSKY1 SKYA 0\nSKY2 SKYB 0\n", 200,
+     [](int) { return int(kSkyBIndex); }},
+    {"DoubleSky", "MAP 1 \"HALL\"\nSKY1 SKYA 0\nSKY2 SKYB 0\nDOUBLESKY\n", 200,
+     [](int r) { return r < 64 ? int(kSkyBIndex) : int(kSkyAIndex); }},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SarvoSkyProgram, testing::ValuesIn(kSkyCases),
+                         [](const testing::TestParamInfo<SkyCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
