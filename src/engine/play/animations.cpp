@@ -1,4 +1,4 @@
-// Animated textures and flats, and the swirling-liquid tables. The second
+// Animated textures and flats, and the swirling liquids' phase. The second
 // game's program compiles this too: only its built-in table differs.
 #include "engine/play/animations.h"
 
@@ -16,10 +16,7 @@
 Animation *anims = nullptr;
 int32_t anim_count = 0;
 static int32_t anim_room = 0;
-int32_t *flat_distortion[4];
 uint8_t swirl_phase;
-fixed_t swirl_sine_offset;
-fixed_t swirl_cosine_offset;
 
 constexpr int ANIM_RECORD_SIZE = 23;
 
@@ -47,56 +44,6 @@ static const SwirlOffsets swirl_phase_offsets[256] = {
 #include "engine/play/swirl_phase.inc"
 #undef SWIRL
 };
-
-static fixed_t S(int32_t i)
-{
-    return FineSine[i & FINEMASK];
-}
-
-static fixed_t C(int32_t i)
-{
-    return FineSine[(i & FINEMASK) + FINEANGLES / 4];
-}
-
-static void BuildDistortionTables()
-{
-    for (int table = 0; table < 4; ++table)
-    {
-        if (flat_distortion[table] != nullptr)
-            continue;
-        int32_t *t = static_cast<int32_t *>(I_Realloc(nullptr, 256 * 64 * 64 * sizeof(int32_t)));
-        for (int32_t f = 0; f < 256; ++f)
-            for (int32_t y = 0; y < 64; ++y)
-                for (int32_t x = 0; x < 64; ++x)
-                {
-                    int32_t xs, ys;
-                    switch (table)
-                    {
-                    case 0:
-                        xs = x + (S(256 * x + 128 * f + 300) >> 15) + (S(128 * y + 160 * f + 900) >> 15);
-                        ys = y + (S(256 * y + 128 * f + 300) >> 15) + (S(128 * x + 160 * f + 900) >> 15);
-                        break;
-                    case 1:
-                        xs = x + ((3 * S(128 * (f + y))) >> 16);
-                        ys = y + ((3 * S(256 * x + 64 * f)) >> 16);
-                        break;
-                    case 2:
-                        xs = x + (S(x + 64 * ((y + f / 2) % 64)) >> 13);
-                        ys = y + (S(y + 64 * ((x + f / 2) % 64)) >> 13);
-                        break;
-                    default:
-                    {
-                        const int32_t e = 128 * (x + y) + 64 * f;
-                        xs = x + (S(e) >> 15);
-                        ys = y + (C(e) >> 15);
-                        break;
-                    }
-                    }
-                    t[f * 4096 + y * 64 + x] = (ys & 63) * 64 + (xs & 63);
-                }
-        flat_distortion[table] = t;
-    }
-}
 
 static Animation *NewEntry()
 {
@@ -195,7 +142,7 @@ void P_InitPicAnims()
             swirling |= AddAnimation(b.type, b.first, b.last, swirl ? b.swirl_speed : b.plain_speed);
     }
     if (swirling)
-        BuildDistortionTables();
+        P_BuildFlatWarps(0xF);
 }
 
 void P_AnimatePictures(int32_t level_time)

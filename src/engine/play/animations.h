@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/fixed_math.h"
+#include "engine/play/flat_warps.h"
 
 struct Animation
 {
@@ -17,16 +18,8 @@ struct Animation
 extern Animation *anims;
 extern int32_t anim_count;
 
-// Four tables of 256 frames × 64 × 64 source positions (ys × 64 + xs); null
-// until a swirling animation is first built. Flat translation -1 to -4
-// selects one; the planes draw a swirling flat through the frame of the
-// level time AND 255.
-extern int32_t *flat_distortion[4];
-// The swirl phase and the two flow offsets the planes add to a swirling
-// flat's x and y (kinds 2 to 4 a quarter of them).
+// The swirl phase, which steps the flow offsets of flat_warps.h.
 extern uint8_t swirl_phase;
-extern fixed_t swirl_sine_offset;
-extern fixed_t swirl_cosine_offset;
 
 void P_InitPicAnims();
 // The two per-tic steps of the special updates.

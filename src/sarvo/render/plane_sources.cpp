@@ -1,8 +1,8 @@
 // The third game's plane sources: its skies (one texture, the second sky
 // over sectors of special 200, or the first drawn over the second where the
 // level asks for a double sky, each scrolled by its speed between tics and
-// never lit), and the flat a plane draws with the scrolling of floors of
-// specials 201 .. 224. Differs from the second game's
+// never lit), and the flat a plane draws, warped liquids included, with the
+// scrolling of floors of specials 201 .. 224. Differs from the second game's
 // (velmora/render/plane_sources.cpp): two skies and their scrolling, the
 // palette's colours for the sky, and this game's scrolling specials.
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "engine/render/drawers.h"
 #include "engine/render/light_tables.h"
 #include "engine/render/planes.h"
+#include "engine/render/swirled_flats.h"
 #include "engine/render/textures.h"
 #include "engine/render/view_frame.h"
 #include "engine/render/view_setup.h"
@@ -117,9 +118,23 @@ void R_PrepareFlatPlane(PreparedPlane &pp)
     const Visplane *pl = pp.plane;
     const int32_t picture = pl->picture >= 0 && pl->picture < flat_count ? pl->picture : 0;
     const int32_t t = flat_translation[size_t(picture)];
-    pp.flat = R_FlatData(t >= 0 && t < flat_count ? t : picture);
+    // A warped liquid (translation -1 .. -4) is its own flat moved through
+    // the frame of its kind's table for the level time; plain until the
+    // tables exist.
+    const int32_t kind = R_SwirlKind(t);
+    if (kind != 0)
+        pp.flat = R_SwirledFlat(kind, picture, level_time);
+    else
+        pp.flat = R_FlatData(t >= 0 && t < flat_count ? t : picture);
     pp.brightmap = brightmap_none;
     // Half the tic's fraction, over the two tics a scroll step lasts.
     const fixed_t g = R_InterpolationGate() ? (frame_fraction + (level_time & 1) * FRACUNIT) >> 1 : 0;
     R_PlaneScrollOffsets(pl->special, level_time, g, &pp.x_flow, &pp.y_flow);
+    if (kind != 0)
+    {
+        fixed_t x, y;
+        R_SwirlFlow(kind, &x, &y);
+        pp.x_flow += x;
+        pp.y_flow += y;
+    }
 }
