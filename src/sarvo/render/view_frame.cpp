@@ -13,7 +13,10 @@
 #include "engine/render/drawers.h"
 #include "engine/render/light_tables.h"
 #include "engine/render/view_frame.h"
+#include "engine/render/view_border.h"
 #include "engine/render/view_setup.h"
+#include "display/window.h"
+#include "render_variant.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/world.h"
@@ -112,9 +115,31 @@ ViewInput R_LevelFrameView()
     return view;
 }
 
+// The border around a view narrower than the screen, restored from the
+// back screen in the bands above, below and beside the window.
+static void RestoreBorder()
+{
+    if (back_screen == nullptr || scaled_view_width >= ScreenWidth)
+        return;
+    const int32_t m = system_variables.vid_resolution < 1 ? 1 : system_variables.vid_resolution;
+    const int32_t top = (ScreenHeight - kStatusBarRows * m - view_height) / 2;
+    const int32_t side = (ScreenWidth - scaled_view_width) / 2;
+    if (top > 0)
+    {
+        R_CopyBackScreen(0, 0, ScreenWidth, top);
+        R_CopyBackScreen(0, top + view_height, ScreenWidth, top + 1);
+    }
+    if (side > 0)
+    {
+        R_CopyBackScreen(0, top, side, view_height + 1);
+        R_CopyBackScreen(ScreenWidth - side, top, side, view_height + 1);
+    }
+}
+
 void R_DrawFrame()
 {
     if (view_size_changed)
         R_ApplyViewSize();
     R_RenderPlayerView(R_LevelFrameView());
+    RestoreBorder();
 }

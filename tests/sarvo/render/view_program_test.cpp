@@ -106,10 +106,10 @@ class SarvoViewProgram : public testing::TestWithParam<ViewCase>
 };
 
 // Runs the program on the data with that configuration until it presents
-// a frame whose bottom middle pixel has the colour given (the level's
-// first frames may come before its first tic, black); that frame, or an
-// empty picture after the deadline.
-Image LevelFrame(const WadBuilder &data, const std::string &config, uint32_t bottom_colour, std::string *log)
+// a frame whose pixel (x, y) has the colour given (the level's first frames
+// may come before its first tic, black); that frame, or an empty picture
+// after the deadline.
+Image LevelFrame(const WadBuilder &data, const std::string &config, int x, int y, uint32_t colour, std::string *log)
 {
     TempDir home, cwd;
     data.WriteTo(cwd.File("sarvo.wad"));
@@ -136,7 +136,7 @@ Image LevelFrame(const WadBuilder &data, const std::string &config, uint32_t bot
         }
         frame = ReadBmp(FramePath(cwd.path(), next));
         ++next;
-        if (frame.width == 640 && frame.height == 400 && frame.At(320, 399) == bottom_colour)
+        if (frame.width == 640 && frame.height == 400 && frame.At(x, y) == colour)
             break;
         frame = Image();
     }
@@ -145,9 +145,9 @@ Image LevelFrame(const WadBuilder &data, const std::string &config, uint32_t bot
     return frame;
 }
 
-std::string ViewConfig(int truecolor)
+std::string ViewConfig(int truecolor, int screen_size = 11)
 {
-    return ScreenTestConfig(2, 11) + "vid_truecolor " + std::to_string(truecolor) + "\nvid_uncapped_fps 0\n";
+    return ScreenTestConfig(2, screen_size) + "vid_truecolor " + std::to_string(truecolor) + "\nvid_uncapped_fps 0\n";
 }
 
 TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
@@ -160,7 +160,7 @@ TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
     const Bytes playpal = LumpData(data, "PLAYPAL");
     const uint32_t floor_colour = ShownColour(PaletteColour(playpal, c.fogged ? kFogIndex : kFloorIndex)) & c.mask;
     std::string log;
-    const Image frame = LevelFrame(data, ViewConfig(c.truecolor), floor_colour, &log);
+    const Image frame = LevelFrame(data, ViewConfig(c.truecolor), 320, 399, floor_colour, &log);
     ASSERT_EQ(frame.width, 640) << "no level frame: " << log;
 
     int64_t compared = 0, differing = 0;
@@ -227,7 +227,7 @@ TEST_P(SarvoSkyProgram, SkyAboveTheWalls)
     const Bytes playpal = LumpData(data, "PLAYPAL");
     const uint32_t floor_colour = ShownColour(PaletteColour(playpal, kFloorIndex));
     std::string log;
-    const Image frame = LevelFrame(data, ViewConfig(1), floor_colour, &log);
+    const Image frame = LevelFrame(data, ViewConfig(1), 320, 399, floor_colour, &log);
     ASSERT_EQ(frame.width, 640) << "no level frame: " << log;
 
     int64_t compared = 0, differing = 0;
@@ -258,5 +258,40 @@ const SkyCase kSkyCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SarvoSkyProgram, testing::ValuesIn(kSkyCases),
                          [](const testing::TestParamInfo<SkyCase> &i) { return std::string(i.param.name); });
+
+
+// A reduced view (size 9 at resolution 2: 576 x 288 at (32, 16), in 320 x
+// 200 units 288 x 144 at (16, 8)) is framed by the tiled border flat and
+// the border pictures, restored around the window every frame: the top
+// pieces 4 units above the window, the left ones 4 units left of it.
+TEST(SarvoBorderProgram, ReducedViewIsFramed)
+{
+    WadBuilder data = SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)},
+                                                 {"CEILSOL", SolidFlat(kCeilingIndex)},
+                                                 {"F_022", SolidFlat(150)}});
+    const char *const pieces[8] = {"bordt", "bordb", "bordl", "bordr", "bordtl", "bordtr", "bordbl", "bordbr"};
+    for (int i = 0; i < 8; ++i)
+    {
+        const int w = i == 0 || i == 1 ? 16 : 4, h = i == 2 || i == 3 ? 16 : 4;
+        data.Add(pieces[i], SolidPicture(w, h, uint8_t(151 + i)));
+    }
+    const Bytes playpal = LumpData(data, "PLAYPAL");
+    auto shown = [&](int index) { return ShownColour(PaletteColour(playpal, index)); };
+    std::string log;
+    const Image frame = LevelFrame(data, ViewConfig(1, 9), 2, 2, shown(150), &log);
+    ASSERT_EQ(frame.width, 640) << "no framed frame: " << log;
+    struct Spot
+    {
+        int x, y, index;
+    };
+    const Spot spots[] = {
+        {2, 2, 150},    {630, 300, 150}, {40, 10, 151},  {600, 10, 151}, {40, 305, 152}, {26, 40, 153},
+        {612, 200, 154}, {26, 10, 155},  {612, 10, 156}, {26, 305, 157}, {612, 305, 158},
+        // Inside the window: the hall's floor below the horizon.
+        {320, 300, kFloorIndex},
+    };
+    for (const Spot &s : spots)
+        EXPECT_EQ(frame.At(s.x, s.y), shown(s.index)) << s.x << "," << s.y;
+}
 
 }  // namespace
