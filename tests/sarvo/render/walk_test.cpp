@@ -2,14 +2,17 @@
 // sectors without a middle texture draws nothing, a closed door without a
 // top texture is a window, a closed back sector is solid unless both
 // ceilings are sky, and any difference in flat, light, colour or special
-// keeps a line drawn.
+// keeps a line drawn; the segs of a subsector's polyobject are clipped
+// first, in its order.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/play/level_data.h"
 #include "engine/render/bsp.h"
 #include "karn/play/play_services.h"
+#include "sarvo/play/world.h"
 
 namespace {
 
@@ -87,4 +90,31 @@ TEST(SarvoWalk, LineClasses)
         EXPECT_EQ(R_ClassifyLine(&line, &front, &back, &side), c.want) << c.name;
     }
     sky_flat = kept_sky;
+}
+
+// The walk clips the segs of the polyobject standing in a subsector, in the
+// polyobject's order; a subsector without one, or out of range, none.
+TEST(SarvoWalk, PolyobjectSegsInTheirOrder)
+{
+    static std::vector<Seg *> clipped;
+    Seg level_segs[3] = {};
+    Seg *order[3] = {&level_segs[2], nullptr, &level_segs[0]};
+    Polyobject po = {};
+    po.num_segs = 3;
+    po.segs = order;
+    Polyobject *beside[2] = {nullptr, &po};
+    Polyobject **const kept = subsector_polyobjs;
+    const int32_t kept_count = numsubsectors;
+    subsector_polyobjs = beside;
+    numsubsectors = 2;
+    auto clip = [](Seg *seg) { clipped.push_back(seg); };
+    R_ClipPolyobjectSegs(0, clip);
+    EXPECT_TRUE(clipped.empty());
+    R_ClipPolyobjectSegs(1, clip);
+    EXPECT_EQ(clipped, (std::vector<Seg *>{&level_segs[2], &level_segs[0]}));
+    clipped.clear();
+    R_ClipPolyobjectSegs(2, clip);
+    EXPECT_TRUE(clipped.empty());
+    subsector_polyobjs = kept;
+    numsubsectors = kept_count;
 }
