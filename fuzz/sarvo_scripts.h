@@ -13,6 +13,7 @@
 
 #include "core/system.h"
 #include "core/zone.h"
+#include "engine/render/textures.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
@@ -26,7 +27,8 @@ namespace sarvo_fuzz {
 using fuzz::Refusal;
 using fuzz::ThrowRefusal;
 
-// Adds the base archive (the texture definitions and colour maps the map
+// Adds the base archive (the texture definitions, built into the renderer's
+// tables, and colour maps the map
 // information looks up, three flats the surface animations may name, and a
 // one-byte `script` lump) and returns the
 // script lump's number; the program's fatal errors throw from then on.
@@ -38,7 +40,8 @@ inline int32_t SetUp(const char *script)
     fixture::WadBuilder b(true);
     b.Add("COLORMAP", fixture::Colormap()).Add("FOGMAP", fixture::Colormap());
     b.Add("PNAMES", fixture::PatchNamesLump())
-        .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2", "SKY3"}));
+        .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2", "SKY3"}))
+        .Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
     b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("FLOWA", fixture::Flat(2)).Add("FLOWB", fixture::Flat(3));
     b.Add("F_END");
     b.Add(script, fixture::Bytes{' '});
@@ -47,6 +50,8 @@ inline int32_t SetUp(const char *script)
         abort();
     W_BuildHashTable();
     freopen("/dev/null", "w", stdout);
+    // The texture tables the map information names its skies through.
+    R_InitTextures();
     I_ErrorHook = ThrowRefusal;
     return W_GetNumForName(script);
 }

@@ -52,7 +52,7 @@ int32_t last_save_slot = -1;
 
 // Of the game flow above the responder: the status bar's class pictures,
 // palette and cheats (none), chat (takes nothing), the automap (takes
-// nothing), the view size (nothing to apply), the one-tic-per-frame mode
+// nothing), the one-tic-per-frame mode
 // and the monsters' targets.
 #include "sarvo/flow/chat.h"
 #include "sarvo/flow/game_ticker.h"
@@ -70,6 +70,5 @@ int SB_HandleCheat(uint8_t) { return 0; }
 int CT_Responder(InputEvent *) { return 0; }
 int AM_HandleEvent(InputEvent *) { return 0; }
 void AM_ResetToPlayer() {}
-void R_ApplyViewSize() {}
 int32_t singletics = 0;
 void P_ForgetPlayerTargets(Player *) {}

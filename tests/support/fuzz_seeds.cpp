@@ -706,6 +706,28 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
                         " changefloor\n changeceilingdirect 2 \"FLOOR1\"\n delaydirect 1\n restart\n"),
         EmptyBehavior(),
     };
+    // The third game's colour tables: a control byte (the colour mode), the
+    // sizes of FOGMAP and the 21 translation lumps, then their bytes: a whole
+    // fog map with whole tables, a short fog map, short and empty tables.
+    auto colour_tables = [](uint8_t mode, size_t fog_size, size_t table_size) {
+        Bytes out = {mode};
+        PutLE16(out, uint16_t(fog_size));
+        for (int k = 0; k < 21; ++k)
+            PutLE16(out, uint16_t(table_size));
+        for (size_t i = 0; i < fog_size; ++i)
+            out.push_back(uint8_t(i / 256 < 16 ? i % 256 : 7));
+        for (int k = 0; k < 21; ++k)
+            for (size_t i = 0; i < table_size; ++i)
+                out.push_back(uint8_t(i >= 146 && i <= 161 ? i + k + 1 : i));
+        return out;
+    };
+    seeds["sarvo_render_tables"] = {
+        colour_tables(0, 32 * 256, 256),
+        colour_tables(2, 32 * 256, 300),
+        colour_tables(1, 31 * 256, 256),
+        colour_tables(1, 32 * 256, 17),
+        colour_tables(0, 32 * 256, 0),
+    };
     return seeds;
 }
 

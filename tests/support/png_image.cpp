@@ -35,6 +35,53 @@ Image ReadPng(const std::string &path)
     return out;
 }
 
+Image ReadBmp(const std::string &path)
+{
+    Image out;
+    std::vector<uint8_t> data;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return out;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        data.push_back(uint8_t(c));
+    fclose(f);
+    auto le = [&](size_t at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | data[at + size_t(i)];
+        return v;
+    };
+    if (data.size() < 54 || data[0] != 'B' || data[1] != 'M')
+        return out;
+    const uint32_t offset = le(10, 4);
+    const int32_t width = int32_t(le(18, 4));
+    const int32_t height = int32_t(le(22, 4));
+    const uint32_t bits = le(28, 2);
+    const uint32_t compression = le(30, 4);
+    // Uncompressed 24-bit rows, or 32-bit ones (plain or with bit fields in
+    // the usual BGRA places).
+    if ((bits != 24 && bits != 32) || (compression != 0 && compression != 3) || width <= 0 || height == 0)
+        return out;
+    const int32_t rows = height < 0 ? -height : height;
+    const size_t stride = (size_t(width) * bits / 8 + 3) / 4 * 4;
+    if (offset + stride * size_t(rows) > data.size())
+        return out;
+    out.width = width;
+    out.height = rows;
+    out.rgb.resize(size_t(width) * size_t(rows) * 3);
+    for (int32_t y = 0; y < rows; ++y)
+    {
+        const size_t row = offset + stride * size_t(height < 0 ? y : rows - 1 - y);
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const uint8_t *p = &data[row + size_t(x) * bits / 8];
+            out.Set(x, y, uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+        }
+    }
+    return out;
+}
+
 Image BlankImage(int width, int height, uint32_t colour)
 {
     Image out;

@@ -1,4 +1,4 @@
-// Pictures for screenshot tests: a PNG file read back as RGB, a frame-buffer
+// Pictures for screenshot tests: a PNG or BMP file read back as RGB, a frame-buffer
 // picture shown at a window's size, and the pixels where two pictures differ.
 #pragma once
 #include <cstdint>
@@ -26,6 +26,11 @@ struct Image
 
 // An empty picture (width 0) when the file cannot be read or decoded.
 Image ReadPng(const std::string &path);
+
+// The same for an uncompressed 24- or 32-bit BMP file (what SDL's dummy
+// video driver writes of each presented frame when SDL_VIDEO_DUMMY_SAVE_FRAMES
+// is set).
+Image ReadBmp(const std::string &path);
 
 // A width x height picture of one colour (0xRRGGBB).
 Image BlankImage(int width, int height, uint32_t colour = 0);

@@ -334,7 +334,24 @@ std::string SarvoMapInfoText()
            "DOUBLESKY\n";
 }
 
+void AddSarvoPlayerTranslations(WadBuilder &b)
+{
+    static const char kDigits[] = "0123456789ABCDEFGHIJK";
+    for (int k = 0; k < kSarvoPlayerTranslations; ++k)
+    {
+        Bytes table(256);
+        for (int i = 0; i < 256; ++i)
+            table[size_t(i)] = uint8_t(SarvoPlayerTranslation(k, i));
+        b.Add(std::string("TRANTBL") + kDigits[k], table);
+    }
+}
+
 WadBuilder SarvoMainData()
+{
+    return SarvoMainDataWith(SarvoSpecialHall());
+}
+
+WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &flats)
 {
     WadBuilder b(true);
     b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Colormap()).Add("FOGMAP", Colormap());
@@ -352,11 +369,20 @@ WadBuilder SarvoMainData()
     b.Add("SNDSEQ", std::string("; no sequences\n"));
     b.Add("ANIMDEFS", std::string(kSarvoAnimDefs));
     b.Add("F_START").Add("FLOOR1", Flat(1)).Add("F_SKY", Flat(2)).Add("X_005", Flat(3));
-    b.Add("FLOWA", Flat(4)).Add("FLOWB", Flat(5)).Add("F_END");
-    b.Add("S_START").Add("ETTNA1", SolidPicture(16, 16, 50)).Add("S_END");
+    b.Add("FLOWA", Flat(4)).Add("FLOWB", Flat(5));
+    for (const Lump &flat : flats)
+        b.Add(flat.name, flat.data);
+    b.Add("F_END");
+    // One picture for every name of the game's sprite list (a sprite
+    // without one stops the start-up), the marker ETTNA1 among them.
+    b.Add("S_START");
+    for (const char *name : kSarvoSpriteNames)
+        b.Add(std::string(name) + "A0", SolidPicture(16, 16, 50));
+    b.Add("S_END");
+    AddSarvoPlayerTranslations(b);
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));
     b.Add("WALLPAT", SolidPicture(64, 128, 5));
-    AddSarvoLevel(b, "MAP01", SarvoSpecialHall());
+    AddSarvoLevel(b, "MAP01", map01);
     AddSarvoLevel(b, "MAP05", SarvoSpecialHall());
     b.Add("SARVO", ShortMidiSong());  // the title song
     b.Add(kQuitDemoLump, Bytes{0x80});

@@ -90,17 +90,35 @@ std::string SarvoMapInfoText();
 constexpr const char *kSarvoMap1Name = "FIRST HALL";
 constexpr const char *kSarvoMap5Name = "FAR GALLERY";
 
+// The names of the game's sprite list (the program's sprite table), each of
+// which the main data carries one picture of.
+inline constexpr const char *kSarvoSpriteNames[] = {"TNT1", "PLAY", "CLER", "MAGE", "PIGY", "ETTN", "CENT",
+                                                    "DEMN", "DEM2", "WRTH", "SSPT", "BISH", "ICEY", "FDMN"};
+// The player colour translations TRANTBL0 .. TRANTBLK, one for each class and
+// colour but the first player's (3 classes x 7 colours): table k moves the
+// player colour range 146 .. 161 up by k + 1 and keeps every other index.
+constexpr int kSarvoPlayerTranslations = 21;
+constexpr int SarvoPlayerTranslation(int k, int i)
+{
+    return i >= 146 && i <= 161 ? i + k + 1 : i;
+}
+void AddSarvoPlayerTranslations(WadBuilder &b);
+
 // The least main data the third game's program starts with: PLAYPAL,
 // COLORMAP and FOGMAP, the cluster text CLUS1MSG, the menu fonts of the
 // second game's fixture with FONTAY_S..FONTAY_E, the cursor FBULA0, the
 // automap's SMALLIN0..9 and AUTOPAGE, SNDCURVE, the scripts MAPINFO,
 // SNDINFO, SNDSEQ and ANIMDEFS (kSarvoAnimDefs), a flat section (FLOOR1,
 // F_SKY, X_005, FLOWA, FLOWB: numbers 0-4), a sprite section with the game's
-// marker ETTNA1, the textures AADUMMY, WALL, SKY1, SKY2 (numbers 0-3), the
+// marker ETTNA1 and a picture of every sprite name, the player
+// translations, the textures AADUMMY, WALL, SKY1, SKY2 (numbers 0-3), the
 // levels MAP01 (SarvoSpecialHall) and MAP05 (SarvoSpecialHall, the lightning
 // map of the map information) and the demo QUITDEMO, which ends at its first
 // tic.
 WadBuilder SarvoMainData();
+// The same with MAP01 the level given and the flats given added at the end
+// of the flat section.
+WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &flats = {});
 // SarvoMainData written once per test process to a temporary "sarvo.wad".
 const std::string &SarvoTestIwadPath();
 // The arguments with that game data, no autoload folders, the save and

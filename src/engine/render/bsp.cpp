@@ -233,7 +233,7 @@ static void DrawSubsector(uint32_t number)
         if (picture == sky_flat && int32_t(sector->sky_line) < 0)
             picture = int32_t(sector->sky_line);
         if (IsSky(picture))
-            floor_plane = R_FindPlane(0, picture, 0, 0);
+            floor_plane = R_FindPlane(0, picture, 0, 0, kSkyPlanesKeepSpecial ? sector->special : 0);
         else
             floor_plane = R_FindPlane(sector->interp_floor_height, picture, sector->light_level,
                                       uint16_t(sector->color_index), kPlanesKeepSpecial ? sector->special : 0);
@@ -245,7 +245,8 @@ static void DrawSubsector(uint32_t number)
         if (picture == sky_flat && int32_t(sector->sky_line) < 0)
             picture = int32_t(sector->sky_line);
         if (IsSky(picture))
-            ceiling_plane = R_FindPlane(sector->interp_ceiling_height > view_z ? 1 : 0, picture, 0, 0);
+            ceiling_plane = R_FindPlane(sector->interp_ceiling_height > view_z ? 1 : 0, picture, 0, 0,
+                                        kSkyPlanesKeepSpecial ? sector->special : 0);
         else
             ceiling_plane = R_FindPlane(sector->interp_ceiling_height, picture, sector->light_level,
                                         uint16_t(sector->color_index));
@@ -257,6 +258,10 @@ static void DrawSubsector(uint32_t number)
         R_ProjectSectorThings(sector);
     }
 
+    // A game with polyobjects clips the segs of the one standing in the
+    // subsector first: they lie in front of its walls.
+    if constexpr (kPolyobjectSegs)
+        R_ClipPolyobjectSegs(number, SegStep);
     for (int32_t i = 0; i < sub->num_lines; ++i)
     {
         const int32_t s = sub->first_line + i;

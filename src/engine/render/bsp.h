@@ -42,3 +42,6 @@ void R_WalkBspNode(int32_t node);
 // already set: walls and planes are drawn after the walk in parts of view
 // columns, then sprites and masked textures. The view frame calls it.
 void R_DrawView();
+// The third game's: clips each seg of the polyobject standing in the
+// subsector through `clip`, in the polyobject's order.
+void R_ClipPolyobjectSegs(uint32_t subsector, void (*clip)(Seg *seg));

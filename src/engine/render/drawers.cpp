@@ -1,4 +1,4 @@
-// The column and span drawers both games draw with: plain, translated, span
+// The column and span drawers the games draw with: plain, translated, span
 // and the blends (their weights as render_variant.h gives them), each in a
 // high- and a low-detail form. In the palette look every blended colour is
 // mapped back to a palette colour. The first game's fuzz is in

@@ -43,8 +43,11 @@ uint8_t *text_translations[40] = {};
 char **text_color_codes = nullptr;
 
 constexpr int32_t kPaletteBytes = 768;
-// Rows 0-31 are the lit rows, row 32 the invulnerability row.
-constexpr int32_t kColormapRows = 33;
+// Rows 0-31 are the lit rows, row 32 (where the game has one) the
+// invulnerability row.
+constexpr int32_t kColormapRows = kColormapHasInvulnerabilityRow ? 33 : 32;
+// The colour map the light table is made from until a level chooses another.
+static char colormap_name[9] = "COLORMAP";
 
 // ----------------------------------------------------------------------
 // Gamma curves
@@ -265,10 +268,22 @@ void R_SetPaletteColours(const uint8_t *palette)
         BuildPaletteLookTables(colormap_copy);
 }
 
+void R_InitColormaps(const char *name)
+{
+    snprintf(colormap_name, sizeof(colormap_name), "%s", name);
+    R_InitColormaps();
+}
+
+const char *R_ColormapName()
+{
+    return colormap_name;
+}
+
 void R_InitColormaps()
 {
     const uint8_t *playpal = CacheChecked("PLAYPAL", kPaletteBytes, "one palette");
-    const uint8_t *colormap = CacheChecked("COLORMAP", kColormapRows * 256, "33 rows");
+    const uint8_t *colormap =
+        CacheChecked(colormap_name, kColormapRows * 256, kColormapHasInvulnerabilityRow ? "33 rows" : "32 rows");
     if (light_table == nullptr)
         light_table = static_cast<uint32_t *>(Z_Malloc(257 * 256 * 4, PU_STATIC, nullptr));
     const int32_t truecolor = system_variables.vid_truecolor;
@@ -312,7 +327,7 @@ void R_InitColormaps()
 
     // The invulnerability row: greyscale on request; the inverted luminance
     // for the game data's own COLORMAP; a replaced COLORMAP's own row 32.
-    for (int32_t p = 0; p < 256; ++p)
+    for (int32_t p = 0; p < 256 && kColormapHasInvulnerabilityRow; ++p)
     {
         const Rgb c = PaletteColour(playpal, p);
         Rgb v;
@@ -333,7 +348,7 @@ void R_InitColormaps()
         light_table[light_rows * 256 + p] = Pack(AllStepsClamped(s, v), truecolor == 0 ? 0xFC : 0xFF);
     }
 
-    W_ReleaseLumpNum(W_GetNumForName("COLORMAP"));
+    W_ReleaseLumpNum(W_GetNumForName(colormap_name));
     if (palette_colors == nullptr)
         palette_colors = static_cast<uint32_t *>(Z_Malloc(256 * 4, PU_STATIC, nullptr));
     for (int32_t p = 0; p < 256; ++p)

@@ -45,7 +45,11 @@ extern const uint8_t (&gamma_table)[41][256];
 extern uint8_t *text_translations[40];
 extern char **text_color_codes;
 
+// From PLAYPAL and the colour map last named (COLORMAP until a level names
+// another, the third game's fogged levels FOGMAP).
 void R_InitColormaps();
+void R_InitColormaps(const char *name);
+const char *R_ColormapName();
 void R_InitTextTranslations();
 // The full-bright palette (and the palette look's tables) from another
 // 768-byte palette with the same colour settings; R_InitColormaps puts the

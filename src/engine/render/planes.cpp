@@ -14,6 +14,7 @@
 #include "engine/play/animations.h"
 #include "engine/play/level_data.h"
 #include "karn/play/play_tic.h"
+#include "engine/render/drawer_pixels.h"
 #include "engine/render/drawers.h"
 #include "engine/render/light_tables.h"
 #include "engine/render/renderer_maths.h"
@@ -292,6 +293,7 @@ void R_PreparePlanes()
             PreparedPlane &pp = prepared[prepared_count++];
             pp.plane = pl;
             pp.sky = R_IsSkyPicture(pl->picture);
+            pp.back_texture = -1;
             if (pp.sky)
                 R_PrepareSkyPlane(pp);
             else
@@ -300,6 +302,44 @@ void R_PreparePlanes()
                 PrepareFlatLight(pp);
             }
         }
+}
+
+// Two skies layered: the front texture's texels, the back's where the
+// front's is palette index 0, both wrapped at the plane's rows; each column
+// goes to both frame columns of a low-detail view column.
+static void DrawLayeredSkyColumns(const PreparedPlane &pp, int32_t lo, int32_t hi)
+{
+    const Visplane *pl = pp.plane;
+    const uint16_t *top = pl->top_rows + 1;
+    const uint16_t *bottom = pl->bottom_rows + 1;
+    const bool linear = system_variables.vis_linear_sky != 0;
+    const int32_t rows = pp.texture_rows > 0 ? pp.texture_rows : 1;
+    const fixed_t height16 = rows << FRACBITS;
+    const bool low = detail_shift != 0;
+    for (int32_t x = lo; x <= hi; ++x)
+    {
+        if (top[x] == kNoRows || top[x] > bottom[x])
+            continue;
+        const uint32_t angle = linear ? linear_sky_angle[size_t(x)] : column_angle[size_t(x)];
+        const uint8_t *front = R_TextureColumnData(pp.texture, int32_t((angle + pp.angle_offset) >> 22));
+        const uint8_t *back = R_TextureColumnData(pp.back_texture, int32_t((angle + pp.back_angle_offset) >> 22));
+        fixed_t f = fixed_t((int64_t(pp.mid) + int64_t(top[x] - center_y) * pp.step) % height16);
+        if (f < 0)
+            f += height16;
+        uint32_t *d0 = Pixel(low ? 2 * x : x, top[x]);
+        uint32_t *d1 = low ? Pixel(2 * x + 1, top[x]) : nullptr;
+        for (int32_t y = top[x]; y <= bottom[x]; ++y)
+        {
+            const uint8_t t = front[f >> FRACBITS];
+            const uint32_t c = pp.sky_map[t != 0 ? t : back[f >> FRACBITS]];
+            *d0++ = c;
+            if (d1 != nullptr)
+                *d1++ = c;
+            f += pp.step;
+            while (f >= height16)
+                f -= height16;
+        }
+    }
 }
 
 static void DrawSkyColumns(const PreparedPlane &pp, int32_t lo, int32_t hi)
@@ -314,6 +354,11 @@ static void DrawSkyColumns(const PreparedPlane &pp, int32_t lo, int32_t hi)
     s.colormap0 = s.colormap1 = pp.sky_map;
     s.brightmap = brightmap_none;
     s.translation = nullptr;
+    if (pp.back_texture >= 0)
+    {
+        DrawLayeredSkyColumns(pp, lo, hi);
+        return;
+    }
     for (int32_t x = lo; x <= hi; ++x)
     {
         if (top[x] == kNoRows || top[x] > bottom[x])

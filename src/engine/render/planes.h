@@ -69,6 +69,10 @@ struct PreparedPlane
     fixed_t mid;
     fixed_t step;
     const uint32_t *sky_map;
+    // A layered sky's back texture (-1: none), shown where the front
+    // texture's texel is palette index 0, and its turn.
+    int32_t back_texture;
+    uint32_t back_angle_offset;
     // Flat spans.
     const uint8_t *flat;
     const uint8_t *brightmap;

@@ -1,4 +1,4 @@
-// Sprites of both games' programs: the frame's vissprites and their sort,
+// Sprites of the games' programs: the frame's vissprites and their sort,
 // the masked pass that draws them back to front between the walls in front
 // of them, drop shadows and the post column drawer with its repeat cache.
 // Each program projects and draws its own things (the first game's in

@@ -109,6 +109,10 @@ void R_InitSprites();
 // The lump of a sprite frame at rotation 0 and whether it is drawn mirrored
 // (the cast call's picture); -1 for a sprite or frame without one.
 int32_t R_SpriteFrameLump(int32_t sprite, int32_t frame, int32_t *flipped);
+// The second and third games' definitions of the sprites of `names` (at most
+// table_size, ended early by a null or empty name), eight rotations each;
+// `missing` is told of each name without lumps (sprite_definitions.cpp).
+void R_InitSpriteDefinitions(int32_t table_size, const char *const *names, void (*missing)(const char *name));
 void R_InstallSpriteLump(int32_t lump, uint32_t frame, int32_t rotation_character, int32_t flipped);
 void R_ClearSprites();
 VisSprite *R_NewVisSprite();

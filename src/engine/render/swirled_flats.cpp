@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/play/animations.h"
+#include "engine/play/flat_swirls.h"
 #include "engine/render/textures.h"
 
 namespace {

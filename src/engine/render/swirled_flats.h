@@ -1,4 +1,4 @@
-// Swirling liquid flats, drawn by both games' planes: the flat's texels
+// Swirling liquid flats, drawn by the games' planes: the flat's texels
 // moved through the distortion table of its kind (flat translation -1 to
 // -4) for the level time, and the flow the planes add to its position.
 #pragma once

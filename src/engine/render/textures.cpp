@@ -262,7 +262,10 @@ static bool IsSkyTextureName(const char *name)
     n[8] = '\0';
     for (int i = 7; i >= 0 && (n[i] == ' ' || n[i] == '\0'); --i)
         n[i] = '\0';
-    return strlen(n) == 4 && strncasecmp(n, "SKY", 3) == 0 && n[3] >= '1' && n[3] <= '6';
+    for (const char *const *sky = kPatchHeightSkyNames; *sky != nullptr; ++sky)
+        if (strcasecmp(n, *sky) == 0)
+            return true;
+    return false;
 }
 
 // The height field of a patch's header; the texture's own height when the
@@ -364,7 +367,7 @@ void R_InitTextures()
             fflush(stdout);
         }
         Texture *t = ReadTexture(texture_lumps[current], k - first_of_lump, lookup, wipcnt);
-        if (kSkyTexturesTakePatchHeight && IsSkyTextureName(t->name) && t->patch_count > 0 && t->patches[0].lump >= 0)
+        if (IsSkyTextureName(t->name) && t->patch_count > 0 && t->patches[0].lump >= 0)
             t->height = int16_t(SkyPatchHeight(t->patches[0].lump, t->height));
         tex_defs[size_t(k)] = t;
         tex_count = k + 1;
@@ -687,9 +690,19 @@ void R_InitSpriteLumps()
     sprite_width.assign(size_t(sprite_lump_count), 0);
     sprite_left_offset.assign(size_t(sprite_lump_count), 0);
     sprite_top_offset.assign(size_t(sprite_lump_count), 0);
+    int32_t steps = 0;
     for (int32_t i = 0; i < sprite_lump_count; ++i)
     {
-        if (i % 64 == 0)
+        if constexpr (kSpriteLumpProgressSteps > 0)
+        {
+            // The steps spread evenly over the lumps, the last one before
+            // the last lump.
+            const int32_t due = int32_t((int64_t(i) * kSpriteLumpProgressSteps + kSpriteLumpProgressSteps) /
+                                        sprite_lump_count);
+            for (; steps < due; ++steps)
+                R_SpriteLumpProgressStep();
+        }
+        else if (i % 64 == 0)
         {
             printf(".");
             fflush(stdout);

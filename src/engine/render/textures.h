@@ -72,3 +72,6 @@ void R_InitFlats();
 const uint8_t *R_FlatData(int32_t flat);
 
 void R_InitSpriteLumps();
+// One of the sprite-lump reading's progress steps, in a game that counts
+// them (render_variant.h); each game that does defines it.
+void R_SpriteLumpProgressStep();

@@ -1,6 +1,6 @@
 // View set-up: the window, projection and per-column tables for the chosen
 // screen size, detail, widescreen mode and field of view, and the light-level
-// tables. Shared by the first and second game's programs; what differs (the
+// tables. Shared by the games' programs; what differs (the
 // status bar, the reduced windows, the drawer set) is the program's own.
 #include "engine/render/view_setup.h"
 

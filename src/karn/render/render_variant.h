@@ -7,11 +7,15 @@
 
 // The patch a texture gets for a patch that is missing or unusable.
 inline constexpr const char *kMissingPatchLump = "WIPCNT";
-// Textures named SKY1 .. SKY6 take the height of their first patch.
-inline constexpr bool kSkyTexturesTakePatchHeight = false;
+// The sky textures that take the height of their first patch, by name with
+// trailing spaces removed, in any case; the list ends with a null.
+inline constexpr const char *kPatchHeightSkyNames[] = {nullptr};
 // The saturation factor of setting 99 is that of 100 (the second game's
 // table of factors has no entry of its own for it).
 inline constexpr bool kSaturation99IsNeutral = false;
+// The colour map holds a 33rd row, the invulnerability row, drawn after the
+// lit rows of the light table.
+inline constexpr bool kColormapHasInvulnerabilityRow = true;
 // The game data's own COLORMAP gives an invulnerability row of inverted
 // luminance; a replaced one gives its own row 32.
 inline constexpr bool kInvulnerabilityFromLuminance = true;
@@ -38,6 +42,9 @@ inline constexpr int32_t R_ReducedViewHeight(int32_t s, int32_t m)
 // Floors of different sector specials are different planes (and a line
 // between them is drawn), since a special may scroll its floor.
 inline constexpr bool kPlanesKeepSpecial = false;
+// Sky planes of different sector specials are different planes (the third
+// game's special 200 shows the second sky).
+inline constexpr bool kSkyPlanesKeepSpecial = false;
 // A low-detail blend mixes its colour with each of the pair's two pixels
 // (else the first column's result is copied to the second).
 inline constexpr bool kLowDetailBlendsEachColumn = false;
@@ -67,6 +74,11 @@ inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, 
 {
     return {x / m, x / m + width / m, y / m, y / m + height / m, y / m - 8};
 }
+// The reading of the sprite lumps shows this many progress steps spread
+// over the lumps (R_SpriteLumpProgressStep); 0: a dot every 64 lumps.
+inline constexpr int32_t kSpriteLumpProgressSteps = 0;
+// The walk clips the segs of a subsector's polyobject before its own.
+inline constexpr bool kPolyobjectSegs = false;
 // The wipes keep the work arrays of the melt and the dissolve beside the two
 // screens.
 inline constexpr bool kWipesMeltAndDissolve = true;

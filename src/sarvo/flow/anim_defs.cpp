@@ -3,15 +3,13 @@
 // "rand MIN MAX"; the first word that is not "pic" starts the next one.
 #include "sarvo/flow/anim_defs.h"
 
-#include "engine/play/flat_swirls.h"
+#include "sarvo/play/flat_warps.h"
 #include "sarvo/flow/script_lexer.h"
 #include "sarvo/play/surface_animation.h"
 #include "sarvo/render/renderer_services.h"
 #include "sarvo/render/textures.h"
 #include "w_wad/lump_directory.h"
 
-// The warp kinds 1, 3 and 4 this game draws.
-constexpr uint32_t kWarpKinds = (1u << 0) | (1u << 2) | (1u << 3);
 
 static int32_t FlatIfPresent(const char *name)
 {
@@ -78,6 +76,6 @@ void P_InitFTAnims()
             P_EndAnimDef();
     }
     SC_Close();
-    P_BuildFlatDistortions(kWarpKinds);
+    P_InitFlatWarps();
     P_SetWarpedFlats(FlatIfPresent("x_001"), FlatIfPresent("x_005"), FlatIfPresent("x_009"));
 }

@@ -108,9 +108,9 @@ void G_MouseButtonEvent(int32_t mask)
                 // The wheel moves the free camera up and down.
                 const fixed_t step = (last_run_state ? 64 : 32) * FRACUNIT;
                 if (i == 4)
-                    spectator_camera.z -= step;
+                    free_camera.z -= step;
                 else if (i == 3)
-                    spectator_camera.z += step;
+                    free_camera.z += step;
             }
             else
             {

@@ -226,6 +226,8 @@ void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
     sky_state.double_sky = P_GetMapDoubleSky(info_map);
     sky_state.column_offset[0] = 0;
     sky_state.column_offset[1] = 0;
+    sky_state.speed[0] = P_GetMapSky1ScrollDelta(info_map);
+    sky_state.speed[1] = P_GetMapSky2ScrollDelta(info_map);
 
     gamestate = GS_LEVEL;
     P_SetupLevel();

@@ -76,7 +76,7 @@ void P_InitTerrainTypes()
         I_Error("P_InitTerrainTypes: no memory for %d flats", flats);
     for (int i = 0; terrain_rows[i].type != -1; ++i)
     {
-        const int32_t flat = R_FlatNumForName(terrain_rows[i].flat);
+        const int32_t flat = R_CheckFlatNumForName(terrain_rows[i].flat);
         if (flat >= 0 && flat <= flats)
             terrain_types[flat] = terrain_rows[i].type;
     }

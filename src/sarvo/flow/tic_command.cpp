@@ -56,7 +56,7 @@ const int32_t turn_speeds[3] = {640, 1280, 320};
 
 uint32_t local_view_offset;
 int32_t local_pitch, previous_local_pitch;
-SpectatorCamera spectator_camera;
+FreeCamera free_camera;
 int32_t last_run_state;
 int16_t keyboard_turn;
 
@@ -422,7 +422,7 @@ static void Finish(TicCommand *cmd, CommandSteps &s, bool had_key_turn, int16_t 
     if (coarse_turning)
         CoarseTurn(s, had_key_turn, mouse_turn);
     if (spectating && !MenuOrPromptOpen())
-        TC_MoveCamera(FineSine, &spectator_camera.angle, &spectator_camera.x, &spectator_camera.y, s.spectator_turn,
+        TC_MoveCamera(FineSine, &free_camera.angle, &free_camera.x, &free_camera.y, s.spectator_turn,
                       s.target->forward_move, s.target->side_move);
     // The roundings until the next command start from the carry.
     turn_pending = turn_carry;

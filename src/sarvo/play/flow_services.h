@@ -121,14 +121,15 @@ struct LocalViewAngle
 };
 extern LocalViewAngle local_view_angle;
 
-// The free camera of spectator mode; while not spectating the player think
+// The free camera of spectator mode (named apart from the first game's,
+// whose record holds a pitch); while not spectating the player think
 // keeps it at the console player's eyes.
-struct SpectatorCamera
+struct FreeCamera
 {
     fixed_t x, y, z;
     uint32_t angle;
 };
-extern SpectatorCamera spectator_camera;
+extern FreeCamera free_camera;
 extern int32_t spectating;
 // Drawing is held by a demo warp.
 extern int32_t drawing_off;
@@ -156,3 +157,6 @@ int32_t S_GetSoundID(const char *name);
 // Starts the first sound sequence whose name equals name exactly at the
 // origin; an unknown name starts nothing.
 void SN_StartSequenceName(MapObject *origin, const char *name);
+
+// The lump number of the map's light-fade table.
+int32_t P_GetMapFadeTable(int32_t map);

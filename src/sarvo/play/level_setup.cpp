@@ -199,6 +199,8 @@ void P_SpawnPlayer(const SarvoMapThing *start)
 // The whole load
 // ----------------------------------------------------------------------
 
+int32_t level_uses_normal_colormap = 1;
+
 void P_SetupLevel()
 {
     const auto start = std::chrono::steady_clock::now();
@@ -220,6 +222,10 @@ void P_SetupLevel()
     snprintf(marker, sizeof(marker), "MAP%02d", gamemap);
     const int32_t map = W_GetNumForName(marker);
     P_LoadSarvoMapLumps(map);
+    // The light table of the level's fade table, the coloured sectors'
+    // tables with it.
+    level_uses_normal_colormap = P_GetMapFadeTable(gamemap) == W_GetNumForName("COLORMAP");
+    R_InitColormaps(level_uses_normal_colormap ? "COLORMAP" : "FOGMAP");
 
     memset(player_starts_by_position, 0, sizeof(player_starts_by_position));
     memset(player_start_present, 0, sizeof(player_start_present));

@@ -7,6 +7,10 @@
 #include "sarvo/play/map_things.h"  // the things and specials it sets up
 #include "sarvo/play/world.h"
 
+// 1 when the level's fade table is COLORMAP, 0 when it is fogged (FOGMAP):
+// full-bright frames, brightmaps, additive blends and shadows need it set.
+extern int32_t level_uses_normal_colormap;
+
 // Loads map gamemap for the game flow's skill and mode and prints the
 // report line.
 void P_SetupLevel();

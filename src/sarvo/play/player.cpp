@@ -741,7 +741,7 @@ void P_PlayerThink(Player *player)
     if (IsConsolePlayer(player))
         local_view_angle.previous_angle = local_view_angle.angle;
     if (!spectating)
-        spectator_camera = {mo->x, mo->y, mo->z + VIEWHEIGHT_SARVO, mo->angle};
+        free_camera = {mo->x, mo->y, mo->z + VIEWHEIGHT_SARVO, mo->angle};
 
     if (player->cheats & CF_NOCLIP)
         mo->flags |= MF_NOCLIP;

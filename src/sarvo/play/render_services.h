@@ -1,14 +1,23 @@
 // What the play simulation asks of the renderer: the flats' numbers and
-// their count (the terrain table has one entry per flat), and the wall
-// textures' numbers that scripts name.
+// their count (the terrain table has one entry per flat), the wall
+// textures' numbers that scripts name, and the colour map of the level.
 #pragma once
 #include <cstdint>
 
+#include "core/fixed_math.h"
+
 // The number of flats between F_START and F_END.
 int32_t R_FlatCount();
-// The flat's number counted from the first flat, or -1 when absent.
+// The flat's number counted from the first flat; a name no flat has warns
+// and gives the sky flat.
 int32_t R_FlatNumForName(const char *name);
 
 // The number of the wall texture: 0 for "-"; 0 with a warning for a name no
 // texture has.
 int32_t R_TextureNumForName(const char *name);
+// The flat's number counted from the first flat, or -1 when absent.
+int32_t R_CheckFlatNumForName(const char *name);
+// The light table made anew from the palette and the colour map `name`
+// ("COLORMAP", or "FOGMAP" for a fogged level).
+void R_InitColormaps(const char *name);
+

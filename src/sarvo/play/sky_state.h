@@ -9,6 +9,7 @@ struct SkyState
 {
     int32_t texture[2];
     uint32_t column_offset[2];  // 16.16 columns
+    int32_t speed[2];           // added to the offsets each tic
     int32_t double_sky;         // the second sky is drawn behind the first
 };
 extern SkyState sky_state;

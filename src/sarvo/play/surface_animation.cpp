@@ -197,8 +197,8 @@ void P_AnimateSurfaces()
 {
     StepAnimations();
     ScrollLines();
-    sky_state.column_offset[0] += uint32_t(P_GetMapSky1ScrollDelta(gamemap));
-    sky_state.column_offset[1] += uint32_t(P_GetMapSky2ScrollDelta(gamemap));
+    sky_state.column_offset[0] += uint32_t(sky_state.speed[0]);
+    sky_state.column_offset[1] += uint32_t(sky_state.speed[1]);
     if (lightning_enabled)
     {
         if (next_lightning_flash == 0 || lightning_flash != 0)

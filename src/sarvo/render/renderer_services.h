@@ -3,15 +3,19 @@
 #pragma once
 #include <cstdint>
 
+#include "sarvo/play/render_services.h"  // the flat look-ups
+
 void R_Init();
 // The angle of the view last set up; the sound layer places sounds left or
 // right of it.
 extern uint32_t view_angle;
 void R_InitSprites();
-// The number of flats between F_START and F_END.
-int32_t R_FlatCount();
-// The flat's number counted from the first flat, or -1 when absent.
-int32_t R_FlatNumForName(const char *name);
+// The player colour tables of every class and every colour but the first
+// player's ((player slots - 1) x 3 tables of 256 bytes), from the lumps
+// after trantbl0 in lump order; table class x (slots - 1) + colour - 1.
+extern uint8_t *player_translations;
+extern int32_t player_translation_count;
+void R_InitPlayerTranslations();
 // The level's view and its border for the current frame.
 void R_DrawFrame();
 // The automap's start-up: its pictures.

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 inline constexpr const char *kMissingPatchLump = "FONTB05";
-inline constexpr bool kSkyTexturesTakePatchHeight = true;
+inline constexpr const char *kPatchHeightSkyNames[] = {"SKY1", "SKY2", "SKY3", "SKY4", "SKY5", "SKY6", nullptr};
 inline constexpr bool kSaturation99IsNeutral = true;
+inline constexpr bool kColormapHasInvulnerabilityRow = true;
 inline constexpr bool kInvulnerabilityFromLuminance = false;
 inline constexpr float kPatchShadowNumerator = 160.0f;
 inline constexpr bool kTintToNearestPaletteColour = false;
@@ -19,6 +20,7 @@ inline constexpr int32_t R_ReducedViewHeight(int32_t s, int32_t m)
     return m * (s * 158 / 10);
 }
 inline constexpr bool kPlanesKeepSpecial = true;
+inline constexpr bool kSkyPlanesKeepSpecial = false;
 inline constexpr bool kLowDetailBlendsEachColumn = true;
 inline constexpr int32_t kTranslucentMiddleSpecial = 260;
 inline constexpr const char *R_BorderFlatName(int32_t mode)
@@ -40,4 +42,8 @@ inline constexpr BorderFrame R_BorderFrame(int32_t x, int32_t y, int32_t width, 
 {
     return {(x + m - 1) / m, (x + width) / m, y / m, y / m + height / m, y / m - (screen_size < 6 ? 3 : 4)};
 }
+inline constexpr int32_t kSpriteLumpProgressSteps = 0;
+inline constexpr bool kPolyobjectSegs = false;
 inline constexpr bool kWipesMeltAndDissolve = false;
+// Frame letters of a sprite, from A.
+inline constexpr int32_t kSpriteFrames = 26;

@@ -28,83 +28,29 @@
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
 #include "velmora/render/brightmaps.h"
-#include "velmora/render/drawer_choice.h"
+#include "engine/render/drawer_choice.h"
 #include "w_wad/lump_directory.h"
 #include "core/zone.h"
 
-constexpr int32_t kFrames = 26;
 constexpr uint32_t kFullBright = 0x8000;
 // Units of a thing's feet hidden in a liquid floor.
 constexpr int32_t kFeetClip = 10;
 
 // ----------------------------------------------------------------------
-// Definitions
+// Definitions (engine/render/sprite_definitions.cpp)
 // ----------------------------------------------------------------------
 
-static SpriteFrame scratch_frames[kFrames];
-static int32_t highest_frame = -1;
-static const char *building_name = "";
-
-// `rotation` is the rotation digit's value (0 one picture for every angle,
-// 1 .. 8 the eight views).
-void R_InstallSpriteLump(int32_t lump, uint32_t frame, int32_t rotation, int32_t flipped)
+// The shareware data lacks the registered game's sprites; in other data a
+// missing sprite leaves its things undrawn.
+static void WarnOfMissingSprite(const char *name)
 {
-    if (frame >= uint32_t(kFrames) || uint32_t(rotation) > 8)
-        I_Error("R_InstallSpriteLump: Bad frame characters in lump %i", lump);
-    if (int32_t(frame) > highest_frame)
-        highest_frame = int32_t(frame);
-    SpriteFrame &f = scratch_frames[frame];
-    const char frame_char = char('A' + frame);
-    const int16_t relative = int16_t(lump - first_sprite_lump);
-    if (rotation == 0)
-    {
-        if (f.rotate == 1)
-            I_Error("R_InitSprites: Sprite %s frame %c has rotations and a rot=0 lump", building_name, frame_char);
-        if (f.rotate == 0)
-            I_Error("R_InitSprites: Sprite %s frame %c has multip rot=0 lump", building_name, frame_char);
-        f.rotate = 0;
-        for (int32_t r = 0; r < 8; ++r)
-        {
-            f.lump[r] = relative;
-            f.flip[r] = uint8_t(flipped);
-        }
-        return;
-    }
-    if (f.rotate == 0)
-        I_Error("R_InitSprites: Sprite %s frame %c has rotations and a rot=0 lump", building_name, frame_char);
-    f.rotate = 1;
-    if (f.lump[rotation - 1] != -1)
-        I_Error("R_InitSprites: Sprite %s : %c : %c has two lumps mapped to it", building_name, frame_char,
-                char('0' + rotation));
-    f.lump[rotation - 1] = relative;
-    f.flip[rotation - 1] = uint8_t(flipped);
+    if (game_mode != 0)
+        fprintf(stderr, "R_InitSprites: No lumps found for sprite %s\n", name);
 }
 
 void R_InitSprites()
 {
-    const int32_t count = R_NewSpriteDefs(NUMSPRITES, sprite_names);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        building_name = sprite_names[i];
-        memset(scratch_frames, 0xFF, sizeof(scratch_frames));
-        highest_frame = -1;
-        for (int32_t l = first_sprite_lump; l <= last_sprite_lump; ++l)
-        {
-            const char *name = lumpinfo[l]->name;
-            if (memcmp(name, building_name, 4) != 0)
-                continue;
-            R_InstallSpriteLump(l, uint32_t(uint8_t(name[4])) - 'A', int32_t(uint32_t(uint8_t(name[5])) - '0'), 0);
-            if (name[6] != '\0')
-                R_InstallSpriteLump(l, uint32_t(uint8_t(name[6])) - 'A', int32_t(uint32_t(uint8_t(name[7])) - '0'),
-                                    1);
-        }
-        // The shareware data lacks the registered game's sprites; in other
-        // data a missing sprite leaves its things undrawn.
-        if (!R_StoreSpriteFrames(sprite_defs[i], scratch_frames, highest_frame, building_name, false) &&
-            game_mode != 0)
-            fprintf(stderr, "R_InitSprites: No lumps found for sprite %s\n", building_name);
-    }
-    building_name = "";
+    R_InitSpriteDefinitions(NUMSPRITES, sprite_names, WarnOfMissingSprite);
 }
 
 // ----------------------------------------------------------------------

@@ -226,14 +226,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SarvoResponderFreeze, testing::ValuesIn(refusal_
 TEST_F(SarvoResponder, TheWheelMovesTheFreeCameraWhileSpectating)
 {
     spectating = 1;
-    spectator_camera.z = 0;
+    free_camera.z = 0;
     last_run_state = 0;
     G_MouseButtonEvent(1 << 3);
-    EXPECT_EQ(spectator_camera.z, 32 * FRACUNIT);
+    EXPECT_EQ(free_camera.z, 32 * FRACUNIT);
     G_MouseButtonEvent(0);
     last_run_state = 1;
     G_MouseButtonEvent(1 << 4);
-    EXPECT_EQ(spectator_camera.z, -32 * FRACUNIT);
+    EXPECT_EQ(free_camera.z, -32 * FRACUNIT);
     EXPECT_EQ(mouse_button_clicked[5], 1);
     G_MouseButtonEvent(0);
     last_run_state = 0;

@@ -12,6 +12,7 @@
 #include "sarvo/flow/script_lexer.h"
 #include "script_fixture.h"
 #include "support/level_snapshot.h"
+#include "engine/render/textures.h"
 #include "support/wad_builder.h"
 #include "w_wad/lump_directory.h"
 
@@ -27,9 +28,12 @@ void ReadMapInfo(const std::string &text)
     fixture::WadBuilder wad(false);
     wad.Add("COLORMAP", fixture::Colormap()).Add("FOGMAP", fixture::Colormap()).Add("OTHERMAP", fixture::Colormap());
     wad.Add("PNAMES", fixture::PatchNamesLump())
-        .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2", "SKY3"}));
+        .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2", "SKY3"}))
+        .Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
     wad.Add("MAPINFO", text);
     fixture::AddSarvoArchive(wad);
+    // The level information names its skies through the texture tables.
+    R_InitTextures();
     // As at the program's start: no map defined yet.
     memset(MapInfo_table, 0, sizeof(MapInfo_table));
     P_InitMapMusicInfo();

@@ -4,6 +4,7 @@
 // its picture is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -114,5 +115,11 @@ TEST(SarvoSoundProgram, TheStartupProgressTicksAreHeard)
         HeardUntil("snd_musicdevice 0\nsnd_sfxdevice 3\nvid_graphical_startup 1\n", 2000, &result, false);
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     EXPECT_GT(loud, 2000u) << result.out << result.err;
-    EXPECT_NE(result.out.find("[................................\n"), std::string::npos) << result.out;
+    // The renderer's start-up line: a dot for each of its stages and one for
+    // each of the 32 progress steps of its sprites.
+    const size_t line = result.out.find("R_Init: Init Sarvo refresh daemon - [");
+    ASSERT_NE(line, std::string::npos) << result.out;
+    const size_t end = result.out.find(']', line);
+    ASSERT_NE(end, std::string::npos) << result.out;
+    EXPECT_GE(std::count(result.out.begin() + long(line), result.out.begin() + long(end), '.'), 32) << result.out;
 }

@@ -25,6 +25,7 @@
 #include "support/run_program.h"
 #include "support/sarvo_data.h"
 #include "support/wad_builder.h"
+#include "engine/render/textures.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 
@@ -42,7 +43,7 @@ inline WadBuilder SarvoLevelArchive(const std::string &animdefs = "; no animatio
     b.Add("F_END");
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));
     b.Add("WALLPAT", SolidPicture(64, 128, 5));
-    b.Add("COLORMAP", Bytes(256 * 34, 0));
+    b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Bytes(256 * 34, 0));
     b.Add("MAPINFO", SarvoMapInfoText());
     return b;
 }
@@ -68,6 +69,9 @@ inline void LoadSarvoGame(const WadBuilder &wad, int32_t map, int32_t skill, con
     if (W_AddArchive(path.c_str()) == nullptr)
         throw std::runtime_error("cannot add " + path);
     W_BuildHashTable();
+    // The renderer's name look-ups the loader and the map information use.
+    R_InitFlats();
+    R_InitTextures();
     SetArgs(game.args);
     // No sound information: every map's song is the default one, none.
     P_InitMapMusicInfo();

@@ -496,11 +496,14 @@ TEST(SarvoSurfaces, TheSkiesDriftByTheirScrollSpeeds)
 {
     TicState state;
     LoadQuietly(fixture::SarvoMainData());
+    // The speeds as the level start takes them from map 1's information: its
+    // first sky scrolls at 1, kept shifted left 8; the second stands.
+    sky_state.speed[0] = 256;
+    sky_state.speed[1] = 0;
     const uint32_t before = sky_state.column_offset[0];
     const uint32_t second = sky_state.column_offset[1];
     P_RunTic();
     P_RunTic();
-    // Map 1's first sky scrolls at 1, kept shifted left 8.
     EXPECT_EQ(sky_state.column_offset[0] - before, 2u * 256u);
     EXPECT_EQ(sky_state.column_offset[1], second);
 }

@@ -13,7 +13,7 @@
 #include "engine/render/drawers.h"
 #include "engine/render/light_tables.h"
 #include "engine/render/view_setup.h"
-#include "velmora/render/drawer_choice.h"
+#include "engine/render/drawer_choice.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
-// The second game's drawer set for each detail level (the drawers are the
-// shared ones of engine/render/drawers.cpp with this program's blend weights).
-#include "velmora/render/drawer_choice.h"
+// The drawer set of the second and third games for each detail level (the
+// drawers are the shared ones of engine/render/drawers.cpp with the
+// program's blend weights). The first game's set, with its fuzz drawers, is
+// karn/render/renderer_start.cpp's.
+#if !defined(MERID_GAME_KARN)
+#include "engine/render/drawer_choice.h"
 
 #include "engine/render/drawers.h"
 
@@ -26,3 +29,4 @@ void R_ChooseDrawers(bool low)
     translated_column_drawer = low ? R_DrawTranslatedColumnLow : R_DrawTranslatedColumn;
     shadow_column_drawer = low ? R_DrawShadowColumnLow : R_DrawShadowColumn;
 }
+#endif

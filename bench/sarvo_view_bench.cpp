@@ -1,0 +1,98 @@
+// The third game's 3D view of the first game's benchmark corridor (1,000
+// narrow rooms with steps, lowered ceilings and skies, 3,000 lines), read by
+// the third game's level loader and looked down from its west end with the
+// same eye, at 1920 x 1200, level and looking up and down. The first game's
+// view of the same scene is walls_bench's BM_FullView/6/0 and the second
+// game's velmora_view_bench's: the programs cannot share one benchmark
+// program, so the numbers are compared side by side.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "corridor_level.h"
+
+#include "config/system_variables.h"
+#include "core/zone.h"
+#include "display/drawing.h"
+#include "display/frame_workers.h"
+#include "display/window.h"
+#include "engine/play/level_data.h"
+#include "engine/render/planes.h"
+#include "engine/render/segs.h"
+#include "engine/render/view_setup.h"
+#include "karn/play/play_services.h"
+#include "sarvo/play/level_setup.h"
+#include "sarvo/render/renderer_services.h"
+#include "sarvo/render/view_frame.h"
+#include "support/args.h"
+#include "support/run_program.h"
+#include "support/sarvo_data.h"
+#include "support/wad_builder.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+
+static std::vector<uint32_t> frame;
+
+static void Setup(int m)
+{
+    static bool loaded = false;
+    if (!loaded)
+    {
+        loaded = true;
+        Z_Init();
+        fixture::SetArgs({"merid-sarvo"});
+        fixture::WadBuilder b(true);
+        fixture::AddLevelRendererLumps(b);
+        fixture::AddSarvoPlayerTranslations(b);
+        fixture::AddSarvoFormatLevel(b, "MAP01", bench::Corridor());
+        static fixture::TempDir dir;
+        const std::string path = b.WriteTo(dir.File("corridor.wad"));
+        W_AddArchive(path.c_str());
+        W_BuildHashTable();
+        R_Init();
+        // The corridor's skies are the first game's flat.
+        sky_flat = R_FlatNumForName("F_SKY1");
+        P_LoadSarvoMapLumps(W_GetNumForName("MAP01"));
+        sky_texture = 2;
+    }
+    system_variables.vid_resolution = m;
+    NonWideWidth = ScreenWidth = 320 * m;
+    ScreenHeight = 200 * m;
+    ScreenArea = ScreenWidth * ScreenHeight;
+    frame.assign(size_t(ScreenArea), 0);
+    FrameBuffer = frame.data();
+    R_InitLightTables();
+    R_SetViewSize(11, 0);
+    R_ApplyViewSize();
+}
+
+// The eye of the first game's corridor benchmark, at a look pitch.
+static ViewInput CorridorView(int32_t pitch)
+{
+    ViewInput v = {};
+    v.x = 16 * FRACUNIT;
+    v.y = bench::kRoomHeight / 2 * FRACUNIT + 0x1234;
+    v.z = 41 * FRACUNIT;
+    v.angle = 0x01000000u;
+    v.pitch = pitch;
+    return v;
+}
+
+// Arguments: the resolution and the look pitch.
+static void BM_FullView(benchmark::State &state)
+{
+    Setup(int(state.range(0)));
+    I_LimitFrameParts(0);
+    const ViewInput view = CorridorView(int32_t(state.range(1)));
+    for (auto _ : state)
+    {
+        R_RenderPlayerView(view);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["segs"] = seg_counter;
+    state.counters["planes"] = plane_counter;
+    state.counters["parts"] = I_FrameParts();
+}
+BENCHMARK(BM_FullView)->Args({1, 0})->Args({6, 0})->Args({6, 60})->Args({6, -80})->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

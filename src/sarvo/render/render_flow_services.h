@@ -1,0 +1,7 @@
+// What the renderer asks of the game flow above it: the start-up screen's
+// progress while the sprites are read.
+#pragma once
+
+// One step of the start-up screen's progress: Escape quits at once; else
+// the next notch with its tick, and a dot.
+void ST_ProgressStep();

@@ -1,0 +1,26 @@
+// The third game's view of one frame: what the frame display hands the
+// renderer (the eye, the look pitch, the light), set up as the view render
+// asks before the shared walk, planes and masked pass draw the level.
+#pragma once
+#include <cstdint>
+
+#include "core/fixed_math.h"
+
+struct ViewInput
+{
+    fixed_t x, y, z;
+    uint32_t angle;
+    int32_t pitch;           // -110 .. 90, positive looks up
+    int32_t extra_light;     // the player's extra light plus the level brightness setting
+    int32_t fixed_colormap;  // 0 none, else a row of the 32-row colour-map scale
+    fixed_t frame_fraction;  // the elapsed part of the tic (16.16)
+    bool world_moved;        // frames are uncapped and the last game tic moved the world
+};
+
+// Sets the view variables, the horizon row and slope row of the pitch and
+// the fixed light row from `view`, then draws the level's view.
+void R_RenderPlayerView(const ViewInput &view);
+// The eye the level frame draws from: the displayed player's body at its
+// view height, or, while no body stands in the level, the first player
+// start on its floor.
+ViewInput R_LevelFrameView();
