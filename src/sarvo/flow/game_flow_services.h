@@ -70,3 +70,18 @@ void D_PostScreenEffects();
 
 // The clean screenshot, run as the pending video action.
 void D_CleanScreenShot();
+
+// The menus' requests of the game flow. A new game at the deferred skill
+// (game action 3) and the save-request state that the tic-command builder
+// sends; the console player's message (at most 79 characters, 140 tics;
+// locked: not replaced by ordinary messages while shown; cleared with an
+// empty text); the status bar's class pictures and its full redraw; the end
+// of a demo before the program quits.
+constexpr int32_t GA_NEWGAME = 3;
+constexpr int32_t GA_SCREENSHOT = 12;
+extern int32_t TempSkill;
+extern int32_t usergame;
+void P_SetMessage(int32_t player, const char *text, int32_t locked);
+void SB_SetClassData();
+void ST_RequestFullRedraw();
+void G_FinishDemo();

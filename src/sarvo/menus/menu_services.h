@@ -9,3 +9,7 @@ void MN_Init();
 int MN_HandleEvent(InputEvent *event);
 void MN_Tick();
 void MN_Draw();
+// Opens the menu on the main page (the game responder's menu key).
+void MN_Activate();
+// The local player is typing a chat message (the function keys then rest).
+extern int32_t chat_mode;

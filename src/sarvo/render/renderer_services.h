@@ -16,3 +16,6 @@ int32_t R_FlatNumForName(const char *name);
 void R_DrawFrame();
 // The automap's start-up: its pictures.
 void AM_Init();
+// The view-size request: the main loop resizes the view before its next
+// frame (size 3..13, detail 0 high, 1 low).
+void R_SetViewSize(int32_t size, int32_t detail);
