@@ -319,9 +319,9 @@ void MN_Init()
     MN_InitTextFonts();
     MN_InitYellowFont();
     bullet_base = W_GetNumForName(DEH_LookupString("FBULA0"));
-    for (const char *name : {"M_SLCTR1", "M_SLCTR2", "HELP1", "HELP2", "CREDIT", "M_SLDLT", "M_SLDMD1", "M_SLDMD2",
-                             "M_SLDRT", "M_SLDKB"})
-        W_GetNumForName(DEH_LookupString(name));
+    // The cursor, slider and help pictures are looked up (fatal when
+    // missing) when first drawn: programs that never open the menu run on
+    // data without them.
     MenuActive = 0;
     current_menu = &menu_pages[MENU_MAIN];
     int32_t default_class = system_variables.gp_default_class;
