@@ -48,7 +48,6 @@ int32_t P_GetThingFloorType(MapObject *mobj)
 
 LocalViewAngle local_view_angle = {};
 int32_t freeze_mode = 0;
-int32_t last_save_slot = -1;
 
 // Of the game flow above the responder: the status bar's class pictures,
 // palette and cheats (none), chat (takes nothing), the automap (takes

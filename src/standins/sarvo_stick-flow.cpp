@@ -30,7 +30,6 @@ uint8_t CT_DequeueChatChar()
     return 0;
 }
 
-int32_t menu_message_active = 0;
 void MN_OpenLoadPrompt(int32_t, int32_t) {}
 
 bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)

@@ -81,3 +81,8 @@ void D_PostScreenEffects();
 
 // The clean screenshot, run as the pending video action.
 void D_CleanScreenShot();
+
+// The menus' requests of the game flow: the status bar's full redraw (the
+// deferred new game: level_start.h; the console player's message: the
+// player's P_SetMessage; the end of a demo: demos.h).
+void ST_RequestFullRedraw();

@@ -56,7 +56,7 @@ static bool IsKeyUp(const InputEvent *event, int32_t key, int32_t key2)
 
 static bool MenuOrPrompt()
 {
-    return MenuActive || menu_prompt_active;
+    return MenuActive || menu_message_active;
 }
 
 static void ShowMessage(const char *text)
@@ -290,7 +290,7 @@ int G_HandleEvent(InputEvent *event)
     const bool no_action = gameaction == GA_NOTHING;
 
     if (no_action && (demoplayback || gamestate == GS_INTERMISSION) && IsKeyDown(event, c.key_pause, c.key_pause2) &&
-        !menu_prompt_active)
+        !menu_message_active)
     {
         paused ^= PAUSE_WATCHING;
         if (active_music_module != nullptr)
@@ -314,7 +314,7 @@ int G_HandleEvent(InputEvent *event)
         SpyNextPlayer();
         return 1;
     }
-    if (no_action && !singledemo && !menu_prompt_active && (demoplayback || gamestate == GS_TITLE))
+    if (no_action && !singledemo && !menu_message_active && (demoplayback || gamestate == GS_TITLE))
     {
         const bool click = event->type == ev_mouse && event->data1 != 0 && event->data2 == 0 && event->data3 == 0;
         if (event->type == ev_keydown || click || (event->type == ev_joystick && event->data1 != 0))

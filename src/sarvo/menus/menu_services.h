@@ -18,7 +18,7 @@ void MN_Init();
 int MN_HandleEvent(InputEvent *event);
 void MN_Tick();
 void MN_Draw();
-// Opens the menu on its main page.
+// Opens the menu on the main page (the game responder's menu key).
 void MN_Activate();
-// A menu prompt (yes/no question or notice) is shown.
-extern int32_t menu_prompt_active;
+// The local player is typing a chat message (the function keys then rest).
+extern int32_t chat_mode;

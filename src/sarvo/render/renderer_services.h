@@ -22,3 +22,6 @@ void R_DrawFrame();
 void AM_Init();
 // Applies the pending view change.
 void R_ApplyViewSize();
+// The view-size request: the main loop resizes the view before its next
+// frame (size 3..13, detail 0 high, 1 low).
+void R_SetViewSize(int32_t size, int32_t detail);

@@ -20,7 +20,7 @@
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_ticker.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "velmora/render/automap.h"

@@ -5,7 +5,7 @@
 #include "config/system_variables.h"
 #include "display/option_rules.h"
 #include "engine/menus/digit_font.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 
 void HU_DrawDigText(const char *text, int32_t x, int32_t y, int32_t translation)
 {

@@ -17,7 +17,7 @@
 #include "config/game_variables.h"
 #include "patch/patch_strings.h"
 #include "config/game_controls.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/play/sound_table.h"
 
 // The gamepad settings rows (pages 3 and 4).

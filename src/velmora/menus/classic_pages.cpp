@@ -15,7 +15,7 @@
 #include "velmora/menus/file_slots.h"
 #include "velmora/menus/reset_settings.h"
 #include "velmora/menus/menu_pages.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 #include "w_wad/lump_directory.h"

@@ -22,7 +22,7 @@
 #include "velmora/flow/tic_command.h"
 #include "velmora/menus/menu_engine.h"
 #include "velmora/menus/menu_pages.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/play/player.h"
 #include "velmora/play/save_stream.h"
 #include "velmora/play/sound_table.h"
@@ -116,48 +116,6 @@ static int32_t CursorSlot()
     return menu_cursor >= 0 && menu_cursor < kSlotsPerPage ? menu_cursor : -1;
 }
 
-static void DrawPreview()
-{
-    const int32_t m = system_variables.vid_resolution;
-    const int32_t left = (236 + WidescreenDelta) * m;
-    const int32_t top = 23 * m;
-    const int32_t s = CursorSlot();
-    const bool picture = s >= 0 && slot_has_picture[s];
-    for (int32_t py = 0; py < kSavePictureHeight * m; ++py)
-    {
-        const int32_t y = top + py;
-        if (y < 0 || y >= ScreenHeight)
-            continue;
-        for (int32_t px = 0; px < kSavePictureWidth * m; ++px)
-        {
-            const int32_t x = left + px;
-            if (x < 0 || x >= ScreenWidth)
-                continue;
-            // The frame buffer is column by column.
-            uint32_t colour = 0xff000000u;
-            if (picture && palette_colors != nullptr)
-                colour = palette_colors[slot_pictures[s][(py / m) * kSavePictureWidth + px / m]];
-            FrameBuffer[size_t(x) * size_t(ScreenHeight) + size_t(y)] = colour;
-        }
-    }
-    static const int32_t across[5] = {236, 252, 268, 284, 292};
-    for (int32_t x : across)
-    {
-        V_DrawPatch(x, 19, MN_Picture("bordt"));
-        V_DrawPatch(x, 68, MN_Picture("bordb"));
-    }
-    static const int32_t down[3] = {23, 39, 52};
-    for (int32_t y : down)
-    {
-        V_DrawPatch(232, y, MN_Picture("bordl"));
-        V_DrawPatch(308, y, MN_Picture("bordr"));
-    }
-    V_DrawPatch(232, 19, MN_Picture("bordtl"));
-    V_DrawPatch(308, 19, MN_Picture("bordtr"));
-    V_DrawPatch(232, 68, MN_Picture("bordbl"));
-    V_DrawPatch(308, 68, MN_Picture("bordbr"));
-}
-
 static void DrawSlotPage(const char *title)
 {
     MN_DrawBigText(DEH_LookupString(title), 160 - MN_BigTextWidth(DEH_LookupString(title)) / 2, 1);
@@ -177,7 +135,8 @@ static void DrawSlotPage(const char *title)
     }
     if (slot_typing)
         pointer_mode = 0;
-    DrawPreview();
+    const int32_t cursor_slot = CursorSlot();
+    MN_DrawSlotPreview(cursor_slot >= 0 && slot_has_picture[cursor_slot] ? slot_pictures[cursor_slot] : nullptr);
     MN_DrawFileSlotInfo(int32_t(current_menu - menu_pages));
 }
 

@@ -16,7 +16,7 @@
 #include "patch/patch_strings.h"
 #include "velmora/flow/rewind.h"
 #include "velmora/flow/status_bar.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/menus/video_pages.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"

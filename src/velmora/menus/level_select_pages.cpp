@@ -9,7 +9,7 @@
 #include "game_data/game_data_search.h"
 #include "patch/patch_strings.h"
 #include "velmora/flow/game_requests.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/play/sound_table.h"
 
 LevelSelectValues level_select = {

@@ -35,7 +35,7 @@
 #include "velmora/menus/reset_settings.h"
 #include "velmora/menus/menu_engine.h"
 #include "velmora/menus/menu_pages.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/menus/video_pages.h"
 #include "velmora/play/player.h"
 #include "velmora/play/sound_table.h"
@@ -57,19 +57,10 @@ const char *MN_GammaShortText(int32_t level)
     return gamma_texts[level >= 0 && level <= 40 ? level : 10].short_text;
 }
 
-static int32_t mouse_repeat_time = 0;
-static int32_t pad_repeat_time = 0;
-static int32_t previous_pad_buttons = 0;
-static int32_t pad_held_mask = 0;
 
 static bool Is(int32_t key, int32_t first, int32_t second)
 {
     return key != 0 && (key == first || key == second);
-}
-
-static int32_t CurrentPage()
-{
-    return int32_t(current_menu - menu_pages);
 }
 
 static bool InLevel()
@@ -90,13 +81,6 @@ void MN_QuitGameItem(int32_t)
     RememberPause();
     MN_RaiseMessage(1);
     MN_PauseGame();
-}
-
-// The box is answered: the menu comes back on the page the box came from.
-static void ReopenMenu()
-{
-    MenuActive = 1;
-    menu_cursor = current_menu->lastItem >= 0 ? current_menu->lastItem : menu_cursor;
 }
 
 static void ClearTint()
@@ -256,7 +240,7 @@ int32_t MN_DoConfirmedAction()
     }
     case 5:
         MN_DeleteCursorSlot();
-        ReopenMenu();
+        MN_ReopenMenu();
         break;
     case 9:
         if (required_file.can_continue)
@@ -268,7 +252,7 @@ int32_t MN_DoConfirmedAction()
         }
         else
         {
-            ReopenMenu();
+            MN_ReopenMenu();
         }
         ClearRequiredFile();
         break;
@@ -282,7 +266,7 @@ int32_t MN_DoConfirmedAction()
         else if (kind == 10)
             MN_ResetGamepadBindings();
         MN_PauseGame();
-        ReopenMenu();
+        MN_ReopenMenu();
         break;
     }
     return 1;
@@ -311,7 +295,7 @@ static int32_t AnswerMessage(const InputEvent *event, int32_t key)
         if (kind >= 6)
         {
             MN_PauseGame();
-            ReopenMenu();
+            MN_ReopenMenu();
             if (kind == 9)
                 ClearRequiredFile();
         }
@@ -534,335 +518,8 @@ static int32_t GammaKey(int32_t key)
 }
 
 /* ---------------------------------------------------------------------------
- * Keys of the open menu
- * ------------------------------------------------------------------------- */
-
-static void MoveCursor(int32_t direction)
-{
-    const Menu *menu = current_menu;
-    const int32_t count = menu->itemCount;
-    if (count <= 0)
-        return;
-    int32_t i = menu_cursor;
-    if (i < 0 || i >= count)
-        i = direction > 0 ? -1 : count;
-    for (int32_t tries = 0; tries < count; ++tries)
-    {
-        i = (i + direction + count) % count;
-        if (menu->items[i].kind != ITEM_EMPTY)
-        {
-            menu_cursor = i;
-            break;
-        }
-    }
-    MN_StartSound(sfx_switch);
-}
-
-static bool IsFilePage()
-{
-    return CurrentPage() == MENU_LOAD || CurrentPage() == MENU_SAVE;
-}
-
-static void CloseOrBack(bool back)
-{
-    const int32_t page = CurrentPage();
-    if (!back && (!system_variables.menu_esc_key || page == MENU_MAIN || page == MENU_VOLUME || page == MENU_LOAD ||
-                  page == MENU_SAVE))
-    {
-        MN_DeactivateMenu();
-        return;
-    }
-    if (current_menu->previousPage == MENU_NONE)
-    {
-        MN_DeactivateMenu();
-        return;
-    }
-    MN_StartSound(sfx_switch);
-    MN_SetNextMenu(current_menu->previousPage);
-}
-
-static void Forward()
-{
-    if (menu_cursor < 0 || menu_cursor >= current_menu->itemCount)
-        return;
-    MenuItem &item = current_menu->items[menu_cursor];
-    if (item.kind == ITEM_SUBMENU)
-    {
-        const int32_t page_before = CurrentPage();
-        if (item.routine != nullptr)
-            item.routine(item.option);
-        // A guard that refused closed the menu: the page stays.
-        if (MenuActive && CurrentPage() == page_before)
-            MN_SetNextMenu(item.targetPage);
-        MN_StartSound(sfx_dorcls);
-        return;
-    }
-    if (item.routine == nullptr)
-    {
-        MN_StartSound(sfx_dorcls);
-        return;
-    }
-    current_menu->lastItem = menu_cursor;
-    switch (item.kind)
-    {
-    case ITEM_STEP:
-    case ITEM_CHOICE:
-        item.routine(1);
-        MN_StartSound(sfx_switch);
-        break;
-    case ITEM_ACTION:
-        item.routine(item.option);
-        MN_StartSound(sfx_dorcls);
-        break;
-    default:
-        MN_StartSound(sfx_dorcls);
-        break;
-    }
-}
-
-static void LeftRight(int32_t right)
-{
-    const Menu *menu = current_menu;
-    const bool has_cursor = menu_cursor >= 0 && menu_cursor < menu->itemCount;
-    if (has_cursor)
-    {
-        const MenuItem &item = menu->items[menu_cursor];
-        if ((item.kind == ITEM_STEP || item.kind == ITEM_CHOICE || item.kind == ITEM_SLIDER) && item.routine != nullptr)
-        {
-            item.routine(right);
-            if (item.kind != ITEM_SLIDER)
-                MN_StartSound(sfx_switch);
-        }
-    }
-    if (!menu->sidePaging && has_cursor)
-        return;
-    if (menu->sidePaging)
-        MN_TurnPage(right);
-}
-
-static void DeleteKey()
-{
-    if (IsFilePage())
-    {
-        if (menu_cursor >= 0 && menu_cursor < kSlotsPerPage && slot_used[menu_cursor])
-        {
-            MN_RaiseMessage(5);
-            MN_PauseGame();
-            MN_StartSound(sfx_chat);
-        }
-    }
-    else if (MN_IsBindingPage(CurrentPage()))
-    {
-        MN_ClearCursorBinding();
-    }
-}
-
-// The first item after the cursor whose caption starts with the letter.
-static int32_t HotLetter(int32_t character)
-{
-    if (character == 0)
-        return 0;
-    const Menu *menu = current_menu;
-    const int32_t count = menu->itemCount;
-    const int32_t wanted = toupper(character & 0xff);
-    for (int32_t n = 1; n <= count; ++n)
-    {
-        const int32_t i = ((menu_cursor < 0 ? -1 : menu_cursor) + n + count) % count;
-        const MenuItem &item = menu->items[i];
-        if (item.kind == ITEM_EMPTY || item.caption == nullptr)
-            continue;
-        const char *caption = DEH_LookupString(item.caption);
-        if (caption[0] != '\0' && toupper(static_cast<unsigned char>(caption[0])) == wanted)
-        {
-            menu_cursor = i;
-            MN_StartSound(sfx_switch);
-            return 1;
-        }
-    }
-    return 0;
-}
-
-static int32_t Navigate(int32_t key, int32_t character)
-{
-    const Controls &c = controls;
-    if (key == c.key_menu_down)
-        MoveCursor(1);
-    else if (key == c.key_menu_up)
-        MoveCursor(-1);
-    else if (key == c.key_menu_activate)
-        CloseOrBack(false);
-    else if (key == c.key_menu_back)
-        CloseOrBack(true);
-    else if (key == c.key_menu_left)
-        LeftRight(0);
-    else if (key == c.key_menu_right)
-        LeftRight(1);
-    else if (key == 201 || key == 209)
-    {
-        if (current_menu->pagePaging)
-            MN_TurnPage(key == 209);
-    }
-    else if (key == c.key_menu_forward)
-        Forward();
-    else if (key == 211)
-        DeleteKey();
-    else
-        return HotLetter(character);
-    return 1;
-}
-
-/* ---------------------------------------------------------------------------
  * Event intake
  * ------------------------------------------------------------------------- */
-
-static void WheelStep(int32_t forwards)
-{
-    const Menu *menu = current_menu;
-    const bool has_cursor = menu_cursor >= 0 && menu_cursor < menu->itemCount;
-    if (has_cursor && (!menu->sidePaging || slot_typing || binding_key_capture || binding_pad_capture))
-    {
-        const MenuItem &item = menu->items[menu_cursor];
-        if ((item.kind == ITEM_STEP || item.kind == ITEM_CHOICE || item.kind == ITEM_SLIDER) && item.routine != nullptr)
-        {
-            const int32_t argument = item.kind == ITEM_CHOICE ? forwards : !forwards;
-            item.routine(argument);
-        }
-        if (MN_StepItemSelected())
-            MN_StartSound(sfx_switch);
-        return;
-    }
-    MN_TurnPage(forwards);
-}
-
-// The menu key a mouse event gives, 0 none; -1 when the event is used up
-// here, -2 when it passes on.
-static int32_t MouseKey(const InputEvent *event)
-{
-    const bool motion = event->data2 != 0 || event->data3 != 0;
-    if (motion)
-    {
-        pointer_mode = 1;
-        slider_drag = 0;
-    }
-    const int32_t now = I_GetTime();
-    if (now <= mouse_repeat_time && mouse_repeat_time != 0)
-        return -2;
-    const int32_t buttons = event->data1;
-    if (binding_mouse_capture && buttons != 0 && !motion)
-    {
-        MN_BindMouseButton(LastMouseButton);
-        binding_mouse_capture = 0;
-        binding_mouse_row = 0;
-        mouse_repeat_time = now + 5;
-        return -1;
-    }
-    if (buttons & 1)
-    {
-        if (menu_cursor < 0)
-            return -2;
-        if (menu_message_active)
-        {
-            if (!motion)
-            {
-                MN_DoConfirmedAction();
-                mouse_repeat_time = now + 1;
-                return -1;
-            }
-            return -2;
-        }
-        if (MenuActive && menu_cursor < current_menu->itemCount &&
-            current_menu->items[menu_cursor].kind == ITEM_SLIDER)
-            slider_drag = 1;
-        if (motion)
-            return -2;
-        mouse_repeat_time = now + 1;
-        if (MenuActive || game_state == 0 || demo_recording)
-            return controls.key_menu_forward;
-        MN_OpenMainMenu();
-        return -1;
-    }
-    if ((buttons & 2) && !motion)
-    {
-        mouse_repeat_time = now + 1;
-        if (!MenuActive && !menu_message_active && game_state != 0 && !demo_recording)
-        {
-            MN_OpenMainMenu();
-            return -1;
-        }
-        if (menu_message_active)
-        {
-            menu_message_active = 0;
-            menu_message_kind = 0;
-            MN_PauseGame();
-            ReopenMenu();
-        }
-        if (slot_typing)
-        {
-            MN_EndSlotTyping();
-            return 27;
-        }
-        return controls.key_menu_back;
-    }
-    if (MenuActive && (buttons & (8 | 16)))
-    {
-        WheelStep((buttons & 16) != 0);
-        mouse_repeat_time = now;
-        return -1;
-    }
-    return -2;
-}
-
-static int32_t PadKey(const InputEvent *event)
-{
-    pad_held_mask &= event->data1;
-    const int32_t now = I_GetTime();
-    if (binding_pad_capture)
-    {
-        const int32_t fresh = event->data1 & ~previous_pad_buttons;
-        previous_pad_buttons = event->data1;
-        for (int32_t button = 0; button < kEventButtons; ++button)
-        {
-            if ((fresh & (1 << button)) == 0)
-                continue;
-            MN_BindPadButton(button);
-            binding_pad_capture = 0;
-            binding_pad_row = 0;
-            pad_held_mask |= 1 << button;
-            pad_repeat_time = now + 5;
-            return -1;
-        }
-        return 0;
-    }
-    if (now < pad_repeat_time)
-        return 0;
-    int32_t key = 0;
-    if (event->data3 < 0)
-        key = controls.key_menu_up, pad_repeat_time = now + 5;
-    else if (event->data3 > 0)
-        key = controls.key_menu_down, pad_repeat_time = now + 5;
-    if (event->data2 < 0)
-        key = controls.key_menu_left, pad_repeat_time = now + 2;
-    else if (event->data2 > 0)
-        key = controls.key_menu_right, pad_repeat_time = now + 2;
-    const int32_t pressed = event->data1 & ~previous_pad_buttons & ~pad_held_mask;
-    previous_pad_buttons = event->data1;
-    if (controls.joybtn_fire >= 0 && (pressed & (1 << controls.joybtn_fire)))
-    {
-        key = menu_message_active ? controls.key_menu_confirm : controls.key_menu_forward;
-        pad_repeat_time = now + 5;
-    }
-    if (controls.joybtn_use >= 0 && (pressed & (1 << controls.joybtn_use)))
-    {
-        key = menu_message_active ? controls.key_menu_abort : controls.key_menu_back;
-        pad_repeat_time = now + 5;
-    }
-    if (controls.joybtn_menu_activate >= 0 && (pressed & (1 << controls.joybtn_menu_activate)))
-    {
-        MN_OpenMainMenu();
-        return -1;
-    }
-    return key;
-}
 
 int MN_HandleEvent(InputEvent *event)
 {
@@ -891,7 +548,7 @@ int MN_HandleEvent(InputEvent *event)
     int32_t character = 0;
     if (event->type == ev_joystick)
     {
-        key = PadKey(event);
+        key = MN_PadMenuKey(event);
         if (key == -1)
             return 1;
         if (key == 0)
@@ -899,10 +556,10 @@ int MN_HandleEvent(InputEvent *event)
     }
     else if (event->type == ev_mouse)
     {
-        key = MouseKey(event);
+        key = MN_MouseMenuKey(event);
         if (key == -1)
             return 1;
-        if (key == -2)
+        if (key == 0)
             return 0;
     }
     else if (event->type == ev_keydown)
@@ -1013,5 +670,5 @@ int MN_HandleEvent(InputEvent *event)
         MN_SlotTextKey(key, event->type == ev_keydown ? (event->data3 != 0 ? event->data3 : event->data2) : 0);
         return 1;
     }
-    return Navigate(key, character);
+    return MN_NavigateKey(key, character);
 }

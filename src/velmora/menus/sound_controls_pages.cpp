@@ -17,7 +17,7 @@
 #include "velmora/flow/sound_control.h"
 #include "velmora/flow/tic_command.h"
 #include "velmora/menus/menu_pages.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/menus/video_pages.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"

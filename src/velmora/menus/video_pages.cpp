@@ -18,7 +18,7 @@
 #include "display/window.h"
 #include "patch/patch_strings.h"
 #include "velmora/flow/status_bar.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 #include "velmora/render/automap.h"

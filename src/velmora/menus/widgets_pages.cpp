@@ -11,7 +11,7 @@
 #include "display/option_rules.h"
 #include "engine/play/animations.h"
 #include "patch/patch_strings.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/sound_table.h"
 #include "velmora/render/automap.h"

@@ -14,7 +14,7 @@
 #include "support/wad_builder.h"
 #include "velmora/flow/chat.h"
 #include "velmora/flow/hud_text.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/play/level_fixture.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"

@@ -15,7 +15,7 @@
 #include "velmora/flow/chat.h"
 #include "velmora/flow/frame_overlays.h"
 #include "velmora/flow/game_ticker.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "core/string_helpers.h"
 #include "display/window.h"
 #include "display/neighbour_services.h"

@@ -19,7 +19,7 @@
 #include "velmora/flow/game_input.h"
 #include "velmora/flow/game_ticker.h"
 #include "velmora/flow/status_bar.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"

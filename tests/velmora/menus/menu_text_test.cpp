@@ -8,7 +8,7 @@
 
 #include "config/system_variables.h"
 #include "display/drawing_fixture.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/play/level_fixture.h"
 
 namespace {

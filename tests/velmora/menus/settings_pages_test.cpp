@@ -32,7 +32,7 @@
 #include "velmora/menus/gameplay_pages.h"
 #include "velmora/menus/menu_engine.h"
 #include "velmora/menus/menu_pages.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/menus/video_pages.h"
 #include "velmora/menus/widgets_pages.h"
 #include "velmora/play/play_services.h"

@@ -36,7 +36,7 @@
 #include "velmora/menus/menu_engine.h"
 #include "velmora/menus/menu_pages.h"
 #include "velmora/menus/sound_controls_pages.h"
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 #include "velmora/menus/video_pages.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/level_fixture.h"

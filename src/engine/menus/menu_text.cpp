@@ -1,7 +1,7 @@
-// The second game's two menu fonts. Text may come from patch files, so every
+// The menu fonts. Text may come from patch files, so every
 // byte is taken as unsigned and only the glyph range is looked up; any other
 // byte advances a fixed amount. The glyph pictures are looked up once.
-#include "velmora/menus/menu_text.h"
+#include "engine/menus/menu_text.h"
 
 #include "display/drawing.h"
 #include "display/neighbour_services.h"
@@ -22,6 +22,7 @@ struct MenuFont
 
 MenuFont small_font = {91, 5, {}};
 MenuFont big_font = {90, 8, {}};
+MenuFont yellow_font = {91, 5, {}};
 
 // The glyph of character c is the lump `base` + c - 33. A glyph past the end
 // of the lumps, or one that is no picture, is left out (V_CachePatchNum
@@ -133,6 +134,16 @@ void MN_InitTextFonts()
 {
     CacheFont(small_font, W_GetNumForName(DEH_LookupString("FONTA_S")) + 1);
     CacheFont(big_font, W_GetNumForName(DEH_LookupString("FONTB_S")) + 1);
+}
+
+void MN_InitYellowFont()
+{
+    CacheFont(yellow_font, W_GetNumForName(DEH_LookupString("FONTAY_S")) + 1);
+}
+
+void MN_DrawYellowText(const char *text, int32_t x, int32_t y)
+{
+    Write(yellow_font, text, x, y, kMenuNoTranslation, Pass::Shadowed, 255);
 }
 
 void MN_DrawSmallText(const char *text, int32_t x, int32_t y, int32_t translation)

@@ -1,0 +1,442 @@
+// The third game's menu input: every event is offered here before the game
+// responder. The shared engine turns keys, clicks and pad buttons into menu
+// keys; here come this game's prompts and their answers, the function keys
+// of the closed menu and the gamma keys.
+#include <cstdio>
+#include <cstring>
+
+#include "config/controls.h"
+#include "config/system_variables.h"
+#include "core/system.h"
+#include "display/game_hooks.h"
+#include "display/input.h"
+#include "engine/menus/menu_text.h"
+#include "patch/patch_strings.h"
+#include "sarvo/flow/game_flow_services.h"
+#include "sarvo/flow/game_main.h"
+#include "sarvo/flow/demos.h"
+#include "sarvo/flow/level_start.h"
+#include "sarvo/flow/status_bar.h"
+#include "sarvo/menus/menu_pages.h"
+#include "sarvo/play/player.h"
+#include "sarvo/menus/menu_services.h"
+#include "sarvo/menus/save_slots.h"
+#include "sarvo/play/flow_services.h"
+#include "sarvo/play/sound_table.h"
+#include "sarvo/render/renderer_services.h"
+
+struct GammaText
+{
+    const char *long_text;
+    const char *short_text;
+};
+static const GammaText gamma_texts[42] = {
+#include "engine/menus/gamma_texts.inc"
+};
+
+static bool Is(int32_t key, int32_t first, int32_t second)
+{
+    return key != 0 && (key == first || key == second);
+}
+
+static void RestorePause()
+{
+    if (!netgame && !demoplayback)
+        paused = saved_pause;
+}
+
+/* ---------------------------------------------------------------------------
+ * Prompts
+ * ------------------------------------------------------------------------- */
+
+static void Centred(const char *text, int32_t y)
+{
+    MN_DrawSmallTextCentred(DEH_LookupString(text), y, kMenuNoTranslation);
+}
+
+void MN_DrawPrompt()
+{
+    switch (menu_message_kind)
+    {
+    case 1:
+        Centred("ARE YOU SURE YOU WANT TO QUIT?", 80);
+        break;
+    case 2:
+        Centred("ARE YOU SURE YOU WANT TO END THE GAME?", 80);
+        break;
+    case 5:
+        Centred("ARE YOU SURE YOU WANT TO SUICIDE?", 80);
+        break;
+    case 6:
+        Centred("DO YOU WANT TO DELETE THE GAME NAMED", 80);
+        if (menu_cursor >= 0 && menu_cursor < kSlotsPerPage)
+        {
+            const char *name = slot_text[menu_cursor];
+            const int32_t width = MN_SmallTextWidth(name);
+            MN_DrawSmallText(name, 160 - width / 2, 90, kMenuNoTranslation);
+            MN_DrawSmallText("?", 160 + width / 2, 90, kMenuNoTranslation);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t MN_PromptAnswer()
+{
+    const int32_t kind = menu_message_kind;
+    menu_message_active = 0;
+    menu_message_kind = 0;
+    switch (kind)
+    {
+    case 1:
+        G_FinishDemo();
+        I_Quit();
+    case 2:
+        paused = 0;
+        P_SetMessage(&players[consoleplayer], "", false);
+        gameaction = GA_NOTHING;
+        D_BeginTitleLoop();
+        return 0;
+    case 6:
+    {
+        const int32_t page = MN_CurrentPage();
+        MN_Activate();
+        current_menu = &menu_pages[page];
+        menu_cursor = current_menu->lastItem;
+        slots_read = 0;
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+// Answers the prompt shown; -1 when the key is no answer.
+static int32_t AnswerPrompt(int32_t key)
+{
+    const Controls &c = controls;
+    const int32_t kind = menu_message_kind;
+    const bool yes = Is(key, c.key_menu_confirm, 0) ||
+                     ((kind == 1 || kind == 2 || kind == 10) && Is(key, c.key_menu_forward, 0)) ||
+                     (kind == 1 && Is(key, c.key_menu_quit, c.key_menu_quit2));
+    if (yes)
+    {
+        MN_PromptAnswer();
+        return 0;
+    }
+    if (Is(key, c.key_menu_abort, 0) || key == 27)
+    {
+        RestorePause();
+        menu_message_active = 0;
+        menu_message_kind = 0;
+        return 1;
+    }
+    return 0;
+}
+
+/* ---------------------------------------------------------------------------
+ * Function keys of the closed menu
+ * ------------------------------------------------------------------------- */
+
+static bool InLevel()
+{
+    return gamestate == GS_LEVEL && usergame;
+}
+
+static void Refuse(const char *text)
+{
+    MN_ShowMessage(text, 1);
+    MN_Deactivate();
+    MN_PlaySound(MENU_SOUND_PROMPT);
+}
+
+// Opens a page from a key: the remembered pause, the page's cursor, a
+// fresh slot table.
+static void OpenPage(int32_t page, bool pause)
+{
+    saved_pause = paused;
+    menu_cursor = menu_pages[page].lastItem;
+    MenuActive = 1;
+    MN_EndDescriptionEntry();
+    menu_time = 0;
+    current_menu = &menu_pages[page];
+    MN_ResetGlows(current_menu);
+    if (pause)
+        paused = 1;
+    MN_PlaySound(MENU_SOUND_ACTIVATE);
+    slots_read = 0;
+}
+
+static int32_t FunctionKey(int32_t key)
+{
+    const Controls &c = controls;
+    if (Is(key, c.key_menu_decscreen, 0))
+    {
+        if (automapactive)
+            return 0;
+        MN_ScreenSizeItem(0);
+        return 1;
+    }
+    if (Is(key, c.key_menu_incscreen, 0))
+    {
+        if (automapactive)
+            return 0;
+        int32_t &size = system_variables.dp_screen_size;
+        if (size < 13)
+        {
+            size = size == 10 && !system_variables.vid_widescreen ? 12 : size + 1;
+            R_SetViewSize(size, system_variables.dp_detail_level);
+            MN_PlaySound(MENU_SOUND_OTHER_VALUE);
+        }
+        return 1;
+    }
+    if (Is(key, c.key_menu_help, c.key_menu_help2))
+    {
+        saved_pause = paused;
+        info_page = 1;
+        MN_PlaySound(MENU_SOUND_ACTIVATE);
+        MN_PauseGame();
+        MenuActive = 1;
+        return 1;
+    }
+    if (Is(key, c.key_menu_save, c.key_menu_save2))
+    {
+        if (InLevel() && !demoplayback)
+        {
+            OpenPage(MENU_SAVE, !netgame);
+            quick_save_mode = 0;
+        }
+        return 1;
+    }
+    if (Is(key, c.key_menu_load, c.key_menu_load2))
+    {
+        if (netgame)
+            Refuse("YOU CAN'T LOAD A GAME IN NETPLAY!");
+        else
+        {
+            OpenPage(MENU_LOAD, !demoplayback);
+            quick_load_mode = 0;
+        }
+        return 1;
+    }
+    if (Is(key, c.key_menu_volume, c.key_menu_volume2))
+    {
+        OpenPage(MENU_VOLUME, !netgame && !demoplayback);
+        return 1;
+    }
+    if (Is(key, c.key_menu_detail, c.key_menu_detail2))
+    {
+        if (!MenuActive)
+            saved_pause = paused;
+        MN_RaiseMessage(5);
+        return 1;
+    }
+    if (Is(key, c.key_menu_qsave, c.key_menu_qsave2))
+    {
+        if (!InLevel() || demoplayback)
+            return 1;
+        if (quick_save_slot > 0)
+        {
+            MN_PlaySound(MENU_SOUND_ACTIVATE);
+            slot_typing = 1;
+            MN_SaveSlotItem(quick_save_slot - 1);
+            return 1;
+        }
+        OpenPage(MENU_SAVE, !netgame);
+        quick_save_mode = 1;
+        quick_save_slot = -1;
+        return 1;
+    }
+    if (Is(key, c.key_menu_endgame, c.key_menu_endgame2))
+    {
+        if (netgame)
+            Refuse("YOU CAN'T END A GAME IN NETPLAY!");
+        else if (InLevel() && !demoplayback)
+        {
+            MN_PlaySound(MENU_SOUND_PROMPT);
+            saved_pause = paused;
+            MN_RaiseMessage(2);
+            paused = 1;
+        }
+        return 1;
+    }
+    if (Is(key, c.key_menu_messages, c.key_menu_messages2))
+    {
+        MN_MessagesItem(0);
+        return 1;
+    }
+    if (Is(key, c.key_menu_qload, c.key_menu_qload2))
+    {
+        if (netgame)
+            Refuse("YOU CAN'T LOAD A GAME IN NETPLAY!");
+        else if (quick_load_slot > 0)
+            MN_LoadSlotItem(quick_load_slot - 1);
+        else
+        {
+            OpenPage(MENU_LOAD, !demoplayback);
+            quick_load_mode = 1;
+            quick_load_slot = -1;
+        }
+        return 1;
+    }
+    if (Is(key, c.key_menu_quit, c.key_menu_quit2))
+    {
+        MN_QuitGameItem(0);
+        MN_PlaySound(MENU_SOUND_PROMPT);
+        return 1;
+    }
+    return -1;
+}
+
+/* ---------------------------------------------------------------------------
+ * Gamma
+ * ------------------------------------------------------------------------- */
+
+static int32_t GammaKey(int32_t key)
+{
+    const Controls &c = controls;
+    int32_t step = 0;
+    if (Is(key, c.key_menu_gammad, c.key_menu_gammad2))
+        step = Is(key, c.key_menu_gamma, c.key_menu_gamma2) ? 1 : -1;
+    else if (Is(key, c.key_menu_gamma, c.key_menu_gamma2))
+        step = 1;
+    if (step == 0)
+        return 0;
+    const int64_t next = int64_t(system_variables.vid_gamma) + step;
+    const int32_t gamma = next < 0 ? 40 : next > 40 ? 0 : int32_t(next);
+    if (gamma != system_variables.vid_gamma && !MN_StepItemSelected())
+        MN_PlaySound(MENU_SOUND_OTHER_VALUE);
+    system_variables.vid_gamma = gamma;
+    if (system_variables.msg_show)
+        P_SetMessage(&players[consoleplayer], gamma_texts[gamma].long_text, false);
+    ST_RequestFullRedraw();
+    return 1;
+}
+
+/* ---------------------------------------------------------------------------
+ * Event intake
+ * ------------------------------------------------------------------------- */
+
+int MN_HandleEvent(InputEvent *event)
+{
+    const Controls &c = controls;
+    if (testcontrols)
+    {
+        if (event->type == ev_quit ||
+            (event->type == ev_keydown && (Is(event->data1, c.key_menu_activate, 0) ||
+                                           Is(event->data1, c.key_menu_quit, c.key_menu_quit2))))
+            I_Quit();
+        return 0;
+    }
+    if (event->type == ev_quit)
+    {
+        if (!MenuActive && menu_message_active && menu_message_kind == 1)
+        {
+            G_FinishDemo();
+            I_Quit();
+        }
+        MN_QuitGameItem(0);
+        MN_PlaySound(MENU_SOUND_PROMPT);
+        return 1;
+    }
+
+    int32_t key = 0;
+    int32_t character = 0;
+    if (event->type == ev_joystick)
+    {
+        key = MN_PadMenuKey(event);
+        if (key == -1)
+            return 1;
+        if (key == 0)
+            return 0;
+    }
+    else if (event->type == ev_mouse)
+    {
+        key = MN_MouseMenuKey(event);
+        if (key == -1)
+            return 1;
+        if (key == 0)
+            return 0;
+    }
+    else if (event->type == ev_keydown)
+    {
+        key = event->data1;
+        character = event->data2;
+        pointer_mode = 0;
+    }
+    else
+    {
+        return 0;
+    }
+    if (key == 0)
+        return 0;
+
+    if (info_page != 0)
+    {
+        info_page = (info_page + 1) % 4;
+        if (key == 27)
+            info_page = 0;
+        if (info_page == 0)
+        {
+            paused = saved_pause;
+            MN_Deactivate();
+            ST_RequestFullRedraw();
+        }
+        MN_PlaySound(MENU_SOUND_ACTIVATE);
+        return 1;
+    }
+    if (key_capture)
+    {
+        if (event->type == ev_mouse)
+            return 0;
+        key_capture = 0;
+        return 0;
+    }
+    if (mouse_capture && event->type != ev_mouse)
+    {
+        mouse_capture = 0;
+        mouse_capture_row = 0;
+        return 0;
+    }
+    if (pad_capture)
+    {
+        if (key == 27)
+        {
+            pad_capture = 0;
+            pad_capture_row = 0;
+        }
+        return 0;
+    }
+    if ((tqmpic && key == 187) || Is(key, c.key_menu_screenshot, c.key_menu_screenshot2))
+    {
+        gameaction = GA_SCREENSHOT;
+        S_StartSoundAtVolume(nullptr, sfx_PickupItem, 127);
+        return 1;
+    }
+    if (menu_message_active)
+        return AnswerPrompt(key);
+    if (!MenuActive && !chat_mode)
+    {
+        const int32_t used = FunctionKey(key);
+        if (used >= 0)
+            return used;
+    }
+    if (GammaKey(key))
+        return 1;
+    if (!MenuActive)
+    {
+        if (key == c.key_menu_activate)
+        {
+            MN_Activate();
+            return 1;
+        }
+        return 0;
+    }
+    if (slot_typing)
+    {
+        MN_DescriptionKey(key, event->type == ev_keydown ? event->data3 : 0);
+        return 1;
+    }
+    return MN_NavigateKey(key, character);
+}
