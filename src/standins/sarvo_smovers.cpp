@@ -1,12 +1,11 @@
 // Stand-in for what the third game's movers call and other parts own: the
 // sound sequences (silent), the scripts waiting for a tag or polyobject
-// (none wait), damage (none taken), the fit of a thing at a place (every
+// (none wait), the fit of a thing at a place (every
 // place fits) and the re-fit of a moved sector's things: each thing of the
 // sector takes its floor and ceiling, and one that is shootable and taller
 // than the room left does not fit. Delete when the sound sequences, the
-// script interpreter, damage and collision land.
+// script interpreter and collision land.
 #include "sarvo/play/collision.h"
-#include "sarvo/play/damage.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/scripts.h"
@@ -15,7 +14,6 @@ void SN_StartSequence(SoundOrigin *, int32_t) {}
 void SN_StopSequence(SoundOrigin *) {}
 void P_TagFinished(int32_t) {}
 void ACS_PolyobjFinished(int32_t) {}
-void P_DamageMobj(MapObject *, MapObject *, MapObject *, int32_t) {}
 
 bool P_CheckPosition(MapObject *, fixed_t, fixed_t)
 {

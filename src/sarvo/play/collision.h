@@ -14,3 +14,7 @@ bool P_CheckPosition(MapObject *mobj, fixed_t x, fixed_t y);
 // True when some shootable thing of the sector no longer fits; with crush
 // non-zero such things take that much damage every fourth tic.
 bool P_ChangeSector(Sector *sector, int32_t crush);
+
+// Moves the object to x, y when it fits there, crossing special lines;
+// false when it was blocked.
+bool P_TryMove(MapObject *mobj, fixed_t x, fixed_t y);

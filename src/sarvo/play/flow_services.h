@@ -47,3 +47,15 @@ struct SoundOrigin;
 // 10-19 its door sequence): starting one stops the origin's current one.
 void SN_StartSequence(SoundOrigin *origin, int32_t sequence);
 void SN_StopSequence(SoundOrigin *origin);
+
+// Starts the sound number positioned at the origin (null: the listener, at
+// full volume everywhere) at volume 0-127.
+void S_StartSoundAtVolume(MapObject *origin, int32_t sound, int32_t volume);
+// Whether that sound is playing on that origin.
+bool S_SoundIsPlaying(MapObject *origin, int32_t sound);
+// Monsters and missiles stand still while it is set (a cheat).
+extern int32_t freeze_mode;
+// The player at this seat.
+extern int32_t consoleplayer;
+// The player whose view is shown.
+extern int32_t displayplayer;

@@ -77,6 +77,30 @@ enum SpriteNumber : int32_t
     SPR_BISH,
     SPR_ICEY,
     SPR_FDMN,
+    // The weapons and their missiles.
+    SPR_FPCH,
+    SPR_FAXE,
+    SPR_FHMR,
+    SPR_FSRD,
+    SPR_CMCE,
+    SPR_CSSF,
+    SPR_CFLM,
+    SPR_CHLY,
+    SPR_MWND,
+    SPR_CONE,
+    SPR_MLNG,
+    SPR_MSTF,
+    SPR_WPIG,
+    SPR_FHFX,
+    SPR_FSFX,
+    SPR_CFFX,
+    SPR_CFCF,
+    SPR_SPIR,
+    SPR_SHRD,
+    SPR_MLFX,
+    SPR_MLF2,
+    SPR_MSP2,
+    SPR_BLOD,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];
@@ -86,6 +110,25 @@ constexpr int32_t MT_PLAYER_FIGHTER = 275;
 constexpr int32_t MT_PLAYER_CLERIC = 279;
 constexpr int32_t MT_PLAYER_MAGE = 280;
 constexpr int32_t MT_PIGPLAYER = 281;
+
+// The state objects leaving play wait in; the players' standing states and
+// the first of their four running states, by class.
+constexpr int32_t S_FREETARGMOBJ = 1;
+constexpr int32_t S_FPLAY = 23;
+constexpr int32_t S_CPLAY = 24;
+constexpr int32_t S_MPLAY = 25;
+constexpr int32_t S_PIGPLAY = 26;
+constexpr int32_t S_FPLAY_RUN1 = 27;
+constexpr int32_t S_CPLAY_RUN1 = 31;
+constexpr int32_t S_MPLAY_RUN1 = 35;
+constexpr int32_t S_PIGPLAY_RUN1 = 39;
+
+// The thing types the player's code spawns: the teleport fog, the bloody
+// skull and ice-chunk head a dead player looks out of, the speed trail.
+constexpr int32_t MT_TFOG = 224;
+constexpr int32_t MT_BLOODYSKULL = 276;
+constexpr int32_t MT_PLAYER_SPEED = 277;
+constexpr int32_t MT_ICECHUNK_HEAD = 278;
 
 // The type whose editor number is editor_number, or -1.
 int32_t P_TypeOfEditorNumber(int32_t editor_number);

@@ -12,6 +12,7 @@
 #include "engine/play/level_data.h"
 #include "engine/play/thinker.h"
 #include "sarvo/play/info.h"
+#include "sarvo/play/player.h"
 
 // The first flag word.
 constexpr uint32_t MF_SPECIAL = 0x00000001;
@@ -21,6 +22,7 @@ constexpr uint32_t MF_NOSECTOR = 0x00000008;
 constexpr uint32_t MF_NOBLOCKMAP = 0x00000010;
 constexpr uint32_t MF_AMBUSH = 0x00000020;
 constexpr uint32_t MF_JUSTHIT = 0x00000040;
+constexpr uint32_t MF_JUSTATTACKED = 0x00000080;  // a melee lunge: the next tic runs forward
 constexpr uint32_t MF_SPAWNCEILING = 0x00000100;
 constexpr uint32_t MF_NOGRAVITY = 0x00000200;
 constexpr uint32_t MF_DROPOFF = 0x00000400;
@@ -85,16 +87,6 @@ constexpr fixed_t FLOATRANDZ = INT32_MAX - 1;
 // Tics a new object's corpse may slide off a ledge.
 constexpr int32_t SLIDE_TIME = 525;
 
-// The part of a player that the map objects read; the player's own code
-// owns the rest of the record.
-struct Player
-{
-    MapObject *mo;
-    int32_t player_state;  // 0 live, 1 dead, 2 reborn
-    int32_t player_class;
-    int32_t health;
-};
-extern Player players[8];
 
 struct MapObject
 {

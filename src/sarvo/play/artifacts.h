@@ -1,0 +1,15 @@
+// The third game's artifacts: using one from a player's inventory, taking
+// one out, and the teleports of the banishment device.
+#pragma once
+#include <cstdint>
+
+struct MapObject;
+struct Player;
+
+// True when one artifact of the type was found and used.
+bool P_PlayerUseArtifact(Player *player, int32_t artifact);
+// Takes one artifact out of the inventory slot.
+void P_PlayerRemoveArtifact(Player *player, int32_t slot);
+// To a random deathmatch start; to a random player start when the level
+// has none.
+void P_TeleportToRandomDeathmatchStart(MapObject *victim);
