@@ -31,7 +31,7 @@ constexpr int32_t MT_EGGFX = 53;
 constexpr int32_t MT_HURTING_SPIKE = 75;
 constexpr int32_t MT_POISONCLOUD = 79;
 constexpr int32_t MT_TREE_DESTRUCTIBLE = 101;
-constexpr int32_t MT_BURNING_DEATH_STATE = 611;
+constexpr int32_t S_TREE_BURNING = 611;
 constexpr int32_t MT_WITHER_BRIDGE = 201;
 constexpr int32_t MT_SWORD_MISSILE = 235;
 constexpr int32_t MT_SERPENT_MISSILE = 238;
@@ -46,14 +46,15 @@ constexpr int32_t MT_DARK_SERVANT = 309;
 constexpr int32_t MT_STALKER_A = 315;
 constexpr int32_t MT_STALKER_B = 316;
 constexpr int32_t MT_BISHOP = 322;
-constexpr int32_t MT_DRAGON_FX = 326;
+// Missiles whose hits count half.
+constexpr int32_t MT_HALF_DAMAGE_A = 326;
 constexpr int32_t MT_ETTIN = 350;
 constexpr int32_t MT_AFRIT = 352;
 constexpr int32_t MT_FIGHTER_BOSS = 368;
 constexpr int32_t MT_CLERIC_BOSS = 369;
 constexpr int32_t MT_MAGE_BOSS = 370;
 constexpr int32_t MT_SORCERER = 371;
-constexpr int32_t MT_LEAF_WEAPON_FX = 364;
+constexpr int32_t MT_HALF_DAMAGE_B = 364;
 
 constexpr int32_t ARTI_QUARTZ_FLASK = 2;
 constexpr int32_t ARTI_MYSTIC_URN = 3;
@@ -138,7 +139,7 @@ void SendAway(MapObject *target)
 
 // The old creature of a dark servant's master loses the summoning power
 // unless another servant of that player still serves.
-void ReleaseMaster(MapObject *servant)
+void ReleaseMaster(const MapObject *servant)
 {
     MapObject *master = AsObject(servant->special1);
     if (master == nullptr || master->health <= 0 || master->player == nullptr)
@@ -283,7 +284,7 @@ void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, in
                 damage >>= 1;
             }
         }
-        else if (kind == MT_DRAGON_FX || kind == MT_LEAF_WEAPON_FX)
+        else if (kind == MT_HALF_DAMAGE_A || kind == MT_HALF_DAMAGE_B)
         {
             damage >>= 1;
         }
@@ -516,7 +517,7 @@ void P_KillMobj(MapObject *source, MapObject *target)
         }
         if (target->type == MT_TREE_DESTRUCTIBLE)
         {
-            P_SetMobjState(target, MT_BURNING_DEATH_STATE);
+            P_SetMobjState(target, S_TREE_BURNING);
             target->height = 24 * U;
             Sound(target, sfx_TreeExplode);
             return;
@@ -723,6 +724,6 @@ bool P_MorphMonster(MapObject *actor)
     if (old.tid != 0)
         P_InsertMobjIntoTIDList(pig, old.tid);
     if (old.type == MT_DARK_SERVANT)
-        ReleaseMaster(const_cast<MapObject *>(&old));
+        ReleaseMaster(&old);
     return true;
 }

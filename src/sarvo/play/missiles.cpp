@@ -102,10 +102,11 @@ MapObject *SpawnPlayerMissileAt(MapObject *source, int32_t type, uint32_t angle,
 {
     const fixed_t slope = PlayerAim(source, &angle);
     MapObject *th = P_SpawnMobj(x, y, z, type);
+    last_player_missile = th;
     th->target = source;
     SetFlight(th, angle);
     th->momentum_z = FixedMul(th->info->speed, slope);
-    return Launch(th, true) != nullptr ? th : nullptr;
+    return Launch(th, true);
 }
 
 }  // namespace
