@@ -109,6 +109,7 @@ constexpr int32_t MT_HOLY_MISSILE = 249;
 constexpr int32_t MT_WAND_MISSILE = 253;
 constexpr int32_t MT_LIGHTNING_CEILING = 255;
 constexpr int32_t MT_LIGHTNING_FLOOR = 256;
+constexpr int32_t MT_LIGHTNING_ZAP = 257;
 constexpr int32_t MT_MSTAFF_MISSILE = 259;
 constexpr int32_t MT_SNOUTPUFF = 269;
 constexpr int32_t MT_SHARD = 271;
@@ -852,11 +853,13 @@ void ArcFire(MapObject *, Player *player, PlayerSprite *)
     {
         floor->special1 = 0;
         floor->special2 = reinterpret_cast<intptr_t>(ceiling);
+        ArcZap(floor, nullptr, nullptr);
     }
     if (ceiling != nullptr)
     {
         ceiling->special1 = 0;
         ceiling->special2 = reinterpret_cast<intptr_t>(floor);
+        ArcZap(ceiling, nullptr, nullptr);
     }
     Sound(pmo, sfx_MageLightningFire);
     player->mana[MANA_2] -= WeaponManaUse[PCLASS_MAGE][2];
@@ -890,6 +893,139 @@ void BloodscourgeTrack(MapObject *mo, Player *, PlayerSprite *)
     if (mo->special1 == 0 && P_NextRandom() < 50)
         mo->special1 = reinterpret_cast<intptr_t>(P_RoughMonsterSearch(mo, 10));
     P_SeekerMissile(mo, ANGLE_1 * 10);
+}
+
+void BloodscourgeWeave(MapObject *mo, Player *, PlayerSprite *)
+{
+    int32_t weave_xy = int32_t(mo->special2 >> 16) & 63;
+    int32_t weave_z = int32_t(mo->special2 & 0xFFFF) & 63;
+    const uint32_t fine = (mo->angle + ANG90) >> ANGLETOFINESHIFT;
+    fixed_t x = mo->x - FixedMul(FineCosine[fine], FloatBobOffsets[weave_xy] << 2);
+    fixed_t y = mo->y - FixedMul(FineSine[fine], FloatBobOffsets[weave_xy] << 2);
+    weave_xy = (weave_xy + 6) & 63;
+    x += FixedMul(FineCosine[fine], FloatBobOffsets[weave_xy] << 2);
+    y += FixedMul(FineSine[fine], FloatBobOffsets[weave_xy] << 2);
+    P_TryMove(mo, x, y);
+    mo->z -= FloatBobOffsets[weave_z] << 1;
+    weave_z = (weave_z + 3) & 63;
+    mo->z += FloatBobOffsets[weave_z] << 1;
+    if (mo->z <= mo->floor_z)
+        mo->z = mo->floor_z + U;
+    mo->special2 = weave_z + (weave_xy << 16);
+}
+
+namespace {
+
+MapObject *Linked(int64_t special)
+{
+    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(special));
+}
+
+void ZigZag(MapObject *mo, uint32_t angle)
+{
+    if (freeze_mode != 0)
+        return;
+    const uint32_t fine = angle >> ANGLETOFINESHIFT;
+    mo->momentum_x += FixedMul(U, FineCosine[fine]);
+    mo->momentum_y += FixedMul(U, FineSine[fine]);
+}
+
+}  // namespace
+
+void ArcFollow(MapObject *mo, Player *, PlayerSprite *)
+{
+    MapObject *target = nullptr;
+    MapObject *partner = Linked(mo->special2);
+    if (mo->type == MT_LIGHTNING_FLOOR)
+    {
+        mo->z = mo->floor_z;
+        target = partner != nullptr ? Linked(partner->special1) : nullptr;
+        // The floor half zig-zags and the ceiling half follows it.
+        const int zig = P_NextRandom();
+        if ((zig > 128 && mo->special1 < 2) || mo->special1 < -2)
+        {
+            ZigZag(mo, mo->angle + ANG90);
+            if (partner != nullptr)
+                ZigZag(partner, mo->angle + ANG90);
+            ++mo->special1;
+        }
+        else
+        {
+            ZigZag(mo, mo->angle - ANG90);
+            if (partner != nullptr)
+                ZigZag(partner, partner->angle - ANG90);
+            --mo->special1;
+        }
+    }
+    else
+    {
+        mo->z = mo->ceiling_z - mo->height;
+        target = Linked(mo->special1);
+    }
+    if (target == nullptr)
+        return;
+    if (target->health <= 0)
+    {
+        P_ExplodeMissile(mo);
+        return;
+    }
+    mo->angle = R_AngleBetweenPoints(mo->x, mo->y, target->x, target->y);
+    const uint32_t fine = mo->angle >> ANGLETOFINESHIFT;
+    mo->momentum_x = FixedMul(mo->info->speed >> 1, FineCosine[fine]);
+    mo->momentum_y = FixedMul(mo->info->speed >> 1, FineSine[fine]);
+}
+
+void ArcZap(MapObject *mo, Player *player, PlayerSprite *psp)
+{
+    ArcFollow(mo, player, psp);
+    mo->health -= 8;
+    if (mo->health <= 0)
+    {
+        P_SetMobjState(mo, mo->info->deathstate);
+        return;
+    }
+    const bool floor = mo->type == MT_LIGHTNING_FLOOR;
+    const fixed_t dy = (P_NextRandom() - 128) * mo->radius / 256;
+    const fixed_t dx = (P_NextRandom() - 128) * mo->radius / 256;
+    MapObject *zap = P_SpawnMobj(mo->x + dx, mo->y + dy, mo->z + (floor ? 10 * U : -10 * U), MT_LIGHTNING_ZAP);
+    zap->special2 = reinterpret_cast<intptr_t>(mo);
+    zap->momentum_x = mo->momentum_x;
+    zap->momentum_y = mo->momentum_y;
+    zap->target = mo->target;
+    zap->momentum_z = floor ? 20 * U : -20 * U;
+    if (floor && P_NextRandom() < 160)
+        Sound(mo, sfx_MageLightningContinuous);
+}
+
+void ZapFollow(MapObject *mo, Player *, PlayerSprite *)
+{
+    const MapObject *lightning = Linked(mo->special2);
+    if (lightning == nullptr)
+        return;
+    if (lightning->state == nullptr || lightning->state >= &states[lightning->info->deathstate] ||
+        lightning->state == &states[S_FREETARGMOBJ])
+    {
+        P_ExplodeMissile(mo);
+        return;
+    }
+    mo->momentum_x = lightning->momentum_x;
+    mo->momentum_y = lightning->momentum_y;
+}
+
+void ArcLastZap(MapObject *mo, Player *, PlayerSprite *)
+{
+    MapObject *zap = P_SpawnMobj(mo->x, mo->y, mo->z, MT_LIGHTNING_ZAP);
+    if (P_SetMobjState(zap, mobjinfo[MT_LIGHTNING_ZAP].deathstate))
+        zap->momentum_z = 40 * U;
+}
+
+void ArcRemovePartner(MapObject *mo, Player *, PlayerSprite *)
+{
+    MapObject *partner = Linked(mo->special2);
+    if (partner == nullptr)
+        return;
+    partner->special2 = 0;
+    P_ExplodeMissile(partner);
 }
 
 void PigSnoutAttack(MapObject *, Player *player, PlayerSprite *)

@@ -5,6 +5,7 @@
 // firing and the immediate lowering of a morphed player.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -30,7 +31,8 @@ std::string ActionName(StateAction action)
         {SerpentStaffBlinkInit, "SerpentStaffBlinkInit"}, {SerpentStaffBlink, "SerpentStaffBlink"},
         {FirestormFire, "FirestormFire"}, {WraithvergeFire, "WraithvergeFire"},
         {WraithvergeFlash, "WraithvergeFlash"}, {WandFire, "WandFire"}, {FrostShardsFire, "FrostShardsFire"},
-        {ArcReady, "ArcReady"}, {ArcFire, "ArcFire"}, {BloodscourgeFire, "BloodscourgeFire"},
+        {ArcReady, "ArcReady"}, {ArcFire, "ArcFire"}, {ArcZap, "ArcZap"}, {ZapFollow, "ZapFollow"},
+        {ArcLastZap, "ArcLastZap"}, {ArcRemovePartner, "ArcRemovePartner"}, {BloodscourgeFire, "BloodscourgeFire"},
         {BloodscourgeFlash, "BloodscourgeFlash"}, {PigSnoutAttack, "PigSnoutAttack"},
     };
     if (action == nullptr)
@@ -327,6 +329,49 @@ TEST(SarvoWeapons, FrostShardsFreezeWhatTheyKillUpClose)
     EXPECT_NE(ettin->flags2 & MF2_ICEDAMAGE, 0u);
     EXPECT_NE(ettin->flags & MF_ICECORPSE, 0u);
     EXPECT_EQ(p->mo->flags2 & MF2_ICEDAMAGE, 0u);
+}
+
+int32_t CountOfType(int32_t type)
+{
+    int32_t n = 0;
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+        if (P_IsMapObject(th) && !P_ThinkerIsRemoved(th) && reinterpret_cast<MapObject *>(th)->type == type)
+            ++n;
+    return n;
+}
+
+TEST(SarvoWeapons, TheArcOfDeathLaunchesTwoLinkedHalvesEachZappedOnce)
+{
+    Player *p = combat::LoadRooms(PCLASS_MAGE);
+    p->mana[MANA_2] = 20;
+    ArcFire(p->mo, p, &p->psprites[ps_weapon]);
+    EXPECT_EQ(p->mana[MANA_2], 15);
+    ASSERT_EQ(CountOfType(256), 1);
+    ASSERT_EQ(CountOfType(255), 1);
+    EXPECT_EQ(CountOfType(257), 2);
+    MapObject *floor = nullptr;
+    MapObject *ceiling = nullptr;
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+    {
+        auto *mo = reinterpret_cast<MapObject *>(th);
+        if (P_IsMapObject(th) && mo->type == 256)
+            floor = mo;
+        if (P_IsMapObject(th) && mo->type == 255)
+            ceiling = mo;
+    }
+    EXPECT_EQ(floor->special2, reinterpret_cast<intptr_t>(ceiling));
+    EXPECT_EQ(ceiling->special2, reinterpret_cast<intptr_t>(floor));
+    EXPECT_EQ(floor->health, 144 - 8);
+    EXPECT_EQ(ceiling->health, 144 - 8);
+    EXPECT_EQ(floor->z, floor->floor_z);
+    EXPECT_EQ(ceiling->z, ceiling->ceiling_z - ceiling->height);
+    // The floor half's zig-zag counter moved one way or the other.
+    EXPECT_EQ(std::abs(int32_t(floor->special1)), 1);
+
+    // The end of one half takes the other with it.
+    ArcRemovePartner(floor, nullptr, nullptr);
+    EXPECT_EQ(ceiling->special2, 0);
+    EXPECT_EQ(ceiling->flags & MF_MISSILE, 0u);
 }
 
 }  // namespace
