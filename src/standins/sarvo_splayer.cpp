@@ -1,9 +1,5 @@
 // Stand-ins for what the third game's player think calls of parts not built
-// yet: poison (nothing),
-// artifact use (none used), the weapon sprites (set without actions, never
-// advanced; an empty weapon table), the reborn slot (absent), the use trace
-// (stops at once), the terrain under a thing (read from the terrain table as
-// the movement code will) and the game flow's view, freeze and save-slot
+// yet: artifact use (none used) and the game flow's view, freeze and save-slot
 // state. Delete each when its owner lands.
 #include "sarvo/play/artifacts.h"
 #include "sarvo/play/attacks.h"
@@ -16,34 +12,8 @@
 #include "sarvo/play/save_game.h"
 #include "sarvo/play/weapons.h"
 
-void P_PoisonDamage(Player *, MapObject *, int32_t, bool) {}
-MapObject lava_inflictor = {};
 bool P_PlayerUseArtifact(Player *, int32_t) { return false; }
 
-WeaponInfo weapon_info[4][5] = {};
-void P_SetPlayerSprite(Player *player, int position, int32_t state)
-{
-    PlayerSprite *sprite = &player->psprites[position];
-    if (state <= 0 || state >= NUMSTATES)
-    {
-        sprite->state = nullptr;
-        return;
-    }
-    sprite->state = &states[state];
-    sprite->tics = states[state].tics;
-}
-void P_MovePlayerSprites(Player *) {}
-
-MapObject *use_thing = nullptr;
-bool PTR_UseTraverse(Intercept *) { return false; }
-
-int32_t P_GetThingFloorType(MapObject *mobj)
-{
-    const int32_t flat = mobj->floor_pic != 0 ? mobj->floor_pic : mobj->subsector->sector->floor_pic;
-    if (terrain_types == nullptr || flat < 0 || flat > R_FlatCount())
-        return 0;
-    return terrain_types[flat];
-}
 
 
 LocalViewAngle local_view_angle = {};

@@ -3,7 +3,7 @@
 // use, the responder's inventory bar and the chat
 // queue (empty), the menus' prompt, the teleport move (it only places the object), saved games and key frames (none exist), the
 // intermission (ends at once), the finale, the status bar, the
-// automap and the HUD's aim trace (nothing is hit). Delete when they land.
+// automap. Delete when they land.
 #include <cstring>
 
 #include "core/string_helpers.h"
@@ -14,7 +14,6 @@
 #include "sarvo/flow/screens.h"
 #include "sarvo/flow/sound_layer.h"
 #include "sarvo/menus/menu_services.h"
-#include "sarvo/play/aiming.h"
 #include "sarvo/play/collision.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/map_utilities.h"
@@ -81,10 +80,3 @@ void AM_Tick() {}
 int32_t automap_mark_count = 0;
 void R_FillBorderBuffer() {}
 
-MapObject *aim_source;
-fixed_t aim_z, aim_range, aim_top_slope, aim_bottom_slope;
-int32_t aim_feeds_hud;
-bool PTR_AimTraverse(Intercept *)
-{
-    return false;
-}

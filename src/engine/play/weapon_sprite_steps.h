@@ -14,10 +14,12 @@
 // sprite). A state outside the table (a patch may name one) is read as the
 // null state; rows of no tics that lead back to themselves are fatal, also
 // when they come round through actions that enter a state again (which
-// would otherwise nest without end and overflow the stack).
+// would otherwise nest without end and overflow the stack). A row's misc1
+// places the sprite at (misc1, misc2); with offsets_apart (the third game)
+// each non-zero one sets its own axis.
 template <typename PlayerT, typename SpriteT, typename StateT, typename ActorT>
 void P_EnterWeaponSpriteState(PlayerT *player, SpriteT *psp, int32_t state, StateT *table, int32_t count,
-                              ActorT *actor)
+                              ActorT *actor, bool offsets_apart = false)
 {
     const WeaponSpriteNesting nesting;
     if (WeaponSpriteNesting::depth > WeaponSpriteNesting::limit)
@@ -33,7 +35,14 @@ void P_EnterWeaponSpriteState(PlayerT *player, SpriteT *psp, int32_t state, Stat
         StateT *row = &table[state];
         psp->state = row;
         psp->tics = row->tics;
-        if (row->misc1 != 0)
+        if (offsets_apart)
+        {
+            if (row->misc1 != 0)
+                psp->x = row->misc1 << FRACBITS;
+            if (row->misc2 != 0)
+                psp->y = row->misc2 << FRACBITS;
+        }
+        else if (row->misc1 != 0)
         {
             psp->x = row->misc1 << FRACBITS;
             psp->y = row->misc2 << FRACBITS;

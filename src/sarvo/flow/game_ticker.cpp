@@ -37,7 +37,7 @@
 #include "sarvo/flow/tic_command.h"
 #include "sarvo/menus/menu_services.h"
 #include "engine/play/play_maths.h"
-#include "sarvo/play/aiming.h"
+#include "sarvo/play/attacks.h"
 #include "sarvo/play/collision.h"
 #include "sarvo/play/level_setup.h"
 #include "sarvo/play/map_object.h"
@@ -682,17 +682,8 @@ static void CrosshairTarget()
     MapObject *shown = players[displayplayer].mo;
     if (shown == nullptr)
         return;
-    const uint32_t fine = shown->angle >> ANGLETOFINESHIFT;
-    const fixed_t range = 2048 * FRACUNIT;
-    aim_source = shown;
-    aim_z = shown->z + (shown->height >> 1) + 8 * FRACUNIT;
-    aim_range = range;
-    aim_top_slope = 40960;
-    aim_bottom_slope = -40960;
-    aim_feeds_hud = 1;
-    P_PathTraverse(shown->x, shown->y, shown->x + (range >> FRACBITS) * FineCosine[fine],
-                   shown->y + (range >> FRACBITS) * FineSine[fine], PT_ADDLINES | PT_ADDTHINGS, PTR_AimTraverse);
-    aim_feeds_hud = 0;
+    // The aim of an attack, recorded for the HUD.
+    P_AimLineAttack(shown, shown->angle, 2048 * FRACUNIT, 1);
 }
 
 static void Timers()

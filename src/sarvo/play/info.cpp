@@ -6,12 +6,16 @@
 
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/monster_core.h"
+#include "sarvo/play/sound_table.h"
+#include "sarvo/play/weapons.h"
 
 MobjInfo mobjinfo[NUMMOBJTYPES];
 MobjState states[NUMSTATES];
 
 const char *const sprite_names[NUMSPRITES] = {
     "TNT1", "PLAY", "CLER", "MAGE", "PIGY", "ETTN", "CENT", "DEMN", "DEM2", "WRTH", "SSPT", "BISH", "ICEY", "FDMN",
+    "FPCH", "FAXE", "FHMR", "FSRD", "CMCE", "CSSF", "CFLM", "CHLY", "MWND", "CONE", "MLNG", "MSTF", "WPIG",
+    "FHFX", "FSFX", "CFFX", "CFCF", "SPIR", "SHRD", "MLFX", "MLF2", "MSP2", "BLOD",
 };
 
 namespace {
@@ -68,6 +72,7 @@ const StateRow authored_states[] = {
     {20, {SPR_ICEY, 1, 10, nullptr, 19, 0, 0}},
     {21, {SPR_FDMN, 0x8000, 10, nullptr, 22, 0, 0}},
     {22, {SPR_FDMN, 0x8001, 10, nullptr, 21, 0, 0}},
+#include "weapon_states.inc"
 };
 
 struct ThingRow
@@ -83,6 +88,12 @@ constexpr int32_t WALKER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL)
 constexpr int32_t FLYER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL | MF_FLOAT | MF_NOGRAVITY);
 constexpr int32_t WALKER_FLAGS2 = int32_t(MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
 constexpr int32_t FLYER_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
+constexpr int32_t MISSILE_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_DROPOFF | MF_MISSILE);
+constexpr int32_t MISSILE_FLAGS2 = int32_t(MF2_IMPACT | MF2_NOTELEPORT);
+constexpr int32_t PUFF_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY);
+constexpr int32_t PUFF_FLAGS2 = 0;
+constexpr int32_t BLOOD_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF);
+constexpr int32_t BLOOD_FLAGS2 = int32_t(MF2_CANNOTPUSH);
 
 // One row a line: editor number, spawn state, spawn health, see state, see
 // sound, reaction time, attack sound, pain state, pain chance, pain sound,
@@ -105,6 +116,7 @@ const ThingRow authored_things[] = {
     {350, {10030, 5, 175, 0, 0, 8, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 13, 25 * U, 68 * U, 175, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
     {352, {10060, 21, 80, 0, 0, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 13, 20 * U, 68 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
     {361, {8020, 19, 120, 0, 0, 8, 0, 0, 144, 0, 0, 0, 0, 0, 0, 0, 14, 22 * U, 75 * U, 150, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+#include "weapon_things.inc"
 };
 
 // Fills both tables once, before any code can read them.

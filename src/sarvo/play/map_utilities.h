@@ -48,3 +48,7 @@ bool P_PathTraverse(fixed_t x1, fixed_t y1, fixed_t x2, fixed_t y2, int32_t flag
 // one-sided line, traced.
 extern int32_t sight_counts[3];
 bool P_CheckSight(MapObject *looker, MapObject *target);
+
+// The first suitable target within distance blockmap cells of the object,
+// or null.
+MapObject *P_RoughMonsterSearch(MapObject *mobj, int32_t distance);

@@ -4,3 +4,6 @@
 struct MapObject;
 
 void P_TouchSpecialThing(MapObject *special, MapObject *toucher);
+struct Player;
+// The player's living dark servant summoned less than 875 tics ago, or null.
+MapObject *P_FindActiveDarkServant(Player *player);

@@ -17,3 +17,7 @@ bool EV_ThingRemove(int32_t tid);
 bool EV_ThingDestroy(int32_t tid);
 bool EV_StartQuake(uint8_t *args);
 bool EV_UsePuzzleItem(Line *line, MapObject *activator);
+
+// Moves the thing to x, y facing angle, with fog at both ends when asked;
+// false when it does not fit there.
+bool P_TeleportThing(MapObject *thing, fixed_t x, fixed_t y, uint32_t angle, bool fog);

@@ -176,6 +176,8 @@ TEST(SarvoCollision, LightningZapsThroughThingsUntilItsHealthIsSpent)
     MapObject *centaur = P_SpawnMobj(100 * U, 64 * U, ONFLOORZ, kCentaur);
     MapObject *bolt = P_SpawnMobj(70 * U, 64 * U, 20 * U, 255);
     bolt->momentum_x = 32 * U;
+    // The zap's own push is the damage's; this is the collision's alone.
+    bolt->flags2 |= MF2_NOTHRUST;
     level_time = 1;
     EXPECT_TRUE(P_CheckPosition(bolt, 80 * U, 64 * U));
     EXPECT_EQ(centaur->health, mobjinfo[kCentaur].spawnhealth - 9);
@@ -199,7 +201,8 @@ TEST(SarvoCollision, ABlastedBodyShovesTheCreatureItHits)
         fixture::LoadMotionRooms();
         MapObject *blasted = P_SpawnMobj(60 * U, 64 * U, ONFLOORZ, kCentaur);
         MapObject *hit = P_SpawnMobj(100 * U, 64 * U, ONFLOORZ, kWide);
-        blasted->flags2 |= MF2_BLASTED;
+        // The hit's own push is the damage's; this is the collision's shove alone.
+        blasted->flags2 |= MF2_BLASTED | MF2_NOTHRUST;
         blasted->momentum_x = c.momentum;
         EXPECT_FALSE(P_CheckPosition(blasted, 70 * U, 64 * U));
         EXPECT_EQ(hit->momentum_x, c.momentum);

@@ -246,6 +246,9 @@ TEST(SarvoLineSpecials, TheDispatchersOwnSpecials)
     EXPECT_FALSE(P_DoLineSpecial(72, zero, &lines[0], 0, nullptr));
     EXPECT_TRUE(P_DoLineSpecial(73, zero, nullptr, 0, Player1()));
     EXPECT_FALSE(P_DoLineSpecial(73, zero, nullptr, 0, nullptr));
+    // Damage of 0 is a kill: the player is brought back for the leaving rules.
+    EXPECT_EQ(players[0].player_state, 1);
+    players[0].player_state = 0;
     EXPECT_FALSE(P_DoLineSpecial(70, zero, &lines[0], 1, Player1()));
     EXPECT_TRUE(P_DoLineSpecial(74, zero, &lines[0], 0, nullptr));
     EXPECT_TRUE(P_DoLineSpecial(75, zero, &lines[0], 0, Player1()));

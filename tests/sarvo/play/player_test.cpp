@@ -12,6 +12,7 @@
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/play_tick.h"
 #include "sarvo/play/player.h"
+#include "sarvo/play/weapons.h"
 #include "world_fixture.h"
 
 namespace {
@@ -404,7 +405,9 @@ TEST_F(SarvoPlayer, ThePigTurnsBackWhenItsTimeRunsOut)
     EXPECT_EQ(p->morph_tics, 0);
     EXPECT_EQ(p->ready_weapon, 2);
     EXPECT_EQ(p->pending_weapon, WP_NOCHANGE);
-    EXPECT_EQ(p->psprites[ps_weapon].y, 128 * U);
+    // The weapon comes up from the bottom: its raise action on entering the
+    // state and again on this tic's step.
+    EXPECT_EQ(p->psprites[ps_weapon].y, WEAPONBOTTOM - 2 * RAISESPEED);
     EXPECT_EQ(pig->state, &states[S_FREETARGMOBJ]);
 }
 
