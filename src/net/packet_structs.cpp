@@ -20,11 +20,21 @@ enum : int
     cmd_buttons = 5,
     cmd_consistency = 6,
     cmd_buttons2 = 7,
-    cmd_inventory = 8,  // 32 bits in the machine's order
-    cmd_look_fly = 12,
-    cmd_artifact = 13,
-    cmd_untransmitted = 14,  // from here on nothing is sent
+    cmd_inventory = 8,  // in the machine's order
 };
+
+// Where the rest sits differs: the second game's spare word is 16 bits, so
+// its look-and-fly and artifact bytes come two bytes earlier than the
+// others'. Each program sets its own at start-up.
+static TicCommandLayout layout = kWideSpareTicCommandLayout;
+#define cmd_look_fly (layout.look_fly)
+#define cmd_artifact (layout.artifact)
+#define cmd_untransmitted (layout.untransmitted)
+
+void NET_SetTicCommandLayout(const TicCommandLayout &own)
+{
+    layout = own;
+}
 
 static int16_t GetTurn(const uint8_t *cmd)
 {
@@ -40,6 +50,12 @@ static void SetTurn(uint8_t *cmd, int16_t v)
 
 static int32_t GetInventory(const uint8_t *cmd)
 {
+    if (layout.inventory_bytes == 2)
+    {
+        uint16_t v;
+        memcpy(&v, cmd + cmd_inventory, 2);
+        return v;
+    }
     int32_t v;
     memcpy(&v, cmd + cmd_inventory, 4);
     return v;
@@ -47,6 +63,12 @@ static int32_t GetInventory(const uint8_t *cmd)
 
 static void SetInventory(uint8_t *cmd, int32_t v)
 {
+    if (layout.inventory_bytes == 2)
+    {
+        const uint16_t low = uint16_t(v);
+        memcpy(cmd + cmd_inventory, &low, 2);
+        return;
+    }
     memcpy(cmd + cmd_inventory, &v, 4);
 }
 

@@ -166,6 +166,22 @@ void NET_PutQueryData(NetPacket *packet, const QueryData *data);
 // Texts are cleaned of unprintable characters and cut to fit.
 bool NET_GetQueryData(NetPacket *packet, QueryData *data);
 
+// Where a game's command keeps the fields that travel after the first eight
+// bytes: the look-and-fly and artifact bytes, the size of the inventory
+// field at byte 8, and the first byte not sent.
+struct TicCommandLayout
+{
+    int look_fly;
+    int artifact;
+    int inventory_bytes;  // 2 or 4
+    int untransmitted;
+};
+// The first and third games': a 32-bit field at byte 8.
+constexpr TicCommandLayout kWideSpareTicCommandLayout = {12, 13, 4, 14};
+// The second game's: a 16-bit spare word at byte 8.
+constexpr TicCommandLayout kNarrowSpareTicCommandLayout = {10, 11, 2, 12};
+void NET_SetTicCommandLayout(const TicCommandLayout &layout);
+
 // Commands are 24-byte tic-command records.
 void NET_TicDiffMake(const uint8_t *last_sent, const uint8_t *command, TicDiff *diff);
 void NET_TicDiffApply(const uint8_t *base, const TicDiff *diff, uint8_t *result);

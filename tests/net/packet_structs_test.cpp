@@ -671,3 +671,37 @@ TEST_F(PacketStructsTest, PlayerCountsPastEightAreRefused)
     EXPECT_EQ(std::string(w.player_names[0]), std::string(29, 'n'));
     NET_FreePacket(p);
 }
+
+// The second game's command keeps its look-and-fly and artifact bytes at 10
+// and 11 after a 16-bit spare word: set up for it, the network carries them
+// from there, and what it does not carry arrives as 0.
+TEST_F(PacketStructsTest, TheSecondGamesLookFlyAndArtifactTravel)
+{
+    NET_SetTicCommandLayout(kNarrowSpareTicCommandLayout);
+    struct Restore
+    {
+        ~Restore() { NET_SetTicCommandLayout(kWideSpareTicCommandLayout); }
+    } restore;
+    uint8_t last[kTicCommandBytes] = {};
+    uint8_t now[kTicCommandBytes] = {};
+    now[0] = 25;    // forward
+    now[10] = 0x5F;  // fly 5, look -1
+    now[11] = 7;    // an artifact
+    for (int i = 12; i < kTicCommandBytes; ++i)
+        now[i] = uint8_t(i);  // the look deltas, which stay at home
+    TicDiff diff;
+    NET_TicDiffMake(last, now, &diff);
+    NetPacket *packet = NET_NewPacket(64);
+    NET_PutTicDiff(packet, &diff, 0);
+    packet->pos = 0;
+    TicDiff read;
+    ASSERT_TRUE(NET_GetTicDiff(packet, &read, 0));
+    uint8_t out[kTicCommandBytes];
+    NET_TicDiffApply(last, &read, out);
+    NET_FreePacket(packet);
+    uint8_t expected[kTicCommandBytes] = {};
+    expected[0] = 25;
+    expected[10] = 0x5F;
+    expected[11] = 7;
+    EXPECT_EQ(0, memcmp(out, expected, kTicCommandBytes));
+}

@@ -12,6 +12,7 @@
 #include "game_main.h"
 
 #include <SDL.h>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,7 @@
 #include "engine/render/view_setup.h"
 #include "net/game_start.h"
 #include "net/net_log.h"
+#include "net/packet_structs.h"
 #include "net/tic_loop.h"
 #include "patch/patch_loader.h"
 #include "patch/patch_strings.h"
@@ -321,6 +323,10 @@ void D_CheckNetGame()
 {
     static const LoopInterface loop = {D_DispatchEvents, G_BuildTicCommand, G_RunTic, MN_Tick};
     D_RegisterLoopCallbacks(&loop);
+    static_assert(offsetof(TicCommand, look_fly) == kNarrowSpareTicCommandLayout.look_fly &&
+                  offsetof(TicCommand, artifact) == kNarrowSpareTicCommandLayout.artifact &&
+                  sizeof(TicCommand::spare_word) == kNarrowSpareTicCommandLayout.inventory_bytes);
+    NET_SetTicCommandLayout(kNarrowSpareTicCommandLayout);
     if (net_game)
         auto_start = 1;
 
