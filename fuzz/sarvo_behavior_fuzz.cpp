@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/play/thinker.h"
+#include "engine/render/textures.h"
 #include "fuzz_support.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
@@ -33,8 +34,11 @@ void Setup()
     b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY", fixture::Flat(2)).Add("F_END");
     b.Add("PNAMES", fixture::PatchNamesLump())
         .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));
-    b.Add("COLORMAP", fixture::Bytes(256 * 34, 0));
+    // The palette and colour map the level start builds its light tables from.
+    b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Colormap());
+    b.Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
     b.Add("MAPINFO", fixture::SarvoMapInfoText());
+    b.Add("ANIMDEFS", std::string("; no animations\n"));
     fixture::SarvoLevel level = fixture::SarvoTwoRooms();
     level.geometry.sectors[0].tag = 1;
     level.geometry.sectors[1].tag = 2;
@@ -44,6 +48,11 @@ void Setup()
         abort();
     W_BuildHashTable();
     freopen("/dev/null", "w", stdout);
+    // The renderer's flat and texture tables the loader and the scripts name.
+    R_InitFlats();
+    R_InitTextures();
+    // No sound information: every map's song is the default one, none.
+    P_InitMapMusicInfo();
     P_InitMapInfo();
     I_ErrorHook = fuzz::ThrowRefusal;
     behavior_lump = W_GetNumForName("MAP01") + 11;

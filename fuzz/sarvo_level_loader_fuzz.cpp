@@ -11,6 +11,7 @@
 #include "fuzz_support.h"
 #include "engine/play/level_data.h"
 #include "engine/play/play_maths.h"
+#include "engine/render/textures.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
 #include "sarvo/play/level_setup.h"
@@ -28,6 +29,9 @@ void Setup()
     fixture::WadBuilder b(true);
     b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY", fixture::Flat(2)).Add("F_END");
     b.Add("PNAMES", fixture::PatchNamesLump()).Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL"}));
+    // The palette and colour map the level start builds its light tables from.
+    b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Colormap());
+    b.Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
     b.Add("MAP01");
     for (const char *name : {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS",
                              "REJECT", "BLOCKMAP", "EXTRA", "COLLIGHT"})
@@ -36,6 +40,9 @@ void Setup()
     W_AddArchive(path.c_str());
     W_BuildHashTable();
     freopen("/dev/null", "w", stdout);
+    // The renderer's flat and texture tables the loader looks names up in.
+    R_InitFlats();
+    R_InitTextures();
     I_ErrorHook = fuzz::ThrowRefusal;
     map_lump = W_GetNumForName("MAP01");
     gamemap = 1;
