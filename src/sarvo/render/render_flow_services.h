@@ -5,3 +5,8 @@
 // One step of the start-up screen's progress: Escape quits at once; else
 // the next notch with its tick, and a dot.
 void ST_ProgressStep();
+
+#include <cstdint>
+// The play tic count when the game tic last started: the world moved in the
+// last tic when the count has gone past it.
+extern int32_t interp_frame_tic;

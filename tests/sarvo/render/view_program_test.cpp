@@ -147,7 +147,9 @@ Image LevelFrame(const WadBuilder &data, const std::string &config, int x, int y
 
 std::string ViewConfig(int truecolor, int screen_size = 11)
 {
-    return ScreenTestConfig(2, screen_size) + "vid_truecolor " + std::to_string(truecolor) + "\nvid_uncapped_fps 0\n";
+    // The eye stays at its height: no breathing sway.
+    return ScreenTestConfig(2, screen_size) + "vid_truecolor " + std::to_string(truecolor) +
+           "\nvid_uncapped_fps 0\nphys_breathing 0\n";
 }
 
 TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
