@@ -85,6 +85,8 @@ static const IndexList kSpriteTables[] = {
     {kBrightI,
      {{1, 1}, {81, 84}, {87, 91}, {97, 97}, {99, 100}, {102, 104}, {106, 113}, {123, 145}, {186, 186}, {0, -1}}},
     {kBrightJ, {{107, 107}, {123, 123}, {128, 143}, {164, 164}, {0, -1}}},
+    {kBrightK, {{186, 202}, {211, 216}, {0, -1}}},
+    {kBrightL, {{146, 163}, {217, 223}, {0, -1}}},
 };
 
 struct SpriteTables
@@ -147,4 +149,21 @@ static const uint8_t *ByState(const StateRange (&rules)[N], int32_t state)
 const uint8_t *R_SpriteBrightmapForState(int32_t state)
 {
     return system_variables.vis_brightmaps ? ByState(kBrightmapsOn, state) : ByState(kBrightmapsOff, state);
+}
+
+static const StateRange kWeaponBrightmapsOn[] = {
+    {1025, 1045, kBrightB}, {1098, 1123, kBrightB}, {1221, 1237, kBrightB}, {1241, 1242, kBrightB},
+    {1469, 1506, kBrightB}, {1509, 1512, kBrightB}, {1193, 1196, kBrightK}, {1199, 1199, kBrightK},
+    {1373, 1409, kBrightL}, {1559, 1565, kBrightL},
+};
+
+static const StateRange kWeaponBrightmapsOff[] = {
+    {1098, 1123, kBrightFull},
+    {1373, 1409, kBrightFull},
+};
+
+const uint8_t *R_WeaponBrightmapForState(int32_t state)
+{
+    return system_variables.vis_brightmaps ? ByState(kWeaponBrightmapsOn, state)
+                                           : ByState(kWeaponBrightmapsOff, state);
 }

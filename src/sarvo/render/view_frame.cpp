@@ -17,6 +17,7 @@
 #include "engine/render/view_frame.h"
 #include "engine/render/view_border.h"
 #include "engine/render/view_setup.h"
+#include "display/game_hooks.h"
 #include "display/timer.h"
 #include "display/window.h"
 #include "engine/render/renderer_maths.h"
@@ -253,5 +254,7 @@ void R_DrawFrame()
     R_RenderPlayerView(view);
     if (q > 0 && body != nullptr)
         body->flags2 = body_flags2;
+    if (body != nullptr && !spectating && !CleanScreenshot && !R_AutomapCoversView())
+        R_DrawPlayerSprites(players[shown]);
     RestoreBorder();
 }

@@ -38,3 +38,10 @@ extern QuakeShake quake_shake;
 // paused or frozen); the offsets are whole units of at most 2q either way,
 // scaled down by a11y_quake_intensity below 20.
 void R_ShakeView(ViewInput &view, int32_t q, int32_t time);
+
+struct Player;
+// The player's two weapon sprites over the view just drawn.
+void R_DrawPlayerSprites(const Player &player);
+// Units (16.16) a class's ready weapon sinks in a view of the whole screen
+// height; 0 for a class or weapon beyond the table.
+fixed_t R_WeaponFullScreenDrop(int32_t player_class, int32_t weapon);

@@ -1,6 +1,7 @@
-// The third game's thing sprites: the brightmap each state number gets with
-// brightmaps on and off and the palette indexes of the tables, and the
-// depth limits of a thing in front of the eye.
+// The third game's sprites: the brightmap each thing and weapon state
+// number gets with brightmaps on and off and the palette indexes of the
+// tables, the depth limits of a thing in front of the eye, and how far each
+// class's weapon sinks in a view without the status bar.
 #include <gtest/gtest.h>
 
 #include "config/system_variables.h"
@@ -9,6 +10,7 @@
 #include "engine/render/view_frame.h"
 #include "engine/render/view_setup.h"
 #include "sarvo/render/brightmaps.h"
+#include "sarvo/render/view_frame.h"
 
 namespace {
 
@@ -86,6 +88,42 @@ TEST(SarvoSpriteDepth, NearAndFarLimits)
     }
     projection_scale = saved_projection;
     sprite_cull_ratio = saved_ratio;
+}
+
+TEST(SarvoWeaponSprites, BrightmapsByState)
+{
+    const StateCase cases[] = {
+        {1024, kBrightNone, kBrightNone}, {1025, kBrightB, kBrightNone}, {1098, kBrightB, kBrightFull},
+        {1123, kBrightB, kBrightFull},    {1124, kBrightNone, kBrightNone}, {1193, kBrightK, kBrightNone},
+        {1197, kBrightNone, kBrightNone}, {1199, kBrightK, kBrightNone}, {1242, kBrightB, kBrightNone},
+        {1373, kBrightL, kBrightFull},    {1409, kBrightL, kBrightFull}, {1510, kBrightB, kBrightNone},
+        {1565, kBrightL, kBrightNone},    {1566, kBrightNone, kBrightNone},
+    };
+    const int32_t saved = system_variables.vis_brightmaps;
+    for (const StateCase &c : cases)
+    {
+        system_variables.vis_brightmaps = 1;
+        EXPECT_EQ(R_WeaponBrightmapForState(c.state), R_SpriteBrightmapTable(c.on)) << c.state << " on";
+        system_variables.vis_brightmaps = 0;
+        EXPECT_EQ(R_WeaponBrightmapForState(c.state), R_SpriteBrightmapTable(c.off)) << c.state << " off";
+    }
+    system_variables.vis_brightmaps = saved;
+    EXPECT_NE(R_SpriteBrightmapTable(kBrightK)[202], 0);
+    EXPECT_EQ(R_SpriteBrightmapTable(kBrightK)[203], 0);
+    EXPECT_NE(R_SpriteBrightmapTable(kBrightL)[223], 0);
+    EXPECT_EQ(R_SpriteBrightmapTable(kBrightL)[164], 0);
+}
+
+TEST(SarvoWeaponSprites, FullScreenDropByClassAndWeapon)
+{
+    struct DropCase
+    {
+        int32_t player_class, weapon, units;
+    } cases[] = {{0, 0, 0}, {0, 1, -12}, {0, 3, 10}, {1, 0, -8}, {1, 1, 10}, {2, 0, 9}, {2, 1, 20},
+                 {3, 2, 10}, {4, 0, 0}, {2, 4, 0}, {-1, 1, 0}};
+    for (const DropCase &c : cases)
+        EXPECT_EQ(R_WeaponFullScreenDrop(c.player_class, c.weapon), c.units * FRACUNIT)
+            << c.player_class << " " << c.weapon;
 }
 
 }  // namespace
