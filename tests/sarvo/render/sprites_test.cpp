@@ -84,7 +84,9 @@ TEST(SarvoSpriteDepth, NearAndFarLimits)
         fixed_t tx = 0, scale = 0;
         EXPECT_EQ(R_SpriteDepth(c.x, 0, &tx, &scale), c.drawn) << c.x;
         if (c.drawn)
+        {
             EXPECT_EQ(scale, FixedDiv(160 * FRACUNIT, c.x));
+        }
     }
     projection_scale = saved_projection;
     sprite_cull_ratio = saved_ratio;
