@@ -256,5 +256,11 @@ void R_DrawFrame()
         body->flags2 = body_flags2;
     if (body != nullptr && !spectating && !CleanScreenshot && !R_AutomapCoversView())
         R_DrawPlayerSprites(players[shown]);
+    if (save_picture_pending)
+    {
+        R_CaptureSavePreview();
+        save_picture_valid = save_preview_valid;
+        save_picture_pending = 0;
+    }
     RestoreBorder();
 }
