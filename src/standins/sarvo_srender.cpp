@@ -1,6 +1,5 @@
 // Stand-ins for what the third game's renderer asks of parts not built yet:
-// the sprite projection and drawing (no things
-// drawn until the masked scene is built), the automap and status-bar state
+// the automap and status-bar state
 // the shared frame code reads, and the option rules' calls into the tic
 // command, rewind and widget code. Each does the least that keeps the view
 // drawn.
@@ -16,12 +15,6 @@
 #include "engine/render/post_effects.h"
 #include "engine/render/drawers.h"
 
-void R_ProjectSprite(MapObject *) {}
-void R_DrawSpriteRange(VisSprite *) {}
-int32_t R_SpriteLightStep(fixed_t, const VisSprite *)
-{
-    return 0;
-}
 
 int32_t automap_active = 0;
 int32_t game_state = 0;

@@ -351,7 +351,7 @@ WadBuilder SarvoMainData()
     return SarvoMainDataWith(SarvoSpecialHall());
 }
 
-WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &flats)
+WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &flats, const std::vector<Lump> &sprites)
 {
     WadBuilder b(true);
     b.Add("PLAYPAL", PlayPal(1)).Add("COLORMAP", Colormap()).Add("FOGMAP", Colormap());
@@ -373,11 +373,20 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
     for (const Lump &flat : flats)
         b.Add(flat.name, flat.data);
     b.Add("F_END");
-    // One picture for every name of the game's sprite list (a sprite
-    // without one stops the start-up), the marker ETTNA1 among them.
+    // Frames A to D for every name of the game's sprite list (a sprite
+    // without one stops the start-up; the standing and running states step
+    // through them).
     b.Add("S_START");
     for (const char *name : kSarvoSpriteNames)
-        b.Add(std::string(name) + "A0", SolidPicture(16, 16, 50));
+        for (const char frame : {'A', 'B', 'C', 'D'})
+        {
+            const std::string lump = std::string(name) + frame + "0";
+            Bytes picture = SolidPicture(16, 16, 50);
+            for (const Lump &s : sprites)
+                if (s.name == lump)
+                    picture = s.data;
+            b.Add(lump, picture);
+        }
     b.Add("S_END");
     AddSarvoPlayerTranslations(b);
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));

@@ -123,7 +123,10 @@ void AddSarvoPlayerTranslations(WadBuilder &b);
 WadBuilder SarvoMainData();
 // The same with MAP01 the level given and the flats given added at the end
 // of the flat section.
-WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &flats = {});
+// Sprite pictures named in `sprites` (e.g. "ETTNA0") replace the plain
+// square the data has of that name.
+WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &flats = {},
+                             const std::vector<Lump> &sprites = {});
 // SarvoMainData written once per test process to a temporary "sarvo.wad".
 const std::string &SarvoTestIwadPath();
 // The arguments with that game data, no autoload folders, the save and

@@ -82,3 +82,6 @@ inline constexpr bool kPolyobjectSegs = false;
 // The wipes keep the work arrays of the melt and the dissolve beside the two
 // screens.
 inline constexpr bool kWipesMeltAndDissolve = true;
+// The save preview looks a colour up among the exact palette colours
+// before the 15-bit colour table.
+inline constexpr bool kSavePreviewExactColoursFirst = true;

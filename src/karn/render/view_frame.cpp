@@ -55,9 +55,6 @@ int32_t prev_pitch;
 uint32_t view_angle_offset = 0;
 fixed_t frame_fraction;
 RenderCounters render_counters;
-uint8_t save_preview[kSavePreviewWidth * kSavePreviewHeight];
-int32_t save_preview_wanted = 0;
-int32_t save_preview_valid = 0;
 
 bool R_InterpolationGate()
 {
@@ -228,64 +225,6 @@ static void DrawPlayerSprites()
             DrawWeaponSprite(player.psprites[i], lights);
 }
 
-// ----------------------------------------------------------------------
-// Save preview
-// ----------------------------------------------------------------------
-
-static uint8_t PaletteIndexOf(uint32_t colour)
-{
-    if (color_index_keys != nullptr)
-    {
-        const uint8_t index = R_ColorIndex(colour);
-        if (index != 0 || (palette_colors != nullptr && palette_colors[0] == colour))
-            return index;
-    }
-    if (FrameSurface == nullptr || FrameSurface->format == nullptr || palette_tables.rgb555 == nullptr)
-        return 0;
-    uint8_t r, g, b;
-    SDL_GetRGB(colour, FrameSurface->format, &r, &g, &b);
-    return palette_tables.rgb555[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
-}
-
-void R_CaptureSavePreview()
-{
-    int32_t left = view_window_x, width = scaled_view_width;
-    int32_t top = view_window_y, height = view_height;
-    if (NonWideWidth < width)
-    {
-        left += (width - NonWideWidth) / 2;
-        width = NonWideWidth;
-    }
-    if (top < 0)
-    {
-        height += top;
-        top = 0;
-    }
-    if (left < 0)
-    {
-        width += left;
-        left = 0;
-    }
-    if (left + width > ScreenWidth)
-        width = ScreenWidth - left;
-    if (top + height > ScreenHeight)
-        height = ScreenHeight - top;
-    if (width <= 0 || height <= 0 || FrameBuffer == nullptr)
-    {
-        save_preview_wanted = 0;
-        save_preview_valid = 0;
-        return;
-    }
-    for (int32_t r = 0; r < kSavePreviewHeight; ++r)
-        for (int32_t c = 0; c < kSavePreviewWidth; ++c)
-        {
-            const int32_t y = top + r * height / kSavePreviewHeight;
-            const int32_t x = left + c * width / kSavePreviewWidth;
-            save_preview[c + kSavePreviewWidth * r] = PaletteIndexOf(FrameBuffer[size_t(x) * ScreenHeight + y]);
-        }
-    save_preview_wanted = 0;
-    save_preview_valid = 1;
-}
 
 // ----------------------------------------------------------------------
 // The frame

@@ -96,6 +96,9 @@ extern int32_t consoleplayer;
 extern int32_t displayplayer;
 extern int32_t freeze_mode;
 extern int32_t world_tic;
+// The earthquake each player slot feels: the frame display shakes the view
+// by the display player's, saved games keep it.
+extern int32_t quake_intensity[kSarvoPlayerSlots];
 
 // Leaves the level for the map (-1 ends the game) at the start position; the
 // game ticker carries it out.

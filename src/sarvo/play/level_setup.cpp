@@ -178,6 +178,7 @@ void P_SpawnPlayer(const SarvoMapThing *start)
     {
         p->player_state = 0;
         p->health = 100;
+        quake_intensity[n] = 0;
     }
     p->player_class = PlayerClass[n];
     MapObject *mobj = P_SpawnMobj(fixed_t(start->x) << FRACBITS, fixed_t(start->y) << FRACBITS, ONFLOORZ, type);
@@ -193,6 +194,11 @@ void P_SpawnPlayer(const SarvoMapThing *start)
     mobj->health = p->health;
     p->mo = mobj;
     p->player_state = 0;
+    p->extra_light = 0;
+    p->fixed_colormap = 0;
+    p->morph_tics = 0;
+    // The eye starts at its standing height, not risen from the floor.
+    p->view_height = VIEWHEIGHT_SARVO;
 }
 
 // ----------------------------------------------------------------------

@@ -5,3 +5,12 @@
 // One step of the start-up screen's progress: Escape quits at once; else
 // the next notch with its tick, and a dot.
 void ST_ProgressStep();
+
+#include <cstdint>
+// The play tic count when the game tic last started: the world moved in the
+// last tic when the count has gone past it.
+extern int32_t interp_frame_tic;
+// A save waits for the next level frame's picture (pending), which the
+// frame then marks ready or not (valid) in save_preview.
+extern int32_t save_picture_pending;
+extern int32_t save_picture_valid;

@@ -47,3 +47,4 @@ inline constexpr bool kPolyobjectSegs = true;
 inline constexpr bool kWipesMeltAndDissolve = false;
 // Frame letters of a sprite, from A.
 inline constexpr int32_t kSpriteFrames = 30;
+inline constexpr bool kSavePreviewExactColoursFirst = false;

@@ -1,5 +1,6 @@
-// The third game's view variables and the set-up of one view render: the
-// eye, its sine and cosine, the extra light, the fixed light row and the
+// The third game's view variables and the level frame: the eye of the
+// displayed player eased between tics, shaken by an earthquake, its sine
+// and cosine, the extra light, the fixed light row and the
 // horizon row moved by the look pitch, then the shared frame sequence
 // (engine/render/bsp.cpp). Differs from the second game's
 // (velmora/render/view_frame.cpp): no scrolling-floor term, and the fixed
@@ -9,17 +10,22 @@
 #include "config/system_variables.h"
 #include "engine/play/level_data.h"
 #include "engine/play/play_maths.h"
+#include "engine/play/random.h"
 #include "engine/render/bsp.h"
 #include "engine/render/drawers.h"
 #include "engine/render/light_tables.h"
 #include "engine/render/view_frame.h"
 #include "engine/render/view_border.h"
 #include "engine/render/view_setup.h"
+#include "display/game_hooks.h"
+#include "display/timer.h"
 #include "display/window.h"
+#include "engine/render/renderer_maths.h"
 #include "render_variant.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/world.h"
+#include "sarvo/render/render_flow_services.h"
 #include "sarvo/render/renderer_services.h"
 
 fixed_t view_x;
@@ -35,7 +41,7 @@ fixed_t frame_fraction;
 RenderCounters render_counters;
 static bool world_moved = false;
 
-// The eye's height above the floor.
+// The eye's height above the floor while no body stands in the level.
 constexpr fixed_t kViewHeight = 48 * FRACUNIT;
 
 bool R_InterpolationGate()
@@ -90,20 +96,115 @@ void R_RenderPlayerView(const ViewInput &view)
     R_DrawView();
 }
 
+int32_t quake_intensity[kSarvoPlayerSlots];
+QuakeShake quake_shake;
+
+// One offset of the shake: a byte of the sound random index moved into
+// -2q .. 2q - 1 units, then scaled by the shake's setting.
+static fixed_t QuakeOffset(int32_t q)
+{
+    int32_t units = S_NextRandom() % (4 * q) - 2 * q;
+    const int32_t setting = system_variables.a11y_quake_intensity;
+    if (setting < 20)
+        units = int32_t(double(units) * (double(setting) * 0.05));
+    return units * FRACUNIT;
+}
+
+void R_ShakeView(ViewInput &view, int32_t q, int32_t time)
+{
+    if (q <= 0)
+    {
+        // A negative intensity (a corrupt saved game) shakes nothing either.
+        quake_shake.time = 0;
+        return;
+    }
+    if (paused || freeze_mode)
+        return;
+    if (time != quake_shake.time)
+    {
+        quake_shake.x = QuakeOffset(q);
+        quake_shake.y = QuakeOffset(q);
+        quake_shake.time = time;
+    }
+    fixed_t dx = quake_shake.x, dy = quake_shake.y;
+    if (system_variables.vid_uncapped_fps)
+    {
+        dx = fixed_t((int64_t(dx) * view.frame_fraction) >> 16);
+        dy = fixed_t((int64_t(dy) * view.frame_fraction) >> 16);
+    }
+    view.x += dx;
+    view.y += dy;
+}
+
+static fixed_t Between(fixed_t old_value, fixed_t value)
+{
+    return old_value + fixed_t((int64_t(value) - old_value) * FractionalTic / 65536);
+}
+
+// The console player's own view turns with the mouse between tics, except
+// in a demo or a network game, where only the commands may move it.
+static bool LocalView(int32_t shown, const Player &player)
+{
+    return shown == consoleplayer && player.player_state != PST_DEAD && player.mo->reaction_time == 0 &&
+           !demoplayback && !demorecording && !netgame;
+}
+
+// The eye of the displayed player's body, eased between its last two tics
+// when frames are uncapped and the world moved in the last tic.
+static ViewInput PlayerView(int32_t shown, const Player &player)
+{
+    const MapObject *body = player.mo;
+    const bool world_moved = world_tic > interp_frame_tic;
+    const bool local = LocalView(shown, player);
+    ViewInput view = {};
+    view.frame_fraction = FractionalTic;
+    view.world_moved = system_variables.vid_uncapped_fps && world_moved;
+    view.extra_light = player.extra_light + system_variables.dp_level_brightness;
+    view.fixed_colormap = player.fixed_colormap;
+    if (system_variables.vid_uncapped_fps && level_time >= 2 && body->interp_mode == 1 && world_moved)
+    {
+        view.x = Between(body->old_x, body->x);
+        view.y = Between(body->old_y, body->y);
+        view.z = Between(player.old_view_z, player.view_z);
+        if (local)
+        {
+            view.angle = R_LerpAngle(local_view_angle.previous_angle, local_view_angle.angle) + body->angle -
+                         local_view_angle.angle + (uint32_t(uint16_t(local_view_angle.pending_turn)) << 16);
+            view.pitch = int32_t(player.old_fine_look +
+                                 double(player.fine_look - player.old_fine_look) * FractionalTic / 65536) /
+                         8;
+        }
+        else
+        {
+            view.angle = R_LerpAngle(body->old_angle, body->angle);
+            view.pitch = player.old_look_dir +
+                         int32_t(double(player.look_dir - player.old_look_dir) * FractionalTic / 65536);
+        }
+    }
+    else
+    {
+        view.x = body->x;
+        view.y = body->y;
+        view.z = player.view_z;
+        view.angle = body->angle;
+        view.pitch = local ? player.fine_look / 8 : player.look_dir;
+    }
+    // A wider field of view looks up and down less far.
+    if (system_variables.vid_fov > 90)
+    {
+        const float factor = 90.0f / float(system_variables.vid_fov);
+        view.pitch = int32_t(float(view.pitch) * factor * factor);
+    }
+    return view;
+}
+
 ViewInput R_LevelFrameView()
 {
     ViewInput view = {};
     view.extra_light = system_variables.dp_level_brightness;
-    const int32_t shown = consoleplayer >= 0 && consoleplayer < 8 ? consoleplayer : 0;
-    const MapObject *body = players[shown].mo;
-    if (body != nullptr)
-    {
-        view.x = body->x;
-        view.y = body->y;
-        view.z = body->z + kViewHeight;
-        view.angle = body->angle;
-        return view;
-    }
+    const int32_t shown = displayplayer >= 0 && displayplayer < kSarvoPlayerSlots ? displayplayer : 0;
+    if (players[shown].mo != nullptr)
+        return PlayerView(shown, players[shown]);
     if (!player_start_present[0][0] || numsubsectors <= 0)
         return view;
     const SarvoMapThing &start = player_starts_by_position[0][0];
@@ -140,6 +241,26 @@ void R_DrawFrame()
 {
     if (view_size_changed)
         R_ApplyViewSize();
-    R_RenderPlayerView(R_LevelFrameView());
+    ViewInput view = R_LevelFrameView();
+    const int32_t shown = displayplayer >= 0 && displayplayer < kSarvoPlayerSlots ? displayplayer : 0;
+    const int32_t q = quake_intensity[shown];
+    R_ShakeView(view, q, level_time);
+    // The shaken eye leaves its own body: it is not drawn while the walk
+    // runs.
+    MapObject *body = players[shown].mo;
+    const uint32_t body_flags2 = body != nullptr ? body->flags2 : 0;
+    if (q > 0 && body != nullptr)
+        body->flags2 |= MF2_NODRAW;
+    R_RenderPlayerView(view);
+    if (q > 0 && body != nullptr)
+        body->flags2 = body_flags2;
+    if (body != nullptr && !spectating && !CleanScreenshot && !R_AutomapCoversView())
+        R_DrawPlayerSprites(players[shown]);
+    if (save_picture_pending)
+    {
+        R_CaptureSavePreview();
+        save_picture_valid = save_preview_valid;
+        save_picture_pending = 0;
+    }
     RestoreBorder();
 }

@@ -24,3 +24,24 @@ void R_RenderPlayerView(const ViewInput &view);
 // view height, or, while no body stands in the level, the first player
 // start on its floor.
 ViewInput R_LevelFrameView();
+
+// The earthquake's offsets to the eye: new ones on each level time the view
+// is drawn at while intensity q shakes it (drawn from the sound random
+// index), kept for the other frames of that tic.
+struct QuakeShake
+{
+    fixed_t x, y;
+    int32_t time;  // the level time the offsets were made at; 0 none
+};
+extern QuakeShake quake_shake;
+// Moves the eye of `view` by the display player's earthquake (nothing while
+// paused or frozen); the offsets are whole units of at most 2q either way,
+// scaled down by a11y_quake_intensity below 20.
+void R_ShakeView(ViewInput &view, int32_t q, int32_t time);
+
+struct Player;
+// The player's two weapon sprites over the view just drawn.
+void R_DrawPlayerSprites(const Player &player);
+// Units (16.16) a class's ready weapon sinks in a view of the whole screen
+// height; 0 for a class or weapon beyond the table.
+fixed_t R_WeaponFullScreenDrop(int32_t player_class, int32_t weapon);

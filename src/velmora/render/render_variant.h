@@ -47,3 +47,4 @@ inline constexpr bool kPolyobjectSegs = false;
 inline constexpr bool kWipesMeltAndDissolve = false;
 // Frame letters of a sprite, from A.
 inline constexpr int32_t kSpriteFrames = 26;
+inline constexpr bool kSavePreviewExactColoursFirst = false;

@@ -147,7 +147,9 @@ Image LevelFrame(const WadBuilder &data, const std::string &config, int x, int y
 
 std::string ViewConfig(int truecolor, int screen_size = 11)
 {
-    return ScreenTestConfig(2, screen_size) + "vid_truecolor " + std::to_string(truecolor) + "\nvid_uncapped_fps 0\n";
+    // The eye stays at its height: no breathing sway.
+    return ScreenTestConfig(2, screen_size) + "vid_truecolor " + std::to_string(truecolor) +
+           "\nvid_uncapped_fps 0\nphys_breathing 0\n";
 }
 
 TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
@@ -292,6 +294,54 @@ TEST(SarvoBorderProgram, ReducedViewIsFramed)
     };
     for (const Spot &s : spots)
         EXPECT_EQ(frame.At(s.x, s.y), shown(s.index)) << s.x << "," << s.y;
+}
+
+
+// A creature standing in the hall, 448 units ahead of the eye on its line
+// of sight: its picture (32 x 64 units, left offset 16, top offset 64, so it
+// stands on the floor) covers, at resolution 2 (projection 320, scale
+// 320 / 448), columns 320 -+ 11.4 and rows 200 - 16 x 320 / 448 (188.6) to
+// 200 + 48 x 320 / 448 (234.3); around it the hall shows as before.
+TEST(SarvoSpriteProgram, ThingStandsWhereTheLevelPutsIt)
+{
+    constexpr uint8_t kThingIndex = 77;
+    constexpr int kThingX = kEyeX + 448;
+    SarvoLevel level = Hall();
+    level.things.push_back({0, kThingX, kEyeY, 0, 180, 10030, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    const Bytes picture = SolidPicture(32, 64, kThingIndex, 16, 64);
+    WadBuilder data = SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}},
+                                        {{"ETTNA0", picture}, {"ETTNB0", picture}});
+    const Bytes playpal = LumpData(data, "PLAYPAL");
+    auto shown = [&](int index) { return ShownColour(PaletteColour(playpal, index)); };
+    std::string log;
+    const Image frame =
+        LevelFrame(data, ViewConfig(1) + "vis_sprite_shadows 0\n", 320, 210, shown(kThingIndex), &log);
+    ASSERT_EQ(frame.width, 640) << "no frame with the thing: " << log;
+
+    const double scale = 320.0 / 448.0;
+    const double left = 320 - 16 * scale, right = 320 + 16 * scale;
+    const double top = 200 - (64 - kViewHeight) * scale, bottom = 200 + kViewHeight * scale;
+    int64_t inside = 0, differing = 0;
+    std::string first;
+    for (int x = 280; x < 360; ++x)
+        for (int y = 170; y < 250; ++y)
+        {
+            const double cx = x + 0.5, cy = y + 0.5;
+            const bool near_edge = std::fabs(cx - left) < 1.5 || std::fabs(cx - right) < 1.5 ||
+                                   std::fabs(cy - top) < 1.5 || std::fabs(cy - bottom) < 1.5;
+            if (near_edge)
+                continue;
+            const bool covered = cx > left && cx < right && cy > top && cy < bottom;
+            const int index = covered ? kThingIndex : ReferenceIndex(x, y, 2);
+            if (index < 0)
+                continue;
+            inside += covered;
+            if (frame.At(x, y) != shown(index) && differing++ < 5)
+                first += std::to_string(x) + "," + std::to_string(y) + " got " + std::to_string(frame.At(x, y)) +
+                         " want " + std::to_string(shown(index)) + "\n";
+        }
+    EXPECT_GT(inside, 18 * 40);
+    EXPECT_EQ(differing, 0) << first;
 }
 
 }  // namespace
