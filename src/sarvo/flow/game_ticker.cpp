@@ -26,6 +26,7 @@
 #include "engine/play/random.h"
 #include "engine/play/thinker.h"
 #include "net/tic_loop.h"
+#include "sarvo/flow/demo_trace.h"
 #include "sarvo/flow/demos.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
@@ -740,6 +741,9 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
     {
     case GS_LEVEL:
         P_RunTic();
+        // A frozen tic plays nothing and is not in the demo.
+        if (!frozen)
+            G_TraceDemoTic();
         SB_Ticker();
         AM_Tick();
         G_CaptureKeyFrame();
