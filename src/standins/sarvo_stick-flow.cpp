@@ -57,14 +57,6 @@ int32_t SV_CheckSaveGameWAD(int32_t, char *, char *, char *, size_t)
 {
     return 3;
 }
-KeyFrame *G_TakeKeyFrame()
-{
-    return nullptr;
-}
-int32_t G_RestoreKeyFrame(KeyFrame *)
-{
-    return 0;
-}
 
 
 void IN_Start() {}

@@ -12,6 +12,8 @@ int32_t R_FlatCount();
 // and gives the sky flat.
 int32_t R_FlatNumForName(const char *name);
 
+// The number of wall textures.
+int32_t R_TextureCount();
 // The number of the wall texture: 0 for "-"; 0 with a warning for a name no
 // texture has.
 int32_t R_TextureNumForName(const char *name);

@@ -1,0 +1,841 @@
+// Saved games of the third game: the slots' game and map files, their
+// copies between slots, and the key frames of rewinding, all through the
+// save stream both games share. A file or frame is read whole into records
+// and checked before any of it touches the running game, so that a damaged
+// one is refused with its message and changes nothing. Files are written
+// to a temporary name and renamed over the old one only when complete.
+#include "sarvo/play/save_game.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/string_helpers.h"
+#include "core/system.h"
+#include "core/zone.h"
+#include "engine/play/random.h"
+#include "engine/play/rewind_list.h"
+#include "engine/play/save_bytes.h"
+#include "engine/play/thinker.h"
+#include "net/tic_loop.h"
+#include "sarvo/play/flow_services.h"
+#include "sarvo/play/info.h"
+#include "sarvo/play/level_setup.h"
+#include "sarvo/play/map_object.h"
+#include "sarvo/play/map_utilities.h"
+#include "sarvo/play/player.h"
+#include "sarvo/play/polyobjects.h"
+#include "sarvo/play/render_services.h"
+#include "sarvo/play/scripts.h"
+#include "sarvo/play/world.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+
+constexpr const char *SAVE_VERSION = "SQV Ver 2.37";
+constexpr size_t DESCRIPTION_SIZE = 24;
+constexpr size_t VERSION_SIZE = 16;
+constexpr size_t WAD_NAME_SIZE = 260;
+constexpr int32_t PREVIEW_SIZE = 72 * 45;
+constexpr int32_t LAST_SLOT_MAP = 98;
+constexpr int32_t MAX_TARGET_PLAYERS = 512;
+
+enum Segment : int32_t
+{
+    ASEG_GAME_HEADER = 101,
+    ASEG_MAP_HEADER = 102,
+    ASEG_WORLD = 103,
+    ASEG_POLYOBJS = 104,
+    ASEG_MOBJS = 105,
+    ASEG_THINKERS = 106,
+    ASEG_SCRIPTS = 107,
+    ASEG_PLAYERS = 108,
+    ASEG_SOUNDS = 109,
+    ASEG_MISC = 110,
+    ASEG_END = 111,
+};
+
+// The preview picture of the next save (zeros when none was captured).
+uint8_t save_preview[PREVIEW_SIZE];
+
+/* ---------------------------------------------------------------------------
+ * Reading with checks: the first fault is kept and every later read gives
+ * zeros, so a reader runs to its end and the caller looks once.
+ * ------------------------------------------------------------------------- */
+
+static char read_fault[128];
+
+static void Fail(const char *format, int32_t value)
+{
+    if (read_fault[0] == '\0')
+        M_snprintf(read_fault, sizeof(read_fault), format, value);
+}
+
+static bool Faulty()
+{
+    if (read_fault[0] == '\0' && saveg_error)
+        M_snprintf(read_fault, sizeof(read_fault), "Incomplete read in SV_Read: the file ends early");
+    return read_fault[0] != '\0';
+}
+
+static int32_t ReadLong()
+{
+    return Faulty() ? 0 : saveg_read32();
+}
+
+static int32_t ReadWord()
+{
+    return Faulty() ? 0 : saveg_read16();
+}
+
+static uint8_t ReadByte()
+{
+    return Faulty() ? 0 : saveg_read8();
+}
+
+static void ReadBytes(void *out, size_t n)
+{
+    if (Faulty())
+        memset(out, 0, n);
+    else
+        saveg_read_data(out, n);
+}
+
+static void CheckSegment(int32_t expected)
+{
+    if (ReadLong() != expected)
+        Fail("Corrupt save game: Segment [%d] failed alignment check", expected);
+}
+
+// A count read from the stream that must lie within 0..limit.
+static int32_t ReadCount(int32_t limit, const char *what)
+{
+    const int32_t n = ReadLong();
+    if (n < 0 || n > limit)
+    {
+        if (read_fault[0] == '\0')
+            M_snprintf(read_fault, sizeof(read_fault), "Corrupt save game: %d %s", n, what);
+        return 0;
+    }
+    return n;
+}
+
+static void WriteHeight(fixed_t value)
+{
+    if (saveg_full_values)
+        saveg_write32(value);
+    else
+        saveg_write16(int16_t(value >> FRACBITS));
+}
+
+static fixed_t ReadHeight()
+{
+    if (saveg_full_values)
+        return ReadLong();
+    return fixed_t(uint32_t(int32_t(int16_t(ReadWord()))) << FRACBITS);
+}
+
+/* ---------------------------------------------------------------------------
+ * Map-object references: archive numbers while saving.
+ * ------------------------------------------------------------------------- */
+
+static int32_t numbered_mobjs = 0;
+static bool saving_players = true;
+
+static bool LeftOut(const MapObject *mo)
+{
+    return !saving_players && mo->player != nullptr;
+}
+
+static void NumberMobjs()
+{
+    numbered_mobjs = 0;
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+    {
+        if (!P_IsMapObject(t))
+            continue;
+        auto *mo = reinterpret_cast<MapObject *>(t);
+        mo->archive_number = LeftOut(mo) ? -1 : numbered_mobjs++;
+    }
+}
+
+static int32_t ReferenceNumber(const MapObject *mo)
+{
+    if (mo == nullptr || P_ThinkerIsRemoved(&mo->thinker))
+        return -1;
+    if (mo->player != nullptr && !saving_players)
+        return -2;
+    return mo->archive_number;
+}
+
+static bool SpecialHoldsReference(int32_t type, int32_t which)
+{
+    switch (type)
+    {
+    case 19: case 20: case 246: case 259: case 309: case 326: case 327: case 375: return which == 1;
+    case 247: case 255: return true;
+    case 256: case 257: return which == 2;
+    default: return false;
+    }
+}
+
+/* ---------------------------------------------------------------------------
+ * The records read before anything is applied.
+ * ------------------------------------------------------------------------- */
+
+struct SavedSector
+{
+    fixed_t floor, ceiling;
+    int16_t floor_pic, ceiling_pic, light, special, tag, sequence;
+};
+
+struct SavedSide
+{
+    fixed_t texture_offset, row_offset;
+    int16_t top, bottom, mid;
+};
+
+struct SavedLine
+{
+    int16_t flags;
+    uint8_t special;
+    uint8_t args[5];
+    SavedSide sides[2];
+};
+
+struct SavedPolyobj
+{
+    int32_t tag;
+    uint32_t angle;
+    fixed_t x, y;
+};
+
+struct SavedMobj
+{
+    fixed_t x, y, z;
+    uint32_t angle;
+    int32_t sprite, frame;
+    fixed_t floor_z, ceiling_z;
+    int32_t floor_pic;
+    fixed_t radius, height, mx, my, mz;
+    int32_t valid_count, type, tics, state, damage;
+    uint32_t flags, flags2;
+    int32_t special1, special2, health, move_dir, move_count, target, reaction, threshold, player;
+    int32_t last_look;
+    fixed_t floor_clip;
+    int32_t archive;
+    int16_t tid;
+    uint8_t special;
+    uint8_t args[5];
+};
+
+struct MapImage
+{
+    int32_t level_time = 0;
+    std::vector<SavedSector> sectors;
+    std::vector<SavedLine> lines;
+    std::vector<SavedPolyobj> polyobjs;
+    std::vector<SavedMobj> mobjs;
+    std::vector<int32_t> script_state, script_wait;
+    int32_t map_vars[ACS_MAP_VARS] = {};
+    int32_t quake[MAXPLAYERS_SARVO] = {};
+};
+
+/* ---------------------------------------------------------------------------
+ * The map segments
+ * ------------------------------------------------------------------------- */
+
+static void WriteWorld()
+{
+    saveg_write32(ASEG_WORLD);
+    for (int32_t i = 0; i < numsectors; ++i)
+    {
+        const Sector &s = sectors[i];
+        WriteHeight(s.floor_height);
+        WriteHeight(s.ceiling_height);
+        saveg_write16(s.floor_pic);
+        saveg_write16(s.ceiling_pic);
+        saveg_write16(s.light_level);
+        saveg_write16(s.special);
+        saveg_write16(s.tag);
+        saveg_write16(int16_t(sector_extras[i].sequence_type));
+    }
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        saveg_write16(int16_t(lines[i].flags));
+        saveg_write8(line_specials[i].special);
+        saveg_write_data(line_specials[i].args, 5);
+        for (uint16_t number : lines[i].side_num)
+        {
+            if (number == 0xFFFF)
+                continue;
+            const Side &side = sides[number];
+            WriteHeight(side.texture_offset);
+            WriteHeight(side.row_offset);
+            saveg_write16(side.top_texture);
+            saveg_write16(side.bottom_texture);
+            saveg_write16(side.mid_texture);
+        }
+    }
+}
+
+static void ReadWorld(MapImage *image)
+{
+    const int32_t numflats = R_FlatCount();
+    const int32_t numtextures = R_TextureCount();
+    CheckSegment(ASEG_WORLD);
+    image->sectors.resize(size_t(numsectors));
+    for (SavedSector &s : image->sectors)
+    {
+        s.floor = ReadHeight();
+        s.ceiling = ReadHeight();
+        s.floor_pic = int16_t(ReadWord());
+        s.ceiling_pic = int16_t(ReadWord());
+        s.light = int16_t(ReadWord());
+        s.special = int16_t(ReadWord());
+        s.tag = int16_t(ReadWord());
+        s.sequence = int16_t(ReadWord());
+        if (s.floor_pic < 0 || s.floor_pic >= numflats || s.ceiling_pic < 0 || s.ceiling_pic >= numflats)
+            Fail("Corrupt save game: a sector's flat is not one of the %d", numflats);
+    }
+    image->lines.resize(size_t(numlines));
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        SavedLine &l = image->lines[size_t(i)];
+        l.flags = int16_t(ReadWord());
+        l.special = ReadByte();
+        ReadBytes(l.args, 5);
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            if (lines[i].side_num[k] == 0xFFFF)
+                continue;
+            SavedSide &side = l.sides[k];
+            side.texture_offset = ReadHeight();
+            side.row_offset = ReadHeight();
+            side.top = int16_t(ReadWord());
+            side.bottom = int16_t(ReadWord());
+            side.mid = int16_t(ReadWord());
+            if (side.top < 0 || side.top >= numtextures || side.bottom < 0 || side.bottom >= numtextures ||
+                side.mid < 0 || side.mid >= numtextures)
+                Fail("Corrupt save game: a side's texture is not one of the %d", numtextures);
+        }
+    }
+}
+
+static void WritePolyobjs()
+{
+    saveg_write32(ASEG_POLYOBJS);
+    saveg_write32(po_count);
+    for (int32_t i = 0; i < po_count; ++i)
+    {
+        saveg_write32(polyobjs[i].tag);
+        saveg_write32(int32_t(polyobjs[i].angle));
+        saveg_write32(polyobjs[i].start_spot.x);
+        saveg_write32(polyobjs[i].start_spot.y);
+    }
+}
+
+static void ReadPolyobjs(MapImage *image)
+{
+    CheckSegment(ASEG_POLYOBJS);
+    const int32_t count = ReadLong();
+    if (!Faulty() && count != po_count)
+        Fail("UnarchivePolyobjs: Bad polyobj count %d", count);
+    if (Faulty())
+        return;
+    image->polyobjs.resize(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SavedPolyobj &p = image->polyobjs[size_t(i)];
+        p.tag = ReadLong();
+        p.angle = uint32_t(ReadLong());
+        p.x = ReadLong();
+        p.y = ReadLong();
+        if (!Faulty() && p.tag != polyobjs[i].tag)
+            Fail("UnarchivePolyobjs: Invalid polyobj tag %d", p.tag);
+    }
+}
+
+static void WriteMobj(const MapObject *mo)
+{
+    saveg_write32(0);
+    saveg_write32(0);
+    saveg_write32(0);
+    saveg_write32(mo->x);
+    saveg_write32(mo->y);
+    saveg_write32(mo->z);
+    saveg_write32(0);
+    saveg_write32(0);
+    saveg_write32(int32_t(mo->angle));
+    saveg_write32(mo->sprite);
+    saveg_write32(mo->frame);
+    saveg_write32(0);
+    saveg_write32(0);
+    saveg_write32(0);
+    saveg_write32(mo->floor_z);
+    saveg_write32(mo->ceiling_z);
+    saveg_write32(mo->floor_pic);
+    saveg_write32(mo->radius);
+    saveg_write32(mo->height);
+    saveg_write32(mo->momentum_x);
+    saveg_write32(mo->momentum_y);
+    saveg_write32(mo->momentum_z);
+    saveg_write32(mo->valid_count);
+    saveg_write32(mo->type);
+    saveg_write32(0);
+    saveg_write32(mo->tics);
+    saveg_write32(mo->state != nullptr ? int32_t(mo->state - states) : 0);
+    saveg_write32(mo->damage);
+    saveg_write32(int32_t(mo->flags));
+    saveg_write32(int32_t(mo->flags2));
+    const bool corpse = (mo->flags & MF_CORPSE) != 0;
+    for (int32_t which = 1; which <= 2; ++which)
+    {
+        const int64_t value = which == 1 ? mo->special1 : mo->special2;
+        if (which == 1 && mo->type == 384)
+            saveg_write32(0);
+        else if (SpecialHoldsReference(mo->type, which))
+            saveg_write32(corpse ? -1 : ReferenceNumber(reinterpret_cast<const MapObject *>(intptr_t(value))));
+        else
+            saveg_write32(int32_t(value));
+    }
+    saveg_write32(mo->health);
+    saveg_write32(mo->move_dir);
+    saveg_write32(mo->move_count);
+    saveg_write32(corpse ? -1 : ReferenceNumber(mo->target));
+    saveg_write32(mo->reaction_time);
+    saveg_write32(mo->threshold);
+    saveg_write32(mo->player != nullptr ? int32_t(mo->player - players) + 1 : 0);
+    saveg_write32(mo->last_look);
+    saveg_write32(mo->floor_clip);
+    saveg_write32(mo->archive_number);
+    saveg_write16(mo->tid);
+    saveg_write8(mo->special);
+    saveg_write_data(mo->args, 5);
+}
+
+static void WriteMobjs()
+{
+    saveg_write32(ASEG_MOBJS);
+    saveg_write32(numbered_mobjs);
+    int32_t written = 0;
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+    {
+        if (!P_IsMapObject(t))
+            continue;
+        const auto *mo = reinterpret_cast<const MapObject *>(t);
+        if (LeftOut(mo))
+            continue;
+        WriteMobj(mo);
+        ++written;
+    }
+    if (written != numbered_mobjs)
+        I_Error("ArchiveMobjs: bad mobj count");
+}
+
+// The smallest map-object record: what a count may claim at most.
+constexpr size_t MOBJ_RECORD_SIZE = 48 * 4 + 2 + 1 + 5;
+
+static void ReadMobjs(MapImage *image)
+{
+    CheckSegment(ASEG_MOBJS);
+    const int32_t limit = int32_t(saveg_remaining() / MOBJ_RECORD_SIZE);
+    const int32_t count = ReadCount(limit, "map objects claimed by a file too short for them");
+    image->mobjs.resize(size_t(count));
+    for (SavedMobj &m : image->mobjs)
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            ReadLong();
+        m.x = ReadLong();
+        m.y = ReadLong();
+        m.z = ReadLong();
+        ReadLong();
+        ReadLong();
+        m.angle = uint32_t(ReadLong());
+        m.sprite = ReadLong();
+        m.frame = ReadLong();
+        for (int32_t i = 0; i < 3; ++i)
+            ReadLong();
+        m.floor_z = ReadLong();
+        m.ceiling_z = ReadLong();
+        m.floor_pic = ReadLong();
+        m.radius = ReadLong();
+        m.height = ReadLong();
+        m.mx = ReadLong();
+        m.my = ReadLong();
+        m.mz = ReadLong();
+        m.valid_count = ReadLong();
+        m.type = ReadLong();
+        ReadLong();
+        m.tics = ReadLong();
+        m.state = ReadLong();
+        m.damage = ReadLong();
+        m.flags = uint32_t(ReadLong());
+        m.flags2 = uint32_t(ReadLong());
+        m.special1 = ReadLong();
+        m.special2 = ReadLong();
+        m.health = ReadLong();
+        m.move_dir = ReadLong();
+        m.move_count = ReadLong();
+        m.target = ReadLong();
+        m.reaction = ReadLong();
+        m.threshold = ReadLong();
+        m.player = ReadLong();
+        m.last_look = ReadLong();
+        m.floor_clip = ReadLong();
+        m.archive = ReadLong();
+        m.tid = int16_t(ReadWord());
+        m.special = ReadByte();
+        ReadBytes(m.args, 5);
+        if (Faulty())
+            return;
+        if (m.type < 0 || m.type >= NUMMOBJTYPES)
+            Fail("Corrupt save game: map object of unknown type %d", m.type);
+        else if (m.state < 0 || m.state >= NUMSTATES)
+            Fail("Corrupt save game: map object in unknown state %d", m.state);
+        else if (m.player < 0 || m.player > MAXPLAYERS_SARVO)
+            Fail("Corrupt save game: map object of player %d", m.player);
+        else if (m.sprite < 0 || m.sprite >= NUMSPRITES)
+            Fail("Corrupt save game: map object of unknown sprite %d", m.sprite);
+    }
+}
+
+// Thinkers other than map objects: none of their classes is written yet,
+// so the segment holds only its end.
+static void WriteThinkers()
+{
+    saveg_write32(ASEG_THINKERS);
+    saveg_write8(0);
+}
+
+static void ReadThinkers()
+{
+    CheckSegment(ASEG_THINKERS);
+    const uint8_t tclass = ReadByte();
+    if (!Faulty() && tclass != 0)
+        Fail("UnarchiveThinkers: Unknown tClass %d in savegame", tclass);
+}
+
+static void WriteScripts()
+{
+    saveg_write32(ASEG_SCRIPTS);
+    for (int32_t i = 0; i < ACScriptCount; ++i)
+    {
+        saveg_write16(int16_t(ACSInfo[i].state));
+        saveg_write16(int16_t(ACSInfo[i].wait_value));
+    }
+    for (int32_t v : MapVars)
+        saveg_write32(v);
+}
+
+static void ReadScripts(MapImage *image)
+{
+    CheckSegment(ASEG_SCRIPTS);
+    image->script_state.resize(size_t(ACScriptCount));
+    image->script_wait.resize(size_t(ACScriptCount));
+    for (int32_t i = 0; i < ACScriptCount; ++i)
+    {
+        image->script_state[size_t(i)] = ReadWord();
+        image->script_wait[size_t(i)] = ReadWord();
+        if (!Faulty() && (image->script_state[size_t(i)] < 0 || image->script_state[size_t(i)] > 6))
+            Fail("Corrupt save game: script in unknown state %d", image->script_state[size_t(i)]);
+    }
+    for (int32_t &v : image->map_vars)
+        v = ReadLong();
+}
+
+static void WriteMapSegments()
+{
+    saveg_write32(ASEG_MAP_HEADER);
+    saveg_write32(level_time);
+    WriteWorld();
+    WritePolyobjs();
+    WriteMobjs();
+    WriteThinkers();
+    WriteScripts();
+    // Active sound sequences are not kept yet: the count is 0.
+    saveg_write32(ASEG_SOUNDS);
+    saveg_write32(0);
+    // The earthquake each player feels is not kept yet: zeros.
+    saveg_write32(ASEG_MISC);
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+        saveg_write32(0);
+    saveg_write32(ASEG_END);
+}
+
+static void ReadMapSegments(MapImage *image)
+{
+    CheckSegment(ASEG_MAP_HEADER);
+    image->level_time = ReadLong();
+    ReadWorld(image);
+    ReadPolyobjs(image);
+    ReadMobjs(image);
+    ReadThinkers();
+    ReadScripts(image);
+    CheckSegment(ASEG_SOUNDS);
+    if (ReadLong() != 0 && !Faulty())
+        Fail("Corrupt save game: sound sequences in segment %d", ASEG_SOUNDS);
+    CheckSegment(ASEG_MISC);
+    for (int32_t &q : image->quake)
+        q = ReadLong();
+    CheckSegment(ASEG_END);
+}
+
+/* ---------------------------------------------------------------------------
+ * Applying a checked map image
+ * ------------------------------------------------------------------------- */
+
+// Every thinker of the level removed and freed: map objects through their
+// removal, so that thing IDs and sounds are released.
+static void RemoveAllThinkers()
+{
+    Thinker *t = thinker_ring.next;
+    while (t != &thinker_ring)
+    {
+        Thinker *next = t->next;
+        if (P_IsMapObject(t))
+            P_RemoveMobj(reinterpret_cast<MapObject *>(t));
+        P_UnlinkThinker(t);
+        Z_Free(t);
+        t = next;
+    }
+    P_InitThinkers();
+}
+
+static MapObject *Referenced(const std::vector<MapObject *> &objects, int32_t number)
+{
+    return number >= 0 && size_t(number) < objects.size() ? objects[size_t(number)] : nullptr;
+}
+
+static void ApplyMap(const MapImage &image)
+{
+    level_time = image.level_time;
+    for (int32_t i = 0; i < numsectors; ++i)
+    {
+        const SavedSector &s = image.sectors[size_t(i)];
+        Sector &sector = sectors[i];
+        sector.floor_height = s.floor;
+        sector.ceiling_height = s.ceiling;
+        sector.floor_pic = s.floor_pic;
+        sector.ceiling_pic = s.ceiling_pic;
+        sector.light_level = s.light;
+        sector.special = s.special;
+        sector.tag = s.tag;
+        sector_extras[i].sequence_type = s.sequence;
+        sector.special_data = nullptr;
+        sector.sound_target = nullptr;
+    }
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        const SavedLine &l = image.lines[size_t(i)];
+        lines[i].flags = uint16_t(l.flags);
+        line_specials[i].special = l.special;
+        memcpy(line_specials[i].args, l.args, 5);
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            if (lines[i].side_num[k] == 0xFFFF)
+                continue;
+            Side &side = sides[lines[i].side_num[k]];
+            side.texture_offset = l.sides[k].texture_offset;
+            side.row_offset = l.sides[k].row_offset;
+            side.top_texture = l.sides[k].top;
+            side.bottom_texture = l.sides[k].bottom;
+            side.mid_texture = l.sides[k].mid;
+        }
+    }
+    for (int32_t i = 0; i < po_count; ++i)
+    {
+        const SavedPolyobj &p = image.polyobjs[size_t(i)];
+        PO_RotatePolyobj(p.tag, p.angle, false);
+        PO_MovePolyobj(p.tag, p.x - polyobjs[i].start_spot.x, p.y - polyobjs[i].start_spot.y, false);
+    }
+    const int32_t sky_flat = R_CheckFlatNumForName("F_SKY");
+    for (int32_t i = 0; i < numsectors; ++i)
+        if (sectors[i].ceiling_pic == sky_flat || sectors[i].special == 198 || sectors[i].special == 199)
+            sector_extras[i].base_light = sectors[i].light_level;
+
+    // Every object exists before any is read, so references may point
+    // forward.
+    std::vector<MapObject *> objects(image.mobjs.size());
+    for (MapObject *&mo : objects)
+        mo = static_cast<MapObject *>(Z_Malloc(sizeof(MapObject), PU_LEVEL, nullptr));
+    for (size_t n = 0; n < objects.size(); ++n)
+    {
+        const SavedMobj &m = image.mobjs[n];
+        MapObject *mo = objects[n];
+        memset(mo, 0, sizeof(*mo));
+        mo->x = m.x;
+        mo->y = m.y;
+        mo->z = m.z;
+        mo->angle = m.angle;
+        mo->sprite = m.sprite;
+        mo->frame = m.frame;
+        mo->floor_pic = m.floor_pic;
+        mo->radius = m.radius;
+        mo->height = m.height;
+        mo->momentum_x = m.mx;
+        mo->momentum_y = m.my;
+        mo->momentum_z = m.mz;
+        mo->valid_count = m.valid_count;
+        mo->type = m.type;
+        mo->info = &mobjinfo[m.type];
+        mo->tics = m.tics;
+        mo->state = m.state != 0 ? &states[m.state] : nullptr;
+        mo->damage = m.damage;
+        mo->flags = m.flags;
+        mo->flags2 = m.flags2;
+        mo->special1 = SpecialHoldsReference(m.type, 1) ? int64_t(intptr_t(Referenced(objects, m.special1)))
+                                                        : int64_t(m.special1);
+        mo->special2 = SpecialHoldsReference(m.type, 2) ? int64_t(intptr_t(Referenced(objects, m.special2)))
+                                                        : int64_t(m.special2);
+        mo->health = m.health;
+        mo->move_dir = m.move_dir;
+        mo->move_count = m.move_count;
+        mo->target = Referenced(objects, m.target);
+        mo->reaction_time = m.reaction;
+        mo->threshold = m.threshold;
+        if (m.player > 0)
+        {
+            mo->player = &players[m.player - 1];
+            mo->player->mo = mo;
+        }
+        mo->last_look = m.last_look;
+        mo->floor_clip = m.floor_clip;
+        mo->archive_number = m.archive;
+        mo->tid = m.tid;
+        mo->special = m.special;
+        memcpy(mo->args, m.args, 5);
+        mo->old_x = mo->x;
+        mo->old_y = mo->y;
+        mo->old_z = mo->z;
+        mo->old_angle = mo->angle;
+        P_SetThingPosition(mo);
+        mo->floor_z = mo->subsector->sector->floor_height;
+        mo->ceiling_z = mo->subsector->sector->ceiling_height;
+        mo->thinker.function = P_MobjThinker;
+        P_AddThinker(&mo->thinker);
+    }
+    P_CreateTIDList();
+    corpse_queue_slot = 0;
+    memset(corpse_queue, 0, sizeof(corpse_queue));
+    for (MapObject *mo : objects)
+        if ((mo->flags & MF_CORPSE) && corpse_queue_slot < CORPSE_QUEUE_SIZE)
+            corpse_queue[corpse_queue_slot++] = mo;
+
+    for (int32_t i = 0; i < ACScriptCount; ++i)
+    {
+        ACSInfo[i].state = image.script_state[size_t(i)];
+        ACSInfo[i].wait_value = image.script_wait[size_t(i)];
+    }
+    memcpy(MapVars, image.map_vars, sizeof(MapVars));
+}
+
+/* ---------------------------------------------------------------------------
+ * Key frames
+ * ------------------------------------------------------------------------- */
+
+static size_t key_frame_hint = 0;
+
+// Only map objects are kept so far: a level with any other thinker running
+// (a mover, a script, a light) gets no frame rather than one that would
+// bring it back without them.
+static bool OnlyMapObjectsRun()
+{
+    for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        if (!P_IsMapObject(t) && !P_ThinkerIsRemoved(t))
+            return false;
+    return true;
+}
+
+KeyFrame *G_TakeKeyFrame()
+{
+    if (!OnlyMapObjectsRun())
+        return nullptr;
+    auto *frame = static_cast<KeyFrame *>(calloc(1, sizeof(KeyFrame)));
+    if (frame == nullptr)
+        return nullptr;
+    const size_t least = 131072;
+    saveg_open_memory_write(key_frame_hint > least ? key_frame_hint : least);
+    saveg_full_values = 1;
+    saving_players = true;
+    NumberMobjs();
+    saveg_write32(gamemap);
+    saveg_write32(gameskill);
+    // What only a frame keeps: the players' records whole and the random
+    // indexes, so that a replay from the frame plays as the game did.
+    saveg_write_data(playeringame, sizeof(playeringame));
+    saveg_write_data(players, sizeof(players));
+    saveg_write32(play_random_index);
+    saveg_write32(cosmetic_random_index);
+    WriteMapSegments();
+    if (saveg_error)
+        I_Error("SV_Write: failed to grow memory stream");
+    const size_t size = saveg_position();
+    void *data = malloc(size);
+    if (data != nullptr)
+    {
+        memcpy(data, saveg_memory_bytes(), size);
+        key_frame_hint = size + size / 4;
+    }
+    saveg_close();
+    saveg_full_values = 0;
+    if (data == nullptr)
+    {
+        free(frame);
+        return nullptr;
+    }
+    frame->kind = KEYFRAME_FULL;
+    frame->data = data;
+    frame->size = int64_t(size);
+    frame->tic = gametic;
+    frame->level_tic = level_time;
+    return frame;
+}
+
+int32_t G_RestoreKeyFrame(KeyFrame *frame)
+{
+    if (frame == nullptr || frame->kind != KEYFRAME_FULL || frame->data == nullptr || frame->size <= 0)
+        return 0;
+    saveg_open_read(static_cast<const uint8_t *>(frame->data), size_t(frame->size));
+    saveg_full_values = 1;
+    read_fault[0] = '\0';
+    const int32_t map = ReadLong();
+    const int32_t skill = ReadLong();
+    // A frame of another level is refused: its records fit only its own.
+    if (!Faulty() && (map != gamemap || skill != gameskill))
+        Fail("G_RestoreKeyFrame: the frame is of map %d", map);
+    int32_t in_game[MAXPLAYERS_SARVO];
+    static Player saved_players[MAXPLAYERS_SARVO];
+    ReadBytes(in_game, sizeof(in_game));
+    ReadBytes(saved_players, sizeof(saved_players));
+    const int32_t random_index = ReadLong();
+    const int32_t cosmetic_index = ReadLong();
+    MapImage image;
+    if (!Faulty())
+        ReadMapSegments(&image);
+    saveg_close();
+    saveg_full_values = 0;
+    if (Faulty())
+    {
+        fprintf(stderr, "%s\n", read_fault);
+        return 0;
+    }
+    RemoveAllThinkers();
+    memcpy(playeringame, in_game, sizeof(playeringame));
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        players[i] = saved_players[i];
+        // The objects come back with the map; nothing else is pointed at.
+        players[i].mo = nullptr;
+        players[i].poisoner = nullptr;
+        players[i].attacker = nullptr;
+    }
+    ApplyMap(image);
+    play_random_index = random_index;
+    cosmetic_random_index = cosmetic_index;
+    return 1;
+}
