@@ -43,16 +43,8 @@ bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
 }
 
 
-void SV_ClearSaveSlot(int32_t) {}
-void SV_CopySaveSlot(int32_t, int32_t) {}
 void SV_SaveGame(int32_t, const char *) {}
-void SV_SaveMap(bool) {}
-void SV_LoadMap() {}
 void SV_LoadGame(int32_t, bool) {}
-int32_t SV_RebornSlotAvailable()
-{
-    return 0;
-}
 int32_t SV_CheckSaveGameWAD(int32_t, char *, char *, char *, size_t)
 {
     return 3;

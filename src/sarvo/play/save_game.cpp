@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_helpers.h"
 #include "core/string_helpers.h"
 #include "core/system.h"
 #include "core/zone.h"
@@ -604,6 +605,9 @@ static void RemoveAllThinkers()
         t = next;
     }
     P_InitThinkers();
+    // The objects come back with the map, or the game flow spawns them.
+    for (Player &p : players)
+        p.mo = nullptr;
 }
 
 static MapObject *Referenced(const std::vector<MapObject *> &objects, int32_t number)
@@ -838,4 +842,167 @@ int32_t G_RestoreKeyFrame(KeyFrame *frame)
     play_random_index = random_index;
     cosmetic_random_index = cosmetic_index;
     return 1;
+}
+
+/* ---------------------------------------------------------------------------
+ * Files and slots
+ * ------------------------------------------------------------------------- */
+
+static std::string GameFileName(int32_t slot)
+{
+    char name[512];
+    M_snprintf(name, sizeof(name), "%ssarv%d.sav", savegamedir != nullptr ? savegamedir : "", slot);
+    return name;
+}
+
+static std::string MapFileName(int32_t slot, int32_t map)
+{
+    char name[512];
+    M_snprintf(name, sizeof(name), "%ssarv%d%02d.sav", savegamedir != nullptr ? savegamedir : "", slot, map);
+    return name;
+}
+
+// The whole of a regular file (a FIFO or device is never opened: it could
+// block or never end); false when there is none.
+static bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *bytes)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    bytes->resize(size_t(st.st_size));
+    const size_t got = bytes->empty() ? 0 : fread(bytes->data(), 1, bytes->size(), f);
+    fclose(f);
+    bytes->resize(got);
+    return got == size_t(st.st_size);
+}
+
+// Writes the body to a temporary file and renames it over the target, so
+// that a failed write keeps the old file; false (the reason on standard
+// error) when it could not.
+static bool WriteFileThrough(const std::string &path, void (*body)())
+{
+    const std::string temporary = path + ".tmp";
+    if (!saveg_path_writable(path.c_str()) || !saveg_path_writable(temporary.c_str()))
+    {
+        fprintf(stderr, "SV_Write: %s is not a regular file\n", path.c_str());
+        return false;
+    }
+    FILE *f = fopen(temporary.c_str(), "wb");
+    if (f == nullptr)
+    {
+        fprintf(stderr, "SV_Write: cannot create %s: %s\n", temporary.c_str(), strerror(errno));
+        return false;
+    }
+    if (!saveg_write_file(f, body) || !saveg_replace(temporary.c_str(), path.c_str()))
+    {
+        fprintf(stderr, "SV_Write: cannot write %s: %s\n", path.c_str(), strerror(errno));
+        remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SV_ClearSaveSlot(int32_t slot)
+{
+    for (int32_t map = 0; map <= LAST_SLOT_MAP; ++map)
+        remove(MapFileName(slot, map).c_str());
+    remove(GameFileName(slot).c_str());
+}
+
+static std::vector<uint8_t> copy_bytes;
+
+static void WriteCopyBytes()
+{
+    saveg_write_data(copy_bytes.data(), copy_bytes.size());
+}
+
+static void CopyFile(const std::string &from, const std::string &to)
+{
+    if (!ReadWholeFile(from, &copy_bytes))
+        I_Error("Couldn't read file %s", from.c_str());
+    if (!WriteFileThrough(to, WriteCopyBytes))
+        I_Error("Couldn't write to file %s", to.c_str());
+    copy_bytes.clear();
+}
+
+void SV_CopySaveSlot(int32_t from, int32_t to)
+{
+    for (int32_t map = 0; map <= LAST_SLOT_MAP; ++map)
+    {
+        const std::string source = MapFileName(from, map);
+        if (M_FileExists(source.c_str()))
+            CopyFile(source, MapFileName(to, map));
+    }
+    const std::string game = GameFileName(from);
+    if (!M_FileExists(game.c_str()))
+        I_Error("Could not load savegame %s", game.c_str());
+    CopyFile(game, GameFileName(to));
+}
+
+int32_t SV_RebornSlotAvailable()
+{
+    std::vector<uint8_t> bytes;
+    return ReadWholeFile(GameFileName(REBORN_SLOT), &bytes) ? 1 : 0;
+}
+
+/* ---------------------------------------------------------------------------
+ * The map file
+ * ------------------------------------------------------------------------- */
+
+static void WriteMapFile()
+{
+    NumberMobjs();
+    WriteMapSegments();
+}
+
+void SV_SaveMap(bool save_players)
+{
+    // A map whose movers, lights or scripts cannot be kept yet is not
+    // kept at all: coming back then finds it afresh, not half restored.
+    if (!OnlyMapObjectsRun())
+    {
+        remove(MapFileName(BASE_SLOT, gamemap).c_str());
+        return;
+    }
+    saving_players = save_players;
+    saveg_full_values = 0;
+    WriteFileThrough(MapFileName(BASE_SLOT, gamemap), WriteMapFile);
+    saving_players = true;
+}
+
+// Reads the working slot's file of the current map over the level just set
+// up; false (with the message on standard error) when it is missing or
+// damaged, the level then left as set up.
+static bool LoadMapFile()
+{
+    std::vector<uint8_t> bytes;
+    const std::string path = MapFileName(BASE_SLOT, gamemap);
+    if (!ReadWholeFile(path, &bytes))
+    {
+        fprintf(stderr, "SV_LoadMap: cannot read %s\n", path.c_str());
+        return false;
+    }
+    saveg_open_read(bytes.data(), bytes.size());
+    saveg_full_values = 0;
+    read_fault[0] = '\0';
+    MapImage image;
+    ReadMapSegments(&image);
+    saveg_close();
+    if (Faulty())
+    {
+        fprintf(stderr, "%s: %s\n", path.c_str(), read_fault);
+        return false;
+    }
+    RemoveAllThinkers();
+    ApplyMap(image);
+    return true;
+}
+
+void SV_LoadMap()
+{
+    P_SetupLevel();
+    LoadMapFile();
 }

@@ -3,6 +3,8 @@
 // it did; a damaged frame is refused and leaves the running world as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "engine/play/rewind_list.h"
 #include "sarvo/play/play_tick.h"
+#include "sarvo/play/flow_services.h"
 #include "sarvo/play/player.h"
 #include "sarvo/play/save_game.h"
 #include "world_fixture.h"
@@ -35,6 +38,12 @@ void LoadQuietly(const fixture::WadBuilder &wad)
     testing::internal::CaptureStdout();
     fixture::LoadSarvoLevel(wad);
     testing::internal::GetCapturedStdout();
+}
+
+bool FileExists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
 }
 
 void FreeFrame(KeyFrame *frame)
@@ -139,4 +148,54 @@ TEST(SarvoKeyFrames, NoFrameWhileAThinkerRunsThatFramesCannotKeep)
     fixture::AddSarvoLevel(b, "MAP01", level);
     LoadQuietly(b);
     EXPECT_EQ(G_TakeKeyFrame(), nullptr);
+}
+
+// The map file of a hub map: written while the player walks, read back
+// over the level started afresh, the world is the one saved (the random
+// index, which a file does not keep, put back by the test) and plays on as
+// the saved game did. The file is written through a temporary name that
+// does not stay behind.
+TEST(SarvoMapFiles, ALoadedMapFilePlaysOnAsTheSavedGameDid)
+{
+    fixture::TempDir dir;
+    std::string folder = dir.File("");
+    char *kept_folder = savegamedir;
+    savegamedir = folder.data();
+    LoadQuietly(Rooms());
+    Walk(30);
+    SV_SaveMap(true);
+    const int32_t random_index = play_random_index;
+    const int32_t cosmetic_index = cosmetic_random_index;
+    Walk(100);
+    const uint64_t played = fixture::SarvoWorldDigest();
+    EXPECT_TRUE(FileExists(dir.File("sarv601.sav")));
+    EXPECT_FALSE(FileExists(dir.File("sarv601.sav.tmp")));
+
+    testing::internal::CaptureStdout();
+    SV_LoadMap();
+    testing::internal::GetCapturedStdout();
+    play_random_index = random_index;
+    cosmetic_random_index = cosmetic_index;
+    ASSERT_NE(players[0].mo, nullptr);
+    Walk(100);
+    EXPECT_EQ(fixture::SarvoWorldDigest(), played);
+
+    // A file cut short is refused with its message: the level stays as
+    // started afresh and plays.
+    const std::string text = fixture::ReadTextFile(dir.File("sarv601.sav"));
+    {
+        FILE *f = fopen(dir.File("sarv601.sav").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(text.data(), 1, text.size() / 2, f);
+        fclose(f);
+    }
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    SV_LoadMap();
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("sarv601.sav: "), std::string::npos) << err;
+    ASSERT_NE(players[0].mo, nullptr);
+    Walk(5);
+    savegamedir = kept_folder;
 }
