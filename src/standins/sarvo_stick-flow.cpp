@@ -43,12 +43,6 @@ bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
 }
 
 
-void SV_SaveGame(int32_t, const char *) {}
-void SV_LoadGame(int32_t, bool) {}
-int32_t SV_CheckSaveGameWAD(int32_t, char *, char *, char *, size_t)
-{
-    return 3;
-}
 
 
 void IN_Start() {}

@@ -1006,3 +1006,368 @@ void SV_LoadMap()
     P_SetupLevel();
     LoadMapFile();
 }
+
+/* ---------------------------------------------------------------------------
+ * The game file: header, world variables, deferred starts and players
+ * ------------------------------------------------------------------------- */
+
+static void WritePlayer(const Player &p)
+{
+    saveg_write32(0);
+    saveg_write32(p.player_state);
+    saveg_write8(uint8_t(p.cmd.forward_move));
+    saveg_write8(uint8_t(p.cmd.side_move));
+    saveg_write16(p.cmd.angle_turn);
+    saveg_write16(p.cmd.consistency);
+    saveg_write8(p.cmd.chat_char);
+    saveg_write8(p.cmd.buttons);
+    saveg_write8(p.cmd.look_fly);
+    saveg_write8(p.cmd.artifact);
+    for (int32_t v : {p.player_class, p.view_z, p.view_height, p.view_height_delta, p.bob, p.fly_height,
+                      p.look_dir, p.centering, p.health})
+        saveg_write32(v);
+    for (fixed_t a : p.armor_points)
+        saveg_write32(a);
+    for (const InventorySlot &slot : p.inventory)
+    {
+        saveg_write32(slot.type);
+        saveg_write32(slot.count);
+    }
+    for (int32_t v : {p.ready_artifact, p.artifact_count, p.inventory_slot_num})
+        saveg_write32(v);
+    for (int32_t v : p.powers)
+        saveg_write32(v);
+    saveg_write32(p.keys);
+    saveg_write32(p.pieces);
+    for (int32_t v : p.frags)
+        saveg_write32(v);
+    saveg_write32(p.ready_weapon);
+    saveg_write32(p.pending_weapon);
+    for (int32_t v : p.weapon_owned)
+        saveg_write32(v);
+    for (int32_t v : p.mana)
+        saveg_write32(v);
+    for (int32_t v : {p.attack_down, p.use_down, p.cheats, p.refire, p.kill_count, p.item_count, p.secret_count})
+        saveg_write32(v);
+    saveg_write_data(p.message, sizeof(p.message));
+    saveg_write32(p.message_tics);
+    saveg_write16(p.ultimate_message);
+    saveg_write16(p.yellow_message);
+    for (int32_t v : {p.damage_count, p.bonus_count, p.poison_count, 0, 0, p.extra_light, p.fixed_colormap,
+                      p.colormap})
+        saveg_write32(v);
+    for (const PlayerSprite &sprite : p.psprites)
+    {
+        saveg_write32(sprite.state != nullptr ? int32_t(sprite.state - states) : 0);
+        saveg_write32(sprite.tics);
+        saveg_write32(sprite.x);
+        saveg_write32(sprite.y);
+    }
+    saveg_write32(p.morph_tics);
+    saveg_write32(p.jump_tics);
+    saveg_write32(p.world_timer);
+}
+
+// One player's record onto a copy of the running one (fields the file
+// does not hold keep their values); false when a number that indexes a
+// table is out of its range.
+static void ReadPlayer(Player *p)
+{
+    ReadLong();
+    p->player_state = ReadLong();
+    p->cmd.forward_move = int8_t(ReadByte());
+    p->cmd.side_move = int8_t(ReadByte());
+    p->cmd.angle_turn = int16_t(ReadWord());
+    p->cmd.consistency = uint8_t(ReadWord());
+    p->cmd.chat_char = ReadByte();
+    p->cmd.buttons = ReadByte();
+    p->cmd.look_fly = ReadByte();
+    p->cmd.artifact = ReadByte();
+    for (int32_t *v : {&p->player_class, &p->view_z, &p->view_height, &p->view_height_delta, &p->bob,
+                       &p->fly_height, &p->look_dir, &p->centering, &p->health})
+        *v = ReadLong();
+    p->old_look_dir = p->fine_look = p->old_fine_look = 8 * p->look_dir;
+    for (fixed_t &a : p->armor_points)
+        a = ReadLong();
+    for (InventorySlot &slot : p->inventory)
+    {
+        slot.type = ReadLong();
+        slot.count = ReadLong();
+    }
+    for (int32_t *v : {&p->ready_artifact, &p->artifact_count, &p->inventory_slot_num})
+        *v = ReadLong();
+    for (int32_t &v : p->powers)
+        v = ReadLong();
+    p->keys = ReadLong();
+    p->pieces = ReadLong();
+    for (int32_t &v : p->frags)
+        v = ReadLong();
+    p->ready_weapon = ReadLong();
+    p->pending_weapon = ReadLong();
+    for (int32_t &v : p->weapon_owned)
+        v = ReadLong();
+    for (int32_t &v : p->mana)
+        v = ReadLong();
+    for (int32_t *v : {&p->attack_down, &p->use_down, &p->cheats, &p->refire, &p->kill_count, &p->item_count,
+                       &p->secret_count})
+        *v = ReadLong();
+    ReadBytes(p->message, sizeof(p->message));
+    p->message[sizeof(p->message) - 1] = '\0';
+    p->message_tics = ReadLong();
+    p->ultimate_message = int16_t(ReadWord());
+    p->yellow_message = int16_t(ReadWord());
+    p->damage_count = ReadLong();
+    p->bonus_count = ReadLong();
+    p->poison_count = ReadLong();
+    p->holy_flash = p->scourge_flash = 0;
+    ReadLong();
+    ReadLong();
+    p->poisoner = p->attacker = nullptr;
+    p->extra_light = ReadLong();
+    p->fixed_colormap = ReadLong();
+    p->colormap = ReadLong();
+    for (PlayerSprite &sprite : p->psprites)
+    {
+        const int32_t state = ReadLong();
+        if (!Faulty() && (state < 0 || state >= NUMSTATES))
+            Fail("Corrupt save game: weapon sprite in unknown state %d", state);
+        sprite.state = state > 0 && state < NUMSTATES ? &states[state] : nullptr;
+        sprite.tics = ReadLong();
+        sprite.x = sprite.drawn_x = sprite.old_drawn_x = ReadLong();
+        sprite.y = sprite.drawn_y = sprite.old_drawn_y = ReadLong();
+    }
+    p->morph_tics = ReadLong();
+    p->jump_tics = ReadLong();
+    p->world_timer = ReadLong();
+    p->bob_copy = p->bob;
+    if (Faulty())
+        return;
+    if (p->player_class < 0 || p->player_class > PCLASS_PIG)
+        Fail("Corrupt save game: player of unknown class %d", p->player_class);
+    else if (p->ready_weapon < 0 || p->ready_weapon >= NUMWEAPONS)
+        Fail("Corrupt save game: unknown ready weapon %d", p->ready_weapon);
+    else if (p->pending_weapon != WP_NOCHANGE && (p->pending_weapon < 0 || p->pending_weapon >= NUMWEAPONS))
+        Fail("Corrupt save game: unknown pending weapon %d", p->pending_weapon);
+    else if (p->inventory_slot_num < 0 || p->inventory_slot_num > NUMINVENTORYSLOTS)
+        Fail("Corrupt save game: %d inventory slots", p->inventory_slot_num);
+    else if (p->ready_artifact < 0 || p->ready_artifact > NUMINVENTORYSLOTS)
+        Fail("Corrupt save game: unknown ready artifact %d", p->ready_artifact);
+    for (const InventorySlot &slot : p->inventory)
+        if (slot.type < 0 || slot.type > NUMINVENTORYSLOTS)
+            Fail("Corrupt save game: unknown artifact %d", slot.type);
+}
+
+static void WritePlayers()
+{
+    saveg_write32(ASEG_PLAYERS);
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+        saveg_write8(uint8_t(playeringame[i] ? 1 : 0));
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        if (!playeringame[i])
+            continue;
+        saveg_write8(uint8_t(players[i].player_class));
+        WritePlayer(players[i]);
+    }
+}
+
+struct GameImage
+{
+    int32_t map = 0, skill = 0;
+    char wad[WAD_NAME_SIZE] = {};
+    int32_t world_vars[ACS_WORLD_VARS] = {};
+    AcsStoreEntry store[MAX_ACS_STORE + 1] = {};
+    int32_t in_game[MAXPLAYERS_SARVO] = {};
+    Player players[MAXPLAYERS_SARVO];
+};
+
+static const char *save_description = "";
+
+static void WriteGameFile()
+{
+    char text[DESCRIPTION_SIZE] = {};
+    M_StringCopy(text, save_description, sizeof(text));
+    saveg_write_data(text, sizeof(text));
+    char version[VERSION_SIZE] = {};
+    M_StringCopy(version, SAVE_VERSION, sizeof(version));
+    saveg_write_data(version, sizeof(version));
+    saveg_write32(ASEG_GAME_HEADER);
+    saveg_write8(uint8_t(gamemap));
+    saveg_write8(uint8_t(gameskill));
+    saveg_write_data("PWAD", 4);
+    char wad[WAD_NAME_SIZE] = {};
+    char lump[9];
+    M_snprintf(lump, sizeof(lump), "MAP%02d", gamemap);
+    const char *holder = saveg_wad_file_name(lump);
+    M_StringCopy(wad, holder != nullptr ? holder : "", sizeof(wad));
+    saveg_write_data(wad, sizeof(wad));
+    for (int32_t v : WorldVars)
+        saveg_write32(v);
+    for (const AcsStoreEntry &entry : ACSStore)
+    {
+        saveg_write32(entry.map);
+        saveg_write32(entry.script);
+        saveg_write_data(entry.args, 4);
+    }
+    WritePlayers();
+    saveg_write32(ASEG_END);
+    saveg_write_data(save_preview, sizeof(save_preview));
+    saveg_write_data("ISVP", 4);
+    const uint8_t sizes[4] = {1, 72, 45, 0};
+    saveg_write_data(sizes, 4);
+    saveg_write32(PREVIEW_SIZE);
+}
+
+// The header up to the archive name; 0 when it is this game's, else the
+// answer of SV_CheckSaveGameWAD for an unreadable file.
+static int32_t ReadGameHeader(GameImage *image)
+{
+    char text[DESCRIPTION_SIZE];
+    ReadBytes(text, sizeof(text));
+    char version[VERSION_SIZE];
+    ReadBytes(version, sizeof(version));
+    version[VERSION_SIZE - 1] = '\0';
+    if (Faulty() || strcmp(version, SAVE_VERSION) != 0 || ReadLong() != ASEG_GAME_HEADER)
+        return 3;
+    image->map = ReadByte();
+    image->skill = ReadByte();
+    char pwad[4];
+    ReadBytes(pwad, 4);
+    ReadBytes(image->wad, sizeof(image->wad));
+    image->wad[WAD_NAME_SIZE - 1] = '\0';
+    if (Faulty() || memcmp(pwad, "PWAD", 4) != 0)
+        return 3;
+    return 0;
+}
+
+static void ReadGameBody(GameImage *image)
+{
+    if (image->map < 1 || image->map > 99 || image->skill > 4)
+        Fail("Corrupt save game: map or skill %d out of range", image->map);
+    for (int32_t &v : image->world_vars)
+        v = ReadLong();
+    for (AcsStoreEntry &entry : image->store)
+    {
+        entry.map = ReadLong();
+        entry.script = ReadLong();
+        ReadBytes(entry.args, 4);
+    }
+    image->store[MAX_ACS_STORE].map = 0;
+    CheckSegment(ASEG_PLAYERS);
+    for (int32_t &flag : image->in_game)
+        flag = ReadByte() != 0;
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        image->players[i] = players[i];
+        if (!image->in_game[i])
+            continue;
+        ReadByte();
+        ReadPlayer(&image->players[i]);
+    }
+    CheckSegment(ASEG_END);
+}
+
+// 0 same data, 1 another file holds the map, 2 no file holds it.
+static int32_t CompareWad(const GameImage &image, char *current, size_t size)
+{
+    char lump[9];
+    M_snprintf(lump, sizeof(lump), "MAP%02d", image.map);
+    const char *holder = saveg_wad_file_name(lump);
+    if (current != nullptr && size > 0)
+        M_StringCopy(current, holder != nullptr ? holder : "", size);
+    if (holder == nullptr)
+        return 2;
+    if (image.wad[0] != '\0' && strcasecmp(image.wad, holder) != 0)
+        return 1;
+    return 0;
+}
+
+int32_t SV_CheckSaveGameWAD(int32_t slot, char *description, char *wad, char *map, size_t size)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(GameFileName(slot), &bytes))
+        return 3;
+    saveg_open_read(bytes.data(), bytes.size());
+    read_fault[0] = '\0';
+    GameImage image;
+    const int32_t header = ReadGameHeader(&image);
+    saveg_close();
+    if (header != 0)
+        return header;
+    if (description != nullptr && size > 0)
+        M_StringCopy(description, image.wad, size);
+    if (map != nullptr && size > 0)
+        M_snprintf(map, size, "MAP%02d", image.map);
+    return CompareWad(image, wad, size);
+}
+
+void SV_SaveGame(int32_t slot, const char *description)
+{
+    // The game file names the map the working slot's map file keeps.
+    if (!OnlyMapObjectsRun())
+    {
+        fprintf(stderr, "SV_SaveGame: the movers, lights and scripts of this map cannot be saved yet\n");
+        return;
+    }
+    save_description = description != nullptr ? description : "";
+    saveg_full_values = 0;
+    if (!WriteFileThrough(GameFileName(BASE_SLOT), WriteGameFile))
+        return;
+    SV_SaveMap(true);
+    if (slot != BASE_SLOT)
+    {
+        SV_ClearSaveSlot(slot);
+        SV_CopySaveSlot(BASE_SLOT, slot);
+    }
+}
+
+void SV_LoadGame(int32_t slot, bool skip_wad_check)
+{
+    if (slot != BASE_SLOT)
+    {
+        SV_ClearSaveSlot(BASE_SLOT);
+        SV_CopySaveSlot(slot, BASE_SLOT);
+    }
+    std::vector<uint8_t> bytes;
+    const std::string path = GameFileName(BASE_SLOT);
+    if (!ReadWholeFile(path, &bytes))
+        I_Error("Could not load savegame %s", path.c_str());
+    saveg_open_read(bytes.data(), bytes.size());
+    saveg_full_values = 0;
+    read_fault[0] = '\0';
+    static GameImage image;
+    image = GameImage();
+    if (ReadGameHeader(&image) != 0 || (!skip_wad_check && CompareWad(image, nullptr, 0) != 0) ||
+        CompareWad(image, nullptr, 0) == 2)
+    {
+        saveg_close();
+        return;
+    }
+    ReadGameBody(&image);
+    saveg_close();
+    if (Faulty())
+    {
+        fprintf(stderr, "%s: %s\n", path.c_str(), read_fault);
+        return;
+    }
+    // The game file is whole: from here the running game is replaced.
+    gamemap = image.map;
+    gameskill = image.skill;
+    memcpy(WorldVars, image.world_vars, sizeof(WorldVars));
+    memcpy(ACSStore, image.store, sizeof(ACSStore));
+    SV_LoadMap();
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        playeringame[i] = image.in_game[i];
+        MapObject *mo = players[i].mo;
+        players[i] = image.players[i];
+        players[i].mo = mo;
+        players[i].message_tics = 0;
+    }
+    // The cursor stands on the slot of the ready artifact.
+    const Player &console = players[consoleplayer];
+    inventory_cursor = 0;
+    for (int32_t i = 0; i < console.inventory_slot_num; ++i)
+        if (console.inventory[i].type == console.ready_artifact)
+            inventory_cursor = i;
+}

@@ -199,3 +199,118 @@ TEST(SarvoMapFiles, ALoadedMapFilePlaysOnAsTheSavedGameDid)
     Walk(5);
     savegamedir = kept_folder;
 }
+
+namespace {
+
+std::string ReadBinary(const std::string &path)
+{
+    return fixture::ReadTextFile(path);
+}
+
+void WriteBinary(const std::string &path, const std::string &bytes)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// The save folder of a test, put back when it ends.
+struct SaveFolder
+{
+    fixture::TempDir dir;
+    std::string folder = dir.File("");
+    char *kept = savegamedir;
+    SaveFolder() { savegamedir = folder.data(); }
+    ~SaveFolder() { savegamedir = kept; }
+};
+
+}  // namespace
+
+// A game saved in slot 0 and loaded again: the game file holds the
+// description, "SQV Ver 2.37", the map and skill and the archive holding
+// the map; the world after loading plays on as the saved game did.
+TEST(SarvoSavedGames, ALoadedGamePlaysOnAsTheSavedGameDid)
+{
+    SaveFolder saves;
+    LoadQuietly(Rooms());
+    Walk(20);
+    SV_SaveGame(0, "HALL OF TESTS");
+    const int32_t random_index = play_random_index;
+    const int32_t cosmetic_index = cosmetic_random_index;
+    const int32_t health = players[0].health;
+    Walk(100);
+    const uint64_t played = fixture::SarvoWorldDigest();
+
+    const std::string game = ReadBinary(saves.dir.File("sarv0.sav"));
+    ASSERT_GT(game.size(), 24u + 16 + 4 + 2 + 4 + 260);
+    EXPECT_EQ(game.substr(0, 14), std::string("HALL OF TESTS\0", 14));
+    EXPECT_EQ(game.substr(24, 13), std::string("SQV Ver 2.37\0", 13));
+    EXPECT_EQ(uint8_t(game[44]), 1);  // MAP01
+    EXPECT_EQ(uint8_t(game[45]), 2);  // the skill
+    EXPECT_EQ(game.substr(46, 4), "PWAD");
+    // The preview's trailer ends the file.
+    EXPECT_EQ(game.substr(game.size() - 12, 4), "ISVP");
+    EXPECT_TRUE(FileExists(saves.dir.File("sarv001.sav")));
+
+    char description[9] = {}, wad[9] = {}, map[9] = {};
+    EXPECT_EQ(SV_CheckSaveGameWAD(0, description, wad, map, sizeof(map)), 0);
+    EXPECT_STREQ(map, "MAP01");
+
+    players[0].health = 1;
+    testing::internal::CaptureStdout();
+    SV_LoadGame(0, false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(players[0].health, health);
+    play_random_index = random_index;
+    cosmetic_random_index = cosmetic_index;
+    Walk(100);
+    EXPECT_EQ(fixture::SarvoWorldDigest(), played);
+}
+
+// Damaged game files: another version, the header's marker, a cut body;
+// each loads nothing and the running game goes on unchanged. The check
+// answers 3 for the unreadable ones and 1 for a save naming another
+// archive.
+TEST(SarvoSavedGames, ADamagedGameFileLoadsNothing)
+{
+    SaveFolder saves;
+    LoadQuietly(Rooms());
+    Walk(10);
+    SV_SaveGame(1, "GOOD");
+    const std::string good = ReadBinary(saves.dir.File("sarv1.sav"));
+    Walk(10);
+    const uint64_t before = fixture::SarvoWorldDigest();
+    struct Case
+    {
+        const char *what;
+        size_t at;
+        char value;
+        size_t length;
+        int32_t check;
+    };
+    const Case cases[] = {
+        {"another version", 24 + 11, '9', good.size(), 3},
+        {"the header's marker", 40, 0x55, good.size(), 3},
+        {"no PWAD", 46, 'X', good.size(), 3},
+        {"another archive", 50, 'Q', good.size(), 1},
+        {"cut in the header", SIZE_MAX, 0, 30, 3},
+        {"cut in the players", SIZE_MAX, 0, good.size() - 3400, 0},
+        {"the players' marker", 310 + 64 * 4 + 21 * 12, 0x33, good.size(), 0},
+    };
+    for (const Case &c : cases)
+    {
+        std::string bytes = good.substr(0, c.length);
+        if (c.at != SIZE_MAX)
+            bytes[c.at] = c.value;
+        WriteBinary(saves.dir.File("sarv2.sav"), bytes);
+        char description[9] = {}, wad[9] = {}, map[9] = {};
+        EXPECT_EQ(SV_CheckSaveGameWAD(2, description, wad, map, sizeof(map)), c.check) << c.what;
+        testing::internal::CaptureStderr();
+        SV_LoadGame(2, false);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fixture::SarvoWorldDigest(), before) << c.what;
+        EXPECT_EQ(gamemap, 1) << c.what;
+    }
+    EXPECT_EQ(SV_CheckSaveGameWAD(5, nullptr, nullptr, nullptr, 0), 3);
+}
