@@ -27,7 +27,6 @@ void CT_Init()
 void SB_Init() {}
 
 void D_DrawLevelOverlays() {}
-void IN_Drawer() {}
 void F_Drawer() {}
 void D_DrawTitlePage() {}
 void D_DrawDemoTimer() {}

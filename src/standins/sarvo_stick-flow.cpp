@@ -45,11 +45,6 @@ bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
 
 
 
-void IN_Start() {}
-void IN_Ticker()
-{
-    gameaction = GA_LEAVEMAP;
-}
 void F_StartFinale() {}
 void F_Ticker() {}
 void SB_Ticker() {}

@@ -385,6 +385,8 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
     AddSarvoLevel(b, "MAP01", map01);
     AddSarvoLevel(b, "MAP05", SarvoSpecialHall());
     b.Add("SARVO", ShortMidiSong());  // the title song
+    b.Add("HUB", ShortMidiSong());    // the intermission's song
+    b.Add("INTERPIC", SolidPicture(320, 200, 60));
     b.Add(kQuitDemoLump, Bytes{0x80});
     return b;
 }

@@ -113,8 +113,9 @@ void AddSarvoPlayerTranslations(WadBuilder &b);
 // marker ETTNA1 and a picture of every sprite name, the player
 // translations, the textures AADUMMY, WALL, SKY1, SKY2 (numbers 0-3), the
 // levels MAP01 (SarvoSpecialHall) and MAP05 (SarvoSpecialHall, the lightning
-// map of the map information) and the demo QUITDEMO, which ends at its first
-// tic.
+// map of the map information), the title song SARVO and the intermission's
+// song HUB, the intermission picture INTERPIC (one colour, 60) and the demo
+// QUITDEMO, which ends at its first tic.
 WadBuilder SarvoMainData();
 // The same with MAP01 the level given and the flats given added at the end
 // of the flat section.
