@@ -27,8 +27,6 @@ void CT_Init()
 void SB_Init() {}
 
 void D_DrawLevelOverlays() {}
-void F_Drawer() {}
-void D_DrawTitlePage() {}
 void D_DrawDemoTimer() {}
 void D_DrawFrameOverlays() {}
 void D_PostScreenEffects() {}

@@ -45,8 +45,6 @@ bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
 
 
 
-void F_StartFinale() {}
-void F_Ticker() {}
 void SB_Ticker() {}
 void SB_RequestFullRedraw() {}
 void CT_Ticker() {}
