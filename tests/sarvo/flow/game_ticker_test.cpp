@@ -14,6 +14,7 @@
 #include "display/game_hooks.h"
 #include "engine/flow/net_players.h"
 #include "engine/play/play_maths.h"
+#include "engine/play/tic_buttons.h"
 #include "engine/play/rewind_list.h"
 #include "net/tic_loop.h"
 #include "sarvo/flow/game_ticker.h"
@@ -33,6 +34,12 @@ fixture::WadBuilder TwoMaps()
     fixture::AddSarvoLevel(b, "MAP01", fixture::SarvoTwoRooms());
     fixture::AddSarvoLevel(b, "MAP05", fixture::SarvoTwoRooms());
     b.Add("SARVO", fixture::ShortMidiSong());  // the title song
+    // What the intermission and the finale show and play.
+    b.Add("CLUS1MSG", std::string("The first cluster lies behind you.\n"));
+    b.Add("HUB", fixture::ShortMidiSong()).Add("HALL", fixture::ShortMidiSong());
+    b.Add("WIN1MSG", std::string("The end.\n"));
+    b.Add("FINALE1", fixture::SolidPicture(320, 200, 64));
+    fixture::AddVelmoraMenuFonts(b);
     return b;
 }
 
@@ -122,7 +129,16 @@ TEST_F(SarvoTicker, LevelExitStartsTheNextMap)
     EXPECT_EQ(players[0].keys, 0);
     EXPECT_EQ(players[0].powers[pw_speed], 0);
     EXPECT_EQ(players[0].powers[pw_flight], 0);
-    // The intermission asked for the map change; the next tic makes it.
+    // The cluster's text shows until two presses of attack (after its
+    // first 11 tics) end it: the intermission asks for the map change and
+    // the next tic makes it.
+    EXPECT_EQ(gameaction, GA_NOTHING);
+    for (int tic = 0; tic < 16 && gameaction != GA_LEAVEMAP; ++tic)
+    {
+        commands_[0].buttons = tic == 12 || tic == 14 ? BT_ATTACK : 0;
+        Tic();
+    }
+    commands_[0].buttons = 0;
     EXPECT_EQ(gameaction, GA_LEAVEMAP);
     const std::string out = Tic();
     EXPECT_NE(out.find("P_SetupLevel: MAP05 (\"FAR GALLERY\")"), std::string::npos) << out;
