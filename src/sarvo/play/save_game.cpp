@@ -654,7 +654,9 @@ static void ApplyMap(const MapImage &image)
     for (int32_t i = 0; i < po_count; ++i)
     {
         const SavedPolyobj &p = image.polyobjs[size_t(i)];
-        PO_RotatePolyobj(p.tag, p.angle, false);
+        // Turned and moved from where it stands (a level just set up has
+        // every polyobject at angle 0), with no object left in the way.
+        PO_RotatePolyobj(p.tag, p.angle - polyobjs[i].angle, false);
         PO_MovePolyobj(p.tag, p.x - polyobjs[i].start_spot.x, p.y - polyobjs[i].start_spot.y, false);
     }
     const int32_t sky_flat = R_CheckFlatNumForName("F_SKY");

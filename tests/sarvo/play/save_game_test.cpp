@@ -13,7 +13,9 @@
 #include "engine/play/rewind_list.h"
 #include "sarvo/play/play_tick.h"
 #include "sarvo/play/flow_services.h"
+#include "sarvo/play/map_utilities.h"
 #include "sarvo/play/player.h"
+#include "sarvo/play/polyobjects.h"
 #include "sarvo/play/save_game.h"
 #include "world_fixture.h"
 
@@ -313,4 +315,46 @@ TEST(SarvoSavedGames, ADamagedGameFileLoadsNothing)
         EXPECT_EQ(gamemap, 1) << c.what;
     }
     EXPECT_EQ(SV_CheckSaveGameWAD(5, nullptr, nullptr, nullptr, 0), 3);
+}
+
+// A polyobject moved and turned comes back where the frame and the map
+// file saw it, from wherever it has gone since.
+TEST(SarvoKeyFrames, APolyobjectComesBackWhereItWas)
+{
+    SaveFolder saves;
+    SarvoLevel level = fixture::SarvoTwoRooms();
+    fixture::AddSarvoPoly(level, 1024, 64, 96, 32, 5, 0);
+    fixture::WadBuilder b = fixture::SarvoLevelArchive();
+    fixture::AddSarvoLevel(b, "MAP01", level);
+    LoadQuietly(b);
+    // The player out of the polyobject's way.
+    MapObject *mo = players[0].mo;
+    P_UnsetThingPosition(mo);
+    mo->x = 32 * FRACUNIT;
+    mo->y = 96 * FRACUNIT;
+    P_SetThingPosition(mo);
+    ASSERT_TRUE(PO_MovePolyobj(5, 8 * FRACUNIT, 4 * FRACUNIT, false));
+    ASSERT_TRUE(PO_RotatePolyobj(5, 0x10000000u, false));
+    const uint64_t saved = fixture::SarvoWorldDigest();
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    SV_SaveMap(true);
+    const int32_t random_index = play_random_index;
+    ASSERT_TRUE(PO_MovePolyobj(5, -4 * FRACUNIT, 0, false));
+    ASSERT_TRUE(PO_RotatePolyobj(5, 0x08000000u, false));
+    EXPECT_NE(fixture::SarvoWorldDigest(), saved);
+
+    ASSERT_EQ(G_RestoreKeyFrame(frame), 1);
+    EXPECT_EQ(fixture::SarvoWorldDigest(), saved);
+    EXPECT_EQ(polyobjs[0].angle, 0x10000000u);
+
+    ASSERT_TRUE(PO_MovePolyobj(5, 0, 12 * FRACUNIT, false));
+    testing::internal::CaptureStdout();
+    SV_LoadMap();
+    testing::internal::GetCapturedStdout();
+    play_random_index = random_index;
+    EXPECT_EQ(polyobjs[0].angle, 0x10000000u);
+    EXPECT_EQ(polyobjs[0].start_spot.x, (96 + 8) * FRACUNIT);
+    EXPECT_EQ(polyobjs[0].start_spot.y, (32 + 4) * FRACUNIT);
+    FreeFrame(frame);
 }
