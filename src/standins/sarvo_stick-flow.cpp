@@ -41,37 +41,8 @@ bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
 }
 
 
-void SV_ClearSaveSlot(int32_t) {}
-void SV_CopySaveSlot(int32_t, int32_t) {}
-void SV_SaveGame(int32_t, const char *) {}
-void SV_SaveMap(bool) {}
-void SV_LoadMap() {}
-void SV_LoadGame(int32_t, bool) {}
-int32_t SV_RebornSlotAvailable()
-{
-    return 0;
-}
-int32_t SV_CheckSaveGameWAD(int32_t, char *, char *, char *, size_t)
-{
-    return 3;
-}
-KeyFrame *G_TakeKeyFrame()
-{
-    return nullptr;
-}
-int32_t G_RestoreKeyFrame(KeyFrame *)
-{
-    return 0;
-}
 
 
-void IN_Start() {}
-void IN_Ticker()
-{
-    gameaction = GA_LEAVEMAP;
-}
-void F_StartFinale() {}
-void F_Ticker() {}
 void SB_Ticker() {}
 void SB_RequestFullRedraw() {}
 void CT_Ticker() {}

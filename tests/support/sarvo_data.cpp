@@ -394,6 +394,19 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
     AddSarvoLevel(b, "MAP01", map01);
     AddSarvoLevel(b, "MAP05", SarvoSpecialHall());
     b.Add("SARVO", ShortMidiSong());  // the title song
+    b.Add("HUB", ShortMidiSong());    // the intermission's song
+    b.Add("HALL", ShortMidiSong()).Add("ORB", ShortMidiSong()).Add("CHESS", ShortMidiSong());  // the finale's
+    b.Add("INTERPIC", SolidPicture(320, 200, 60));
+    // The title pages and the finale's pictures and texts.
+    b.Add("TITLE", SolidPicture(320, 200, 61)).Add("CREDIT", SolidPicture(320, 200, 62));
+    b.Add("ADVISOR", SolidPicture(32, 32, 63));
+    b.Add("FINALE1", SolidPicture(320, 200, 64)).Add("FINALE2", SolidPicture(320, 200, 65));
+    b.Add("FINALE3", SolidPicture(320, 200, 66));
+    b.Add("chessall", SolidPicture(280, 200, 67)).Add("chessc", SolidPicture(200, 200, 68));
+    b.Add("chessm", SolidPicture(200, 200, 69));
+    b.Add("WIN1MSG", std::string("The first of the ends.\n"));
+    b.Add("WIN2MSG", std::string("The second.\n"));
+    b.Add("WIN3MSG", std::string("And the last.\n"));
     b.Add(kQuitDemoLump, Bytes{0x80});
     return b;
 }

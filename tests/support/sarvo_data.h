@@ -118,8 +118,12 @@ void AddSarvoPlayerTranslations(WadBuilder &b);
 // marker ETTNA1 and a picture of every sprite name, the player
 // translations, the textures AADUMMY, WALL, SKY1, SKY2 (numbers 0-3), the
 // levels MAP01 (SarvoSpecialHall) and MAP05 (SarvoSpecialHall, the lightning
-// map of the map information) and the demo QUITDEMO, which ends at its first
-// tic.
+// map of the map information), the title song SARVO, the intermission's
+// song HUB and the finale's HALL, ORB and CHESS, the intermission picture INTERPIC (one colour, 60), the title
+// pages TITLE (61) and CREDIT (62) with ADVISOR (63, 32 x 32), the finale's
+// FINALE1-3 (64-66), chessall (67), chessc (68) and chessm (69), the texts
+// WIN1MSG "The first of the ends.\n", WIN2MSG "The second.\n" and WIN3MSG
+// "And the last.\n", and the demo QUITDEMO, which ends at its first tic.
 WadBuilder SarvoMainData();
 // The same with MAP01 the level given and the flats given added at the end
 // of the flat section.

@@ -40,6 +40,7 @@
 #include "net/net_log.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
+#include "sarvo/flow/demo_trace.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/main_loop.h"
 #include "sarvo/flow/map_info.h"
@@ -557,6 +558,7 @@ void D_GameMain()
     DEH_Printf("AM_Init: Loading automap data.\n");
     AM_Init();
 
+    D_DemoTraceOptions();
     BeginPlay();
     D_MainLoop();
 }

@@ -26,6 +26,7 @@
 #include "engine/play/random.h"
 #include "engine/play/thinker.h"
 #include "net/tic_loop.h"
+#include "sarvo/flow/demo_trace.h"
 #include "sarvo/flow/demos.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
@@ -521,10 +522,11 @@ static void SaveGame()
         gameaction = GA_NOTHING;
         return;
     }
-    SV_SaveGame(savepage * 10 + save_slot, savedescription);
+    const bool saved = SV_SaveGame(savepage * 10 + save_slot, savedescription);
     gameaction = GA_NOTHING;
     savedescription[0] = '\0';
-    OptionalMessage("GAME SAVED");
+    // A save that was refused or could not be written says so.
+    OptionalMessage(saved ? "GAME SAVED" : "GAME NOT SAVED");
     R_FillBorderBuffer();
 }
 
@@ -731,6 +733,9 @@ void G_RunTic(TicCommand *commands, int32_t *in_game)
     {
     case GS_LEVEL:
         P_RunTic();
+        // A frozen tic plays nothing and is not in the demo.
+        if (!frozen)
+            G_TraceDemoTic();
         SB_Ticker();
         AM_Tick();
         G_CaptureKeyFrame();

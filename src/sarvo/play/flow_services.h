@@ -56,6 +56,8 @@ void ST_ProgressStep();
 // The game being played, as the game flow keeps it.
 constexpr int kSarvoPlayerSlots = 8;
 extern int32_t gamemap;
+// The save folder, ending in its separator.
+extern char *savegamedir;
 extern int32_t gameskill;
 extern int32_t demorecording;
 extern int32_t demoplayback;

@@ -1,6 +1,7 @@
 // What the play simulation asks of the renderer: the flats' numbers and
 // their count (the terrain table has one entry per flat), the wall
-// textures' numbers that scripts name, and the colour map of the level.
+// textures' numbers that scripts name, the colour map of the level and the
+// save thumbnail.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +13,8 @@ int32_t R_FlatCount();
 // and gives the sky flat.
 int32_t R_FlatNumForName(const char *name);
 
+// The number of wall textures.
+int32_t R_TextureCount();
 // The number of the wall texture: 0 for "-"; 0 with a warning for a name no
 // texture has.
 int32_t R_TextureNumForName(const char *name);
@@ -21,3 +24,7 @@ int32_t R_CheckFlatNumForName(const char *name);
 // ("COLORMAP", or "FOGMAP" for a fogged level).
 void R_InitColormaps(const char *name);
 
+
+// The thumbnail the renderer captured of the last frame for a save (72 x 45
+// palette indexes), which the game file carries.
+extern uint8_t save_preview[72 * 45];

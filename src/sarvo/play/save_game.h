@@ -13,7 +13,8 @@ constexpr int32_t REBORN_SLOT = 7;
 
 void SV_ClearSaveSlot(int32_t slot);
 void SV_CopySaveSlot(int32_t from, int32_t to);
-void SV_SaveGame(int32_t slot, const char *description);
+// False, with the reason on standard error, when nothing was saved.
+bool SV_SaveGame(int32_t slot, const char *description);
 // The current map's file of the working slot (with the players, or not).
 void SV_SaveMap(bool save_players);
 void SV_LoadMap();

@@ -100,6 +100,11 @@ int32_t R_FlatCount()
     return flat_count;
 }
 
+int32_t R_TextureCount()
+{
+    return int32_t(tex_defs.size());
+}
+
 int32_t R_CheckFlatNumForName(const char *name)
 {
     for (int32_t lump = last_flat; lump >= first_flat && flat_count > 0; --lump)

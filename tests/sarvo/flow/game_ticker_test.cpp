@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "config/system_variables.h"
+#include "core/zone.h"
 #include "display/game_hooks.h"
 #include "engine/flow/net_players.h"
 #include "engine/play/play_maths.h"
+#include "engine/play/tic_buttons.h"
 #include "engine/play/rewind_list.h"
+#include "engine/play/thinker.h"
 #include "net/tic_loop.h"
 #include "sarvo/flow/game_ticker.h"
 #include "sarvo/flow/level_start.h"
@@ -33,6 +36,12 @@ fixture::WadBuilder TwoMaps()
     fixture::AddSarvoLevel(b, "MAP01", fixture::SarvoTwoRooms());
     fixture::AddSarvoLevel(b, "MAP05", fixture::SarvoTwoRooms());
     b.Add("SARVO", fixture::ShortMidiSong());  // the title song
+    // What the intermission and the finale show and play.
+    b.Add("CLUS1MSG", std::string("The first cluster lies behind you.\n"));
+    b.Add("HUB", fixture::ShortMidiSong()).Add("HALL", fixture::ShortMidiSong());
+    b.Add("WIN1MSG", std::string("The end.\n"));
+    b.Add("FINALE1", fixture::SolidPicture(320, 200, 64));
+    fixture::AddVelmoraMenuFonts(b);
     return b;
 }
 
@@ -122,7 +131,16 @@ TEST_F(SarvoTicker, LevelExitStartsTheNextMap)
     EXPECT_EQ(players[0].keys, 0);
     EXPECT_EQ(players[0].powers[pw_speed], 0);
     EXPECT_EQ(players[0].powers[pw_flight], 0);
-    // The intermission asked for the map change; the next tic makes it.
+    // The cluster's text shows until two presses of attack (after its
+    // first 11 tics) end it: the intermission asks for the map change and
+    // the next tic makes it.
+    EXPECT_EQ(gameaction, GA_NOTHING);
+    for (int tic = 0; tic < 16 && gameaction != GA_LEAVEMAP; ++tic)
+    {
+        commands_[0].buttons = tic == 12 || tic == 14 ? BT_ATTACK : 0;
+        Tic();
+    }
+    commands_[0].buttons = 0;
     EXPECT_EQ(gameaction, GA_LEAVEMAP);
     const std::string out = Tic();
     EXPECT_NE(out.find("P_SetupLevel: MAP05 (\"FAR GALLERY\")"), std::string::npos) << out;
@@ -342,6 +360,26 @@ TEST_F(SarvoTicker, SpecialCommandsPauseAndSave)
     Tic();
     EXPECT_EQ(send_save, 1);
     EXPECT_EQ(send_save_slot, 6);
+}
+
+// A save the game file cannot hold (a thinker other than a map object runs)
+// is refused, and the player is told so rather than "GAME SAVED".
+TEST_F(SarvoTicker, ARefusedSaveSaysSo)
+{
+    auto *mover = static_cast<Thinker *>(Z_Malloc(sizeof(Thinker), PU_LEVEL, nullptr));
+    mover->function = [](Thinker *) {};
+    P_AddThinker(mover);
+    commands_[0].buttons = uint8_t(BT_SPECIAL | BTS_SAVEGAME | (2 << BTS_SAVESHIFT));
+    Tic();
+    commands_[0].buttons = 0;
+    save_picture_pending = 0;  // as the main loop's next frame leaves it
+    testing::internal::CaptureStderr();
+    Tic();
+    const std::string err = testing::internal::GetCapturedStderr();
+    P_RemoveThinker(mover);
+    P_FreeRemovedThinker(mover);
+    EXPECT_NE(err.find("SV_SaveGame: "), std::string::npos) << err;
+    EXPECT_STREQ(players[consoleplayer].message, "GAME NOT SAVED");
 }
 
 TEST_F(SarvoTicker, NewGameClamps)

@@ -1,0 +1,1375 @@
+// Saved games of the third game: the slots' game and map files, their
+// copies between slots, and the key frames of rewinding, all through the
+// save stream both games share. A file or frame is read whole into records
+// and checked before any of it touches the running game, so that a damaged
+// one is refused with its message and changes nothing. Files are written
+// to a temporary name and renamed over the old one only when complete.
+#include "sarvo/play/save_game.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/file_helpers.h"
+#include "core/string_helpers.h"
+#include "core/system.h"
+#include "core/zone.h"
+#include "engine/play/random.h"
+#include "engine/play/rewind_list.h"
+#include "engine/play/save_bytes.h"
+#include "engine/play/thinker.h"
+#include "net/tic_loop.h"
+#include "sarvo/play/flow_services.h"
+#include "sarvo/play/info.h"
+#include "sarvo/play/level_setup.h"
+#include "sarvo/play/map_object.h"
+#include "sarvo/play/map_utilities.h"
+#include "sarvo/play/player.h"
+#include "sarvo/play/polyobjects.h"
+#include "sarvo/play/render_services.h"
+#include "sarvo/play/scripts.h"
+#include "sarvo/play/world.h"
+#include "w_wad/archive.h"
+#include "w_wad/lump_directory.h"
+
+constexpr const char *SAVE_VERSION = "SQV Ver 2.37";
+constexpr size_t DESCRIPTION_SIZE = 24;
+constexpr size_t VERSION_SIZE = 16;
+constexpr size_t WAD_NAME_SIZE = 260;
+constexpr int32_t PREVIEW_SIZE = 72 * 45;
+constexpr int32_t LAST_SLOT_MAP = 98;
+constexpr int32_t MAX_TARGET_PLAYERS = 512;
+
+enum Segment : int32_t
+{
+    ASEG_GAME_HEADER = 101,
+    ASEG_MAP_HEADER = 102,
+    ASEG_WORLD = 103,
+    ASEG_POLYOBJS = 104,
+    ASEG_MOBJS = 105,
+    ASEG_THINKERS = 106,
+    ASEG_SCRIPTS = 107,
+    ASEG_PLAYERS = 108,
+    ASEG_SOUNDS = 109,
+    ASEG_MISC = 110,
+    ASEG_END = 111,
+};
+
+// The preview picture of the next save (zeros when none was captured).
+
+/* ---------------------------------------------------------------------------
+ * Reading with checks: the first fault is kept and every later read gives
+ * zeros, so a reader runs to its end and the caller looks once.
+ * ------------------------------------------------------------------------- */
+
+static char read_fault[128];
+
+static void Fail(const char *format, int32_t value)
+{
+    if (read_fault[0] == '\0')
+        M_snprintf(read_fault, sizeof(read_fault), format, value);
+}
+
+static bool Faulty()
+{
+    if (read_fault[0] == '\0' && saveg_error)
+        M_snprintf(read_fault, sizeof(read_fault), "Incomplete read in SV_Read: the file ends early");
+    return read_fault[0] != '\0';
+}
+
+static int32_t ReadLong()
+{
+    return Faulty() ? 0 : saveg_read32();
+}
+
+static int32_t ReadWord()
+{
+    return Faulty() ? 0 : saveg_read16();
+}
+
+static uint8_t ReadByte()
+{
+    return Faulty() ? 0 : saveg_read8();
+}
+
+static void ReadBytes(void *out, size_t n)
+{
+    if (Faulty())
+        memset(out, 0, n);
+    else
+        saveg_read_data(out, n);
+}
+
+static void CheckSegment(int32_t expected)
+{
+    if (ReadLong() != expected)
+        Fail("Corrupt save game: Segment [%d] failed alignment check", expected);
+}
+
+// A count read from the stream that must lie within 0..limit.
+static int32_t ReadCount(int32_t limit, const char *what)
+{
+    const int32_t n = ReadLong();
+    if (n < 0 || n > limit)
+    {
+        if (read_fault[0] == '\0')
+            M_snprintf(read_fault, sizeof(read_fault), "Corrupt save game: %d %s", n, what);
+        return 0;
+    }
+    return n;
+}
+
+static void WriteHeight(fixed_t value)
+{
+    if (saveg_full_values)
+        saveg_write32(value);
+    else
+        saveg_write16(int16_t(value >> FRACBITS));
+}
+
+static fixed_t ReadHeight()
+{
+    if (saveg_full_values)
+        return ReadLong();
+    return fixed_t(uint32_t(int32_t(int16_t(ReadWord()))) << FRACBITS);
+}
+
+/* ---------------------------------------------------------------------------
+ * Map-object references: archive numbers while saving.
+ * ------------------------------------------------------------------------- */
+
+static int32_t numbered_mobjs = 0;
+static bool saving_players = true;
+
+static bool LeftOut(const MapObject *mo)
+{
+    return !saving_players && mo->player != nullptr;
+}
+
+static void NumberMobjs()
+{
+    numbered_mobjs = 0;
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+    {
+        if (!P_IsMapObject(t))
+            continue;
+        auto *mo = reinterpret_cast<MapObject *>(t);
+        mo->archive_number = LeftOut(mo) ? -1 : numbered_mobjs++;
+    }
+}
+
+static int32_t ReferenceNumber(const MapObject *mo)
+{
+    if (mo == nullptr || P_ThinkerIsRemoved(&mo->thinker))
+        return -1;
+    if (mo->player != nullptr && !saving_players)
+        return -2;
+    return mo->archive_number;
+}
+
+static bool SpecialHoldsReference(int32_t type, int32_t which)
+{
+    switch (type)
+    {
+    case 19: case 20: case 246: case 259: case 309: case 326: case 327: case 375: return which == 1;
+    case 247: case 255: return true;
+    case 256: case 257: return which == 2;
+    default: return false;
+    }
+}
+
+/* ---------------------------------------------------------------------------
+ * The records read before anything is applied.
+ * ------------------------------------------------------------------------- */
+
+struct SavedSector
+{
+    fixed_t floor, ceiling;
+    int16_t floor_pic, ceiling_pic, light, special, tag, sequence;
+};
+
+struct SavedSide
+{
+    fixed_t texture_offset, row_offset;
+    int16_t top, bottom, mid;
+};
+
+struct SavedLine
+{
+    int16_t flags;
+    uint8_t special;
+    uint8_t args[5];
+    SavedSide sides[2];
+};
+
+struct SavedPolyobj
+{
+    int32_t tag;
+    uint32_t angle;
+    fixed_t x, y;
+};
+
+struct SavedMobj
+{
+    fixed_t x, y, z;
+    uint32_t angle;
+    int32_t sprite, frame;
+    fixed_t floor_z, ceiling_z;
+    int32_t floor_pic;
+    fixed_t radius, height, mx, my, mz;
+    int32_t valid_count, type, tics, state, damage;
+    uint32_t flags, flags2;
+    int32_t special1, special2, health, move_dir, move_count, target, reaction, threshold, player;
+    int32_t last_look;
+    fixed_t floor_clip;
+    int32_t archive;
+    int16_t tid;
+    uint8_t special;
+    uint8_t args[5];
+};
+
+struct MapImage
+{
+    int32_t level_time = 0;
+    std::vector<SavedSector> sectors;
+    std::vector<SavedLine> lines;
+    std::vector<SavedPolyobj> polyobjs;
+    std::vector<SavedMobj> mobjs;
+    std::vector<int32_t> script_state, script_wait;
+    int32_t map_vars[ACS_MAP_VARS] = {};
+    int32_t quake[MAXPLAYERS_SARVO] = {};
+};
+
+/* ---------------------------------------------------------------------------
+ * The map segments
+ * ------------------------------------------------------------------------- */
+
+static void WriteWorld()
+{
+    saveg_write32(ASEG_WORLD);
+    for (int32_t i = 0; i < numsectors; ++i)
+    {
+        const Sector &s = sectors[i];
+        WriteHeight(s.floor_height);
+        WriteHeight(s.ceiling_height);
+        saveg_write16(s.floor_pic);
+        saveg_write16(s.ceiling_pic);
+        saveg_write16(s.light_level);
+        saveg_write16(s.special);
+        saveg_write16(s.tag);
+        saveg_write16(int16_t(sector_extras[i].sequence_type));
+    }
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        saveg_write16(int16_t(lines[i].flags));
+        saveg_write8(line_specials[i].special);
+        saveg_write_data(line_specials[i].args, 5);
+        for (uint16_t number : lines[i].side_num)
+        {
+            if (number == 0xFFFF)
+                continue;
+            const Side &side = sides[number];
+            WriteHeight(side.texture_offset);
+            WriteHeight(side.row_offset);
+            saveg_write16(side.top_texture);
+            saveg_write16(side.bottom_texture);
+            saveg_write16(side.mid_texture);
+        }
+    }
+}
+
+static void ReadWorld(MapImage *image)
+{
+    const int32_t numflats = R_FlatCount();
+    const int32_t numtextures = R_TextureCount();
+    CheckSegment(ASEG_WORLD);
+    image->sectors.resize(size_t(numsectors));
+    for (SavedSector &s : image->sectors)
+    {
+        s.floor = ReadHeight();
+        s.ceiling = ReadHeight();
+        s.floor_pic = int16_t(ReadWord());
+        s.ceiling_pic = int16_t(ReadWord());
+        s.light = int16_t(ReadWord());
+        s.special = int16_t(ReadWord());
+        s.tag = int16_t(ReadWord());
+        s.sequence = int16_t(ReadWord());
+        if (s.floor_pic < 0 || s.floor_pic >= numflats || s.ceiling_pic < 0 || s.ceiling_pic >= numflats)
+            Fail("Corrupt save game: a sector's flat is not one of the %d", numflats);
+    }
+    image->lines.resize(size_t(numlines));
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        SavedLine &l = image->lines[size_t(i)];
+        l.flags = int16_t(ReadWord());
+        l.special = ReadByte();
+        ReadBytes(l.args, 5);
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            if (lines[i].side_num[k] == 0xFFFF)
+                continue;
+            SavedSide &side = l.sides[k];
+            side.texture_offset = ReadHeight();
+            side.row_offset = ReadHeight();
+            side.top = int16_t(ReadWord());
+            side.bottom = int16_t(ReadWord());
+            side.mid = int16_t(ReadWord());
+            if (side.top < 0 || side.top >= numtextures || side.bottom < 0 || side.bottom >= numtextures ||
+                side.mid < 0 || side.mid >= numtextures)
+                Fail("Corrupt save game: a side's texture is not one of the %d", numtextures);
+        }
+    }
+}
+
+static void WritePolyobjs()
+{
+    saveg_write32(ASEG_POLYOBJS);
+    saveg_write32(po_count);
+    for (int32_t i = 0; i < po_count; ++i)
+    {
+        saveg_write32(polyobjs[i].tag);
+        saveg_write32(int32_t(polyobjs[i].angle));
+        saveg_write32(polyobjs[i].start_spot.x);
+        saveg_write32(polyobjs[i].start_spot.y);
+    }
+}
+
+static void ReadPolyobjs(MapImage *image)
+{
+    CheckSegment(ASEG_POLYOBJS);
+    const int32_t count = ReadLong();
+    if (!Faulty() && count != po_count)
+        Fail("UnarchivePolyobjs: Bad polyobj count %d", count);
+    if (Faulty())
+        return;
+    image->polyobjs.resize(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SavedPolyobj &p = image->polyobjs[size_t(i)];
+        p.tag = ReadLong();
+        p.angle = uint32_t(ReadLong());
+        p.x = ReadLong();
+        p.y = ReadLong();
+        if (!Faulty() && p.tag != polyobjs[i].tag)
+            Fail("UnarchivePolyobjs: Invalid polyobj tag %d", p.tag);
+    }
+}
+
+static void WriteMobj(const MapObject *mo)
+{
+    saveg_write32(0);
+    saveg_write32(0);
+    saveg_write32(0);
+    saveg_write32(mo->x);
+    saveg_write32(mo->y);
+    saveg_write32(mo->z);
+    saveg_write32(0);
+    saveg_write32(0);
+    saveg_write32(int32_t(mo->angle));
+    saveg_write32(mo->sprite);
+    saveg_write32(mo->frame);
+    saveg_write32(0);
+    saveg_write32(0);
+    saveg_write32(0);
+    saveg_write32(mo->floor_z);
+    saveg_write32(mo->ceiling_z);
+    saveg_write32(mo->floor_pic);
+    saveg_write32(mo->radius);
+    saveg_write32(mo->height);
+    saveg_write32(mo->momentum_x);
+    saveg_write32(mo->momentum_y);
+    saveg_write32(mo->momentum_z);
+    saveg_write32(mo->valid_count);
+    saveg_write32(mo->type);
+    saveg_write32(0);
+    saveg_write32(mo->tics);
+    saveg_write32(mo->state != nullptr ? int32_t(mo->state - states) : 0);
+    saveg_write32(mo->damage);
+    saveg_write32(int32_t(mo->flags));
+    saveg_write32(int32_t(mo->flags2));
+    const bool corpse = (mo->flags & MF_CORPSE) != 0;
+    for (int32_t which = 1; which <= 2; ++which)
+    {
+        const int64_t value = which == 1 ? mo->special1 : mo->special2;
+        if (which == 1 && mo->type == 384)
+            saveg_write32(0);
+        else if (SpecialHoldsReference(mo->type, which))
+            saveg_write32(corpse ? -1 : ReferenceNumber(reinterpret_cast<const MapObject *>(intptr_t(value))));
+        else
+            saveg_write32(int32_t(value));
+    }
+    saveg_write32(mo->health);
+    saveg_write32(mo->move_dir);
+    saveg_write32(mo->move_count);
+    saveg_write32(corpse ? -1 : ReferenceNumber(mo->target));
+    saveg_write32(mo->reaction_time);
+    saveg_write32(mo->threshold);
+    saveg_write32(mo->player != nullptr ? int32_t(mo->player - players) + 1 : 0);
+    saveg_write32(mo->last_look);
+    saveg_write32(mo->floor_clip);
+    saveg_write32(mo->archive_number);
+    saveg_write16(mo->tid);
+    saveg_write8(mo->special);
+    saveg_write_data(mo->args, 5);
+}
+
+static void WriteMobjs()
+{
+    saveg_write32(ASEG_MOBJS);
+    saveg_write32(numbered_mobjs);
+    int32_t written = 0;
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+    {
+        if (!P_IsMapObject(t))
+            continue;
+        const auto *mo = reinterpret_cast<const MapObject *>(t);
+        if (LeftOut(mo))
+            continue;
+        WriteMobj(mo);
+        ++written;
+    }
+    if (written != numbered_mobjs)
+        I_Error("ArchiveMobjs: bad mobj count");
+}
+
+// The smallest map-object record: what a count may claim at most.
+constexpr size_t MOBJ_RECORD_SIZE = 48 * 4 + 2 + 1 + 5;
+
+static void ReadMobjs(MapImage *image)
+{
+    CheckSegment(ASEG_MOBJS);
+    const int32_t limit = int32_t(saveg_remaining() / MOBJ_RECORD_SIZE);
+    const int32_t count = ReadCount(limit, "map objects claimed by a file too short for them");
+    image->mobjs.resize(size_t(count));
+    for (SavedMobj &m : image->mobjs)
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            ReadLong();
+        m.x = ReadLong();
+        m.y = ReadLong();
+        m.z = ReadLong();
+        ReadLong();
+        ReadLong();
+        m.angle = uint32_t(ReadLong());
+        m.sprite = ReadLong();
+        m.frame = ReadLong();
+        for (int32_t i = 0; i < 3; ++i)
+            ReadLong();
+        m.floor_z = ReadLong();
+        m.ceiling_z = ReadLong();
+        m.floor_pic = ReadLong();
+        m.radius = ReadLong();
+        m.height = ReadLong();
+        m.mx = ReadLong();
+        m.my = ReadLong();
+        m.mz = ReadLong();
+        m.valid_count = ReadLong();
+        m.type = ReadLong();
+        ReadLong();
+        m.tics = ReadLong();
+        m.state = ReadLong();
+        m.damage = ReadLong();
+        m.flags = uint32_t(ReadLong());
+        m.flags2 = uint32_t(ReadLong());
+        m.special1 = ReadLong();
+        m.special2 = ReadLong();
+        m.health = ReadLong();
+        m.move_dir = ReadLong();
+        m.move_count = ReadLong();
+        m.target = ReadLong();
+        m.reaction = ReadLong();
+        m.threshold = ReadLong();
+        m.player = ReadLong();
+        m.last_look = ReadLong();
+        m.floor_clip = ReadLong();
+        m.archive = ReadLong();
+        m.tid = int16_t(ReadWord());
+        m.special = ReadByte();
+        ReadBytes(m.args, 5);
+        if (Faulty())
+            return;
+        if (m.type < 0 || m.type >= NUMMOBJTYPES)
+            Fail("Corrupt save game: map object of unknown type %d", m.type);
+        else if (m.state < 0 || m.state >= NUMSTATES)
+            Fail("Corrupt save game: map object in unknown state %d", m.state);
+        else if (m.player < 0 || m.player > MAXPLAYERS_SARVO)
+            Fail("Corrupt save game: map object of player %d", m.player);
+        else if (m.sprite < 0 || m.sprite >= NUMSPRITES)
+            Fail("Corrupt save game: map object of unknown sprite %d", m.sprite);
+    }
+}
+
+// Thinkers other than map objects: none of their classes is written yet,
+// so the segment holds only its end.
+static void WriteThinkers()
+{
+    saveg_write32(ASEG_THINKERS);
+    saveg_write8(0);
+}
+
+static void ReadThinkers()
+{
+    CheckSegment(ASEG_THINKERS);
+    const uint8_t tclass = ReadByte();
+    if (!Faulty() && tclass != 0)
+        Fail("UnarchiveThinkers: Unknown tClass %d in savegame", tclass);
+}
+
+static void WriteScripts()
+{
+    saveg_write32(ASEG_SCRIPTS);
+    for (int32_t i = 0; i < ACScriptCount; ++i)
+    {
+        saveg_write16(int16_t(ACSInfo[i].state));
+        saveg_write16(int16_t(ACSInfo[i].wait_value));
+    }
+    for (int32_t v : MapVars)
+        saveg_write32(v);
+}
+
+static void ReadScripts(MapImage *image)
+{
+    CheckSegment(ASEG_SCRIPTS);
+    image->script_state.resize(size_t(ACScriptCount));
+    image->script_wait.resize(size_t(ACScriptCount));
+    for (int32_t i = 0; i < ACScriptCount; ++i)
+    {
+        image->script_state[size_t(i)] = ReadWord();
+        image->script_wait[size_t(i)] = ReadWord();
+        if (!Faulty() && (image->script_state[size_t(i)] < 0 || image->script_state[size_t(i)] > 6))
+            Fail("Corrupt save game: script in unknown state %d", image->script_state[size_t(i)]);
+    }
+    for (int32_t &v : image->map_vars)
+        v = ReadLong();
+}
+
+static void WriteMapSegments()
+{
+    saveg_write32(ASEG_MAP_HEADER);
+    saveg_write32(level_time);
+    WriteWorld();
+    WritePolyobjs();
+    WriteMobjs();
+    WriteThinkers();
+    WriteScripts();
+    // Active sound sequences are not kept yet: the count is 0.
+    saveg_write32(ASEG_SOUNDS);
+    saveg_write32(0);
+    // The earthquake each player feels is not kept yet: zeros.
+    saveg_write32(ASEG_MISC);
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+        saveg_write32(0);
+    saveg_write32(ASEG_END);
+}
+
+static void ReadMapSegments(MapImage *image)
+{
+    CheckSegment(ASEG_MAP_HEADER);
+    image->level_time = ReadLong();
+    ReadWorld(image);
+    ReadPolyobjs(image);
+    ReadMobjs(image);
+    ReadThinkers();
+    ReadScripts(image);
+    CheckSegment(ASEG_SOUNDS);
+    if (ReadLong() != 0 && !Faulty())
+        Fail("Corrupt save game: sound sequences in segment %d", ASEG_SOUNDS);
+    CheckSegment(ASEG_MISC);
+    for (int32_t &q : image->quake)
+        q = ReadLong();
+    CheckSegment(ASEG_END);
+}
+
+/* ---------------------------------------------------------------------------
+ * Applying a checked map image
+ * ------------------------------------------------------------------------- */
+
+// Every thinker of the level removed and freed: map objects through their
+// removal, so that thing IDs and sounds are released.
+static void RemoveAllThinkers()
+{
+    Thinker *t = thinker_ring.next;
+    while (t != &thinker_ring)
+    {
+        Thinker *next = t->next;
+        if (P_IsMapObject(t))
+            P_RemoveMobj(reinterpret_cast<MapObject *>(t));
+        P_UnlinkThinker(t);
+        Z_Free(t);
+        t = next;
+    }
+    P_InitThinkers();
+    // The objects come back with the map, or the game flow spawns them.
+    for (Player &p : players)
+        p.mo = nullptr;
+}
+
+static MapObject *Referenced(const std::vector<MapObject *> &objects, int32_t number)
+{
+    return number >= 0 && size_t(number) < objects.size() ? objects[size_t(number)] : nullptr;
+}
+
+static void ApplyMap(const MapImage &image)
+{
+    level_time = image.level_time;
+    for (int32_t i = 0; i < numsectors; ++i)
+    {
+        const SavedSector &s = image.sectors[size_t(i)];
+        Sector &sector = sectors[i];
+        sector.floor_height = s.floor;
+        sector.ceiling_height = s.ceiling;
+        sector.floor_pic = s.floor_pic;
+        sector.ceiling_pic = s.ceiling_pic;
+        sector.light_level = s.light;
+        sector.special = s.special;
+        sector.tag = s.tag;
+        sector_extras[i].sequence_type = s.sequence;
+        sector.special_data = nullptr;
+        sector.sound_target = nullptr;
+    }
+    for (int32_t i = 0; i < numlines; ++i)
+    {
+        const SavedLine &l = image.lines[size_t(i)];
+        lines[i].flags = uint16_t(l.flags);
+        line_specials[i].special = l.special;
+        memcpy(line_specials[i].args, l.args, 5);
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            if (lines[i].side_num[k] == 0xFFFF)
+                continue;
+            Side &side = sides[lines[i].side_num[k]];
+            side.texture_offset = l.sides[k].texture_offset;
+            side.row_offset = l.sides[k].row_offset;
+            side.top_texture = l.sides[k].top;
+            side.bottom_texture = l.sides[k].bottom;
+            side.mid_texture = l.sides[k].mid;
+        }
+    }
+    for (int32_t i = 0; i < po_count; ++i)
+    {
+        const SavedPolyobj &p = image.polyobjs[size_t(i)];
+        // Turned and moved from where it stands (a level just set up has
+        // every polyobject at angle 0), with no object left in the way.
+        PO_RotatePolyobj(p.tag, p.angle - polyobjs[i].angle, false);
+        PO_MovePolyobj(p.tag, p.x - polyobjs[i].start_spot.x, p.y - polyobjs[i].start_spot.y, false);
+    }
+    const int32_t sky_flat = R_CheckFlatNumForName("F_SKY");
+    for (int32_t i = 0; i < numsectors; ++i)
+        if (sectors[i].ceiling_pic == sky_flat || sectors[i].special == 198 || sectors[i].special == 199)
+            sector_extras[i].base_light = sectors[i].light_level;
+
+    // Every object exists before any is read, so references may point
+    // forward.
+    std::vector<MapObject *> objects(image.mobjs.size());
+    for (MapObject *&mo : objects)
+        mo = static_cast<MapObject *>(Z_Malloc(sizeof(MapObject), PU_LEVEL, nullptr));
+    for (size_t n = 0; n < objects.size(); ++n)
+    {
+        const SavedMobj &m = image.mobjs[n];
+        MapObject *mo = objects[n];
+        memset(mo, 0, sizeof(*mo));
+        mo->x = m.x;
+        mo->y = m.y;
+        mo->z = m.z;
+        mo->angle = m.angle;
+        mo->sprite = m.sprite;
+        mo->frame = m.frame;
+        mo->floor_pic = m.floor_pic;
+        mo->radius = m.radius;
+        mo->height = m.height;
+        mo->momentum_x = m.mx;
+        mo->momentum_y = m.my;
+        mo->momentum_z = m.mz;
+        mo->valid_count = m.valid_count;
+        mo->type = m.type;
+        mo->info = &mobjinfo[m.type];
+        mo->tics = m.tics;
+        mo->state = m.state != 0 ? &states[m.state] : nullptr;
+        mo->damage = m.damage;
+        mo->flags = m.flags;
+        mo->flags2 = m.flags2;
+        mo->special1 = SpecialHoldsReference(m.type, 1) ? int64_t(intptr_t(Referenced(objects, m.special1)))
+                                                        : int64_t(m.special1);
+        mo->special2 = SpecialHoldsReference(m.type, 2) ? int64_t(intptr_t(Referenced(objects, m.special2)))
+                                                        : int64_t(m.special2);
+        mo->health = m.health;
+        mo->move_dir = m.move_dir;
+        mo->move_count = m.move_count;
+        mo->target = Referenced(objects, m.target);
+        mo->reaction_time = m.reaction;
+        mo->threshold = m.threshold;
+        if (m.player > 0)
+        {
+            mo->player = &players[m.player - 1];
+            mo->player->mo = mo;
+        }
+        mo->last_look = m.last_look;
+        mo->floor_clip = m.floor_clip;
+        mo->archive_number = m.archive;
+        mo->tid = m.tid;
+        mo->special = m.special;
+        memcpy(mo->args, m.args, 5);
+        mo->old_x = mo->x;
+        mo->old_y = mo->y;
+        mo->old_z = mo->z;
+        mo->old_angle = mo->angle;
+        P_SetThingPosition(mo);
+        mo->floor_z = mo->subsector->sector->floor_height;
+        mo->ceiling_z = mo->subsector->sector->ceiling_height;
+        mo->thinker.function = P_MobjThinker;
+        P_AddThinker(&mo->thinker);
+    }
+    P_CreateTIDList();
+    corpse_queue_slot = 0;
+    memset(corpse_queue, 0, sizeof(corpse_queue));
+    for (MapObject *mo : objects)
+        if ((mo->flags & MF_CORPSE) && corpse_queue_slot < CORPSE_QUEUE_SIZE)
+            corpse_queue[corpse_queue_slot++] = mo;
+
+    for (int32_t i = 0; i < ACScriptCount; ++i)
+    {
+        ACSInfo[i].state = image.script_state[size_t(i)];
+        ACSInfo[i].wait_value = image.script_wait[size_t(i)];
+    }
+    memcpy(MapVars, image.map_vars, sizeof(MapVars));
+}
+
+/* ---------------------------------------------------------------------------
+ * Key frames
+ * ------------------------------------------------------------------------- */
+
+static size_t key_frame_hint = 0;
+
+// Only map objects are kept so far: a level with any other thinker running
+// (a mover, a script, a light) gets no frame rather than one that would
+// bring it back without them.
+static bool OnlyMapObjectsRun()
+{
+    for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        if (!P_IsMapObject(t) && !P_ThinkerIsRemoved(t))
+            return false;
+    return true;
+}
+
+KeyFrame *G_TakeKeyFrame()
+{
+    if (!OnlyMapObjectsRun())
+        return nullptr;
+    auto *frame = static_cast<KeyFrame *>(calloc(1, sizeof(KeyFrame)));
+    if (frame == nullptr)
+        return nullptr;
+    const size_t least = 131072;
+    saveg_open_memory_write(key_frame_hint > least ? key_frame_hint : least);
+    saveg_full_values = 1;
+    saving_players = true;
+    NumberMobjs();
+    saveg_write32(gamemap);
+    saveg_write32(gameskill);
+    // What only a frame keeps: the players' records whole and the random
+    // indexes, so that a replay from the frame plays as the game did.
+    saveg_write_data(playeringame, sizeof(playeringame));
+    saveg_write_data(players, sizeof(players));
+    saveg_write32(play_random_index);
+    saveg_write32(cosmetic_random_index);
+    WriteMapSegments();
+    if (saveg_error)
+        I_Error("SV_Write: failed to grow memory stream");
+    const size_t size = saveg_position();
+    void *data = malloc(size);
+    if (data != nullptr)
+    {
+        memcpy(data, saveg_memory_bytes(), size);
+        key_frame_hint = size + size / 4;
+    }
+    saveg_close();
+    saveg_full_values = 0;
+    if (data == nullptr)
+    {
+        free(frame);
+        return nullptr;
+    }
+    frame->kind = KEYFRAME_FULL;
+    frame->data = data;
+    frame->size = int64_t(size);
+    frame->tic = gametic;
+    frame->level_tic = level_time;
+    return frame;
+}
+
+int32_t G_RestoreKeyFrame(KeyFrame *frame)
+{
+    if (frame == nullptr || frame->kind != KEYFRAME_FULL || frame->data == nullptr || frame->size <= 0)
+        return 0;
+    saveg_open_read(static_cast<const uint8_t *>(frame->data), size_t(frame->size));
+    saveg_full_values = 1;
+    read_fault[0] = '\0';
+    const int32_t map = ReadLong();
+    const int32_t skill = ReadLong();
+    // A frame of another level is refused: its records fit only its own.
+    if (!Faulty() && (map != gamemap || skill != gameskill))
+        Fail("G_RestoreKeyFrame: the frame is of map %d", map);
+    int32_t in_game[MAXPLAYERS_SARVO];
+    static Player saved_players[MAXPLAYERS_SARVO];
+    ReadBytes(in_game, sizeof(in_game));
+    ReadBytes(saved_players, sizeof(saved_players));
+    const int32_t random_index = ReadLong();
+    const int32_t cosmetic_index = ReadLong();
+    MapImage image;
+    if (!Faulty())
+        ReadMapSegments(&image);
+    saveg_close();
+    saveg_full_values = 0;
+    if (Faulty())
+    {
+        fprintf(stderr, "%s\n", read_fault);
+        return 0;
+    }
+    RemoveAllThinkers();
+    memcpy(playeringame, in_game, sizeof(playeringame));
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        players[i] = saved_players[i];
+        // The objects come back with the map; nothing else is pointed at.
+        players[i].mo = nullptr;
+        players[i].poisoner = nullptr;
+        players[i].attacker = nullptr;
+    }
+    ApplyMap(image);
+    play_random_index = random_index;
+    cosmetic_random_index = cosmetic_index;
+    return 1;
+}
+
+/* ---------------------------------------------------------------------------
+ * Files and slots
+ * ------------------------------------------------------------------------- */
+
+static std::string GameFileName(int32_t slot)
+{
+    char name[512];
+    M_snprintf(name, sizeof(name), "%ssarv%d.sav", savegamedir != nullptr ? savegamedir : "", slot);
+    return name;
+}
+
+static std::string MapFileName(int32_t slot, int32_t map)
+{
+    char name[512];
+    M_snprintf(name, sizeof(name), "%ssarv%d%02d.sav", savegamedir != nullptr ? savegamedir : "", slot, map);
+    return name;
+}
+
+// The whole of a regular file (a FIFO or device is never opened: it could
+// block or never end); false when there is none.
+static bool ReadWholeFile(const std::string &path, std::vector<uint8_t> *bytes)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    bytes->resize(size_t(st.st_size));
+    const size_t got = bytes->empty() ? 0 : fread(bytes->data(), 1, bytes->size(), f);
+    fclose(f);
+    bytes->resize(got);
+    return got == size_t(st.st_size);
+}
+
+// Writes the body to a temporary file and renames it over the target, so
+// that a failed write keeps the old file; false (the reason on standard
+// error) when it could not.
+static bool WriteFileThrough(const std::string &path, void (*body)())
+{
+    const std::string temporary = path + ".tmp";
+    if (!saveg_path_writable(path.c_str()) || !saveg_path_writable(temporary.c_str()))
+    {
+        fprintf(stderr, "SV_Write: %s is not a regular file\n", path.c_str());
+        return false;
+    }
+    FILE *f = fopen(temporary.c_str(), "wb");
+    if (f == nullptr)
+    {
+        fprintf(stderr, "SV_Write: cannot create %s: %s\n", temporary.c_str(), strerror(errno));
+        return false;
+    }
+    if (!saveg_write_file(f, body) || !saveg_replace(temporary.c_str(), path.c_str()))
+    {
+        fprintf(stderr, "SV_Write: cannot write %s: %s\n", path.c_str(), strerror(errno));
+        remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SV_ClearSaveSlot(int32_t slot)
+{
+    for (int32_t map = 0; map <= LAST_SLOT_MAP; ++map)
+        remove(MapFileName(slot, map).c_str());
+    remove(GameFileName(slot).c_str());
+}
+
+static std::vector<uint8_t> copy_bytes;
+
+static void WriteCopyBytes()
+{
+    saveg_write_data(copy_bytes.data(), copy_bytes.size());
+}
+
+static void CopyFile(const std::string &from, const std::string &to)
+{
+    if (!ReadWholeFile(from, &copy_bytes))
+        I_Error("Couldn't read file %s", from.c_str());
+    if (!WriteFileThrough(to, WriteCopyBytes))
+        I_Error("Couldn't write to file %s", to.c_str());
+    copy_bytes.clear();
+}
+
+void SV_CopySaveSlot(int32_t from, int32_t to)
+{
+    for (int32_t map = 0; map <= LAST_SLOT_MAP; ++map)
+    {
+        const std::string source = MapFileName(from, map);
+        if (M_FileExists(source.c_str()))
+            CopyFile(source, MapFileName(to, map));
+    }
+    const std::string game = GameFileName(from);
+    if (!M_FileExists(game.c_str()))
+        I_Error("Could not load savegame %s", game.c_str());
+    CopyFile(game, GameFileName(to));
+}
+
+int32_t SV_RebornSlotAvailable()
+{
+    std::vector<uint8_t> bytes;
+    return ReadWholeFile(GameFileName(REBORN_SLOT), &bytes) ? 1 : 0;
+}
+
+/* ---------------------------------------------------------------------------
+ * The map file
+ * ------------------------------------------------------------------------- */
+
+static void WriteMapFile()
+{
+    NumberMobjs();
+    WriteMapSegments();
+}
+
+void SV_SaveMap(bool save_players)
+{
+    // A map whose movers, lights or scripts cannot be kept yet is not
+    // kept at all: coming back then finds it afresh, not half restored.
+    if (!OnlyMapObjectsRun())
+    {
+        remove(MapFileName(BASE_SLOT, gamemap).c_str());
+        return;
+    }
+    saving_players = save_players;
+    saveg_full_values = 0;
+    WriteFileThrough(MapFileName(BASE_SLOT, gamemap), WriteMapFile);
+    saving_players = true;
+}
+
+// Reads the working slot's file of the current map over the level just set
+// up; false (with the message on standard error) when it is missing or
+// damaged, the level then left as set up.
+static bool LoadMapFile()
+{
+    std::vector<uint8_t> bytes;
+    const std::string path = MapFileName(BASE_SLOT, gamemap);
+    if (!ReadWholeFile(path, &bytes))
+    {
+        fprintf(stderr, "SV_LoadMap: cannot read %s\n", path.c_str());
+        return false;
+    }
+    saveg_open_read(bytes.data(), bytes.size());
+    saveg_full_values = 0;
+    read_fault[0] = '\0';
+    MapImage image;
+    ReadMapSegments(&image);
+    saveg_close();
+    if (Faulty())
+    {
+        fprintf(stderr, "%s: %s\n", path.c_str(), read_fault);
+        return false;
+    }
+    RemoveAllThinkers();
+    ApplyMap(image);
+    return true;
+}
+
+void SV_LoadMap()
+{
+    P_SetupLevel();
+    LoadMapFile();
+}
+
+/* ---------------------------------------------------------------------------
+ * The game file: header, world variables, deferred starts and players
+ * ------------------------------------------------------------------------- */
+
+static void WritePlayer(const Player &p)
+{
+    saveg_write32(0);
+    saveg_write32(p.player_state);
+    saveg_write8(uint8_t(p.cmd.forward_move));
+    saveg_write8(uint8_t(p.cmd.side_move));
+    saveg_write16(p.cmd.angle_turn);
+    saveg_write16(p.cmd.consistency);
+    saveg_write8(p.cmd.chat_char);
+    saveg_write8(p.cmd.buttons);
+    saveg_write8(p.cmd.look_fly);
+    saveg_write8(p.cmd.artifact);
+    for (int32_t v : {p.player_class, p.view_z, p.view_height, p.view_height_delta, p.bob, p.fly_height,
+                      p.look_dir, p.centering, p.health})
+        saveg_write32(v);
+    for (fixed_t a : p.armor_points)
+        saveg_write32(a);
+    for (const InventorySlot &slot : p.inventory)
+    {
+        saveg_write32(slot.type);
+        saveg_write32(slot.count);
+    }
+    for (int32_t v : {p.ready_artifact, p.artifact_count, p.inventory_slot_num})
+        saveg_write32(v);
+    for (int32_t v : p.powers)
+        saveg_write32(v);
+    saveg_write32(p.keys);
+    saveg_write32(p.pieces);
+    for (int32_t v : p.frags)
+        saveg_write32(v);
+    saveg_write32(p.ready_weapon);
+    saveg_write32(p.pending_weapon);
+    for (int32_t v : p.weapon_owned)
+        saveg_write32(v);
+    for (int32_t v : p.mana)
+        saveg_write32(v);
+    for (int32_t v : {p.attack_down, p.use_down, p.cheats, p.refire, p.kill_count, p.item_count, p.secret_count})
+        saveg_write32(v);
+    saveg_write_data(p.message, sizeof(p.message));
+    saveg_write32(p.message_tics);
+    saveg_write16(p.ultimate_message);
+    saveg_write16(p.yellow_message);
+    for (int32_t v : {p.damage_count, p.bonus_count, p.poison_count, 0, 0, p.extra_light, p.fixed_colormap,
+                      p.colormap})
+        saveg_write32(v);
+    for (const PlayerSprite &sprite : p.psprites)
+    {
+        saveg_write32(sprite.state != nullptr ? int32_t(sprite.state - states) : 0);
+        saveg_write32(sprite.tics);
+        saveg_write32(sprite.x);
+        saveg_write32(sprite.y);
+    }
+    saveg_write32(p.morph_tics);
+    saveg_write32(p.jump_tics);
+    saveg_write32(p.world_timer);
+}
+
+// One player's record onto a copy of the running one (fields the file
+// does not hold keep their values); false when a number that indexes a
+// table is out of its range.
+static void ReadPlayer(Player *p)
+{
+    ReadLong();
+    p->player_state = ReadLong();
+    p->cmd.forward_move = int8_t(ReadByte());
+    p->cmd.side_move = int8_t(ReadByte());
+    p->cmd.angle_turn = int16_t(ReadWord());
+    p->cmd.consistency = uint8_t(ReadWord());
+    p->cmd.chat_char = ReadByte();
+    p->cmd.buttons = ReadByte();
+    p->cmd.look_fly = ReadByte();
+    p->cmd.artifact = ReadByte();
+    for (int32_t *v : {&p->player_class, &p->view_z, &p->view_height, &p->view_height_delta, &p->bob,
+                       &p->fly_height, &p->look_dir, &p->centering, &p->health})
+        *v = ReadLong();
+    p->old_look_dir = p->fine_look = p->old_fine_look = 8 * p->look_dir;
+    for (fixed_t &a : p->armor_points)
+        a = ReadLong();
+    for (InventorySlot &slot : p->inventory)
+    {
+        slot.type = ReadLong();
+        slot.count = ReadLong();
+    }
+    for (int32_t *v : {&p->ready_artifact, &p->artifact_count, &p->inventory_slot_num})
+        *v = ReadLong();
+    for (int32_t &v : p->powers)
+        v = ReadLong();
+    p->keys = ReadLong();
+    p->pieces = ReadLong();
+    for (int32_t &v : p->frags)
+        v = ReadLong();
+    p->ready_weapon = ReadLong();
+    p->pending_weapon = ReadLong();
+    for (int32_t &v : p->weapon_owned)
+        v = ReadLong();
+    for (int32_t &v : p->mana)
+        v = ReadLong();
+    for (int32_t *v : {&p->attack_down, &p->use_down, &p->cheats, &p->refire, &p->kill_count, &p->item_count,
+                       &p->secret_count})
+        *v = ReadLong();
+    ReadBytes(p->message, sizeof(p->message));
+    p->message[sizeof(p->message) - 1] = '\0';
+    p->message_tics = ReadLong();
+    p->ultimate_message = int16_t(ReadWord());
+    p->yellow_message = int16_t(ReadWord());
+    p->damage_count = ReadLong();
+    p->bonus_count = ReadLong();
+    p->poison_count = ReadLong();
+    p->holy_flash = p->scourge_flash = 0;
+    ReadLong();
+    ReadLong();
+    p->poisoner = p->attacker = nullptr;
+    p->extra_light = ReadLong();
+    p->fixed_colormap = ReadLong();
+    p->colormap = ReadLong();
+    for (PlayerSprite &sprite : p->psprites)
+    {
+        const int32_t state = ReadLong();
+        if (!Faulty() && (state < 0 || state >= NUMSTATES))
+            Fail("Corrupt save game: weapon sprite in unknown state %d", state);
+        sprite.state = state > 0 && state < NUMSTATES ? &states[state] : nullptr;
+        sprite.tics = ReadLong();
+        sprite.x = sprite.drawn_x = sprite.old_drawn_x = ReadLong();
+        sprite.y = sprite.drawn_y = sprite.old_drawn_y = ReadLong();
+    }
+    p->morph_tics = ReadLong();
+    p->jump_tics = ReadLong();
+    p->world_timer = ReadLong();
+    p->bob_copy = p->bob;
+    if (Faulty())
+        return;
+    if (p->player_class < 0 || p->player_class > PCLASS_PIG)
+        Fail("Corrupt save game: player of unknown class %d", p->player_class);
+    else if (p->ready_weapon < 0 || p->ready_weapon >= NUMWEAPONS)
+        Fail("Corrupt save game: unknown ready weapon %d", p->ready_weapon);
+    else if (p->pending_weapon != WP_NOCHANGE && (p->pending_weapon < 0 || p->pending_weapon >= NUMWEAPONS))
+        Fail("Corrupt save game: unknown pending weapon %d", p->pending_weapon);
+    else if (p->inventory_slot_num < 0 || p->inventory_slot_num > NUMINVENTORYSLOTS)
+        Fail("Corrupt save game: %d inventory slots", p->inventory_slot_num);
+    else if (p->ready_artifact < 0 || p->ready_artifact > NUMINVENTORYSLOTS)
+        Fail("Corrupt save game: unknown ready artifact %d", p->ready_artifact);
+    for (const InventorySlot &slot : p->inventory)
+        if (slot.type < 0 || slot.type > NUMINVENTORYSLOTS)
+            Fail("Corrupt save game: unknown artifact %d", slot.type);
+}
+
+static void WritePlayers()
+{
+    saveg_write32(ASEG_PLAYERS);
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+        saveg_write8(uint8_t(playeringame[i] ? 1 : 0));
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        if (!playeringame[i])
+            continue;
+        saveg_write8(uint8_t(players[i].player_class));
+        WritePlayer(players[i]);
+    }
+}
+
+struct GameImage
+{
+    int32_t map = 0, skill = 0;
+    char wad[WAD_NAME_SIZE] = {};
+    int32_t world_vars[ACS_WORLD_VARS] = {};
+    AcsStoreEntry store[MAX_ACS_STORE + 1] = {};
+    int32_t in_game[MAXPLAYERS_SARVO] = {};
+    Player players[MAXPLAYERS_SARVO];
+};
+
+static const char *save_description = "";
+
+static void WriteGameFile()
+{
+    char text[DESCRIPTION_SIZE] = {};
+    M_StringCopy(text, save_description, sizeof(text));
+    saveg_write_data(text, sizeof(text));
+    char version[VERSION_SIZE] = {};
+    M_StringCopy(version, SAVE_VERSION, sizeof(version));
+    saveg_write_data(version, sizeof(version));
+    saveg_write32(ASEG_GAME_HEADER);
+    saveg_write8(uint8_t(gamemap));
+    saveg_write8(uint8_t(gameskill));
+    saveg_write_data("PWAD", 4);
+    char wad[WAD_NAME_SIZE] = {};
+    char lump[9];
+    M_snprintf(lump, sizeof(lump), "MAP%02d", gamemap);
+    const char *holder = saveg_wad_file_name(lump);
+    M_StringCopy(wad, holder != nullptr ? holder : "", sizeof(wad));
+    saveg_write_data(wad, sizeof(wad));
+    for (int32_t v : WorldVars)
+        saveg_write32(v);
+    for (const AcsStoreEntry &entry : ACSStore)
+    {
+        saveg_write32(entry.map);
+        saveg_write32(entry.script);
+        saveg_write_data(entry.args, 4);
+    }
+    WritePlayers();
+    saveg_write32(ASEG_END);
+    saveg_write_data(save_preview, sizeof(save_preview));
+    saveg_write_data("ISVP", 4);
+    const uint8_t sizes[4] = {1, 72, 45, 0};
+    saveg_write_data(sizes, 4);
+    saveg_write32(PREVIEW_SIZE);
+}
+
+// The header up to the archive name; 0 when it is this game's, else the
+// answer of SV_CheckSaveGameWAD for an unreadable file.
+static int32_t ReadGameHeader(GameImage *image)
+{
+    char text[DESCRIPTION_SIZE];
+    ReadBytes(text, sizeof(text));
+    char version[VERSION_SIZE];
+    ReadBytes(version, sizeof(version));
+    version[VERSION_SIZE - 1] = '\0';
+    if (Faulty() || strcmp(version, SAVE_VERSION) != 0 || ReadLong() != ASEG_GAME_HEADER)
+        return 3;
+    image->map = ReadByte();
+    image->skill = ReadByte();
+    char pwad[4];
+    ReadBytes(pwad, 4);
+    ReadBytes(image->wad, sizeof(image->wad));
+    image->wad[WAD_NAME_SIZE - 1] = '\0';
+    if (Faulty() || memcmp(pwad, "PWAD", 4) != 0)
+        return 3;
+    return 0;
+}
+
+static void ReadGameBody(GameImage *image)
+{
+    if (image->map < 1 || image->map > 99 || image->skill > 4)
+        Fail("Corrupt save game: map or skill %d out of range", image->map);
+    for (int32_t &v : image->world_vars)
+        v = ReadLong();
+    for (AcsStoreEntry &entry : image->store)
+    {
+        entry.map = ReadLong();
+        entry.script = ReadLong();
+        ReadBytes(entry.args, 4);
+    }
+    image->store[MAX_ACS_STORE].map = 0;
+    CheckSegment(ASEG_PLAYERS);
+    for (int32_t &flag : image->in_game)
+        flag = ReadByte() != 0;
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        image->players[i] = players[i];
+        if (!image->in_game[i])
+            continue;
+        ReadByte();
+        ReadPlayer(&image->players[i]);
+    }
+    CheckSegment(ASEG_END);
+}
+
+// 0 same data, 1 another file holds the map, 2 no file holds it.
+static int32_t CompareWad(const GameImage &image, char *current, size_t size)
+{
+    char lump[9];
+    M_snprintf(lump, sizeof(lump), "MAP%02d", image.map);
+    const char *holder = saveg_wad_file_name(lump);
+    if (current != nullptr && size > 0)
+        M_StringCopy(current, holder != nullptr ? holder : "", size);
+    if (holder == nullptr)
+        return 2;
+    if (image.wad[0] != '\0' && strcasecmp(image.wad, holder) != 0)
+        return 1;
+    return 0;
+}
+
+int32_t SV_CheckSaveGameWAD(int32_t slot, char *description, char *wad, char *map, size_t size)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(GameFileName(slot), &bytes))
+        return 3;
+    saveg_open_read(bytes.data(), bytes.size());
+    read_fault[0] = '\0';
+    GameImage image;
+    const int32_t header = ReadGameHeader(&image);
+    saveg_close();
+    if (header != 0)
+        return header;
+    if (description != nullptr && size > 0)
+        M_StringCopy(description, image.wad, size);
+    if (map != nullptr && size > 0)
+        M_snprintf(map, size, "MAP%02d", image.map);
+    return CompareWad(image, wad, size);
+}
+
+bool SV_SaveGame(int32_t slot, const char *description)
+{
+    // The game file names the map the working slot's map file keeps.
+    if (!OnlyMapObjectsRun())
+    {
+        fprintf(stderr, "SV_SaveGame: the movers, lights and scripts of this map cannot be saved yet\n");
+        return false;
+    }
+    save_description = description != nullptr ? description : "";
+    saveg_full_values = 0;
+    if (!WriteFileThrough(GameFileName(BASE_SLOT), WriteGameFile))
+        return false;
+    SV_SaveMap(true);
+    if (slot != BASE_SLOT)
+    {
+        SV_ClearSaveSlot(slot);
+        SV_CopySaveSlot(BASE_SLOT, slot);
+    }
+    return true;
+}
+
+void SV_LoadGame(int32_t slot, bool skip_wad_check)
+{
+    if (slot != BASE_SLOT)
+    {
+        SV_ClearSaveSlot(BASE_SLOT);
+        SV_CopySaveSlot(slot, BASE_SLOT);
+    }
+    std::vector<uint8_t> bytes;
+    const std::string path = GameFileName(BASE_SLOT);
+    if (!ReadWholeFile(path, &bytes))
+        I_Error("Could not load savegame %s", path.c_str());
+    saveg_open_read(bytes.data(), bytes.size());
+    saveg_full_values = 0;
+    read_fault[0] = '\0';
+    static GameImage image;
+    image = GameImage();
+    if (ReadGameHeader(&image) != 0 || (!skip_wad_check && CompareWad(image, nullptr, 0) != 0) ||
+        CompareWad(image, nullptr, 0) == 2)
+    {
+        saveg_close();
+        return;
+    }
+    ReadGameBody(&image);
+    saveg_close();
+    if (Faulty())
+    {
+        fprintf(stderr, "%s: %s\n", path.c_str(), read_fault);
+        return;
+    }
+    // The game file is whole: from here the running game is replaced.
+    gamemap = image.map;
+    gameskill = image.skill;
+    memcpy(WorldVars, image.world_vars, sizeof(WorldVars));
+    memcpy(ACSStore, image.store, sizeof(ACSStore));
+    SV_LoadMap();
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        playeringame[i] = image.in_game[i];
+        MapObject *mo = players[i].mo;
+        players[i] = image.players[i];
+        players[i].mo = mo;
+        players[i].message_tics = 0;
+    }
+    // The cursor stands on the slot of the ready artifact.
+    const Player &console = players[consoleplayer];
+    inventory_cursor = 0;
+    for (int32_t i = 0; i < console.inventory_slot_num; ++i)
+        if (console.inventory[i].type == console.ready_artifact)
+            inventory_cursor = i;
+}

@@ -1,0 +1,360 @@
+// The third game's key frames: a frame taken in a level and restored later
+// brings back the world it was taken from, which then plays on exactly as
+// it did; a damaged frame is refused and leaves the running world as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/play/rewind_list.h"
+#include "sarvo/play/play_tick.h"
+#include "sarvo/play/flow_services.h"
+#include "sarvo/play/map_utilities.h"
+#include "sarvo/play/player.h"
+#include "sarvo/play/polyobjects.h"
+#include "sarvo/play/save_game.h"
+#include "world_fixture.h"
+
+namespace {
+
+using fixture::SarvoLevel;
+
+// Two rooms with player 1's start and two creatures of editor number 10030
+// awake in the second room.
+fixture::WadBuilder Rooms()
+{
+    SarvoLevel level = fixture::SarvoTwoRooms();
+    level.things.push_back({0, 200, 64, 0, 180, 10030, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    level.things.push_back({0, 220, 96, 0, 90, 10030, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    fixture::WadBuilder b = fixture::SarvoLevelArchive();
+    fixture::AddSarvoLevel(b, "MAP01", level);
+    return b;
+}
+
+void LoadQuietly(const fixture::WadBuilder &wad)
+{
+    testing::internal::CaptureStdout();
+    fixture::LoadSarvoLevel(wad);
+    testing::internal::GetCapturedStdout();
+}
+
+bool FileExists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+void FreeFrame(KeyFrame *frame)
+{
+    if (frame != nullptr)
+        free(frame->data);
+    free(frame);
+}
+
+// The player walking: a push east and north every tic.
+void Walk(int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        players[0].cmd.forward_move = 25;
+        players[0].cmd.side_move = 10;
+        players[0].cmd.angle_turn = 512;
+        P_RunTic();
+    }
+}
+
+}  // namespace
+
+TEST(SarvoKeyFrames, ARestoredFramePlaysOnAsTheGameDidFromIt)
+{
+    LoadQuietly(Rooms());
+    Walk(10);
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    Walk(100);
+    const uint64_t played = fixture::SarvoWorldDigest();
+    const fixed_t x = players[0].mo->x;
+
+    ASSERT_EQ(G_RestoreKeyFrame(frame), 1);
+    EXPECT_NE(players[0].mo->x, x);
+    Walk(100);
+    EXPECT_EQ(fixture::SarvoWorldDigest(), played);
+    EXPECT_EQ(players[0].mo->x, x);
+    ASSERT_NE(players[0].mo, nullptr);
+    EXPECT_EQ(players[0].mo->player, &players[0]);
+    FreeFrame(frame);
+}
+
+// Frames cut short or with a segment's marker, its map or an object's
+// type or state broken are refused with nothing changed.
+TEST(SarvoKeyFrames, ADamagedFrameIsRefusedAndChangesNothing)
+{
+    LoadQuietly(Rooms());
+    Walk(5);
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    Walk(20);
+    const uint64_t before = fixture::SarvoWorldDigest();
+    const std::vector<uint8_t> good(static_cast<uint8_t *>(frame->data),
+                                    static_cast<uint8_t *>(frame->data) + frame->size);
+    // The map header's marker follows the map, the skill, the players and
+    // the two random indexes.
+    const size_t map_header = 8 + sizeof(int32_t) * 8 + sizeof(Player) * 8 + 8;
+    ASSERT_LT(map_header + 12, good.size());
+    struct Case
+    {
+        const char *what;
+        size_t at;  // where a byte is changed (SIZE_MAX: none)
+        uint8_t value;
+        size_t length;  // the frame's bytes kept
+    };
+    const Case cases[] = {
+        {"empty", SIZE_MAX, 0, 0},
+        {"the map only", SIZE_MAX, 0, 4},
+        {"cut in the players", SIZE_MAX, 0, 100},
+        {"cut in the world", SIZE_MAX, 0, map_header + 20},
+        {"cut at the end", SIZE_MAX, 0, good.size() - 1},
+        {"another map", 0, 7, good.size()},
+        {"the map header's marker", map_header, 99, good.size()},
+        {"the world's marker", map_header + 8, 99, good.size()},
+    };
+    for (const Case &c : cases)
+    {
+        std::vector<uint8_t> bytes(good.begin(), good.begin() + ptrdiff_t(c.length));
+        if (c.at != SIZE_MAX)
+            bytes[c.at] = c.value;
+        KeyFrame damaged = *frame;
+        damaged.data = bytes.empty() ? nullptr : bytes.data();
+        damaged.size = int64_t(bytes.size());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(G_RestoreKeyFrame(&damaged), 0) << c.what;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fixture::SarvoWorldDigest(), before) << c.what;
+    }
+    // The same frame whole is still taken back.
+    EXPECT_EQ(G_RestoreKeyFrame(frame), 1);
+    FreeFrame(frame);
+}
+
+// A level with a thinker the frames do not keep yet (the light of a phased
+// sector) gets no frame instead of one that would lose it.
+TEST(SarvoKeyFrames, NoFrameWhileAThinkerRunsThatFramesCannotKeep)
+{
+    SarvoLevel level = fixture::SarvoTwoRooms();
+    level.geometry.sectors[0].special = 1;
+    fixture::WadBuilder b = fixture::SarvoLevelArchive();
+    fixture::AddSarvoLevel(b, "MAP01", level);
+    LoadQuietly(b);
+    EXPECT_EQ(G_TakeKeyFrame(), nullptr);
+}
+
+// The map file of a hub map: written while the player walks, read back
+// over the level started afresh, the world is the one saved (the random
+// index, which a file does not keep, put back by the test) and plays on as
+// the saved game did. The file is written through a temporary name that
+// does not stay behind.
+TEST(SarvoMapFiles, ALoadedMapFilePlaysOnAsTheSavedGameDid)
+{
+    fixture::TempDir dir;
+    std::string folder = dir.File("");
+    char *kept_folder = savegamedir;
+    savegamedir = folder.data();
+    LoadQuietly(Rooms());
+    Walk(30);
+    SV_SaveMap(true);
+    const int32_t random_index = play_random_index;
+    const int32_t cosmetic_index = cosmetic_random_index;
+    Walk(100);
+    const uint64_t played = fixture::SarvoWorldDigest();
+    EXPECT_TRUE(FileExists(dir.File("sarv601.sav")));
+    EXPECT_FALSE(FileExists(dir.File("sarv601.sav.tmp")));
+
+    testing::internal::CaptureStdout();
+    SV_LoadMap();
+    testing::internal::GetCapturedStdout();
+    play_random_index = random_index;
+    cosmetic_random_index = cosmetic_index;
+    ASSERT_NE(players[0].mo, nullptr);
+    Walk(100);
+    EXPECT_EQ(fixture::SarvoWorldDigest(), played);
+
+    // A file cut short is refused with its message: the level stays as
+    // started afresh and plays.
+    const std::string text = fixture::ReadTextFile(dir.File("sarv601.sav"));
+    {
+        FILE *f = fopen(dir.File("sarv601.sav").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(text.data(), 1, text.size() / 2, f);
+        fclose(f);
+    }
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    SV_LoadMap();
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("sarv601.sav: "), std::string::npos) << err;
+    ASSERT_NE(players[0].mo, nullptr);
+    Walk(5);
+    savegamedir = kept_folder;
+}
+
+namespace {
+
+std::string ReadBinary(const std::string &path)
+{
+    return fixture::ReadTextFile(path);
+}
+
+void WriteBinary(const std::string &path, const std::string &bytes)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// The save folder of a test, put back when it ends.
+struct SaveFolder
+{
+    fixture::TempDir dir;
+    std::string folder = dir.File("");
+    char *kept = savegamedir;
+    SaveFolder() { savegamedir = folder.data(); }
+    ~SaveFolder() { savegamedir = kept; }
+};
+
+}  // namespace
+
+// A game saved in slot 0 and loaded again: the game file holds the
+// description, "SQV Ver 2.37", the map and skill and the archive holding
+// the map; the world after loading plays on as the saved game did.
+TEST(SarvoSavedGames, ALoadedGamePlaysOnAsTheSavedGameDid)
+{
+    SaveFolder saves;
+    LoadQuietly(Rooms());
+    Walk(20);
+    SV_SaveGame(0, "HALL OF TESTS");
+    const int32_t random_index = play_random_index;
+    const int32_t cosmetic_index = cosmetic_random_index;
+    const int32_t health = players[0].health;
+    Walk(100);
+    const uint64_t played = fixture::SarvoWorldDigest();
+
+    const std::string game = ReadBinary(saves.dir.File("sarv0.sav"));
+    ASSERT_GT(game.size(), 24u + 16 + 4 + 2 + 4 + 260);
+    EXPECT_EQ(game.substr(0, 14), std::string("HALL OF TESTS\0", 14));
+    EXPECT_EQ(game.substr(24, 13), std::string("SQV Ver 2.37\0", 13));
+    EXPECT_EQ(uint8_t(game[44]), 1);  // MAP01
+    EXPECT_EQ(uint8_t(game[45]), 2);  // the skill
+    EXPECT_EQ(game.substr(46, 4), "PWAD");
+    // The preview's trailer ends the file.
+    EXPECT_EQ(game.substr(game.size() - 12, 4), "ISVP");
+    EXPECT_TRUE(FileExists(saves.dir.File("sarv001.sav")));
+
+    char description[9] = {}, wad[9] = {}, map[9] = {};
+    EXPECT_EQ(SV_CheckSaveGameWAD(0, description, wad, map, sizeof(map)), 0);
+    EXPECT_STREQ(map, "MAP01");
+
+    players[0].health = 1;
+    testing::internal::CaptureStdout();
+    SV_LoadGame(0, false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(players[0].health, health);
+    play_random_index = random_index;
+    cosmetic_random_index = cosmetic_index;
+    Walk(100);
+    EXPECT_EQ(fixture::SarvoWorldDigest(), played);
+}
+
+// Damaged game files: another version, the header's marker, a cut body;
+// each loads nothing and the running game goes on unchanged. The check
+// answers 3 for the unreadable ones and 1 for a save naming another
+// archive.
+TEST(SarvoSavedGames, ADamagedGameFileLoadsNothing)
+{
+    SaveFolder saves;
+    LoadQuietly(Rooms());
+    Walk(10);
+    SV_SaveGame(1, "GOOD");
+    const std::string good = ReadBinary(saves.dir.File("sarv1.sav"));
+    Walk(10);
+    const uint64_t before = fixture::SarvoWorldDigest();
+    struct Case
+    {
+        const char *what;
+        size_t at;
+        char value;
+        size_t length;
+        int32_t check;
+    };
+    const Case cases[] = {
+        {"another version", 24 + 11, '9', good.size(), 3},
+        {"the header's marker", 40, 0x55, good.size(), 3},
+        {"no PWAD", 46, 'X', good.size(), 3},
+        {"another archive", 50, 'Q', good.size(), 1},
+        {"cut in the header", SIZE_MAX, 0, 30, 3},
+        {"cut in the players", SIZE_MAX, 0, good.size() - 3400, 0},
+        {"the players' marker", 310 + 64 * 4 + 21 * 12, 0x33, good.size(), 0},
+    };
+    for (const Case &c : cases)
+    {
+        std::string bytes = good.substr(0, c.length);
+        if (c.at != SIZE_MAX)
+            bytes[c.at] = c.value;
+        WriteBinary(saves.dir.File("sarv2.sav"), bytes);
+        char description[9] = {}, wad[9] = {}, map[9] = {};
+        EXPECT_EQ(SV_CheckSaveGameWAD(2, description, wad, map, sizeof(map)), c.check) << c.what;
+        testing::internal::CaptureStderr();
+        SV_LoadGame(2, false);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fixture::SarvoWorldDigest(), before) << c.what;
+        EXPECT_EQ(gamemap, 1) << c.what;
+    }
+    EXPECT_EQ(SV_CheckSaveGameWAD(5, nullptr, nullptr, nullptr, 0), 3);
+}
+
+// A polyobject moved and turned comes back where the frame and the map
+// file saw it, from wherever it has gone since.
+TEST(SarvoKeyFrames, APolyobjectComesBackWhereItWas)
+{
+    SaveFolder saves;
+    SarvoLevel level = fixture::SarvoTwoRooms();
+    fixture::AddSarvoPoly(level, 1024, 64, 96, 32, 5, 0);
+    fixture::WadBuilder b = fixture::SarvoLevelArchive();
+    fixture::AddSarvoLevel(b, "MAP01", level);
+    LoadQuietly(b);
+    // The player out of the polyobject's way.
+    MapObject *mo = players[0].mo;
+    P_UnsetThingPosition(mo);
+    mo->x = 32 * FRACUNIT;
+    mo->y = 96 * FRACUNIT;
+    P_SetThingPosition(mo);
+    ASSERT_TRUE(PO_MovePolyobj(5, 8 * FRACUNIT, 4 * FRACUNIT, false));
+    ASSERT_TRUE(PO_RotatePolyobj(5, 0x10000000u, false));
+    const uint64_t saved = fixture::SarvoWorldDigest();
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    SV_SaveMap(true);
+    const int32_t random_index = play_random_index;
+    ASSERT_TRUE(PO_MovePolyobj(5, -4 * FRACUNIT, 0, false));
+    ASSERT_TRUE(PO_RotatePolyobj(5, 0x08000000u, false));
+    EXPECT_NE(fixture::SarvoWorldDigest(), saved);
+
+    ASSERT_EQ(G_RestoreKeyFrame(frame), 1);
+    EXPECT_EQ(fixture::SarvoWorldDigest(), saved);
+    EXPECT_EQ(polyobjs[0].angle, 0x10000000u);
+
+    ASSERT_TRUE(PO_MovePolyobj(5, 0, 12 * FRACUNIT, false));
+    testing::internal::CaptureStdout();
+    SV_LoadMap();
+    testing::internal::GetCapturedStdout();
+    play_random_index = random_index;
+    EXPECT_EQ(polyobjs[0].angle, 0x10000000u);
+    EXPECT_EQ(polyobjs[0].start_spot.x, (96 + 8) * FRACUNIT);
+    EXPECT_EQ(polyobjs[0].start_spot.y, (32 + 4) * FRACUNIT);
+    FreeFrame(frame);
+}
