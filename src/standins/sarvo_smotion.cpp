@@ -25,5 +25,4 @@ void P_ExplodeMissile(MapObject *mobj)
 
 void P_BloodSplatter(fixed_t, fixed_t, fixed_t, MapObject *) {}
 void P_TouchSpecialThing(MapObject *, MapObject *) {}
-void P_WakeByNoise(MapObject *, MapObject *) {}
 
