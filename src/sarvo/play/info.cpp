@@ -4,8 +4,10 @@
 // those things give them.
 #include "sarvo/play/info.h"
 
+#include "sarvo/play/creature_actions.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/monster_core.h"
+#include "sarvo/play/sound_table.h"
 
 MobjInfo mobjinfo[NUMMOBJTYPES];
 MobjState states[NUMSTATES];
@@ -50,8 +52,8 @@ const StateRow authored_states[] = {
     {S_PIGPLAY_RUN1 + 1, {SPR_PIGY, 1, 3, nullptr, S_PIGPLAY_RUN1 + 2, 0, 0}},
     {S_PIGPLAY_RUN1 + 2, {SPR_PIGY, 2, 3, nullptr, S_PIGPLAY_RUN1 + 3, 0, 0}},
     {S_PIGPLAY_RUN1 + 3, {SPR_PIGY, 3, 3, nullptr, S_PIGPLAY_RUN1, 0, 0}},
-    {5, {SPR_ETTN, 0, 10, nullptr, 6, 0, 0}},
-    {6, {SPR_ETTN, 1, 10, nullptr, 5, 0, 0}},
+    {5, {SPR_ETTN, 0, 10, A_Look, 6, 0, 0}},
+    {6, {SPR_ETTN, 1, 10, A_Look, 5, 0, 0}},
     {7, {SPR_CENT, 0, 10, nullptr, 8, 0, 0}},
     {8, {SPR_CENT, 1, 10, nullptr, 7, 0, 0}},
     {9, {SPR_DEMN, 0, 10, nullptr, 10, 0, 0}},
@@ -68,6 +70,42 @@ const StateRow authored_states[] = {
     {20, {SPR_ICEY, 1, 10, nullptr, 19, 0, 0}},
     {21, {SPR_FDMN, 0x8000, 10, nullptr, 22, 0, 0}},
     {22, {SPR_FDMN, 0x8001, 10, nullptr, 21, 0, 0}},
+    // The ettin: chase, pain, the mace blow, the death.
+    {S_ETTIN_CHASE1, {SPR_ETTN, 0, 5, A_Chase, S_ETTIN_CHASE1 + 1, 0, 0}},
+    {S_ETTIN_CHASE1 + 1, {SPR_ETTN, 1, 5, A_Chase, S_ETTIN_CHASE1 + 2, 0, 0}},
+    {S_ETTIN_CHASE1 + 2, {SPR_ETTN, 2, 5, A_Chase, S_ETTIN_CHASE1 + 3, 0, 0}},
+    {S_ETTIN_CHASE1 + 3, {SPR_ETTN, 3, 5, A_Chase, S_ETTIN_CHASE1, 0, 0}},
+    {S_ETTIN_PAIN, {SPR_ETTN, 7, 7, A_Pain, S_ETTIN_CHASE1, 0, 0}},
+    {S_ETTIN_ATTACK1, {SPR_ETTN, 4, 6, A_FaceTarget, S_ETTIN_ATTACK1 + 1, 0, 0}},
+    {S_ETTIN_ATTACK1 + 1, {SPR_ETTN, 5, 6, A_FaceTarget, S_ETTIN_ATTACK1 + 2, 0, 0}},
+    {S_ETTIN_ATTACK1 + 2, {SPR_ETTN, 6, 8, A_EttinMaceBlow, S_ETTIN_CHASE1, 0, 0}},
+    {S_ETTIN_DEATH1, {SPR_ETTN, 8, 4, nullptr, S_ETTIN_DEATH1 + 1, 0, 0}},
+    {S_ETTIN_DEATH1 + 1, {SPR_ETTN, 9, 4, nullptr, S_ETTIN_DEATH1 + 2, 0, 0}},
+    {S_ETTIN_DEATH1 + 2, {SPR_ETTN, 10, 4, A_Scream, S_ETTIN_DEATH1 + 3, 0, 0}},
+    {S_ETTIN_DEATH1 + 3, {SPR_ETTN, 11, 4, A_ClearSolid, S_ETTIN_DEATH1 + 4, 0, 0}},
+    {S_ETTIN_DEATH1 + 4, {SPR_ETTN, 12, 4, A_AddCorpseToQueue, S_ETTIN_DEATH1 + 5, 0, 0}},
+    {S_ETTIN_DEATH1 + 5, {SPR_ETTN, 13, 4, nullptr, S_ETTIN_DEATH1 + 6, 0, 0}},
+    {S_ETTIN_DEATH1 + 6, {SPR_ETTN, 14, 4, nullptr, S_ETTIN_DEATH1 + 7, 0, 0}},
+    {S_ETTIN_DEATH1 + 7, {SPR_ETTN, 15, 4, nullptr, S_ETTIN_DEATH1 + 8, 0, 0}},
+    {S_ETTIN_DEATH1 + 8, {SPR_ETTN, 16, -1, nullptr, S_ETTIN_DEATH1 + 8, 0, 0}},
+    // The pig a monster is morphed into: every step first counts its
+    // morph time down.
+    {S_PIG_LOOK, {SPR_PIGY, 0, 10, A_PigLook, S_PIG_LOOK, 0, 0}},
+    {S_PIG_CHASE1, {SPR_PIGY, 0, 3, A_PigChase, S_PIG_CHASE1 + 1, 0, 0}},
+    {S_PIG_CHASE1 + 1, {SPR_PIGY, 1, 3, A_PigChase, S_PIG_CHASE1 + 2, 0, 0}},
+    {S_PIG_CHASE1 + 2, {SPR_PIGY, 2, 3, A_PigChase, S_PIG_CHASE1 + 3, 0, 0}},
+    {S_PIG_CHASE1 + 3, {SPR_PIGY, 3, 3, A_PigChase, S_PIG_CHASE1, 0, 0}},
+    {S_PIG_PAIN, {SPR_PIGY, 3, 4, A_PigPain, S_PIG_CHASE1, 0, 0}},
+    {S_PIG_ATTACK1, {SPR_PIGY, 0, 5, A_FaceTarget, S_PIG_ATTACK1 + 1, 0, 0}},
+    {S_PIG_ATTACK1 + 1, {SPR_PIGY, 0, 10, A_PigBite, S_PIG_CHASE1, 0, 0}},
+    {S_PIG_DEATH1, {SPR_PIGY, 4, 4, A_Scream, S_PIG_DEATH1 + 1, 0, 0}},
+    {S_PIG_DEATH1 + 1, {SPR_PIGY, 5, 3, A_ClearSolid, S_PIG_DEATH1 + 2, 0, 0}},
+    {S_PIG_DEATH1 + 2, {SPR_PIGY, 6, 4, A_AddCorpseToQueue, S_PIG_DEATH1 + 3, 0, 0}},
+    {S_PIG_DEATH1 + 3, {SPR_PIGY, 7, 3, nullptr, S_PIG_DEATH1 + 4, 0, 0}},
+    {S_PIG_DEATH1 + 4, {SPR_PIGY, 8, 4, nullptr, S_PIG_DEATH1 + 5, 0, 0}},
+    {S_PIG_DEATH1 + 5, {SPR_PIGY, 9, 4, nullptr, S_PIG_DEATH1 + 6, 0, 0}},
+    {S_PIG_DEATH1 + 6, {SPR_PIGY, 10, 4, nullptr, S_PIG_DEATH1 + 7, 0, 0}},
+    {S_PIG_DEATH1 + 7, {SPR_PIGY, 11, -1, nullptr, S_PIG_DEATH1 + 7, 0, 0}},
 };
 
 struct ThingRow
@@ -83,6 +121,7 @@ constexpr int32_t WALKER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL)
 constexpr int32_t FLYER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL | MF_FLOAT | MF_NOGRAVITY);
 constexpr int32_t WALKER_FLAGS2 = int32_t(MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
 constexpr int32_t FLYER_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
+constexpr int32_t PIG_FLAGS2 = int32_t(MF2_WINDTHRUST | MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
 
 // One row a line: editor number, spawn state, spawn health, see state, see
 // sound, reaction time, attack sound, pain state, pain chance, pain sound,
@@ -102,7 +141,8 @@ const ThingRow authored_things[] = {
     {315, {121, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 2147483647, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
     {316, {120, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 200, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
     {322, {114, 17, 130, 0, 0, 8, 0, 0, 110, 0, 0, 0, 0, 0, 0, 0, 10, 22 * U, 65 * U, 100, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
-    {350, {10030, 5, 175, 0, 0, 8, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 13, 25 * U, 68 * U, 175, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+    {350, {10030, 5, 175, S_ETTIN_CHASE1, sfx_EttinSight, 8, sfx_EttinAttack, S_ETTIN_PAIN, 60, sfx_EttinPain, S_ETTIN_ATTACK1, 0, 0, S_ETTIN_DEATH1, 0, sfx_EttinDeath, 13, 25 * U, 68 * U, 175, 0, sfx_EttinActive, WALKER_FLAGS, WALKER_FLAGS2}},
+    {MT_PIG, {-1, S_PIG_LOOK, 25, S_PIG_CHASE1, sfx_PigActive1, 8, 0, S_PIG_PAIN, 128, sfx_PigPain, S_PIG_ATTACK1, 0, 0, S_PIG_DEATH1, 0, sfx_PigDeath, 10, 12 * U, 22 * U, 60, 0, sfx_PigActive1, WALKER_FLAGS, PIG_FLAGS2}},
     {352, {10060, 21, 80, 0, 0, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 13, 20 * U, 68 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
     {361, {8020, 19, 120, 0, 0, 8, 0, 0, 144, 0, 0, 0, 0, 0, 0, 0, 14, 22 * U, 75 * U, 150, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
 };

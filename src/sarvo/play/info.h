@@ -99,6 +99,21 @@ constexpr int32_t S_CPLAY_RUN1 = 31;
 constexpr int32_t S_MPLAY_RUN1 = 35;
 constexpr int32_t S_PIGPLAY_RUN1 = 39;
 
+// The pig a creature is morphed into.
+constexpr int32_t MT_PIG = 282;
+
+// The creatures' states beyond their standing ones: the ettin's chase,
+// pain, melee and death; the pig's look, chase, pain, bite and death.
+constexpr int32_t S_ETTIN_CHASE1 = 43;
+constexpr int32_t S_ETTIN_PAIN = 47;
+constexpr int32_t S_ETTIN_ATTACK1 = 48;
+constexpr int32_t S_ETTIN_DEATH1 = 51;
+constexpr int32_t S_PIG_LOOK = 60;
+constexpr int32_t S_PIG_CHASE1 = 61;
+constexpr int32_t S_PIG_PAIN = 65;
+constexpr int32_t S_PIG_ATTACK1 = 66;
+constexpr int32_t S_PIG_DEATH1 = 68;
+
 // The thing types the player's code spawns: the teleport fog, the bloody
 // skull and ice-chunk head a dead player looks out of, the speed trail.
 constexpr int32_t MT_TFOG = 224;

@@ -38,7 +38,6 @@ constexpr int32_t NIGHTMARE_SKILL = 4;
 constexpr int32_t UNMORPH_RETRY_TICS = 5 * 35;
 constexpr fixed_t TELEPORT_FOG_HEIGHT = 32 * FRACUNIT;
 
-constexpr int32_t MT_PIG = 282;
 constexpr int32_t MT_REIVER = 302;
 constexpr int32_t MT_DARK_SERVANT = 309;
 constexpr int32_t MT_SERPENT = 315;

@@ -1,0 +1,288 @@
+// The third game's monster core: a creature on a loaded level wakes when it
+// sees the player and chases him; the far-attack chance by distance, the
+// nightmare haste, the look behind, the player slots a search examines, the
+// noise through sound-blocking lines and the corpse and body queues.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "engine/play/play_maths.h"
+#include "sarvo/play/flow_services.h"
+#include "sarvo/play/info.h"
+#include "sarvo/play/monster_core.h"
+#include "sarvo/play/play_tick.h"
+#include "sarvo/play/player.h"
+#include "sarvo/play/render_services.h"
+#include "world_fixture.h"
+
+namespace {
+
+constexpr int32_t MT_ETTIN = 350;
+constexpr int32_t MT_CENTAUR = 283;  // no melee state among its rows yet
+
+struct MonsterState
+{
+    MonsterState()
+    {
+        paused = 0;
+        freeze_mode = 0;
+        consoleplayer = 0;
+        displayplayer = 0;
+        testing::internal::CaptureStdout();
+        fixture::LoadSarvoLevel(fixture::SarvoMainData());
+        testing::internal::GetCapturedStdout();
+        flat_translation.resize(size_t(R_FlatCount()) + 1);
+        std::iota(flat_translation.begin(), flat_translation.end(), 0);
+        tex_translation.resize(5);
+        std::iota(tex_translation.begin(), tex_translation.end(), 0);
+    }
+    ~MonsterState()
+    {
+        flat_translation.clear();
+        tex_translation.clear();
+        netgame = 0;
+        gameskill = 2;
+        for (int32_t i = 1; i < kSarvoPlayerSlots; ++i)
+            playeringame[i] = 0;
+    }
+};
+
+MapObject *FirstOfType(int32_t type)
+{
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+        if (P_IsMapObject(th) && reinterpret_cast<MapObject *>(th)->type == type)
+            return reinterpret_cast<MapObject *>(th);
+    return nullptr;
+}
+
+// The play index from which the next draw is value.
+int32_t IndexBeforeDraw(int32_t value)
+{
+    for (int32_t k = 0; k < 256; ++k)
+        if (random_table[(k + 1) & 255] == value)
+            return k;
+    ADD_FAILURE() << "no draw " << value;
+    return 0;
+}
+
+MapObject *Spawn(int32_t type, int32_t x, int32_t y)
+{
+    return P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, type);
+}
+
+bool InStates(const MapObject *mo, int32_t first, int32_t count)
+{
+    const int32_t n = int32_t(mo->state - states);
+    return n >= first && n < first + count;
+}
+
+TEST(SarvoMonsters, AnEttinThatSeesThePlayerWakesChasesAndStrikesHim)
+{
+    MonsterState state;
+    MapObject *ettin = FirstOfType(MT_ETTIN);
+    MapObject *player = players[0].mo;
+    ASSERT_NE(ettin, nullptr);
+    ASSERT_NE(player, nullptr);
+    const fixed_t start_distance = P_ApproxDistance(player->x - ettin->x, player->y - ettin->y);
+    int32_t woke = -1, struck = -1;
+    for (int32_t tic = 0; tic < 400 && struck < 0; ++tic)
+    {
+        P_RunTic();
+        if (woke < 0 && ettin->target == player)
+        {
+            woke = tic;
+            EXPECT_TRUE(InStates(ettin, S_ETTIN_CHASE1, 4));
+        }
+        if (InStates(ettin, S_ETTIN_ATTACK1 + 2, 1))
+            struck = tic;
+    }
+    // It looks as each of its two standing states (10 tics) begins.
+    EXPECT_GE(woke, 0);
+    EXPECT_LE(woke, 20);
+    ASSERT_GT(struck, woke);
+    const fixed_t distance = P_ApproxDistance(player->x - ettin->x, player->y - ettin->y);
+    EXPECT_LT(distance, 64 * FRACUNIT);
+    EXPECT_LT(distance, start_distance);
+    EXPECT_LT(player->health, 100);
+}
+
+TEST(SarvoMonsters, TheSameChaseTwiceGivesTheSameWorldEveryTic)
+{
+    std::vector<uint64_t> digests[2];
+    for (auto &run : digests)
+    {
+        MonsterState state;
+        for (int32_t tic = 0; tic < 300; ++tic)
+        {
+            P_RunTic();
+            run.push_back(fixture::SarvoWorldDigest());
+        }
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+}
+
+struct MissileCase
+{
+    int32_t type;
+    int32_t draw;
+    bool fires;
+};
+
+TEST(SarvoMonsters, AMonsterWithoutMeleeFiresFromFarther)
+{
+    MonsterState state;
+    // 304 units apart: 240 past the melee range, 200 at most with a melee
+    // state; 112 without one.
+    const MissileCase cases[] = {
+        {MT_ETTIN, 149, false}, {MT_CENTAUR, 149, true}, {MT_ETTIN, 198, false}, {MT_ETTIN, 200, true},
+        {MT_CENTAUR, 111, false}, {MT_CENTAUR, 112, true},
+    };
+    MapObject *target = Spawn(MT_ETTIN, 48, 64);
+    for (const MissileCase &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.type << " draw " << c.draw);
+        MapObject *actor = Spawn(c.type, 352, 64);
+        actor->target = target;
+        actor->reaction_time = 0;
+        play_random_index = IndexBeforeDraw(c.draw);
+        EXPECT_EQ(P_MayFireMissile(actor), c.fires);
+        actor->reaction_time = 1;
+        EXPECT_FALSE(P_MayFireMissile(actor));
+        actor->flags |= MF_JUSTHIT;
+        EXPECT_TRUE(P_MayFireMissile(actor));
+        EXPECT_FALSE(actor->flags & MF_JUSTHIT);
+        P_RemoveMobj(actor);
+    }
+}
+
+TEST(SarvoMonsters, NightmareChaseStatesLastHalfAsLongAndAtLeastThree)
+{
+    MonsterState state;
+    const int32_t cases[][2] = {{5, 3}, {8, 4}, {4, 3}, {1, 3}, {10, 5}};
+    MapObject *ettin = FirstOfType(MT_ETTIN);
+    gameskill = 4;
+    for (const auto &c : cases)
+    {
+        ettin->target = players[0].mo;
+        ettin->flags |= MF_JUSTATTACKED;
+        ettin->tics = c[0];
+        const int32_t dir = ettin->move_dir;
+        A_Chase(ettin, nullptr, nullptr);
+        EXPECT_EQ(ettin->tics, c[1]) << c[0];
+        // On this skill the just-attacked step chooses no new direction.
+        EXPECT_EQ(ettin->move_dir, dir);
+        EXPECT_FALSE(ettin->flags & MF_JUSTATTACKED);
+    }
+}
+
+TEST(SarvoMonsters, OnlyAPlayerCloseBehindIsNoticedWithoutLookingAround)
+{
+    MonsterState state;
+    MapObject *player = players[0].mo;
+    const struct
+    {
+        int32_t x;
+        uint32_t angle;
+        bool all_around;
+        bool found;
+    } cases[] = {
+        {124, ANG180, false, true},   // ahead
+        {124, 0, false, true},        // behind, 60 units
+        {200, 0, false, false},       // behind, 136 units
+        {200, 0, true, true},         // behind, looking around
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        MapObject *actor = Spawn(MT_ETTIN, c.x, 64);
+        actor->angle = c.angle;
+        actor->last_look = 0;
+        EXPECT_EQ(P_LookForPlayers(actor, c.all_around), c.found);
+        EXPECT_EQ(actor->target == player, c.found);
+        P_RemoveMobj(actor);
+    }
+}
+
+TEST(SarvoMonsters, PlayersFiveToEightAreSeenOnlyAsTheFirstSlot)
+{
+    MonsterState state;
+    netgame = 1;
+    playeringame[5] = 1;
+    MapObject *sixth = Spawn(MT_PLAYER_MAGE, 100, 100);
+    players[5].mo = sixth;
+    players[5].health = 100;
+    players[0].cheats |= CF_NOTARGET;
+    MapObject *actor = Spawn(MT_ETTIN, 200, 64);
+
+    actor->last_look = 5;
+    EXPECT_TRUE(P_LookForPlayers(actor, true));
+    EXPECT_EQ(actor->target, sixth);
+
+    // Once stepped into 0 to 3, slot 5 is never reached: the search meets
+    // player 1 (not a target) at its stop slot and fails.
+    actor->target = nullptr;
+    actor->last_look = 1;
+    EXPECT_FALSE(P_LookForPlayers(actor, true));
+    EXPECT_EQ(actor->target, nullptr);
+    EXPECT_EQ(actor->last_look, 0);
+    players[0].cheats = 0;
+    players[5] = Player{};
+}
+
+TEST(SarvoMonsters, ANoiseStopsAtTheSecondSoundBlockingLine)
+{
+    MonsterState state;
+    for (int32_t i = 0; i < numlines; ++i)
+        if (lines[i].flags & ML_TWOSIDED)
+            lines[i].flags |= ML_SOUNDBLOCK;
+    MapObject *player = players[0].mo;
+    P_WakeByNoise(player, player);
+    EXPECT_EQ(R_SubsectorAtPoint(64 * FRACUNIT, 64 * FRACUNIT)->sector->sound_target, player);
+    EXPECT_EQ(R_SubsectorAtPoint(192 * FRACUNIT, 64 * FRACUNIT)->sector->sound_target, player);
+    EXPECT_EQ(R_SubsectorAtPoint(320 * FRACUNIT, 64 * FRACUNIT)->sector->sound_target, nullptr);
+
+    // The no-target cheat: no noise, and every target and noise forgotten.
+    MapObject *ettin = FirstOfType(MT_ETTIN);
+    ettin->target = player;
+    players[0].cheats |= CF_NOTARGET;
+    P_ForgetPlayerTargets(&players[0]);
+    EXPECT_EQ(ettin->target, nullptr);
+    EXPECT_EQ(R_SubsectorAtPoint(64 * FRACUNIT, 64 * FRACUNIT)->sector->sound_target, nullptr);
+    P_WakeByNoise(player, player);
+    EXPECT_EQ(R_SubsectorAtPoint(64 * FRACUNIT, 64 * FRACUNIT)->sector->sound_target, nullptr);
+    players[0].cheats = 0;
+}
+
+TEST(SarvoMonsters, TheSixtyFifthCorpseRemovesTheFirstAndTheThirtyThirdBodyTheFirstBody)
+{
+    MonsterState state;
+    MapObject *corpses[65];
+    for (MapObject *&c : corpses)
+    {
+        c = Spawn(MT_ETTIN, 320, 64);
+        c->flags |= MF_CORPSE;
+        A_AddCorpseToQueue(c, nullptr, nullptr);
+    }
+    EXPECT_TRUE(P_ThinkerIsRemoved(&corpses[0]->thinker));
+    for (int32_t i = 1; i < 65; ++i)
+        EXPECT_FALSE(P_ThinkerIsRemoved(&corpses[i]->thinker)) << i;
+    EXPECT_EQ(corpse_queue[0], corpses[64]);
+    EXPECT_EQ(corpse_queue_slot, 65);
+
+    MapObject *bodies[33];
+    for (MapObject *&b : bodies)
+    {
+        b = Spawn(MT_PLAYER_FIGHTER, 320, 96);
+        A_AddPlayerBodyToQueue(b, nullptr, nullptr);
+    }
+    EXPECT_TRUE(P_ThinkerIsRemoved(&bodies[0]->thinker));
+    EXPECT_FALSE(P_ThinkerIsRemoved(&bodies[1]->thinker));
+    EXPECT_EQ(body_queue[0], bodies[32]);
+    // A body removed by other means leaves its slot empty, so the queue
+    // never removes it again.
+    P_RemoveMobj(bodies[1]);
+    EXPECT_EQ(body_queue[1], nullptr);
+}
+
+}  // namespace
