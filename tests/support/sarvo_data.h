@@ -93,7 +93,8 @@ constexpr const char *kSarvoMap5Name = "FAR GALLERY";
 // The names of the game's sprite list (the program's sprite table), each of
 // which the main data carries one picture of.
 inline constexpr const char *kSarvoSpriteNames[] = {"TNT1", "PLAY", "CLER", "MAGE", "PIGY", "ETTN", "CENT",
-                                                    "DEMN", "DEM2", "WRTH", "SSPT", "BISH", "ICEY", "FDMN"};
+                                                    "DEMN", "DEM2", "WRTH", "SSPT", "BISH", "ICEY", "FDMN",
+                                                    "BSKL", "ICEC", "ETTB", "CTDP"};
 // The player colour translations TRANTBL0 .. TRANTBLK, one for each class and
 // colour but the first player's (3 classes x 7 colours): table k moves the
 // player colour range 146 .. 161 up by k + 1 and keeps every other index.

@@ -14,6 +14,7 @@ MobjState states[NUMSTATES];
 
 const char *const sprite_names[NUMSPRITES] = {
     "TNT1", "PLAY", "CLER", "MAGE", "PIGY", "ETTN", "CENT", "DEMN", "DEM2", "WRTH", "SSPT", "BISH", "ICEY", "FDMN",
+    "BSKL", "ICEC",
 };
 
 namespace {
@@ -106,6 +107,26 @@ const StateRow authored_states[] = {
     {S_PIG_DEATH1 + 5, {SPR_PIGY, 9, 4, nullptr, S_PIG_DEATH1 + 6, 0, 0}},
     {S_PIG_DEATH1 + 6, {SPR_PIGY, 10, 4, nullptr, S_PIG_DEATH1 + 7, 0, 0}},
     {S_PIG_DEATH1 + 7, {SPR_PIGY, 11, -1, nullptr, S_PIG_DEATH1 + 7, 0, 0}},
+    // A dead player's bloody skull: it bounces until it lands, then waits
+    // for the player's rebirth.
+    {S_BLOODYSKULL1 + 0, {SPR_BSKL, 0, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 1, 0, 0}},
+    {S_BLOODYSKULL1 + 1, {SPR_BSKL, 1, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 2, 0, 0}},
+    {S_BLOODYSKULL1 + 2, {SPR_BSKL, 2, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 3, 0, 0}},
+    {S_BLOODYSKULL1 + 3, {SPR_BSKL, 3, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 4, 0, 0}},
+    {S_BLOODYSKULL1 + 4, {SPR_BSKL, 4, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 5, 0, 0}},
+    {S_BLOODYSKULL1 + 5, {SPR_BSKL, 5, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 6, 0, 0}},
+    {S_BLOODYSKULL1 + 6, {SPR_BSKL, 6, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 0, 0, 0}},
+    {S_BLOODYSKULL_LANDED, {SPR_BSKL, 7, 16, A_CheckSkullDone, S_BLOODYSKULL_LANDED, 0, 0}},
+    {S_BLOODYSKULL_LANDED + 1, {SPR_BSKL, 7, 1050, nullptr, 0, 0, 0}},
+    // Ice chunks melt by their floor; the head a player's view rides waits
+    // for the rebirth.
+    {S_ICECHUNK1, {SPR_ICEC, 0, 10, nullptr, S_ICECHUNK1 + 1, 0, 0}},
+    {S_ICECHUNK1 + 1, {SPR_ICEC, 1, 10, A_IceChunkDelay, S_ICECHUNK1 + 2, 0, 0}},
+    {S_ICECHUNK1 + 2, {SPR_ICEC, 2, 10, A_IceChunkDelay, S_ICECHUNK1 + 3, 0, 0}},
+    {S_ICECHUNK1 + 3, {SPR_ICEC, 3, 10, A_IceChunkDelay, 0, 0, 0}},
+    {S_ICECHUNK_HEAD, {SPR_ICEC, 1, 10, A_IceHeadCheckDone, S_ICECHUNK_HEAD, 0, 0}},
+    {S_ICECHUNK_HEAD + 1, {SPR_ICEC, 1, 1050, nullptr, 0, 0, 0}},
+    {S_BURNT_BODY_GONE, {SPR_TNT1, 0, 8, nullptr, 0, 0, 0}},
 };
 
 struct ThingRow
@@ -121,6 +142,7 @@ constexpr int32_t WALKER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL)
 constexpr int32_t FLYER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL | MF_FLOAT | MF_NOGRAVITY);
 constexpr int32_t WALKER_FLAGS2 = int32_t(MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
 constexpr int32_t FLYER_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
+constexpr int32_t CHUNK_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF);
 constexpr int32_t PIG_FLAGS2 = int32_t(MF2_WINDTHRUST | MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
 
 // One row a line: editor number, spawn state, spawn health, see state, see
@@ -142,6 +164,8 @@ const ThingRow authored_things[] = {
     {316, {120, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 200, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
     {322, {114, 17, 130, 0, 0, 8, 0, 0, 110, 0, 0, 0, 0, 0, 0, 0, 10, 22 * U, 65 * U, 100, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
     {350, {10030, 5, 175, S_ETTIN_CHASE1, sfx_EttinSight, 8, sfx_EttinAttack, S_ETTIN_PAIN, 60, sfx_EttinPain, S_ETTIN_ATTACK1, 0, 0, S_ETTIN_DEATH1, 0, sfx_EttinDeath, 13, 25 * U, 68 * U, 175, 0, sfx_EttinActive, WALKER_FLAGS, WALKER_FLAGS2}},
+    {MT_BLOODYSKULL, {-1, S_BLOODYSKULL1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4 * U, 4 * U, 100, 0, 0, CHUNK_FLAGS, int32_t(MF2_LOWGRAVITY | MF2_CANNOTPUSH)}},
+    {MT_ICECHUNK, {-1, S_ICECHUNK1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3 * U, 4 * U, 100, 0, 0, CHUNK_FLAGS, int32_t(MF2_LOWGRAVITY | MF2_CANNOTPUSH | MF2_FLOORCLIP)}},
     {MT_PIG, {-1, S_PIG_LOOK, 25, S_PIG_CHASE1, sfx_PigActive1, 8, 0, S_PIG_PAIN, 128, sfx_PigPain, S_PIG_ATTACK1, 0, 0, S_PIG_DEATH1, 0, sfx_PigDeath, 10, 12 * U, 22 * U, 60, 0, sfx_PigActive1, WALKER_FLAGS, PIG_FLAGS2}},
     {352, {10060, 21, 80, 0, 0, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 13, 20 * U, 68 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
     {361, {8020, 19, 120, 0, 0, 8, 0, 0, 144, 0, 0, 0, 0, 0, 0, 0, 14, 22 * U, 75 * U, 150, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},

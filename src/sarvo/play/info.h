@@ -77,6 +77,8 @@ enum SpriteNumber : int32_t
     SPR_BISH,
     SPR_ICEY,
     SPR_FDMN,
+    SPR_BSKL,
+    SPR_ICEC,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];
@@ -113,6 +115,13 @@ constexpr int32_t S_PIG_CHASE1 = 61;
 constexpr int32_t S_PIG_PAIN = 65;
 constexpr int32_t S_PIG_ATTACK1 = 66;
 constexpr int32_t S_PIG_DEATH1 = 68;
+// A dead player's views: the bloody skull flying (seven states) and landed,
+// the ice-chunk head; the ice chunks; the burnt body's last state.
+constexpr int32_t S_BLOODYSKULL1 = 76;
+constexpr int32_t S_BLOODYSKULL_LANDED = 83;
+constexpr int32_t S_ICECHUNK1 = 85;
+constexpr int32_t S_ICECHUNK_HEAD = 89;
+constexpr int32_t S_BURNT_BODY_GONE = 91;
 
 // The thing types the player's code spawns: the teleport fog, the bloody
 // skull and ice-chunk head a dead player looks out of, the speed trail.
@@ -120,6 +129,8 @@ constexpr int32_t MT_TFOG = 224;
 constexpr int32_t MT_BLOODYSKULL = 276;
 constexpr int32_t MT_PLAYER_SPEED = 277;
 constexpr int32_t MT_ICECHUNK_HEAD = 278;
+// The ice chunks a frozen body shatters into: the head is one of them.
+constexpr int32_t MT_ICECHUNK = 278;
 
 // The type whose editor number is editor_number, or -1.
 int32_t P_TypeOfEditorNumber(int32_t editor_number);

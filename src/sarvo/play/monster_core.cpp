@@ -6,6 +6,7 @@
 #include "sarvo/play/monster_core.h"
 
 #include "core/system.h"
+#include "engine/play/block_links.h"
 #include "engine/play/chase_direction.h"
 #include "engine/play/level_data.h"
 #include "engine/play/monster_wake.h"
@@ -47,6 +48,41 @@ constexpr int32_t MT_DARK_BISHOP = 322;
 // The thing types whose corpses a loaded map queues again.
 constexpr int32_t queued_corpse_types[] = {282, 283, 284, 286, 287, 288, 289, 290, 291, 292, 293, 295, 296,
                                            297, 298, 299, 300, 302, 303, 322, 350, 353, 354};
+
+// Thing types whose explosions differ from the default.
+constexpr int32_t MT_FIREBOMB = 75;
+constexpr int32_t MT_POISONCLOUD = 79;
+constexpr int32_t MT_TREEDESTRUCTIBLE = 101;
+constexpr int32_t MT_ZSHRUB2 = 192;
+constexpr int32_t MT_ZXMAS_TREE = 204;
+constexpr int32_t MT_HAMMER_MISSILE = 233;
+constexpr int32_t MT_FSWORD_MISSILE = 235;
+constexpr int32_t MT_CIRCLEFLAME = 244;
+constexpr int32_t MT_MSTAFF_FX = 258;
+constexpr int32_t MT_MSTAFF_FX2 = 259;
+constexpr int32_t MT_FLOOR_FIRE = 311;
+constexpr int32_t MT_DRAGON_FX2 = 329;
+constexpr int32_t MT_SORCBALL1 = 372;
+constexpr int32_t MT_SORCBALL3 = 374;
+constexpr int32_t MT_SORCFX1 = 375;
+constexpr int32_t MT_SORCFX4 = 380;
+// The largest thing radius the blockmap search must reach past.
+constexpr int32_t MAX_RADIUS_UNITS = 32;
+// Where a dead player's view rides: a skull or an ice chunk this high.
+constexpr fixed_t DEAD_VIEW_HEIGHT = 48 * FRACUNIT;
+// The mark a reborn player leaves on the body its view left.
+constexpr int64_t VIEW_LEFT_MARK = 666;
+
+// The explosion being spread by the radius attack.
+struct Blast
+{
+    MapObject *spot;
+    MapObject *source;
+    int32_t damage;
+    int32_t distance;
+    bool damage_source;
+};
+Blast blast;
 
 // MapObject whose noise P_FloodSound spreads.
 MapObject *noise_target;
@@ -139,6 +175,56 @@ void QueueBody(MapObject **queue, int32_t size, int32_t *slot, MapObject *actor)
         P_RemoveMobj(entry);
     entry = actor;
     ++*slot;
+}
+
+bool BlastThing(MapObject *thing)
+{
+    if (!(thing->flags & MF_SHOOTABLE))
+        return true;
+    if (!blast.damage_source && thing == blast.source)
+        return true;
+    const int64_t dz = (int64_t(thing->z) - blast.spot->z) >> FRACBITS;
+    if ((dz < 0 ? -dz : dz) > 2 * int64_t(blast.distance))
+        return true;
+    const int64_t dx = P_Magnitude(thing->x - blast.spot->x);
+    const int64_t dy = P_Magnitude(thing->y - blast.spot->y);
+    int64_t distance = ((dx > dy ? dx : dy) - thing->radius) >> FRACBITS;
+    if (distance < 0)
+        distance = 0;
+    if (distance >= blast.distance)
+        return true;
+    if (P_CheckSight(thing, blast.spot))
+    {
+        int32_t damage = int32_t(int64_t(blast.damage) * (blast.distance - distance) / blast.distance) + 1;
+        if (thing->player != nullptr)
+            damage >>= 2;
+        P_DamageMobj(thing, blast.spot, blast.source, damage);
+    }
+    return true;
+}
+
+void RadiusAttack(MapObject *spot, MapObject *source, int32_t damage, int32_t distance, bool damage_source)
+{
+    const fixed_t reach = (distance + MAX_RADIUS_UNITS) * FRACUNIT;
+    const int32_t top = (spot->y + reach - bmap_origin_y) >> MAPBLOCKSHIFT;
+    const int32_t bottom = (spot->y - reach - bmap_origin_y) >> MAPBLOCKSHIFT;
+    const int32_t right = (spot->x + reach - bmap_origin_x) >> MAPBLOCKSHIFT;
+    const int32_t left = (spot->x - reach - bmap_origin_x) >> MAPBLOCKSHIFT;
+    const Blast outer = blast;  // a death the blast causes may explode in turn
+    blast = {spot, source, damage, distance, damage_source};
+    for (int32_t y = bottom; y <= top; ++y)
+        for (int32_t x = left; x <= right; ++x)
+            P_BlockThingsIterator(x, y, BlastThing);
+    blast = outer;
+}
+
+// Chunk momentum: a vertical push by height above the body, a horizontal
+// scatter.
+void ScatterChunk(MapObject *chunk, const MapObject *body)
+{
+    chunk->momentum_z = FixedDiv(chunk->z - body->z, body->height) << 2;
+    chunk->momentum_x = P_RandomDifference() * (1 << (FRACBITS - 7));
+    chunk->momentum_y = P_RandomDifference() * (1 << (FRACBITS - 7));
 }
 
 }  // namespace
@@ -536,4 +622,194 @@ void A_PigPain(MapObject *actor, Player *, PlayerSprite *)
     A_Pain(actor, nullptr, nullptr);
     if (actor->z <= actor->floor_z)
         actor->momentum_z = FRACUNIT * 7 / 2;
+}
+
+void A_Explode(MapObject *actor, Player *, PlayerSprite *)
+{
+    int32_t damage = 128;
+    int32_t distance = 128;
+    bool damage_source = true;
+    switch (actor->type)
+    {
+    case MT_FIREBOMB:
+        actor->z += 32 * FRACUNIT;
+        actor->flags &= ~MF_SHADOW;
+        break;
+    case MT_POISONCLOUD:
+        damage = 4;
+        distance = 40;
+        break;
+    case MT_TREEDESTRUCTIBLE:
+        damage = 10;
+        break;
+    case MT_ZSHRUB2:
+    case MT_ZXMAS_TREE:
+        damage = 30;
+        distance = 64;
+        break;
+    case MT_HAMMER_MISSILE:
+        damage_source = false;
+        break;
+    case MT_FSWORD_MISSILE:
+        damage = 64;
+        damage_source = false;
+        break;
+    case MT_CIRCLEFLAME:
+        damage = 20;
+        damage_source = false;
+        break;
+    case MT_MSTAFF_FX:
+        damage = 64;
+        distance = 192;
+        damage_source = false;
+        break;
+    case MT_MSTAFF_FX2:
+        damage = 80;
+        distance = 192;
+        damage_source = false;
+        break;
+    case MT_FLOOR_FIRE:
+        damage = 24;
+        break;
+    case MT_DARK_BISHOP:
+        damage = 25 + (P_NextRandom() & 15);
+        break;
+    case MT_DRAGON_FX2:
+        damage = 80;
+        damage_source = false;
+        break;
+    case MT_SORCFX1:
+        damage = 30;
+        break;
+    case MT_SORCFX4:
+        damage = 20;
+        break;
+    default:
+        if (actor->type >= MT_SORCBALL1 && actor->type <= MT_SORCBALL3)
+        {
+            damage = distance = 255;
+            actor->args[0] = 1;  // its bounce sound is silenced
+        }
+        break;
+    }
+    RadiusAttack(actor, actor->target, damage, distance, damage_source);
+    if (actor->z <= actor->floor_z + distance * FRACUNIT && actor->type != MT_POISONCLOUD)
+        P_HitFloor(actor);
+}
+
+void A_FreezeSolid(MapObject *actor, Player *, PlayerSprite *)
+{
+    actor->tics = 75 + P_NextRandom();
+    actor->tics += P_NextRandom();
+    actor->flags |= MF_SOLID | MF_SHOOTABLE | MF_NOBLOOD;
+    actor->flags2 |= MF2_PUSHABLE | MF2_TELESTOMP | MF2_PASSMOBJ | MF2_WALLSLIDE;
+    actor->height <<= 2;
+    Sound(actor, sfx_FreezeDeath);
+    if (actor->player != nullptr)
+    {
+        actor->player->damage_count = 0;
+        actor->player->poison_count = 0;
+        actor->player->bonus_count = 0;
+    }
+    else if ((actor->flags & MF_COUNTKILL) && actor->special != 0)
+    {
+        P_DoLineSpecial(actor->special, actor->args, nullptr, 0, actor);
+    }
+}
+
+void A_ShatterIce(MapObject *actor, Player *, PlayerSprite *)
+{
+    if (actor->momentum_x != 0 || actor->momentum_y != 0 || actor->momentum_z != 0)
+    {
+        actor->tics = 3 * 35;
+        return;
+    }
+    Sound(actor, sfx_FreezeShatter);
+    for (int32_t half = 0; half < 2; ++half)
+    {
+        for (int32_t i = 12 + (P_NextRandom() & 15); i >= 0; --i)
+        {
+            const fixed_t x = actor->x + fixed_t((int64_t(P_NextRandom() - 128) * actor->radius) >> 7);
+            const fixed_t y = actor->y + fixed_t((int64_t(P_NextRandom() - 128) * actor->radius) >> 7);
+            const fixed_t z = actor->z + fixed_t(int64_t(P_NextRandom()) * actor->height / 255);
+            MapObject *chunk = P_SpawnMobj(x, y, z, MT_ICECHUNK);
+            if (!P_SetMobjState(chunk, chunk->info->spawnstate + P_NextRandom() % 3))
+                continue;
+            ScatterChunk(chunk, actor);
+            A_IceChunkDelay(chunk, nullptr, nullptr);
+        }
+    }
+    if (actor->player != nullptr)
+    {
+        // The player's view rides a chunk of ice up from the body.
+        MapObject *head = P_SpawnMobj(actor->x, actor->y, actor->z + DEAD_VIEW_HEIGHT, MT_ICECHUNK);
+        P_SetMobjState(head, S_ICECHUNK_HEAD);
+        head->flags2 |= MF2_ICEDAMAGE;
+        head->flags2 &= ~MF2_FLOORCLIP;
+        head->player = actor->player;
+        actor->player = nullptr;
+        head->health = actor->health;
+        head->angle = actor->angle;
+        head->player->mo = head;
+        head->player->look_dir = 0;
+    }
+    P_RemoveMobjFromTIDList(actor);
+    P_SetMobjState(actor, S_FREETARGMOBJ);
+    actor->flags2 |= MF2_NODRAW;
+}
+
+void A_IceChunkDelay(MapObject *actor, Player *, PlayerSprite *)
+{
+    actor->tics = 70 + (P_NextRandom() & 63);
+    const int32_t floor = P_GetThingFloorType(actor);
+    if (floor == FLOOR_LAVA)
+        actor->tics >>= 2;
+    else if (floor == FLOOR_ICE)
+        actor->tics <<= 1;
+}
+
+void A_IceHeadCheckDone(MapObject *actor, Player *, PlayerSprite *)
+{
+    if (actor->special2 == VIEW_LEFT_MARK)
+        P_SetMobjState(actor, S_ICECHUNK_HEAD + 1);
+}
+
+void A_SkullPop(MapObject *actor, Player *, PlayerSprite *)
+{
+    Player *player = actor->player;
+    if (player == nullptr)
+        return;
+    actor->flags &= ~MF_SOLID;
+    MapObject *skull = P_SpawnMobj(actor->x, actor->y, actor->z + DEAD_VIEW_HEIGHT, MT_BLOODYSKULL);
+    skull->momentum_x = P_RandomDifference() * (1 << 9);
+    skull->momentum_y = P_RandomDifference() * (1 << 9);
+    skull->momentum_z = 2 * FRACUNIT + (P_NextRandom() << 6);
+    actor->player = nullptr;
+    actor->special1 = player->player_class;
+    skull->player = player;
+    skull->health = actor->health;
+    skull->angle = actor->angle;
+    player->mo = skull;
+    player->look_dir = 0;
+    player->damage_count = 32;
+}
+
+void A_CheckSkullFloor(MapObject *actor, Player *, PlayerSprite *)
+{
+    if (actor->z > actor->floor_z)
+        return;
+    P_SetMobjState(actor, S_BLOODYSKULL_LANDED);
+    Sound(actor, sfx_Drip);
+}
+
+void A_CheckSkullDone(MapObject *actor, Player *, PlayerSprite *)
+{
+    if (actor->special2 == VIEW_LEFT_MARK)
+        P_SetMobjState(actor, S_BLOODYSKULL_LANDED + 1);
+}
+
+void A_CheckBurnGone(MapObject *actor, Player *, PlayerSprite *)
+{
+    if (actor->special2 == VIEW_LEFT_MARK)
+        P_SetMobjState(actor, S_BURNT_BODY_GONE);
 }

@@ -55,6 +55,21 @@ void A_AddCorpseToQueue(MapObject *actor, Player *player, PlayerSprite *psp);
 void A_AddPlayerBodyToQueue(MapObject *actor, Player *player, PlayerSprite *psp);
 // State 1's action: the object leaves play but stays for the state's tics.
 void A_RetireObject(MapObject *actor, Player *player, PlayerSprite *psp);
+// Radius damage around the object (128 over 128 units unless its type says
+// otherwise), then a splash when near the floor.
+void A_Explode(MapObject *actor, Player *player, PlayerSprite *psp);
+// Ice deaths: the body freezes solid, later shatters into chunks (a
+// player's view rides one up); each chunk melts by its floor.
+void A_FreezeSolid(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_ShatterIce(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_IceChunkDelay(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_IceHeadCheckDone(MapObject *actor, Player *player, PlayerSprite *psp);
+// A player's head flies off as a bloody skull that takes the view.
+void A_SkullPop(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_CheckSkullFloor(MapObject *actor, Player *player, PlayerSprite *psp);
+// A dead player's view leaves with special2 666 (set when the player is reborn).
+void A_CheckSkullDone(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_CheckBurnGone(MapObject *actor, Player *player, PlayerSprite *psp);
 void A_PigLook(MapObject *actor, Player *player, PlayerSprite *psp);
 void A_PigChase(MapObject *actor, Player *player, PlayerSprite *psp);
 void A_PigBite(MapObject *actor, Player *player, PlayerSprite *psp);

@@ -10,6 +10,7 @@
 #include "engine/play/play_maths.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/info.h"
+#include "sarvo/play/map_utilities.h"
 #include "sarvo/play/monster_core.h"
 #include "sarvo/play/play_tick.h"
 #include "sarvo/play/player.h"
@@ -283,6 +284,169 @@ TEST(SarvoMonsters, TheSixtyFifthCorpseRemovesTheFirstAndTheThirtyThirdBodyTheFi
     // never removes it again.
     P_RemoveMobj(bodies[1]);
     EXPECT_EQ(body_queue[1], nullptr);
+}
+
+struct BlastCase
+{
+    const char *name;
+    int32_t type;
+    int32_t victim_type;
+    int32_t distance;  // units between the spot and the victim's edge
+    bool victim_is_source;
+    int32_t damage;
+};
+
+TEST(SarvoMonsters, ExplosionsHurtByDistanceTypeAndVictim)
+{
+    MonsterState state;
+    const BlastCase cases[] = {
+        {"default: 128 over 128", MT_ICECHUNK, MT_ETTIN, 40, false, (128 - 40) * 128 / 128 + 1},
+        {"at the very edge of the range", MT_ICECHUNK, MT_ETTIN, 128, false, 0},
+        {"the source is hurt by default", MT_ICECHUNK, MT_ETTIN, 40, true, 89},
+        {"a player takes a quarter", MT_ICECHUNK, MT_PLAYER_CLERIC, 40, false, 89 / 4},
+        {"sword missile: 64, never its source", 235, MT_ETTIN, 40, true, 0},
+        {"sword missile at another", 235, MT_ETTIN, 40, false, (128 - 40) * 64 / 128 + 1},
+        {"poison cloud: 4 over 40", 79, MT_ETTIN, 20, false, (40 - 20) * 4 / 40 + 1},
+        {"poison cloud out of reach", 79, MT_ETTIN, 40, false, 0},
+        {"bloodscourge: 80 over 192", 259, MT_ETTIN, 100, false, (192 - 100) * 80 / 192 + 1},
+        {"heresiarch ball: 255 over 255", 372, MT_ETTIN, 0, false, 256},
+    };
+    for (const BlastCase &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MapObject *spot = Spawn(MT_ICECHUNK, 160, 64);
+        spot->type = c.type;
+        MapObject *victim = P_SpawnMobj(spot->x, 64 * FRACUNIT, ONFLOORZ, c.victim_type);
+        P_UnsetThingPosition(victim);
+        victim->x = spot->x + c.distance * FRACUNIT + victim->radius;
+        P_SetThingPosition(victim);
+        if (c.victim_is_source)
+            spot->target = victim;
+        if (c.victim_type == MT_PLAYER_CLERIC)
+            victim->player = &players[1];
+        const int32_t health = victim->health;
+        A_Explode(spot, nullptr, nullptr);
+        EXPECT_EQ(health - victim->health, c.damage);
+        if (c.type == 372)
+        {
+            EXPECT_EQ(spot->args[0], 1);
+        }
+        victim->player = nullptr;
+        P_RemoveMobj(victim);
+        P_RemoveMobj(spot);
+    }
+}
+
+TEST(SarvoMonsters, APigTurnsBackWhenItsTimeIsOutAndThereIsRoom)
+{
+    MonsterState state;
+    MapObject *pig = Spawn(MT_PIG, 320, 64);
+    pig->special1 = 10;
+    pig->special2 = MT_ETTIN;
+    pig->angle = ANG90;
+    P_InsertMobjIntoTIDList(pig, 9);
+    A_PigLook(pig, nullptr, nullptr);  // 10 tics: the time is out
+    EXPECT_EQ(pig->state - states, S_FREETARGMOBJ);
+    EXPECT_TRUE(pig->flags2 & MF2_NODRAW);
+    int32_t search = -1;
+    MapObject *back = P_FindMobjFromTID(9, &search);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->type, MT_ETTIN);
+    EXPECT_EQ(back->angle, ANG90);
+    EXPECT_EQ(back->x, 320 * FRACUNIT);
+    bool fog = false;
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+        fog = fog || (P_IsMapObject(th) && reinterpret_cast<MapObject *>(th)->type == MT_TFOG &&
+                      reinterpret_cast<MapObject *>(th)->z == back->z + 32 * FRACUNIT);
+    EXPECT_TRUE(fog);
+}
+
+TEST(SarvoMonsters, APigWithNoRoomTriesAgainInFiveSecondsAndSomeStayPigs)
+{
+    MonsterState state;
+    // The level's ettin stands at (192, 64): an ettin at (200, 64) would overlap it.
+    MapObject *pig = Spawn(MT_PIG, 200, 64);
+    pig->special1 = 3;
+    pig->special2 = MT_ETTIN;
+    pig->health = 20;
+    A_PigChase(pig, nullptr, nullptr);
+    EXPECT_EQ(pig->state - states, S_FREETARGMOBJ);
+    MapObject *again = nullptr;
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+    {
+        MapObject *mo = reinterpret_cast<MapObject *>(th);
+        if (P_IsMapObject(th) && mo != pig && mo->type == MT_PIG && !P_ThinkerIsRemoved(th))
+            again = mo;
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->special1, 175);
+    EXPECT_EQ(again->special2, MT_ETTIN);
+    EXPECT_EQ(again->health, 20);
+
+    // Reivers, dark servants and stalkers never turn back.
+    for (int32_t type : {302, 309, 315, 316})
+    {
+        MapObject *stays = Spawn(MT_PIG, 320, 32);
+        stays->special1 = 1;
+        stays->special2 = type;
+        EXPECT_FALSE(P_UpdateMorphedMonster(stays, 18)) << type;
+        EXPECT_EQ(stays->state - states, S_PIG_LOOK) << type;
+        EXPECT_EQ(stays->special1, -17) << type;
+        P_RemoveMobj(stays);
+    }
+}
+
+TEST(SarvoMonsters, ADeadPlayersViewRidesItsSkullOrAChunkOfIce)
+{
+    MonsterState state;
+    MapObject *body = players[0].mo;
+    players[0].look_dir = 20;
+    body->health = -10;
+    A_SkullPop(body, nullptr, nullptr);
+    MapObject *skull = players[0].mo;
+    ASSERT_NE(skull, body);
+    EXPECT_EQ(skull->type, MT_BLOODYSKULL);
+    EXPECT_EQ(skull->z, body->z + 48 * FRACUNIT);
+    EXPECT_EQ(skull->player, &players[0]);
+    EXPECT_EQ(skull->health, -10);
+    EXPECT_EQ(body->player, nullptr);
+    EXPECT_EQ(body->special1, players[0].player_class);
+    EXPECT_FALSE(body->flags & MF_SOLID);
+    EXPECT_EQ(players[0].look_dir, 0);
+    EXPECT_EQ(players[0].damage_count, 32);
+
+    // A frozen body still sliding waits; at rest it shatters.
+    MapObject *frozen = Spawn(MT_ETTIN, 320, 64);
+    frozen->momentum_x = FRACUNIT;
+    A_ShatterIce(frozen, nullptr, nullptr);
+    EXPECT_EQ(frozen->tics, 105);
+    frozen->momentum_x = 0;
+    frozen->player = skull->player;  // the view rides a chunk up
+    skull->player = nullptr;
+    A_ShatterIce(frozen, nullptr, nullptr);
+    int32_t chunks = 0;
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+    {
+        MapObject *mo = reinterpret_cast<MapObject *>(th);
+        if (!P_IsMapObject(th) || mo->type != MT_ICECHUNK || mo == players[0].mo)
+            continue;
+        ++chunks;
+        EXPECT_TRUE(InStates(mo, S_ICECHUNK1, 3));
+    }
+    // Twice 13 to 28.
+    EXPECT_GE(chunks, 26);
+    EXPECT_LE(chunks, 56);
+    MapObject *head = players[0].mo;
+    EXPECT_EQ(head->type, MT_ICECHUNK);
+    EXPECT_TRUE(InStates(head, S_ICECHUNK_HEAD, 1));
+    EXPECT_TRUE(head->flags2 & MF2_ICEDAMAGE);
+    EXPECT_EQ(frozen->state - states, S_FREETARGMOBJ);
+    EXPECT_TRUE(frozen->flags2 & MF2_NODRAW);
+    // The rebirth marks the head; it then waits out its last state.
+    head->special2 = 666;
+    A_IceHeadCheckDone(head, nullptr, nullptr);
+    EXPECT_EQ(head->state - states, S_ICECHUNK_HEAD + 1);
+    EXPECT_EQ(head->tics, 1050);
 }
 
 }  // namespace
