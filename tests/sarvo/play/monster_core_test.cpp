@@ -15,6 +15,7 @@
 #include "sarvo/play/play_tick.h"
 #include "sarvo/play/player.h"
 #include "sarvo/play/render_services.h"
+#include "support/level_snapshot.h"
 #include "world_fixture.h"
 
 namespace {
@@ -447,6 +448,47 @@ TEST(SarvoMonsters, ADeadPlayersViewRidesItsSkullOrAChunkOfIce)
     A_IceHeadCheckDone(head, nullptr, nullptr);
     EXPECT_EQ(head->state - states, S_ICECHUNK_HEAD + 1);
     EXPECT_EQ(head->tics, 1050);
+}
+
+TEST(SarvoMonsters, OnNightmareAMonsterFiresWithoutWaitingItsMoveCount)
+{
+    // A far attack for the ettin for this test: its harmless pain state.
+    const int32_t missile = mobjinfo[MT_ETTIN].missilestate;
+    const struct
+    {
+        int32_t skill;
+        int32_t move_count;
+        bool fires;
+    } cases[] = {{4, 5, true}, {2, 5, false}, {2, 0, true}, {4, 0, true}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "skill " << c.skill << " move count " << c.move_count);
+        MonsterState state;
+        mobjinfo[MT_ETTIN].missilestate = S_ETTIN_PAIN;
+        gameskill = c.skill;
+        MapObject *actor = Spawn(MT_ETTIN, 352, 64);
+        actor->target = players[0].mo;
+        actor->reaction_time = 0;
+        actor->move_count = c.move_count;
+        actor->tics = 5;
+        play_random_index = IndexBeforeDraw(255);
+        A_Chase(actor, nullptr, nullptr);
+        EXPECT_EQ(actor->state - states == S_ETTIN_PAIN, c.fires);
+        EXPECT_EQ((actor->flags & MF_JUSTATTACKED) != 0, c.fires);
+        mobjinfo[MT_ETTIN].missilestate = missile;
+    }
+}
+
+TEST(SarvoMonsters, FatalFaultsOfTheSearches)
+{
+    MonsterState state;
+    MapObject *actor = Spawn(MT_ETTIN, 352, 64);
+    EXPECT_EXIT(P_NewChaseDir(actor), testing::ExitedWithCode(255), fixture::Literal("P_NewChaseDir: called with no target"));
+    playeringame[0] = 0;
+    netgame = 1;
+    EXPECT_EXIT(P_LookForPlayers(actor, true), testing::ExitedWithCode(255),
+                fixture::Literal("P_LookForPlayers: No player 1 - 4."));
+    playeringame[0] = 1;
 }
 
 }  // namespace
