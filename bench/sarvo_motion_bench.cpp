@@ -3,11 +3,13 @@
 // lines, in this game's level format): the usual population of the second
 // game's velmora_motion_bench (300 things, 60 creatures pushed to and fro
 // so that they keep moving and now and then meet a wall, the rest at rest),
-// and every one of 1,000 things in motion; reports tics per second. Each
+// every one of 1,000 things in motion, and 300 creatures chasing the player
+// in the first room; reports tics per second. Each
 // run is 10,000 tics from a fresh level, five runs, the median with the
 // spread. The second game's figures for the same grid and population are
-// velmora_motion_bench's (BM_VelmoraUsualPopulation): the programs cannot
-// share one benchmark program.
+// velmora_motion_bench's (BM_VelmoraUsualPopulation and, for the chase,
+// BM_VelmoraLevelOfMonstersChasing): the programs cannot share one benchmark
+// program.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -21,6 +23,7 @@
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/level_setup.h"
 #include "sarvo/play/map_object.h"
+#include "sarvo/play/player.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/sarvo_data.h"
@@ -136,6 +139,44 @@ static void BM_SarvoThousandThingsInMotion(benchmark::State &state)
     RunPopulation(state, 1000, 1000);
 }
 BENCHMARK(BM_SarvoThousandThingsInMotion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The second game's chase with this game's walkers: 300 ettins and
+// centaurs, two a room, each walking toward the player in the first room;
+// they turn at their rooms' walls, and those beside him strike.
+static void BM_SarvoLevelOfMonstersChasing(benchmark::State &state)
+{
+    int64_t tics = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        LoadGrid();
+        MapObject *body = players[0].mo;
+        fixture::SpreadOverGrid(
+            kColumns, kRows, 300, 0,
+            [body](int x, int y, int i) {
+                MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, i % 2 == 0 ? 350 : kMover);
+                mo->target = body;
+                P_SetMobjState(mo, mo->info->seestate);
+                return mo;
+            },
+            40, 88);
+        state.ResumeTiming();
+        for (int t = 0; t < kTics; ++t)
+        {
+            RunThinkers();
+            ++level_time;
+        }
+        tics += kTics;
+    }
+    state.counters["tics_per_second"] = benchmark::Counter(double(tics), benchmark::Counter::kIsRate);
+    state.counters["lines"] = numlines;
+    state.counters["monsters"] = 300;
+}
+BENCHMARK(BM_SarvoLevelOfMonstersChasing)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)

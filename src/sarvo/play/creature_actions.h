@@ -8,3 +8,17 @@ struct PlayerSprite;
 
 // The ettin's mace and the chaos serpents' bite: 2 to 16 damage in reach.
 void A_EttinMaceBlow(MapObject *actor, Player *player, PlayerSprite *psp);
+// The ettin's mace falls from its hands at an extreme death.
+void A_EttinDropMace(MapObject *actor, Player *player, PlayerSprite *psp);
+// Dropped gear falls until it lands, then lies as its death sequence.
+void A_GearCheckFloor(MapObject *actor, Player *player, PlayerSprite *psp);
+// Centaurs: the sword, the slaughtaur's fireball, the shield raised and
+// lowered, the defence broken off to strike, the gear dropped at death.
+void A_CentaurSwordBlow(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_SlaughtaurFireball(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_CentaurShieldCheck(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_RaiseShield(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_LowerShield(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_CentaurDropGear(MapObject *actor, Player *player, PlayerSprite *psp);
+// The reiver's touch: what it takes it gains.
+void A_ReiverDrain(MapObject *actor, Player *player, PlayerSprite *psp);

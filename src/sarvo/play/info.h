@@ -79,6 +79,8 @@ enum SpriteNumber : int32_t
     SPR_FDMN,
     SPR_BSKL,
     SPR_ICEC,
+    SPR_ETTB,
+    SPR_CTDP,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];
@@ -122,6 +124,23 @@ constexpr int32_t S_BLOODYSKULL_LANDED = 83;
 constexpr int32_t S_ICECHUNK1 = 85;
 constexpr int32_t S_ICECHUNK_HEAD = 89;
 constexpr int32_t S_BURNT_BODY_GONE = 91;
+// The ettin's extreme death and its dropped mace; the centaurs' sequences
+// (the slaughtaur alone has the missile one) and their dropped shield and
+// sword.
+constexpr int32_t S_ETTIN_XDEATH1 = 92;
+constexpr int32_t S_ETTIN_MACE1 = 105;
+constexpr int32_t S_ETTIN_MACE_DEATH1 = 109;
+constexpr int32_t S_CENTAUR_LOOK1 = 112;
+constexpr int32_t S_CENTAUR_CHASE1 = 114;
+constexpr int32_t S_CENTAUR_PAIN1 = 118;
+constexpr int32_t S_CENTAUR_ATTACK1 = 124;
+constexpr int32_t S_SLAUGHTAUR_MISSILE1 = 127;
+constexpr int32_t S_CENTAUR_DEATH1 = 131;
+constexpr int32_t S_CENTAUR_XDEATH1 = 141;
+constexpr int32_t S_CENTAUR_SHIELD1 = 152;
+constexpr int32_t S_CENTAUR_SHIELD_DEATH1 = 158;
+constexpr int32_t S_CENTAUR_SWORD1 = 162;
+constexpr int32_t S_CENTAUR_SWORD_DEATH1 = 169;
 
 // The thing types the player's code spawns: the teleport fog, the bloody
 // skull and ice-chunk head a dead player looks out of, the speed trail.

@@ -7,3 +7,6 @@ struct MapObject;
 
 void P_ExplodeMissile(MapObject *mobj);
 void P_BloodSplatter(fixed_t x, fixed_t y, fixed_t z, MapObject *originator);
+// A missile of the type from the source toward dest; null when it exploded
+// at once.
+MapObject *P_SpawnMissile(MapObject *source, MapObject *dest, int32_t type);

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int32_t MT_ETTIN = 350;
-constexpr int32_t MT_CENTAUR = 283;  // no melee state among its rows yet
 
 struct MonsterState
 {
@@ -126,7 +125,7 @@ TEST(SarvoMonsters, TheSameChaseTwiceGivesTheSameWorldEveryTic)
 
 struct MissileCase
 {
-    int32_t type;
+    bool melee;
     int32_t draw;
     bool fires;
 };
@@ -137,14 +136,16 @@ TEST(SarvoMonsters, AMonsterWithoutMeleeFiresFromFarther)
     // 304 units apart: 240 past the melee range, 200 at most with a melee
     // state; 112 without one.
     const MissileCase cases[] = {
-        {MT_ETTIN, 149, false}, {MT_CENTAUR, 149, true}, {MT_ETTIN, 198, false}, {MT_ETTIN, 200, true},
-        {MT_CENTAUR, 111, false}, {MT_CENTAUR, 112, true},
+        {true, 149, false}, {false, 149, true}, {true, 198, false}, {true, 200, true},
+        {false, 111, false}, {false, 112, true},
     };
+    const int32_t melee = mobjinfo[MT_ETTIN].meleestate;
     MapObject *target = Spawn(MT_ETTIN, 48, 64);
     for (const MissileCase &c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.type << " draw " << c.draw);
-        MapObject *actor = Spawn(c.type, 352, 64);
+        SCOPED_TRACE(testing::Message() << (c.melee ? "melee" : "no melee") << " draw " << c.draw);
+        mobjinfo[MT_ETTIN].meleestate = c.melee ? melee : 0;
+        MapObject *actor = Spawn(MT_ETTIN, 352, 64);
         actor->target = target;
         actor->reaction_time = 0;
         play_random_index = IndexBeforeDraw(c.draw);
@@ -156,6 +157,7 @@ TEST(SarvoMonsters, AMonsterWithoutMeleeFiresFromFarther)
         EXPECT_FALSE(actor->flags & MF_JUSTHIT);
         P_RemoveMobj(actor);
     }
+    mobjinfo[MT_ETTIN].meleestate = melee;
 }
 
 TEST(SarvoMonsters, NightmareChaseStatesLastHalfAsLongAndAtLeastThree)

@@ -1,0 +1,130 @@
+// The third game's creatures: the reiver's draining touch, the centaur's
+// shield and sword, the ettin's dropped mace.
+#include <gtest/gtest.h>
+
+#include "sarvo/play/creature_actions.h"
+#include "sarvo/play/flow_services.h"
+#include "sarvo/play/info.h"
+#include "sarvo/play/monster_core.h"
+#include "sarvo/play/player.h"
+#include "world_fixture.h"
+
+namespace {
+
+constexpr int32_t MT_CENTAUR = 283;
+constexpr int32_t MT_REIVER = 303;
+constexpr int32_t MT_ETTIN = 350;
+constexpr int32_t MT_ETTIN_MACE = 351;
+
+struct CreatureState
+{
+    CreatureState()
+    {
+        testing::internal::CaptureStdout();
+        fixture::LoadSarvoLevel(fixture::SarvoMainData());
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+MapObject *Spawn(int32_t type, int32_t x, int32_t y)
+{
+    return P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, type);
+}
+
+// The play index from which the next draws are first, then second.
+int32_t IndexBeforeDraws(int32_t first, int32_t second)
+{
+    for (int32_t k = 0; k < 256; ++k)
+        if (random_table[(k + 1) & 255] == first && (second < 0 || random_table[(k + 2) & 255] == second))
+            return k;
+    ADD_FAILURE() << "no draws " << first << ", " << second;
+    return 0;
+}
+
+TEST(SarvoCreatures, AReiversTouchHealsItByTheDamageDealt)
+{
+    CreatureState state;
+    MapObject *target = Spawn(MT_ETTIN, 320, 64);
+    MapObject *reiver = Spawn(MT_REIVER, 360, 64);
+    reiver->target = target;
+    // The touch lands below 220; the damage is the next draw's D8 x 2.
+    for (int32_t chance : {0, 219, 220})
+    {
+        SCOPED_TRACE(chance);
+        play_random_index = IndexBeforeDraws(chance, -1);
+        const int32_t dice = random_table[(play_random_index + 2) & 255];
+        const int32_t gain = chance < 220 ? ((dice & 7) + 1) * 2 : 0;
+        const int32_t health = reiver->health;
+        const int32_t target_health = target->health;
+        A_ReiverDrain(reiver, nullptr, nullptr);
+        EXPECT_EQ(reiver->health - health, gain);
+        EXPECT_EQ(target_health - target->health, gain);
+    }
+}
+
+TEST(SarvoCreatures, ACentaurBreakingOffItsDefenceStillReflects)
+{
+    CreatureState state;
+    MapObject *target = Spawn(MT_ETTIN, 320, 64);
+    MapObject *centaur = Spawn(MT_CENTAUR, 360, 64);
+    centaur->target = target;
+    P_SetMobjState(centaur, S_CENTAUR_PAIN1 + 1);  // the shield goes up
+    EXPECT_EQ(centaur->flags2 & (MF2_REFLECTIVE | MF2_INVULNERABLE), MF2_REFLECTIVE | MF2_INVULNERABLE);
+
+    // A draw of 32 or more keeps it defending.
+    play_random_index = IndexBeforeDraws(33, -1);
+    A_CentaurShieldCheck(centaur, nullptr, nullptr);
+    EXPECT_EQ(centaur->state - states, S_CENTAUR_PAIN1 + 1);
+    EXPECT_TRUE(centaur->flags2 & MF2_INVULNERABLE);
+    // Below 32 it strikes: no longer invulnerable, still reflecting.
+    play_random_index = IndexBeforeDraws(31, -1);
+    A_CentaurShieldCheck(centaur, nullptr, nullptr);
+    EXPECT_EQ(centaur->state - states, S_CENTAUR_ATTACK1);
+    EXPECT_FALSE(centaur->flags2 & MF2_INVULNERABLE);
+    EXPECT_TRUE(centaur->flags2 & MF2_REFLECTIVE);
+    A_LowerShield(centaur, nullptr, nullptr);
+    EXPECT_FALSE(centaur->flags2 & MF2_REFLECTIVE);
+
+    // Another creature's shield only reflects.
+    A_RaiseShield(target, nullptr, nullptr);
+    EXPECT_EQ(target->flags2 & (MF2_REFLECTIVE | MF2_INVULNERABLE), MF2_REFLECTIVE);
+
+    // The sword: 3 to 9 by the draw modulo 7.
+    for (int32_t draw : {0, 8, 20, 255})
+    {
+        SCOPED_TRACE(draw);
+        play_random_index = IndexBeforeDraws(draw, -1);
+        const int32_t health = target->health;
+        A_CentaurSwordBlow(centaur, nullptr, nullptr);
+        EXPECT_EQ(health - target->health, draw % 7 + 3);
+    }
+}
+
+TEST(SarvoCreatures, TheEttinsMaceFallsUntilItLands)
+{
+    CreatureState state;
+    MapObject *ettin = Spawn(MT_ETTIN, 320, 64);
+    play_random_index = IndexBeforeDraws(0, -1);
+    const int32_t index = play_random_index;
+    A_EttinDropMace(ettin, nullptr, nullptr);
+    MapObject *mace = nullptr;
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+        if (P_IsMapObject(th) && reinterpret_cast<MapObject *>(th)->type == MT_ETTIN_MACE)
+            mace = reinterpret_cast<MapObject *>(th);
+    ASSERT_NE(mace, nullptr);
+    EXPECT_EQ(mace->z, ettin->z + ettin->height / 2);
+    // The spawn draws the mace's last-look slot first.
+    EXPECT_EQ(mace->momentum_x, (random_table[(index + 2) & 255] - 128) * 2048);
+    EXPECT_EQ(mace->momentum_y, (random_table[(index + 3) & 255] - 128) * 2048);
+    EXPECT_EQ(mace->momentum_z, 10 * FRACUNIT + random_table[(index + 4) & 255] * 1024);
+    EXPECT_EQ(mace->target, ettin);
+
+    A_GearCheckFloor(mace, nullptr, nullptr);  // still in the air
+    EXPECT_TRUE(mace->state - states >= S_ETTIN_MACE1 && mace->state - states < S_ETTIN_MACE1 + 4);
+    mace->z = mace->floor_z;
+    A_GearCheckFloor(mace, nullptr, nullptr);
+    EXPECT_EQ(mace->state - states, S_ETTIN_MACE_DEATH1);
+    EXPECT_FALSE(mace->flags2 & MF2_LOWGRAVITY);
+}
+
+}  // namespace
