@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/zone.h"
+#include "engine/render/textures.h"
 #include "engine/play/level_data.h"
 #include "engine/play/random.h"
 #include "engine/play/thinker.h"
@@ -51,16 +52,22 @@ static void LoadGrid()
         Z_Init();
         fixture::SetArgs({"merid-sarvo"});
         fixture::WadBuilder b(false);
+        b.Add("ANIMDEFS", std::string("; no animations\n"));
         b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY", fixture::Flat(2)).Add("F_END");
         b.Add("PNAMES", fixture::PatchNamesLump())
             .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));
         b.Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
-        b.Add("COLORMAP", fixture::Bytes(256 * 34, 0));
+        b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Bytes(256 * 34, 0));
         b.Add("MAPINFO", fixture::SarvoMapInfoText());
         fixture::AddSarvoFormatLevel(b, "MAP01", fixture::GridOfRooms(kColumns, kRows), fixture::NodeForm::None);
         const std::string path = b.WriteTo(dir.File("sarvo_grid.wad"));
         W_AddArchive(path.c_str());
         W_BuildHashTable();
+        // The renderer's name look-ups the loader uses.
+        R_InitFlats();
+        R_InitTextures();
+        // No sound information: every map's song is the default one, none.
+        P_InitMapMusicInfo();
         P_InitMapInfo();
     }
     for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
