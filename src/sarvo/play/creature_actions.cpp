@@ -19,6 +19,9 @@ constexpr int32_t MT_CENTAUR_LEADER = 284;
 constexpr int32_t MT_SLAUGHTAUR_FIREBALL = 285;
 constexpr int32_t MT_CENTAUR_SHIELD = 286;
 constexpr int32_t MT_CENTAUR_SWORD = 287;
+constexpr int32_t MT_CHAOS_SERPENT = 288;
+constexpr int32_t MT_SERPENT_FIREBALL = 294;
+constexpr int32_t MT_BROWN_SERPENT_FIREBALL = 301;
 constexpr int32_t MT_ETTIN_MACE = 351;
 constexpr fixed_t GEAR_DROP_HEIGHT = 45 * FRACUNIT;
 
@@ -120,4 +123,16 @@ void A_ReiverDrain(MapObject *actor, Player *, PlayerSprite *)
     const int32_t amount = HitDice(2);
     P_DamageMobj(actor->target, actor, actor, amount);
     actor->health += amount;
+}
+
+void A_ChaosSerpentFireball(MapObject *actor, Player *, PlayerSprite *)
+{
+    if (actor->target == nullptr)
+        return;
+    const int32_t type = actor->type == MT_CHAOS_SERPENT ? MT_SERPENT_FIREBALL : MT_BROWN_SERPENT_FIREBALL;
+    MapObject *fireball = P_SpawnMissile(actor, actor->target, type);
+    if (fireball == nullptr)
+        return;
+    fireball->z += 30 * FRACUNIT;
+    S_StartSoundAtVolume(actor, sfx_DemonMissileFire, 127);
 }

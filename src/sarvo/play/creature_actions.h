@@ -22,3 +22,5 @@ void A_LowerShield(MapObject *actor, Player *player, PlayerSprite *psp);
 void A_CentaurDropGear(MapObject *actor, Player *player, PlayerSprite *psp);
 // The reiver's touch: what it takes it gains.
 void A_ReiverDrain(MapObject *actor, Player *player, PlayerSprite *psp);
+// The chaos serpents' fireball, green or brown by the serpent.
+void A_ChaosSerpentFireball(MapObject *actor, Player *player, PlayerSprite *psp);

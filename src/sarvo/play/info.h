@@ -141,6 +141,17 @@ constexpr int32_t S_CENTAUR_SHIELD1 = 152;
 constexpr int32_t S_CENTAUR_SHIELD_DEATH1 = 158;
 constexpr int32_t S_CENTAUR_SWORD1 = 162;
 constexpr int32_t S_CENTAUR_SWORD_DEATH1 = 169;
+// The green and the brown chaos serpents' sequences, 21 states each.
+constexpr int32_t S_SERPENT_CHASE1 = 172;
+constexpr int32_t S_SERPENT_PAIN1 = 176;
+constexpr int32_t S_SERPENT_ATTACK1 = 178;
+constexpr int32_t S_SERPENT_MISSILE1 = 181;
+constexpr int32_t S_SERPENT_DEATH1 = 184;
+constexpr int32_t S_SERPENT2_CHASE1 = 193;
+constexpr int32_t S_SERPENT2_PAIN1 = 197;
+constexpr int32_t S_SERPENT2_ATTACK1 = 199;
+constexpr int32_t S_SERPENT2_MISSILE1 = 202;
+constexpr int32_t S_SERPENT2_DEATH1 = 205;
 
 // The thing types the player's code spawns: the teleport fog, the bloody
 // skull and ice-chunk head a dead player looks out of, the speed trail.

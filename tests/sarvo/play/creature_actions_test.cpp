@@ -2,6 +2,8 @@
 // shield and sword, the ettin's dropped mace.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sarvo/play/creature_actions.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/info.h"
@@ -125,6 +127,79 @@ TEST(SarvoCreatures, TheEttinsMaceFallsUntilItLands)
     A_GearCheckFloor(mace, nullptr, nullptr);
     EXPECT_EQ(mace->state - states, S_ETTIN_MACE_DEATH1);
     EXPECT_FALSE(mace->flags2 & MF2_LOWGRAVITY);
+}
+
+struct CreatureRow
+{
+    int32_t type, editor_number, health, speed, radius, height, mass, pain_chance;
+};
+
+TEST(SarvoCreatures, TheCreatureRowsHoldTheirQuotedValues)
+{
+    const CreatureRow rows[] = {
+        {350, 10030, 175, 13, 25, 68, 175, 60},  {283, 107, 200, 13, 20, 64, 120, 135},
+        {284, 115, 250, 10, 20, 64, 120, 96},    {288, 31, 250, 13, 32, 64, 220, 50},
+        {295, 8080, 250, 13, 32, 64, 220, 50},   {302, 10011, 150, 11, 20, 68, 75, 25},
+        {303, 34, 150, 11, 20, 55, 75, 25},      {315, 121, 90, 12, 32, 70, 2147483647, 96},
+        {316, 120, 90, 12, 32, 70, 200, 96},     {322, 114, 130, 10, 22, 65, 100, 110},
+        {361, 8020, 120, 14, 22, 75, 150, 144},  {352, 10060, 80, 13, 20, 68, 75, 1},
+    };
+    for (const CreatureRow &r : rows)
+    {
+        SCOPED_TRACE(r.type);
+        const MobjInfo &info = mobjinfo[r.type];
+        EXPECT_EQ(info.editor_number, r.editor_number);
+        EXPECT_EQ(info.spawnhealth, r.health);
+        EXPECT_EQ(info.speed, r.speed);
+        EXPECT_EQ(info.radius, r.radius * FRACUNIT);
+        EXPECT_EQ(info.height, r.height * FRACUNIT);
+        EXPECT_EQ(info.mass, r.mass);
+        EXPECT_EQ(info.painchance, r.pain_chance);
+        EXPECT_EQ(P_TypeOfEditorNumber(r.editor_number), r.type);
+    }
+}
+
+// The sequences as the creatures' rows enter them: (first state, lengths
+// of its states in order, the state the last leads to; -1 for itself).
+struct Sequence
+{
+    const char *name;
+    int32_t first;
+    std::vector<int32_t> tics;
+    int32_t after;
+};
+
+TEST(SarvoCreatures, TheSequencesRunTheirStatesForTheirTics)
+{
+    const Sequence sequences[] = {
+        {"ettin chase", S_ETTIN_CHASE1, {5, 5, 5, 5}, S_ETTIN_CHASE1},
+        {"ettin melee", S_ETTIN_ATTACK1, {6, 6, 8}, S_ETTIN_CHASE1},
+        {"ettin death", S_ETTIN_DEATH1, {4, 4, 4, 4, 4, 4, 4, 4, -1}, -1},
+        {"centaur pain", S_CENTAUR_PAIN1, {6, 6, 15, 15, 15, 1}, S_CENTAUR_CHASE1},
+        {"slaughtaur missile", S_SLAUGHTAUR_MISSILE1, {10, 8, 10, 8}, S_CENTAUR_CHASE1},
+        {"serpent melee", S_SERPENT_ATTACK1, {6, 8, 6}, S_SERPENT_CHASE1},
+        {"brown serpent missile", S_SERPENT2_MISSILE1, {5, 6, 5}, S_SERPENT2_CHASE1},
+        {"pig chase", S_PIG_CHASE1, {3, 3, 3, 3}, S_PIG_CHASE1},
+        {"pig death", S_PIG_DEATH1, {4, 3, 4, 3, 4, 4, 4, -1}, -1},
+        {"ice chunk", S_ICECHUNK1, {10, 10, 10, 10}, 0},
+        {"bloody skull flying", S_BLOODYSKULL1, {5, 5, 5, 5, 5, 5, 5}, S_BLOODYSKULL1},
+    };
+    for (const Sequence &q : sequences)
+    {
+        SCOPED_TRACE(q.name);
+        int32_t n = q.first;
+        for (size_t i = 0; i < q.tics.size(); ++i)
+        {
+            EXPECT_EQ(states[n].tics, q.tics[i]) << i;
+            if (i + 1 < q.tics.size())
+                n = states[n].next_state;
+        }
+        EXPECT_EQ(states[n].next_state, q.after < 0 ? n : q.after);
+    }
+    EXPECT_EQ(mobjinfo[350].seestate, S_ETTIN_CHASE1);
+    EXPECT_EQ(mobjinfo[284].missilestate, S_SLAUGHTAUR_MISSILE1);
+    EXPECT_EQ(mobjinfo[283].missilestate, 0);  // only the slaughtaur fires
+    EXPECT_EQ(mobjinfo[MT_PIG].spawnstate, S_PIG_LOOK);
 }
 
 }  // namespace
