@@ -24,3 +24,14 @@ void A_CentaurDropGear(MapObject *actor, Player *player, PlayerSprite *psp);
 void A_ReiverDrain(MapObject *actor, Player *player, PlayerSprite *psp);
 // The chaos serpents' fireball, green or brown by the serpent.
 void A_ChaosSerpentFireball(MapObject *actor, Player *player, PlayerSprite *psp);
+// Reivers: raised to float on spawn, bobbing as they chase with a trail of
+// sparks, the fireball with its sparks, the drops of the draining touch;
+// the buried one shows itself and rises out of the floor, throwing dirt.
+void A_ReiverInit(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_ReiverLook(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_ReiverChase(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_ReiverFireball(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_ReiverMissileSparks(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_ReiverDrops(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_ReiverEmerge(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_ReiverRise(MapObject *actor, Player *player, PlayerSprite *psp);

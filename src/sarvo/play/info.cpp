@@ -61,8 +61,8 @@ const StateRow authored_states[] = {
     {10, {SPR_DEMN, 1, 10, A_Look, 9, 0, 0}},
     {11, {SPR_DEM2, 0, 10, A_Look, 12, 0, 0}},
     {12, {SPR_DEM2, 1, 10, A_Look, 11, 0, 0}},
-    {13, {SPR_WRTH, 0, 10, nullptr, 14, 0, 0}},
-    {14, {SPR_WRTH, 1, 10, nullptr, 13, 0, 0}},
+    {13, {SPR_WRTH, 0, 15, A_ReiverLook, 14, 0, 0}},
+    {14, {SPR_WRTH, 1, 15, A_ReiverLook, 13, 0, 0}},
     {15, {SPR_SSPT, 0, 10, nullptr, 16, 0, 0}},
     {16, {SPR_SSPT, 1, 10, nullptr, 15, 0, 0}},
     {17, {SPR_BISH, 0, 10, nullptr, 18, 0, 0}},
@@ -233,6 +233,46 @@ const StateRow authored_states[] = {
     {S_SERPENT2_DEATH1 + 6, {SPR_DEM2, 14, 6, nullptr, S_SERPENT2_DEATH1 + 7, 0, 0}},
     {S_SERPENT2_DEATH1 + 7, {SPR_DEM2, 15, 6, nullptr, S_SERPENT2_DEATH1 + 8, 0, 0}},
     {S_SERPENT2_DEATH1 + 8, {SPR_DEM2, 16, -1, nullptr, S_SERPENT2_DEATH1 + 8, 0, 0}},
+    // Reivers; the buried one rises out of the floor when it wakes.
+    {S_REIVER_SPAWN1, {SPR_WRTH, 0, 10, nullptr, S_REIVER_SPAWN1 + 1, 0, 0}},
+    {S_REIVER_SPAWN1 + 1, {SPR_WRTH, 1, 5, A_ReiverInit, S_REIVER_SPAWN1 + 2, 0, 0}},
+    {S_REIVER_SPAWN1 + 2, {SPR_WRTH, 2, 15, A_ReiverLook, S_REIVER_SPAWN1 + 3, 0, 0}},
+    {S_REIVER_SPAWN1 + 3, {SPR_WRTH, 3, 15, A_ReiverLook, S_REIVER_SPAWN1 + 2, 0, 0}},
+    {S_REIVER_CHASE1, {SPR_WRTH, 0, 4, A_ReiverChase, S_REIVER_CHASE1 + 1, 0, 0}},
+    {S_REIVER_CHASE1 + 1, {SPR_WRTH, 1, 4, A_ReiverChase, S_REIVER_CHASE1 + 2, 0, 0}},
+    {S_REIVER_CHASE1 + 2, {SPR_WRTH, 2, 4, A_ReiverChase, S_REIVER_CHASE1 + 3, 0, 0}},
+    {S_REIVER_CHASE1 + 3, {SPR_WRTH, 3, 4, A_ReiverChase, S_REIVER_CHASE1, 0, 0}},
+    {S_REIVER_PAIN1, {SPR_WRTH, 4, 2, nullptr, S_REIVER_PAIN1 + 1, 0, 0}},
+    {S_REIVER_PAIN1 + 1, {SPR_WRTH, 5, 6, A_Pain, S_REIVER_CHASE1, 0, 0}},
+    {S_REIVER_ATTACK1, {SPR_WRTH, 6, 6, A_FaceTarget, S_REIVER_ATTACK1 + 1, 0, 0}},
+    {S_REIVER_ATTACK1 + 1, {SPR_WRTH, 7, 6, A_ReiverDrops, S_REIVER_ATTACK1 + 2, 0, 0}},
+    {S_REIVER_ATTACK1 + 2, {SPR_WRTH, 8, 6, A_ReiverDrain, S_REIVER_CHASE1, 0, 0}},
+    {S_REIVER_MISSILE1, {SPR_WRTH, 9, 6, A_FaceTarget, S_REIVER_MISSILE1 + 1, 0, 0}},
+    {S_REIVER_MISSILE1 + 1, {SPR_WRTH, 10, 6, nullptr, S_REIVER_MISSILE1 + 2, 0, 0}},
+    {S_REIVER_MISSILE1 + 2, {SPR_WRTH, 11, 6, A_ReiverFireball, S_REIVER_CHASE1, 0, 0}},
+    {S_REIVER_DEATH1, {SPR_WRTH, 12, 4, nullptr, S_REIVER_DEATH1 + 1, 0, 0}},
+    {S_REIVER_DEATH1 + 1, {SPR_WRTH, 13, 4, A_Scream, S_REIVER_DEATH1 + 2, 0, 0}},
+    {S_REIVER_DEATH1 + 2, {SPR_WRTH, 14, 4, nullptr, S_REIVER_DEATH1 + 3, 0, 0}},
+    {S_REIVER_DEATH1 + 3, {SPR_WRTH, 15, 4, nullptr, S_REIVER_DEATH1 + 4, 0, 0}},
+    {S_REIVER_DEATH1 + 4, {SPR_WRTH, 16, 4, A_ClearSolid, S_REIVER_DEATH1 + 5, 0, 0}},
+    {S_REIVER_DEATH1 + 5, {SPR_WRTH, 17, 4, A_AddCorpseToQueue, S_REIVER_DEATH1 + 6, 0, 0}},
+    {S_REIVER_DEATH1 + 6, {SPR_WRTH, 18, 4, nullptr, S_REIVER_DEATH1 + 7, 0, 0}},
+    {S_REIVER_DEATH1 + 7, {SPR_WRTH, 19, 5, nullptr, S_REIVER_DEATH1 + 8, 0, 0}},
+    {S_REIVER_DEATH1 + 8, {SPR_WRTH, 20, 5, nullptr, S_REIVER_DEATH1 + 9, 0, 0}},
+    {S_REIVER_DEATH1 + 9, {SPR_WRTH, 21, -1, nullptr, S_REIVER_DEATH1 + 9, 0, 0}},
+    {S_REIVER_XDEATH1, {SPR_WRTH, 12, 5, nullptr, S_REIVER_XDEATH1 + 1, 0, 0}},
+    {S_REIVER_XDEATH1 + 1, {SPR_WRTH, 13, 5, A_Scream, S_REIVER_XDEATH1 + 2, 0, 0}},
+    {S_REIVER_XDEATH1 + 2, {SPR_WRTH, 14, 5, nullptr, S_REIVER_XDEATH1 + 3, 0, 0}},
+    {S_REIVER_XDEATH1 + 3, {SPR_WRTH, 15, 5, nullptr, S_REIVER_XDEATH1 + 4, 0, 0}},
+    {S_REIVER_XDEATH1 + 4, {SPR_WRTH, 16, 5, A_ClearSolid, S_REIVER_XDEATH1 + 5, 0, 0}},
+    {S_REIVER_XDEATH1 + 5, {SPR_WRTH, 17, 5, A_AddCorpseToQueue, S_REIVER_XDEATH1 + 6, 0, 0}},
+    {S_REIVER_XDEATH1 + 6, {SPR_WRTH, 18, 5, nullptr, S_REIVER_XDEATH1 + 7, 0, 0}},
+    {S_REIVER_XDEATH1 + 7, {SPR_WRTH, 19, -1, nullptr, S_REIVER_XDEATH1 + 7, 0, 0}},
+    {S_REIVER_RISE1, {SPR_WRTH, 0, 2, A_ReiverEmerge, S_REIVER_RISE1 + 1, 0, 0}},
+    {S_REIVER_RISE1 + 1, {SPR_WRTH, 1, 2, A_ReiverRise, S_REIVER_RISE1 + 2, 0, 0}},
+    {S_REIVER_RISE1 + 2, {SPR_WRTH, 2, 2, A_FaceTarget, S_REIVER_RISE1 + 3, 0, 0}},
+    {S_REIVER_RISE1 + 3, {SPR_WRTH, 3, 2, A_ReiverRise, S_REIVER_RISE1 + 4, 0, 0}},
+    {S_REIVER_RISE1 + 4, {SPR_WRTH, 4, 2, A_ReiverRise, S_REIVER_RISE1 + 1, 0, 0}},
     // A dead player's bloody skull: it bounces until it lands, then waits
     // for the player's rebirth.
     {S_BLOODYSKULL1 + 0, {SPR_BSKL, 0, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 1, 0, 0}},
@@ -269,6 +309,10 @@ constexpr int32_t FLYER_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL |
 constexpr int32_t WALKER_FLAGS2 = int32_t(MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
 constexpr int32_t FLYER_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
 constexpr int32_t CHUNK_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF);
+// A buried reiver can be neither seen nor hit until it rises.
+constexpr int32_t BURIED_FLAGS = int32_t(MF_COUNTKILL | MF_FLOAT | MF_NOGRAVITY | MF_DROPOFF);
+constexpr int32_t BURIED_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP | MF2_FLOORCLIP | MF2_NODRAW |
+                                          MF2_NONSHOOTABLE);
 // Dropped gear: a corpse that falls lightly.
 constexpr int32_t GEAR_FLAGS = int32_t(MF_DROPOFF | MF_CORPSE);
 constexpr int32_t GEAR_FLAGS2 = int32_t(MF2_LOWGRAVITY | MF2_NOTELEPORT | MF2_FLOORCLIP);
@@ -289,8 +333,8 @@ const ThingRow authored_things[] = {
     {287, {-1, S_CENTAUR_SWORD1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, S_CENTAUR_SWORD_DEATH1, 0, 0, 0, 20 * U, 16 * U, 100, 0, 0, GEAR_FLAGS, GEAR_FLAGS2}},
     {288, {31, 9, 250, S_SERPENT_CHASE1, sfx_DemonSight, 8, sfx_DemonAttack, S_SERPENT_PAIN1, 50, sfx_DemonPain, S_SERPENT_ATTACK1, S_SERPENT_MISSILE1, 0, S_SERPENT_DEATH1, 0, sfx_DemonDeath, 13, 32 * U, 64 * U, 220, 0, sfx_DemonActive, WALKER_FLAGS, WALKER_FLAGS2}},
     {295, {8080, 11, 250, S_SERPENT2_CHASE1, sfx_DemonSight, 8, sfx_DemonAttack, S_SERPENT2_PAIN1, 50, sfx_DemonPain, S_SERPENT2_ATTACK1, S_SERPENT2_MISSILE1, 0, S_SERPENT2_DEATH1, 0, sfx_DemonDeath, 13, 32 * U, 64 * U, 220, 0, sfx_DemonActive, WALKER_FLAGS, WALKER_FLAGS2}},
-    {302, {10011, 13, 150, 0, 0, 8, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 11, 20 * U, 68 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
-    {303, {34, 13, 150, 0, 0, 8, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 11, 20 * U, 55 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
+    {302, {10011, 13, 150, S_REIVER_RISE1, sfx_WraithSight, 8, sfx_WraithAttack, S_REIVER_PAIN1, 25, sfx_WraithPain, S_REIVER_ATTACK1, S_REIVER_MISSILE1, 0, S_REIVER_DEATH1, S_REIVER_XDEATH1, sfx_WraithDeath, 11, 20 * U, 68 * U, 75, 0, sfx_WraithActive, BURIED_FLAGS, BURIED_FLAGS2}},
+    {303, {34, S_REIVER_SPAWN1, 150, S_REIVER_CHASE1, sfx_WraithSight, 8, sfx_WraithAttack, S_REIVER_PAIN1, 25, sfx_WraithPain, S_REIVER_ATTACK1, S_REIVER_MISSILE1, 0, S_REIVER_DEATH1, S_REIVER_XDEATH1, sfx_WraithDeath, 11, 20 * U, 55 * U, 75, 0, sfx_WraithActive, FLYER_FLAGS, FLYER_FLAGS2}},
     {315, {121, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 2147483647, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
     {316, {120, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 200, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
     {322, {114, 17, 130, 0, 0, 8, 0, 0, 110, 0, 0, 0, 0, 0, 0, 0, 10, 22 * U, 65 * U, 100, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},

@@ -152,6 +152,15 @@ constexpr int32_t S_SERPENT2_PAIN1 = 197;
 constexpr int32_t S_SERPENT2_ATTACK1 = 199;
 constexpr int32_t S_SERPENT2_MISSILE1 = 202;
 constexpr int32_t S_SERPENT2_DEATH1 = 205;
+// The reivers' sequences; the buried one's rise out of the floor.
+constexpr int32_t S_REIVER_SPAWN1 = 214;
+constexpr int32_t S_REIVER_CHASE1 = 218;
+constexpr int32_t S_REIVER_PAIN1 = 222;
+constexpr int32_t S_REIVER_ATTACK1 = 224;
+constexpr int32_t S_REIVER_MISSILE1 = 227;
+constexpr int32_t S_REIVER_DEATH1 = 230;
+constexpr int32_t S_REIVER_XDEATH1 = 240;
+constexpr int32_t S_REIVER_RISE1 = 248;
 
 // The thing types the player's code spawns: the teleport fog, the bloody
 // skull and ice-chunk head a dead player looks out of, the speed trail.

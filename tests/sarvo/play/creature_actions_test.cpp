@@ -129,6 +129,29 @@ TEST(SarvoCreatures, TheEttinsMaceFallsUntilItLands)
     EXPECT_FALSE(mace->flags2 & MF2_LOWGRAVITY);
 }
 
+TEST(SarvoCreatures, ABuriedReiverShowsItselfAndRisesTwoUnitsATic)
+{
+    CreatureState state;
+    MapObject *reiver = Spawn(302, 320, 64);
+    EXPECT_TRUE(reiver->flags2 & MF2_NODRAW);
+    EXPECT_FALSE(reiver->flags & MF_SHOOTABLE);
+    A_ReiverEmerge(reiver, nullptr, nullptr);
+    EXPECT_FALSE(reiver->flags2 & (MF2_NODRAW | MF2_NONSHOOTABLE));
+    EXPECT_TRUE(reiver->flags & MF_SHOOTABLE);
+    EXPECT_EQ(reiver->floor_clip, 68 * FRACUNIT);
+    P_SetMobjState(reiver, S_REIVER_RISE1 + 1);
+    // 68 units at 2 a rise: the 34th rise brings it up and on to the chase.
+    int32_t rises = 1;
+    while (reiver->floor_clip > 0 && rises < 100)
+    {
+        A_ReiverRise(reiver, nullptr, nullptr);
+        ++rises;
+    }
+    EXPECT_EQ(rises, 34);
+    EXPECT_EQ(reiver->floor_clip, 0);
+    EXPECT_EQ(reiver->state - states, S_REIVER_CHASE1);
+}
+
 struct CreatureRow
 {
     int32_t type, editor_number, health, speed, radius, height, mass, pain_chance;
