@@ -1,6 +1,6 @@
 // Stand-ins for what the third game's movement calls in parts not built yet:
 // damage only lowers health, missiles end by stopping in their
-// death state, pickups, noises and falls do nothing. Delete when the real ones land.
+// death state, pickups and falls do nothing. Delete when the real ones land.
 #include "sarvo/play/damage.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
