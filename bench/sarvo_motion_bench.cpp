@@ -3,17 +3,20 @@
 // lines, in this game's level format): the usual population of the second
 // game's velmora_motion_bench (300 things, 60 creatures pushed to and fro
 // so that they keep moving and now and then meet a wall, the rest at rest),
-// and every one of 1,000 things in motion; reports tics per second. Each
+// every one of 1,000 things in motion, and 300 creatures chasing the player
+// in the first room; reports tics per second. Each
 // run is 10,000 tics from a fresh level, five runs, the median with the
 // spread. The second game's figures for the same grid and population are
-// velmora_motion_bench's (BM_VelmoraUsualPopulation): the programs cannot
-// share one benchmark program.
+// velmora_motion_bench's (BM_VelmoraUsualPopulation and, for the chase,
+// BM_VelmoraLevelOfMonstersChasing): the programs cannot share one benchmark
+// program.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "core/zone.h"
+#include "engine/render/textures.h"
 #include "engine/play/level_data.h"
 #include "engine/play/random.h"
 #include "engine/play/thinker.h"
@@ -21,6 +24,7 @@
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/level_setup.h"
 #include "sarvo/play/map_object.h"
+#include "sarvo/play/player.h"
 #include "support/args.h"
 #include "support/run_program.h"
 #include "support/sarvo_data.h"
@@ -48,16 +52,22 @@ static void LoadGrid()
         Z_Init();
         fixture::SetArgs({"merid-sarvo"});
         fixture::WadBuilder b(false);
+        b.Add("ANIMDEFS", std::string("; no animations\n"));
         b.Add("F_START").Add("FLOOR1", fixture::Flat(1)).Add("F_SKY", fixture::Flat(2)).Add("F_END");
         b.Add("PNAMES", fixture::PatchNamesLump())
             .Add("TEXTURE1", fixture::NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));
         b.Add("WALLPAT", fixture::SolidPicture(64, 128, 5));
-        b.Add("COLORMAP", fixture::Bytes(256 * 34, 0));
+        b.Add("PLAYPAL", fixture::PlayPal(1)).Add("COLORMAP", fixture::Bytes(256 * 34, 0));
         b.Add("MAPINFO", fixture::SarvoMapInfoText());
         fixture::AddSarvoFormatLevel(b, "MAP01", fixture::GridOfRooms(kColumns, kRows), fixture::NodeForm::None);
         const std::string path = b.WriteTo(dir.File("sarvo_grid.wad"));
         W_AddArchive(path.c_str());
         W_BuildHashTable();
+        // The renderer's name look-ups the loader uses.
+        R_InitFlats();
+        R_InitTextures();
+        // No sound information: every map's song is the default one, none.
+        P_InitMapMusicInfo();
         P_InitMapInfo();
     }
     for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
@@ -136,6 +146,44 @@ static void BM_SarvoThousandThingsInMotion(benchmark::State &state)
     RunPopulation(state, 1000, 1000);
 }
 BENCHMARK(BM_SarvoThousandThingsInMotion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The second game's chase with this game's walkers: 300 ettins and
+// centaurs, two a room, each walking toward the player in the first room;
+// they turn at their rooms' walls, and those beside him strike.
+static void BM_SarvoLevelOfMonstersChasing(benchmark::State &state)
+{
+    int64_t tics = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        LoadGrid();
+        MapObject *body = players[0].mo;
+        fixture::SpreadOverGrid(
+            kColumns, kRows, 300, 0,
+            [body](int x, int y, int i) {
+                MapObject *mo = P_SpawnMobj(x * FRACUNIT, y * FRACUNIT, ONFLOORZ, i % 2 == 0 ? 350 : kMover);
+                mo->target = body;
+                P_SetMobjState(mo, mo->info->seestate);
+                return mo;
+            },
+            40, 88);
+        state.ResumeTiming();
+        for (int t = 0; t < kTics; ++t)
+        {
+            RunThinkers();
+            ++level_time;
+        }
+        tics += kTics;
+    }
+    state.counters["tics_per_second"] = benchmark::Counter(double(tics), benchmark::Counter::kIsRate);
+    state.counters["lines"] = numlines;
+    state.counters["monsters"] = 300;
+}
+BENCHMARK(BM_SarvoLevelOfMonstersChasing)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(5)

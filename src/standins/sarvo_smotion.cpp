@@ -1,5 +1,5 @@
 // Stand-ins for what the third game's movement calls in parts not built yet:
-// pickups and noises do nothing. Delete when the real ones land.
+// pickups do nothing. Delete when the real ones land.
 #include "sarvo/play/damage.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
@@ -9,5 +9,4 @@
 #include "sarvo/play/player.h"
 
 void P_TouchSpecialThing(MapObject *, MapObject *) {}
-void P_WakeByNoise(MapObject *, MapObject *) {}
 

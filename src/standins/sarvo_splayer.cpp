@@ -40,4 +40,3 @@ int CT_Responder(InputEvent *) { return 0; }
 int AM_HandleEvent(InputEvent *) { return 0; }
 void AM_ResetToPlayer() {}
 int32_t singletics = 0;
-void P_ForgetPlayerTargets(Player *) {}

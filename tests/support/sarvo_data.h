@@ -98,7 +98,8 @@ constexpr const char *kSarvoMap5Name = "FAR GALLERY";
 inline constexpr const char *kSarvoSpriteNames[] = {
     "TNT1", "PLAY", "CLER", "MAGE", "PIGY", "ETTN", "CENT", "DEMN", "DEM2", "WRTH", "SSPT", "BISH", "ICEY",
     "FDMN", "FPCH", "FAXE", "FHMR", "FSRD", "CMCE", "CSSF", "CFLM", "CHLY", "MWND", "CONE", "MLNG", "MSTF",
-    "WPIG", "FHFX", "FSFX", "CFFX", "CFCF", "SPIR", "SHRD", "MLFX", "MLF2", "MSP2", "BLOD"};
+    "WPIG", "FHFX", "FSFX", "CFFX", "CFCF", "SPIR", "SHRD", "MLFX", "MLF2", "MSP2", "BLOD",
+    "BSKL", "ICEC", "ETTB", "CTDP"};
 // The player colour translations TRANTBL0 .. TRANTBLK, one for each class and
 // colour but the first player's (3 classes x 7 colours): table k moves the
 // player colour range 146 .. 161 up by k + 1 and keeps every other index.

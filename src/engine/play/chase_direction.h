@@ -28,6 +28,11 @@ inline constexpr int32_t opposite_direction[9] = {DI_WEST,      DI_SOUTHWEST, DI
 // By (target below: 2) + (target east: 1).
 inline constexpr int32_t diagonal_direction[4] = {DI_NORTHWEST, DI_NORTHEAST, DI_SOUTHWEST, DI_SOUTHEAST};
 
+// A step of one unit of speed in each direction: 47000/65536 is a little
+// above 1/sqrt(2), so diagonal steps are slightly long.
+inline constexpr fixed_t move_step_x[8] = {FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000, 0, 47000};
+inline constexpr fixed_t move_step_y[8] = {0, 47000, FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000};
+
 // A target nearer than this along an axis gives no direction on it.
 constexpr fixed_t DIRECTION_DEAD_ZONE = 10 * FRACUNIT;
 

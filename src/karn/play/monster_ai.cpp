@@ -23,9 +23,6 @@
 #include "karn/play/player.h"
 #include "core/system.h"
 
-// 47000/65536 is a little above 1/sqrt(2): diagonal steps are slightly long.
-const fixed_t move_step_x[8] = {FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000, 0, 47000};
-const fixed_t move_step_y[8] = {0, 47000, FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000};
 
 constexpr fixed_t MELEE_RANGE = 64 * FRACUNIT;
 

@@ -10,9 +10,6 @@
 #include "karn/play/map_object.h"
 
 
-extern const fixed_t move_step_x[8];
-extern const fixed_t move_step_y[8];
-
 // The map object whose noise is spreading; the firing code sets it (and
 // raises the visit stamp) before P_FloodSound starts at its sector.
 extern MapObject *sound_target;

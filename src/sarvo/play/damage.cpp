@@ -39,7 +39,6 @@ constexpr int32_t MT_HOLY_SPIRIT = 246;
 constexpr int32_t MT_ARC_FLOOR = 256;
 constexpr int32_t MT_ARC_ZAP = 257;
 constexpr int32_t MT_FROST_SHARD = 271;
-constexpr int32_t MT_PIG = 282;
 constexpr int32_t MT_CENTAUR = 283;
 constexpr int32_t MT_CENTAUR_LEADER = 284;
 constexpr int32_t MT_DARK_SERVANT = 309;

@@ -4,6 +4,10 @@
 // those things give them.
 #include "sarvo/play/info.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "sarvo/play/creature_actions.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/monster_core.h"
 #include "sarvo/play/sound_table.h"
@@ -16,6 +20,7 @@ const char *const sprite_names[NUMSPRITES] = {
     "TNT1", "PLAY", "CLER", "MAGE", "PIGY", "ETTN", "CENT", "DEMN", "DEM2", "WRTH", "SSPT", "BISH", "ICEY", "FDMN",
     "FPCH", "FAXE", "FHMR", "FSRD", "CMCE", "CSSF", "CFLM", "CHLY", "MWND", "CONE", "MLNG", "MSTF", "WPIG",
     "FHFX", "FSFX", "CFFX", "CFCF", "SPIR", "SHRD", "MLFX", "MLF2", "MSP2", "BLOD",
+    "BSKL", "ICEC", "ETTB", "CTDP",
 };
 
 namespace {
@@ -54,16 +59,16 @@ const StateRow authored_states[] = {
     {S_PIGPLAY_RUN1 + 1, {SPR_PIGY, 1, 3, nullptr, S_PIGPLAY_RUN1 + 2, 0, 0}},
     {S_PIGPLAY_RUN1 + 2, {SPR_PIGY, 2, 3, nullptr, S_PIGPLAY_RUN1 + 3, 0, 0}},
     {S_PIGPLAY_RUN1 + 3, {SPR_PIGY, 3, 3, nullptr, S_PIGPLAY_RUN1, 0, 0}},
-    {5, {SPR_ETTN, 0, 10, nullptr, 6, 0, 0}},
-    {6, {SPR_ETTN, 1, 10, nullptr, 5, 0, 0}},
+    {5, {SPR_ETTN, 0, 10, A_Look, 6, 0, 0}},
+    {6, {SPR_ETTN, 1, 10, A_Look, 5, 0, 0}},
     {7, {SPR_CENT, 0, 10, nullptr, 8, 0, 0}},
     {8, {SPR_CENT, 1, 10, nullptr, 7, 0, 0}},
-    {9, {SPR_DEMN, 0, 10, nullptr, 10, 0, 0}},
-    {10, {SPR_DEMN, 1, 10, nullptr, 9, 0, 0}},
-    {11, {SPR_DEM2, 0, 10, nullptr, 12, 0, 0}},
-    {12, {SPR_DEM2, 1, 10, nullptr, 11, 0, 0}},
-    {13, {SPR_WRTH, 0, 10, nullptr, 14, 0, 0}},
-    {14, {SPR_WRTH, 1, 10, nullptr, 13, 0, 0}},
+    {9, {SPR_DEMN, 0, 10, A_Look, 10, 0, 0}},
+    {10, {SPR_DEMN, 1, 10, A_Look, 9, 0, 0}},
+    {11, {SPR_DEM2, 0, 10, A_Look, 12, 0, 0}},
+    {12, {SPR_DEM2, 1, 10, A_Look, 11, 0, 0}},
+    {13, {SPR_WRTH, 0, 15, A_ReiverLook, 14, 0, 0}},
+    {14, {SPR_WRTH, 1, 15, A_ReiverLook, 13, 0, 0}},
     {15, {SPR_SSPT, 0, 10, nullptr, 16, 0, 0}},
     {16, {SPR_SSPT, 1, 10, nullptr, 15, 0, 0}},
     {17, {SPR_BISH, 0, 10, nullptr, 18, 0, 0}},
@@ -73,6 +78,228 @@ const StateRow authored_states[] = {
     {21, {SPR_FDMN, 0x8000, 10, nullptr, 22, 0, 0}},
     {22, {SPR_FDMN, 0x8001, 10, nullptr, 21, 0, 0}},
 #include "weapon_states.inc"
+    // The ettin: chase, pain, the mace blow, the death.
+    {S_ETTIN_CHASE1, {SPR_ETTN, 0, 5, A_Chase, S_ETTIN_CHASE1 + 1, 0, 0}},
+    {S_ETTIN_CHASE1 + 1, {SPR_ETTN, 1, 5, A_Chase, S_ETTIN_CHASE1 + 2, 0, 0}},
+    {S_ETTIN_CHASE1 + 2, {SPR_ETTN, 2, 5, A_Chase, S_ETTIN_CHASE1 + 3, 0, 0}},
+    {S_ETTIN_CHASE1 + 3, {SPR_ETTN, 3, 5, A_Chase, S_ETTIN_CHASE1, 0, 0}},
+    {S_ETTIN_PAIN, {SPR_ETTN, 7, 7, A_Pain, S_ETTIN_CHASE1, 0, 0}},
+    {S_ETTIN_ATTACK1, {SPR_ETTN, 4, 6, A_FaceTarget, S_ETTIN_ATTACK1 + 1, 0, 0}},
+    {S_ETTIN_ATTACK1 + 1, {SPR_ETTN, 5, 6, A_FaceTarget, S_ETTIN_ATTACK1 + 2, 0, 0}},
+    {S_ETTIN_ATTACK1 + 2, {SPR_ETTN, 6, 8, A_EttinMaceBlow, S_ETTIN_CHASE1, 0, 0}},
+    {S_ETTIN_DEATH1, {SPR_ETTN, 8, 4, nullptr, S_ETTIN_DEATH1 + 1, 0, 0}},
+    {S_ETTIN_DEATH1 + 1, {SPR_ETTN, 9, 4, nullptr, S_ETTIN_DEATH1 + 2, 0, 0}},
+    {S_ETTIN_DEATH1 + 2, {SPR_ETTN, 10, 4, A_Scream, S_ETTIN_DEATH1 + 3, 0, 0}},
+    {S_ETTIN_DEATH1 + 3, {SPR_ETTN, 11, 4, A_ClearSolid, S_ETTIN_DEATH1 + 4, 0, 0}},
+    {S_ETTIN_DEATH1 + 4, {SPR_ETTN, 12, 4, A_AddCorpseToQueue, S_ETTIN_DEATH1 + 5, 0, 0}},
+    {S_ETTIN_DEATH1 + 5, {SPR_ETTN, 13, 4, nullptr, S_ETTIN_DEATH1 + 6, 0, 0}},
+    {S_ETTIN_DEATH1 + 6, {SPR_ETTN, 14, 4, nullptr, S_ETTIN_DEATH1 + 7, 0, 0}},
+    {S_ETTIN_DEATH1 + 7, {SPR_ETTN, 15, 4, nullptr, S_ETTIN_DEATH1 + 8, 0, 0}},
+    {S_ETTIN_DEATH1 + 8, {SPR_ETTN, 16, -1, nullptr, S_ETTIN_DEATH1 + 8, 0, 0}},
+    // The pig a monster is morphed into: every step first counts its
+    // morph time down.
+    {S_PIG_LOOK, {SPR_PIGY, 0, 10, A_PigLook, S_PIG_LOOK, 0, 0}},
+    {S_PIG_CHASE1, {SPR_PIGY, 0, 3, A_PigChase, S_PIG_CHASE1 + 1, 0, 0}},
+    {S_PIG_CHASE1 + 1, {SPR_PIGY, 1, 3, A_PigChase, S_PIG_CHASE1 + 2, 0, 0}},
+    {S_PIG_CHASE1 + 2, {SPR_PIGY, 2, 3, A_PigChase, S_PIG_CHASE1 + 3, 0, 0}},
+    {S_PIG_CHASE1 + 3, {SPR_PIGY, 3, 3, A_PigChase, S_PIG_CHASE1, 0, 0}},
+    {S_PIG_PAIN, {SPR_PIGY, 3, 4, A_PigPain, S_PIG_CHASE1, 0, 0}},
+    {S_PIG_ATTACK1, {SPR_PIGY, 0, 5, A_FaceTarget, S_PIG_ATTACK1 + 1, 0, 0}},
+    {S_PIG_ATTACK1 + 1, {SPR_PIGY, 0, 10, A_PigBite, S_PIG_CHASE1, 0, 0}},
+    {S_PIG_DEATH1, {SPR_PIGY, 4, 4, A_Scream, S_PIG_DEATH1 + 1, 0, 0}},
+    {S_PIG_DEATH1 + 1, {SPR_PIGY, 5, 3, A_ClearSolid, S_PIG_DEATH1 + 2, 0, 0}},
+    {S_PIG_DEATH1 + 2, {SPR_PIGY, 6, 4, A_AddCorpseToQueue, S_PIG_DEATH1 + 3, 0, 0}},
+    {S_PIG_DEATH1 + 3, {SPR_PIGY, 7, 3, nullptr, S_PIG_DEATH1 + 4, 0, 0}},
+    {S_PIG_DEATH1 + 4, {SPR_PIGY, 8, 4, nullptr, S_PIG_DEATH1 + 5, 0, 0}},
+    {S_PIG_DEATH1 + 5, {SPR_PIGY, 9, 4, nullptr, S_PIG_DEATH1 + 6, 0, 0}},
+    {S_PIG_DEATH1 + 6, {SPR_PIGY, 10, 4, nullptr, S_PIG_DEATH1 + 7, 0, 0}},
+    {S_PIG_DEATH1 + 7, {SPR_PIGY, 11, -1, nullptr, S_PIG_DEATH1 + 7, 0, 0}},
+    // The ettin's extreme death, and the mace it drops.
+    {S_ETTIN_XDEATH1, {SPR_ETTN, 17, 4, nullptr, S_ETTIN_XDEATH1 + 1, 0, 0}},
+    {S_ETTIN_XDEATH1 + 1, {SPR_ETTN, 18, 4, A_ClearSolid, S_ETTIN_XDEATH1 + 2, 0, 0}},
+    {S_ETTIN_XDEATH1 + 2, {SPR_ETTN, 19, 4, A_EttinDropMace, S_ETTIN_XDEATH1 + 3, 0, 0}},
+    {S_ETTIN_XDEATH1 + 3, {SPR_ETTN, 20, 4, A_Scream, S_ETTIN_XDEATH1 + 4, 0, 0}},
+    {S_ETTIN_XDEATH1 + 4, {SPR_ETTN, 21, 4, A_AddCorpseToQueue, S_ETTIN_XDEATH1 + 5, 0, 0}},
+    {S_ETTIN_XDEATH1 + 5, {SPR_ETTN, 22, 4, nullptr, S_ETTIN_XDEATH1 + 6, 0, 0}},
+    {S_ETTIN_XDEATH1 + 6, {SPR_ETTN, 23, 4, nullptr, S_ETTIN_XDEATH1 + 7, 0, 0}},
+    {S_ETTIN_XDEATH1 + 7, {SPR_ETTN, 24, 4, nullptr, S_ETTIN_XDEATH1 + 8, 0, 0}},
+    {S_ETTIN_XDEATH1 + 8, {SPR_ETTN, 25, 4, nullptr, S_ETTIN_XDEATH1 + 9, 0, 0}},
+    {S_ETTIN_XDEATH1 + 9, {SPR_ETTN, 26, 4, nullptr, S_ETTIN_XDEATH1 + 10, 0, 0}},
+    {S_ETTIN_XDEATH1 + 10, {SPR_ETTN, 27, 4, nullptr, S_ETTIN_XDEATH1 + 11, 0, 0}},
+    {S_ETTIN_XDEATH1 + 11, {SPR_ETTN, 28, -1, nullptr, S_ETTIN_XDEATH1 + 11, 0, 0}},
+    {S_ETTIN_MACE1, {SPR_ETTB, 0, 5, A_GearCheckFloor, S_ETTIN_MACE1 + 1, 0, 0}},
+    {S_ETTIN_MACE1 + 1, {SPR_ETTB, 1, 5, A_GearCheckFloor, S_ETTIN_MACE1 + 2, 0, 0}},
+    {S_ETTIN_MACE1 + 2, {SPR_ETTB, 2, 5, A_GearCheckFloor, S_ETTIN_MACE1 + 3, 0, 0}},
+    {S_ETTIN_MACE1 + 3, {SPR_ETTB, 3, 5, A_GearCheckFloor, S_ETTIN_MACE1, 0, 0}},
+    {S_ETTIN_MACE_DEATH1, {SPR_ETTB, 4, 5, nullptr, S_ETTIN_MACE_DEATH1 + 1, 0, 0}},
+    {S_ETTIN_MACE_DEATH1 + 1, {SPR_ETTB, 5, 5, A_AddCorpseToQueue, S_ETTIN_MACE_DEATH1 + 2, 0, 0}},
+    {S_ETTIN_MACE_DEATH1 + 2, {SPR_ETTB, 6, -1, nullptr, S_ETTIN_MACE_DEATH1 + 2, 0, 0}},
+    // Centaurs: the shield's defence is their pain.
+    {S_CENTAUR_LOOK1, {SPR_CENT, 0, 10, A_Look, S_CENTAUR_LOOK1 + 1, 0, 0}},
+    {S_CENTAUR_LOOK1 + 1, {SPR_CENT, 1, 10, A_Look, S_CENTAUR_LOOK1, 0, 0}},
+    {S_CENTAUR_CHASE1, {SPR_CENT, 0, 4, A_Chase, S_CENTAUR_CHASE1 + 1, 0, 0}},
+    {S_CENTAUR_CHASE1 + 1, {SPR_CENT, 1, 4, A_Chase, S_CENTAUR_CHASE1 + 2, 0, 0}},
+    {S_CENTAUR_CHASE1 + 2, {SPR_CENT, 2, 4, A_Chase, S_CENTAUR_CHASE1 + 3, 0, 0}},
+    {S_CENTAUR_CHASE1 + 3, {SPR_CENT, 3, 4, A_Chase, S_CENTAUR_CHASE1, 0, 0}},
+    {S_CENTAUR_PAIN1, {SPR_CENT, 6, 6, A_Pain, S_CENTAUR_PAIN1 + 1, 0, 0}},
+    {S_CENTAUR_PAIN1 + 1, {SPR_CENT, 7, 6, A_RaiseShield, S_CENTAUR_PAIN1 + 2, 0, 0}},
+    {S_CENTAUR_PAIN1 + 2, {SPR_CENT, 8, 15, A_CentaurShieldCheck, S_CENTAUR_PAIN1 + 3, 0, 0}},
+    {S_CENTAUR_PAIN1 + 3, {SPR_CENT, 9, 15, A_CentaurShieldCheck, S_CENTAUR_PAIN1 + 4, 0, 0}},
+    {S_CENTAUR_PAIN1 + 4, {SPR_CENT, 10, 15, A_CentaurShieldCheck, S_CENTAUR_PAIN1 + 5, 0, 0}},
+    {S_CENTAUR_PAIN1 + 5, {SPR_CENT, 11, 1, A_LowerShield, S_CENTAUR_CHASE1, 0, 0}},
+    {S_CENTAUR_ATTACK1, {SPR_CENT, 7, 5, A_FaceTarget, S_CENTAUR_ATTACK1 + 1, 0, 0}},
+    {S_CENTAUR_ATTACK1 + 1, {SPR_CENT, 8, 4, A_FaceTarget, S_CENTAUR_ATTACK1 + 2, 0, 0}},
+    {S_CENTAUR_ATTACK1 + 2, {SPR_CENT, 9, 7, A_CentaurSwordBlow, S_CENTAUR_CHASE1, 0, 0}},
+    {S_SLAUGHTAUR_MISSILE1, {SPR_CENT, 4, 10, A_FaceTarget, S_SLAUGHTAUR_MISSILE1 + 1, 0, 0}},
+    {S_SLAUGHTAUR_MISSILE1 + 1, {SPR_CENT, 5, 8, A_SlaughtaurFireball, S_SLAUGHTAUR_MISSILE1 + 2, 0, 0}},
+    {S_SLAUGHTAUR_MISSILE1 + 2, {SPR_CENT, 6, 10, A_FaceTarget, S_SLAUGHTAUR_MISSILE1 + 3, 0, 0}},
+    {S_SLAUGHTAUR_MISSILE1 + 3, {SPR_CENT, 7, 8, A_SlaughtaurFireball, S_CENTAUR_CHASE1, 0, 0}},
+    {S_CENTAUR_DEATH1, {SPR_CENT, 10, 4, nullptr, S_CENTAUR_DEATH1 + 1, 0, 0}},
+    {S_CENTAUR_DEATH1 + 1, {SPR_CENT, 11, 4, A_Scream, S_CENTAUR_DEATH1 + 2, 0, 0}},
+    {S_CENTAUR_DEATH1 + 2, {SPR_CENT, 12, 4, nullptr, S_CENTAUR_DEATH1 + 3, 0, 0}},
+    {S_CENTAUR_DEATH1 + 3, {SPR_CENT, 13, 4, nullptr, S_CENTAUR_DEATH1 + 4, 0, 0}},
+    {S_CENTAUR_DEATH1 + 4, {SPR_CENT, 14, 4, A_ClearSolid, S_CENTAUR_DEATH1 + 5, 0, 0}},
+    {S_CENTAUR_DEATH1 + 5, {SPR_CENT, 15, 4, nullptr, S_CENTAUR_DEATH1 + 6, 0, 0}},
+    {S_CENTAUR_DEATH1 + 6, {SPR_CENT, 16, 4, nullptr, S_CENTAUR_DEATH1 + 7, 0, 0}},
+    {S_CENTAUR_DEATH1 + 7, {SPR_CENT, 17, 4, A_AddCorpseToQueue, S_CENTAUR_DEATH1 + 8, 0, 0}},
+    {S_CENTAUR_DEATH1 + 8, {SPR_CENT, 18, 4, nullptr, S_CENTAUR_DEATH1 + 9, 0, 0}},
+    {S_CENTAUR_DEATH1 + 9, {SPR_CENT, 19, -1, nullptr, S_CENTAUR_DEATH1 + 9, 0, 0}},
+    {S_CENTAUR_XDEATH1, {SPR_CENT, 10, 4, nullptr, S_CENTAUR_XDEATH1 + 1, 0, 0}},
+    {S_CENTAUR_XDEATH1 + 1, {SPR_CENT, 11, 4, A_ClearSolid, S_CENTAUR_XDEATH1 + 2, 0, 0}},
+    {S_CENTAUR_XDEATH1 + 2, {SPR_CENT, 12, 4, A_CentaurDropGear, S_CENTAUR_XDEATH1 + 3, 0, 0}},
+    {S_CENTAUR_XDEATH1 + 3, {SPR_CENT, 13, 3, A_Scream, S_CENTAUR_XDEATH1 + 4, 0, 0}},
+    {S_CENTAUR_XDEATH1 + 4, {SPR_CENT, 14, 4, A_AddCorpseToQueue, S_CENTAUR_XDEATH1 + 5, 0, 0}},
+    {S_CENTAUR_XDEATH1 + 5, {SPR_CENT, 15, 3, nullptr, S_CENTAUR_XDEATH1 + 6, 0, 0}},
+    {S_CENTAUR_XDEATH1 + 6, {SPR_CENT, 16, 4, nullptr, S_CENTAUR_XDEATH1 + 7, 0, 0}},
+    {S_CENTAUR_XDEATH1 + 7, {SPR_CENT, 17, 3, nullptr, S_CENTAUR_XDEATH1 + 8, 0, 0}},
+    {S_CENTAUR_XDEATH1 + 8, {SPR_CENT, 18, 4, nullptr, S_CENTAUR_XDEATH1 + 9, 0, 0}},
+    {S_CENTAUR_XDEATH1 + 9, {SPR_CENT, 19, 3, nullptr, S_CENTAUR_XDEATH1 + 10, 0, 0}},
+    {S_CENTAUR_XDEATH1 + 10, {SPR_CENT, 20, -1, nullptr, S_CENTAUR_XDEATH1 + 10, 0, 0}},
+    // The shield and sword a centaur drops: they fall until they land.
+    {S_CENTAUR_SHIELD1, {SPR_CTDP, 0, 3, A_GearCheckFloor, S_CENTAUR_SHIELD1 + 1, 0, 0}},
+    {S_CENTAUR_SHIELD1 + 1, {SPR_CTDP, 1, 3, A_GearCheckFloor, S_CENTAUR_SHIELD1 + 2, 0, 0}},
+    {S_CENTAUR_SHIELD1 + 2, {SPR_CTDP, 2, 3, A_GearCheckFloor, S_CENTAUR_SHIELD1 + 3, 0, 0}},
+    {S_CENTAUR_SHIELD1 + 3, {SPR_CTDP, 3, 3, A_GearCheckFloor, S_CENTAUR_SHIELD1 + 4, 0, 0}},
+    {S_CENTAUR_SHIELD1 + 4, {SPR_CTDP, 4, 3, A_GearCheckFloor, S_CENTAUR_SHIELD1 + 5, 0, 0}},
+    {S_CENTAUR_SHIELD1 + 5, {SPR_CTDP, 5, 3, A_GearCheckFloor, S_CENTAUR_SHIELD1 + 2, 0, 0}},
+    {S_CENTAUR_SHIELD_DEATH1, {SPR_CTDP, 6, 4, nullptr, S_CENTAUR_SHIELD_DEATH1 + 1, 0, 0}},
+    {S_CENTAUR_SHIELD_DEATH1 + 1, {SPR_CTDP, 7, 4, A_AddCorpseToQueue, S_CENTAUR_SHIELD_DEATH1 + 2, 0, 0}},
+    {S_CENTAUR_SHIELD_DEATH1 + 2, {SPR_CTDP, 8, 4, nullptr, S_CENTAUR_SHIELD_DEATH1 + 3, 0, 0}},
+    {S_CENTAUR_SHIELD_DEATH1 + 3, {SPR_CTDP, 9, -1, nullptr, S_CENTAUR_SHIELD_DEATH1 + 3, 0, 0}},
+    {S_CENTAUR_SWORD1, {SPR_CTDP, 10, 3, A_GearCheckFloor, S_CENTAUR_SWORD1 + 1, 0, 0}},
+    {S_CENTAUR_SWORD1 + 1, {SPR_CTDP, 11, 3, A_GearCheckFloor, S_CENTAUR_SWORD1 + 2, 0, 0}},
+    {S_CENTAUR_SWORD1 + 2, {SPR_CTDP, 12, 3, A_GearCheckFloor, S_CENTAUR_SWORD1 + 3, 0, 0}},
+    {S_CENTAUR_SWORD1 + 3, {SPR_CTDP, 13, 3, A_GearCheckFloor, S_CENTAUR_SWORD1 + 4, 0, 0}},
+    {S_CENTAUR_SWORD1 + 4, {SPR_CTDP, 14, 3, A_GearCheckFloor, S_CENTAUR_SWORD1 + 5, 0, 0}},
+    {S_CENTAUR_SWORD1 + 5, {SPR_CTDP, 15, 3, A_GearCheckFloor, S_CENTAUR_SWORD1 + 6, 0, 0}},
+    {S_CENTAUR_SWORD1 + 6, {SPR_CTDP, 16, 3, A_GearCheckFloor, S_CENTAUR_SWORD1 + 2, 0, 0}},
+    {S_CENTAUR_SWORD_DEATH1, {SPR_CTDP, 17, 4, nullptr, S_CENTAUR_SWORD_DEATH1 + 1, 0, 0}},
+    {S_CENTAUR_SWORD_DEATH1 + 1, {SPR_CTDP, 18, 4, A_AddCorpseToQueue, S_CENTAUR_SWORD_DEATH1 + 2, 0, 0}},
+    {S_CENTAUR_SWORD_DEATH1 + 2, {SPR_CTDP, 19, -1, nullptr, S_CENTAUR_SWORD_DEATH1 + 2, 0, 0}},
+    // The green chaos serpent.
+    {S_SERPENT_CHASE1, {SPR_DEMN, 0, 4, A_Chase, S_SERPENT_CHASE1 + 1, 0, 0}},
+    {S_SERPENT_CHASE1 + 1, {SPR_DEMN, 1, 4, A_Chase, S_SERPENT_CHASE1 + 2, 0, 0}},
+    {S_SERPENT_CHASE1 + 2, {SPR_DEMN, 2, 4, A_Chase, S_SERPENT_CHASE1 + 3, 0, 0}},
+    {S_SERPENT_CHASE1 + 3, {SPR_DEMN, 3, 4, A_Chase, S_SERPENT_CHASE1, 0, 0}},
+    {S_SERPENT_PAIN1, {SPR_DEMN, 4, 4, nullptr, S_SERPENT_PAIN1 + 1, 0, 0}},
+    {S_SERPENT_PAIN1 + 1, {SPR_DEMN, 5, 4, A_Pain, S_SERPENT_CHASE1, 0, 0}},
+    {S_SERPENT_ATTACK1, {SPR_DEMN, 5, 6, A_FaceTarget, S_SERPENT_ATTACK1 + 1, 0, 0}},
+    {S_SERPENT_ATTACK1 + 1, {SPR_DEMN, 6, 8, A_FaceTarget, S_SERPENT_ATTACK1 + 2, 0, 0}},
+    {S_SERPENT_ATTACK1 + 2, {SPR_DEMN, 7, 6, A_EttinMaceBlow, S_SERPENT_CHASE1, 0, 0}},
+    {S_SERPENT_MISSILE1, {SPR_DEMN, 5, 5, A_FaceTarget, S_SERPENT_MISSILE1 + 1, 0, 0}},
+    {S_SERPENT_MISSILE1 + 1, {SPR_DEMN, 6, 6, A_FaceTarget, S_SERPENT_MISSILE1 + 2, 0, 0}},
+    {S_SERPENT_MISSILE1 + 2, {SPR_DEMN, 7, 5, A_ChaosSerpentFireball, S_SERPENT_CHASE1, 0, 0}},
+    {S_SERPENT_DEATH1, {SPR_DEMN, 8, 6, nullptr, S_SERPENT_DEATH1 + 1, 0, 0}},
+    {S_SERPENT_DEATH1 + 1, {SPR_DEMN, 9, 6, nullptr, S_SERPENT_DEATH1 + 2, 0, 0}},
+    {S_SERPENT_DEATH1 + 2, {SPR_DEMN, 10, 6, A_Scream, S_SERPENT_DEATH1 + 3, 0, 0}},
+    {S_SERPENT_DEATH1 + 3, {SPR_DEMN, 11, 6, A_ClearSolid, S_SERPENT_DEATH1 + 4, 0, 0}},
+    {S_SERPENT_DEATH1 + 4, {SPR_DEMN, 12, 6, A_AddCorpseToQueue, S_SERPENT_DEATH1 + 5, 0, 0}},
+    {S_SERPENT_DEATH1 + 5, {SPR_DEMN, 13, 6, nullptr, S_SERPENT_DEATH1 + 6, 0, 0}},
+    {S_SERPENT_DEATH1 + 6, {SPR_DEMN, 14, 6, nullptr, S_SERPENT_DEATH1 + 7, 0, 0}},
+    {S_SERPENT_DEATH1 + 7, {SPR_DEMN, 15, 6, nullptr, S_SERPENT_DEATH1 + 8, 0, 0}},
+    {S_SERPENT_DEATH1 + 8, {SPR_DEMN, 16, -1, nullptr, S_SERPENT_DEATH1 + 8, 0, 0}},
+    // The brown chaos serpent.
+    {S_SERPENT2_CHASE1, {SPR_DEM2, 0, 4, A_Chase, S_SERPENT2_CHASE1 + 1, 0, 0}},
+    {S_SERPENT2_CHASE1 + 1, {SPR_DEM2, 1, 4, A_Chase, S_SERPENT2_CHASE1 + 2, 0, 0}},
+    {S_SERPENT2_CHASE1 + 2, {SPR_DEM2, 2, 4, A_Chase, S_SERPENT2_CHASE1 + 3, 0, 0}},
+    {S_SERPENT2_CHASE1 + 3, {SPR_DEM2, 3, 4, A_Chase, S_SERPENT2_CHASE1, 0, 0}},
+    {S_SERPENT2_PAIN1, {SPR_DEM2, 4, 4, nullptr, S_SERPENT2_PAIN1 + 1, 0, 0}},
+    {S_SERPENT2_PAIN1 + 1, {SPR_DEM2, 5, 4, A_Pain, S_SERPENT2_CHASE1, 0, 0}},
+    {S_SERPENT2_ATTACK1, {SPR_DEM2, 5, 6, A_FaceTarget, S_SERPENT2_ATTACK1 + 1, 0, 0}},
+    {S_SERPENT2_ATTACK1 + 1, {SPR_DEM2, 6, 8, A_FaceTarget, S_SERPENT2_ATTACK1 + 2, 0, 0}},
+    {S_SERPENT2_ATTACK1 + 2, {SPR_DEM2, 7, 6, A_EttinMaceBlow, S_SERPENT2_CHASE1, 0, 0}},
+    {S_SERPENT2_MISSILE1, {SPR_DEM2, 5, 5, A_FaceTarget, S_SERPENT2_MISSILE1 + 1, 0, 0}},
+    {S_SERPENT2_MISSILE1 + 1, {SPR_DEM2, 6, 6, A_FaceTarget, S_SERPENT2_MISSILE1 + 2, 0, 0}},
+    {S_SERPENT2_MISSILE1 + 2, {SPR_DEM2, 7, 5, A_ChaosSerpentFireball, S_SERPENT2_CHASE1, 0, 0}},
+    {S_SERPENT2_DEATH1, {SPR_DEM2, 8, 6, nullptr, S_SERPENT2_DEATH1 + 1, 0, 0}},
+    {S_SERPENT2_DEATH1 + 1, {SPR_DEM2, 9, 6, nullptr, S_SERPENT2_DEATH1 + 2, 0, 0}},
+    {S_SERPENT2_DEATH1 + 2, {SPR_DEM2, 10, 6, A_Scream, S_SERPENT2_DEATH1 + 3, 0, 0}},
+    {S_SERPENT2_DEATH1 + 3, {SPR_DEM2, 11, 6, A_ClearSolid, S_SERPENT2_DEATH1 + 4, 0, 0}},
+    {S_SERPENT2_DEATH1 + 4, {SPR_DEM2, 12, 6, A_AddCorpseToQueue, S_SERPENT2_DEATH1 + 5, 0, 0}},
+    {S_SERPENT2_DEATH1 + 5, {SPR_DEM2, 13, 6, nullptr, S_SERPENT2_DEATH1 + 6, 0, 0}},
+    {S_SERPENT2_DEATH1 + 6, {SPR_DEM2, 14, 6, nullptr, S_SERPENT2_DEATH1 + 7, 0, 0}},
+    {S_SERPENT2_DEATH1 + 7, {SPR_DEM2, 15, 6, nullptr, S_SERPENT2_DEATH1 + 8, 0, 0}},
+    {S_SERPENT2_DEATH1 + 8, {SPR_DEM2, 16, -1, nullptr, S_SERPENT2_DEATH1 + 8, 0, 0}},
+    // Reivers; the buried one rises out of the floor when it wakes.
+    {S_REIVER_SPAWN1, {SPR_WRTH, 0, 10, nullptr, S_REIVER_SPAWN1 + 1, 0, 0}},
+    {S_REIVER_SPAWN1 + 1, {SPR_WRTH, 1, 5, A_ReiverInit, S_REIVER_SPAWN1 + 2, 0, 0}},
+    {S_REIVER_SPAWN1 + 2, {SPR_WRTH, 2, 15, A_ReiverLook, S_REIVER_SPAWN1 + 3, 0, 0}},
+    {S_REIVER_SPAWN1 + 3, {SPR_WRTH, 3, 15, A_ReiverLook, S_REIVER_SPAWN1 + 2, 0, 0}},
+    {S_REIVER_CHASE1, {SPR_WRTH, 0, 4, A_ReiverChase, S_REIVER_CHASE1 + 1, 0, 0}},
+    {S_REIVER_CHASE1 + 1, {SPR_WRTH, 1, 4, A_ReiverChase, S_REIVER_CHASE1 + 2, 0, 0}},
+    {S_REIVER_CHASE1 + 2, {SPR_WRTH, 2, 4, A_ReiverChase, S_REIVER_CHASE1 + 3, 0, 0}},
+    {S_REIVER_CHASE1 + 3, {SPR_WRTH, 3, 4, A_ReiverChase, S_REIVER_CHASE1, 0, 0}},
+    {S_REIVER_PAIN1, {SPR_WRTH, 4, 2, nullptr, S_REIVER_PAIN1 + 1, 0, 0}},
+    {S_REIVER_PAIN1 + 1, {SPR_WRTH, 5, 6, A_Pain, S_REIVER_CHASE1, 0, 0}},
+    {S_REIVER_ATTACK1, {SPR_WRTH, 6, 6, A_FaceTarget, S_REIVER_ATTACK1 + 1, 0, 0}},
+    {S_REIVER_ATTACK1 + 1, {SPR_WRTH, 7, 6, A_ReiverDrops, S_REIVER_ATTACK1 + 2, 0, 0}},
+    {S_REIVER_ATTACK1 + 2, {SPR_WRTH, 8, 6, A_ReiverDrain, S_REIVER_CHASE1, 0, 0}},
+    {S_REIVER_MISSILE1, {SPR_WRTH, 9, 6, A_FaceTarget, S_REIVER_MISSILE1 + 1, 0, 0}},
+    {S_REIVER_MISSILE1 + 1, {SPR_WRTH, 10, 6, nullptr, S_REIVER_MISSILE1 + 2, 0, 0}},
+    {S_REIVER_MISSILE1 + 2, {SPR_WRTH, 11, 6, A_ReiverFireball, S_REIVER_CHASE1, 0, 0}},
+    {S_REIVER_DEATH1, {SPR_WRTH, 12, 4, nullptr, S_REIVER_DEATH1 + 1, 0, 0}},
+    {S_REIVER_DEATH1 + 1, {SPR_WRTH, 13, 4, A_Scream, S_REIVER_DEATH1 + 2, 0, 0}},
+    {S_REIVER_DEATH1 + 2, {SPR_WRTH, 14, 4, nullptr, S_REIVER_DEATH1 + 3, 0, 0}},
+    {S_REIVER_DEATH1 + 3, {SPR_WRTH, 15, 4, nullptr, S_REIVER_DEATH1 + 4, 0, 0}},
+    {S_REIVER_DEATH1 + 4, {SPR_WRTH, 16, 4, A_ClearSolid, S_REIVER_DEATH1 + 5, 0, 0}},
+    {S_REIVER_DEATH1 + 5, {SPR_WRTH, 17, 4, A_AddCorpseToQueue, S_REIVER_DEATH1 + 6, 0, 0}},
+    {S_REIVER_DEATH1 + 6, {SPR_WRTH, 18, 4, nullptr, S_REIVER_DEATH1 + 7, 0, 0}},
+    {S_REIVER_DEATH1 + 7, {SPR_WRTH, 19, 5, nullptr, S_REIVER_DEATH1 + 8, 0, 0}},
+    {S_REIVER_DEATH1 + 8, {SPR_WRTH, 20, 5, nullptr, S_REIVER_DEATH1 + 9, 0, 0}},
+    {S_REIVER_DEATH1 + 9, {SPR_WRTH, 21, -1, nullptr, S_REIVER_DEATH1 + 9, 0, 0}},
+    {S_REIVER_XDEATH1, {SPR_WRTH, 12, 5, nullptr, S_REIVER_XDEATH1 + 1, 0, 0}},
+    {S_REIVER_XDEATH1 + 1, {SPR_WRTH, 13, 5, A_Scream, S_REIVER_XDEATH1 + 2, 0, 0}},
+    {S_REIVER_XDEATH1 + 2, {SPR_WRTH, 14, 5, nullptr, S_REIVER_XDEATH1 + 3, 0, 0}},
+    {S_REIVER_XDEATH1 + 3, {SPR_WRTH, 15, 5, nullptr, S_REIVER_XDEATH1 + 4, 0, 0}},
+    {S_REIVER_XDEATH1 + 4, {SPR_WRTH, 16, 5, A_ClearSolid, S_REIVER_XDEATH1 + 5, 0, 0}},
+    {S_REIVER_XDEATH1 + 5, {SPR_WRTH, 17, 5, A_AddCorpseToQueue, S_REIVER_XDEATH1 + 6, 0, 0}},
+    {S_REIVER_XDEATH1 + 6, {SPR_WRTH, 18, 5, nullptr, S_REIVER_XDEATH1 + 7, 0, 0}},
+    {S_REIVER_XDEATH1 + 7, {SPR_WRTH, 19, -1, nullptr, S_REIVER_XDEATH1 + 7, 0, 0}},
+    {S_REIVER_RISE1, {SPR_WRTH, 0, 2, A_ReiverEmerge, S_REIVER_RISE1 + 1, 0, 0}},
+    {S_REIVER_RISE1 + 1, {SPR_WRTH, 1, 2, A_ReiverRise, S_REIVER_RISE1 + 2, 0, 0}},
+    {S_REIVER_RISE1 + 2, {SPR_WRTH, 2, 2, A_FaceTarget, S_REIVER_RISE1 + 3, 0, 0}},
+    {S_REIVER_RISE1 + 3, {SPR_WRTH, 3, 2, A_ReiverRise, S_REIVER_RISE1 + 4, 0, 0}},
+    {S_REIVER_RISE1 + 4, {SPR_WRTH, 4, 2, A_ReiverRise, S_REIVER_RISE1 + 1, 0, 0}},
+    // A dead player's bloody skull: it bounces until it lands, then waits
+    // for the player's rebirth.
+    {S_BLOODYSKULL1 + 0, {SPR_BSKL, 0, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 1, 0, 0}},
+    {S_BLOODYSKULL1 + 1, {SPR_BSKL, 1, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 2, 0, 0}},
+    {S_BLOODYSKULL1 + 2, {SPR_BSKL, 2, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 3, 0, 0}},
+    {S_BLOODYSKULL1 + 3, {SPR_BSKL, 3, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 4, 0, 0}},
+    {S_BLOODYSKULL1 + 4, {SPR_BSKL, 4, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 5, 0, 0}},
+    {S_BLOODYSKULL1 + 5, {SPR_BSKL, 5, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 6, 0, 0}},
+    {S_BLOODYSKULL1 + 6, {SPR_BSKL, 6, 5, A_CheckSkullFloor, S_BLOODYSKULL1 + 0, 0, 0}},
+    {S_BLOODYSKULL_LANDED, {SPR_BSKL, 7, 16, A_CheckSkullDone, S_BLOODYSKULL_LANDED, 0, 0}},
+    {S_BLOODYSKULL_LANDED + 1, {SPR_BSKL, 7, 1050, nullptr, 0, 0, 0}},
+    // Ice chunks melt by their floor; the head a player's view rides waits
+    // for the rebirth.
+    {S_ICECHUNK1, {SPR_ICEC, 0, 10, nullptr, S_ICECHUNK1 + 1, 0, 0}},
+    {S_ICECHUNK1 + 1, {SPR_ICEC, 1, 10, A_IceChunkDelay, S_ICECHUNK1 + 2, 0, 0}},
+    {S_ICECHUNK1 + 2, {SPR_ICEC, 2, 10, A_IceChunkDelay, S_ICECHUNK1 + 3, 0, 0}},
+    {S_ICECHUNK1 + 3, {SPR_ICEC, 3, 10, A_IceChunkDelay, 0, 0, 0}},
+    {S_ICECHUNK_HEAD, {SPR_ICEC, 1, 10, A_IceHeadCheckDone, S_ICECHUNK_HEAD, 0, 0}},
+    {S_ICECHUNK_HEAD + 1, {SPR_ICEC, 1, 1050, nullptr, 0, 0, 0}},
+    {S_BURNT_BODY_GONE, {SPR_TNT1, 0, 8, nullptr, 0, 0, 0}},
 };
 
 struct ThingRow
@@ -94,6 +321,15 @@ constexpr int32_t PUFF_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY);
 constexpr int32_t PUFF_FLAGS2 = 0;
 constexpr int32_t BLOOD_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF);
 constexpr int32_t BLOOD_FLAGS2 = int32_t(MF2_CANNOTPUSH);
+constexpr int32_t CHUNK_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF);
+// A buried reiver can be neither seen nor hit until it rises.
+constexpr int32_t BURIED_FLAGS = int32_t(MF_COUNTKILL | MF_FLOAT | MF_NOGRAVITY | MF_DROPOFF);
+constexpr int32_t BURIED_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP | MF2_FLOORCLIP | MF2_NODRAW |
+                                          MF2_NONSHOOTABLE);
+// Dropped gear: a corpse that falls lightly.
+constexpr int32_t GEAR_FLAGS = int32_t(MF_DROPOFF | MF_CORPSE);
+constexpr int32_t GEAR_FLAGS2 = int32_t(MF2_LOWGRAVITY | MF2_NOTELEPORT | MF2_FLOORCLIP);
+constexpr int32_t PIG_FLAGS2 = int32_t(MF2_WINDTHRUST | MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
 
 // One row a line: editor number, spawn state, spawn health, see state, see
 // sound, reaction time, attack sound, pain state, pain chance, pain sound,
@@ -104,16 +340,22 @@ const ThingRow authored_things[] = {
     {MT_PLAYER_CLERIC, {-1, S_CPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
     {MT_PLAYER_MAGE, {-1, S_MPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
     {MT_PIGPLAYER, {-1, S_PIGPLAY, 1, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 24 * U, 60, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
-    {283, {107, 7, 200, 0, 0, 8, 0, 0, 135, 0, 0, 0, 0, 0, 0, 0, 13, 20 * U, 64 * U, 120, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
-    {284, {115, 7, 250, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 10, 20 * U, 64 * U, 120, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
-    {288, {31, 9, 250, 0, 0, 8, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 13, 32 * U, 64 * U, 220, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
-    {295, {8080, 11, 250, 0, 0, 8, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 13, 32 * U, 64 * U, 220, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
-    {302, {10011, 13, 150, 0, 0, 8, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 11, 20 * U, 68 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
-    {303, {34, 13, 150, 0, 0, 8, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 11, 20 * U, 55 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
+    {283, {107, S_CENTAUR_LOOK1, 200, S_CENTAUR_CHASE1, sfx_CentaurSight, 8, sfx_CentaurAttack, S_CENTAUR_PAIN1, 135, sfx_CentaurPain, S_CENTAUR_ATTACK1, 0, 0, S_CENTAUR_DEATH1, S_CENTAUR_XDEATH1, sfx_CentaurDeath, 13, 20 * U, 64 * U, 120, 0, sfx_CentaurActive, WALKER_FLAGS, WALKER_FLAGS2}},
+    {284, {115, S_CENTAUR_LOOK1, 250, S_CENTAUR_CHASE1, sfx_CentaurSight, 8, sfx_CentaurAttack, S_CENTAUR_PAIN1, 96, sfx_CentaurPain, S_CENTAUR_ATTACK1, S_SLAUGHTAUR_MISSILE1, 0, S_CENTAUR_DEATH1, S_CENTAUR_XDEATH1, sfx_CentaurDeath, 10, 20 * U, 64 * U, 120, 0, sfx_CentaurActive, WALKER_FLAGS, WALKER_FLAGS2}},
+    {286, {-1, S_CENTAUR_SHIELD1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, S_CENTAUR_SHIELD_DEATH1, 0, 0, 0, 20 * U, 16 * U, 100, 0, 0, GEAR_FLAGS, GEAR_FLAGS2}},
+    {287, {-1, S_CENTAUR_SWORD1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, S_CENTAUR_SWORD_DEATH1, 0, 0, 0, 20 * U, 16 * U, 100, 0, 0, GEAR_FLAGS, GEAR_FLAGS2}},
+    {288, {31, 9, 250, S_SERPENT_CHASE1, sfx_DemonSight, 8, sfx_DemonAttack, S_SERPENT_PAIN1, 50, sfx_DemonPain, S_SERPENT_ATTACK1, S_SERPENT_MISSILE1, 0, S_SERPENT_DEATH1, 0, sfx_DemonDeath, 13, 32 * U, 64 * U, 220, 0, sfx_DemonActive, WALKER_FLAGS, WALKER_FLAGS2}},
+    {295, {8080, 11, 250, S_SERPENT2_CHASE1, sfx_DemonSight, 8, sfx_DemonAttack, S_SERPENT2_PAIN1, 50, sfx_DemonPain, S_SERPENT2_ATTACK1, S_SERPENT2_MISSILE1, 0, S_SERPENT2_DEATH1, 0, sfx_DemonDeath, 13, 32 * U, 64 * U, 220, 0, sfx_DemonActive, WALKER_FLAGS, WALKER_FLAGS2}},
+    {302, {10011, 13, 150, S_REIVER_RISE1, sfx_WraithSight, 8, sfx_WraithAttack, S_REIVER_PAIN1, 25, sfx_WraithPain, S_REIVER_ATTACK1, S_REIVER_MISSILE1, 0, S_REIVER_DEATH1, S_REIVER_XDEATH1, sfx_WraithDeath, 11, 20 * U, 68 * U, 75, 0, sfx_WraithActive, BURIED_FLAGS, BURIED_FLAGS2}},
+    {303, {34, S_REIVER_SPAWN1, 150, S_REIVER_CHASE1, sfx_WraithSight, 8, sfx_WraithAttack, S_REIVER_PAIN1, 25, sfx_WraithPain, S_REIVER_ATTACK1, S_REIVER_MISSILE1, 0, S_REIVER_DEATH1, S_REIVER_XDEATH1, sfx_WraithDeath, 11, 20 * U, 55 * U, 75, 0, sfx_WraithActive, FLYER_FLAGS, FLYER_FLAGS2}},
     {315, {121, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 2147483647, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
     {316, {120, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 200, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
     {322, {114, 17, 130, 0, 0, 8, 0, 0, 110, 0, 0, 0, 0, 0, 0, 0, 10, 22 * U, 65 * U, 100, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
-    {350, {10030, 5, 175, 0, 0, 8, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, 13, 25 * U, 68 * U, 175, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
+    {350, {10030, 5, 175, S_ETTIN_CHASE1, sfx_EttinSight, 8, sfx_EttinAttack, S_ETTIN_PAIN, 60, sfx_EttinPain, S_ETTIN_ATTACK1, 0, 0, S_ETTIN_DEATH1, S_ETTIN_XDEATH1, sfx_EttinDeath, 13, 25 * U, 68 * U, 175, 0, sfx_EttinActive, WALKER_FLAGS, WALKER_FLAGS2}},
+    {MT_BLOODYSKULL, {-1, S_BLOODYSKULL1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4 * U, 4 * U, 100, 0, 0, CHUNK_FLAGS, int32_t(MF2_LOWGRAVITY | MF2_CANNOTPUSH)}},
+    {MT_ICECHUNK, {-1, S_ICECHUNK1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3 * U, 4 * U, 100, 0, 0, CHUNK_FLAGS, int32_t(MF2_LOWGRAVITY | MF2_CANNOTPUSH | MF2_FLOORCLIP)}},
+    {351, {-1, S_ETTIN_MACE1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, S_ETTIN_MACE_DEATH1, 0, 0, 0, 5 * U, 5 * U, 100, 0, 0, GEAR_FLAGS, GEAR_FLAGS2}},
+    {MT_PIG, {-1, S_PIG_LOOK, 25, S_PIG_CHASE1, sfx_PigActive1, 8, 0, S_PIG_PAIN, 128, sfx_PigPain, S_PIG_ATTACK1, 0, 0, S_PIG_DEATH1, 0, sfx_PigDeath, 10, 12 * U, 22 * U, 60, 0, sfx_PigActive1, WALKER_FLAGS, PIG_FLAGS2}},
     {352, {10060, 21, 80, 0, 0, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 13, 20 * U, 68 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
     {361, {8020, 19, 120, 0, 0, 8, 0, 0, 144, 0, 0, 0, 0, 0, 0, 0, 14, 22 * U, 75 * U, 150, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
 #include "weapon_things.inc"
@@ -126,10 +368,30 @@ struct TableFill
     {
         for (MobjInfo &row : mobjinfo)
             row.editor_number = -1;
+        // Rows authored in different places must never share a number: the
+        // later would silently replace the earlier.
+        static bool thing_taken[NUMMOBJTYPES];
+        static bool state_taken[NUMSTATES];
         for (const ThingRow &t : authored_things)
+        {
+            if (thing_taken[t.type])
+                Twice("thing", t.type);
+            thing_taken[t.type] = true;
             mobjinfo[t.type] = t.row;
+        }
         for (const StateRow &s : authored_states)
+        {
+            if (state_taken[s.number])
+                Twice("state", s.number);
+            state_taken[s.number] = true;
             states[s.number] = s.row;
+        }
+    }
+
+    [[noreturn]] static void Twice(const char *what, int32_t number)
+    {
+        fprintf(stderr, "info: %s row %d is authored twice\n", what, int(number));
+        abort();
     }
 };
 const TableFill table_fill;

@@ -101,6 +101,10 @@ enum SpriteNumber : int32_t
     SPR_MLF2,
     SPR_MSP2,
     SPR_BLOD,
+    SPR_BSKL,
+    SPR_ICEC,
+    SPR_ETTB,
+    SPR_CTDP,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];
@@ -123,12 +127,73 @@ constexpr int32_t S_CPLAY_RUN1 = 31;
 constexpr int32_t S_MPLAY_RUN1 = 35;
 constexpr int32_t S_PIGPLAY_RUN1 = 39;
 
+// The pig a creature is morphed into.
+constexpr int32_t MT_PIG = 282;
+
+// The creatures' states beyond their standing ones: the ettin's chase,
+// pain, melee and death; the pig's look, chase, pain, bite and death.
+constexpr int32_t S_ETTIN_CHASE1 = 43;
+constexpr int32_t S_ETTIN_PAIN = 47;
+constexpr int32_t S_ETTIN_ATTACK1 = 48;
+constexpr int32_t S_ETTIN_DEATH1 = 51;
+constexpr int32_t S_PIG_LOOK = 60;
+constexpr int32_t S_PIG_CHASE1 = 61;
+constexpr int32_t S_PIG_PAIN = 65;
+constexpr int32_t S_PIG_ATTACK1 = 66;
+constexpr int32_t S_PIG_DEATH1 = 68;
+// A dead player's views: the bloody skull flying (seven states) and landed,
+// the ice-chunk head; the ice chunks; the burnt body's last state.
+constexpr int32_t S_BLOODYSKULL1 = 76;
+constexpr int32_t S_BLOODYSKULL_LANDED = 83;
+constexpr int32_t S_ICECHUNK1 = 85;
+constexpr int32_t S_ICECHUNK_HEAD = 89;
+constexpr int32_t S_BURNT_BODY_GONE = 91;
+// The ettin's extreme death and its dropped mace; the centaurs' sequences
+// (the slaughtaur alone has the missile one) and their dropped shield and
+// sword.
+constexpr int32_t S_ETTIN_XDEATH1 = 92;
+constexpr int32_t S_ETTIN_MACE1 = 105;
+constexpr int32_t S_ETTIN_MACE_DEATH1 = 109;
+constexpr int32_t S_CENTAUR_LOOK1 = 112;
+constexpr int32_t S_CENTAUR_CHASE1 = 114;
+constexpr int32_t S_CENTAUR_PAIN1 = 118;
+constexpr int32_t S_CENTAUR_ATTACK1 = 124;
+constexpr int32_t S_SLAUGHTAUR_MISSILE1 = 127;
+constexpr int32_t S_CENTAUR_DEATH1 = 131;
+constexpr int32_t S_CENTAUR_XDEATH1 = 141;
+constexpr int32_t S_CENTAUR_SHIELD1 = 152;
+constexpr int32_t S_CENTAUR_SHIELD_DEATH1 = 158;
+constexpr int32_t S_CENTAUR_SWORD1 = 162;
+constexpr int32_t S_CENTAUR_SWORD_DEATH1 = 169;
+// The green and the brown chaos serpents' sequences, 21 states each.
+constexpr int32_t S_SERPENT_CHASE1 = 172;
+constexpr int32_t S_SERPENT_PAIN1 = 176;
+constexpr int32_t S_SERPENT_ATTACK1 = 178;
+constexpr int32_t S_SERPENT_MISSILE1 = 181;
+constexpr int32_t S_SERPENT_DEATH1 = 184;
+constexpr int32_t S_SERPENT2_CHASE1 = 193;
+constexpr int32_t S_SERPENT2_PAIN1 = 197;
+constexpr int32_t S_SERPENT2_ATTACK1 = 199;
+constexpr int32_t S_SERPENT2_MISSILE1 = 202;
+constexpr int32_t S_SERPENT2_DEATH1 = 205;
+// The reivers' sequences; the buried one's rise out of the floor.
+constexpr int32_t S_REIVER_SPAWN1 = 214;
+constexpr int32_t S_REIVER_CHASE1 = 218;
+constexpr int32_t S_REIVER_PAIN1 = 222;
+constexpr int32_t S_REIVER_ATTACK1 = 224;
+constexpr int32_t S_REIVER_MISSILE1 = 227;
+constexpr int32_t S_REIVER_DEATH1 = 230;
+constexpr int32_t S_REIVER_XDEATH1 = 240;
+constexpr int32_t S_REIVER_RISE1 = 248;
+
 // The thing types the player's code spawns: the teleport fog, the bloody
 // skull and ice-chunk head a dead player looks out of, the speed trail.
 constexpr int32_t MT_TFOG = 224;
 constexpr int32_t MT_BLOODYSKULL = 276;
 constexpr int32_t MT_PLAYER_SPEED = 277;
 constexpr int32_t MT_ICECHUNK_HEAD = 278;
+// The ice chunks a frozen body shatters into: the head is one of them.
+constexpr int32_t MT_ICECHUNK = 278;
 
 // The type whose editor number is editor_number, or -1.
 int32_t P_TypeOfEditorNumber(int32_t editor_number);

@@ -25,6 +25,7 @@
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/map_utilities.h"
+#include "sarvo/play/monster_core.h"
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/render_services.h"
 #include "sarvo/play/scripts.h"
@@ -241,6 +242,8 @@ void P_SetupLevel()
     P_CreateTIDList();
     memset(corpse_queue, 0, sizeof(corpse_queue));
     corpse_queue_slot = 0;
+    memset(body_queue, 0, sizeof(body_queue));
+    body_queue_slot = 0;
     PO_Init(map);
     ACS_LoadBehavior(level_sarvo_format ? map + ML_BEHAVIOR : -1);
     P_SetUpDeathMatch();

@@ -14,6 +14,7 @@
 #include "sarvo/play/collision.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/mobj_motion.h"
+#include "sarvo/play/monster_core.h"
 #include "sarvo/play/render_services.h"
 
 int32_t level_time = 0;
@@ -135,6 +136,11 @@ void P_RemoveMobj(MapObject *mobj)
                 break;
             }
     }
+    // A player body removed by other means leaves its slot empty, so the
+    // queue never removes it a second time.
+    for (MapObject *&slot : body_queue)
+        if (slot == mobj)
+            slot = nullptr;
     if (mobj->tid != 0)
         P_RemoveMobjFromTIDList(mobj);
     P_UnlinkThing(mobj);

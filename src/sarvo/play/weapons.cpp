@@ -88,7 +88,7 @@ constexpr int32_t S_SNOUT_ATTACK = 1551;
 static_assert(S_SNOUTREADY == S_SNOUT_RAISE + 1 && S_SNOUTSNIFF == S_SNOUTREADY + 2);
 
 // The bodies' attack and attack-end states, and standing states, by class.
-constexpr int32_t body_attack_states[4] = {43, 45, 47, 49};
+constexpr int32_t body_attack_states[4] = {1600, 1602, 1604, 1606};
 constexpr int32_t body_attack_end_states[4] = {44, 46, 48, 50};
 constexpr int32_t body_stand_states[4] = {S_FPLAY, S_CPLAY, S_MPLAY, S_PIGPLAY};
 

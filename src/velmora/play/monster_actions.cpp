@@ -10,6 +10,7 @@
 #include "velmora/play/damage.h"
 #include "velmora/play/floors.h"
 #include "velmora/play/mobj_motion.h"
+#include "engine/play/monster_wake.h"
 #include "velmora/play/monster_core.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
@@ -504,14 +505,12 @@ void A_GargoyleCheckCrash(MapObject *actor, Player *, PlayerSprite *)
 
 void A_ChickenLook(MapObject *actor, Player *, PlayerSprite *)
 {
-    if (!P_UpdateMorphedMonster(actor, 10))
-        A_Look(actor, nullptr, nullptr);
+    P_MorphedMonsterStep(actor, 10, P_UpdateMorphedMonster, A_Look);
 }
 
 void A_ChickenChase(MapObject *actor, Player *, PlayerSprite *)
 {
-    if (!P_UpdateMorphedMonster(actor, 3))
-        A_Chase(actor, nullptr, nullptr);
+    P_MorphedMonsterStep(actor, 3, P_UpdateMorphedMonster, A_Chase);
 }
 
 void A_ChickenPain(MapObject *actor, Player *, PlayerSprite *)

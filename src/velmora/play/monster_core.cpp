@@ -17,10 +17,6 @@
 #include "velmora/play/player.h"
 #include "velmora/play/sight.h"
 
-// 47000/65536 is a little above 1/sqrt(2): diagonal steps are slightly long.
-const fixed_t move_step_x[8] = {FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000, 0, 47000};
-const fixed_t move_step_y[8] = {0, 47000, FRACUNIT, 47000, 0, -47000, -FRACUNIT, -47000};
-
 constexpr fixed_t MELEE_REACH = 64 * FRACUNIT;
 constexpr fixed_t MONSTER_SEARCH_RANGE = 1280 * FRACUNIT;
 constexpr fixed_t FLOAT_STEP = 4 * FRACUNIT;
@@ -39,37 +35,7 @@ static fixed_t DistanceBetween(const MapObject *a, const MapObject *b)
 
 void P_PropagateSound(Sector *sector, int32_t soundBlocks)
 {
-    if (sector->valid_count == valid_count && sector->sound_traversed <= soundBlocks + 1)
-        return;
-    sector->valid_count = valid_count;
-    sector->sound_traversed = soundBlocks + 1;
-    sector->sound_target = noise_maker;
-
-    for (int32_t i = 0; i < sector->line_count; ++i)
-    {
-        Line *line = sector->lines[i];
-        if (!(line->flags & ML_TWOSIDED))
-            continue;
-        if (line->side_num[1] == NO_SIDE)
-        {
-            opening_range = 0;
-            continue;
-        }
-        P_ComputeLineOpening(line);
-        if (opening_range <= 0)
-            continue;
-        Sector *front = sides[line->side_num[0]].sector;
-        Sector *other = front == sector ? sides[line->side_num[1]].sector : front;
-        if (line->flags & ML_SOUNDBLOCK)
-        {
-            if (soundBlocks == 0)
-                P_PropagateSound(other, 1);
-        }
-        else
-        {
-            P_PropagateSound(other, soundBlocks);
-        }
-    }
+    P_SpreadNoise(sector, soundBlocks, noise_maker);
 }
 
 void P_NoiseAlert(Player *player)
@@ -83,18 +49,8 @@ void P_NoiseAlert(Player *player)
 
 void P_ForgetPlayerTargets(Player *player)
 {
-    if (player == nullptr || !(player->cheats & CF_NOTARGET))
-        return;
-    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
-    {
-        if (!P_IsMapObject(th))
-            continue;
-        MapObject *mo = reinterpret_cast<MapObject *>(th);
-        if (mo->target != nullptr && mo->target->player != nullptr)
-            mo->target = nullptr;
-    }
-    for (int32_t i = 0; i < numsectors; ++i)
-        sectors[i].sound_target = nullptr;
+    if (player != nullptr && (player->cheats & CF_NOTARGET))
+        P_ClearPlayerTargets();
 }
 
 bool P_InMeleeRange(MapObject *actor)

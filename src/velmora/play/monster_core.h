@@ -11,10 +11,6 @@
 
 struct Player;
 
-// A step of one unit of speed in each direction (diagonals a little long).
-extern const fixed_t move_step_x[8];
-extern const fixed_t move_step_y[8];
-
 // The body whose noise is being spread.
 extern MapObject *noise_maker;
 

@@ -179,7 +179,9 @@ TEST(SarvoPush, HitsCreditedToAPlayerPushNobody)
     EXPECT_EQ(ettin->momentum_x, 0);
     EXPECT_EQ(ettin->health, 175 - 20);
     EXPECT_EQ(ettin->target, p->mo);
-    EXPECT_EQ(ettin->threshold, 100);
+    // The threshold of 100, less the one its chase state's action counts off
+    // on entering it.
+    EXPECT_EQ(ettin->threshold, 99);
 }
 
 TEST(SarvoDeath, TheFourthWeaponAlwaysGivesTheExtremeDeathAndCountsTheKill)

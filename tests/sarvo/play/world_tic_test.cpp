@@ -329,7 +329,7 @@ TEST(SarvoPlayTic, FreezeModeStopsAllButThePlayers)
     MapObject *creature = FirstOfType(350);
     ASSERT_NE(creature, nullptr);
     // The player's body wears a pose that steps, so its thinker shows.
-    P_SetMobjState(players[0].mo, 5);
+    P_SetMobjState(players[0].mo, S_FPLAY_RUN1);
     creature->tics = 5;
     const int32_t creature_tics = creature->tics;
     const int32_t player_tics = players[0].mo->tics;
