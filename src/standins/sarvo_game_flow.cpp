@@ -1,6 +1,6 @@
 // Stand-in for the parts of Sarvo's game flow that are not built yet: demos
 // (a demo to play ends at once, and the program quits when it was the only
-// one asked for), chat, the status bar and the screens, each
+// one asked for), the status bar and the screens, each
 // with the lumps its start-up requires. Delete when the game flow's modules land.
 #include <cstring>
 
@@ -62,11 +62,6 @@ void G_RequestPlayDemo(const char *lump_name)
 void G_TimeDemo(const char *lump_name)
 {
     G_RequestPlayDemo(lump_name);
-}
-
-void CT_Init()
-{
-    W_GetNumForName("FONTA_S");
 }
 
 void SB_Init() {}

@@ -1,7 +1,6 @@
 // Stand-ins for what the third game's game ticker, level start and tic
 // commands call of parts not built yet: the player's messages and artifact
-// use, the responder's inventory bar and the chat
-// queue (empty), the menus' prompt, the teleport move (it only places the object), saved games and key frames (none exist), the
+// use, the responder's inventory bar, the menus' prompt, the teleport move (it only places the object), saved games and key frames (none exist), the
 // intermission (ends at once), the finale, the status bar, the
 // automap. Delete when they land.
 #include <cstring>
@@ -23,11 +22,6 @@
 #include "sarvo/play/scripts.h"
 #include "sarvo/render/automap.h"
 
-
-uint8_t CT_DequeueChatChar()
-{
-    return 0;
-}
 
 void MN_OpenLoadPrompt(int32_t, int32_t) {}
 
@@ -74,7 +68,6 @@ void F_StartFinale() {}
 void F_Ticker() {}
 void SB_Ticker() {}
 void SB_RequestFullRedraw() {}
-void CT_Ticker() {}
 
 void AM_Tick() {}
 int32_t automap_mark_count = 0;
