@@ -4,33 +4,18 @@
 // question. Each step is read off the program's screenshots and its output.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "support/png_image.h"
-#include "support/run_program.h"
-#include "support/sarvo_data.h"
-#include "support/screen_test_data.h"
-#include "support/wad_builder.h"
-#include "support/xvfb.h"
+#include "sarvo/flow/program_run.h"
 
 namespace {
 
 using fixture::WindowStep;
-
-uint32_t Shown(int index)
-{
-    static const fixture::Bytes playpal = fixture::PlayPal(1);
-    return fixture::ShownColour(fixture::PaletteColour(playpal, index));
-}
-
-// The frame's pixel (x, y) of 320 x 200 in a screenshot of the window.
-uint32_t FramePixel(const fixture::Image &shot, int x, int y)
-{
-    const int scale = shot.width / 320;
-    return shot.At(x * scale + scale / 2, y * scale + scale / 2);
-}
+using sarvo_run::Append;
+using sarvo_run::FramePixel;
+using sarvo_run::Keys;
+using sarvo_run::Shown;
 
 // The inside of a solid picture at (x, y) of size w x h (its edge left out
 // for the text shadows).
@@ -69,53 +54,12 @@ int FirstBigFontColumn(const fixture::Image &shot, int y0, int y1)
     return -1;
 }
 
-std::vector<WindowStep> Keys(std::initializer_list<const char *> names)
-{
-    std::vector<WindowStep> steps;
-    for (const char *name : names)
-    {
-        steps.push_back(fixture::PressKey(name));
-        steps.push_back(fixture::Pause("0.15"));
-    }
-    return steps;
-}
-
-void Append(std::vector<WindowStep> &steps, const std::vector<WindowStep> &more)
-{
-    steps.insert(steps.end(), more.begin(), more.end());
-}
-
 int Count(const std::string &text, const std::string &line)
 {
     int count = 0;
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
         ++count;
     return count;
-}
-
-struct Played
-{
-    fixture::WindowRun run;
-    std::vector<fixture::Image> shots;
-};
-
-// The program on the fixture's main data in a 640 x 400 window of 320 x 200
-// frames, with no title demos, screenshots and saves in folders of the
-// run's own.
-Played Play(const std::vector<WindowStep> &steps)
-{
-    fixture::TempDir home, shots;
-    const std::string ini = home.File("s.ini");
-    fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + "demo_internal 0\n");
-    const std::vector<std::string> args = {"-nogui", "-nosound", "-config", ini, "-iwad", fixture::SarvoTestIwadPath(),
-                                           "-noautoload", "-savedir", home.File("saves"), "-shotdir", shots.path()};
-    const std::map<std::string, std::string> env = {
-        {"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}};
-    Played played;
-    played.run = fixture::RunInWindow("merid-sarvo", args, steps, shots.path(), env);
-    for (const std::string &shot : played.run.shots)
-        played.shots.push_back(fixture::ReadPng(shot));
-    return played;
 }
 
 }  // namespace
@@ -145,7 +89,7 @@ TEST(SarvoMenuProgram, NewGameByClassAndSkillThenQuit)
     steps.push_back(fixture::TakeShot());
     // The driver ends the run with the quit key and "y".
 
-    const Played played = Play(steps);
+    const sarvo_run::Played played = sarvo_run::Play({}, steps);
     const fixture::RunResult &r = played.run.result;
     // "y" to the quit question ends the program normally.
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
