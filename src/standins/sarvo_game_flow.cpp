@@ -1,6 +1,6 @@
-// Stand-in for the parts of Sarvo's game flow that are not built yet: chat,
-// the status bar and the screens, each with the lumps its start-up
-// requires. Delete when the game flow's modules land.
+// Stand-in for the parts of Sarvo's game flow that are not built yet: the
+// status bar and the screens, each with the lumps its start-up requires.
+// Delete when the game flow's modules land.
 #include <cstring>
 
 #include "core/system.h"
@@ -18,11 +18,6 @@ int32_t automapactive = 0;
 int32_t automap_follow = 1;
 int32_t spectating = 0;
 int32_t world_tic = 0;
-
-void CT_Init()
-{
-    W_GetNumForName("FONTA_S");
-}
 
 void SB_Init() {}
 

@@ -20,7 +20,7 @@ LocalViewAngle local_view_angle = {};
 int32_t freeze_mode = 0;
 
 // Of the game flow above the responder: the status bar's class pictures,
-// palette and cheats (none), chat (takes nothing), the automap (takes
+// palette and cheats (none), the automap (takes
 // nothing), the one-tic-per-frame mode
 // and the monsters' targets.
 #include "sarvo/flow/chat.h"
@@ -36,7 +36,6 @@ int32_t freeze_mode = 0;
 int32_t sb_palette = 0;
 void SB_SetClassData() {}
 int SB_HandleCheat(uint8_t) { return 0; }
-int CT_Responder(InputEvent *) { return 0; }
 int AM_HandleEvent(InputEvent *) { return 0; }
 void AM_ResetToPlayer() {}
 int32_t singletics = 0;

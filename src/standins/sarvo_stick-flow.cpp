@@ -1,7 +1,6 @@
 // Stand-ins for what the third game's game ticker, level start and tic
 // commands call of parts not built yet: the player's messages and artifact
-// use, the responder's inventory bar and the chat
-// queue (empty), the menus' prompt, the teleport move (it only places the object), saved games and key frames (none exist), the
+// use, the responder's inventory bar, the menus' prompt, the teleport move (it only places the object), saved games and key frames (none exist), the
 // intermission (ends at once), the finale, the status bar, the
 // automap. Delete when they land.
 #include <cstring>
@@ -24,11 +23,6 @@
 #include "sarvo/render/automap.h"
 
 
-uint8_t CT_DequeueChatChar()
-{
-    return 0;
-}
-
 void MN_OpenLoadPrompt(int32_t, int32_t) {}
 
 bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
@@ -45,7 +39,6 @@ bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
 
 void SB_Ticker() {}
 void SB_RequestFullRedraw() {}
-void CT_Ticker() {}
 
 void AM_Tick() {}
 int32_t automap_mark_count = 0;

@@ -408,7 +408,24 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
     b.Add("WIN2MSG", std::string("The second.\n"));
     b.Add("WIN3MSG", std::string("And the last.\n"));
     b.Add(kQuitDemoLump, Bytes{0x80});
+    AddSarvoMenuPictures(b);
     return b;
+}
+
+void AddSarvoMenuPictures(WadBuilder &b)
+{
+    b.Add("M_VLMR", SolidPicture(kSarvoMenuTitleWidth, kSarvoMenuTitleHeight, kSarvoMenuTitleColour));
+    b.Add("M_SLCTR1", SolidPicture(kSarvoCursorSize, kSarvoCursorSize, kSarvoCursorColour1));
+    b.Add("M_SLCTR2", SolidPicture(kSarvoCursorSize, kSarvoCursorSize, kSarvoCursorColour2));
+    b.Add("M_FSLOT", SolidPicture(kSarvoSlotFrameWidth, kSarvoSlotFrameHeight, kSarvoSlotFrameColour));
+    static const char *const kBoxes[3] = {"M_FBOX", "M_CBOX", "M_MBOX"};
+    static const char *const kWalks[3] = {"M_FWALK", "M_CWALK", "M_MWALK"};
+    for (int c = 0; c < 3; ++c)
+    {
+        b.Add(kBoxes[c], SolidPicture(kSarvoClassBoxWidth, kSarvoClassBoxHeight, uint8_t(kSarvoClassBoxColour + c)));
+        for (int frame = 1; frame <= 4; ++frame)
+            b.Add(kWalks[c] + std::to_string(frame), SolidPicture(16, 16, kSarvoClassWalkColour));
+    }
 }
 
 static TempDir &SarvoDataDir()

@@ -126,6 +126,25 @@ void AddSarvoPlayerTranslations(WadBuilder &b);
 // WIN1MSG "The first of the ends.\n", WIN2MSG "The second.\n" and WIN3MSG
 // "And the last.\n", and the demo QUITDEMO, which ends at its first tic.
 WadBuilder SarvoMainData();
+// The menus' pictures SarvoMainData ends with, each one solid colour: the
+// main page's title "M_VLMR", the cursor's two blink pictures "M_SLCTR1" and
+// "M_SLCTR2", the file slot frame "M_FSLOT", each class's box "M_FBOX",
+// "M_CBOX", "M_MBOX" (kSarvoClassBoxColour + class) and its four walking
+// frames "M_FWALK1".."M_MWALK4".
+constexpr int kSarvoMenuTitleWidth = 144;
+constexpr int kSarvoMenuTitleHeight = 20;
+constexpr uint8_t kSarvoMenuTitleColour = 210;
+constexpr int kSarvoCursorSize = 16;
+constexpr uint8_t kSarvoCursorColour1 = 211;
+constexpr uint8_t kSarvoCursorColour2 = 212;
+constexpr int kSarvoSlotFrameWidth = 200;
+constexpr int kSarvoSlotFrameHeight = 18;
+constexpr uint8_t kSarvoSlotFrameColour = 213;
+constexpr int kSarvoClassBoxWidth = 20;
+constexpr int kSarvoClassBoxHeight = 10;
+constexpr uint8_t kSarvoClassBoxColour = 220;
+constexpr uint8_t kSarvoClassWalkColour = 214;
+void AddSarvoMenuPictures(WadBuilder &b);
 // The same with MAP01 the level given and the flats given added at the end
 // of the flat section.
 // Sprite pictures named in `sprites` (e.g. "ETTNA0") replace the plain

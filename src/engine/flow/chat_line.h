@@ -3,6 +3,7 @@
 // wait in, and the record of a player's line as it arrives a byte a tic.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 // Codes of the chat byte besides the characters: 1-4 to a player (number
 // + 1), to everybody, drop the line, send it, delete the last character.
@@ -25,3 +26,59 @@ struct ChatLine
     int32_t width;
     int32_t destination;  // 1..4 a player (number + 1), CHAT_TO_ALL all
 };
+
+// Puts a code in the ring of CHAT_QUEUE_SIZE codes unless it would make the
+// head meet the tail: a full queue drops the code.
+inline void CT_RingPut(uint8_t *queue, int32_t *head, int32_t tail, uint8_t code)
+{
+    const int32_t next = (*head + 1) % CHAT_QUEUE_SIZE;
+    if (next == tail)
+        return;
+    queue[*head] = code;
+    *head = next;
+}
+
+// The characters a typed message may hold: the chat fonts have no others.
+inline bool CT_TypedCharValid(int32_t c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return c != 0 && strchr(" !',-.=?", c) != nullptr;
+}
+
+// Appends a character of the given width unless the line is full by either
+// bound; the bytes come from other computers.
+inline void CT_LinePut(ChatLine *line, char c, int32_t width)
+{
+    if (line->length >= CHAT_LINE_SIZE - 1 || line->width > CHAT_MAX_WIDTH)
+        return;
+    line->text[line->length++] = c;
+    line->text[line->length] = '\0';
+    line->width += width;
+}
+
+inline void CT_LineClear(ChatLine *line)
+{
+    memset(line->text, 0, sizeof(line->text));
+    line->length = 0;
+    line->width = 0;
+}
+
+// Removes the last character, giving back the width it took (by the
+// game's font); nothing on an empty line.
+inline void CT_LineRemoveLast(ChatLine *line, int32_t (*char_width)(uint8_t))
+{
+    if (line->length <= 0)
+        return;
+    --line->length;
+    line->width -= char_width(static_cast<uint8_t>(line->text[line->length]));
+    line->text[line->length] = '\0';
+}
+
+// The width of c's glyph in a chat font whose '!' is the lump font_base
+// (0 for a missing font, a code without a glyph or a lump too short to be
+// a picture).
+int32_t CT_GlyphWidth(int32_t font_base, uint8_t c);
+// Draws a line being typed from (25, 10) in the chat font, a character
+// below 33 taking 6 pixels, and the cursor picture after it.
+void CT_DrawLine(const ChatLine *line, int32_t font_base, const char *cursor_name);

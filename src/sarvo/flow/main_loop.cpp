@@ -17,6 +17,7 @@
 #include "engine/flow/loop_sounds.h"
 #include "net/tic_loop.h"
 #include "sarvo/flow/game_flow_services.h"
+#include "sarvo/flow/chat.h"
 #include "sarvo/flow/game_main.h"
 #include "sarvo/flow/sound_layer.h"
 #include "sarvo/menus/menu_services.h"
@@ -63,7 +64,10 @@ static void DrawByGameState()
         {
             R_DrawFrame();
             if (!CleanScreenshot)
+            {
                 D_DrawLevelOverlays();
+                CT_Drawer();
+            }
         }
         break;
     case GS_INTERMISSION:

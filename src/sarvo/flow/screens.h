@@ -5,6 +5,9 @@
 
 #include "sarvo/flow/status_bar.h"
 
+// Set by the level navigation keys: the intermission that follows shows no
+// cluster text, no new frag totals and plays no music.
+extern int32_t navigation_jump;
 void IN_Start();
 // Ends by requesting the leave-map action.
 void IN_Ticker();

@@ -11,17 +11,22 @@
 #include "display/game_hooks.h"
 #include "display/input.h"
 #include "engine/menus/menu_text.h"
+#include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
 #include "sarvo/flow/demos.h"
+#include "sarvo/flow/tic_command.h"
 #include "sarvo/flow/level_start.h"
+#include "sarvo/flow/map_info.h"
+#include "sarvo/flow/screens.h"
 #include "sarvo/flow/status_bar.h"
 #include "sarvo/menus/menu_pages.h"
 #include "sarvo/play/player.h"
 #include "sarvo/menus/menu_services.h"
 #include "sarvo/menus/save_slots.h"
 #include "sarvo/play/flow_services.h"
+#include "sarvo/play/save_game.h"
 #include "sarvo/play/sound_table.h"
 #include "sarvo/render/renderer_services.h"
 
@@ -98,9 +103,21 @@ int32_t MN_PromptAnswer()
         gameaction = GA_NOTHING;
         D_BeginTitleLoop();
         return 0;
+    case 5:
+        suicide_request = 1;
+        return 1;
     case 6:
     {
+        // A slot emptied meanwhile only reopens the menu.
+        if (menu_cursor >= 0 && menu_cursor < kSlotsPerPage && slot_filled[menu_cursor])
+        {
+            // The slot saved into last is kept by its row on the page.
+            if (last_save_slot == menu_cursor)
+                last_save_slot = -1;
+            SV_ClearSaveSlot(save_page * 10 + menu_cursor);
+        }
         const int32_t page = MN_CurrentPage();
+        menu_pages[page].lastItem = menu_cursor;
         MN_Activate();
         current_menu = &menu_pages[page];
         menu_cursor = current_menu->lastItem;
@@ -166,6 +183,68 @@ static void OpenPage(int32_t page, bool pause)
         paused = 1;
     MN_PlaySound(MENU_SOUND_ACTIVATE);
     slots_read = 0;
+}
+
+/* ---------------------------------------------------------------------------
+ * Level navigation keys
+ * ------------------------------------------------------------------------- */
+
+// A jump to another map through the level-leaving road; the intermission on
+// the way is shown plain.
+static void JumpToWarp(int32_t warp)
+{
+    navigation_jump = 1;
+    G_LeaveLevel(P_TranslateMap(warp), 0);
+}
+
+// The map before is the one whose next map is this map's warp number.
+static void PreviousLevel()
+{
+    if (gamemap == 1)
+    {
+        G_LeaveLevel(1, 0);
+        return;
+    }
+    const int32_t warp = P_GetMapWarpTrans(gamemap);
+    int32_t before = 0;
+    for (int32_t map = 1; map <= 98 && before == 0; ++map)
+    {
+        if (P_GetMapNextMap(map) == warp)
+            before = map;
+    }
+    const int32_t before_warp = before != 0 ? P_GetMapWarpTrans(before) : 0;
+    if (before_warp == 1)
+        G_LeaveLevel(1, 0);
+    else if (before_warp < 1)
+        G_DoNewGame();
+    else
+        JumpToWarp(before_warp);
+}
+
+static void RestartLevel()
+{
+    if (demoplayback)
+    {
+        if (demowarp)
+        {
+            drawing_off = 0;
+            single_tic_mode = 0;
+        }
+        G_StartDemoPlayback();
+    }
+    else if (SV_RebornSlotAvailable())
+        players[consoleplayer].player_state = PST_REBORN;
+    else
+        G_RequestNewGame();
+}
+
+static void NextLevel()
+{
+    const int32_t next = P_GetMapNextMap(gamemap);
+    if (next == 1)
+        G_DoNewGame();
+    else
+        JumpToWarp(next);
 }
 
 static int32_t FunctionKey(int32_t key)
@@ -284,6 +363,25 @@ static int32_t FunctionKey(int32_t key)
     {
         MN_QuitGameItem(0);
         MN_PlaySound(MENU_SOUND_PROMPT);
+        return 1;
+    }
+    if (Is(key, c.key_prevlevel, c.key_prevlevel2))
+    {
+        if (!netgame && !demorecording && !demoplayback)
+            PreviousLevel();
+        return 1;
+    }
+    const bool allowed = !netgame || (demoplayback && netdemo);
+    if (Is(key, c.key_reloadlevel, c.key_reloadlevel2))
+    {
+        if (allowed)
+            RestartLevel();
+        return 1;
+    }
+    if (Is(key, c.key_nextlevel, c.key_nextlevel2))
+    {
+        if (allowed && !demoplayback)
+            NextLevel();
         return 1;
     }
     return -1;

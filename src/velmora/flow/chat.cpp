@@ -39,35 +39,20 @@ static int32_t chat_font_base = -1;
 
 static void Queue(uint8_t byte)
 {
-    const int32_t next = (chat_queue_head + 1) % CHAT_QUEUE_SIZE;
-    if (next == chat_queue_tail)
-        return;
-    chat_queue[chat_queue_head] = byte;
-    chat_queue_head = next;
+    CT_RingPut(chat_queue, &chat_queue_head, chat_queue_tail, byte);
 }
 
 int32_t CT_FontWidth(uint8_t c)
 {
-    const int32_t lump = chat_font_base + c - 33;
-    if (chat_font_base < 0 || c < 33 || lump >= numlumps || W_LumpLength(lump) < 2)
-        return 0;
-    const auto *glyph = static_cast<const PatchHeader *>(W_CacheLumpNum(lump, PU_CACHE));
-    const int32_t width = PatchWidth(glyph);
-    W_ReleaseLumpNum(lump);
-    return width;
+    return CT_GlyphWidth(chat_font_base, c);
 }
 
 void CT_AddChar(int32_t player, char c)
 {
     if (player < 0 || player >= 4)
         return;
-    ChatLine &chat = chat_buffers[player];
-    if (chat.length >= CHAT_LINE_SIZE - 1 || chat.width > CHAT_MAX_WIDTH)
-        return;
-    chat.text[chat.length++] = c;
-    chat.text[chat.length] = '\0';
     const auto u = static_cast<uint8_t>(c);
-    chat.width += u > 32 ? CT_FontWidth(u) : 6;
+    CT_LinePut(&chat_buffers[player], c, u > 32 ? CT_FontWidth(u) : 6);
 }
 
 static void StartChat(uint8_t destination)
@@ -86,14 +71,6 @@ static void EndChat()
 static bool Is(int32_t key, int32_t binding, int32_t binding2)
 {
     return key != 0 && (key == binding || key == binding2);
-}
-
-// The characters a message may hold: the chat font has no others.
-static bool Sendable(int32_t c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return c != 0 && strchr(" !',-.=?", c) != nullptr;
 }
 
 static int32_t StartingKey(const InputEvent *event)
@@ -164,7 +141,7 @@ int32_t CT_HandleEvent(const InputEvent *event)
         return 1;
     }
     const int32_t typed = event->data3 & 0xff;
-    if (!Sendable(typed))
+    if (!CT_TypedCharValid(typed))
         return 0;
     Queue(static_cast<uint8_t>(toupper(typed)));
     return 1;
@@ -184,25 +161,7 @@ void CT_Init()
 
 void CT_DrawInputLine()
 {
-    if (!net_game || !chat_mode || chat_font_base < 0)
+    if (!net_game || !chat_mode)
         return;
-    const ChatLine &chat = chat_buffers[console_player & 3];
-    int32_t x = 25;
-    for (int32_t i = 0; i < chat.length; ++i)
-    {
-        const auto c = static_cast<uint8_t>(chat.text[i]);
-        const int32_t lump = chat_font_base + c - 33;
-        const PatchHeader *glyph = c >= 33 && lump < numlumps ? V_CachePatchNum(lump, PU_CACHE) : nullptr;
-        if (glyph == nullptr)
-        {
-            x += 6;
-            continue;
-        }
-        V_DrawPatchTextShadow(x, 10, glyph);
-        x += PatchWidth(glyph);
-    }
-    const int32_t cursor = W_CheckNumForName(DEH_LookupString("FONTA59"));
-    const PatchHeader *glyph = cursor >= 0 ? V_CachePatchNum(cursor, PU_CACHE) : nullptr;
-    if (glyph != nullptr)
-        V_DrawPatchTextShadow(x, 10, glyph);
+    CT_DrawLine(&chat_buffers[console_player & 3], chat_font_base, DEH_LookupString("FONTA59"));
 }

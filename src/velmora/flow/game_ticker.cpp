@@ -757,20 +757,9 @@ static void ChatCharacters()
         if (c <= CHAT_TO_ALL)
             chat.destination = c;
         else if (c == CHAT_ABORT)
-        {
-            chat.length = 0;
-            chat.width = 0;
-            chat.text[0] = '\0';
-        }
+            CT_LineClear(&chat);
         else if (c == CHAT_DELETE)
-        {
-            if (chat.length > 0)
-            {
-                --chat.length;
-                chat.width -= ChatCharWidth(uint8_t(chat.text[chat.length]));
-                chat.text[chat.length] = '\0';
-            }
-        }
+            CT_LineRemoveLast(&chat, ChatCharWidth);
         else if (c == CHAT_SEND)
             SendChat(i);
         else
