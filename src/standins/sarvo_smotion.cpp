@@ -8,6 +8,5 @@
 #include "sarvo/play/pickups.h"
 #include "sarvo/play/player.h"
 
-void P_TouchSpecialThing(MapObject *, MapObject *) {}
 void P_WakeByNoise(MapObject *, MapObject *) {}
 

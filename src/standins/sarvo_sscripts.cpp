@@ -22,7 +22,6 @@ void P_SetUltimateMessage(Player *player, const char *message, int32_t tics, boo
     fflush(stdout);
 }
 
-bool EV_TeleportToSpot(int32_t, MapObject *, bool) { return false; }
 bool EV_LaunchFromThings(uint8_t *, bool) { return false; }
 bool EV_SpawnAtThings(uint8_t *, bool) { return false; }
 bool EV_ThingActivate(int32_t) { return false; }

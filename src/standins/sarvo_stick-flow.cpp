@@ -31,15 +31,6 @@ uint8_t CT_DequeueChatChar()
 
 void MN_OpenLoadPrompt(int32_t, int32_t) {}
 
-bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
-{
-    P_UnsetThingPosition(thing);
-    thing->x = x;
-    thing->y = y;
-    P_SetThingPosition(thing);
-    return true;
-}
-
 
 void SV_ClearSaveSlot(int32_t) {}
 void SV_CopySaveSlot(int32_t, int32_t) {}

@@ -136,6 +136,8 @@ extern int32_t drawing_off;
 // The status bar's inventory cursor (slot) and its box in the bar (0-6).
 extern int32_t inventory_cursor;
 extern int32_t inventory_bar_pos;
+// Tics left of the status bar's flash of a used artifact.
+extern int32_t artifact_flash;
 
 // What a dead single player's use key may ask: the save slot last saved or
 // loaded (-1 none), the load of a slot, the reborn reload and the restart.
