@@ -1,6 +1,7 @@
-// The third game's teleports: moving a thing to a spot (telefragging what
-// stands there when it may), with fog at both ends, and the teleport to a
-// spot chosen among the things of a thing ID.
+// The third game's specials that act on things: teleports (telefragging
+// what stands at the spot when the thing may), launching and spawning at
+// marked things, waking, stopping, removing and destroying things by ID,
+// earthquake foci and the puzzle-item line.
 #include "sarvo/play/thing_specials.h"
 
 #include <cstdlib>
@@ -9,14 +10,19 @@
 #include "engine/play/line_geometry.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
+#include "sarvo/play/artifacts.h"
 #include "sarvo/play/collision.h"
 #include "sarvo/play/damage.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/info.h"
+#include "sarvo/play/line_specials.h"
+#include "sarvo/play/missiles.h"
+#include "sarvo/play/pickups.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/map_utilities.h"
 #include "sarvo/play/player.h"
 #include "sarvo/play/sound_table.h"
+#include "sarvo/play/world.h"
 
 namespace {
 
@@ -24,6 +30,23 @@ constexpr fixed_t FOG_RISE = 32 * FRACUNIT;
 constexpr fixed_t FOG_AHEAD = 20 * FRACUNIT;
 constexpr int32_t TELEFRAG_DAMAGE = 10000;
 constexpr int32_t TELEPORT_FREEZE_TICS = 18;
+constexpr int32_t MT_QUAKE_FOCUS = 41;
+constexpr int32_t MT_ZTWINEDTORCH = 186;  // the bridge's row: removal lowers it
+constexpr int32_t S_BRIDGE_REMOVE = 776;
+
+// The row of a script thing type, or -1 when none (or a creature in a game
+// without creatures).
+int32_t ScriptRow(int32_t script_type)
+{
+    if (script_type < 0 || script_type >= SCRIPT_THING_TYPES)
+        return -1;
+    const int32_t row = TranslateThingType[script_type];
+    if (row <= 0 || row >= NUMMOBJTYPES)
+        return -1;
+    if (nomonsters && (mobjinfo[row].flags & MF_COUNTKILL))
+        return -1;
+    return row;
+}
 
 // Damages every shootable thing the mover would overlap at x, y; false at
 // the first one when the mover may not telefrag (those already hit stay hit).
@@ -176,4 +199,183 @@ bool EV_TeleportToSpot(int32_t tid, MapObject *thing, bool fog)
         }
     }
     return P_TeleportThing(thing, spot->x, spot->y, spot->angle, fog);
+}
+
+bool EV_LaunchFromThings(uint8_t *args, bool gravity)
+{
+    const int32_t row = ScriptRow(args[1]);
+    if (row < 0)
+        return false;
+    bool launched = false;
+    int32_t search = -1;
+    for (MapObject *spot; (spot = P_FindMobjFromTID(args[0], &search)) != nullptr;)
+    {
+        MapObject *mo = P_SpawnMobj(spot->x, spot->y, spot->z, row);
+        if (mo->info->seesound != 0)
+            S_StartSoundAtVolume(mo, mo->info->seesound, 127);
+        mo->target = spot;
+        mo->angle = uint32_t(args[2]) << 24;
+        const int fine = static_cast<int>(mo->angle >> ANGLETOFINESHIFT);
+        mo->momentum_x = FixedMul(args[3] * (FRACUNIT / 8), FineCosine[fine]);
+        mo->momentum_y = FixedMul(args[3] * (FRACUNIT / 8), FineSine[fine]);
+        mo->momentum_z = args[4] * (FRACUNIT / 8);
+        mo->flags2 |= MF2_DROPPED;
+        if (gravity)
+        {
+            mo->flags &= ~MF_NOGRAVITY;
+            mo->flags2 |= MF2_LOWGRAVITY;
+        }
+        // Half a tic ahead; a launch into a wall goes off at once.
+        if (P_TryMove(mo, mo->x + (mo->momentum_x >> 1), mo->y + (mo->momentum_y >> 1)))
+            launched = true;
+        else
+            P_ExplodeMissile(mo);
+    }
+    return launched;
+}
+
+bool EV_SpawnAtThings(uint8_t *args, bool fog)
+{
+    const int32_t row = ScriptRow(args[1]);
+    if (row < 0)
+        return false;
+    bool spawned = false;
+    int32_t search = -1;
+    for (MapObject *spot; (spot = P_FindMobjFromTID(args[0], &search)) != nullptr;)
+    {
+        const bool bobs = (mobjinfo[row].flags2 & MF2_FLOATBOB) != 0;
+        const fixed_t z = bobs ? spot->z - spot->floor_z : spot->z;
+        MapObject *mo = P_SpawnMobj(spot->x, spot->y, z, row);
+        const uint32_t flags = mo->flags;
+        mo->flags &= ~MF_PICKUP;
+        const bool fits = P_CheckPosition(mo, mo->x, mo->y);
+        mo->flags = flags;
+        if (!fits || mo->z < move_check.floor_z || mo->z + mo->height > move_check.ceiling_z)
+        {
+            P_RemoveMobj(mo);
+            continue;
+        }
+        mo->angle = uint32_t(args[2]) << 24;
+        if (fog)
+        {
+            MapObject *smoke = P_SpawnMobj(spot->x, spot->y, spot->z + FOG_RISE, MT_TFOG);
+            S_StartSoundAtVolume(smoke, sfx_Teleport, 127);
+        }
+        mo->flags2 |= MF2_DROPPED;
+        if (bobs)
+            mo->special1 = mo->z - mo->floor_z;
+        spawned = true;
+    }
+    return spawned;
+}
+
+bool EV_ThingActivate(int32_t tid)
+{
+    bool any = false;
+    int32_t search = -1;
+    for (MapObject *mo; (mo = P_FindMobjFromTID(tid, &search)) != nullptr;)
+    {
+        if (!(mo->flags & MF_COUNTKILL))
+            continue;
+        if (mo->flags2 & MF2_DORMANT)
+        {
+            mo->flags2 &= ~MF2_DORMANT;
+            mo->tics = 1;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool EV_ThingDeactivate(int32_t tid)
+{
+    bool any = false;
+    int32_t search = -1;
+    for (MapObject *mo; (mo = P_FindMobjFromTID(tid, &search)) != nullptr;)
+    {
+        if (!(mo->flags & MF_COUNTKILL))
+            continue;
+        if (!(mo->flags2 & MF2_DORMANT))
+        {
+            mo->flags2 |= MF2_DORMANT;
+            mo->tics = -1;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool EV_ThingRemove(int32_t tid)
+{
+    bool any = false;
+    int32_t search = -1;
+    for (MapObject *mo; (mo = P_FindMobjFromTID(tid, &search)) != nullptr;)
+    {
+        if (mo->type == MT_ZTWINEDTORCH)
+        {
+            mo->flags &= ~MF_SOLID;
+            mo->special1 = 1;
+            P_SetMobjState(mo, S_BRIDGE_REMOVE);
+            return true;
+        }
+        P_RemoveMobj(mo);
+        any = true;
+    }
+    return any;
+}
+
+bool EV_ThingDestroy(int32_t tid)
+{
+    bool any = false;
+    int32_t search = -1;
+    for (MapObject *mo; (mo = P_FindMobjFromTID(tid, &search)) != nullptr;)
+    {
+        if (mo->flags & MF_SHOOTABLE)
+        {
+            P_DamageMobj(mo, nullptr, nullptr, TELEFRAG_DAMAGE);
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool EV_StartQuake(uint8_t *args)
+{
+    bool any = false;
+    int32_t search = -1;
+    for (MapObject *spot; (spot = P_FindMobjFromTID(args[4], &search)) != nullptr;)
+    {
+        MapObject *focus = P_SpawnMobj(spot->x, spot->y, spot->z, MT_QUAKE_FOCUS);
+        // The focus counts its duration down every second tic.
+        focus->args[0] = args[0];
+        focus->args[1] = args[1] >> 1;
+        focus->args[2] = args[2];
+        focus->args[3] = args[3];
+        focus->args[4] = args[4];
+        any = true;
+    }
+    return any;
+}
+
+bool EV_UsePuzzleItem(Line *line, MapObject *activator)
+{
+    if (activator == nullptr || activator->player == nullptr || line == nullptr)
+        return false;
+    Player *player = activator->player;
+    for (int32_t slot = 0; slot < player->inventory_slot_num; ++slot)
+    {
+        const int32_t type = player->inventory[slot].type;
+        if (type < FIRST_PUZZLE_ARTIFACT || type - FIRST_PUZZLE_ARTIFACT != line_specials[line - lines].args[0])
+            continue;
+        if (!P_UseArtifact(player, type))
+            continue;
+        P_PlayerRemoveArtifact(player, slot);
+        if (player == &players[consoleplayer])
+        {
+            S_StartSoundAtVolume(nullptr, sfx_PuzzleSuccess, 127);
+            artifact_flash = 4;
+        }
+        return true;
+    }
+    return false;
 }
