@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/play/play_maths.h"
 #include "sarvo/play/artifacts.h"
@@ -12,6 +14,7 @@
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/info.h"
 #include "sarvo/play/pickups.h"
+#include "sarvo/play/play_tick.h"
 #include "sarvo/play/thing_specials.h"
 #include "sarvo/play/weapons.h"
 #include "combat_fixture.h"
@@ -436,6 +439,41 @@ TEST(SarvoPickups, WalkingOverAVialAPieceAndAKeyTakesEach)
     EXPECT_EQ(p->pieces, 1);
     EXPECT_EQ(p->keys, 1);
     EXPECT_EQ(CountType(MT_VIAL) + CountType(MT_QUIETUS_PIECE1) + CountType(MT_KEY1), 0);
+}
+
+// The same walk through the world's tics: the player runs east with the
+// forward command until past the key, then uses a quartz flask by the
+// command's artifact field.
+TEST(SarvoPickups, RunningThroughTicsTakesEachInTurnAndTheFlaskHeals)
+{
+    Player *p = combat::LoadRooms(PCLASS_FIGHTER);
+    p->health = p->mo->health = 50;
+    combat::Spawn(MT_VIAL, 100, 64);
+    combat::Spawn(MT_QUIETUS_PIECE1, 150, 64);
+    combat::Spawn(MT_KEY1, 200, 64);
+    std::vector<std::string> seen;
+    for (int tic = 0; tic < 200 && p->mo->x < 215 * U; ++tic)
+    {
+        p->cmd = {};
+        p->cmd.forward_move = 25;
+        P_RunTic();
+        if (p->message_tics > 0 && (seen.empty() || seen.back() != p->message))
+            seen.push_back(p->message);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"CRYSTAL VIAL", "SEGMENT OF QUIETUS", "STEEL KEY"}));
+    EXPECT_EQ(p->health, 60);
+    EXPECT_EQ(p->pieces, 1);
+    EXPECT_EQ(p->keys, 1);
+    EXPECT_EQ(p->bonus_count > 0, true);
+
+    p->inventory[0] = {2, 1};
+    p->inventory_slot_num = 1;
+    p->artifact_count = 1;
+    p->cmd = {};
+    p->cmd.artifact = 2;
+    P_RunTic();
+    EXPECT_EQ(p->health, 85);
+    EXPECT_EQ(p->artifact_count, 0);
 }
 
 }  // namespace
