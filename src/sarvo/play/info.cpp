@@ -9,6 +9,7 @@
 #include "sarvo/play/pickups.h"
 #include "sarvo/play/sound_table.h"
 #include "sarvo/play/weapons.h"
+#include "sarvo/play/world_objects.h"
 
 MobjInfo mobjinfo[NUMMOBJTYPES];
 MobjState states[NUMSTATES];

@@ -7,7 +7,9 @@
 #include "engine/play/play_maths.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/info.h"
+#include "sarvo/play/play_tick.h"
 #include "sarvo/play/thing_specials.h"
+#include "sarvo/play/world_objects.h"
 #include "combat_fixture.h"
 
 namespace {
@@ -131,6 +133,31 @@ TEST(SarvoThingSpecials, QuakePlacesAFocusWithHalvedDuration)
         EXPECT_EQ(focus->args[i], expected[i]) << i;
     args[4] = 4;
     EXPECT_FALSE(EV_StartQuake(args));
+}
+
+// Duration 4 is kept as 2 and counted down every second tic: the shakes at
+// tics 2 and 4 count it to 0, the one at tic 6 ends the quake.
+TEST(SarvoThingSpecials, QuakeShakesPlayersInItsTremorRadiusUntilItsTimeIsUp)
+{
+    Player *p = combat::LoadRooms();
+    Marked(MT_VIAL, 200, 64, 3)->flags &= ~MF_SPECIAL;
+    uint8_t args[5] = {5, 4, 0, 3, 3};  // tremor radius 3 cells: 192 units
+    ASSERT_TRUE(EV_StartQuake(args));
+    const fixed_t x = p->mo->x;
+    P_RunTic();
+    EXPECT_EQ(quake_intensity[0], 0);
+    P_RunTic();
+    EXPECT_EQ(quake_intensity[0], 5);
+    for (int i = 0; i < 3; ++i)
+        P_RunTic();
+    EXPECT_EQ(quake_intensity[0], 5);
+    EXPECT_EQ(CountType(41), 1);
+    P_RunTic();
+    EXPECT_EQ(quake_intensity[0], 0);
+    EXPECT_EQ(CountType(41), 0);
+    // No damage radius: no push.
+    EXPECT_EQ(p->mo->x, x);
+    EXPECT_EQ(p->health, 100);
 }
 
 }  // namespace
