@@ -47,3 +47,13 @@ void QuakeShake(MapObject *focus, Player *, PlayerSprite *)
         }
     }
 }
+
+void HideThing(MapObject *thing, Player *, PlayerSprite *)
+{
+    thing->flags2 |= MF2_NODRAW;
+}
+
+void UnHideThing(MapObject *thing, Player *, PlayerSprite *)
+{
+    thing->flags2 &= ~MF2_NODRAW;
+}

@@ -1,5 +1,6 @@
 // The third game's world-object actions: the state actions of decorations
-// and environment things. So far the earthquake focus.
+// and environment things. So far the earthquake focus and the hiding and
+// showing of things.
 #pragma once
 #include <cstdint>
 
@@ -17,3 +18,7 @@ extern int32_t quake_intensity[kSarvoPlayerSlots];
 // players within its tremor radius and hurts and pushes those on the floor
 // within its damage radius; at the end the shaking stops and it goes.
 void QuakeShake(MapObject *focus, Player *player, PlayerSprite *psp);
+
+// Hide and show a thing (a dormant artifact waiting to come back).
+void HideThing(MapObject *thing, Player *player, PlayerSprite *psp);
+void UnHideThing(MapObject *thing, Player *player, PlayerSprite *psp);

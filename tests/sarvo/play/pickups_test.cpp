@@ -441,6 +441,42 @@ TEST(SarvoPickups, WalkingOverAVialAPieceAndAKeyTakesEach)
     EXPECT_EQ(CountType(MT_VIAL) + CountType(MT_QUIETUS_PIECE1) + CountType(MT_KEY1), 0);
 }
 
+// In deathmatch a taken flask fades for ten 3-tic frames, waits hidden in
+// its dormant state for 1400 tics, shows itself for nine 3-tic frames and is
+// takeable again: 30 + 1400 + 27 tics after the pickup. A vial waits 1400
+// tics hidden, then shows itself for nine 4-tic frames: 1436 tics.
+TEST(SarvoPickups, DeathmatchPickupsComeBack)
+{
+    Player *p = combat::LoadRooms(PCLASS_FIGHTER);
+    p->health = p->mo->health = 50;
+    deathmatch = 1;
+    MapObject *flask = combat::Spawn(MT_FLASK, 100, 64);
+    MapObject *vial = combat::Spawn(MT_VIAL, 100, 100);
+    P_TouchSpecialThing(flask, p->mo);
+    P_TouchSpecialThing(vial, p->mo);
+    EXPECT_EQ(flask->state, &states[104]);
+    EXPECT_TRUE(vial->flags2 & MF2_NODRAW);
+    int32_t flask_back = -1, vial_back = -1;
+    const MobjState *flask_state = nullptr, *vial_state = nullptr;
+    for (int32_t tic = 1; tic <= 1500 && (flask_back < 0 || vial_back < 0); ++tic)
+    {
+        p->cmd = {};
+        P_RunTic();
+        if (flask_back < 0 && (flask->flags & MF_SPECIAL))
+            flask_back = tic, flask_state = flask->state;
+        if (vial_back < 0 && (vial->flags & MF_SPECIAL))
+            vial_back = tic, vial_state = vial->state;
+    }
+    deathmatch = 0;
+    EXPECT_EQ(flask_back, 1457);
+    EXPECT_EQ(vial_back, 1436);
+    // Each comes back in its own spawn state.
+    EXPECT_EQ(flask_state, &states[177]);
+    EXPECT_EQ(vial_state, &states[90]);
+    EXPECT_FALSE(flask->flags2 & MF2_NODRAW);
+    EXPECT_FALSE(vial->flags2 & MF2_NODRAW);
+}
+
 // The same walk through the world's tics: the player runs east with the
 // forward command until past the key, then uses a quartz flask by the
 // command's artifact field.
