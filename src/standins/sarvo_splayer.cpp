@@ -12,7 +12,6 @@
 #include "sarvo/play/save_game.h"
 #include "sarvo/play/weapons.h"
 
-bool P_PlayerUseArtifact(Player *, int32_t) { return false; }
 
 
 

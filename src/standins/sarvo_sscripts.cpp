@@ -1,14 +1,12 @@
 // Stand-in for what the level scripts and line specials call before its
-// owners land: script messages (set on the player and written to standard
-// output until the message line exists) and the thing specials (nothing
-// starts, and each reports failure). Delete when they land.
+// owner lands: script messages (set on the player and written to standard
+// output until the message line exists). Delete when it lands.
 #include <cstdio>
 #include <cstring>
 
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/player.h"
-#include "sarvo/play/thing_specials.h"
 
 void P_SetUltimateMessage(Player *player, const char *message, int32_t tics, bool yellow)
 {
@@ -22,12 +20,3 @@ void P_SetUltimateMessage(Player *player, const char *message, int32_t tics, boo
     fflush(stdout);
 }
 
-bool EV_TeleportToSpot(int32_t, MapObject *, bool) { return false; }
-bool EV_LaunchFromThings(uint8_t *, bool) { return false; }
-bool EV_SpawnAtThings(uint8_t *, bool) { return false; }
-bool EV_ThingActivate(int32_t) { return false; }
-bool EV_ThingDeactivate(int32_t) { return false; }
-bool EV_ThingRemove(int32_t) { return false; }
-bool EV_ThingDestroy(int32_t) { return false; }
-bool EV_StartQuake(uint8_t *) { return false; }
-bool EV_UsePuzzleItem(Line *, MapObject *) { return false; }

@@ -25,15 +25,6 @@
 
 void MN_OpenLoadPrompt(int32_t, int32_t) {}
 
-bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
-{
-    P_UnsetThingPosition(thing);
-    thing->x = x;
-    thing->y = y;
-    P_SetThingPosition(thing);
-    return true;
-}
-
 
 
 

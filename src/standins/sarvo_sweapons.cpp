@@ -15,24 +15,6 @@
 #include "sarvo/play/scripts.h"
 #include "sarvo/play/thing_specials.h"
 
-bool P_TeleportThing(MapObject *, fixed_t, fixed_t, uint32_t, bool)
-{
-    return false;
-}
-
-void P_PlayerRemoveArtifact(Player *player, int32_t slot)
-{
-    if (slot >= 0 && slot < NUMINVENTORYSLOTS && player->inventory[slot].count > 0)
-        --player->inventory[slot].count;
-}
-
-void P_TeleportToRandomDeathmatchStart(MapObject *) {}
-
-MapObject *P_FindActiveDarkServant(Player *)
-{
-    return nullptr;
-}
-
 MapObject *P_RoughMonsterSearch(MapObject *, int32_t)
 {
     return nullptr;

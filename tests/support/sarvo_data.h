@@ -99,7 +99,13 @@ inline constexpr const char *kSarvoSpriteNames[] = {
     "TNT1", "PLAY", "CLER", "MAGE", "PIGY", "ETTN", "CENT", "DEMN", "DEM2", "WRTH", "SSPT", "BISH", "ICEY",
     "FDMN", "FPCH", "FAXE", "FHMR", "FSRD", "CMCE", "CSSF", "CFLM", "CHLY", "MWND", "CONE", "MLNG", "MSTF",
     "WPIG", "FHFX", "FSFX", "CFFX", "CFCF", "SPIR", "SHRD", "MLFX", "MLF2", "MSP2", "BLOD",
-    "BSKL", "ICEC", "ETTB", "CTDP"};
+    "BSKL", "ICEC", "ETTB", "CTDP",
+    "MAN1", "MAN2", "MAN3", "PTN1", "ARM1", "ARM2", "ARM3", "ARM4", "WFAX", "WFHM", "WCSS", "WCFM", "WMCS",
+    "WMLG", "WFR1", "WFR2", "WFR3", "WCH1", "WCH2", "WCH3", "WMS1", "WMS2", "WMS3", "INVU", "PTN2", "SPHL",
+    "HRAD", "SUMN", "TRCH", "PORK", "SOAR", "BLST", "PSBG", "TELO", "SPED", "BMAN", "BRAC", "ATLP", "ASKU",
+    "ABGM", "AGMR", "AGMG", "AGG2", "AGMB", "AGB2", "ABK1", "ABK2", "ASK2", "AFWP", "ACWP", "AMWP", "AGER",
+    "AGR2", "AGR3", "AGR4", "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA",
+    "KEYB", "ACLO"};
 // The player colour translations TRANTBL0 .. TRANTBLK, one for each class and
 // colour but the first player's (3 classes x 7 colours): table k moves the
 // player colour range 146 .. 161 up by k + 1 and keeps every other index.

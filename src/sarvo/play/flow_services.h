@@ -98,9 +98,6 @@ extern int32_t consoleplayer;
 extern int32_t displayplayer;
 extern int32_t freeze_mode;
 extern int32_t world_tic;
-// The earthquake each player slot feels: the frame display shakes the view
-// by the display player's, saved games keep it.
-extern int32_t quake_intensity[kSarvoPlayerSlots];
 
 // Leaves the level for the map (-1 ends the game) at the start position; the
 // game ticker carries it out.
@@ -141,6 +138,8 @@ extern int32_t drawing_off;
 // The status bar's inventory cursor (slot) and its box in the bar (0-6).
 extern int32_t inventory_cursor;
 extern int32_t inventory_bar_pos;
+// Tics left of the status bar's flash of a used artifact.
+extern int32_t artifact_flash;
 
 // What a dead single player's use key may ask: the save slot last saved or
 // loaded (-1 none), the load of a slot, the reborn reload and the restart.

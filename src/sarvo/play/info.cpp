@@ -10,8 +10,10 @@
 #include "sarvo/play/creature_actions.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/monster_core.h"
+#include "sarvo/play/pickups.h"
 #include "sarvo/play/sound_table.h"
 #include "sarvo/play/weapons.h"
+#include "sarvo/play/world_objects.h"
 
 MobjInfo mobjinfo[NUMMOBJTYPES];
 MobjState states[NUMSTATES];
@@ -21,6 +23,11 @@ const char *const sprite_names[NUMSPRITES] = {
     "FPCH", "FAXE", "FHMR", "FSRD", "CMCE", "CSSF", "CFLM", "CHLY", "MWND", "CONE", "MLNG", "MSTF", "WPIG",
     "FHFX", "FSFX", "CFFX", "CFCF", "SPIR", "SHRD", "MLFX", "MLF2", "MSP2", "BLOD",
     "BSKL", "ICEC", "ETTB", "CTDP",
+    "MAN1", "MAN2", "MAN3", "PTN1", "ARM1", "ARM2", "ARM3", "ARM4", "WFAX", "WFHM", "WCSS", "WCFM", "WMCS", "WMLG",
+    "WFR1", "WFR2", "WFR3", "WCH1", "WCH2", "WCH3", "WMS1", "WMS2", "WMS3", "INVU", "PTN2", "SPHL", "HRAD", "SUMN",
+    "TRCH", "PORK", "SOAR", "BLST", "PSBG", "TELO", "SPED", "BMAN", "BRAC", "ATLP", "ASKU", "ABGM", "AGMR", "AGMG",
+    "AGG2", "AGMB", "AGB2", "ABK1", "ABK2", "ASK2", "AFWP", "ACWP", "AMWP", "AGER", "AGR2", "AGR3", "AGR4",
+    "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA", "KEYB", "ACLO",
 };
 
 namespace {
@@ -300,6 +307,7 @@ const StateRow authored_states[] = {
     {S_ICECHUNK_HEAD, {SPR_ICEC, 1, 10, A_IceHeadCheckDone, S_ICECHUNK_HEAD, 0, 0}},
     {S_ICECHUNK_HEAD + 1, {SPR_ICEC, 1, 1050, nullptr, 0, 0, 0}},
     {S_BURNT_BODY_GONE, {SPR_TNT1, 0, 8, nullptr, 0, 0, 0}},
+#include "item_states.inc"
 };
 
 struct ThingRow
@@ -330,6 +338,10 @@ constexpr int32_t BURIED_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_
 constexpr int32_t GEAR_FLAGS = int32_t(MF_DROPOFF | MF_CORPSE);
 constexpr int32_t GEAR_FLAGS2 = int32_t(MF2_LOWGRAVITY | MF2_NOTELEPORT | MF2_FLOORCLIP);
 constexpr int32_t PIG_FLAGS2 = int32_t(MF2_WINDTHRUST | MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
+constexpr int32_t ITEM_FLAGS = int32_t(MF_SPECIAL);
+constexpr int32_t ITEM_FLAGS2 = int32_t(MF2_FLOATBOB);
+constexpr int32_t ARTIFACT_FLAGS = int32_t(MF_SPECIAL);
+constexpr int32_t KEY_FLAGS = int32_t(MF_SPECIAL | MF_NOTDMATCH);
 
 // One row a line: editor number, spawn state, spawn health, see state, see
 // sound, reaction time, attack sound, pain state, pain chance, pain sound,
@@ -359,6 +371,7 @@ const ThingRow authored_things[] = {
     {352, {10060, 21, 80, 0, 0, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 13, 20 * U, 68 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
     {361, {8020, 19, 120, 0, 0, 8, 0, 0, 144, 0, 0, 0, 0, 0, 0, 0, 14, 22 * U, 75 * U, 150, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
 #include "weapon_things.inc"
+#include "item_things.inc"
 };
 
 // Fills both tables once, before any code can read them.

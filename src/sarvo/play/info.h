@@ -105,6 +105,17 @@ enum SpriteNumber : int32_t
     SPR_ICEC,
     SPR_ETTB,
     SPR_CTDP,
+    // The pickups: mana, the crystal vial and armour, the class weapons and
+    // the pieces of the fourth, the artifacts and puzzle items, the keys.
+    SPR_MAN1, SPR_MAN2, SPR_MAN3, SPR_PTN1, SPR_ARM1, SPR_ARM2, SPR_ARM3, SPR_ARM4,
+    SPR_WFAX, SPR_WFHM, SPR_WCSS, SPR_WCFM, SPR_WMCS, SPR_WMLG,
+    SPR_WFR1, SPR_WFR2, SPR_WFR3, SPR_WCH1, SPR_WCH2, SPR_WCH3, SPR_WMS1, SPR_WMS2, SPR_WMS3,
+    SPR_INVU, SPR_PTN2, SPR_SPHL, SPR_HRAD, SPR_SUMN, SPR_TRCH, SPR_PORK, SPR_SOAR, SPR_BLST,
+    SPR_PSBG, SPR_TELO, SPR_SPED, SPR_BMAN, SPR_BRAC, SPR_ATLP, SPR_ASKU, SPR_ABGM, SPR_AGMR,
+    SPR_AGMG, SPR_AGG2, SPR_AGMB, SPR_AGB2, SPR_ABK1, SPR_ABK2, SPR_ASK2, SPR_AFWP, SPR_ACWP,
+    SPR_AMWP, SPR_AGER, SPR_AGR2, SPR_AGR3, SPR_AGR4,
+    SPR_KEY1, SPR_KEY2, SPR_KEY3, SPR_KEY4, SPR_KEY5, SPR_KEY6, SPR_KEY7, SPR_KEY8, SPR_KEY9,
+    SPR_KEYA, SPR_KEYB, SPR_ACLO,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];
@@ -132,59 +143,59 @@ constexpr int32_t MT_PIG = 282;
 
 // The creatures' states beyond their standing ones: the ettin's chase,
 // pain, melee and death; the pig's look, chase, pain, bite and death.
-constexpr int32_t S_ETTIN_CHASE1 = 43;
-constexpr int32_t S_ETTIN_PAIN = 47;
-constexpr int32_t S_ETTIN_ATTACK1 = 48;
-constexpr int32_t S_ETTIN_DEATH1 = 51;
-constexpr int32_t S_PIG_LOOK = 60;
-constexpr int32_t S_PIG_CHASE1 = 61;
-constexpr int32_t S_PIG_PAIN = 65;
-constexpr int32_t S_PIG_ATTACK1 = 66;
-constexpr int32_t S_PIG_DEATH1 = 68;
+constexpr int32_t S_ETTIN_CHASE1 = 2043;
+constexpr int32_t S_ETTIN_PAIN = 2047;
+constexpr int32_t S_ETTIN_ATTACK1 = 2048;
+constexpr int32_t S_ETTIN_DEATH1 = 2051;
+constexpr int32_t S_PIG_LOOK = 2060;
+constexpr int32_t S_PIG_CHASE1 = 2061;
+constexpr int32_t S_PIG_PAIN = 2065;
+constexpr int32_t S_PIG_ATTACK1 = 2066;
+constexpr int32_t S_PIG_DEATH1 = 2068;
 // A dead player's views: the bloody skull flying (seven states) and landed,
 // the ice-chunk head; the ice chunks; the burnt body's last state.
-constexpr int32_t S_BLOODYSKULL1 = 76;
-constexpr int32_t S_BLOODYSKULL_LANDED = 83;
-constexpr int32_t S_ICECHUNK1 = 85;
-constexpr int32_t S_ICECHUNK_HEAD = 89;
-constexpr int32_t S_BURNT_BODY_GONE = 91;
+constexpr int32_t S_BLOODYSKULL1 = 2076;
+constexpr int32_t S_BLOODYSKULL_LANDED = 2083;
+constexpr int32_t S_ICECHUNK1 = 2085;
+constexpr int32_t S_ICECHUNK_HEAD = 2089;
+constexpr int32_t S_BURNT_BODY_GONE = 2091;
 // The ettin's extreme death and its dropped mace; the centaurs' sequences
 // (the slaughtaur alone has the missile one) and their dropped shield and
 // sword.
-constexpr int32_t S_ETTIN_XDEATH1 = 92;
-constexpr int32_t S_ETTIN_MACE1 = 105;
-constexpr int32_t S_ETTIN_MACE_DEATH1 = 109;
-constexpr int32_t S_CENTAUR_LOOK1 = 112;
-constexpr int32_t S_CENTAUR_CHASE1 = 114;
-constexpr int32_t S_CENTAUR_PAIN1 = 118;
-constexpr int32_t S_CENTAUR_ATTACK1 = 124;
-constexpr int32_t S_SLAUGHTAUR_MISSILE1 = 127;
-constexpr int32_t S_CENTAUR_DEATH1 = 131;
-constexpr int32_t S_CENTAUR_XDEATH1 = 141;
-constexpr int32_t S_CENTAUR_SHIELD1 = 152;
-constexpr int32_t S_CENTAUR_SHIELD_DEATH1 = 158;
-constexpr int32_t S_CENTAUR_SWORD1 = 162;
-constexpr int32_t S_CENTAUR_SWORD_DEATH1 = 169;
+constexpr int32_t S_ETTIN_XDEATH1 = 2092;
+constexpr int32_t S_ETTIN_MACE1 = 2105;
+constexpr int32_t S_ETTIN_MACE_DEATH1 = 2109;
+constexpr int32_t S_CENTAUR_LOOK1 = 2112;
+constexpr int32_t S_CENTAUR_CHASE1 = 2114;
+constexpr int32_t S_CENTAUR_PAIN1 = 2118;
+constexpr int32_t S_CENTAUR_ATTACK1 = 2124;
+constexpr int32_t S_SLAUGHTAUR_MISSILE1 = 2127;
+constexpr int32_t S_CENTAUR_DEATH1 = 2131;
+constexpr int32_t S_CENTAUR_XDEATH1 = 2141;
+constexpr int32_t S_CENTAUR_SHIELD1 = 2152;
+constexpr int32_t S_CENTAUR_SHIELD_DEATH1 = 2158;
+constexpr int32_t S_CENTAUR_SWORD1 = 2162;
+constexpr int32_t S_CENTAUR_SWORD_DEATH1 = 2169;
 // The green and the brown chaos serpents' sequences, 21 states each.
-constexpr int32_t S_SERPENT_CHASE1 = 172;
-constexpr int32_t S_SERPENT_PAIN1 = 176;
-constexpr int32_t S_SERPENT_ATTACK1 = 178;
-constexpr int32_t S_SERPENT_MISSILE1 = 181;
-constexpr int32_t S_SERPENT_DEATH1 = 184;
-constexpr int32_t S_SERPENT2_CHASE1 = 193;
-constexpr int32_t S_SERPENT2_PAIN1 = 197;
-constexpr int32_t S_SERPENT2_ATTACK1 = 199;
-constexpr int32_t S_SERPENT2_MISSILE1 = 202;
-constexpr int32_t S_SERPENT2_DEATH1 = 205;
+constexpr int32_t S_SERPENT_CHASE1 = 2172;
+constexpr int32_t S_SERPENT_PAIN1 = 2176;
+constexpr int32_t S_SERPENT_ATTACK1 = 2178;
+constexpr int32_t S_SERPENT_MISSILE1 = 2181;
+constexpr int32_t S_SERPENT_DEATH1 = 2184;
+constexpr int32_t S_SERPENT2_CHASE1 = 2193;
+constexpr int32_t S_SERPENT2_PAIN1 = 2197;
+constexpr int32_t S_SERPENT2_ATTACK1 = 2199;
+constexpr int32_t S_SERPENT2_MISSILE1 = 2202;
+constexpr int32_t S_SERPENT2_DEATH1 = 2205;
 // The reivers' sequences; the buried one's rise out of the floor.
-constexpr int32_t S_REIVER_SPAWN1 = 214;
-constexpr int32_t S_REIVER_CHASE1 = 218;
-constexpr int32_t S_REIVER_PAIN1 = 222;
-constexpr int32_t S_REIVER_ATTACK1 = 224;
-constexpr int32_t S_REIVER_MISSILE1 = 227;
-constexpr int32_t S_REIVER_DEATH1 = 230;
-constexpr int32_t S_REIVER_XDEATH1 = 240;
-constexpr int32_t S_REIVER_RISE1 = 248;
+constexpr int32_t S_REIVER_SPAWN1 = 2214;
+constexpr int32_t S_REIVER_CHASE1 = 2218;
+constexpr int32_t S_REIVER_PAIN1 = 2222;
+constexpr int32_t S_REIVER_ATTACK1 = 2224;
+constexpr int32_t S_REIVER_MISSILE1 = 2227;
+constexpr int32_t S_REIVER_DEATH1 = 2230;
+constexpr int32_t S_REIVER_XDEATH1 = 2240;
+constexpr int32_t S_REIVER_RISE1 = 2248;
 
 // The thing types the player's code spawns: the teleport fog, the bloody
 // skull and ice-chunk head a dead player looks out of, the speed trail.

@@ -30,6 +30,7 @@
 #include "sarvo/play/render_services.h"
 #include "sarvo/play/scripts.h"
 #include "sarvo/play/surface_animation.h"
+#include "sarvo/play/world_objects.h"
 #include "w_wad/lump_directory.h"
 
 LineSpecial *line_specials = nullptr;

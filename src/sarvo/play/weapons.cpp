@@ -36,7 +36,6 @@ constexpr int32_t S_FAXE_RAISE = 1213;
 constexpr int32_t S_FAXE_READY = 1214;
 constexpr int32_t S_FAXE_ATTACK = 1215;
 constexpr int32_t S_FAXE_GLOW_RAISE = 1228;
-constexpr int32_t S_FAXE_GLOW_READY = 1229;
 constexpr int32_t S_FAXE_GLOW_ATTACK = 1235;
 constexpr int32_t S_FHAMMER_LOWER = 1248;
 constexpr int32_t S_FHAMMER_RAISE = 1249;

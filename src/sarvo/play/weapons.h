@@ -43,6 +43,8 @@ constexpr fixed_t MELEERANGE = 64 * FRACUNIT;
 // The pig's snout weapon states: ready, and the sniff it does now and then.
 constexpr int32_t S_SNOUTREADY = 1547;
 constexpr int32_t S_SNOUTSNIFF = 1549;
+// The axe's glowing ready state, taken while it has blue mana to burn.
+constexpr int32_t S_FAXE_GLOW_READY = 1229;
 
 void P_SetPlayerSprite(Player *player, int position, int32_t state);
 void P_MovePlayerSprites(Player *player);

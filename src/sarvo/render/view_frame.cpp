@@ -25,6 +25,7 @@
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/world.h"
+#include "sarvo/play/world_objects.h"
 #include "sarvo/render/render_flow_services.h"
 #include "sarvo/render/renderer_services.h"
 
@@ -96,8 +97,7 @@ void R_RenderPlayerView(const ViewInput &view)
     R_DrawView();
 }
 
-int32_t quake_intensity[kSarvoPlayerSlots];
-QuakeShake quake_shake;
+ViewShake quake_shake;
 
 // One offset of the shake: a byte of the sound random index moved into
 // -2q .. 2q - 1 units, then scaled by the shake's setting.

@@ -28,12 +28,12 @@ ViewInput R_LevelFrameView();
 // The earthquake's offsets to the eye: new ones on each level time the view
 // is drawn at while intensity q shakes it (drawn from the sound random
 // index), kept for the other frames of that tic.
-struct QuakeShake
+struct ViewShake
 {
     fixed_t x, y;
     int32_t time;  // the level time the offsets were made at; 0 none
 };
-extern QuakeShake quake_shake;
+extern ViewShake quake_shake;
 // Moves the eye of `view` by the display player's earthquake (nothing while
 // paused or frozen); the offsets are whole units of at most 2q either way,
 // scaled down by a11y_quake_intensity below 20.

@@ -98,7 +98,8 @@ TEST(SarvoHealing, TheEasiestSkillHalvesBeforeArmourAndUsesAFlaskOnlyWhenTheHitW
     Player *p = combat::LoadRooms(PCLASS_FIGHTER, 0);
     p->health = p->mo->health = 70;
     p->inventory[0] = {2, 2};
-    p->artifact_count = 1;
+    p->inventory_slot_num = 1;
+    p->artifact_count = 2;
     P_DamageMobj(p->mo, nullptr, nullptr, 80);
     EXPECT_EQ(p->health, 35);
     EXPECT_EQ(p->inventory[0].count, 2);
@@ -108,7 +109,8 @@ TEST(SarvoHealing, TheEasiestSkillHalvesBeforeArmourAndUsesAFlaskOnlyWhenTheHitW
     p = combat::LoadRooms(PCLASS_MAGE, 0);
     p->health = p->mo->health = 30;
     p->inventory[0] = {2, 2};
-    p->artifact_count = 1;
+    p->inventory_slot_num = 1;
+    p->artifact_count = 2;
     P_DamageMobj(p->mo, nullptr, nullptr, 78);
     EXPECT_EQ(p->health, 17);
     EXPECT_EQ(p->mo->health, 17);
@@ -122,7 +124,8 @@ TEST(SarvoHealing, BothKindsTogetherCoverWhatNeitherDoesAlone)
     p->health = p->mo->health = 10;
     p->inventory[0] = {2, 2};
     p->inventory[1] = {3, 1};
-    p->artifact_count = 2;
+    p->inventory_slot_num = 2;
+    p->artifact_count = 3;
     P_AutoUseHealth(p, 140);
     EXPECT_EQ(p->health, 10 + 50 + 100);
     EXPECT_EQ(p->inventory[0].count, 0);
