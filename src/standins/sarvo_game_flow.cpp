@@ -69,14 +69,11 @@ void CT_Init()
     W_GetNumForName("FONTA_S");
 }
 
-void SB_Init() {}
 
-void D_DrawLevelOverlays() {}
 void IN_Drawer() {}
 void F_Drawer() {}
 void D_DrawTitlePage() {}
 void D_DrawDemoTimer() {}
-void D_DrawFrameOverlays() {}
 void D_PostScreenEffects() {}
 
 void D_CleanScreenShot()

@@ -64,8 +64,6 @@ int32_t last_save_slot = -1;
 #include "sarvo/render/automap.h"
 #include "sarvo/render/renderer_services.h"
 
-int32_t sb_palette = 0;
-void SB_SetClassData() {}
 int SB_HandleCheat(uint8_t) { return 0; }
 int CT_Responder(InputEvent *) { return 0; }
 int AM_HandleEvent(InputEvent *) { return 0; }

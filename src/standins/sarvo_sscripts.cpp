@@ -1,7 +1,6 @@
 // Stand-in for what the level scripts and line specials call before its
-// owners land: script messages (set on the player and written to standard
-// output until the message line exists) and the thing specials (nothing
-// starts, and each reports failure). Delete when they land.
+// owners land: the thing specials (nothing starts, and each reports
+// failure). Delete when they land.
 #include <cstdio>
 #include <cstring>
 
@@ -9,18 +8,6 @@
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/player.h"
 #include "sarvo/play/thing_specials.h"
-
-void P_SetUltimateMessage(Player *player, const char *message, int32_t tics, bool yellow)
-{
-    snprintf(player->message, sizeof(player->message), "%s", message);
-    player->message_tics = tics;
-    player->message_extra = 0;
-    player->yellow_message = yellow;
-    player->ultimate_message = 1;
-    const size_t length = strlen(message);
-    printf("%s%s", message, length > 0 && message[length - 1] == '\n' ? "" : "\n");
-    fflush(stdout);
-}
 
 bool EV_TeleportToSpot(int32_t, MapObject *, bool) { return false; }
 bool EV_LaunchFromThings(uint8_t *, bool) { return false; }

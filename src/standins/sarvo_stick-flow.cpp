@@ -74,8 +74,6 @@ void IN_Ticker()
 }
 void F_StartFinale() {}
 void F_Ticker() {}
-void SB_Ticker() {}
-void SB_RequestFullRedraw() {}
 void CT_Ticker() {}
 
 void AM_Tick() {}

@@ -193,6 +193,9 @@ void P_SpawnPlayer(const SarvoMapThing *start)
     mobj->health = p->health;
     p->mo = mobj;
     p->player_state = 0;
+    // The status bar shows the pictures of the viewed player's class.
+    if (p == &players[displayplayer & (kSarvoPlayerSlots - 1)])
+        SB_SetClassData();
 }
 
 // ----------------------------------------------------------------------
