@@ -64,7 +64,6 @@ int32_t last_save_slot = -1;
 #include "sarvo/render/automap.h"
 #include "sarvo/render/renderer_services.h"
 
-int SB_HandleCheat(uint8_t) { return 0; }
 int CT_Responder(InputEvent *) { return 0; }
 int AM_HandleEvent(InputEvent *) { return 0; }
 void AM_ResetToPlayer() {}

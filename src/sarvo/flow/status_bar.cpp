@@ -17,6 +17,7 @@
 #include "patch/patch_strings.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_responder.h"
+#include "sarvo/flow/main_loop.h"
 #include "sarvo/flow/screens.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_object.h"
@@ -79,8 +80,6 @@ struct Ticked
 Pictures pic;
 Drawn drawn;
 Ticked ticked;
-// -1: redraw everything next frame; 1: the inventory bar is up; 0: the main bar.
-int32_t redraw = -1;
 const PatchHeader *mana1_icon, *mana2_icon;
 int32_t red_digits = -1, key_slots = -1, armour_slots = -1, use_frames = -1;
 
@@ -184,17 +183,17 @@ void SB_SetClassData()
     pic.life_gem = Cache(name);
     snprintf(name, sizeof(name), "chain%d", cls);
     pic.chain = Cache(name);
-    redraw = -1;
+    status_bar_redraw = -1;
 }
 
 void SB_RequestFullRedraw()
 {
-    redraw = -1;
+    status_bar_redraw = -1;
 }
 
 void ST_RequestFullRedraw()
 {
-    redraw = -1;
+    status_bar_redraw = -1;
 }
 
 /* ---------------------------------------------------------------------------
@@ -352,7 +351,7 @@ void SB_Ticker()
     if (artifact_flash > 0)
         --artifact_flash;
     if (automapactive)
-        redraw = -1;
+        status_bar_redraw = -1;
     const int32_t cls = ClassOf(p);
     fixed_t total = kAutoArmor[cls];
     for (int32_t i = 0; i < 4; ++i)
@@ -422,7 +421,7 @@ static void DrawInventoryBar(const Player &p)
         V_DrawPatch(42, 163, pic.left_gems[blink]);
     if (p.inventory_slot_num - first >= 8)
         V_DrawPatch(269, 163, pic.right_gems[blink]);
-    redraw = 1;
+    status_bar_redraw = 1;
 }
 
 static void DrawKeyBar(const Player &p)
@@ -457,7 +456,7 @@ static void DrawKeyBar(const Player &p)
                 V_DrawPatchTranslucent(150 + 31 * i, 164, slot, 64);
         }
     }
-    redraw = 0;
+    status_bar_redraw = 0;
 }
 
 // Paints the empty part of a vial (three columns from x) in the grey of
@@ -594,7 +593,7 @@ static void DrawMainBar(const Player &p)
                     V_DrawPatch(kPieceX[cls][i], 162, pic.pieces[i]);
         }
     }
-    redraw = 0;
+    status_bar_redraw = 0;
 }
 
 /* ---------------------------------------------------------------------------
@@ -727,10 +726,10 @@ void SB_Drawer()
     if (view_height >= ScreenHeight && !(automapactive && !system_variables.automap_overlay))
     {
         DrawFullScreen(p);
-        redraw = -1;
+        status_bar_redraw = -1;
         return;
     }
-    if (redraw == -1)
+    if (status_bar_redraw == -1)
         FullRedraw();
     V_DrawPatch(0, 134, pic.top);
     DrawChain(p);
@@ -739,7 +738,7 @@ void SB_Drawer()
         DrawInventoryBar(p);
         return;
     }
-    if (redraw != 0)
+    if (status_bar_redraw != 0)
     {
         V_DrawPatch(38, 162, automapactive ? pic.key_bar : pic.main_bar);
         ForgetDrawn();
