@@ -418,6 +418,7 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
     AddVelmoraMenuFonts(b);
     b.Add("FONTAY_S").Add("FONTAY01", SolidPicture(5, 7, kVelmoraSmallFontColour)).Add("FONTAY_E");
     b.Add("FBULA0", SolidPicture(8, 8, 40));
+    b.Add("PAUSED", SolidPicture(40, 10, 162, 20, 0));
     AddVelmoraAutomapPictures(b);
     AddSarvoStatusBarPictures(b);
     Bytes curve;

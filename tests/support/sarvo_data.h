@@ -130,6 +130,7 @@ void AddSarvoStatusBarPictures(WadBuilder &b);
 // The least main data the third game's program starts with: PLAYPAL,
 // COLORMAP and FOGMAP, the cluster text CLUS1MSG, the menu fonts of the
 // second game's fixture with FONTAY_S..FONTAY_E, the cursor FBULA0, the
+// pause picture PAUSED (40 x 10, index 162, centred by its offset), the
 // automap's SMALLIN0..9 and AUTOPAGE, the status bar's pictures, SNDCURVE, the scripts MAPINFO,
 // SNDINFO, SNDSEQ and ANIMDEFS (kSarvoAnimDefs), a flat section (FLOOR1,
 // F_SKY, X_005, FLOWA, FLOWB: numbers 0-4), a sprite section with the game's

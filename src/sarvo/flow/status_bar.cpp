@@ -82,6 +82,7 @@ Drawn drawn;
 Ticked ticked;
 const PatchHeader *mana1_icon, *mana2_icon;
 int32_t red_digits = -1, key_slots = -1, armour_slots = -1, use_frames = -1;
+bool bar_loaded = false;
 
 }  // namespace
 
@@ -159,11 +160,16 @@ void SB_Init()
     pic.kills = deathmatch ? Cache("KILLS") : nullptr;
     mana1_icon = pic.dim1;
     mana2_icon = pic.dim2;
+    bar_loaded = true;
     SB_SetClassData();
 }
 
 void SB_SetClassData()
 {
+    // Before the start-up has loaded the bar there is nothing to show the
+    // pictures in; its own call loads them.
+    if (!bar_loaded)
+        return;
     int32_t cls = players[displayplayer & (MAXPLAYERS_SARVO - 1)].player_class;
     if (cls < 0 || cls > 2)
         cls = 0;  // the pig shows the bar of the class it was
