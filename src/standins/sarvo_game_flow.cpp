@@ -19,11 +19,8 @@ int32_t automap_follow = 1;
 int32_t spectating = 0;
 int32_t world_tic = 0;
 
-void SB_Init() {}
 
-void D_DrawLevelOverlays() {}
 void D_DrawDemoTimer() {}
-void D_DrawFrameOverlays() {}
 void D_PostScreenEffects() {}
 
 void D_CleanScreenShot()

@@ -32,9 +32,6 @@ int32_t freeze_mode = 0;
 #include "sarvo/render/automap.h"
 #include "sarvo/render/renderer_services.h"
 
-int32_t sb_palette = 0;
-void SB_SetClassData() {}
-int SB_HandleCheat(uint8_t) { return 0; }
 int AM_HandleEvent(InputEvent *) { return 0; }
 void AM_ResetToPlayer() {}
 int32_t singletics = 0;

@@ -18,7 +18,6 @@
 
 int32_t automap_active = 0;
 int32_t game_state = 0;
-void ST_RequestFullRedraw() {}
 bool G_DisplayedPlayerHasFixedColormap()
 {
     return false;

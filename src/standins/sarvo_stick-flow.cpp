@@ -28,8 +28,6 @@ void MN_OpenLoadPrompt(int32_t, int32_t) {}
 
 
 
-void SB_Ticker() {}
-void SB_RequestFullRedraw() {}
 
 void AM_Tick() {}
 int32_t automap_mark_count = 0;

@@ -346,6 +346,74 @@ void AddSarvoPlayerTranslations(WadBuilder &b)
     }
 }
 
+const std::vector<SarvoBarPicture> &SarvoBarPictures()
+{
+    static const std::vector<SarvoBarPicture> pictures = {
+        {"H2BAR", 320, 39, 101, -27}, {"H2TOP", 4, 4, 102, -27},      {"INVBAR", 244, 38, 103},   {"LFEDGE", 28, 7, 104},
+        {"RTEDGE", 43, 7, 105},     {"STATBAR", 244, 38, 106}, {"KEYBAR", 244, 38, 107},   {"SELECTBOX", 31, 2, 108},
+        {"ARTICLS", 28, 28, 109},   {"ARMCLS", 24, 8, 110},    {"MANACLS", 16, 8, 111},    {"MANAVL1", 6, 23, 112},
+        {"MANAVL2", 6, 23, 113},    {"MANAVL1D", 6, 23, 114},  {"MANAVL2D", 6, 23, 115},   {"MANADIM1", 13, 13, 116},
+        {"MANADIM2", 13, 13, 117},  {"MANABRT1", 13, 13, 118}, {"MANABRT2", 13, 13, 119},  {"invgeml1", 6, 6, 150},
+        {"invgeml2", 6, 6, 151},    {"invgemr1", 6, 6, 152},   {"invgemr2", 6, 6, 153},    {"NEGNUM", 8, 10, 154},
+        {"KILLS", 30, 10, 155},
+    };
+    return pictures;
+}
+
+void AddSarvoStatusBarPictures(WadBuilder &b)
+{
+    // The bar's back and top pieces lie in the bar's own rows (from 161),
+    // as the real pictures' upper rows are mostly see-through.
+    for (const SarvoBarPicture &p : SarvoBarPictures())
+        b.Add(p.name, SolidPicture(p.width, p.height, p.colour, 0, p.y_offset));
+    for (int d = 0; d <= 9; ++d)
+        b.Add("IN" + std::to_string(d), SolidPicture(8, 10, uint8_t(kSarvoBarDigitColour + d)));
+    for (int d = 0; d <= 9; ++d)
+        b.Add("inred" + std::to_string(d), SolidPicture(8, 10, uint8_t(kSarvoRedDigitColour + d)));
+    for (const char *power : {"SPFLY", "SPMINO", "SPBOOT", "SPSHLD"})
+        for (int f = 0; f < 16; ++f)
+            b.Add(power + std::to_string(f), SolidPicture(16, 16, 156));
+    static const char kLetters[3] = {'f', 'c', 'm'};
+    for (int c = 0; c < 3; ++c)
+        b.Add("wpslot" + std::to_string(c), SolidPicture(60, 30, uint8_t(kSarvoClassColour + c)));
+    for (int c = 0; c < 3; ++c)
+        b.Add("wpfull" + std::to_string(c), SolidPicture(60, 30, uint8_t(kSarvoClassColour + 4 + c)));
+    for (int c = 0; c < 3; ++c)
+    {
+        for (int piece = 1; piece <= 3; ++piece)
+            b.Add(std::string("wpiece") + kLetters[c] + std::to_string(piece),
+                  SolidPicture(8, 8, uint8_t(kSarvoClassColour + 8 + c)));
+        b.Add(std::string("lifegm") + kLetters[c] + "2", SolidPicture(8, 6, uint8_t(kSarvoClassColour + c)));
+        b.Add("chain" + std::to_string(c), SolidPicture(256, 7, uint8_t(kSarvoClassColour + 12 + c)));
+    }
+    b.Add("lifegem", SolidPicture(8, 6, kSarvoClassColour));
+    for (const char *icon :
+         {"ARTIBOX", "ARTIINVU", "ARTIPTN2", "ARTISPHL", "ARTIHRAD", "ARTISUMN", "ARTITRCH", "ARTIPORK", "ARTISOAR",
+          "ARTIBLST", "ARTIPSBG", "ARTITELO", "ARTISPED", "ARTIBMAN", "ARTIBRAC", "ARTIATLP", "ARTISKLL", "ARTIBGEM",
+          "ARTIGEMR", "ARTIGEMG", "ARTIGMG2", "ARTIGEMB", "ARTIGMB2", "ARTIBOK1", "ARTIBOK2", "ARTISKL2", "ARTIFWEP",
+          "ARTICWEP", "ARTIMWEP", "ARTIGEAR", "ARTIGER2", "ARTIGER3", "ARTIGER4"})
+        b.Add(icon, SolidPicture(24, 24, 157));
+    for (int k = 1; k <= 11; ++k)
+        b.Add("keyslot" + std::to_string(k), SolidPicture(16, 16, 158));
+    for (int k = 1; k <= 4; ++k)
+        b.Add("armslot" + std::to_string(k), SolidPicture(24, 24, 159));
+    for (char f = 'A'; f <= 'E'; ++f)
+        b.Add(std::string("USEARTI") + f, SolidPicture(16, 16, 160));
+}
+
+// A sprite frame's picture: the full-screen layouts draw the flask's and
+// the class armours' first frames, which get colours of their own; every
+// other frame is one solid square.
+static Bytes SarvoSpritePicture(const std::string &lump)
+{
+    if (lump == "PTN1A0")
+        return SolidPicture(12, 12, 161, 20, 20);
+    for (int c = 0; c < 3; ++c)
+        if (lump == std::string("ARM") + "124"[c] + "A0")
+            return SolidPicture(14, 14, uint8_t(kSarvoClassColour + 16 + c), 20, 20);
+    return SolidPicture(16, 16, 50);
+}
+
 WadBuilder SarvoMainData()
 {
     return SarvoMainDataWith(SarvoSpecialHall());
@@ -359,7 +427,9 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
     AddVelmoraMenuFonts(b);
     b.Add("FONTAY_S").Add("FONTAY01", SolidPicture(5, 7, kVelmoraSmallFontColour)).Add("FONTAY_E");
     b.Add("FBULA0", SolidPicture(8, 8, 40));
+    b.Add("PAUSED", SolidPicture(40, 10, 162, 20, 0));
     AddVelmoraAutomapPictures(b);
+    AddSarvoStatusBarPictures(b);
     Bytes curve;
     for (int i = 0; i < 1200; ++i)
         curve.push_back(uint8_t(VelmoraSoundCurveByte(i)));
@@ -381,7 +451,7 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
         for (const char frame : {'A', 'B', 'C', 'D'})
         {
             const std::string lump = std::string(name) + frame + "0";
-            Bytes picture = SolidPicture(16, 16, 50);
+            Bytes picture = SarvoSpritePicture(lump);
             for (const Lump &s : sprites)
                 if (s.name == lump)
                     picture = s.data;

@@ -116,10 +116,34 @@ constexpr int SarvoPlayerTranslation(int k, int i)
 }
 void AddSarvoPlayerTranslations(WadBuilder &b);
 
+// The status bar's pictures, each a solid block of its own colour index:
+// the fixed ones of the table below, the digits IN0..IN9 (8 x 10, index
+// kSarvoBarDigitColour + digit), the red digits inred0..9, NEGNUM, the
+// power icons SPFLY0, SPMINO0, SPBOOT0, SPSHLD0 (16 frames each), the
+// class pictures of each class c (0 Fighter, 1 Cleric, 2 Mage: wpslot, wpfull,
+// the pieces, the life gems of the single-player game and chain0..2: index
+// kSarvoClassColour + c), the artifact icons, keyslot1..11, armslot1..4 and
+// USEARTIA..USEARTIE, and the full-screen layouts' PTN1A0 and ARM1A0,
+// ARM2A0, ARM4A0 (index kSarvoClassColour + 16 + c), with offsets of 20
+// that the layouts ignore.
+struct SarvoBarPicture
+{
+    const char *name;
+    int width, height;
+    uint8_t colour;
+    int16_t y_offset = 0;
+};
+const std::vector<SarvoBarPicture> &SarvoBarPictures();
+constexpr uint8_t kSarvoBarDigitColour = 120;
+constexpr uint8_t kSarvoRedDigitColour = 130;
+constexpr uint8_t kSarvoClassColour = 140;
+void AddSarvoStatusBarPictures(WadBuilder &b);
+
 // The least main data the third game's program starts with: PLAYPAL,
 // COLORMAP and FOGMAP, the cluster text CLUS1MSG, the menu fonts of the
 // second game's fixture with FONTAY_S..FONTAY_E, the cursor FBULA0, the
-// automap's SMALLIN0..9 and AUTOPAGE, SNDCURVE, the scripts MAPINFO,
+// pause picture PAUSED (40 x 10, index 162, centred by its offset), the
+// automap's SMALLIN0..9 and AUTOPAGE, the status bar's pictures, SNDCURVE, the scripts MAPINFO,
 // SNDINFO, SNDSEQ and ANIMDEFS (kSarvoAnimDefs), a flat section (FLOOR1,
 // F_SKY, X_005, FLOWA, FLOWB: numbers 0-4), a sprite section with the game's
 // marker ETTNA1 and a picture of every sprite name, the player

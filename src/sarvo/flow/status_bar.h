@@ -2,9 +2,26 @@
 #pragma once
 #include <cstdint>
 
+#include "core/fixed_math.h"
+
 // The palette number the status bar last applied.
 extern int32_t sb_palette;
+// Frames of the use-artifact flash left (set by play when one is used).
+extern int32_t artifact_flash;
+// Loads the pictures (a missing one is fatal) and the class pictures.
+void SB_Init();
 // Loads the view player's class pictures and asks for a full redraw.
 void SB_SetClassData();
+// The bar's drawing step of a level frame.
+void SB_Drawer();
+// The number drawers: status digits 8 units apart (-99..999), the big
+// shadowed digits centred in 12-unit cells, the small digits of a count
+// (nothing below 1, above 999 modulo 1000).
+void SB_DrawNumber(int32_t value, int32_t x, int32_t y);
+void SB_DrawBigNumber(int32_t value, int32_t x, int32_t y);
+void SB_DrawSmallNumber(int32_t value, int32_t x, int32_t y);
+// The text colour translation of a number kind (0 health, 1 armour, 2 and 3
+// the manas, 4 frags) for the view player, or -1 for none.
+int32_t SB_NumberColor(int32_t kind);
 // Offered every key-down of a level; 1 when a cheat took it.
 int SB_HandleCheat(uint8_t key);

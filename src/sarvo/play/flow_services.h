@@ -155,6 +155,10 @@ struct Player;
 // tics, in yellow or not.
 void P_SetUltimateMessage(Player *player, const char *message, int32_t tics, bool yellow);
 
+// Loads the status bar's pictures of the viewed player's class (after that
+// player spawns) and asks for a full redraw.
+void SB_SetClassData();
+
 // The number of the first sound whose name equals name exactly, case
 // included; 0 for none.
 int32_t S_GetSoundID(const char *name);

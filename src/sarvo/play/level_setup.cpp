@@ -201,6 +201,9 @@ void P_SpawnPlayer(const SarvoMapThing *start)
     p->morph_tics = 0;
     // The eye starts at its standing height, not risen from the floor.
     p->view_height = VIEWHEIGHT_SARVO;
+    // The status bar shows the pictures of the viewed player's class.
+    if (p == &players[displayplayer & (kSarvoPlayerSlots - 1)])
+        SB_SetClassData();
 }
 
 // ----------------------------------------------------------------------

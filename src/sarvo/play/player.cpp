@@ -101,6 +101,14 @@ void P_SetScriptMessage(Player *player, const char *text)
     player->ultimate_message = 1;
 }
 
+void P_SetUltimateMessage(Player *player, const char *message, int32_t tics, bool yellow)
+{
+    CopyMessage(player, message);
+    player->message_tics = tics;
+    player->yellow_message = yellow ? 1 : 0;
+    player->ultimate_message = 1;
+}
+
 // ----------------------------------------------------------------------
 // Thrust and view height
 // ----------------------------------------------------------------------

@@ -145,11 +145,13 @@ Image LevelFrame(const WadBuilder &data, const std::string &config, int x, int y
     return frame;
 }
 
-std::string ViewConfig(int truecolor, int screen_size = 11)
+// The full view without the status bar's layouts over it (size 13), and no
+// key frames for a rewind, whose refusal would post a message over the view.
+std::string ViewConfig(int truecolor, int screen_size = 13)
 {
     // The eye stays at its height: no breathing sway.
     return ScreenTestConfig(2, screen_size) + "vid_truecolor " + std::to_string(truecolor) +
-           "\nvid_uncapped_fps 0\nphys_breathing 0\n";
+           "\nvid_uncapped_fps 0\nphys_breathing 0\nrewind_enable 0\n";
 }
 
 TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
