@@ -8,6 +8,7 @@
 
 #include "bench_archive.h"
 #include "corridor_level.h"
+#include "full_view_bench.h"
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
@@ -68,15 +69,7 @@ inline void LoadCorridor(fixture::WadBuilder &b, bool sprites)
 // A frame buffer of 320m x 200m, the full view, and the eye at the west end.
 inline void SetCorridorView(int m, std::vector<uint32_t> &frame)
 {
-    system_variables.vid_resolution = m;
-    NonWideWidth = ScreenWidth = 320 * m;
-    ScreenHeight = 200 * m;
-    ScreenArea = ScreenWidth * ScreenHeight;
-    frame.assign(size_t(ScreenArea), 0);
-    FrameBuffer = frame.data();
-    R_InitLightTables();
-    R_SetViewSize(11, 0);
-    R_ApplyViewSize();
+    SetFullViewFrame(m, frame);
     view_x = 16 * FRACUNIT;
     view_y = kRoomHeight / 2 * FRACUNIT + 0x1234;
     view_z = 41 * FRACUNIT;

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "corridor_level.h"
+#include "full_view_bench.h"
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
@@ -53,43 +53,12 @@ static void Setup(int m)
         P_LoadLevelMap(1, 1, false);
         sky_texture = 2;
     }
-    system_variables.vid_resolution = m;
-    NonWideWidth = ScreenWidth = 320 * m;
-    ScreenHeight = 200 * m;
-    ScreenArea = ScreenWidth * ScreenHeight;
-    frame.assign(size_t(ScreenArea), 0);
-    FrameBuffer = frame.data();
-    R_InitLightTables();
-    R_SetViewSize(11, 0);
-    R_ApplyViewSize();
+    bench::SetFullViewFrame(m, frame);
 }
 
-// The eye of the first game's corridor benchmark, at a look pitch.
-static ViewInput CorridorView(int32_t pitch)
-{
-    ViewInput v = {};
-    v.x = 16 * FRACUNIT;
-    v.y = bench::kRoomHeight / 2 * FRACUNIT + 0x1234;
-    v.z = 41 * FRACUNIT;
-    v.angle = 0x01000000u;
-    v.pitch = pitch;
-    return v;
-}
-
-// Arguments: the resolution and the look pitch.
 static void BM_FullView(benchmark::State &state)
 {
-    Setup(int(state.range(0)));
-    I_LimitFrameParts(0);
-    const ViewInput view = CorridorView(int32_t(state.range(1)));
-    for (auto _ : state)
-    {
-        R_RenderPlayerView(view);
-        benchmark::DoNotOptimize(frame.data());
-    }
-    state.counters["segs"] = seg_counter;
-    state.counters["planes"] = plane_counter;
-    state.counters["parts"] = I_FrameParts();
+    bench::TimeFullView<ViewInput>(state, Setup, frame);
 }
 BENCHMARK(BM_FullView)->Args({1, 0})->Args({6, 0})->Args({6, 60})->Args({6, -80})->Unit(benchmark::kMicrosecond);
 
