@@ -84,26 +84,6 @@ static void LoadGrid()
     level_time = 0;
 }
 
-// Every thinker once, the removed ones freed, as the play tic runs them.
-static void RunThinkers()
-{
-    for (Thinker *t = thinker_ring.next; t != &thinker_ring;)
-    {
-        Thinker *next = t->next;
-        if (P_ThinkerIsRemoved(t))
-        {
-            P_UnlinkThinker(t);
-            Z_Free(t);
-        }
-        else if (t->function != nullptr)
-        {
-            t->function(t);
-            next = t->next;
-        }
-        t = next;
-    }
-}
-
 static void RunPopulation(benchmark::State &state, int count, int moving)
 {
     int64_t tics = 0;
@@ -120,7 +100,7 @@ static void RunPopulation(benchmark::State &state, int count, int moving)
         for (int t = 0; t < kTics; ++t)
         {
             fixture::PushToAndFro(things, t);
-            RunThinkers();
+            fixture::RunThinkersOnce();
             ++level_time;
         }
         tics += kTics;
@@ -174,7 +154,7 @@ static void BM_SarvoLevelOfMonstersChasing(benchmark::State &state)
         state.ResumeTiming();
         for (int t = 0; t < kTics; ++t)
         {
-            RunThinkers();
+            fixture::RunThinkersOnce();
             ++level_time;
         }
         tics += kTics;

@@ -97,7 +97,7 @@ static void BM_VelmoraUsualPopulation(benchmark::State &state)
         for (int t = 0; t < kTics; ++t)
         {
             fixture::PushToAndFro(things, t);
-            fixture::RunVelmoraThinkers();
+            fixture::RunThinkersOnce();
             ++level_time;
         }
         tics += kTics;
@@ -128,7 +128,7 @@ static void BM_VelmoraLevelOfMonstersChasing(benchmark::State &state)
         state.ResumeTiming();
         for (int t = 0; t < kTics; ++t)
         {
-            fixture::RunVelmoraThinkers();
+            fixture::RunThinkersOnce();
             ++level_time;
         }
         tics += kTics;
@@ -154,7 +154,7 @@ static void RunFight(benchmark::State &state, int pairs)
         state.ResumeTiming();
         for (int t = 0; t < kTics; ++t)
         {
-            fixture::RunVelmoraThinkers();
+            fixture::RunThinkersOnce();
             ++level_time;
         }
         tics += kTics;

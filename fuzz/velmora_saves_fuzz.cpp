@@ -16,6 +16,7 @@
 #include "engine/play/thinker.h"
 #include "net/tic_loop.h"
 #include "support/room_row.h"
+#include "support/things_in_motion.h"
 #include "velmora/flow/save_game.h"
 #include "velmora/play/info.h"
 #include "velmora/play/map_object.h"
@@ -34,21 +35,7 @@ void RunTic()
     for (int i = 0; i < MAXPLAYERS; ++i)
         if (player_in_game[i] && players[i].object != nullptr)
             P_PlayerThink(&players[i]);
-    for (Thinker *t = thinker_ring.next; t != &thinker_ring;)
-    {
-        Thinker *next = t->next;
-        if (P_ThinkerIsRemoved(t))
-        {
-            P_UnlinkThinker(t);
-            Z_Free(t);
-        }
-        else if (t->function != nullptr)
-        {
-            t->function(t);
-            next = t->next;
-        }
-        t = next;
-    }
+    fixture::RunThinkersOnce();
     ++level_time;
     ++gametic;
 }

@@ -1,14 +1,34 @@
 // Things in motion on the grid of rooms 160 units square, for the
 // benchmarks and digest tests of both games: where they are spread, and the
-// push that keeps them moving. Templates, as each game has its own map
-// objects.
+// push that keeps them moving, and the thinkers of a tic run over the shared
+// ring. Templates, as each game has its own map objects.
 #pragma once
 #include <cstddef>
 #include <vector>
 
 #include "core/fixed_math.h"
+#include "core/zone.h"
+#include "engine/play/thinker.h"
 
 namespace fixture {
+
+// The thinkers of one play tic, in the play tic's order: a thinker marked
+// for removal is freed, every other one with a function runs. Without the
+// games' freeze and flicker steps, which the fixtures never need.
+inline void RunThinkersOnce()
+{
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring;)
+    {
+        if (P_ThinkerIsRemoved(t))
+        {
+            t = P_FreeRemovedThinker(t);
+            continue;
+        }
+        if (t->function != nullptr)
+            t->function(t);
+        t = t->next;
+    }
+}
 
 // Spreads count things over the rooms, at most two a room, in the order of
 // i: spawn(x, y, i) places thing i at (x, y) (whole units) and returns it;

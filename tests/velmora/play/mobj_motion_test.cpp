@@ -1457,7 +1457,7 @@ Outcome Fight()
             PushPods(tic);
         if (tic % 350 == 0)
             PairTheIdle();
-        fixture::RunVelmoraThinkers();
+        fixture::RunThinkersOnce();
         ++level_time;
     }
     Outcome out{fixture::VelmoraWorldDigest(), 0, 0};

@@ -16,27 +16,6 @@
 
 namespace fixture {
 
-// The thinkers of one play tic, in the play tic's order: a thinker marked
-// for removal is freed, every other one with a function runs.
-inline void RunVelmoraThinkers()
-{
-    for (Thinker *t = thinker_ring.next; t != &thinker_ring;)
-    {
-        Thinker *next = t->next;
-        if (P_ThinkerIsRemoved(t))
-        {
-            P_UnlinkThinker(t);
-            Z_Free(t);
-        }
-        else if (t->function != nullptr)
-        {
-            t->function(t);
-            next = t->next;
-        }
-        t = next;
-    }
-}
-
 // Pairs of monsters of four kinds (walkers and fliers, close and far
 // attacks), one pair a room from room 1 on, each the other's target, in
 // their see states, with hit points times `toughness`; a pod beside every

@@ -164,7 +164,7 @@ inline void Tic()
 {
     ++gametic;
     ++tics_run;
-    fixture::RunVelmoraThinkers();
+    fixture::RunThinkersOnce();
     ++level_time;
 }
 
