@@ -19,6 +19,7 @@
 #include "engine/play/rewind_list.h"
 #include "engine/play/thinker.h"
 #include "net/tic_loop.h"
+#include "sarvo/flow/game_main.h"
 #include "sarvo/flow/game_ticker.h"
 #include "sarvo/flow/level_start.h"
 #include "sarvo/flow/map_info.h"
@@ -51,6 +52,10 @@ protected:
     void SetUp() override
     {
         saved_system_ = system_variables;
+        // Saves the actions make go to the test's own folder, not the
+        // folder the tests run in.
+        kept_save_folder_ = savegamedir;
+        savegamedir = save_folder_.data();
         testing::internal::CaptureStdout();
         fixture::LoadSarvoLevel(TwoMaps(), 1);
         testing::internal::GetCapturedStdout();
@@ -80,6 +85,7 @@ protected:
         netgame = 0;
         deathmatch = 0;
         system_variables = saved_system_;
+        savegamedir = kept_save_folder_;
         RW_FreeAllFrames();
     }
 
@@ -95,6 +101,9 @@ protected:
     TicCommand commands_[kSarvoMaxPlayers];
     int32_t in_game_[kSarvoMaxPlayers];
     SystemVariables saved_system_;
+    fixture::TempDir save_dir_;
+    std::string save_folder_ = save_dir_.File("");
+    char *kept_save_folder_ = nullptr;
 };
 
 TEST_F(SarvoTicker, NewGameGivesTheLoadedLevelsWorld)
