@@ -92,9 +92,9 @@ constexpr const char *kSarvoMap5Name = "FAR GALLERY";
 
 // The names of the game's sprite list (the program's sprite table), each of
 // which the main data carries one picture of.
-// Kept equal to the program's table: a sprite without a picture stops the
-// start-up, so a table row added without its name here fails every program
-// test at once.
+// Kept equal to the program's table: a sprite without a picture is named at
+// start-up and its things go undrawn, which would change what the program
+// tests see.
 inline constexpr const char *kSarvoSpriteNames[] = {
     "TNT1", "PLAY", "CLER", "MAGE", "PIGY", "ETTN", "CENT", "DEMN", "DEM2", "WRTH", "SSPT", "BISH", "ICEY",
     "FDMN", "FPCH", "FAXE", "FHMR", "FSRD", "CMCE", "CSSF", "CFLM", "CHLY", "MWND", "CONE", "MLNG", "MSTF",

@@ -676,6 +676,32 @@ int32_t R_ThingSpritePatch(const SpriteFrame &frame, fixed_t x, fixed_t y, uint3
     return patch;
 }
 
+int32_t R_ThingFramePatch(int32_t sprite, int32_t frame, fixed_t x, fixed_t y, uint32_t angle, bool flip_corpse,
+                          const char *const *names, bool quiet, bool *mirrored)
+{
+    static std::vector<uint8_t> warned_frameless;
+    if (uint32_t(sprite) >= uint32_t(sprite_def_count))
+        I_Error("R_ProjectSprite: invalid sprite number %i", sprite);
+    const SpriteDef &def = sprite_defs[sprite];
+    if (def.frame_count == 0)
+    {
+        if (warned_frameless.size() < size_t(sprite_def_count))
+            warned_frameless.resize(size_t(sprite_def_count), 0);
+        if (!quiet && !warned_frameless[size_t(sprite)])
+        {
+            warned_frameless[size_t(sprite)] = 1;
+            fprintf(stderr, "R_ProjectSprite: sprite %s has no frames; its things are not drawn\n", names[sprite]);
+        }
+        return -1;
+    }
+    if ((frame & 0x7FFF) >= def.frame_count)
+        I_Error("R_ProjectSprite: invalid sprite frame %i : %i", sprite, frame);
+    const int32_t patch = R_ThingSpritePatch(def.frames[frame & 0x7FFF], x, y, angle, mirrored);
+    if (patch >= 0 && system_variables.vis_flip_corpses && flip_corpse)
+        *mirrored = !*mirrored;
+    return patch;
+}
+
 bool R_PlaceWeaponSprite(int32_t lump, bool flip, fixed_t sx, VisSprite *vis)
 {
     const fixed_t width = sprite_width[size_t(lump)];

@@ -71,6 +71,14 @@ bool R_StoreSpriteFrames(SpriteDef &def, SpriteFrame *frames, int32_t highest, c
 // view (a sprite lump index), mirrored in *mirrored as the frame and a
 // flipped level say; -1 when there is none to draw.
 int32_t R_ThingSpritePatch(const SpriteFrame &frame, fixed_t x, fixed_t y, uint32_t angle, bool *mirrored);
+// The picture frame `frame` (full-bright bit and all) of sprite `sprite`
+// shows the view from a thing at (x, y) facing `angle`: R_ThingSpritePatch,
+// and with the corpse-flip setting on, `flip_corpse` mirrors it once more.
+// -1 when nothing is drawn. A sprite or frame number past the tables stops
+// the game (a corrupt state row); a sprite the data gave no lumps for is not
+// drawn and is named once from `names`, unless `quiet`.
+int32_t R_ThingFramePatch(int32_t sprite, int32_t frame, fixed_t x, fixed_t y, uint32_t angle, bool flip_corpse,
+                          const char *const *names, bool quiet, bool *mirrored);
 
 // The frame's sprites, in projection order.
 extern VisSprite *vis_sprites;

@@ -102,7 +102,6 @@ int32_t R_SpriteLightStep(fixed_t scale, const VisSprite *sprite)
 }
 
 // Warned once per sprite: its things are placed by data that lacks its lumps.
-static uint8_t warned_frameless[NUMSPRITES];
 
 void R_ProjectSprite(MapObject *thing)
 {
@@ -122,28 +121,13 @@ void R_ProjectSprite(MapObject *thing)
     if (!R_SpriteDepth(x, y, &tx, &xscale))
         return;
 
-    if (uint32_t(thing->sprite) >= uint32_t(sprite_def_count))
-        I_Error("R_ProjectSprite: invalid sprite number %i", thing->sprite);
-    const SpriteDef &def = sprite_defs[thing->sprite];
-    if (def.frame_count == 0)
-    {
-        if (!warned_frameless[thing->sprite])
-        {
-            warned_frameless[thing->sprite] = 1;
-            fprintf(stderr, "R_ProjectSprite: sprite %s has no frames; its things are not drawn\n",
-                    sprite_names[thing->sprite]);
-        }
-        return;
-    }
-    if ((thing->frame & 0x7FFF) >= def.frame_count)
-        I_Error("R_ProjectSprite: invalid sprite frame %i : %i", thing->sprite, thing->frame);
     bool mirrored;
-    const int32_t patch = R_ThingSpritePatch(def.frames[thing->frame & 0x7FFF], x, y, angle, &mirrored);
+    const int32_t patch = R_ThingFramePatch(
+        thing->sprite, thing->frame, x, y, angle,
+        (thing->flags & MF_MIRRORABLE) && !(thing->flags & MF_SHOOTABLE) && (thing->health & 1), sprite_names, false,
+        &mirrored);
     if (patch < 0)
         return;
-    if (system_variables.vis_flip_corpses && (thing->flags & MF_MIRRORABLE) && !(thing->flags & MF_SHOOTABLE) &&
-        (thing->health & 1))
-        mirrored = !mirrored;
 
     VisSprite *vis = R_PlaceSprite(x, y, z, tx, xscale, patch, mirrored);
     if (vis == nullptr)

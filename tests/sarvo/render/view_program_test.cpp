@@ -346,4 +346,62 @@ TEST(SarvoSpriteProgram, ThingStandsWhereTheLevelPutsIt)
     EXPECT_EQ(differing, 0) << first;
 }
 
+// Data without a creature's sprite still plays: the start-up names the
+// sprite, and the creature standing in view is left out of every frame with
+// one warning, however many frames show its place.
+TEST(SarvoSpriteProgram, ASpriteWithoutLumpsIsNamedOnceAndNotDrawn)
+{
+    SarvoLevel level = Hall();
+    level.things.push_back({0, kEyeX + 448, kEyeY, 0, 180, 10030, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    const WadBuilder full =
+        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}});
+    WadBuilder data(true);
+    for (const Lump &lump : full.lumps())
+        if (lump.name.compare(0, 4, "ETTN") != 0)
+            data.Add(lump.name, lump.data);
+    TempDir home, cwd;
+    data.WriteTo(cwd.File("sarvo.wad"));
+    WriteTextFile(home.File("s.ini"), ViewConfig(1));
+    StartedProgram program("merid-sarvo",
+                           {"-nogui", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"), "-noautoload",
+                            "-warp", "1"},
+                           {{"HOME", home.path()},
+                            {"KARNWADDIR", home.path()},
+                            {"KARNWADPATH", home.path()},
+                            {"SDL_VIDEODRIVER", "dummy"},
+                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
+                           cwd.path());
+    // Ten level frames seen whole (the hall's floor at the bottom of the
+    // view), each with the floor where the creature would stand.
+    const Bytes playpal = LumpData(data, "PLAYPAL");
+    const uint32_t floor = ShownColour(PaletteColour(playpal, kFloorIndex));
+    int level_frames = 0, next = 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (level_frames < 10 && std::chrono::steady_clock::now() < deadline && program.Running())
+    {
+        if (!FileExists(FramePath(cwd.path(), next + 1)))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        const Image frame = ReadBmp(FramePath(cwd.path(), next));
+        ++next;
+        if (frame.width != 640 || frame.height != 400 || frame.At(320, 399) != floor)
+            continue;
+        ++level_frames;
+        EXPECT_EQ(frame.At(320, 225), floor) << "frame " << next - 1;
+    }
+    ASSERT_TRUE(program.Running()) << program.Out() << program.Err();
+    const RunResult run = program.Stop();
+    EXPECT_EQ(level_frames, 10) << run.out << run.err;
+    auto count = [&](const std::string &text) {
+        int n = 0;
+        for (size_t at = run.err.find(text); at != std::string::npos; at = run.err.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("R_InitSprites: No lumps found for sprite ETTN\n"), 1) << run.err;
+    EXPECT_EQ(count("R_ProjectSprite: sprite ETTN has no frames; its things are not drawn\n"), 1) << run.err;
+}
+
 }  // namespace
