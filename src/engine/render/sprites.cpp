@@ -702,6 +702,16 @@ int32_t R_ThingFramePatch(int32_t sprite, int32_t frame, fixed_t x, fixed_t y, u
     return patch;
 }
 
+const uint32_t *R_StartWeaponSprites(const Sector *sector)
+{
+    int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
+    level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
+    sprite_color = sector->color_index;
+    masked_floor_clip = full_height_clip.data();
+    masked_ceiling_clip = negative_one_array;
+    return light_by_scale[size_t(level)].back();
+}
+
 bool R_PlaceWeaponSprite(int32_t lump, bool flip, fixed_t sx, VisSprite *vis)
 {
     const fixed_t width = sprite_width[size_t(lump)];

@@ -149,6 +149,10 @@ const SpriteFrame *R_WeaponSpriteFrame(int32_t sprite, int32_t frame, const char
 // nothing to draw.
 bool R_PlaceWeaponFrame(int32_t sprite, int32_t frame, const char *name, fixed_t x, fixed_t y, fixed_t old_x,
                         fixed_t old_y, VisSprite *vis, fixed_t *mid);
+// The weapon sprites' pass over the player's sector: its colour for the
+// sprites and the whole-screen clips; returns the light of its level at the
+// nearest scale step, the weapon being as near as anything gets.
+const uint32_t *R_StartWeaponSprites(const Sector *sector);
 void R_MergeSortSprites(VisSprite **refs, VisSprite **scratch, int32_t count);
 // The masked pass after the planes.
 void R_DrawMasked();

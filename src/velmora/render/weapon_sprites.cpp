@@ -89,14 +89,7 @@ void R_DrawPlayerSprites(const Player &player)
     const MapObject *body = player.object;
     if (body == nullptr || body->subsector == nullptr || body->subsector->sector == nullptr)
         return;
-    const Sector *sector = body->subsector->sector;
-    int32_t level = (sector->light_level >> light_seg_shift) + extra_light * light_bright;
-    level = level < 0 ? 0 : level >= light_levels ? light_levels - 1 : level;
-    // The weapon is as near as anything gets: the brightest scale step.
-    const LightRow light = light_by_scale[size_t(level)].back();
-    sprite_color = sector->color_index;
-    masked_floor_clip = full_height_clip.data();
-    masked_ceiling_clip = negative_one_array;
+    const LightRow light = R_StartWeaponSprites(body->subsector->sector);
     for (const PlayerSprite &sprite : player.weapon_sprites)
         if (sprite.state != nullptr)
             DrawWeaponSprite(player, sprite, light);
