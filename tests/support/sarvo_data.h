@@ -51,6 +51,12 @@ SarvoLevel SarvoTwoRooms();
 // Any geometry in the third game's format: its lines with no specials, no
 // things and no scripts.
 SarvoLevel SarvoLevelOf(const LevelData &geometry);
+// Polyobject `number`: a 32-unit square outline drawn round (cx, cy) far
+// east of the rooms, in a subsector of its own; its third line is the start
+// line of the number with the mirror; its spot at (sx, sy), its anchor at
+// the centre.
+void AddSarvoPoly(SarvoLevel &level, int16_t cx, int16_t cy, int16_t sx, int16_t sy, uint8_t number,
+                  uint8_t mirror);
 // Three rooms in a row (RowOfRooms, 128 wide) with things and specials:
 // room 0 floored with the animated flat FLOWA, room 1 a phased light
 // (special 1), room 2 under the sky (F_SKY). Things: player 1's start at

@@ -113,36 +113,6 @@ inline int32_t SarvoThingNumber(const MapObject *wanted)
     return -2;
 }
 
-// A 32-unit square outline drawn round (cx, cy) far east of the rooms, in a
-// subsector of its own; its third line is the start line of the number with
-// the mirror; its spot at (sx, sy), its anchor at the centre.
-inline void AddSarvoPoly(SarvoLevel &level, int16_t cx, int16_t cy, int16_t sx, int16_t sy, uint8_t number,
-                         uint8_t mirror)
-{
-    auto &g = level.geometry;
-    const auto first_vertex = uint16_t(g.vertices.size());
-    const auto first_line = uint16_t(level.lines.size());
-    const int16_t corners[4][2] = {{-16, -16}, {16, -16}, {16, 16}, {-16, 16}};
-    for (const auto &c : corners)
-        g.vertices.push_back({int16_t(cx + c[0]), int16_t(cy + c[1])});
-    const auto first_seg = uint32_t(g.segs.size());
-    for (uint16_t i = 0; i < 4; ++i)
-    {
-        const auto v1 = uint16_t(first_vertex + i);
-        const auto v2 = uint16_t(first_vertex + (i + 1) % 4);
-        const auto side = uint16_t(g.sides.size());
-        g.sides.push_back({0, 0, "-", "-", "WALL", 0});
-        g.lines.push_back({v1, v2, 1, 0, 0, side, 0xFFFF});
-        level.lines.push_back({v1, v2, 1, 0, {0, 0, 0, 0, 0}, side, 0xFFFF});
-        g.segs.push_back({v1, v2, uint16_t(first_line + i), 0});
-    }
-    g.subsectors.push_back({4, first_seg});
-    level.lines[first_line + 2].special = 1;
-    level.lines[first_line + 2].args = {number, mirror, 0, 0, 0};
-    level.things.push_back({0, sx, sy, 0, number, 3001, 0, 0, {0, 0, 0, 0, 0}});
-    level.things.push_back({0, cx, cy, 0, number, 3000, 0, 0, {0, 0, 0, 0, 0}});
-}
-
 inline uint64_t SarvoWorldDigest()
 {
     FnvDigest d;
