@@ -6,7 +6,9 @@
 // polyobject against the player and build a stair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -326,4 +328,50 @@ TEST(SarvoMoversProgram, AStairBuildsStepByStep)
     }
     for (const std::string &tic : traced)
         ASSERT_EQ(SectorHeight(tic, 0, "floor"), 0) << tic;
+}
+
+// The sliding door of the test above, but once it is open the player walks
+// south into the place it left and stays against the south wall: each time
+// the door closes onto him it goes back the way it came, waits and tries
+// again, and it never reaches its spot while he stands there.
+TEST(SarvoMoversProgram, ASlidingDoorThatMeetsThePlayerOpensAgain)
+{
+    constexpr int64_t kStepX = 131070;
+    fixture::SarvoLevel level = fixture::SarvoTwoRooms();
+    // Two units west of the door's middle: the open door's west edge lies a
+    // little short of x 112, the fine tables' rounding.
+    level.things[0].x = 94;
+    level.things[0].y = 80;
+    level.things[0].angle = 270;
+    fixture::AddSarvoPoly(level, 1024, 64, 96, 32, 5, 0);
+    level.behavior = fixture::AssembleScripts("script 1 open\n"
+                                              " linespecial5direct 8 5 16 0 32 35\n"
+                                              " terminate\n");
+    std::vector<DemoTic> tics(160);
+    for (size_t t = 55; t < 75; ++t)
+        tics[t].forward = 25;
+    std::string log;
+    const std::vector<std::string> traced = PlayedTics(level, tics, &log);
+    ASSERT_GE(traced.size(), 159u) << log;
+    const int64_t x0 = 96 * kUnit, open_x = x0 + 16 * kStepX;
+    size_t opened = 0;
+    while (opened < traced.size() && PolyField(traced[opened], "x") != open_x)
+        ++opened;
+    ASSERT_LT(opened, 60u) << log;
+    // By the end of its first wait the player stands in the door's place.
+    ASSERT_LT(PlayerField(traced[opened + 34], "y"), 48 * kUnit) << traced[opened + 34];
+    // From then on: closing steps (west) each followed, before the spot is
+    // reached, by steps back east.
+    int west = 0, east_after_west = 0;
+    for (size_t t = opened + 35; t < traced.size(); ++t)
+    {
+        const int64_t x = PolyField(traced[t], "x"), before = PolyField(traced[t - 1], "x");
+        ASSERT_GT(x, x0) << "the door shut on the player at tic " << t + 1 << "\n" << traced[t];
+        if (x < before)
+            ++west;
+        else if (x > before && west > 0)
+            ++east_after_west;
+    }
+    EXPECT_GT(west, 0) << log;
+    EXPECT_GT(east_after_west, 0) << log;
 }
