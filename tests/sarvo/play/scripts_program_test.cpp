@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "sarvo/flow/message_line.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/sarvo_data.h"
@@ -22,38 +23,9 @@
 namespace {
 
 using fixture::TempDir;
-
-bool FileExists(const std::string &path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The width of a text in the small font: each glyph one column less than
-// its picture (the next overlaps it), a character without one 5.
-int SmallTextWidth(const std::string &text)
-{
-    int width = 0;
-    for (char c : text)
-        width += c >= 33 && c <= 91 ? fixture::VelmoraFontGlyphWidth(c) - 1 : 5;
-    return width;
-}
-
-// The columns (320-unit) from the first to the last showing the small
-// font's colour in the message line's rows, or -1 when none does.
-int MessageExtent(const fixture::Image &frame, uint32_t font_colour)
-{
-    int first = -1, last = -1;
-    for (int x = 0; x < 320; ++x)
-        for (int y = 1; y < 8; ++y)
-            if ((frame.At(2 * x, 2 * y) & 0xFFFFFF) == font_colour)
-            {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-    return first < 0 ? -1 : last - first;
-}
+using sarvo_message::FileExists;
+using sarvo_message::MessageExtent;
+using sarvo_message::SmallTextWidth;
 
 TEST(SarvoScriptsProgram, AnOpenScriptShowsItsMessageAtItsTicAndResumesAfterTheScriptItWaitsFor)
 {
@@ -80,9 +52,7 @@ TEST(SarvoScriptsProgram, AnOpenScriptShowsItsMessageAtItsTicAndResumesAfterTheS
                                                     {"HOME", home.path()},
                                                     {"SDL_VIDEODRIVER", "dummy"},
                                                     {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}};
-    const uint32_t font_colour =
-        fixture::ShownColour(fixture::PaletteColour(fixture::LumpData(fixture::SarvoMainData(), "PLAYPAL"),
-                                                    fixture::kVelmoraSmallFontColour));
+    const uint32_t font_colour = sarvo_message::SmallFontColour();
     // Both open scripts wait 35 tics: script 1 prints on the pass of level
     // time 35. Script 2 then delays 20 tics and ends on the pass of level
     // time 56, after script 1 has run in it; script 1 resumes on the next.
@@ -95,15 +65,12 @@ TEST(SarvoScriptsProgram, AnOpenScriptShowsItsMessageAtItsTicAndResumesAfterTheS
     while (program.Running() && std::chrono::steady_clock::now() < deadline &&
            (shown.empty() || shown.back() != second_width))
     {
-        char name[64];
-        snprintf(name, sizeof(name), "/SDL_window1-%08d.bmp", next + 1);
-        if (!FileExists(cwd.path() + name))
+        if (!FileExists(sarvo_message::FramePath(cwd.path(), next + 1)))
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
-        snprintf(name, sizeof(name), "/SDL_window1-%08d.bmp", next);
-        const fixture::Image frame = fixture::ReadBmp(cwd.path() + name);
+        const fixture::Image frame = fixture::ReadBmp(sarvo_message::FramePath(cwd.path(), next));
         ++next;
         if (frame.width != 640)
             continue;
