@@ -405,3 +405,115 @@ TEST(SarvoSpriteProgram, ASpriteWithoutLumpsIsNamedOnceAndNotDrawn)
 }
 
 }  // namespace
+
+namespace {
+
+// Every reduced view size: the window of size s at resolution 2 is 32s
+// units wide and (168s / 10 rounded down to eights) high, centred over the
+// 161 rows above the status bar; its frame as in the test above.
+class SarvoBorderSizes : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(SarvoBorderSizes, EachReducedSizeIsFramed)
+{
+    const int s = GetParam();
+    const int w = 32 * s, h = (168 * s / 10) & ~7;
+    const int x = (320 - w) / 2, y = (161 - h) / 2;
+    WadBuilder data = SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)},
+                                                 {"CEILSOL", SolidFlat(kCeilingIndex)},
+                                                 {"F_022", SolidFlat(150)}});
+    const char *const pieces[8] = {"bordt", "bordb", "bordl", "bordr", "bordtl", "bordtr", "bordbl", "bordbr"};
+    for (int i = 0; i < 8; ++i)
+    {
+        const int pw = i == 0 || i == 1 ? 16 : 4, ph = i == 2 || i == 3 ? 16 : 4;
+        data.Add(pieces[i], SolidPicture(pw, ph, uint8_t(151 + i)));
+    }
+    const Bytes playpal = LumpData(data, "PLAYPAL");
+    auto shown = [&](int index) { return ShownColour(PaletteColour(playpal, index)); };
+    std::string log;
+    const Image frame = LevelFrame(data, ViewConfig(1, s), 2, 2, shown(150), &log);
+    ASSERT_EQ(frame.width, 640) << "no framed frame: " << log;
+    // (u, v) in 320 x 200 units, read at the middle of its 2 x 2 pixels.
+    auto at = [&](int u, int v) { return frame.At(2 * u + 1, 2 * v + 1); };
+    EXPECT_EQ(at(1, 1), shown(150));
+    EXPECT_EQ(at(x + w / 2, y - 2), shown(151)) << "top";
+    EXPECT_EQ(at(x + w / 2, y + h + 2), shown(152)) << "bottom";
+    EXPECT_EQ(at(x - 2, y + h / 2), shown(153)) << "left";
+    EXPECT_EQ(at(x + w + 2, y + h / 2), shown(154)) << "right";
+    EXPECT_EQ(at(x - 2, y - 2), shown(155)) << "top left";
+    EXPECT_EQ(at(x + w + 2, y + h + 2), shown(158)) << "bottom right";
+    EXPECT_EQ(at(x + w / 2, y + h - 2), shown(kFloorIndex)) << "the view's floor";
+    EXPECT_NE(at(x + w / 2, y + 1), shown(150)) << "the view's top";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SarvoBorderSizes, testing::Range(3, 10),
+                         [](const testing::TestParamInfo<int> &i) { return "Size" + std::to_string(i.param); });
+
+}  // namespace
+
+// An earthquake in the program shakes the view: an open script starts one
+// (special 120: intensity 4, 70 tics, no damage, tremor within 8 cells of
+// 64 units) round the key with thing ID 7 lying behind the player. The
+// player stands still, so every frame before it is the same; the frames of
+// the quake move; after it the view is back where it was.
+TEST(SarvoQuakeProgram, AnEarthquakeShakesTheViewAndThenStops)
+{
+    SarvoLevel level = Hall();
+    level.things.push_back({7, 24, kEyeY, 0, 0, 8030, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    level.behavior = AssembleScripts("script 1 open\n linespecial5direct 120 4 70 0 8 7\n terminate\n");
+    WadBuilder data =
+        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}});
+    TempDir home, cwd;
+    data.WriteTo(cwd.File("sarvo.wad"));
+    WriteTextFile(home.File("s.ini"), ViewConfig(1));
+    StartedProgram program("merid-sarvo",
+                           {"-nogui", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"), "-noautoload",
+                            "-warp", "1"},
+                           {{"HOME", home.path()},
+                            {"KARNWADDIR", home.path()},
+                            {"KARNWADPATH", home.path()},
+                            {"SDL_VIDEODRIVER", "dummy"},
+                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
+                           cwd.path());
+    const uint32_t floor = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex));
+    // The level frames, each told from the first by whether it equals it.
+    std::vector<bool> same;
+    Image first;
+    int next = 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (same.size() < 170 && std::chrono::steady_clock::now() < deadline && program.Running())
+    {
+        if (!FileExists(FramePath(cwd.path(), next + 1)))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        const Image frame = ReadBmp(FramePath(cwd.path(), next));
+        ++next;
+        if (frame.width != 640 || frame.height != 400 || (first.width == 0 && frame.At(320, 399) != floor))
+            continue;
+        if (first.width == 0)
+            first = frame;
+        same.push_back(frame.rgb == first.rgb);
+    }
+    const RunResult run = program.Stop();
+    ASSERT_EQ(same.size(), 170u) << run.out << run.err;
+    // Quiet, shaking, quiet again.
+    size_t t = 0;
+    while (t < same.size() && same[t])
+        ++t;
+    EXPECT_GE(t, 10u) << "the view moved before the quake";
+    size_t moved = 0, last_moved = t;
+    for (size_t i = t; i < same.size(); ++i)
+        if (!same[i])
+        {
+            ++moved;
+            last_moved = i;
+        }
+    EXPECT_GE(moved, 20u);
+    EXPECT_LE(last_moved - t, 75u) << "the quake lasted longer than its 70 tics";
+    ASSERT_LT(last_moved + 10, same.size());
+    for (size_t i = last_moved + 1; i < same.size(); ++i)
+        EXPECT_TRUE(same[i]) << "frame " << i;
+}
