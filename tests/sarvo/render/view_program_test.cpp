@@ -517,3 +517,60 @@ TEST(SarvoQuakeProgram, AnEarthquakeShakesTheViewAndThenStops)
     for (size_t i = last_moved + 1; i < same.size(); ++i)
         EXPECT_TRUE(same[i]) << "frame " << i;
 }
+
+// Between tics the view is interpolated: with the frame rate uncapped but
+// held to 105 frames a second (three a tic), a demo walking forward along
+// the hall for 40 tics shows the view move in nearly every frame (about
+// 120), not only in the one frame of each tic.
+TEST(SarvoInterpolationProgram, FramesBetweenTicsShowTheViewMoving)
+{
+    TempDir home, cwd;
+    WadBuilder data =
+        SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}});
+    data.WriteTo(cwd.File("sarvo.wad"));
+    Bytes demo = {2, 1, 1, 1, 0};
+    demo.resize(19, 0);
+    for (int t = 0; t < 40; ++t)
+        demo.insert(demo.end(), {25, 0, 0, 0, 0, 0});
+    demo.push_back(0x80);
+    WriteBytes(home.File("walk.lmp"), demo);
+    WriteTextFile(home.File("s.ini"), ScreenTestConfig(2, 13) +
+                                          "vid_truecolor 1\nvid_uncapped_fps 1\nvid_fpslimit 105\nphys_breathing 0\n"
+                                          "rewind_enable 0\n");
+    StartedProgram program("merid-sarvo",
+                           {"-nogui", "-nosound", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"),
+                            "-noautoload", "-playdemo", home.File("walk")},
+                           {{"HOME", home.path()},
+                            {"KARNWADDIR", home.path()},
+                            {"KARNWADPATH", home.path()},
+                            {"SDL_VIDEODRIVER", "dummy"},
+                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
+                           cwd.path());
+    const uint32_t floor = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex));
+    int level_frames = 0, moved = 0, next = 1;
+    Image previous;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    // The demo's end ends the program; its last frame is read once it is gone.
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const bool running = program.Running();
+        if (!FileExists(FramePath(cwd.path(), next + 1)) && running)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (!FileExists(FramePath(cwd.path(), next)))
+            break;
+        const Image frame = ReadBmp(FramePath(cwd.path(), next));
+        ++next;
+        if (frame.width != 640 || frame.height != 400 || frame.At(320, 399) != floor)
+            continue;
+        ++level_frames;
+        moved += previous.width != 0 && frame.rgb != previous.rgb;
+        previous = frame;
+    }
+    const RunResult run = program.Wait(30);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    // Without interpolation at most one frame a tic could move: 40.
+    EXPECT_GE(moved, 45) << "of " << level_frames << " frames\n" << run.out << run.err;
+}
