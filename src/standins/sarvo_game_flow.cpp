@@ -17,7 +17,6 @@
 int32_t automapactive = 0;
 int32_t automap_follow = 1;
 int32_t spectating = 0;
-int32_t world_tic = 0;
 
 
 void D_DrawDemoTimer() {}

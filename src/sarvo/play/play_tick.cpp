@@ -9,6 +9,10 @@
 #include "sarvo/play/player.h"
 #include "sarvo/play/surface_animation.h"
 
+// The world's own tic count: it stands still while the game is paused, so
+// the drawing between tics knows when the world moved.
+int32_t world_tic = 0;
+
 static bool IsPlayerBody(const Thinker *thinker)
 {
     if (!P_IsMapObject(thinker))

@@ -132,9 +132,7 @@ bool PO_PushThings(Seg *seg, Polyobject *po)
  * Moving and turning
  * ------------------------------------------------------------------------- */
 
-// Whether the seg's first vertex is also the first vertex of an earlier
-// seg of the list (then it has been moved already).
-static bool VertexSeenBefore(const Polyobject *po, int32_t index)
+bool PO_VertexSeenBefore(const Polyobject *po, int32_t index)
 {
     const Vertex *v = po->segs[index]->start_vertex;
     for (int32_t j = 0; j < index; ++j)
@@ -147,7 +145,7 @@ static void ShiftVertices(Polyobject *po, fixed_t dx, fixed_t dy)
 {
     for (int32_t i = 0; i < po->num_segs; ++i)
     {
-        if (VertexSeenBefore(po, i))
+        if (PO_VertexSeenBefore(po, i))
             continue;
         Vertex *v = po->segs[i]->start_vertex;
         v->x += dx;
@@ -205,7 +203,7 @@ bool PO_MovePolyobj(int32_t number, fixed_t dx, fixed_t dy, bool from_mover)
         // Drawn from where it was, the step spread over the frames between.
         for (int32_t i = 0; i < po->num_segs; ++i)
         {
-            if (VertexSeenBefore(po, i))
+            if (PO_VertexSeenBefore(po, i))
                 continue;
             Vertex *v = po->segs[i]->start_vertex;
             v->render_x -= dx;

@@ -69,6 +69,9 @@ bool PO_MovePolyobj(int32_t number, fixed_t dx, fixed_t dy, bool from_mover);
 bool PO_RotatePolyobj(int32_t number, uint32_t angle, bool from_mover);
 // Pushes the solid things across the seg's line; true when there was one.
 bool PO_PushThings(Seg *seg, Polyobject *po);
+// Whether seg `index`'s first vertex is also the first vertex of an earlier
+// seg of the list (a move has shifted it already).
+bool PO_VertexSeenBefore(const Polyobject *po, int32_t index);
 
 // args are a special's five bytes; args[0] is the polyobject number. A
 // polyobject busy with a mover refuses unless override; its mirrors follow,

@@ -26,6 +26,7 @@
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/world.h"
 #include "sarvo/play/world_objects.h"
+#include "sarvo/render/catch_up.h"
 #include "sarvo/render/render_flow_services.h"
 #include "sarvo/render/renderer_services.h"
 
@@ -251,6 +252,8 @@ void R_DrawFrame()
     const uint32_t body_flags2 = body != nullptr ? body->flags2 : 0;
     if (q > 0 && body != nullptr)
         body->flags2 |= MF2_NODRAW;
+    if (!freeze_mode && view.world_moved)
+        R_CatchUpMovers();
     R_RenderPlayerView(view);
     if (q > 0 && body != nullptr)
         body->flags2 = body_flags2;

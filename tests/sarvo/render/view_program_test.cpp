@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "support/png_image.h"
 #include "support/run_program.h"
@@ -573,4 +574,122 @@ TEST(SarvoInterpolationProgram, FramesBetweenTicsShowTheViewMoving)
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     // Without interpolation at most one frame a tic could move: 40.
     EXPECT_GE(moved, 45) << "of " << level_frames << " frames\n" << run.out << run.err;
+}
+
+// A polyobject moves between tics too: an open script slides a 32-unit
+// pillar standing in the hall ahead of the still player 64 units north at
+// 2 units a tic (32 tics); at 105 frames a second its frames move about
+// three times a tic. The view is drawn at 320 x 200 here, and each saved
+// frame is deleted once read, as there are a few hundred.
+TEST(SarvoInterpolationProgram, APolyobjectMovesBetweenTics)
+{
+    TempDir home, cwd;
+    SarvoLevel level = Hall();
+    AddSarvoPoly(level, 1600, 64, 448, kEyeY - 40, 5, 0);
+    // A node parts the hall from the polyobject's outline far east of it.
+    level.geometry.nodes = {{1200, 0, 0, 512, {{80, 48, 1584, 1616}, {512, 0, 0, 1024}}, {0x80000001u, 0x80000000u}}};
+    level.behavior = AssembleScripts("script 1 open\n linespecial4direct 4 5 16 64 64\n terminate\n");
+    WadBuilder data =
+        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}});
+    data.WriteTo(cwd.File("sarvo.wad"));
+    WriteTextFile(home.File("s.ini"), ScreenTestConfig(1, 13) +
+                                          "vid_truecolor 1\nvid_uncapped_fps 1\nvid_fpslimit 105\nphys_breathing 0\n"
+                                          "rewind_enable 0\n");
+    StartedProgram program("merid-sarvo",
+                           {"-nogui", "-nosound", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"),
+                            "-noautoload", "-warp", "1"},
+                           {{"HOME", home.path()},
+                            {"KARNWADDIR", home.path()},
+                            {"KARNWADPATH", home.path()},
+                            {"SDL_VIDEODRIVER", "dummy"},
+                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
+                           cwd.path());
+    const uint32_t floor = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex));
+    int level_frames = 0, moved = 0, still_after_moving = 0, next = 1;
+    Image previous;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    // Until the pillar has stood still for 40 frames after moving.
+    while (std::chrono::steady_clock::now() < deadline && program.Running() && still_after_moving < 40)
+    {
+        if (!FileExists(FramePath(cwd.path(), next + 1)))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        const Image frame = ReadBmp(FramePath(cwd.path(), next));
+        unlink(FramePath(cwd.path(), next).c_str());
+        ++next;
+        if (frame.width != 640 || frame.height != 400 || frame.At(320, 399) != floor)
+            continue;
+        ++level_frames;
+        const bool differs = previous.width != 0 && frame.rgb != previous.rgb;
+        moved += differs;
+        still_after_moving = moved > 0 && !differs ? still_after_moving + 1 : 0;
+        previous = frame;
+    }
+    const RunResult run = program.Stop();
+    ASSERT_EQ(still_after_moving, 40) << run.out << run.err;
+    // Without the frames between tics at most one frame a tic could move: 32.
+    EXPECT_GE(moved, 45) << "of " << level_frames << " frames\n" << run.out << run.err;
+    EXPECT_LE(moved, 33 * 4) << "it moved for longer than its 32 tics";
+}
+
+// A scrolling wall moves between tics too: the hall's south wall, striped
+// every 8 units and scrolling 255 / 64 units a tic (special 100), seen
+// along its length from the still player; at 105 frames a second nearly
+// every frame shows the stripes moved, not only one frame a tic.
+TEST(SarvoInterpolationProgram, AScrollingWallMovesBetweenTics)
+{
+    TempDir home, cwd;
+    SarvoLevel level = Hall();
+    level.geometry.sides[3].mid = "STRIPES";
+    level.lines[3].special = 100;
+    level.lines[3].args = {255, 0, 0, 0, 0};
+    WadBuilder data =
+        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}});
+    std::vector<std::vector<int>> stripes(64, std::vector<int>(128));
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 128; ++y)
+            stripes[size_t(x)][size_t(y)] = (x / 8) % 2 == 0 ? 30 : 90;
+    data.Add("PNAMES", PatchNames({"WALLPAT", "STRIPAT"}))
+        .Add("TEXTURE2", TextureLump({{"STRIPES", 64, 128, {{0, 0, 1}}}}))
+        .Add("STRIPAT", Picture(stripes));
+    data.WriteTo(cwd.File("sarvo.wad"));
+    WriteTextFile(home.File("s.ini"), ScreenTestConfig(1, 13) +
+                                          "vid_truecolor 1\nvid_uncapped_fps 1\nvid_fpslimit 105\nphys_breathing 0\n"
+                                          "rewind_enable 0\n");
+    StartedProgram program("merid-sarvo",
+                           {"-nogui", "-nosound", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"),
+                            "-noautoload", "-warp", "1"},
+                           {{"HOME", home.path()},
+                            {"KARNWADDIR", home.path()},
+                            {"KARNWADPATH", home.path()},
+                            {"SDL_VIDEODRIVER", "dummy"},
+                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
+                           cwd.path());
+    const uint32_t floor = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex));
+    int level_frames = 0, moved = 0, next = 1;
+    Image previous;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < deadline && program.Running() && level_frames < 90)
+    {
+        if (!FileExists(FramePath(cwd.path(), next + 1)))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        const Image frame = ReadBmp(FramePath(cwd.path(), next));
+        unlink(FramePath(cwd.path(), next).c_str());
+        ++next;
+        if (frame.width != 640 || frame.height != 400 || frame.At(320, 399) != floor)
+            continue;
+        ++level_frames;
+        moved += previous.width != 0 && frame.rgb != previous.rgb;
+        previous = frame;
+    }
+    const RunResult run = program.Stop();
+    ASSERT_EQ(level_frames, 90) << run.out << run.err;
+    // 90 frames at three a tic are some 30 tics: one moving frame a tic
+    // would give 30.
+    EXPECT_GE(moved, 60) << run.out << run.err;
 }
