@@ -28,6 +28,7 @@
 #include "display/window.h"
 #include "karn/flow/hud_widgets.h"
 #include "karn/flow/status_bar.h"
+#include "support/sarvo_data.h"
 
 namespace {
 
@@ -208,11 +209,11 @@ BENCHMARK(BM_HandOff)
     ->Unit(benchmark::kMillisecond);
 
 // The programs' time demo on the real-size level, written once with the
-// demos for both games.
+// demos for the three games.
 struct DemoFiles
 {
     fixture::TempDir dir;
-    std::string karn_data, velmora_data;
+    std::string karn_data, velmora_data, sarvo_data;
 };
 
 // Tics of the demos: a few seconds of play at each size.
@@ -224,12 +225,15 @@ const DemoFiles &Demos()
         DemoFiles *f = new DemoFiles;
         f->karn_data = fixture::RealSizeKarnData().WriteTo(f->dir.File("karn2.wad"));
         f->velmora_data = fixture::RealSizeVelmoraData().WriteTo(f->dir.File("velmora.wad"));
+        f->sarvo_data = fixture::RealSizeSarvoData().WriteTo(f->dir.File("sarvo.wad"));
         for (int c = 0; c < 2; ++c)
         {
             const fixture::Bytes k = fixture::RealSizeKarnDemo(kDemoTics[c]);
             const fixture::Bytes v = fixture::RealSizeVelmoraDemo(kDemoTics[c]);
+            const fixture::Bytes s = fixture::RealSizeSarvoDemo(kDemoTics[c]);
             fixture::WriteBytes(f->dir.File("karn" + std::to_string(c) + ".lmp"), k);
             fixture::WriteBytes(f->dir.File("velmora" + std::to_string(c) + ".lmp"), v);
+            fixture::WriteBytes(f->dir.File("sarvo" + std::to_string(c) + ".lmp"), s);
         }
         // No screen wipe: the first game's melt into the level runs for about
         // a second of real time whatever the frame costs, and the second
@@ -247,12 +251,14 @@ const DemoFiles &Demos()
 double ProgramFps(int game, int size)
 {
     const DemoFiles &f = Demos();
-    const std::string name = game == 0 ? "karn" : "velmora";
+    static const char *const names[3] = {"karn", "velmora", "sarvo"};
+    const std::string name = names[game];
+    const std::string *data[3] = {&f.karn_data, &f.velmora_data, &f.sarvo_data};
     const std::string ini = f.dir.File("run.ini");
     // The program writes its settings back; each run starts from the same.
     fixture::WriteTextFile(ini, fixture::ReadTextFile(f.dir.File("size" + std::to_string(size) + ".ini")));
     const std::vector<std::string> args = {
-        "-nogui", "-iwad", game == 0 ? f.karn_data : f.velmora_data, "-config", ini, "-nosound", "-noautoload",
+        "-nogui", "-iwad", *data[game], "-config", ini, "-nosound", "-noautoload",
         "-savedir", f.dir.File("saves"), "-timedemo", f.dir.File(name + std::to_string(size) + ".lmp")};
     const std::map<std::string, std::string> env = {{"KARNWADDIR", f.dir.path()}, {"KARNWADPATH", f.dir.path()},
                                                     {"HOME", f.dir.path()}, {"SDL_VIDEODRIVER", "dummy"},
@@ -275,18 +281,19 @@ double ProgramFps(int game, int size)
 // on the same machine a moment later, 60 whole frames of BM_WholeFrame6 at
 // the same size (drawing and presenting) and 60 plain copies of the frame
 // (1920 x 1200 or 320 x 200 pixels) on one core, in turns. Reported, as
-// medians: each program's frames a second (`karn_fps`, `velmora_fps`), the
-// second's median against the first's (`second_per_first`), each program's frame
-// time against the copy (`karn_per_copy`, `velmora_per_copy`) and against
+// medians: each program's frames a second (`karn_fps`, `velmora_fps`,
+// `sarvo_fps`), the second's and the third's median against the first's
+// (`second_per_first`, `third_per_first`), each program's frame time against
+// the copy (`karn_per_copy`, `velmora_per_copy`, `sarvo_per_copy`) and against
 // the whole frame here (`karn_per_bench`), and the whole frame's drawing and
 // presenting times and the copy's.
 void BM_ProgramTimeDemo(benchmark::State &state)
 {
     const int size = int(state.range(0));
-    std::vector<double> fps[2], draw_ms, present_ms, copy_ms;
+    std::vector<double> fps[3], draw_ms, present_ms, copy_ms;
     for (auto _ : state)
     {
-        for (int game = 0; game < 2; ++game)
+        for (int game = 0; game < 3; ++game)
             fps[game].push_back(ProgramFps(game, size));
         state.PauseTiming();
         if (size == 0)
@@ -306,8 +313,8 @@ void BM_ProgramTimeDemo(benchmark::State &state)
     for (size_t i = 0; i < draw_ms.size(); ++i)
         whole.push_back(draw_ms[i] + present_ms[i]);
     const double bench_ms = Median(whole), copy = Median(copy_ms);
-    const char *names[2] = {"karn", "velmora"};
-    for (int game = 0; game < 2; ++game)
+    const char *names[3] = {"karn", "velmora", "sarvo"};
+    for (int game = 0; game < 3; ++game)
     {
         const double f = Median(fps[game]);
         const double ms = f > 0 ? 1000.0 / f : 0;
@@ -319,6 +326,7 @@ void BM_ProgramTimeDemo(benchmark::State &state)
     }
     const double first = Median(fps[0]);
     state.counters["second_per_first"] = first > 0 ? Median(fps[1]) / first : 0;
+    state.counters["third_per_first"] = first > 0 ? Median(fps[2]) / first : 0;
     state.counters["bench_ms"] = bench_ms;
     state.counters["draw_ms"] = Median(draw_ms);
     state.counters["present_ms"] = Median(present_ms);

@@ -530,6 +530,30 @@ static TempDir &SarvoDataDir()
     return *dir;
 }
 
+WadBuilder RealSizeSarvoData()
+{
+    LevelData geometry = RealSizeLevel(81);
+    // Its skies are the first game's sky flat; this game's has its own name.
+    for (LevelSector &sector : geometry.sectors)
+        for (std::string *flat : {&sector.floor_flat, &sector.ceiling_flat})
+            if (*flat == "F_SKY1")
+                *flat = "F_SKY";
+    SarvoLevel level = SarvoLevelOf(geometry);
+    for (const LevelThing &t : geometry.things)
+        level.things.push_back({0, t.x, t.y, 0, t.angle, t.type, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    return SarvoMainDataWith(level);
+}
+
+Bytes RealSizeSarvoDemo(int tics)
+{
+    Bytes demo = {2, 1, 1, 1, 0};
+    demo.resize(19, 0);
+    for (int t = 0; t < tics; ++t)
+        demo.insert(demo.end(), {12, 0, RealSizeTurn(t), 0, 0, 0});
+    demo.push_back(0x80);
+    return demo;
+}
+
 const std::string &SarvoTestIwadPath()
 {
     static const std::string path = SarvoMainData().WriteTo(SarvoDataDir().File("sarvo.wad"));

@@ -187,6 +187,12 @@ void AddSarvoMenuPictures(WadBuilder &b);
 // square the data has of that name.
 WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &flats = {},
                              const std::vector<Lump> &sprites = {});
+// SarvoMainData with MAP01 the real-size level of the other games'
+// benchmarks (RealSizeLevel) in this game's format, its decorations the
+// crystal vial (81) by the walls, player 1's start where theirs is; and a
+// demo of it as theirs (RealSizeVelmoraDemo), as the Fighter.
+WadBuilder RealSizeSarvoData();
+Bytes RealSizeSarvoDemo(int tics);
 // SarvoMainData written once per test process to a temporary "sarvo.wad".
 const std::string &SarvoTestIwadPath();
 // The arguments with that game data, no autoload folders, the save and

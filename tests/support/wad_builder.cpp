@@ -1192,8 +1192,7 @@ WadBuilder RealSizeVelmoraData()
     return WithRealSizeLevel(VelmoraMainData(), "E1M1", 44, "BARLA0");
 }
 
-// The turn of tic t, in the records' units of 1/256 of a circle.
-static uint8_t RealSizeTurn(int t)
+uint8_t RealSizeTurn(int t)
 {
     const int phase = t % 80;
     return phase < 20 || phase >= 60 ? 1 : 0xFF;

@@ -412,6 +412,8 @@ WadBuilder RealSizeVelmoraData();
 // up to 28 degrees (a turn of 80 tics: 20 left, 40 right, 20 left).
 Bytes RealSizeKarnDemo(int tics);
 Bytes RealSizeVelmoraDemo(int tics);
+// The turn of those demos' tic t, in the records' units of 1/256 of a circle.
+uint8_t RealSizeTurn(int t);
 
 // A level of awkward geometry in one subsector of over 150 segs (more than
 // one run of 128, and not a whole number of runs of 4): lines of every
