@@ -41,14 +41,8 @@ int Traced(const TempDir &dir, const std::string &name)
     return int(WholeTics(fixture::ReadTextFile(dir.File(name + ".trace"))).size());
 }
 
-// Starts the host, then the joiner once the host's own client is in its
-// server (or the host has ended).
-struct TwoNodes
-{
-    fixture::StartedProgram host;
-    fixture::StartedProgram joiner;
-};
-
+// Whether the host's own client is in its server, waited for while the
+// host runs.
 bool HostConnected(fixture::StartedProgram &host, const TempDir &dir)
 {
     for (int waited = 0; waited < 300 && host.Running(); ++waited)
@@ -124,4 +118,32 @@ TEST(SarvoNetGameProgram, TwoProgramsRecordTheSameGameAndWorld)
     EXPECT_NE(host_tics[499].find("player 0 x="), std::string::npos) << host_tics[499];
     EXPECT_NE(host_tics[499].find("player 1 x="), std::string::npos) << host_tics[499];
     EXPECT_NE(host_tics[499].find("\nmobj "), std::string::npos) << host_tics[499];
+}
+
+// A joiner that asks for a class the game does not have: the server passes
+// it on as it passes every class, and each program refuses it before a
+// level is loaded, naming the player and the class.
+TEST(SarvoNetGameProgram, AJoinersClassOutsideTheThreeStopsBoth)
+{
+    TempDir dir;
+    const std::map<std::string, std::string> env = NoSearchEnv(dir);
+    const std::string port = std::to_string(fixture::FreeLoopbackPort());
+    std::vector<std::string> host_args = NodeArgs(dir, "host");
+    host_args.insert(host_args.end(), {"-server", "-nodes", "2", "-port", port, "-class", "0"});
+    std::vector<std::string> joiner_args = NodeArgs(dir, "joiner");
+    joiner_args.insert(joiner_args.end(), {"-connect", "127.0.0.1:" + port, "-class", "3"});
+
+    fixture::StartedProgram host("merid-sarvo", host_args, env, dir.path());
+    const bool connected = HostConnected(host, dir);
+    fixture::StartedProgram joiner("merid-sarvo", joiner_args, env, dir.path());
+    const fixture::RunResult j = joiner.Wait(60), h = host.Wait(60);
+    const std::string why = "host:\n" + h.out + h.err + "\njoiner:\n" + j.out + j.err;
+    ASSERT_TRUE(connected) << why;
+    for (const fixture::RunResult *r : {&h, &j})
+    {
+        EXPECT_EQ(r->exit_code, 255) << why;
+        EXPECT_NE(r->err.find("D_CheckNetGame: Player 2 has class 3, but the classes are 0 to 2"), std::string::npos)
+            << why;
+        EXPECT_EQ(r->out.find("P_SetupLevel:"), std::string::npos) << why;
+    }
 }
