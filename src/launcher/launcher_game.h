@@ -15,10 +15,6 @@ struct LauncherGame
     const char *short_name;   // value of "-game"; looked for in the launcher's file name
     const char *config_file;  // carried only: the launcher reads no game configuration
     const char *program;      // file name of the game program
-    // 0 while the game's program cannot play a network game yet: the game is
-    // then shown as not available instead of being set up and failing when
-    // its program is started.
-    int32_t plays;
 };
 
 constexpr int NG_NUM_GAMES = 3;
@@ -38,8 +34,7 @@ int NG_IwadCount(const IwadInfo *const *list);
 // in table order, null-terminated; returns their number.
 int NG_FindGameIwads(int32_t mask, const IwadInfo *list[NUM_IWADS + 1]);
 
-// 1 when the game's program plays and lies in the launcher's folder as a
-// program file.
+// 1 when the game's program lies in the launcher's folder as a program file.
 int NG_GameAvailable(const LauncherGame *game);
 // Makes the row current: its data files, mission and program file.
 void NG_MakeGameCurrent(const LauncherGame *game);

@@ -24,10 +24,9 @@
 #include "core/system.h"
 
 const LauncherGame ng_games[NG_NUM_GAMES] = {
-    {"Karn", 0, 0x3f, "karn", "merid-karn.ini", "merid-karn", 1},
-    {"Velmora", 6, 0x40, "velmora", "merid-velmora.ini", "merid-velmora", 1},
-    // The third game's program starts up but does not play yet.
-    {"Sarvo", 7, 0x80, "sarvo", "merid-sarvo.ini", "merid-sarvo", 0},
+    {"Karn", 0, 0x3f, "karn", "merid-karn.ini", "merid-karn"},
+    {"Velmora", 6, 0x40, "velmora", "merid-velmora.ini", "merid-velmora"},
+    {"Sarvo", 7, 0x80, "sarvo", "merid-sarvo.ini", "merid-sarvo"},
 };
 
 int32_t ng_current_mission = 0;
@@ -67,8 +66,6 @@ int NG_FindGameIwads(int32_t mask, const IwadInfo *list[NUM_IWADS + 1])
 
 int NG_GameAvailable(const LauncherGame *game)
 {
-    if (!game->plays)
-        return 0;
     char *path = M_StringJoin(program_folder != nullptr ? program_folder : "", game->program, nullptr);
     struct stat st;
     const bool found = stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
@@ -85,17 +82,9 @@ void NG_MakeGameCurrent(const LauncherGame *game)
     TXT_SetDesktopTitle(launcher_title);
 }
 
-// In place of the main menu of a game whose program cannot be started:
-// why, since a program that lies there but cannot play yet is not missing.
+// In place of the main menu of a game whose program cannot be started.
 static void NotAvailableMessage(const LauncherGame *game)
 {
-    if (!game->plays)
-    {
-        TXT_MessageBox("Game not available",
-                       "%s cannot be set up here:\nits program %s cannot play\nnetwork games yet.", game->title,
-                       game->program);
-        return;
-    }
     TXT_MessageBox("Game not available",
                    "%s cannot be set up here:\nits program %s is not available\nbeside the launcher.", game->title,
                    game->program);

@@ -139,6 +139,10 @@ bool NET_GetGameSettings(NetPacket *packet, GameSettings *s)
     for (int i = 0; i < s->num_players; ++i)
         if (!Get8(packet, &s->player_classes[i]))
             return false;
+    // The packet carries the classes of the players in the game only; the
+    // other slots must not keep whatever the record held before.
+    for (int i = s->num_players; i < kMaxNetPlayers; ++i)
+        s->player_classes[i] = 0;
     return true;
 }
 

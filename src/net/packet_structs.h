@@ -154,7 +154,8 @@ struct FullTic
 
 void NET_PutGameSettings(NetPacket *packet, const GameSettings *settings);
 // Refuses a player count above eight and a player number outside -1..7:
-// both index the players' tables of whoever reads them.
+// both index the players' tables of whoever reads them. The classes of the
+// slots past the player count are 0.
 bool NET_GetGameSettings(NetPacket *packet, GameSettings *settings);
 void NET_PutConnectData(NetPacket *packet, const ConnectData *data);
 bool NET_GetConnectData(NetPacket *packet, ConnectData *data);

@@ -23,7 +23,7 @@ using fixture::FolderEntries;
 TEST(NetgameProgram, HostsTheFirstGameWithTheOptionsChosenInItsWindows)
 {
     MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
-    LauncherFolder folder;
+    LauncherFolder folder({"merid-karn", "merid-velmora", "merid-sarvo"});
     TempDir data, temp, files;
     for (const char *name : {"karn2.wad", "velmora.wad", "sarvo.wad"})
         fixture::WriteTextFile(data.File(name), "IWAD");
@@ -38,10 +38,12 @@ TEST(NetgameProgram, HostsTheFirstGameWithTheOptionsChosenInItsWindows)
     LauncherScreen screen;
     ASSERT_TRUE(screen.Find(launcher.pid())) << launcher.Stop().err;
 
-    // Two games can be set up; the third's program does not play yet.
+    // All three games can be set up.
     ASSERT_TRUE(screen.WaitFor("Select a game to configure:")) << screen.Text();
-    EXPECT_TRUE(screen.WaitFor("Sarvo (not available)")) << screen.Text();
+    EXPECT_TRUE(screen.WaitFor(" Sarvo ")) << screen.Text();
+    EXPECT_NE(screen.Text().find(" Karn "), std::string::npos);
     EXPECT_NE(screen.Text().find(" Velmora "), std::string::npos);
+    EXPECT_EQ(screen.Text().find("not available"), std::string::npos) << screen.Text();
     screen.Key("Return");
     ASSERT_TRUE(screen.WaitFor("Start a Network Game")) << screen.Text();
     EXPECT_NE(screen.Text().find("Join a Network Game"), std::string::npos);
@@ -264,9 +266,8 @@ TEST(NetgameProgram, EscapeGoesBackAWindowAndTheLastOneEndsTheLauncher)
     }
 }
 
-// A game chosen by "-game" that cannot be set up says why: the third
-// game's program lies beside the launcher but cannot play yet; a program
-// that is missing is said to be missing.
+// A game chosen by "-game" whose program is missing beside the launcher
+// cannot be set up and says why.
 TEST(NetgameProgram, AGameThatCannotBeSetUpSaysWhy)
 {
     MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
@@ -277,8 +278,8 @@ TEST(NetgameProgram, AGameThatCannotBeSetUpSaysWhy)
         const char *line1, *line2;  // the why, on two lines
     };
     const Case cases[] = {
-        {"sarvo", {"merid-karn", "merid-velmora", "merid-sarvo"},
-         "its program merid-sarvo cannot play", "network games yet."},
+        {"sarvo", {"merid-karn", "merid-velmora"}, "its program merid-sarvo is not available",
+         "beside the launcher."},
         {"velmora", {"merid-karn"}, "its program merid-velmora is not available", "beside the launcher."},
     };
     for (const Case &c : cases)

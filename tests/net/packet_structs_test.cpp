@@ -655,6 +655,24 @@ TEST_F(PacketStructsTest, PlayerCountsPastEightAreRefused)
         EXPECT_EQ(NET_GetGameSettings(p, &back), player >= -1 && player <= 7) << player;
         NET_FreePacket(p);
     }
+    // Only the players' classes travel: the slots past them read as class
+    // 0, whatever the record held before.
+    {
+        GameSettings s = Settings();
+        s.num_players = 2;
+        s.player_classes[0] = 2;
+        s.player_classes[1] = 1;
+        NetPacket *p = NET_NewPacket(10);
+        NET_PutGameSettings(p, &s);
+        GameSettings back;
+        memset(&back, 0x5a, sizeof(back));
+        ASSERT_TRUE(NET_GetGameSettings(p, &back));
+        EXPECT_EQ(back.player_classes[0], 2);
+        EXPECT_EQ(back.player_classes[1], 1);
+        for (int i = 2; i < kMaxNetPlayers; ++i)
+            EXPECT_EQ(back.player_classes[i], 0) << i;
+        NET_FreePacket(p);
+    }
     // Names are cut to 29 characters.
     WaitData w = Wait();
     NetPacket *p = NET_NewPacket(10);

@@ -409,7 +409,11 @@ void AddSarvoStatusBarPictures(WadBuilder &b)
         for (int piece = 1; piece <= 3; ++piece)
             b.Add(std::string("wpiece") + kLetters[c] + std::to_string(piece),
                   SolidPicture(8, 8, uint8_t(kSarvoClassColour + 8 + c)));
-        b.Add(std::string("lifegm") + kLetters[c] + "2", SolidPicture(8, 6, uint8_t(kSarvoClassColour + c)));
+        // A gem for each player's colour (the network game shows the console
+        // player's); the first player's Fighter gem is "lifegem".
+        for (int player = c == 0 ? 2 : 1; player <= 8; ++player)
+            b.Add(std::string("lifegm") + kLetters[c] + std::to_string(player),
+                  SolidPicture(8, 6, uint8_t(kSarvoClassColour + c)));
         b.Add("chain" + std::to_string(c), SolidPicture(256, 7, uint8_t(kSarvoClassColour + 12 + c)));
     }
     b.Add("lifegem", SolidPicture(8, 6, kSarvoClassColour));

@@ -127,7 +127,7 @@ void AddSarvoPlayerTranslations(WadBuilder &b);
 // kSarvoBarDigitColour + digit), the red digits inred0..9, NEGNUM, the
 // power icons SPFLY0, SPMINO0, SPBOOT0, SPSHLD0 (16 frames each), the
 // class pictures of each class c (0 Fighter, 1 Cleric, 2 Mage: wpslot, wpfull,
-// the pieces, the life gems of the single-player game and chain0..2: index
+// the pieces, the life gems of every player colour and chain0..2: index
 // kSarvoClassColour + c), the artifact icons, keyslot1..11, armslot1..4 and
 // USEARTIA..USEARTIE, and the full-screen layouts' PTN1A0 and ARM1A0,
 // ARM2A0, ARM4A0 (index kSarvoClassColour + 16 + c), with offsets of 20

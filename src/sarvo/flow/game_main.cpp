@@ -7,6 +7,7 @@
 #include "sarvo/flow/game_main.h"
 
 #include <SDL.h>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,7 @@
 #include "game_data/startup_launcher.h"
 #include "net/game_start.h"
 #include "net/net_log.h"
+#include "net/packet_structs.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "sarvo/flow/demo_trace.h"
@@ -52,6 +54,7 @@
 #include "sarvo/flow/startup_tables.h"
 #include "sarvo/menus/menu_services.h"
 #include "sarvo/flow/anim_defs.h"
+#include "sarvo/play/tic_command.h"
 #include "sarvo/render/renderer_services.h"
 #include "sound/sound.h"
 #include "w_wad/archive.h"
@@ -224,14 +227,11 @@ static int32_t ReducedTurningAsked()
 
 void D_InitConnectData(ConnectData *data)
 {
-    // This game loads no patch files: its patch digest stays all zero.
-    memset(data, 0, sizeof(*data));
-    data->gamemode = game_mode;
-    data->gamemission = mission_sarvo;
-    data->lowres_turn = ReducedTurningAsked();
-    data->drone = 0;
+    D_FillCommonConnectData(data, mission_sarvo, ReducedTurningAsked());
+    // Eight players, not four; and this game loads no patch files: its patch
+    // digest stays all zero.
     data->max_players = kSarvoMaxPlayers;
-    W_Checksum(data->wad_sha1sum);
+    memset(data->deh_sha1sum, 0, sizeof(data->deh_sha1sum));
     const int p = M_CheckParmArgs("-class", 1);
     data->player_class = p > 0 ? atoi(argument_vector.values[p + 1]) : system_variables.gp_default_class;
 }
@@ -258,6 +258,10 @@ void D_CheckNetGame()
 {
     static const LoopInterface loop = {D_DispatchEvents, G_BuildTicCommand, G_RunTic, MN_Tick};
     D_RegisterLoopCallbacks(&loop);
+    static_assert(offsetof(TicCommand, look_fly) == kWideSpareTicCommandLayout.look_fly &&
+                  offsetof(TicCommand, artifact) == kWideSpareTicCommandLayout.artifact &&
+                  sizeof(TicCommand::spare_word) == kWideSpareTicCommandLayout.inventory_bytes);
+    NET_SetTicCommandLayout(kWideSpareTicCommandLayout);
     if (netgame)
         autostart = 1;
 
