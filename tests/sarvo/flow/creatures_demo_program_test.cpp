@@ -125,6 +125,8 @@ std::vector<std::string> PlayTraced(const TempDir &home, const std::string &pwad
     // A timed demo ends the program with its report.
     EXPECT_NE((r.out + r.err).find("Timed " + std::to_string(kDemoTics) + " gametics"), std::string::npos)
         << r.out << r.err;
+    // That report is also its way out, so a sanitizer's complaint is looked for.
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     return fixture::WholeTics(fixture::ReadTextFile(trace));
 }
 
