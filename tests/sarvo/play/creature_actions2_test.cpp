@@ -363,6 +363,63 @@ TEST(SarvoAfrits, AnAfritWakesOutOfFiveRocks)
     }
 }
 
+// Within 512 units and below 30 the afrit strafes: 8 units a tic to the
+// left of the line to its target below 128, to the right otherwise; it
+// does not walk while the count of three runs down, and walks again in the
+// step that brings it to 0.
+TEST(SarvoAfrits, AnAfritStrafesAcrossTheLineToItsTarget)
+{
+    for (const int32_t side : {1, -1})
+    {
+        SCOPED_TRACE(side);
+        CreatureHall hall;
+        MapObject *afrit = Spawn(MT_AFRIT, 200, 64);
+        afrit->target = Spawn(MT_ETTIN, 330, 64);  // due east
+        afrit->special2 = 0;
+        play_random_index = IndexBeforeDraws({{0, 29}, side > 0 ? Draw{0, 127} : Draw{128, 255}});
+        const int32_t move_count = afrit->move_count;
+        const fixed_t x = afrit->x, y = afrit->y;
+        A_AfritChase(afrit, nullptr, nullptr);
+        EXPECT_EQ(afrit->special2, 3);
+        EXPECT_NEAR(afrit->momentum_x, 0, 512);
+        EXPECT_NEAR(afrit->momentum_y, side * 8 * FRACUNIT, 512);
+        for (int32_t left = 2; left >= 1; --left)
+        {
+            A_AfritChase(afrit, nullptr, nullptr);
+            EXPECT_EQ(afrit->special2, left);
+            EXPECT_EQ(afrit->move_count, move_count);  // no walking step
+            EXPECT_EQ(afrit->x, x);
+            EXPECT_EQ(afrit->y, y);
+        }
+        A_AfritChase(afrit, nullptr, nullptr);
+        EXPECT_EQ(afrit->special2, 0);
+        EXPECT_NE(afrit->move_count, move_count);
+    }
+}
+
+// The ice missile's burst: eight shards a 45-degree turn apart, 3 units
+// above it, falling 0.3 units a tic, owned by the wendigo that threw it.
+TEST(SarvoWendigos, TheIceMissileBurstsIntoEightShards)
+{
+    CreatureHall hall;
+    MapObject *wendigo = Spawn(MT_WENDIGO, 330, 64);
+    MapObject *ice = P_SpawnMobj(250 * FRACUNIT, 64 * FRACUNIT, 40 * FRACUNIT, MT_WENDIGO_FX);
+    ice->target = wendigo;
+    A_WendigoShardBurst(ice, nullptr, nullptr);
+    const std::vector<MapObject *> shards = OfType(MT_WENDIGO_SHARD);
+    ASSERT_EQ(shards.size(), 8u);
+    std::vector<uint32_t> angles;
+    for (const MapObject *shard : shards)
+    {
+        angles.push_back(shard->angle);
+        EXPECT_EQ(shard->target, wendigo);
+        EXPECT_EQ(shard->momentum_z, -19660);
+    }
+    std::sort(angles.begin(), angles.end());
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(angles[i], i * ANG45);
+}
+
 // The sequences as the creatures' rows enter them: (first state, lengths
 // of its states in order, the state the last leads to; -1 for itself).
 struct Sequence
