@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sarvo/play/bindings/creature_states2.h"
 #include "sarvo/play/creature_actions.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/monster_core.h"
@@ -28,6 +29,7 @@ const char *const sprite_names[NUMSPRITES] = {
     "TRCH", "PORK", "SOAR", "BLST", "PSBG", "TELO", "SPED", "BMAN", "BRAC", "ATLP", "ASKU", "ABGM", "AGMR", "AGMG",
     "AGG2", "AGMB", "AGB2", "ABK1", "ABK2", "ASK2", "AFWP", "ACWP", "AMWP", "AGER", "AGR2", "AGR3", "AGR4",
     "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA", "KEYB", "ACLO",
+    "SSDV", "SSXD", "SSFX", "BPFX", "ICPR", "ICWS", "FDMB",
 };
 
 namespace {
@@ -76,14 +78,6 @@ const StateRow authored_states[] = {
     {12, {SPR_DEM2, 1, 10, A_Look, 11, 0, 0}},
     {13, {SPR_WRTH, 0, 15, A_ReiverLook, 14, 0, 0}},
     {14, {SPR_WRTH, 1, 15, A_ReiverLook, 13, 0, 0}},
-    {15, {SPR_SSPT, 0, 10, nullptr, 16, 0, 0}},
-    {16, {SPR_SSPT, 1, 10, nullptr, 15, 0, 0}},
-    {17, {SPR_BISH, 0, 10, nullptr, 18, 0, 0}},
-    {18, {SPR_BISH, 1, 10, nullptr, 17, 0, 0}},
-    {19, {SPR_ICEY, 0, 10, nullptr, 20, 0, 0}},
-    {20, {SPR_ICEY, 1, 10, nullptr, 19, 0, 0}},
-    {21, {SPR_FDMN, 0x8000, 10, nullptr, 22, 0, 0}},
-    {22, {SPR_FDMN, 0x8001, 10, nullptr, 21, 0, 0}},
 #include "weapon_states.inc"
     // The ettin: chase, pain, the mace blow, the death.
     {S_ETTIN_CHASE1, {SPR_ETTN, 0, 5, A_Chase, S_ETTIN_CHASE1 + 1, 0, 0}},
@@ -308,6 +302,7 @@ const StateRow authored_states[] = {
     {S_ICECHUNK_HEAD + 1, {SPR_ICEC, 1, 1050, nullptr, 0, 0, 0}},
     {S_BURNT_BODY_GONE, {SPR_TNT1, 0, 8, nullptr, 0, 0, 0}},
 #include "item_states.inc"
+#include "creature_states2.inc"
 };
 
 struct ThingRow
@@ -337,6 +332,11 @@ constexpr int32_t BURIED_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_
 // Dropped gear: a corpse that falls lightly.
 constexpr int32_t GEAR_FLAGS = int32_t(MF_DROPOFF | MF_CORPSE);
 constexpr int32_t GEAR_FLAGS2 = int32_t(MF2_LOWGRAVITY | MF2_NOTELEPORT | MF2_FLOORCLIP);
+// A stalker swims hidden and unhurt on the floor picture it started on.
+constexpr int32_t STALKER_FLAGS = int32_t(MF_SOLID | MF_COUNTKILL | MF_NOBLOOD);
+constexpr int32_t STALKER_FLAGS2 = int32_t(MF2_PASSMOBJ | MF2_NODRAW | MF2_KEEPFLOORPIC | MF2_NONSHOOTABLE);
+// An afrit's rocks fly as missiles that harm nothing.
+constexpr int32_t ROCK_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF | MF_MISSILE);
 constexpr int32_t PIG_FLAGS2 = int32_t(MF2_WINDTHRUST | MF2_FLOORCLIP | MF2_PASSMOBJ | MF2_MONSTERCROSS | MF2_TELESTOMP);
 constexpr int32_t ITEM_FLAGS = int32_t(MF_SPECIAL);
 constexpr int32_t ITEM_FLAGS2 = int32_t(MF2_FLOATBOB);
@@ -360,18 +360,14 @@ const ThingRow authored_things[] = {
     {295, {8080, 11, 250, S_SERPENT2_CHASE1, sfx_DemonSight, 8, sfx_DemonAttack, S_SERPENT2_PAIN1, 50, sfx_DemonPain, S_SERPENT2_ATTACK1, S_SERPENT2_MISSILE1, 0, S_SERPENT2_DEATH1, 0, sfx_DemonDeath, 13, 32 * U, 64 * U, 220, 0, sfx_DemonActive, WALKER_FLAGS, WALKER_FLAGS2}},
     {302, {10011, 13, 150, S_REIVER_RISE1, sfx_WraithSight, 8, sfx_WraithAttack, S_REIVER_PAIN1, 25, sfx_WraithPain, S_REIVER_ATTACK1, S_REIVER_MISSILE1, 0, S_REIVER_DEATH1, S_REIVER_XDEATH1, sfx_WraithDeath, 11, 20 * U, 68 * U, 75, 0, sfx_WraithActive, BURIED_FLAGS, BURIED_FLAGS2}},
     {303, {34, S_REIVER_SPAWN1, 150, S_REIVER_CHASE1, sfx_WraithSight, 8, sfx_WraithAttack, S_REIVER_PAIN1, 25, sfx_WraithPain, S_REIVER_ATTACK1, S_REIVER_MISSILE1, 0, S_REIVER_DEATH1, S_REIVER_XDEATH1, sfx_WraithDeath, 11, 20 * U, 55 * U, 75, 0, sfx_WraithActive, FLYER_FLAGS, FLYER_FLAGS2}},
-    {315, {121, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 2147483647, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
-    {316, {120, 15, 90, 0, 0, 8, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 12, 32 * U, 70 * U, 200, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
-    {322, {114, 17, 130, 0, 0, 8, 0, 0, 110, 0, 0, 0, 0, 0, 0, 0, 10, 22 * U, 65 * U, 100, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
     {350, {10030, 5, 175, S_ETTIN_CHASE1, sfx_EttinSight, 8, sfx_EttinAttack, S_ETTIN_PAIN, 60, sfx_EttinPain, S_ETTIN_ATTACK1, 0, 0, S_ETTIN_DEATH1, S_ETTIN_XDEATH1, sfx_EttinDeath, 13, 25 * U, 68 * U, 175, 0, sfx_EttinActive, WALKER_FLAGS, WALKER_FLAGS2}},
     {MT_BLOODYSKULL, {-1, S_BLOODYSKULL1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4 * U, 4 * U, 100, 0, 0, CHUNK_FLAGS, int32_t(MF2_LOWGRAVITY | MF2_CANNOTPUSH)}},
     {MT_ICECHUNK, {-1, S_ICECHUNK1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3 * U, 4 * U, 100, 0, 0, CHUNK_FLAGS, int32_t(MF2_LOWGRAVITY | MF2_CANNOTPUSH | MF2_FLOORCLIP)}},
     {351, {-1, S_ETTIN_MACE1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, S_ETTIN_MACE_DEATH1, 0, 0, 0, 5 * U, 5 * U, 100, 0, 0, GEAR_FLAGS, GEAR_FLAGS2}},
     {MT_PIG, {-1, S_PIG_LOOK, 25, S_PIG_CHASE1, sfx_PigActive1, 8, 0, S_PIG_PAIN, 128, sfx_PigPain, S_PIG_ATTACK1, 0, 0, S_PIG_DEATH1, 0, sfx_PigDeath, 10, 12 * U, 22 * U, 60, 0, sfx_PigActive1, WALKER_FLAGS, PIG_FLAGS2}},
-    {352, {10060, 21, 80, 0, 0, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 13, 20 * U, 68 * U, 75, 0, 0, FLYER_FLAGS, FLYER_FLAGS2}},
-    {361, {8020, 19, 120, 0, 0, 8, 0, 0, 144, 0, 0, 0, 0, 0, 0, 0, 14, 22 * U, 75 * U, 150, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
 #include "weapon_things.inc"
 #include "item_things.inc"
+#include "creature_things2.inc"
 };
 
 // Fills both tables once, before any code can read them.

@@ -116,6 +116,9 @@ enum SpriteNumber : int32_t
     SPR_AMWP, SPR_AGER, SPR_AGR2, SPR_AGR3, SPR_AGR4,
     SPR_KEY1, SPR_KEY2, SPR_KEY3, SPR_KEY4, SPR_KEY5, SPR_KEY6, SPR_KEY7, SPR_KEY8, SPR_KEY9,
     SPR_KEYA, SPR_KEYB, SPR_ACLO,
+    // The stalkers' dive, gory death and fireball, the dark bishop's bolt,
+    // the wendigo's ice and wisps, the afrit's fire and rocks.
+    SPR_SSDV, SPR_SSXD, SPR_SSFX, SPR_BPFX, SPR_ICPR, SPR_ICWS, SPR_FDMB,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];

@@ -400,7 +400,7 @@ void A_Look(MapObject *actor, Player *, PlayerSprite *)
     P_SetMobjState(actor, actor->info->seestate);
 }
 
-void A_Chase(MapObject *actor, Player *, PlayerSprite *)
+void P_ChaseBy(MapObject *actor, const ChaseRules &rules)
 {
     if (actor->reaction_time != 0)
         --actor->reaction_time;
@@ -437,11 +437,11 @@ void A_Chase(MapObject *actor, Player *, PlayerSprite *)
     {
         if (info->attacksound != 0)
             Sound(actor, info->attacksound);
-        P_SetMobjState(actor, info->meleestate);
+        P_SetMobjState(actor, rules.melee_state != 0 ? rules.melee_state : info->meleestate);
         return;
     }
 
-    if (info->missilestate != 0 && !(gameskill < NIGHTMARE_SKILL && actor->move_count != 0) &&
+    if (rules.missile && info->missilestate != 0 && !(gameskill < NIGHTMARE_SKILL && actor->move_count != 0) &&
         P_MayFireMissile(actor))
     {
         P_SetMobjState(actor, info->missilestate);
@@ -455,10 +455,25 @@ void A_Chase(MapObject *actor, Player *, PlayerSprite *)
             return;
     }
 
+    const fixed_t old_x = actor->x;
+    const fixed_t old_y = actor->y;
+    const int32_t old_picture = actor->subsector->sector->floor_pic;
     if (--actor->move_count < 0 || !P_StepMove(actor))
         P_NewChaseDir(actor);
+    if (rules.keep_floor_picture && actor->subsector->sector->floor_pic != old_picture)
+    {
+        P_TryMove(actor, old_x, old_y);
+        P_NewChaseDir(actor);
+    }
 
-    ActiveSound(actor);
+    if (rules.active_sound)
+        ActiveSound(actor);
+}
+
+void A_Chase(MapObject *actor, Player *, PlayerSprite *)
+{
+    static constexpr ChaseRules every_step = {true, true, 0, false};
+    P_ChaseBy(actor, every_step);
 }
 
 void A_FaceTarget(MapObject *actor, Player *, PlayerSprite *)

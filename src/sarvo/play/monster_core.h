@@ -35,6 +35,17 @@ bool P_MayFireMissile(MapObject *actor);
 bool P_StepMove(MapObject *actor);
 bool P_TryStep(MapObject *actor);
 void P_NewChaseDir(MapObject *actor);
+// The chase's variations: without the missile step, without the active
+// sound, with the melee step leading elsewhere (0: the melee state), or
+// undoing a step onto another floor picture.
+struct ChaseRules
+{
+    bool missile;
+    bool active_sound;
+    int32_t melee_state;
+    bool keep_floor_picture;
+};
+void P_ChaseBy(MapObject *actor, const ChaseRules &rules);
 // Whether a target was found (all_around: behind the actor too).
 bool P_LookForPlayers(MapObject *actor, bool all_around);
 

@@ -22,3 +22,10 @@ void QuakeShake(MapObject *focus, Player *player, PlayerSprite *psp);
 // Hide and show a thing (a dormant artifact waiting to come back).
 void HideThing(MapObject *thing, Player *player, PlayerSprite *psp);
 void UnHideThing(MapObject *thing, Player *player, PlayerSprite *psp);
+// Make a thing shootable or not (a stalker between surfacing and diving);
+// the alternative shadow of a fading image; the flying sound some things
+// keep up.
+void MakeShootable(MapObject *thing, Player *player, PlayerSprite *psp);
+void MakeUnshootable(MapObject *thing, Player *player, PlayerSprite *psp);
+void UseAltShadow(MapObject *thing, Player *player, PlayerSprite *psp);
+void ContinuousSound(MapObject *thing, Player *player, PlayerSprite *psp);
