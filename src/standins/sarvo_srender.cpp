@@ -1,7 +1,7 @@
 // Stand-ins for what the third game's renderer asks of parts not built yet:
 // the automap and status-bar state
 // the shared frame code reads, and the option rules' calls into the tic
-// command, rewind and widget code. Each does the least that keeps the view
+// command and rewind code. Each does the least that keeps the view
 // drawn.
 #include <vector>
 
@@ -22,5 +22,4 @@ bool G_DisplayedPlayerHasFixedColormap()
 {
     return false;
 }
-void M_SelectWidgetFont(int32_t) {}
 void G_FreeKeyFrames(int32_t) {}

@@ -684,6 +684,27 @@ std::map<std::string, std::vector<Bytes>> FuzzSeeds()
         Text("texture SKY1 pic 1 tics 2\n"),
         Text("flat FLOWA pic 1 ti"),
     };
+    // Sound information: lump names for known and unknown sounds, the
+    // default marker, songs for maps in and out of range, the archive
+    // path, and texts cut short.
+    seeds["sarvo_sndinfo"] = {
+        Text("; sounds\n$ARCHIVEPATH /tmp\nDoorOpen DSDOROPN\nDoorCloseLight ?\nNoSuchSound DSNONE\n"
+             "$MAP 1 DEFSONG\n$map 99 FAR\n$MAP 0 NONE\n$MAP -3 X\n"),
+        Text("Drip " + std::string(40, 'L') + "\n$MAP 0x10 SONGNAMEISLONG\n"),
+        Text("$MAP 2"),
+        Text("Wind"),
+    };
+    // Sound sequences: every command, a block naming no row, a closing
+    // sound, a nested block and one left open.
+    seeds["sarvo_sndseq"] = {
+        Text(":DoorNormal\n volume 50\n playuntildone DoorOpen\n delay 3\n play Drip\n"
+             " stopsound DoorCloseLight\n end\n"
+             ":Platform\n playtime PlatformStart 2\n playrepeat StoneMove\n end\n"
+             ":NoSuchRow\n whatever 1 2\n end\n:DoorHeavy\n delayrand 5 2\n play Wind\n end\n"),
+        Text(":Wind :Lava end"),
+        Text(":Ice\n play Drip\n"),
+        Text(":Earth delayrand 1"),
+    };
     seeds["sarvo_script_lexer"] = {
         Text("; a comment\nmap 1 \"A QUOTED TOKEN\"\nsky1 SKY1 0\n12 -5 0x10 077\n# pushed back\n"),
         Text("\"" + std::string(80, 'x') + "\" " + std::string(70, 'y') + " 99999999999\n"),

@@ -332,3 +332,18 @@ void wipe_RunToEnd(void (*start)(), int32_t (*step)(int32_t tics), bool step_eac
         I_PresentFrame();
     } while (wipe_running);
 }
+
+static void StartCrossfade()
+{
+    wipe_InitCrossfade();
+}
+
+static int32_t StepCrossfade(int32_t)
+{
+    return wipe_StepCrossfade();
+}
+
+void wipe_RunCrossfadeToEnd(void (*draw_over)())
+{
+    wipe_RunToEnd(StartCrossfade, StepCrossfade, false, draw_over);
+}

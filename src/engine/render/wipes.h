@@ -37,3 +37,6 @@ void wipe_CaptureStartScreen();
 // passed), `draw_over` draws what stays above the wipe, and the frame is
 // presented, until the step reports the end. No tic runs meanwhile.
 void wipe_RunToEnd(void (*start)(), int32_t (*step)(int32_t tics), bool step_each_frame, void (*draw_over)());
+// wipe_RunToEnd with the cross-fade, one step a tic: the second and third
+// games' only wipe.
+void wipe_RunCrossfadeToEnd(void (*draw_over)());

@@ -31,7 +31,7 @@ static void TraceMapObject(FILE *out, int32_t number, const MapObject *mo)
             unsigned(mo->flags2), mo->tid, mo->special, mo->floor_z, mo->ceiling_z);
 }
 
-static void WriteWorld(FILE *out)
+void G_WriteDemoTraceWorld(FILE *out)
 {
     for (int32_t i = 0; i < kSarvoMaxPlayers; ++i)
     {
@@ -75,7 +75,7 @@ static bool DemoRunning()
 }
 
 static const TicTraceGame sarvo_trace = {&play_random_watcher, &play_random_index, &demo_tics,
-                                         &level_time,          DemoRunning,        WriteWorld};
+                                         &level_time,          DemoRunning,        G_WriteDemoTraceWorld};
 
 void G_TraceDemoTic()
 {

@@ -26,6 +26,7 @@
 #include "core/zone.h"
 #include "display/events.h"
 #include "engine/flow/event_dispatch.h"
+#include "engine/flow/hud_text.h"
 #include "engine/flow/mouse_grab.h"
 #include "display/game_hooks.h"
 #include "display/gamepad.h"
@@ -535,6 +536,10 @@ void D_GameMain()
     MenuStage();
     DEH_Printf("CT_Init: Init chat mode data.\n");
     CT_Init();
+    // The chat stage loads the widget digit font; widget_font picks the
+    // widgets' text writers from it or the small menu font.
+    HU_LoadDigFont();
+    HU_SelectWidgetFont();
     P_InitMapMusicInfo();
     DEH_Printf("S_InitScript: Registering sound lumps info.\n");
     S_InitScript();

@@ -346,18 +346,6 @@ static void RemovePlayerBodies()
     }
 }
 
-static void StartStoredScripts()
-{
-    // The list ends at map 0, and never past its room (a saved game fills it).
-    for (AcsStoreEntry *entry = ACSStore; entry < ACSStore + MAX_ACS_STORE && entry->map != 0; ++entry)
-    {
-        if (entry->map != gamemap)
-            continue;
-        P_StartACS(entry->script, 0, entry->args, nullptr, nullptr, 0);
-        entry->map = -1;
-    }
-}
-
 static void LeaveMap()
 {
     // The position comes from the level's data (a line's argument).
@@ -439,7 +427,7 @@ static void LeaveMap()
     randomclass = kept_random_class;
 
     if (!deathmatch)
-        StartStoredScripts();
+        ACS_StartStoredScripts();
     if (!netgame)
         SV_SaveGame(kTempDescriptionSlot, "TEMP GAME");
 

@@ -4,6 +4,7 @@
 // the renderer, the screens and the menus; this module fixes their order.
 // Unlike the second game's loop: the frame is abandoned when a menu stored
 // a video action while it was drawn, and the debug file of "-debugfile".
+// Screens change by the cross-fade both games share.
 #include "sarvo/flow/main_loop.h"
 
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include "display/game_hooks.h"
 #include "display/timer.h"
 #include "display/window.h"
+#include "engine/render/view_setup.h"
+#include "engine/render/wipes.h"
 #include "engine/flow/loop_sounds.h"
 #include "net/tic_loop.h"
 #include "sarvo/flow/game_flow_services.h"
@@ -82,7 +85,7 @@ static void DrawByGameState()
     }
 }
 
-// Unlike the second game's frame: no wipe between screens, no border or palette upkeep and no control test box.
+// Unlike the second game's frame: no palette upkeep and no control test box.
 static void DrawFrame()
 {
     if (frame_callback != nullptr)
@@ -92,6 +95,15 @@ static void DrawFrame()
         I_UpdateFracTic();
         G_ApplyMouseMotion();
     }
+    if (view_size_changed)
+    {
+        R_ApplyViewSize();
+        previous_game_state = -1;
+    }
+    // The frame buffer still holds the last frame presented: the old screen.
+    const bool wipe = gamestate != wipe_game_state && system_variables.vid_screenwipe != 0;
+    if (wipe)
+        wipe_CaptureStartScreen();
     if (CleanScreenshot)
         frame_callback = D_CleanScreenShot;
 
@@ -110,6 +122,12 @@ static void DrawFrame()
     }
     D_PumpNetwork();
     D_PostScreenEffects();
+    if (wipe)
+    {
+        // The menus stay above the blend on every step.
+        wipe_RunCrossfadeToEnd(MN_Draw);
+        return;
+    }
     I_PresentFrame();
     if (frame_callback != nullptr && CleanScreenshot)
         RunPendingVideoAction();

@@ -341,7 +341,8 @@ bool AddToACSStore(int32_t map, int32_t number, const uint8_t *args)
 
 void ACS_StartStoredScripts()
 {
-    for (AcsStoreEntry *entry = ACSStore; entry->map != 0; ++entry)
+    // The list ends at map 0, and never past its room (a saved game fills it).
+    for (AcsStoreEntry *entry = ACSStore; entry < ACSStore + MAX_ACS_STORE && entry->map != 0; ++entry)
     {
         if (entry->map != gamemap)
             continue;

@@ -15,7 +15,7 @@
 #include "display/input.h"
 #include "config/game_variables.h"
 #include "patch/patch_strings.h"
-#include "velmora/flow/hud_text.h"
+#include "engine/flow/hud_text.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"
 #include "w_wad/lump_directory.h"

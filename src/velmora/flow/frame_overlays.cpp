@@ -16,7 +16,7 @@
 #include "display/window.h"
 #include "core/string_helpers.h"
 #include "velmora/flow/game_input.h"
-#include "velmora/flow/hud_text.h"
+#include "engine/flow/hud_text.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_ticker.h"

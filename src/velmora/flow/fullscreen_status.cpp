@@ -12,7 +12,7 @@
 #include "patch/patch_strings.h"
 #include "velmora/flow/flow_services.h"
 #include "velmora/flow/game_input.h"
-#include "velmora/flow/hud_text.h"
+#include "engine/flow/hud_text.h"
 #include "velmora/flow/status_bar.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/play_services.h"

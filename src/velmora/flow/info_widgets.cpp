@@ -12,7 +12,7 @@
 #include "velmora/flow/frame_overlays.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
-#include "velmora/flow/hud_text.h"
+#include "engine/flow/hud_text.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/play_services.h"
 #include "velmora/play/player.h"

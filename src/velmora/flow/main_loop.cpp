@@ -366,17 +366,7 @@ static void RunDeferredAction()
     action();
 }
 
-static void StartCrossfade()
-{
-    wipe_InitCrossfade();
-}
-
-static int32_t StepCrossfade(int32_t)
-{
-    return wipe_StepCrossfade();
-}
-
-// Unlike the third game's frame: screens change by a cross-fade, and the border and palette are kept up.
+// Unlike the third game's frame: the border and palette are kept up.
 // The same order of steps as the first game's frame, with this game's
 // screens, its cross-fade only, and no mouse-speed box yet.
 static void DrawFrame()
@@ -417,7 +407,7 @@ static void DrawFrame()
             RunDeferredAction();
         return;
     }
-    wipe_RunToEnd(StartCrossfade, StepCrossfade, false, MN_DrawMenu);
+    wipe_RunCrossfadeToEnd(MN_DrawMenu);
 }
 
 void D_EnterMainLoop()

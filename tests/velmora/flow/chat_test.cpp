@@ -13,7 +13,7 @@
 #include "config/game_variables.h"
 #include "support/wad_builder.h"
 #include "velmora/flow/chat.h"
-#include "velmora/flow/hud_text.h"
+#include "engine/flow/hud_text.h"
 #include "engine/menus/menu_text.h"
 #include "velmora/play/level_fixture.h"
 #include "velmora/play/play_services.h"

@@ -18,7 +18,7 @@
 #include "velmora/flow/finale.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
-#include "velmora/flow/hud_text.h"
+#include "engine/flow/hud_text.h"
 #include "velmora/flow/main_loop.h"
 #include "velmora/flow/ticker_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "velmora/flow/demos.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
-#include "velmora/flow/hud_text.h"
+#include "engine/flow/hud_text.h"
 #include "velmora/flow/info_widgets.h"
 #include "velmora/play/map_object.h"
 #include "velmora/play/play_services.h"

@@ -14,7 +14,7 @@
 #include "velmora/flow/lump_directory_fixture.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/game_ticker.h"
-#include "velmora/flow/hud_text.h"
+#include "engine/flow/hud_text.h"
 #include "velmora/flow/intermission.h"
 #include "velmora/flow/ticker_fixture.h"
 #include "velmora/play/sound_table.h"

@@ -27,7 +27,7 @@
 #include "engine/play/rewind_list.h"
 #include "support/lump_directory_reset.h"
 #include "support/wad_builder.h"
-#include "velmora/flow/hud_text.h"
+#include "engine/flow/hud_text.h"
 #include "velmora/flow/tic_command.h"
 #include "velmora/menus/gameplay_pages.h"
 #include "velmora/menus/menu_engine.h"

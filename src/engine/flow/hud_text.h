@@ -1,7 +1,7 @@
-// The second game's widget text: the DIG font (the data's glyphs where it
-// has them, the program's own elsewhere) and the three text writers that the
-// widgets, the messages and the chat call, switched by widget_font between
-// the menus' small font (0) and the DIG font.
+// The widget text of the second and third games: the DIG font (the data's
+// glyphs where it has them, the program's own elsewhere) and the three text
+// writers that the widgets, the messages and the chat call, switched by
+// widget_font between the menus' small font (0) and the DIG font.
 #pragma once
 #include <cstdint>
 

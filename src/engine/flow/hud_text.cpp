@@ -1,6 +1,6 @@
-// The second game's widget text writers over the digit font both games
-// share (engine/menus/digit_font.h) and the menus' small font.
-#include "velmora/flow/hud_text.h"
+// The widget text writers of the second and third games over the digit
+// font (engine/menus/digit_font.h) and the menus' small font.
+#include "engine/flow/hud_text.h"
 
 #include "config/system_variables.h"
 #include "display/option_rules.h"
