@@ -178,7 +178,7 @@ void AddSarvoMenuPictures(WadBuilder &b);
 // The same with MAP01 the level given and the flats given added at the end
 // of the flat section.
 // Sprite pictures named in `sprites` (e.g. "ETTNA0") replace the plain
-// square the data has of that name.
+// square the data has of that name; those of frames past D are added.
 WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &flats = {},
                              const std::vector<Lump> &sprites = {});
 // SarvoMainData written once per test process to a temporary "sarvo.wad".

@@ -348,10 +348,10 @@ constexpr int32_t KEY_FLAGS = int32_t(MF_SPECIAL | MF_NOTDMATCH);
 // melee, missile, crash, death, extreme-death state, death sound, speed,
 // radius, height, mass, damage, active sound, flags, flags2.
 const ThingRow authored_things[] = {
-    {MT_PLAYER_FIGHTER, {-1, S_FPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
-    {MT_PLAYER_CLERIC, {-1, S_CPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
-    {MT_PLAYER_MAGE, {-1, S_MPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
-    {MT_PIGPLAYER, {-1, S_PIGPLAY, 1, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 24 * U, 60, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_FIGHTER, {-1, S_FPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 3404, 3411, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_CLERIC, {-1, S_CPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 3420, 3427, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_MAGE, {-1, S_MPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 3436, 3443, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PIGPLAYER, {-1, S_PIGPLAY, 1, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 3452, 0, 0, 0, 16 * U, 24 * U, 60, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
     {283, {107, S_CENTAUR_LOOK1, 200, S_CENTAUR_CHASE1, sfx_CentaurSight, 8, sfx_CentaurAttack, S_CENTAUR_PAIN1, 135, sfx_CentaurPain, S_CENTAUR_ATTACK1, 0, 0, S_CENTAUR_DEATH1, S_CENTAUR_XDEATH1, sfx_CentaurDeath, 13, 20 * U, 64 * U, 120, 0, sfx_CentaurActive, WALKER_FLAGS, WALKER_FLAGS2}},
     {284, {115, S_CENTAUR_LOOK1, 250, S_CENTAUR_CHASE1, sfx_CentaurSight, 8, sfx_CentaurAttack, S_CENTAUR_PAIN1, 96, sfx_CentaurPain, S_CENTAUR_ATTACK1, S_SLAUGHTAUR_MISSILE1, 0, S_CENTAUR_DEATH1, S_CENTAUR_XDEATH1, sfx_CentaurDeath, 10, 20 * U, 64 * U, 120, 0, sfx_CentaurActive, WALKER_FLAGS, WALKER_FLAGS2}},
     {286, {-1, S_CENTAUR_SHIELD1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, S_CENTAUR_SHIELD_DEATH1, 0, 0, 0, 20 * U, 16 * U, 100, 0, 0, GEAR_FLAGS, GEAR_FLAGS2}},
