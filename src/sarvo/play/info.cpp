@@ -28,6 +28,7 @@ const char *const sprite_names[NUMSPRITES] = {
     "TRCH", "PORK", "SOAR", "BLST", "PSBG", "TELO", "SPED", "BMAN", "BRAC", "ATLP", "ASKU", "ABGM", "AGMR", "AGMG",
     "AGG2", "AGMB", "AGB2", "ABK1", "ABK2", "ASK2", "AFWP", "ACWP", "AMWP", "AGER", "AGR2", "AGR3", "AGR4",
     "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA", "KEYB", "ACLO",
+    "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL",
 };
 
 namespace {
@@ -308,6 +309,7 @@ const StateRow authored_states[] = {
     {S_ICECHUNK_HEAD + 1, {SPR_ICEC, 1, 1050, nullptr, 0, 0, 0}},
     {S_BURNT_BODY_GONE, {SPR_TNT1, 0, 8, nullptr, 0, 0, 0}},
 #include "item_states.inc"
+#include "world_object_states.inc"
 };
 
 struct ThingRow
@@ -342,6 +344,12 @@ constexpr int32_t ITEM_FLAGS = int32_t(MF_SPECIAL);
 constexpr int32_t ITEM_FLAGS2 = int32_t(MF2_FLOATBOB);
 constexpr int32_t ARTIFACT_FLAGS = int32_t(MF_SPECIAL);
 constexpr int32_t KEY_FLAGS = int32_t(MF_SPECIAL | MF_NOTDMATCH);
+// What breaks when hit, and the pieces it breaks into: they fly, land and
+// lie (their landing is their death).
+constexpr int32_t BREAKABLE_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_NOBLOOD | MF_DROPOFF);
+constexpr int32_t BREAKABLE_FLAGS2 = int32_t(MF2_PUSHABLE | MF2_TELESTOMP | MF2_PASSMOBJ);
+constexpr int32_t PIECE_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF | MF_CORPSE);
+constexpr int32_t PIECE_FLAGS2 = int32_t(MF2_NOTELEPORT);
 
 // One row a line: editor number, spawn state, spawn health, see state, see
 // sound, reaction time, attack sound, pain state, pain chance, pain sound,
@@ -372,6 +380,7 @@ const ThingRow authored_things[] = {
     {361, {8020, 19, 120, 0, 0, 8, 0, 0, 144, 0, 0, 0, 0, 0, 0, 0, 14, 22 * U, 75 * U, 150, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
 #include "weapon_things.inc"
 #include "item_things.inc"
+#include "world_object_things.inc"
 };
 
 // Fills both tables once, before any code can read them.

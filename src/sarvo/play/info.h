@@ -116,6 +116,8 @@ enum SpriteNumber : int32_t
     SPR_AMWP, SPR_AGER, SPR_AGR2, SPR_AGR3, SPR_AGR4,
     SPR_KEY1, SPR_KEY2, SPR_KEY3, SPR_KEY4, SPR_KEY5, SPR_KEY6, SPR_KEY7, SPR_KEY8, SPR_KEY9,
     SPR_KEYA, SPR_KEYB, SPR_ACLO,
+    // Decorations that break or ring.
+    SPR_POT1, SPR_POT2, SPR_POT3, SPR_PBIT, SPR_SUIT, SPR_BBLL,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];
