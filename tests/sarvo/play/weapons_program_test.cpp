@@ -17,19 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "support/disk_audio.h"
-#include "support/net_game.h"
-#include "support/png_image.h"
-#include "support/run_program.h"
-#include "support/sarvo_data.h"
-#include "support/screen_test_data.h"
-#include "support/sound_effects.h"
-#include "support/wad_builder.h"
+#include "demo_program.h"
 
 namespace {
 
-using fixture::Bytes;
-using fixture::TempDir;
+using namespace demo_program;
 
 constexpr int kEttinType = 350;
 constexpr int kEttinHealth = 175;
@@ -38,70 +30,6 @@ constexpr int kWandMissileDeath = 1117;  // its three death states follow
 constexpr int kReadyColour = 171;        // frame A of the weapon
 constexpr int kAttackColour = 172;       // frame B on, one colour a frame
 constexpr int kWallColour = 5;
-
-// A demo record: forward, side, turn (short), buttons, look/fly, artifact.
-struct Tic
-{
-    int8_t forward = 0;
-    uint8_t buttons = 0;
-};
-
-Bytes Demo(int player_class, const std::vector<Tic> &tics)
-{
-    Bytes demo = {2, 1, 1, 1, uint8_t(player_class)};
-    demo.resize(19, 0);
-    for (const Tic &t : tics)
-        demo.insert(demo.end(), {uint8_t(t.forward), 0, 0, t.buttons, 0, 0});
-    demo.push_back(0x80);
-    return demo;
-}
-
-void Add(std::vector<Tic> &tics, int count, Tic tic)
-{
-    tics.insert(tics.end(), size_t(count), tic);
-}
-
-bool FileExists(const std::string &path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The value of `name=` in a trace line, or INT64_MIN.
-int64_t Field(const std::string &line, const std::string &name)
-{
-    const size_t at = line.find(" " + name + "=");
-    if (at == std::string::npos)
-        return INT64_MIN;
-    return std::stoll(line.substr(at + name.size() + 2));
-}
-
-// The lines of a tic that start with `head`.
-std::vector<std::string> Lines(const std::string &tic, const std::string &head)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < tic.size())
-    {
-        size_t end = tic.find('\n', start);
-        if (end == std::string::npos)
-            end = tic.size();
-        const std::string line = tic.substr(start, end - start);
-        if (line.compare(0, head.size(), head) == 0)
-            out.push_back(line);
-        start = end + 1;
-    }
-    return out;
-}
-
-std::vector<std::string> OfType(const std::string &tic, int type)
-{
-    std::vector<std::string> out;
-    for (const std::string &line : Lines(tic, "mobj "))
-        if (Field(line, "type") == type)
-            out.push_back(line);
-    return out;
-}
 
 // The fixture's level: the two rooms in full light, player 1 at (64, 64)
 // facing east, the ettin at (150, 64) facing west unless left out.
@@ -116,22 +44,12 @@ fixture::SarvoLevel Level(bool ettin)
     return level;
 }
 
-struct WeaponRun
+// Plays the demo with the weapon's frames in colours of their own (frame A
+// kReadyColour, frame B on kAttackColour + 0, 1, ...) and the sound named
+// mapped to an effect, no other.
+DemoRun PlayWeapon(const fixture::SarvoLevel &level, const Bytes &demo, const std::string &weapon_sprite,
+                   int frames, const std::string &sound)
 {
-    fixture::RunResult result;
-    std::vector<std::string> tics;
-    std::vector<fixture::Image> frames;
-    size_t loud = 0;
-};
-
-// Plays the demo on the level with the weapon's frames in colours of their
-// own (frame A kReadyColour, frame B on kAttackColour + 0, 1, ...), the
-// sound named mapped to an effect and no other; every frame, the trace and
-// the loud samples.
-WeaponRun Play(const fixture::SarvoLevel &level, const Bytes &demo, const std::string &weapon_sprite, int frames,
-         const std::string &sound)
-{
-    TempDir home, cwd;
     std::vector<fixture::Lump> sprites;
     for (int f = 0; f < frames; ++f)
     {
@@ -139,71 +57,13 @@ WeaponRun Play(const fixture::SarvoLevel &level, const Bytes &demo, const std::s
         // 32 x 32, its left edge 16 units left of the centre, near the top.
         sprites.push_back({name, fixture::SolidPicture(32, 32, uint8_t(kReadyColour + f), -144, -40)});
     }
-    // The data holds frames A to D of every sprite; the ettin's, the
-    // bodies', the puffs' and the blood's later frames come up too.
-    for (const char *other : {"ETTN", "ETTB", "PLAY", "CLER", "MAGE", "BSKL", "FHFX", "CFFX", "SPIR", "BLOD"})
-        for (char frame = 'E'; frame <= 'Z'; ++frame)
-            sprites.push_back({std::string(other) + frame + "0", fixture::SolidPicture(16, 16, 50)});
-    fixture::WadBuilder data = fixture::SarvoMainDataWith(level, {}, sprites);
-    data.Add("SNDINFO", "; the weapon's sound alone\n" + sound + " WEAPSND\n");
-    data.Add("WEAPSND", fixture::EffectLump(2));
-    const std::string iwad = data.WriteTo(cwd.File("sarvo.wad"));
-    FILE *f = fopen(cwd.File("play.lmp").c_str(), "wb");
-    fwrite(demo.data(), 1, demo.size(), f);
-    fclose(f);
-    fixture::WriteTextFile(home.File("s.ini"), fixture::ScreenTestConfig(1, 10) +
-                                                   "vid_truecolor 1\nvid_uncapped_fps 0\nrewind_enable 0\n"
-                                                   "snd_musicdevice 0\nsnd_sfxdevice 3\nsnd_samplerate 44100\n"
-                                                   "sfx_volume 15\n");
-    const std::string audio = cwd.File("audio.raw");
-    const std::string trace = cwd.File("play.trace");
-    WeaponRun run;
-    run.result = fixture::RunProgram("merid-sarvo",
-                                     {"-nogui", "-iwad", iwad, "-config", home.File("s.ini"), "-noautoload",
-                                      "-savedir", home.File("saves"), "-playdemo", cwd.File("play.lmp"),
-                                      "-tracedemo", trace},
-                                     {{"HOME", home.path()},
-                                      {"KARNWADDIR", home.path()},
-                                      {"KARNWADPATH", home.path()},
-                                      {"SDL_VIDEODRIVER", "dummy"},
-                                      {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"},
-                                      {"SDL_AUDIODRIVER", "disk"},
-                                      {"SDL_DISKAUDIOFILE", audio}},
-                                     cwd.path(), 60);
-    if (FileExists(trace))
-        run.tics = fixture::WholeTics(fixture::ReadTextFile(trace));
-    for (int n = 1;; ++n)
-    {
-        char name[64];
-        snprintf(name, sizeof(name), "/SDL_window1-%08d.bmp", n);
-        if (!FileExists(cwd.path() + name))
-            break;
-        run.frames.push_back(fixture::ReadBmp(cwd.path() + name));
-        remove((cwd.path() + name).c_str());
-    }
-    run.loud = fixture::LoudSamples(audio);
-    return run;
-}
-
-uint32_t Shown(int index)
-{
-    static const Bytes playpal = fixture::PlayPal(1);
-    return fixture::ShownColour(fixture::PaletteColour(playpal, index)) & 0xFFFFFF;
-}
-
-int Count(const fixture::Image &frame, int index)
-{
-    int n = 0;
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x)
-            n += (frame.At(x, y) & 0xFFFFFF) == Shown(index);
-    return n;
+    return Play(level, demo, sprites, "; the weapon's sound alone\n" + sound + " WEAPSND\n");
 }
 
 // The weapon's frames seen over the run, by frame letter: a frame counts
 // as shown when most of its 32 x 32 square (64 x 64 in the doubled window)
 // has its colour; a few pixels of each colour show elsewhere.
-std::set<int> WeaponFramesSeen(const WeaponRun &run, int frames)
+std::set<int> WeaponFramesSeen(const DemoRun &run, int frames)
 {
     std::set<int> seen;
     for (const fixture::Image &frame : run.frames)
@@ -240,7 +100,7 @@ class SarvoWeaponsProgram : public testing::TestWithParam<ClassCase>
 TEST_P(SarvoWeaponsProgram, EachClassFiresItsFirstWeapon)
 {
     const ClassCase &c = GetParam();
-    const WeaponRun run = Play(Level(true), Demo(c.player_class, FireTics()), c.sprite, c.frames, c.sound);
+    const DemoRun run = PlayWeapon(Level(true), Demo(c.player_class, FireTics()), c.sprite, c.frames, c.sound);
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     ASSERT_GE(run.tics.size(), 79u) << run.result.out << run.result.err;
     ASSERT_GT(run.frames.size(), 10u);
@@ -322,7 +182,7 @@ TEST(SarvoWeaponsProgram, APlayerKilledOnALineDiesAndTheViewSinks)
     Add(tics, 10, {});
     Add(tics, 30, {25, 0});
     Add(tics, 70, {});
-    const WeaponRun run = Play(level, Demo(0, tics), "FPCH", 5, "FighterPunchHitThing");
+    const DemoRun run = PlayWeapon(level, Demo(0, tics), "FPCH", 5, "FighterPunchHitThing");
     ASSERT_EQ(run.result.exit_code, 0) << run.result.out << run.result.err;
     ASSERT_GE(run.tics.size(), 100u) << run.result.out << run.result.err;
 
