@@ -107,6 +107,7 @@ inline constexpr const char *kSarvoSpriteNames[] = {
     "AGR2", "AGR3", "AGR4", "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA",
     "KEYB", "ACLO",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL",
+    "FOGS", "FOGM", "FOGL",
 };
 // The player colour translations TRANTBL0 .. TRANTBLK, one for each class and
 // colour but the first player's (3 classes x 7 colours): table k moves the

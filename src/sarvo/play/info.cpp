@@ -28,7 +28,7 @@ const char *const sprite_names[NUMSPRITES] = {
     "TRCH", "PORK", "SOAR", "BLST", "PSBG", "TELO", "SPED", "BMAN", "BRAC", "ATLP", "ASKU", "ABGM", "AGMR", "AGMG",
     "AGG2", "AGMB", "AGB2", "ABK1", "ABK2", "ASK2", "AFWP", "ACWP", "AMWP", "AGER", "AGR2", "AGR3", "AGR4",
     "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA", "KEYB", "ACLO",
-    "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL",
+    "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL", "FOGS", "FOGM", "FOGL",
 };
 
 namespace {
@@ -350,6 +350,8 @@ constexpr int32_t BREAKABLE_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_NOBLOOD
 constexpr int32_t BREAKABLE_FLAGS2 = int32_t(MF2_PUSHABLE | MF2_TELESTOMP | MF2_PASSMOBJ);
 constexpr int32_t PIECE_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF | MF_CORPSE);
 constexpr int32_t PIECE_FLAGS2 = int32_t(MF2_NOTELEPORT);
+// Fog drifts through everything, seen through.
+constexpr int32_t FOG_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_NOCLIP | MF_FLOAT | MF_SHADOW);
 
 // One row a line: editor number, spawn state, spawn health, see state, see
 // sound, reaction time, attack sound, pain state, pain chance, pain sound,

@@ -117,7 +117,7 @@ enum SpriteNumber : int32_t
     SPR_KEY1, SPR_KEY2, SPR_KEY3, SPR_KEY4, SPR_KEY5, SPR_KEY6, SPR_KEY7, SPR_KEY8, SPR_KEY9,
     SPR_KEYA, SPR_KEYB, SPR_ACLO,
     // Decorations that break or ring.
-    SPR_POT1, SPR_POT2, SPR_POT3, SPR_PBIT, SPR_SUIT, SPR_BBLL,
+    SPR_POT1, SPR_POT2, SPR_POT3, SPR_PBIT, SPR_SUIT, SPR_BBLL, SPR_FOGS, SPR_FOGM, SPR_FOGL,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];

@@ -229,3 +229,46 @@ void ShroomPause(MapObject *shroom, Player *, PlayerSprite *)
 {
     shroom->tics = 128 + (P_NextRandom() << 1);
 }
+
+void FogSpawnerEmit(MapObject *spawner, Player *, PlayerSprite *)
+{
+    const int64_t left = spawner->special1;
+    spawner->special1 = left - 1;
+    if (left > 0)
+        return;
+    spawner->special1 = spawner->args[2];
+    constexpr int32_t first_patch_type = 38;
+    MapObject *patch = P_SpawnMobj(spawner->x, spawner->y, spawner->z, first_patch_type + P_NextRandom() % 3);
+    const int32_t spread = spawner->args[1] != 0 ? spawner->args[1] : 1;
+    patch->angle = spawner->angle + (uint32_t((P_NextRandom() % spread) - spread / 2) << 24);
+    patch->target = spawner;
+    if (spawner->args[0] == 0)
+        spawner->args[0] = 1;
+    patch->args[0] = uint8_t(P_NextRandom() % spawner->args[0] + 1);
+    patch->args[3] = spawner->args[3];
+    patch->args[4] = 1;
+    patch->special2 = P_NextRandom() & 63;
+}
+
+void FogDrift(MapObject *patch, Player *, PlayerSprite *)
+{
+    if (patch->args[4] == 0)
+        return;
+    const uint8_t left = patch->args[3];
+    patch->args[3] = uint8_t(left - 1);
+    if (left == 0)
+    {
+        P_SetMobjStateNoAction(patch, patch->info->deathstate);
+        return;
+    }
+    if (patch->args[3] % 4 == 0)
+    {
+        const int32_t weave = int32_t(patch->special2) & 63;
+        patch->z += FloatBobOffsets[weave] >> 1;
+        patch->special2 = (weave + 1) & 63;
+    }
+    const uint32_t fine = patch->angle >> ANGLETOFINESHIFT;
+    const fixed_t speed = fixed_t(patch->args[0]) << FRACBITS;
+    patch->momentum_x = FixedMul(speed, FineCosine[fine]);
+    patch->momentum_y = FixedMul(speed, FineSine[fine]);
+}

@@ -1,7 +1,7 @@
 // The third game's world-object actions: the state actions of decorations
 // and environment things: the earthquake focus, hiding and showing, the
-// flag changes, breaking pottery and suits of armour, the bell's reset and
-// the flames that burn out.
+// flag changes, breaking pottery and suits of armour, the bell's reset,
+// the flames that burn out and the fog that drifts.
 #pragma once
 #include <cstdint>
 
@@ -54,3 +54,8 @@ void FlameCountdown(MapObject *flame, Player *player, PlayerSprite *psp);
 
 // A mushroom waits a random while between puffs.
 void ShroomPause(MapObject *shroom, Player *player, PlayerSprite *psp);
+
+// A fog spawner releases a patch every args[2] + 1 of its steps; a patch
+// drifts at its speed along its angle, bobbing, until its lifetime ends.
+void FogSpawnerEmit(MapObject *spawner, Player *player, PlayerSprite *psp);
+void FogDrift(MapObject *patch, Player *player, PlayerSprite *psp);

@@ -2,8 +2,9 @@
 // breaks into its bits and leaves a creature only when monsters are on,
 // the suit of armour that leaves it whatever the setting, pottery bits
 // that stay while a player looks at them, the bell that hangs shootable
-// again after it rang, the flame that burns out, the flag changes, and an
-// earthquake without a damage radius that shakes without hurting.
+// again after it rang, the flame that burns out, the flag changes, fog
+// spawners and their drifting patches, and an earthquake without a damage
+// radius that shakes without hurting.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -203,6 +204,100 @@ TEST(SarvoQuake, WithoutADamageRadiusItShakesOnly)
     EXPECT_EQ(play_random_index, index);
     EXPECT_EQ(focus->args[1], 9);
     quake_intensity[0] = 0;
+}
+
+int32_t FogPatches()
+{
+    return CountOf(38) + CountOf(39) + CountOf(40);
+}
+
+struct FogCase
+{
+    const char *name;
+    uint8_t every;               // the spawner's args[2]
+    std::vector<int> released;   // patches after each of its steps
+};
+
+class SarvoFogSpawner : public testing::TestWithParam<FogCase>
+{
+};
+
+TEST_P(SarvoFogSpawner, ReleasesAPatchEveryFewSteps)
+{
+    const FogCase &c = GetParam();
+    combat::LoadRooms();
+    MapObject *spawner = combat::Spawn(37, 100, 64);
+    spawner->args[0] = 3;   // speeds 1 to 3
+    spawner->args[1] = 8;   // angles spread over 8 x 1.40625 degrees
+    spawner->args[2] = c.every;
+    spawner->args[3] = 40;  // the patches' lifetime
+    std::vector<int> released;
+    for (size_t i = 0; i < c.released.size(); ++i)
+    {
+        FogSpawnerEmit(spawner, nullptr, nullptr);
+        released.push_back(FogPatches());
+    }
+    EXPECT_EQ(released, c.released);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SarvoFogSpawner,
+                         testing::Values(FogCase{"EveryStepWithArgumentZero", 0, {1, 2, 3, 4}},
+                                         FogCase{"EveryThirdStepWithArgumentTwo", 2, {1, 1, 1, 2, 2, 2, 3}}),
+                         [](const testing::TestParamInfo<FogCase> &info) { return std::string(info.param.name); });
+
+TEST(SarvoFogSpawner, APatchTakesItsSpeedAngleAndLifetime)
+{
+    combat::LoadRooms();
+    MapObject *spawner = combat::Spawn(37, 100, 64);
+    spawner->angle = ANG90;
+    spawner->args[0] = 3;
+    spawner->args[1] = 8;
+    spawner->args[3] = 40;
+    // Draws: the patch's kind, its spawn's own draw, the angle, the
+    // speed, the bob index.
+    const int kind = combat::Upcoming(1) % 3;
+    const int angle = combat::Upcoming(3) % 8 - 4;
+    const int speed = combat::Upcoming(4) % 3 + 1;
+    const int bob = combat::Upcoming(5) & 63;
+    FogSpawnerEmit(spawner, nullptr, nullptr);
+    MapObject *patch = nullptr;
+    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+        if (P_IsMapObject(th) && reinterpret_cast<MapObject *>(th)->type >= 38 &&
+            reinterpret_cast<MapObject *>(th)->type <= 40)
+            patch = reinterpret_cast<MapObject *>(th);
+    ASSERT_NE(patch, nullptr);
+    EXPECT_EQ(patch->type, 38 + kind);
+    EXPECT_EQ(patch->angle, ANG90 + (uint32_t(angle) << 24));
+    EXPECT_EQ(patch->args[0], speed);
+    EXPECT_EQ(patch->args[3], 40);
+    EXPECT_EQ(patch->args[4], 1);
+    EXPECT_EQ(patch->special2, bob);
+    EXPECT_EQ(patch->target, spawner);
+
+    // Its first drift: lifetime 39, momentum its speed along its angle.
+    FogDrift(patch, nullptr, nullptr);
+    EXPECT_EQ(patch->args[3], 39);
+    const uint32_t fine = patch->angle >> ANGLETOFINESHIFT;
+    EXPECT_EQ(patch->momentum_x, FixedMul(speed * U, FineCosine[fine]));
+    EXPECT_EQ(patch->momentum_y, FixedMul(speed * U, FineSine[fine]));
+}
+
+TEST(SarvoFogPatch, WithNoLifetimeItThinsAwayOnItsFirstMove)
+{
+    combat::LoadRooms();
+    MapObject *patch = combat::Spawn(39, 100, 64, 40 * U);
+    patch->args[0] = 2;
+    patch->args[3] = 0;
+    patch->args[4] = 1;
+    FogDrift(patch, nullptr, nullptr);
+    EXPECT_EQ(patch->state, &states[mobjinfo[39].deathstate]);
+    EXPECT_EQ(patch->momentum_x, 0);
+
+    // A patch that is not moving does nothing at all.
+    MapObject *still = combat::Spawn(39, 100, 64, 40 * U);
+    still->args[3] = 0;
+    FogDrift(still, nullptr, nullptr);
+    EXPECT_EQ(still->state, &states[mobjinfo[39].spawnstate]);
 }
 
 }  // namespace
