@@ -487,6 +487,10 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
                     picture = s.data;
             b.Add(lump, picture);
         }
+    // Frames past D that a test names join the section.
+    for (const Lump &s : sprites)
+        if (s.name.size() > 4 && (s.name[4] < 'A' || s.name[4] > 'D'))
+            b.Add(s.name, s.data);
     b.Add("S_END");
     AddSarvoPlayerTranslations(b);
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));

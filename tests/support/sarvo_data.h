@@ -119,6 +119,8 @@ inline constexpr const char *kSarvoSpriteNames[] = {
     "ICPR",
     "ICWS",
     "FDMB",
+    "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL",
+    "FOGS", "FOGM", "FOGL",
 };
 // The player colour translations TRANTBL0 .. TRANTBLK, one for each class and
 // colour but the first player's (3 classes x 7 colours): table k moves the
@@ -192,7 +194,7 @@ void AddSarvoMenuPictures(WadBuilder &b);
 // The same with MAP01 the level given and the flats given added at the end
 // of the flat section.
 // Sprite pictures named in `sprites` (e.g. "ETTNA0") replace the plain
-// square the data has of that name.
+// square the data has of that name; those of frames past D are added.
 WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &flats = {},
                              const std::vector<Lump> &sprites = {});
 // SarvoMainData with MAP01 the real-size level of the other games'

@@ -30,6 +30,7 @@ const char *const sprite_names[NUMSPRITES] = {
     "AGG2", "AGMB", "AGB2", "ABK1", "ABK2", "ASK2", "AFWP", "ACWP", "AMWP", "AGER", "AGR2", "AGR3", "AGR4",
     "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA", "KEYB", "ACLO",
     "SSDV", "SSXD", "SSFX", "BPFX", "ICPR", "ICWS", "FDMB",
+    "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL", "FOGS", "FOGM", "FOGL",
 };
 
 namespace {
@@ -303,6 +304,7 @@ const StateRow authored_states[] = {
     {S_BURNT_BODY_GONE, {SPR_TNT1, 0, 8, nullptr, 0, 0, 0}},
 #include "item_states.inc"
 #include "creature_states2.inc"
+#include "world_object_states.inc"
 };
 
 struct ThingRow
@@ -342,16 +344,24 @@ constexpr int32_t ITEM_FLAGS = int32_t(MF_SPECIAL);
 constexpr int32_t ITEM_FLAGS2 = int32_t(MF2_FLOATBOB);
 constexpr int32_t ARTIFACT_FLAGS = int32_t(MF_SPECIAL);
 constexpr int32_t KEY_FLAGS = int32_t(MF_SPECIAL | MF_NOTDMATCH);
+// What breaks when hit, and the pieces it breaks into: they fly, land and
+// lie (their landing is their death).
+constexpr int32_t BREAKABLE_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_NOBLOOD | MF_DROPOFF);
+constexpr int32_t BREAKABLE_FLAGS2 = int32_t(MF2_PUSHABLE | MF2_TELESTOMP | MF2_PASSMOBJ);
+constexpr int32_t PIECE_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF | MF_CORPSE);
+constexpr int32_t PIECE_FLAGS2 = int32_t(MF2_NOTELEPORT);
+// Fog drifts through everything, seen through.
+constexpr int32_t FOG_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_NOCLIP | MF_FLOAT | MF_SHADOW);
 
 // One row a line: editor number, spawn state, spawn health, see state, see
 // sound, reaction time, attack sound, pain state, pain chance, pain sound,
 // melee, missile, crash, death, extreme-death state, death sound, speed,
 // radius, height, mass, damage, active sound, flags, flags2.
 const ThingRow authored_things[] = {
-    {MT_PLAYER_FIGHTER, {-1, S_FPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
-    {MT_PLAYER_CLERIC, {-1, S_CPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
-    {MT_PLAYER_MAGE, {-1, S_MPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
-    {MT_PIGPLAYER, {-1, S_PIGPLAY, 1, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 16 * U, 24 * U, 60, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_FIGHTER, {-1, S_FPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 3404, 3411, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_CLERIC, {-1, S_CPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 3420, 3427, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PLAYER_MAGE, {-1, S_MPLAY, 100, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 3436, 3443, 0, 0, 16 * U, 64 * U, 100, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
+    {MT_PIGPLAYER, {-1, S_PIGPLAY, 1, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 3452, 0, 0, 0, 16 * U, 24 * U, 60, 0, 0, PLAYER_FLAGS, PLAYER_FLAGS2}},
     {283, {107, S_CENTAUR_LOOK1, 200, S_CENTAUR_CHASE1, sfx_CentaurSight, 8, sfx_CentaurAttack, S_CENTAUR_PAIN1, 135, sfx_CentaurPain, S_CENTAUR_ATTACK1, 0, 0, S_CENTAUR_DEATH1, S_CENTAUR_XDEATH1, sfx_CentaurDeath, 13, 20 * U, 64 * U, 120, 0, sfx_CentaurActive, WALKER_FLAGS, WALKER_FLAGS2}},
     {284, {115, S_CENTAUR_LOOK1, 250, S_CENTAUR_CHASE1, sfx_CentaurSight, 8, sfx_CentaurAttack, S_CENTAUR_PAIN1, 96, sfx_CentaurPain, S_CENTAUR_ATTACK1, S_SLAUGHTAUR_MISSILE1, 0, S_CENTAUR_DEATH1, S_CENTAUR_XDEATH1, sfx_CentaurDeath, 10, 20 * U, 64 * U, 120, 0, sfx_CentaurActive, WALKER_FLAGS, WALKER_FLAGS2}},
     {286, {-1, S_CENTAUR_SHIELD1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, S_CENTAUR_SHIELD_DEATH1, 0, 0, 0, 20 * U, 16 * U, 100, 0, 0, GEAR_FLAGS, GEAR_FLAGS2}},
@@ -368,6 +378,7 @@ const ThingRow authored_things[] = {
 #include "weapon_things.inc"
 #include "item_things.inc"
 #include "creature_things2.inc"
+#include "world_object_things.inc"
 };
 
 // Fills both tables once, before any code can read them.

@@ -1,5 +1,5 @@
 // The third game's thing table and state table: one row per thing type
-// (398) and one per state (2846), with the sprite names the states draw.
+// (398) and one per state (3700), with the sprite names the states draw.
 // Rows not yet given their values hold editor number -1 (maps cannot place
 // them) and the null state.
 #pragma once
@@ -10,7 +10,7 @@ struct Player;
 struct PlayerSprite;
 
 constexpr int32_t NUMMOBJTYPES = 398;
-constexpr int32_t NUMSTATES = 2846;
+constexpr int32_t NUMSTATES = 3700;
 
 // Run when a state is entered: the object; for weapon states also the
 // player and the weapon sprite, else null.
@@ -119,6 +119,8 @@ enum SpriteNumber : int32_t
     // The stalkers' dive, gory death and fireball, the dark bishop's bolt,
     // the wendigo's ice and wisps, the afrit's fire and rocks.
     SPR_SSDV, SPR_SSXD, SPR_SSFX, SPR_BPFX, SPR_ICPR, SPR_ICWS, SPR_FDMB,
+    // Decorations that break or ring.
+    SPR_POT1, SPR_POT2, SPR_POT3, SPR_PBIT, SPR_SUIT, SPR_BBLL, SPR_FOGS, SPR_FOGM, SPR_FOGL,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];

@@ -30,6 +30,7 @@
 #include "sarvo/play/render_services.h"
 #include "sarvo/play/scripts.h"
 #include "sarvo/play/surface_animation.h"
+#include "sarvo/play/weapons.h"
 #include "sarvo/play/world_objects.h"
 #include "w_wad/lump_directory.h"
 
@@ -196,11 +197,19 @@ void P_SpawnPlayer(const SarvoMapThing *start)
     mobj->health = p->health;
     p->mo = mobj;
     p->player_state = 0;
+    p->refire = 0;
+    p->message_tics = 0;
+    p->damage_count = p->bonus_count = p->poison_count = 0;
     p->extra_light = 0;
     p->fixed_colormap = 0;
+    for (PlayerSprite &sprite : p->psprites)
+        sprite.state = nullptr;
     p->morph_tics = 0;
     // The eye starts at its standing height, not risen from the floor.
     p->view_height = VIEWHEIGHT_SARVO;
+    // The ready weapon comes up from the bottom.
+    p->pending_weapon = p->ready_weapon;
+    P_BringUpWeapon(p);
     // The status bar shows the pictures of the viewed player's class.
     if (p == &players[displayplayer & (kSarvoPlayerSlots - 1)])
         SB_SetClassData();

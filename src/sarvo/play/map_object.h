@@ -142,9 +142,12 @@ struct MapObject
 static_assert(offsetof(MapObject, x) == offsetof(SoundOrigin, x), "a SoundOrigin mirrors the head");
 
 void P_MobjThinker(Thinker *thinker);
+// The two fastest missiles think with a thinker of their own and are map
+// objects all the same.
+void P_FastMissileThinker(Thinker *thinker);
 inline bool P_IsMapObject(const Thinker *thinker)
 {
-    return thinker->function == P_MobjThinker;
+    return thinker->function == P_MobjThinker || thinker->function == P_FastMissileThinker;
 }
 
 // The level time in tics.

@@ -8,6 +8,7 @@
 
 #include "core/system.h"
 #include "engine/play/play_maths.h"
+#include "sarvo/play/flow_services.h"
 #include "sarvo/play/world.h"
 
 int32_t opening_floor_pic = 0;
@@ -318,4 +319,125 @@ bool P_CheckSight(MapObject *looker, MapObject *target)
         return false;
     ++sight_counts[2];
     return SightThroughIntercepts();
+}
+
+// ----------------------------------------------------------------------
+// Rough search for a target
+// ----------------------------------------------------------------------
+
+// The dark servant and the bloodscourge's missile search by rules of their
+// own; every other searcher by the common one.
+static constexpr int32_t kServantType = 309;
+static constexpr int32_t kScourgeMissileType = 259;
+
+static MapObject *Linked(int64_t special)
+{
+    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(special));
+}
+
+// Whether the candidate passes the searcher's rules.
+static bool SuitableTarget(MapObject *searcher, MapObject *candidate)
+{
+    const bool kill = (candidate->flags & MF_COUNTKILL) != 0;
+    const bool player = candidate->player != nullptr;
+    if ((candidate->flags & MF_SHOOTABLE) == 0 || (candidate->flags2 & MF2_DORMANT) != 0)
+        return false;
+    if (player && netgame != 0 && deathmatch == 0)
+        return false;
+    if (searcher->player != nullptr)
+    {
+        if (!kill && !(player && candidate != searcher))
+            return false;
+        if (candidate->type == kServantType && Linked(candidate->special1) == searcher)
+            return false;
+    }
+    else if (searcher->type == kServantType)
+    {
+        if (!kill && !(player && candidate != Linked(searcher->special1)))
+            return false;
+        // Servants of one master (this one among them) leave each other be.
+        if (candidate->type == kServantType && candidate->special1 == searcher->special1)
+            return false;
+    }
+    else if (searcher->type == kScourgeMissileType)
+    {
+        if (!kill && !(player && candidate != searcher->target))
+            return false;
+    }
+    else
+    {
+        if (!kill && !player)
+            return false;
+        if (candidate == searcher->target)
+            return false;
+    }
+    if (!P_CheckSight(searcher, candidate))
+        return false;
+    if (searcher->type == kScourgeMissileType)
+    {
+        // Only what lies ahead of the shooter, within about 41 degrees
+        // either side of its facing.
+        const MapObject *shooter = searcher->target;
+        if (shooter == nullptr)
+            return false;
+        const uint32_t angle = R_AngleBetweenPoints(shooter->x, shooter->y, candidate->x, candidate->y) - shooter->angle;
+        const uint32_t top = angle >> 24;
+        if (top >= 30 && top <= 226)
+            return false;
+    }
+    return true;
+}
+
+static MapObject *SearchCell(MapObject *searcher, int32_t column, int32_t row)
+{
+    int32_t cell;
+    if (!P_BlockCellIndex(column, row, &cell))
+        return nullptr;
+    for (MapObject *candidate = block_links[cell]; candidate != nullptr; candidate = candidate->block_next)
+        if (SuitableTarget(searcher, candidate))
+            return candidate;
+    return nullptr;
+}
+
+static int32_t Limit(int32_t value, int32_t high)
+{
+    return value < 0 ? 0 : value > high ? high : value;
+}
+
+MapObject *P_RoughMonsterSearch(MapObject *mobj, int32_t distance)
+{
+    const int32_t cx = P_BlockColumn(mobj->x);
+    const int32_t cy = P_BlockRow(mobj->y);
+    int32_t cell;
+    if (P_BlockCellIndex(cx, cy, &cell))
+    {
+        if (MapObject *found = SearchCell(mobj, cx, cy))
+            return found;
+    }
+    for (int32_t d = 1; d <= distance; ++d)
+    {
+        const int32_t x0 = Limit(cx - d, bmap_width - 1);
+        const int32_t y0 = Limit(cy - d, bmap_height - 1);
+        int32_t x1 = cx + d;
+        int32_t y1 = cy + d;
+        if (x1 < 0 || y1 < 0)
+            continue;
+        x1 = x1 >= bmap_width ? bmap_width - 1 : x1;
+        y1 = y1 >= bmap_height ? bmap_height - 1 : y1;
+        // Round the ring: along the bottom row, up the right column, back
+        // along the top row and down the left one; the corners where two
+        // runs meet are searched by both.
+        MapObject *found = nullptr;
+        for (int32_t x = x0; x <= x1 && found == nullptr; ++x)
+            found = SearchCell(mobj, x, y0);
+        for (int32_t y = y0; y <= y1 && found == nullptr; ++y)
+            found = SearchCell(mobj, x1, y);
+        for (int32_t x = x1; x >= x0 && found == nullptr; --x)
+            found = SearchCell(mobj, x, y1);
+        for (int32_t y = y1; y > y0 && found == nullptr; --y)
+            found = SearchCell(mobj, x0, y);
+        if (found != nullptr)
+            return found;
+    }
+    return nullptr;
 }

@@ -1044,3 +1044,273 @@ void PigSnoutAttack(MapObject *, Player *player, PlayerSprite *)
             Sound(pmo, sfx_PigAttack);
     }
 }
+
+// ----------------------------------------------------------------------
+// The firestorm's burst and the wraithverge's spirits
+// ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t MT_CIRCLEFLAME = 244;
+constexpr int32_t MT_HOLY_SPIRIT = 246;
+constexpr int32_t MT_HOLY_TAIL = 247;
+constexpr int32_t MT_HOLY_SPIRIT_PUFF = 250;
+constexpr int32_t S_FIRESTORM_PUFF = 1098;
+constexpr int32_t S_HOLY_TAIL_FOLLOWER = 3401;
+
+// The speed the circle flames drift away from what burns at (0.45 units).
+constexpr fixed_t CIRCLE_FLAME_DRIFT = 29491;
+
+void PlaceAt(MapObject *mo, fixed_t x, fixed_t y)
+{
+    P_UnsetThingPosition(mo);
+    mo->x = x;
+    mo->y = y;
+    P_SetThingPosition(mo);
+}
+
+// A spirit takes what it found as its tracer and flies through walls and
+// things to it.
+void SpiritTakes(MapObject *spirit, MapObject *target)
+{
+    spirit->special1 = reinterpret_cast<intptr_t>(target);
+    spirit->flags |= MF_NOCLIP | MF_SKULLFLY;
+    spirit->flags &= ~MF_MISSILE;
+}
+
+void SpiritSearch(MapObject *spirit)
+{
+    if (MapObject *found = P_RoughMonsterSearch(spirit, 6))
+        SpiritTakes(spirit, found);
+}
+
+// Turns toward the target as a seeking missile does: all of a difference
+// up to the threshold, half of a larger one but no more than turn_max.
+void SpiritTurn(MapObject *mo, const MapObject *target, uint32_t threshold, uint32_t turn_max)
+{
+    const uint32_t a2 = R_AngleBetweenPoints(mo->x, mo->y, target->x, target->y);
+    const uint32_t a1 = mo->angle;
+    uint32_t delta;
+    bool clockwise;
+    if (a2 > a1)
+    {
+        delta = a2 - a1;
+        clockwise = delta > ANG180;
+        if (clockwise)
+            delta = 0xFFFFFFFFu - delta;
+    }
+    else
+    {
+        delta = a1 - a2;
+        clockwise = delta <= ANG180;
+        if (!clockwise)
+            delta = 0xFFFFFFFFu - delta;
+    }
+    if (delta > threshold)
+    {
+        delta >>= 1;
+        if (delta > turn_max)
+            delta = turn_max;
+    }
+    mo->angle = clockwise ? a1 - delta : a1 + delta;
+}
+
+// The spirit's climb or dive toward a random height of its target.
+void SpiritAimHeight(MapObject *mo, const MapObject *target)
+{
+    const fixed_t wanted = target->z + ((P_NextRandom() * target->height) >> 8);
+    fixed_t dz = wanted - mo->z;
+    if (dz > 15 * U)
+        dz = 15 * U;
+    else if (dz < -15 * U)
+        dz = -15 * U;
+    const fixed_t speed = mo->info->speed != 0 ? mo->info->speed : 1;
+    int32_t steps = P_ApproxDistance(target->x - mo->x, target->y - mo->y) / speed;
+    if (steps < 1)
+        steps = 1;
+    mo->momentum_z = dz / steps;
+}
+
+// Follows the leader no farther than `distance` units behind it; its height
+// keeps its share of the height difference.
+void TailFollow(MapObject *piece, const MapObject *leader, fixed_t distance)
+{
+    const fixed_t old_distance = P_ApproxDistance(piece->x - leader->x, piece->y - leader->y);
+    if (old_distance <= distance)
+        return;
+    const uint32_t fine = R_AngleBetweenPoints(leader->x, leader->y, piece->x, piece->y) >> ANGLETOFINESHIFT;
+    PlaceAt(piece, leader->x + FixedMul(distance, FineCosine[fine]), leader->y + FixedMul(distance, FineSine[fine]));
+    if (old_distance < U)
+        piece->z = piece->z < leader->z ? leader->z - distance : leader->z + distance;
+    else
+        piece->z = leader->z + FixedMul(FixedDiv(distance, old_distance), piece->z - leader->z);
+}
+
+void RemoveTail(MapObject *piece)
+{
+    while (piece != nullptr)
+    {
+        MapObject *next = Linked(piece->special1);
+        P_RemoveMobj(piece);
+        piece = next;
+    }
+}
+
+}  // namespace
+
+void FirestormBurst(MapObject *mo, Player *, PlayerSprite *)
+{
+    mo->flags2 &= ~MF2_NODRAW;
+    Sound(mo, sfx_ClericFlameExplode);
+    const MapObject *hit = move_check.blocking_thing;
+    if (hit != nullptr && (hit->flags & MF_SHOOTABLE) != 0)
+    {
+        const fixed_t distance = hit->radius + 18 * U;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            const uint32_t angle = uint32_t(i) * ANG45;
+            const uint32_t fine = angle >> ANGLETOFINESHIFT;
+            const fixed_t dx = FixedMul(distance, FineCosine[fine]);
+            const fixed_t dy = FixedMul(distance, FineSine[fine]);
+            const fixed_t mx = FixedMul(CIRCLE_FLAME_DRIFT, FineCosine[fine]);
+            const fixed_t my = FixedMul(CIRCLE_FLAME_DRIFT, FineSine[fine]);
+            for (const int32_t side : {1, -1})
+            {
+                MapObject *flame = P_SpawnMobj(hit->x + side * dx, hit->y + side * dy, hit->z + 5 * U, MT_CIRCLEFLAME);
+                flame->angle = side > 0 ? angle : angle + ANG180;
+                flame->target = mo->target;
+                flame->momentum_x = side * mx;
+                flame->momentum_y = side * my;
+                flame->special1 = flame->momentum_x;
+                flame->special2 = flame->momentum_y;
+                flame->tics -= P_NextRandom() & 3;
+            }
+        }
+    }
+    P_SetMobjState(mo, S_FIRESTORM_PUFF);
+}
+
+void WraithvergeSpirits(MapObject *mo, Player *, PlayerSprite *)
+{
+    // The target of the last aim: the wraithverge's own when the spirits
+    // come out on the missile's first step.
+    MapObject *aimed = line_target;
+    for (int32_t j = 0; j < 4; ++j)
+    {
+        MapObject *spirit = P_SpawnMobj(mo->x, mo->y, mo->z, MT_HOLY_SPIRIT);
+        spirit->angle = mo->angle + (ANG45 + ANG45 / 2) - ANG45 * uint32_t(j);
+        if (freeze_mode == 0)
+            P_ThrustMobj(spirit, spirit->angle, spirit->info->speed);
+        spirit->target = mo->target;
+        spirit->args[0] = 10;
+        spirit->args[1] = 0;
+        if (deathmatch != 0)
+            spirit->health = 85;
+        // Weave indexes: up and down in the low half, sideways in the high.
+        const int32_t r = P_NextRandom() & 7;
+        switch (j)
+        {
+        case 0: spirit->special2 = r; break;
+        case 1: spirit->special2 = 32 + r; break;
+        case 2: spirit->special2 = int64_t(32 + r) << 16; break;
+        default: spirit->special2 = (int64_t(32 + r) << 16) + 32 + r; break;
+        }
+        if (aimed != nullptr)
+            SpiritTakes(spirit, aimed);
+        MapObject *leader = P_SpawnMobj(spirit->x, spirit->y, spirit->z, MT_HOLY_TAIL);
+        leader->special2 = reinterpret_cast<intptr_t>(spirit);
+        for (int32_t piece = 1; piece < 3; ++piece)
+        {
+            MapObject *next = P_SpawnMobj(spirit->x, spirit->y, spirit->z, MT_HOLY_TAIL);
+            P_SetMobjState(next, S_HOLY_TAIL_FOLLOWER);
+            leader->special1 = reinterpret_cast<intptr_t>(next);
+            leader = next;
+        }
+        leader->special1 = 0;
+    }
+}
+
+void SpiritSeek(MapObject *mo, Player *, PlayerSprite *)
+{
+    if (--mo->health <= 0)
+    {
+        mo->momentum_x >>= 2;
+        mo->momentum_y >>= 2;
+        mo->momentum_z = 0;
+        P_SetMobjState(mo, mo->info->deathstate);
+        mo->tics -= P_NextRandom() & 3;
+        return;
+    }
+    if (MapObject *target = Linked(mo->special1))
+    {
+        const bool creature = (target->flags & MF_COUNTKILL) != 0 || target->player != nullptr;
+        if ((target->flags & MF_SHOOTABLE) == 0 || !creature)
+        {
+            mo->special1 = 0;
+            mo->flags &= ~(MF_NOCLIP | MF_SKULLFLY);
+            mo->flags |= MF_MISSILE;
+            SpiritSearch(mo);
+        }
+        else
+        {
+            const uint32_t threshold = uint32_t(mo->args[0]) * ANGLE_1;
+            SpiritTurn(mo, target, threshold, threshold * 2);
+            const uint32_t fine = mo->angle >> ANGLETOFINESHIFT;
+            mo->momentum_x = FixedMul(mo->info->speed, FineCosine[fine]);
+            mo->momentum_y = FixedMul(mo->info->speed, FineSine[fine]);
+            if ((level_time & 15) == 0 || mo->z > target->z + target->height || mo->z + mo->height < target->z)
+                SpiritAimHeight(mo, target);
+            if (((level_time + 7) & 15) == 0)
+                mo->args[0] = uint8_t(5 + P_NextRandom() / 20);
+        }
+    }
+    // The weave: sideways in the high half of special2, up and down in the
+    // low, each index moving on by a random 0 to 4 steps.
+    int32_t weave_xy = int32_t(mo->special2 >> 16) & 63;
+    int32_t weave_z = int32_t(mo->special2 & 0xFFFF) & 63;
+    const uint32_t fine = (mo->angle + ANG90) >> ANGLETOFINESHIFT;
+    fixed_t x = mo->x - FixedMul(FineCosine[fine], FloatBobOffsets[weave_xy] << 2);
+    fixed_t y = mo->y - FixedMul(FineSine[fine], FloatBobOffsets[weave_xy] << 2);
+    weave_xy = (weave_xy + P_NextRandom() % 5) & 63;
+    x += FixedMul(FineCosine[fine], FloatBobOffsets[weave_xy] << 2);
+    y += FixedMul(FineSine[fine], FloatBobOffsets[weave_xy] << 2);
+    P_TryMove(mo, x, y);
+    mo->z -= FloatBobOffsets[weave_z] << 1;
+    weave_z = (weave_z + P_NextRandom() % 5) & 63;
+    mo->z += FloatBobOffsets[weave_z] << 1;
+    mo->special2 = weave_z + (int64_t(weave_xy) << 16);
+}
+
+void SpiritSeekCry(MapObject *mo, Player *player, PlayerSprite *psp)
+{
+    SpiritSeek(mo, player, psp);
+    if (P_NextRandom() < 20)
+        Sound(mo, sfx_SpiritActive);
+    if (mo->special1 == 0)
+        SpiritSearch(mo);
+}
+
+void SpiritTail(MapObject *mo, Player *, PlayerSprite *)
+{
+    const MapObject *spirit = Linked(mo->special2);
+    if (spirit == nullptr)
+        return;
+    if (spirit->state == nullptr || spirit->state >= &states[spirit->info->deathstate] ||
+        spirit->state == &states[S_FREETARGMOBJ])
+    {
+        RemoveTail(mo);
+        return;
+    }
+    const uint32_t fine = spirit->angle >> ANGLETOFINESHIFT;
+    if (P_TryMove(mo, spirit->x - FixedMul(14 * U, FineCosine[fine]), spirit->y - FixedMul(14 * U, FineSine[fine])))
+        mo->z = spirit->z - 5 * U;
+    fixed_t distance = 10 * U;
+    for (MapObject *leader = mo, *piece = Linked(mo->special1); piece != nullptr;
+         leader = piece, piece = Linked(piece->special1), distance -= U)
+        TailFollow(piece, leader, distance);
+}
+
+void SpiritPuff(MapObject *mo, Player *, PlayerSprite *)
+{
+    P_SpawnMobj(mo->x, mo->y, mo->z, MT_HOLY_SPIRIT_PUFF);
+}

@@ -4,9 +4,13 @@
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
 #include "sarvo/play/damage.h"
+#include "sarvo/play/info.h"
+#include "sarvo/play/line_specials.h"
+#include "sarvo/play/map_utilities.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/mobj_motion.h"
 #include "sarvo/play/player.h"
+#include "sarvo/play/sound_table.h"
 
 int32_t quake_intensity[kSarvoPlayerSlots];
 
@@ -56,4 +60,215 @@ void HideThing(MapObject *thing, Player *, PlayerSprite *)
 void UnHideThing(MapObject *thing, Player *, PlayerSprite *)
 {
     thing->flags2 &= ~MF2_NODRAW;
+}
+
+void MakeShootable(MapObject *thing, Player *, PlayerSprite *)
+{
+    thing->flags2 &= ~MF2_NONSHOOTABLE;
+    thing->flags |= MF_SHOOTABLE;
+}
+
+void MakeUnshootable(MapObject *thing, Player *, PlayerSprite *)
+{
+    thing->flags2 |= MF2_NONSHOOTABLE;
+    thing->flags &= ~MF_SHOOTABLE;
+}
+
+void UseAltShadow(MapObject *thing, Player *, PlayerSprite *)
+{
+    thing->flags &= ~MF_SHADOW;
+    thing->flags |= MF_ALTSHADOW;
+}
+
+void SetNoGravity(MapObject *thing, Player *, PlayerSprite *)
+{
+    thing->flags |= MF_NOGRAVITY;
+}
+
+namespace {
+
+constexpr int32_t MT_QUAKE_FOCUS = 41;
+constexpr int32_t MT_HAMMER_MISSILE = 233;
+constexpr int32_t MT_SERPENT_FX = 317;
+constexpr int32_t MT_WIND_SOUND = 348;
+constexpr int32_t MT_POTTERY_BIT = 173;
+constexpr int32_t MT_SUIT_CHUNK = 200;
+
+void Sound(MapObject *origin, int32_t sound)
+{
+    S_StartSoundAtVolume(origin, sound, 127);
+}
+
+// The thing type a script spawn number names, or 0 for none.
+int32_t SpawnedType(uint8_t number)
+{
+    return number < SCRIPT_THING_TYPES ? TranslateThingType[number] : 0;
+}
+
+// A flying piece: (r AND 7) x 0.75 + 3.75 units up, each way sideways a
+// random difference shifted left 10.
+void Fling(MapObject *piece)
+{
+    piece->momentum_z = (P_NextRandom() & 7) * 0xC000 + 0x3C000;
+    piece->momentum_x = P_RandomDifference() << 10;
+    piece->momentum_y = P_RandomDifference() << 10;
+}
+
+}  // namespace
+
+void ContinuousSound(MapObject *thing, Player *, PlayerSprite *)
+{
+    switch (thing->type)
+    {
+    case MT_QUAKE_FOCUS: Sound(thing, sfx_Earthquake); break;
+    case MT_HAMMER_MISSILE: Sound(thing, sfx_FighterHammerContinuous); break;
+    case MT_SERPENT_FX: Sound(thing, sfx_SerpentFXContinuous); break;
+    default: break;
+    }
+}
+
+void AmbientSound(MapObject *thing, Player *, PlayerSprite *)
+{
+    if (thing->type == MT_WIND_SOUND)
+        Sound(thing, sfx_Wind);
+}
+
+void PotteryShatter(MapObject *pot, Player *, PlayerSprite *)
+{
+    const int32_t count = (P_NextRandom() & 3) + 3;
+    MapObject *bit = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        bit = P_SpawnMobj(pot->x, pot->y, pot->z, MT_POTTERY_BIT);
+        if (!P_SetMobjState(bit, bit->info->spawnstate + P_NextRandom() % 5))
+            continue;
+        Fling(bit);
+    }
+    if (bit != nullptr)
+        Sound(bit, sfx_PotteryExplode);
+    if (const int32_t type = SpawnedType(pot->args[0]); type > 0 && type < NUMMOBJTYPES)
+        if (nomonsters == 0 || (mobjinfo[type].flags & MF_COUNTKILL) == 0)
+            P_SpawnMobj(pot->x, pot->y, pot->z, type);
+    P_RemoveMobj(pot);
+}
+
+void PotteryBitPick(MapObject *bit, Player *, PlayerSprite *)
+{
+    if (!P_SetMobjState(bit, bit->info->deathstate + P_NextRandom() % 5 + 1))
+        return;
+    bit->tics = 256 + (P_NextRandom() << 1);
+}
+
+void PotteryBitWatch(MapObject *bit, Player *, PlayerSprite *)
+{
+    for (int32_t i = 0; i < kSarvoPlayerSlots; ++i)
+    {
+        if (netgame != 0 ? !playeringame[i] : i != consoleplayer)
+            continue;
+        MapObject *pmo = players[i].mo;
+        if (pmo == nullptr || !P_CheckSight(pmo, bit))
+            continue;
+        const int32_t off = int32_t(R_AngleBetweenPoints(pmo->x, pmo->y, bit->x, bit->y) - pmo->angle);
+        if (uint32_t(off < 0 ? -int64_t(off) : off) <= 0x20000000u)
+        {
+            // Still in view: back to waiting, so nobody sees it vanish.
+            P_SetMobjState(bit, int32_t(bit->state - states) - 1);
+            return;
+        }
+    }
+}
+
+void ArmorSuitShatter(MapObject *suit, Player *, PlayerSprite *)
+{
+    MapObject *chunk = nullptr;
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        const fixed_t z = suit->z + ((P_NextRandom() * suit->height) >> 8);
+        const fixed_t y = suit->y + ((P_NextRandom() - 128) << 12);
+        const fixed_t x = suit->x + ((P_NextRandom() - 128) << 12);
+        chunk = P_SpawnMobj(x, y, z, MT_SUIT_CHUNK);
+        if (!P_SetMobjState(chunk, chunk->info->spawnstate + i))
+            continue;
+        chunk->momentum_z = ((P_NextRandom() & 7) + 5) * FRACUNIT;
+        chunk->momentum_x = P_RandomDifference() << 10;
+        chunk->momentum_y = P_RandomDifference() << 10;
+    }
+    // What the suit held comes out whatever the monster setting.
+    if (const int32_t type = SpawnedType(suit->args[0]); type > 0 && type < NUMMOBJTYPES)
+        P_SpawnMobj(suit->x, suit->y, suit->z, type);
+    if (chunk != nullptr)
+        Sound(chunk, sfx_SuitofArmorBreak);
+    P_RemoveMobj(suit);
+}
+
+void BellResetFloat(MapObject *bell, Player *, PlayerSprite *)
+{
+    bell->flags |= MF_NOGRAVITY;
+    bell->height <<= 2;
+}
+
+void BellResetShootable(MapObject *bell, Player *, PlayerSprite *)
+{
+    bell->health = 5;
+    bell->flags |= MF_SHOOTABLE;
+    bell->flags &= ~MF_CORPSE;
+}
+
+void FlameCountdown(MapObject *flame, Player *, PlayerSprite *)
+{
+    const uint8_t left = flame->args[0];
+    flame->args[0] = uint8_t(left - 1);
+    if (left == 0)
+    {
+        flame->state = nullptr;
+        P_RemoveMobj(flame);
+    }
+}
+
+void ShroomPause(MapObject *shroom, Player *, PlayerSprite *)
+{
+    shroom->tics = 128 + (P_NextRandom() << 1);
+}
+
+void FogSpawnerEmit(MapObject *spawner, Player *, PlayerSprite *)
+{
+    const int64_t left = spawner->special1;
+    spawner->special1 = left - 1;
+    if (left > 0)
+        return;
+    spawner->special1 = spawner->args[2];
+    constexpr int32_t first_patch_type = 38;
+    MapObject *patch = P_SpawnMobj(spawner->x, spawner->y, spawner->z, first_patch_type + P_NextRandom() % 3);
+    const int32_t spread = spawner->args[1] != 0 ? spawner->args[1] : 1;
+    patch->angle = spawner->angle + (uint32_t((P_NextRandom() % spread) - spread / 2) << 24);
+    patch->target = spawner;
+    if (spawner->args[0] == 0)
+        spawner->args[0] = 1;
+    patch->args[0] = uint8_t(P_NextRandom() % spawner->args[0] + 1);
+    patch->args[3] = spawner->args[3];
+    patch->args[4] = 1;
+    patch->special2 = P_NextRandom() & 63;
+}
+
+void FogDrift(MapObject *patch, Player *, PlayerSprite *)
+{
+    if (patch->args[4] == 0)
+        return;
+    const uint8_t left = patch->args[3];
+    patch->args[3] = uint8_t(left - 1);
+    if (left == 0)
+    {
+        P_SetMobjStateNoAction(patch, patch->info->deathstate);
+        return;
+    }
+    if (patch->args[3] % 4 == 0)
+    {
+        const int32_t weave = int32_t(patch->special2) & 63;
+        patch->z += FloatBobOffsets[weave] >> 1;
+        patch->special2 = (weave + 1) & 63;
+    }
+    const uint32_t fine = patch->angle >> ANGLETOFINESHIFT;
+    const fixed_t speed = fixed_t(patch->args[0]) << FRACBITS;
+    patch->momentum_x = FixedMul(speed, FineCosine[fine]);
+    patch->momentum_y = FixedMul(speed, FineSine[fine]);
 }

@@ -1,6 +1,7 @@
 // The third game's world-object actions: the state actions of decorations
-// and environment things. So far the earthquake focus and the hiding and
-// showing of things.
+// and environment things: the earthquake focus, hiding and showing, the
+// flag changes, breaking pottery and suits of armour, the bell's reset,
+// the flames that burn out and the fog that drifts.
 #pragma once
 #include <cstdint>
 
@@ -22,10 +23,39 @@ void QuakeShake(MapObject *focus, Player *player, PlayerSprite *psp);
 // Hide and show a thing (a dormant artifact waiting to come back).
 void HideThing(MapObject *thing, Player *player, PlayerSprite *psp);
 void UnHideThing(MapObject *thing, Player *player, PlayerSprite *psp);
-// Make a thing shootable or not (a stalker between surfacing and diving);
-// the alternative shadow of a fading image; the flying sound some things
-// keep up.
+
+// Flag changes of the states that call them.
 void MakeShootable(MapObject *thing, Player *player, PlayerSprite *psp);
 void MakeUnshootable(MapObject *thing, Player *player, PlayerSprite *psp);
 void UseAltShadow(MapObject *thing, Player *player, PlayerSprite *psp);
+void SetNoGravity(MapObject *thing, Player *player, PlayerSprite *psp);
+
+// The sound of a thing that keeps sounding, by its type.
 void ContinuousSound(MapObject *thing, Player *player, PlayerSprite *psp);
+void AmbientSound(MapObject *thing, Player *player, PlayerSprite *psp);
+
+// Pottery breaks into three to six bits and leaves what its first argument
+// names (no creature under -nomonsters); each bit lies a while and goes
+// only when no player looks at it.
+void PotteryShatter(MapObject *pot, Player *player, PlayerSprite *psp);
+void PotteryBitPick(MapObject *bit, Player *player, PlayerSprite *psp);
+void PotteryBitWatch(MapObject *bit, Player *player, PlayerSprite *psp);
+
+// A suit of armour breaks into ten chunks and leaves what its first
+// argument names.
+void ArmorSuitShatter(MapObject *suit, Player *player, PlayerSprite *psp);
+
+// A rung bell hangs and can be rung again.
+void BellResetFloat(MapObject *bell, Player *player, PlayerSprite *psp);
+void BellResetShootable(MapObject *bell, Player *player, PlayerSprite *psp);
+
+// A flame burns its first argument's count of steps down and goes.
+void FlameCountdown(MapObject *flame, Player *player, PlayerSprite *psp);
+
+// A mushroom waits a random while between puffs.
+void ShroomPause(MapObject *shroom, Player *player, PlayerSprite *psp);
+
+// A fog spawner releases a patch every args[2] + 1 of its steps; a patch
+// drifts at its speed along its angle, bobbing, until its lifetime ends.
+void FogSpawnerEmit(MapObject *spawner, Player *player, PlayerSprite *psp);
+void FogDrift(MapObject *patch, Player *player, PlayerSprite *psp);

@@ -214,6 +214,7 @@ TEST(SarvoWeapons, AClericShortOfManaForTheWraithvergeChangesToTheBestWeaponItCa
     p->ready_weapon = 3;
     p->mana[MANA_1] = p->mana[MANA_2] = 17;
     p->cmd.buttons = BT_ATTACK;
+    p->psprites[ps_weapon].y = WEAPONTOP;  // raised, not still coming up from the spawn
     P_SetPlayerSprite(p, ps_weapon, weapon_info[3][1].ready_state);
     EXPECT_EQ(p->pending_weapon, 2);
     EXPECT_EQ(p->psprites[ps_weapon].state->action, Lower);
@@ -226,6 +227,7 @@ TEST(SarvoWeapons, AClericShortOfManaForTheWraithvergeChangesToTheBestWeaponItCa
     p->ready_weapon = 3;
     p->mana[MANA_1] = 17;
     p->mana[MANA_2] = 3;
+    p->psprites[ps_weapon].y = WEAPONTOP;
     EXPECT_FALSE(P_CheckMana(p));
     EXPECT_EQ(p->pending_weapon, 1);
 }

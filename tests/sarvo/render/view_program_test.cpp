@@ -34,6 +34,12 @@ constexpr int kViewHeight = 48;
 constexpr uint8_t kWallIndex = 5;  // WALLPAT's colour
 constexpr uint8_t kFloorIndex = 100, kCeilingIndex = 200;
 
+// A picture one column wide whose column holds no posts.
+Bytes EmptyPicture()
+{
+    return {1, 0, 1, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0xFF};
+}
+
 SarvoLevel Hall(const char *ceiling_flat = "CEILSOL", int16_t special = 0)
 {
     SarvoLevel level;
@@ -158,8 +164,11 @@ std::string ViewConfig(int truecolor, int screen_size = 13)
 TEST_P(SarvoViewProgram, LevelFrameIsTheHallsGeometry)
 {
     const ViewCase &c = GetParam();
+    // The fighter's fists come up over the view: their picture here has
+    // no pixels, so only the hall shows.
     WadBuilder data = SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)},
-                                                 {"CEILSOL", SolidFlat(kCeilingIndex)}});
+                                                 {"CEILSOL", SolidFlat(kCeilingIndex)}},
+                                        {{"FPCHA0", EmptyPicture()}});
     if (c.fogged)
         data.Add("MAPINFO", std::string("MAP 1 \"HALL\"\nFADETABLE FOGMAP\n")).Add("FOGMAP", Bytes(32 * 256, kFogIndex));
     const Bytes playpal = LumpData(data, "PLAYPAL");
