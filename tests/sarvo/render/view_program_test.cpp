@@ -364,7 +364,8 @@ TEST(SarvoSpriteProgram, ASpriteWithoutLumpsIsNamedOnceAndNotDrawn)
     SarvoLevel level = Hall();
     level.things.push_back({0, kEyeX + 448, kEyeY, 0, 180, 10030, 0x7E7, 0, {0, 0, 0, 0, 0}});
     const WadBuilder full =
-        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}});
+        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}},
+                          {{"FPCHA0", EmptyPicture()}});
     WadBuilder data(true);
     for (const Lump &lump : full.lumps())
         if (lump.name.compare(0, 4, "ETTN") != 0)
@@ -430,9 +431,11 @@ TEST_P(SarvoBorderSizes, EachReducedSizeIsFramed)
     const int s = GetParam();
     const int w = 32 * s, h = (168 * s / 10) & ~7;
     const int x = (320 - w) / 2, y = (161 - h) / 2;
-    WadBuilder data = SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)},
-                                                 {"CEILSOL", SolidFlat(kCeilingIndex)},
-                                                 {"F_022", SolidFlat(150)}});
+    WadBuilder data = SarvoMainDataWith(Hall(),
+                                        {{"FLOORSOL", SolidFlat(kFloorIndex)},
+                                         {"CEILSOL", SolidFlat(kCeilingIndex)},
+                                         {"F_022", SolidFlat(150)}},
+                                        {{"FPCHA0", EmptyPicture()}});
     const char *const pieces[8] = {"bordt", "bordb", "bordl", "bordr", "bordtl", "bordtr", "bordbl", "bordbr"};
     for (int i = 0; i < 8; ++i)
     {
@@ -473,7 +476,8 @@ TEST(SarvoQuakeProgram, AnEarthquakeShakesTheViewAndThenStops)
     level.things.push_back({7, 24, kEyeY, 0, 0, 8030, 0x7E7, 0, {0, 0, 0, 0, 0}});
     level.behavior = AssembleScripts("script 1 open\n linespecial5direct 120 4 70 0 8 7\n terminate\n");
     WadBuilder data =
-        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}});
+        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}},
+                          {{"FPCHA0", EmptyPicture()}});
     TempDir home, cwd;
     data.WriteTo(cwd.File("sarvo.wad"));
     WriteTextFile(home.File("s.ini"), ViewConfig(1));
@@ -536,7 +540,8 @@ TEST(SarvoInterpolationProgram, FramesBetweenTicsShowTheViewMoving)
 {
     TempDir home, cwd;
     WadBuilder data =
-        SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}});
+        SarvoMainDataWith(Hall(), {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}},
+                          {{"FPCHA0", EmptyPicture()}});
     data.WriteTo(cwd.File("sarvo.wad"));
     Bytes demo = {2, 1, 1, 1, 0};
     demo.resize(19, 0);
@@ -599,7 +604,8 @@ TEST(SarvoInterpolationProgram, APolyobjectMovesBetweenTics)
     level.geometry.nodes = {{1200, 0, 0, 512, {{80, 48, 1584, 1616}, {512, 0, 0, 1024}}, {0x80000001u, 0x80000000u}}};
     level.behavior = AssembleScripts("script 1 open\n linespecial4direct 4 5 16 64 64\n terminate\n");
     WadBuilder data =
-        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}});
+        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}},
+                          {{"FPCHA0", EmptyPicture()}});
     data.WriteTo(cwd.File("sarvo.wad"));
     WriteTextFile(home.File("s.ini"), ScreenTestConfig(1, 13) +
                                           "vid_truecolor 1\nvid_uncapped_fps 1\nvid_fpslimit 105\nphys_breathing 0\n"
@@ -655,7 +661,8 @@ TEST(SarvoInterpolationProgram, AScrollingWallMovesBetweenTics)
     level.lines[3].special = 100;
     level.lines[3].args = {255, 0, 0, 0, 0};
     WadBuilder data =
-        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}});
+        SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}, {"CEILSOL", SolidFlat(kCeilingIndex)}},
+                          {{"FPCHA0", EmptyPicture()}});
     std::vector<std::vector<int>> stripes(64, std::vector<int>(128));
     for (int x = 0; x < 64; ++x)
         for (int y = 0; y < 128; ++y)
