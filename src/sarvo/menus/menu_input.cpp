@@ -23,7 +23,11 @@
 #include "sarvo/flow/status_bar.h"
 #include "sarvo/menus/menu_pages.h"
 #include "sarvo/play/player.h"
+#include "sarvo/menus/binding_pages.h"
 #include "sarvo/menus/menu_services.h"
+#include "sarvo/menus/settings_pages.h"
+#include "display/option_rules.h"
+#include "display/game_hooks.h"
 #include "sarvo/menus/save_slots.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/save_game.h"
@@ -82,9 +86,37 @@ void MN_DrawPrompt()
             MN_DrawSmallText("?", 160 + width / 2, 90, kMenuNoTranslation);
         }
         break;
+    case 7:
+    case 8:
+    case 11:
+    {
+        static const char *const questions[3] = {"RESET KEYBOARD BINDINGS TO DEFAULT VALUES?",
+                                                 "RESET MOUSE BINDINGS TO DEFAULT VALUES?",
+                                                 "RESET GAMEPAD BINDINGS TO DEFAULT VALUES?"};
+        Centred(questions[menu_message_kind == 11 ? 2 : menu_message_kind - 7], 80);
+        Centred("PRESS Y OR N.", 100);
+        break;
+    }
+    case 9:
+        Centred("GRAPHICAL, AUDIO AND GAMEPLAY SETTINGS", 70);
+        Centred("WILL BE RESET TO DEFAULT VALUES.", 80);
+        Centred("ARE YOU SURE WANT TO CONTINUE?", 100);
+        Centred("PRESS Y OR N.", 120);
+        break;
     default:
         break;
     }
+}
+
+// The menu opens again on the page the question came from, its cursor on
+// the row that asked.
+static void ReopenOnPage()
+{
+    Menu *page = current_menu;
+    page->lastItem = menu_cursor;
+    MN_Activate();
+    current_menu = page;
+    menu_cursor = page->lastItem;
 }
 
 int32_t MN_PromptAnswer()
@@ -116,14 +148,25 @@ int32_t MN_PromptAnswer()
                 last_save_slot = -1;
             SV_ClearSaveSlot(save_page * 10 + menu_cursor);
         }
-        const int32_t page = MN_CurrentPage();
-        menu_pages[page].lastItem = menu_cursor;
-        MN_Activate();
-        current_menu = &menu_pages[page];
-        menu_cursor = current_menu->lastItem;
+        ReopenOnPage();
         slots_read = 0;
         return 1;
     }
+    case 7:
+    case 8:
+    case 11:
+    case 9:
+        if (kind == 7)
+            MN_ResetKeyBindings();
+        else if (kind == 8)
+            MN_ResetMouseBindings();
+        else if (kind == 11)
+            MN_ResetGamepadBindings();
+        else
+            frame_callback = MN_ResetSettings;
+        MN_PauseGame();
+        ReopenOnPage();
+        return 1;
     default:
         return 1;
     }
@@ -144,9 +187,17 @@ static int32_t AnswerPrompt(int32_t key)
     }
     if (Is(key, c.key_menu_abort, 0) || key == 27)
     {
-        RestorePause();
         menu_message_active = 0;
         menu_message_kind = 0;
+        if (kind == 7 || kind == 8 || kind == 9 || kind == 11)
+        {
+            // The reset questions go back to the page that asked.
+            MN_PauseGame();
+            MenuActive = 1;
+            menu_cursor = current_menu->lastItem >= 0 ? current_menu->lastItem : menu_cursor;
+            return 1;
+        }
+        RestorePause();
         return 1;
     }
     return 0;
@@ -484,25 +535,34 @@ int MN_HandleEvent(InputEvent *event)
         MN_PlaySound(MENU_SOUND_ACTIVATE);
         return 1;
     }
-    if (key_capture)
+    // A keyboard wait takes the next key; Escape cancels it and goes on to
+    // the game.
+    if (binding_key_capture)
     {
         if (event->type == ev_mouse)
             return 0;
-        key_capture = 0;
-        return 0;
+        binding_key_capture = 0;
+        if (key == 27)
+        {
+            binding_key_row = 0;
+            return 0;
+        }
+        MN_BindKey(key);
+        binding_key_row = 0;
+        return 1;
     }
-    if (mouse_capture && event->type != ev_mouse)
+    if (binding_mouse_capture && event->type == ev_keydown)
     {
-        mouse_capture = 0;
-        mouse_capture_row = 0;
+        binding_mouse_capture = 0;
+        binding_mouse_row = 0;
         return 0;
     }
-    if (pad_capture)
+    if (binding_pad_capture && event->type == ev_keydown)
     {
         if (key == 27)
         {
-            pad_capture = 0;
-            pad_capture_row = 0;
+            binding_pad_capture = 0;
+            binding_pad_row = 0;
         }
         return 0;
     }
