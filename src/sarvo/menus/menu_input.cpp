@@ -90,6 +90,7 @@ void MN_DrawPrompt()
     case 8:
     case 11:
     {
+        MN_DrawBackgroundFlat();
         static const char *const questions[3] = {"RESET KEYBOARD BINDINGS TO DEFAULT VALUES?",
                                                  "RESET MOUSE BINDINGS TO DEFAULT VALUES?",
                                                  "RESET GAMEPAD BINDINGS TO DEFAULT VALUES?"};
@@ -97,6 +98,23 @@ void MN_DrawPrompt()
         Centred("PRESS Y OR N.", 100);
         break;
     }
+    case 10:
+        Centred("THIS SAVEGAME REQUIRES THE FILE", 62);
+        Centred(load_prompt_description, 72);
+        Centred("TO RESTORE", 82);
+        Centred(load_prompt_map, 92);
+        if (load_prompt_wad[0] != '\0')
+        {
+            Centred("CONTINUE TO RESTORE FROM", 110);
+            Centred(load_prompt_wad, 120);
+            Centred("PRESS Y OR N.", 138);
+        }
+        else
+        {
+            Centred("MAP IS CURRENTLY NOT AVAILABLE!", 115);
+            Centred("PRESS A KEY.", 138);
+        }
+        break;
     case 9:
         Centred("GRAPHICAL, AUDIO AND GAMEPLAY SETTINGS", 70);
         Centred("WILL BE RESET TO DEFAULT VALUES.", 80);
@@ -106,6 +124,23 @@ void MN_DrawPrompt()
     default:
         break;
     }
+}
+
+void MN_OpenLoadPrompt(int32_t kind, int32_t previous_pause)
+{
+    saved_pause = previous_pause;
+    MenuActive = 0;
+    menu_message_active = 1;
+    menu_message_kind = kind;
+}
+
+// The question about a save made with other data is put away: its texts go
+// and the alternative file with them.
+static void ForgetLoadPrompt()
+{
+    load_prompt_description[0] = '\0';
+    load_prompt_map[0] = '\0';
+    load_prompt_wad[0] = '\0';
 }
 
 // The menu opens again on the page the question came from, its cursor on
@@ -167,6 +202,20 @@ int32_t MN_PromptAnswer()
         MN_PauseGame();
         ReopenOnPage();
         return 1;
+    case 10:
+        if (load_prompt_wad[0] != '\0')
+        {
+            // The player takes the data loaded now for the one the save names.
+            RestorePause();
+            skip_wad_check = 1;
+            gameaction = GA_LOADGAME;
+        }
+        else
+        {
+            MN_OpenLoadPage();
+        }
+        ForgetLoadPrompt();
+        return 1;
     default:
         return 1;
     }
@@ -177,6 +226,9 @@ static int32_t AnswerPrompt(int32_t key)
 {
     const Controls &c = controls;
     const int32_t kind = menu_message_kind;
+    // Without another file to load from the question is only a notice.
+    if (kind == 10 && load_prompt_wad[0] == '\0')
+        return MN_PromptAnswer();
     const bool yes = Is(key, c.key_menu_confirm, 0) ||
                      ((kind == 1 || kind == 2 || kind == 10) && Is(key, c.key_menu_forward, 0)) ||
                      (kind == 1 && Is(key, c.key_menu_quit, c.key_menu_quit2));
@@ -195,6 +247,12 @@ static int32_t AnswerPrompt(int32_t key)
             MN_PauseGame();
             MenuActive = 1;
             menu_cursor = current_menu->lastItem >= 0 ? current_menu->lastItem : menu_cursor;
+            return 1;
+        }
+        if (kind == 10)
+        {
+            ForgetLoadPrompt();
+            MN_OpenLoadPage();
             return 1;
         }
         RestorePause();
