@@ -37,6 +37,7 @@
 #include "sarvo/menus/menu_pages.h"
 #include "sarvo/play/level_setup.h"
 #include "sarvo/play/player.h"
+#include "engine/render/textures.h"
 #include "sarvo/play/render_services.h"
 #include "sarvo/render/automap.h"
 #include "sarvo/render/renderer_services.h"
@@ -530,6 +531,7 @@ void MN_ResetSettings()
     I_ReInitGraphics();
     InitLevelColormaps();
     R_InitLightTables();
+    sky_flat = R_FlatNumForName("F_SKY");
     R_SetViewSize(sv.dp_screen_size, sv.dp_detail_level);
     R_ApplyViewSize();
     I_ApplyVsync();
