@@ -1,6 +1,6 @@
 // Stand-ins for what the third game's game ticker, level start and tic
 // commands call of parts not built yet: the player's messages and artifact
-// use, the responder's inventory bar, the menus' prompt, the teleport move (it only places the object), saved games and key frames (none exist), the
+// use, the responder's inventory bar, the teleport move (it only places the object), saved games and key frames (none exist), the
 // intermission (ends at once), the finale, the status bar, the
 // automap. Delete when they land.
 #include <cstring>
@@ -21,9 +21,6 @@
 #include "sarvo/play/save_game.h"
 #include "sarvo/play/scripts.h"
 #include "sarvo/render/automap.h"
-
-
-void MN_OpenLoadPrompt(int32_t, int32_t) {}
 
 
 

@@ -472,6 +472,9 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
     b.Add("FLOWA", Flat(4)).Add("FLOWB", Flat(5));
     for (const Lump &flat : flats)
         b.Add(flat.name, flat.data);
+    // The settings pages' backdrop, last so that the numbers of the flats
+    // before it stay as they were.
+    b.Add("F_032", Bytes(64 * 64, kSarvoSettingsFlatColour));
     b.Add("F_END");
     // Frames A to D for every name of the game's sprite list (a sprite
     // without one stops the start-up; the standing and running states step
@@ -522,6 +525,10 @@ void AddSarvoMenuPictures(WadBuilder &b)
     b.Add("M_SLCTR1", SolidPicture(kSarvoCursorSize, kSarvoCursorSize, kSarvoCursorColour1));
     b.Add("M_SLCTR2", SolidPicture(kSarvoCursorSize, kSarvoCursorSize, kSarvoCursorColour2));
     b.Add("M_FSLOT", SolidPicture(kSarvoSlotFrameWidth, kSarvoSlotFrameHeight, kSarvoSlotFrameColour));
+    // The sliders of the volume and settings pages.
+    b.Add("M_SLDLT", SolidPicture(32, 13, kVelmoraSliderColour)).Add("M_SLDMD1", SolidPicture(8, 13, kVelmoraSliderColour));
+    b.Add("M_SLDMD2", SolidPicture(8, 13, kVelmoraSliderColour)).Add("M_SLDRT", SolidPicture(8, 13, kVelmoraSliderColour));
+    b.Add("M_SLDKB", SolidPicture(8, 6, kVelmoraSliderKnobColour));
     static const char *const kBoxes[3] = {"M_FBOX", "M_CBOX", "M_MBOX"};
     static const char *const kWalks[3] = {"M_FWALK", "M_CWALK", "M_MWALK"};
     for (int c = 0; c < 3; ++c)

@@ -161,7 +161,8 @@ void AddSarvoStatusBarPictures(WadBuilder &b);
 // pause picture PAUSED (40 x 10, index 162, centred by its offset), the
 // automap's SMALLIN0..9 and AUTOPAGE, the status bar's pictures, SNDCURVE, the scripts MAPINFO,
 // SNDINFO, SNDSEQ and ANIMDEFS (kSarvoAnimDefs), a flat section (FLOOR1,
-// F_SKY, X_005, FLOWA, FLOWB: numbers 0-4), a sprite section with the game's
+// F_SKY, X_005, FLOWA, FLOWB: numbers 0-4, then the flats given, then the
+// settings pages' backdrop F_032 of the one colour kSarvoSettingsFlatColour), a sprite section with the game's
 // marker ETTNA1 and a picture of every sprite name, the player
 // translations, the textures AADUMMY, WALL, SKY1, SKY2 (numbers 0-3), the
 // levels MAP01 (SarvoSpecialHall) and MAP05 (SarvoSpecialHall, the lightning
@@ -175,8 +176,10 @@ WadBuilder SarvoMainData();
 // The menus' pictures SarvoMainData ends with, each one solid colour: the
 // main page's title "M_VLMR", the cursor's two blink pictures "M_SLCTR1" and
 // "M_SLCTR2", the file slot frame "M_FSLOT", each class's box "M_FBOX",
-// "M_CBOX", "M_MBOX" (kSarvoClassBoxColour + class) and its four walking
-// frames "M_FWALK1".."M_MWALK4".
+// "M_CBOX", "M_MBOX" (kSarvoClassBoxColour + class), its four walking
+// frames "M_FWALK1".."M_MWALK4", and the slider pieces "M_SLDLT", "M_SLDMD1",
+// "M_SLDMD2", "M_SLDRT" (kVelmoraSliderColour) and "M_SLDKB"
+// (kVelmoraSliderKnobColour) as the second game's fixture has them.
 constexpr int kSarvoMenuTitleWidth = 144;
 constexpr int kSarvoMenuTitleHeight = 20;
 constexpr uint8_t kSarvoMenuTitleColour = 210;
@@ -190,6 +193,7 @@ constexpr int kSarvoClassBoxWidth = 20;
 constexpr int kSarvoClassBoxHeight = 10;
 constexpr uint8_t kSarvoClassBoxColour = 220;
 constexpr uint8_t kSarvoClassWalkColour = 214;
+constexpr uint8_t kSarvoSettingsFlatColour = 231;
 void AddSarvoMenuPictures(WadBuilder &b);
 // The same with MAP01 the level given and the flats given added at the end
 // of the flat section.

@@ -143,7 +143,20 @@ void G_RunLoadGame()
             return;
     }
     G_ResetRewindCounters();
+    // Only a load that replaces the running game sets the map again; a game
+    // loaded from the title or a finale is played from here on.
+    const int32_t map_before = gamemap;
+    gamemap = 0;
     SV_LoadGame(slot, skip);
+    if (gamemap == 0)
+    {
+        gamemap = map_before;
+    }
+    else
+    {
+        gamestate = GS_LEVEL;
+        usergame = 1;
+    }
     if (!netgame)
     {
         // Dying returns to the state just loaded.

@@ -25,3 +25,9 @@ void SB_DrawSmallNumber(int32_t value, int32_t x, int32_t y);
 int32_t SB_NumberColor(int32_t kind);
 // Offered every key-down of a level; 1 when a cheat took it.
 int SB_HandleCheat(uint8_t key);
+// Chooses the screen's palette again from the console player's state (1:
+// even when it is the one applied).
+void SB_PaletteFlash(int32_t force);
+// Moves the screen's palette one step towards the console player's tint
+// (1: at once).
+void SB_UpdatePalette(int32_t force);

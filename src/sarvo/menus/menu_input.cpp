@@ -23,7 +23,11 @@
 #include "sarvo/flow/status_bar.h"
 #include "sarvo/menus/menu_pages.h"
 #include "sarvo/play/player.h"
+#include "sarvo/menus/binding_pages.h"
 #include "sarvo/menus/menu_services.h"
+#include "sarvo/menus/settings_pages.h"
+#include "display/option_rules.h"
+#include "display/game_hooks.h"
 #include "sarvo/menus/save_slots.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/save_game.h"
@@ -82,9 +86,72 @@ void MN_DrawPrompt()
             MN_DrawSmallText("?", 160 + width / 2, 90, kMenuNoTranslation);
         }
         break;
+    case 7:
+    case 8:
+    case 11:
+    {
+        MN_DrawBackgroundFlat();
+        static const char *const questions[3] = {"RESET KEYBOARD BINDINGS TO DEFAULT VALUES?",
+                                                 "RESET MOUSE BINDINGS TO DEFAULT VALUES?",
+                                                 "RESET GAMEPAD BINDINGS TO DEFAULT VALUES?"};
+        Centred(questions[menu_message_kind == 11 ? 2 : menu_message_kind - 7], 80);
+        Centred("PRESS Y OR N.", 100);
+        break;
+    }
+    case 10:
+        Centred("THIS SAVEGAME REQUIRES THE FILE", 62);
+        Centred(load_prompt_description, 72);
+        Centred("TO RESTORE", 82);
+        Centred(load_prompt_map, 92);
+        if (load_prompt_wad[0] != '\0')
+        {
+            Centred("CONTINUE TO RESTORE FROM", 110);
+            Centred(load_prompt_wad, 120);
+            Centred("PRESS Y OR N.", 138);
+        }
+        else
+        {
+            Centred("MAP IS CURRENTLY NOT AVAILABLE!", 115);
+            Centred("PRESS A KEY.", 138);
+        }
+        break;
+    case 9:
+        Centred("GRAPHICAL, AUDIO AND GAMEPLAY SETTINGS", 70);
+        Centred("WILL BE RESET TO DEFAULT VALUES.", 80);
+        Centred("ARE YOU SURE WANT TO CONTINUE?", 100);
+        Centred("PRESS Y OR N.", 120);
+        break;
     default:
         break;
     }
+}
+
+void MN_OpenLoadPrompt(int32_t kind, int32_t previous_pause)
+{
+    saved_pause = previous_pause;
+    MenuActive = 0;
+    menu_message_active = 1;
+    menu_message_kind = kind;
+}
+
+// The question about a save made with other data is put away: its texts go
+// and the alternative file with them.
+static void ForgetLoadPrompt()
+{
+    load_prompt_description[0] = '\0';
+    load_prompt_map[0] = '\0';
+    load_prompt_wad[0] = '\0';
+}
+
+// The menu opens again on the page the question came from, its cursor on
+// the row that asked.
+static void ReopenOnPage()
+{
+    Menu *page = current_menu;
+    page->lastItem = menu_cursor;
+    MN_Activate();
+    current_menu = page;
+    menu_cursor = page->lastItem;
 }
 
 int32_t MN_PromptAnswer()
@@ -116,14 +183,39 @@ int32_t MN_PromptAnswer()
                 last_save_slot = -1;
             SV_ClearSaveSlot(save_page * 10 + menu_cursor);
         }
-        const int32_t page = MN_CurrentPage();
-        menu_pages[page].lastItem = menu_cursor;
-        MN_Activate();
-        current_menu = &menu_pages[page];
-        menu_cursor = current_menu->lastItem;
+        ReopenOnPage();
         slots_read = 0;
         return 1;
     }
+    case 7:
+    case 8:
+    case 11:
+    case 9:
+        if (kind == 7)
+            MN_ResetKeyBindings();
+        else if (kind == 8)
+            MN_ResetMouseBindings();
+        else if (kind == 11)
+            MN_ResetGamepadBindings();
+        else
+            frame_callback = MN_ResetSettings;
+        MN_PauseGame();
+        ReopenOnPage();
+        return 1;
+    case 10:
+        if (load_prompt_wad[0] != '\0')
+        {
+            // The player takes the data loaded now for the one the save names.
+            RestorePause();
+            skip_wad_check = 1;
+            gameaction = GA_LOADGAME;
+        }
+        else
+        {
+            MN_OpenLoadPage();
+        }
+        ForgetLoadPrompt();
+        return 1;
     default:
         return 1;
     }
@@ -134,6 +226,9 @@ static int32_t AnswerPrompt(int32_t key)
 {
     const Controls &c = controls;
     const int32_t kind = menu_message_kind;
+    // Without another file to load from the question is only a notice.
+    if (kind == 10 && load_prompt_wad[0] == '\0')
+        return MN_PromptAnswer();
     const bool yes = Is(key, c.key_menu_confirm, 0) ||
                      ((kind == 1 || kind == 2 || kind == 10) && Is(key, c.key_menu_forward, 0)) ||
                      (kind == 1 && Is(key, c.key_menu_quit, c.key_menu_quit2));
@@ -144,9 +239,23 @@ static int32_t AnswerPrompt(int32_t key)
     }
     if (Is(key, c.key_menu_abort, 0) || key == 27)
     {
-        RestorePause();
         menu_message_active = 0;
         menu_message_kind = 0;
+        if (kind == 7 || kind == 8 || kind == 9 || kind == 11)
+        {
+            // The reset questions go back to the page that asked.
+            MN_PauseGame();
+            MenuActive = 1;
+            menu_cursor = current_menu->lastItem >= 0 ? current_menu->lastItem : menu_cursor;
+            return 1;
+        }
+        if (kind == 10)
+        {
+            ForgetLoadPrompt();
+            MN_OpenLoadPage();
+            return 1;
+        }
+        RestorePause();
         return 1;
     }
     return 0;
@@ -484,25 +593,34 @@ int MN_HandleEvent(InputEvent *event)
         MN_PlaySound(MENU_SOUND_ACTIVATE);
         return 1;
     }
-    if (key_capture)
+    // A keyboard wait takes the next key; Escape cancels it and goes on to
+    // the game.
+    if (binding_key_capture)
     {
         if (event->type == ev_mouse)
             return 0;
-        key_capture = 0;
-        return 0;
+        binding_key_capture = 0;
+        if (key == 27)
+        {
+            binding_key_row = 0;
+            return 0;
+        }
+        MN_BindKey(key);
+        binding_key_row = 0;
+        return 1;
     }
-    if (mouse_capture && event->type != ev_mouse)
+    if (binding_mouse_capture && event->type == ev_keydown)
     {
-        mouse_capture = 0;
-        mouse_capture_row = 0;
+        binding_mouse_capture = 0;
+        binding_mouse_row = 0;
         return 0;
     }
-    if (pad_capture)
+    if (binding_pad_capture && event->type == ev_keydown)
     {
         if (key == 27)
         {
-            pad_capture = 0;
-            pad_capture_row = 0;
+            binding_pad_capture = 0;
+            binding_pad_row = 0;
         }
         return 0;
     }

@@ -25,7 +25,11 @@
 #include "sarvo/play/player.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
+#include "sarvo/menus/binding_pages.h"
+#include "sarvo/menus/feature_pages.h"
 #include "sarvo/menus/menu_services.h"
+#include "sarvo/menus/settings_pages.h"
+#include "display/option_rules.h"
 #include "sarvo/menus/save_slots.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/sound_table.h"
@@ -90,12 +94,6 @@ static MenuItem save_items[] = {
     {ITEM_ACTION, "3", MN_SaveSlotItem, 2, MENU_NONE, 0}, {ITEM_ACTION, "4", MN_SaveSlotItem, 3, MENU_NONE, 0},
     {ITEM_ACTION, "5", MN_SaveSlotItem, 4, MENU_NONE, 0}, {ITEM_ACTION, "6", MN_SaveSlotItem, 5, MENU_NONE, 0},
 };
-// The settings pages come with their own work; until then the OPTIONS page
-// offers the volume page and END GAME.
-static MenuItem options_items[] = {
-    {ITEM_ACTION, "END GAME", MN_EndGameItem, 0, MENU_NONE, 0},
-    {ITEM_SUBMENU, "SOUND", nullptr, 0, MENU_VOLUME, 0},
-};
 
 /* ---------------------------------------------------------------------------
  * Drawers
@@ -141,11 +139,6 @@ static void DrawFilesPage()
     quick_load_slot = 0;
 }
 
-static void DrawOptionsPage()
-{
-    MN_DrawSmallTextCentred(DEH_LookupString("OPTIONS"), 10, 23);
-}
-
 static void DrawNumber(int32_t value, int32_t x, int32_t y, int32_t item)
 {
     char text[16];
@@ -189,34 +182,34 @@ Menu menu_pages[kMenuPageCount] = {
     PAGE(110, 60, DrawFilesPage, files_items, 2, 0, 0, MENU_MAIN),
     PAGE(34, 18, MN_DrawLoadPage, load_items, 0, 1, 1, MENU_FILES),
     PAGE(34, 18, MN_DrawSavePage, save_items, 0, 1, 1, MENU_FILES),
-    PAGE(90, 20, DrawOptionsPage, options_items, 1, 0, 0, MENU_MAIN),
-    EMPTY_PAGE(48, 20, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(48, 20, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),
-    EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),
-    EMPTY_PAGE(44, 20, 1, 0, 0, MENU_OPTIONS),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 1, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 0, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 0, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 0, 1, 13),
-    EMPTY_PAGE(44, 20, 1, 0, 1, 13),
-    EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),
-    EMPTY_PAGE(48, 20, 1, 0, 0, MENU_OPTIONS),
-    EMPTY_PAGE(38, 20, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(38, 20, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(38, 20, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(38, 20, 1, 0, 1, MENU_OPTIONS),
-    EMPTY_PAGE(38, 20, 1, 0, 1, MENU_OPTIONS),
+    PAGE(90, 20, MN_DrawSettingsMenu, options_items, 1, 0, 0, MENU_MAIN),
+    PAGE(48, 20, MN_DrawVideoPage, video_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(48, 20, MN_DrawPostEffectsPage, post_effects_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(48, 20, MN_DrawDisplayMenu, display_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(48, 20, MN_DrawSoundPage, sound_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(44, 20, MN_DrawControlsPage, controls_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(44, 20, MN_DrawKeys1, keys1_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys2, keys2_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys3, keys3_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys4, keys4_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys5, keys5_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys6, keys6_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys7, keys7_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawKeys8, keys8_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawMouseBind1, mousebind1_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawMouseBind2, mousebind2_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawMouseBind3, mousebind3_items, 1, 1, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawGamepad1, gamepad1_items, 1, 0, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawGamepad2, gamepad2_items, 1, 0, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawGamepad3, gamepad3_items, 1, 0, 1, MENU_CONTROLS),
+    PAGE(44, 20, MN_DrawGamepad4, gamepad4_items, 1, 0, 1, MENU_CONTROLS),
+    PAGE(48, 20, MN_DrawWidgetsPage, widgets_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(48, 20, MN_DrawAutomapPage, automap_items, 1, 0, 0, MENU_OPTIONS),
+    PAGE(38, 20, MN_DrawVisualPage, visual_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(38, 20, MN_DrawStatusBarPage, status_bar_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(38, 20, MN_DrawGameplayPage, gameplay_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(38, 20, MN_DrawAccessibilityPage, accessibility_items, 1, 0, 1, MENU_OPTIONS),
+    PAGE(38, 20, MN_DrawRewindPage, rewind_items, 1, 0, 1, MENU_OPTIONS),
 };
 
 #undef PAGE
@@ -262,14 +255,8 @@ static void DeleteKey()
         MN_PauseGame();
         MN_PlaySound(MENU_SOUND_PROMPT);
     }
-}
-
-// The binding pages come with their own work; until then nothing waits.
-int32_t key_capture = 0, mouse_capture = 0, mouse_capture_row = 0, pad_capture = 0, pad_capture_row = 0;
-
-static int32_t CaptureWaiting()
-{
-    return key_capture || mouse_capture || pad_capture;
+    else if (MN_IsBindingPage(page))
+        MN_ClearCursorBinding();
 }
 
 static void OnOpen()
@@ -289,13 +276,16 @@ static const MenuGame sarvo_menus = {
     {sfx_PlatformStop, sfx_PlatformStop, sfx_DoorCloseLight, sfx_DoorCloseLight, sfx_DoorCloseLight, sfx_PickupKey,
      sfx_FighterHammerHitWall, sfx_PickupKey, sfx_Chat},
     StartMenuSound, help_pictures, &paused, NetOrDemo, Playing, SlotTyping, MN_EndDescriptionEntry, MN_StepSavePage,
-    DeleteKey, CaptureWaiting, &key_capture, &mouse_capture, &mouse_capture_row, &pad_capture, &pad_capture_row, nullptr, nullptr, OnOpen, QuickSlotSet, nullptr, ST_RequestFullRedraw, MN_DrawPrompt,
+    DeleteKey, MN_CaptureWaiting, &binding_key_capture, &binding_mouse_capture, &binding_mouse_row, &binding_pad_capture,
+    &binding_pad_row, MN_BindMouseButton, MN_BindPadButton, OnOpen, QuickSlotSet, V_ShadeFrame, ST_RequestFullRedraw,
+    MN_DrawPrompt,
     MN_PromptAnswer,
 };
 
 // The engine serves this game's pages from the program's start, before the
 // menus' start-up runs.
-static const bool menus_served = (menu_game = &sarvo_menus, current_menu = &menu_pages[MENU_MAIN], true);
+static const bool menus_served =
+    (menu_game = &sarvo_menus, current_menu = &menu_pages[MENU_MAIN], MN_InitBindingPages(), true);
 
 /* ---------------------------------------------------------------------------
  * Opening, closing, start-up
@@ -320,6 +310,12 @@ void MN_Init()
 {
     (void)menus_served;
     menu_game = &sarvo_menus;
+    MN_InitBindingPages();
+    keyboardBindingsPage = MENU_KEYS1;
+    mouseBindingsPage = MENU_MOUSEBIND1;
+    gamepadPage = MENU_GAMEPAD1;
+    featuresPage = MENU_VISUAL;
+    miscPage = MENU_ACCESSIBILITY;
     MN_InitTextFonts();
     MN_InitYellowFont();
     bullet_base = W_GetNumForName(DEH_LookupString("FBULA0"));

@@ -16,6 +16,24 @@ enum SarvoMenuPage : int32_t
     MENU_LOAD = 6,
     MENU_SAVE = 7,
     MENU_OPTIONS = 8,
+    MENU_VIDEO = 9,
+    MENU_POST_EFFECTS = 10,
+    MENU_DISPLAY = 11,
+    MENU_SOUND = 12,
+    MENU_CONTROLS = 13,
+    MENU_KEYS1 = 14,
+    MENU_KEYS8 = 21,
+    MENU_MOUSEBIND1 = 22,
+    MENU_MOUSEBIND3 = 24,
+    MENU_GAMEPAD1 = 25,
+    MENU_GAMEPAD4 = 28,
+    MENU_WIDGETS = 29,
+    MENU_AUTOMAP = 30,
+    MENU_VISUAL = 31,
+    MENU_STATUS_BAR = 32,
+    MENU_GAMEPLAY = 33,
+    MENU_ACCESSIBILITY = 34,
+    MENU_REWIND = 35,
     MENU_NONE = 36,
 };
 constexpr int32_t kMenuPageCount = 36;
@@ -50,8 +68,8 @@ void MN_MouseSensitivityItem(int32_t choice);
 void MN_MouseSensitivityYItem(int32_t choice);
 // A message to the console player, drawn white.
 void MN_ShowMessage(const char *text, int32_t locked);
-// The binding waits (the binding pages set them).
-extern int32_t key_capture, mouse_capture, mouse_capture_row, pad_capture, pad_capture_row;
+// The page each chain showed last (the entry rows open it again).
+extern int32_t keyboardBindingsPage, mouseBindingsPage, gamepadPage, featuresPage, miscPage;
 // The prompt drawer and the yes answer (menu_input.cpp).
 void MN_DrawPrompt();
 int32_t MN_PromptAnswer();

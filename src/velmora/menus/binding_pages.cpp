@@ -20,23 +20,6 @@
 #include "engine/menus/menu_text.h"
 #include "velmora/play/sound_table.h"
 
-// The gamepad settings rows (pages 3 and 4).
-static void MN_TurnSensitivityItem(int32_t direction);
-static void MN_MoveSensitivityItem(int32_t direction);
-static void MN_LookSensitivityItem(int32_t direction);
-static void MN_XAxisItem(int32_t direction);
-static void MN_YAxisItem(int32_t direction);
-static void MN_StrafeAxisItem(int32_t direction);
-static void MN_LookAxisItem(int32_t direction);
-static void MN_XInvertItem(int32_t direction);
-static void MN_YInvertItem(int32_t direction);
-static void MN_StrafeInvertItem(int32_t direction);
-static void MN_LookInvertItem(int32_t direction);
-static void MN_XDeadZoneItem(int32_t direction);
-static void MN_YDeadZoneItem(int32_t direction);
-static void MN_StrafeDeadZoneItem(int32_t direction);
-static void MN_LookDeadZoneItem(int32_t direction);
-
 #define BLANK_ROW {ITEM_EMPTY, nullptr, nullptr, 0, MENU_NONE, 0}
 #define BIND_ROW(caption, action) {ITEM_ACTION, caption, MN_BindActionItem, action, MENU_NONE, 0}
 
@@ -399,87 +382,13 @@ const BindingPadRow binding_pad_rows[kBindingPadRows] = {
 #undef PAD_ROW
 
 /* ---------------------------------------------------------------------------
- * Bind routines and capture rules
+ * Reset questions and the game's tables
  * ------------------------------------------------------------------------- */
-
-void MN_BindActionItem(int32_t action)
-{
-    for (const BindingKeyRow &row : binding_key_rows)
-        if (row.code == action)
-        {
-            binding_key_capture = 1;
-            binding_key_row = action;
-            return;
-        }
-    for (const BindingMouseRow &row : binding_mouse_rows)
-        if (row.code == action)
-        {
-            binding_mouse_capture = 1;
-            binding_mouse_row = action;
-            return;
-        }
-    if (!gamepad_enable || !I_ControllerOpen())
-        return;
-    for (const BindingPadRow &row : binding_pad_rows)
-        if (row.code == action)
-        {
-            binding_pad_capture = 1;
-            binding_pad_row = action;
-            return;
-        }
-}
-
-int32_t MN_CaptureWaiting()
-{
-    return binding_key_capture || binding_mouse_capture || binding_pad_capture;
-}
-
-void MN_CancelCaptures()
-{
-    binding_key_capture = binding_key_row = 0;
-    binding_mouse_capture = binding_mouse_row = 0;
-    binding_pad_capture = binding_pad_row = 0;
-}
-
-void MN_BindKey(int32_t key)
-{
-    M_ApplyCapturedKey(binding_key_rows, kBindingKeyRows, binding_key_row, key);
-}
-
-void MN_BindMouseButton(int32_t button)
-{
-    M_ApplyCapturedMouseButton(binding_mouse_rows, kBindingMouseRows, binding_mouse_row, button);
-}
-
-void MN_BindPadButton(int32_t button)
-{
-    M_ApplyCapturedPadButton(binding_pad_rows, kBindingPadRows, binding_pad_row, button);
-}
 
 int32_t MN_IsBindingPage(int32_t page)
 {
     return page >= MENU_KEYS1 && page <= MENU_GAMEPAD4;
 }
-
-void MN_ClearCursorBinding()
-{
-    const Menu *page = current_menu;
-    const int32_t index = int32_t(page - menu_pages);
-    for (const BindingKeyRow &row : binding_key_rows)
-        if (row.page == page && row.item == menu_cursor)
-            *row.first = *row.second = 0;
-    for (const BindingMouseRow &row : binding_mouse_rows)
-        if (row.page == page && row.item == menu_cursor)
-            *row.first = *row.second = -1;
-    if ((index == MENU_GAMEPAD1 || index == MENU_GAMEPAD1 + 1) && gamepad_enable && I_ControllerOpen())
-        for (const BindingPadRow &row : binding_pad_rows)
-            if (row.page == page && row.item == menu_cursor)
-                *row.button = -1;
-}
-
-/* ---------------------------------------------------------------------------
- * Resets
- * ------------------------------------------------------------------------- */
 
 void MN_ResetKeyBindingsItem(int32_t)
 {
@@ -496,173 +405,18 @@ void MN_ResetGamepadBindingsItem(int32_t)
     MN_RaiseMessage(10);
 }
 
-void MN_ResetKeyBindings()
-{
-    for (const BindingKeyRow &row : binding_key_rows)
-    {
-        *row.first = row.default_first;
-        *row.second = row.default_second;
-    }
-}
-
-void MN_ResetMouseBindings()
-{
-    for (const BindingMouseRow &row : binding_mouse_rows)
-    {
-        *row.first = row.default_first;
-        *row.second = row.default_second;
-    }
-}
-
-void MN_ResetGamepadBindings()
-{
-    for (const BindingPadRow &row : binding_pad_rows)
-        *row.button = row.default_button;
-    M_ResetGamepadSettings();
-}
-
-/* ---------------------------------------------------------------------------
- * Names and row drawing
- * ------------------------------------------------------------------------- */
-
-// Searched from the top; the first match wins.
-static const struct
-{
-    int32_t key;
-    const char *name;
-} key_names[100] = {
-    {127, "BACKSP"}, {9, "TAB"},     {210, "INS"},    {211, "DEL"},    {201, "PGUP"},   {209, "PGDN"},
-    {13, "ENTER"},   {27, "ESC"},    {187, "F1"},     {188, "F2"},     {189, "F3"},     {190, "F4"},
-    {191, "F5"},     {192, "F6"},    {193, "F7"},     {194, "F8"},     {195, "F9"},     {196, "F10"},
-    {215, "F11"},    {216, "F12"},   {199, "HOME"},   {207, "END"},    {45, "-"},       {61, "="},
-    {197, "NUMLCK"}, {198, "SCRLCK"}, {255, "PAUSE"}, {217, "PRTSC"},  {173, "UP"},     {175, "DOWN"},
-    {172, "LEFT"},   {174, "RIGHT"}, {184, "ALT"},    {184, "ALT"},    {182, "SHIFT"},  {186, "CAPS"},
-    {157, "CTRL"},   {32, "SPACE"},  {240, "NUM0"},   {241, "NUM1"},   {242, "NUM2"},   {243, "NUM3"},
-    {244, "NUM4"},   {245, "NUM5"},  {246, "NUM6"},   {247, "NUM7"},   {248, "NUM8"},   {249, "NUM9"},
-    {250, "NUM/"},   {253, "NUM*"},  {252, "NUM-"},   {251, "NUM+"},   {254, "NUM."},   {97, "A"},
-    {98, "B"},       {99, "C"},      {100, "D"},      {101, "E"},      {102, "F"},      {103, "G"},
-    {104, "H"},      {105, "I"},     {106, "J"},      {107, "K"},      {108, "L"},      {109, "M"},
-    {110, "N"},      {111, "O"},     {112, "P"},      {113, "Q"},      {114, "R"},      {115, "S"},
-    {116, "T"},      {117, "U"},     {118, "V"},      {119, "W"},      {120, "X"},      {121, "Y"},
-    {122, "Z"},      {48, "0"},      {49, "1"},       {50, "2"},       {51, "3"},       {52, "4"},
-    {53, "5"},       {54, "6"},      {55, "7"},       {56, "8"},       {57, "9"},       {91, "("},
-    {93, ")"},       {59, ";"},      {96, "TILDE"},   {44, ","},       {46, "."},       {47, "/"},
-    {92, "BACKSLASH"}, {39, "'"},    {42, "*"},       {43, "+"},
+static const BindingTables velmora_bindings = {
+    binding_key_rows, kBindingKeyRows, binding_mouse_rows, kBindingMouseRows, binding_pad_rows, kBindingPadRows,
+    12, 13, 145,
 };
-
-const char *MN_KeyName(int32_t key)
-{
-    for (const auto &name : key_names)
-        if (name.key == key)
-            return name.name;
-    return "---";
-}
-
-// The row's text at the right margin in the glow writer: gold on the row a
-// capture waits on, else green when anything is bound and red when not.
-static void DrawRowValue(int32_t row, int32_t y, const char *text, bool bound)
-{
-    int32_t base = bound ? 12 : 9;
-    int32_t overlay = bound ? 13 : 10;
-    if (MN_CaptureWaiting() && row == menu_cursor)
-    {
-        base = 23;
-        overlay = 24;
-    }
-    const int32_t glow = row >= 0 && row < current_menu->itemCount ? current_menu->items[row].glow : 0;
-    MN_DrawSmallTextGlow(text, 320 - current_menu->x - MN_SmallTextWidth(text), y, base, overlay,
-                         menu_glow_alpha[glow < 0 ? 0 : glow > 5 ? 5 : glow]);
-}
-
-// A pair of bindings by name; `none` is the unbound value.
-static void DrawPair(int32_t row, int32_t y, int32_t kind, int32_t first, int32_t second, int32_t none)
-{
-    char a[24], b[24], text[64];
-    const auto name = [kind](int32_t value, char *buffer) {
-        return kind == 0 ? MN_KeyName(value) : M_ButtonName(value, kind, buffer, 24);
-    };
-    const char *shown;
-    if (MN_CaptureWaiting() && row == menu_cursor)
-        shown = "?";
-    else if (first != none && second != none)
-    {
-        snprintf(text, sizeof(text), "%s OR %s", name(first, a), name(second, b));
-        shown = text;
-    }
-    else if (first != none)
-        shown = name(first, a);
-    else if (second != none)
-        shown = name(second, b);
-    else
-        shown = "---";
-    DrawRowValue(row, y, shown, first != none || second != none);
-}
-
-void MN_DrawKeyBinding(int32_t row, int32_t y, int32_t primary, int32_t secondary)
-{
-    DrawPair(row, y, 0, primary, secondary, 0);
-}
-
-void MN_DrawMouseBinding(int32_t row, int32_t y, int32_t primary, int32_t secondary)
-{
-    DrawPair(row, y, 1, primary, secondary, -1);
-}
-
-void MN_DrawGamepadBinding(int32_t row, int32_t y, int32_t button)
-{
-    char buffer[24];
-    const char *shown = MN_CaptureWaiting() && row == menu_cursor ? "?" : M_ButtonName(button, 2, buffer, sizeof(buffer));
-    DrawRowValue(row, y, shown, button != -1);
-}
-
-/* ---------------------------------------------------------------------------
- * Footers and headings
- * ------------------------------------------------------------------------- */
+// The shared binding rules serve this game's tables from the program's
+// start.
+static const bool bindings_served = (binding_tables = &velmora_bindings, true);
 
 static void Heading(const char *text, int32_t y)
 {
-    MN_DrawSmallTextCentred(DEH_LookupString(text), y, 23);
-}
-
-static void PageLine(const char *pageText)
-{
-    MN_DrawSmallText(DEH_LookupString("PGUP"), 48, 180, 30);
-    MN_DrawSmallTextCentred(pageText, 180, 30);
-    const char *down = DEH_LookupString("PGDN");
-    MN_DrawSmallText(down, 320 - current_menu->x - MN_SmallTextWidth(down), 180, 30);
-}
-
-void MN_DrawKeyBindFooter(const char *pageText)
-{
-    MN_DrawSmallTextCentred(DEH_LookupString("PRESS ENTER TO BIND, DEL TO CLEAR"), 170, 30);
-    PageLine(pageText);
-}
-
-void MN_DrawGamepadPageFooter(const char *pageNumberText)
-{
-    char text[32];
-    snprintf(text, sizeof(text), "%s%s/4", DEH_LookupString("PAGE "), pageNumberText);
-    PageLine(text);
-}
-
-void MN_DrawControllerLine()
-{
-    Heading("DETECTED CONTROLLER:", 145);
-    if (!gamepad_enable)
-        MN_DrawSmallTextCentred(DEH_LookupString("GAMEPAD DISABLED"), 155, 11);
-    else
-        MN_DrawSmallTextCentred(ControllerName, 155, I_ControllerOpen() ? 12 : 11);
-}
-
-const char *MN_AxisName(int32_t axis, char *buffer)
-{
-    static const char *const names[6] = {"LEFT X", "LEFT Y", "RIGHT X", "RIGHT Y", "L TRIGGER", "R TRIGGER"};
-    if (axis < 0)
-        return "OFF";
-    if (axis < 6)
-        return names[axis];
-    snprintf(buffer, 16, "%d", axis);
-    return buffer;
+    (void)bindings_served;
+    MN_DrawBindingHeading(text, y);
 }
 
 /* ---------------------------------------------------------------------------
@@ -714,33 +468,6 @@ static void DrawMousePage(int32_t number)
 void MN_DrawMouseBind1() { DrawMousePage(1); }
 void MN_DrawMouseBind2() { DrawMousePage(2); }
 
-// A gamepad settings value: ON, numbers and axis names green, OFF and
-// negative axes red.
-static void DrawPadValue(int32_t row, const char *text, bool on)
-{
-    const int32_t glow = current_menu->items[row].glow;
-    MN_DrawSmallTextGlow(text, 320 - current_menu->x - MN_SmallTextWidth(text), 20 + 10 * row, on ? 12 : 9,
-                         on ? 13 : 10, menu_glow_alpha[glow < 0 ? 0 : glow > 5 ? 5 : glow]);
-}
-
-static void DrawOnOff(int32_t row, int32_t value)
-{
-    DrawPadValue(row, DEH_LookupString(value ? "ON" : "OFF"), value != 0);
-}
-
-static void DrawNumber(int32_t row, int32_t value)
-{
-    char text[16];
-    snprintf(text, sizeof(text), "%d", value);
-    DrawPadValue(row, text, true);
-}
-
-static void DrawAxis(int32_t row, int32_t axis)
-{
-    char buffer[16];
-    DrawPadValue(row, MN_AxisName(axis, buffer), axis >= 0);
-}
-
 static void DrawGamepadPage(int32_t number)
 {
     MN_FillFlatBackdrop();
@@ -759,10 +486,8 @@ void MN_DrawGamepad1()
     DrawGamepadPage(1);
     Heading("ENABLE GAMEPAD", 10);
     Heading("GAMEPAD BINDINGS", 30);
-    DrawOnOff(0, gamepad_enable);
-    for (const BindingPadRow &row : binding_pad_rows)
-        if (row.page == current_menu)
-            MN_DrawGamepadBinding(row.item, 20 + 10 * row.item, *row.button);
+    MN_DrawGamepadEnabled();
+    MN_DrawPageBindings();
 }
 
 void MN_DrawGamepad2()
@@ -770,69 +495,19 @@ void MN_DrawGamepad2()
     DrawGamepadPage(2);
     Heading("GAMEPAD BINDINGS", 10);
     Heading("RESET", 80);
-    for (const BindingPadRow &row : binding_pad_rows)
-        if (row.page == current_menu)
-            MN_DrawGamepadBinding(row.item, 20 + 10 * row.item, *row.button);
+    MN_DrawPageBindings();
 }
 
 void MN_DrawGamepad3()
 {
     DrawGamepadPage(3);
     Heading("GAMEPAD SETTINGS", 10);
-    DrawOnOff(0, use_analog);
-    DrawNumber(1, joystick_turn_sensitivity);
-    DrawNumber(2, joystick_move_sensitivity);
-    DrawNumber(3, joystick_look_sensitivity);
-    DrawAxis(4, joystick_x_axis);
-    DrawAxis(5, joystick_y_axis);
-    DrawAxis(6, joystick_strafe_axis);
-    DrawAxis(7, joystick_look_axis);
+    MN_DrawGamepadSettings3();
 }
 
 void MN_DrawGamepad4()
 {
     DrawGamepadPage(4);
     Heading("GAMEPAD SETTINGS", 10);
-    DrawOnOff(0, joystick_x_invert);
-    DrawOnOff(1, joystick_y_invert);
-    DrawOnOff(2, joystick_strafe_invert);
-    DrawOnOff(3, joystick_look_invert);
-    DrawNumber(4, joystick_x_dead_zone);
-    DrawNumber(5, joystick_y_dead_zone);
-    DrawNumber(6, joystick_strafe_dead_zone);
-    DrawNumber(7, joystick_look_dead_zone);
+    MN_DrawGamepadSettings4();
 }
-
-/* ---------------------------------------------------------------------------
- * Gamepad settings routines
- * ------------------------------------------------------------------------- */
-
-static void Flip(int32_t *value)
-{
-    *value = *value ? 0 : 1;
-}
-
-// One step within the bounds; "keyup" on a change unless a step or choice
-// row is selected.
-static void Step(int32_t *value, int32_t direction, int32_t low, int32_t high)
-{
-    *value = int32_t(MN_StepValue(float(*value), float(low), float(high), 1.0f, direction));
-}
-
-void MN_GamepadEnableItem(int32_t) { Flip(&gamepad_enable); }
-void MN_AnalogMovementItem(int32_t) { Flip(&use_analog); }
-static void MN_TurnSensitivityItem(int32_t d) { Step(&joystick_turn_sensitivity, d, 0, 20); }
-static void MN_MoveSensitivityItem(int32_t d) { Step(&joystick_move_sensitivity, d, 0, 20); }
-static void MN_LookSensitivityItem(int32_t d) { Step(&joystick_look_sensitivity, d, 0, 20); }
-static void MN_XAxisItem(int32_t d) { Step(&joystick_x_axis, d, -1, 7); }
-static void MN_YAxisItem(int32_t d) { Step(&joystick_y_axis, d, -1, 7); }
-static void MN_StrafeAxisItem(int32_t d) { Step(&joystick_strafe_axis, d, -1, 7); }
-static void MN_LookAxisItem(int32_t d) { Step(&joystick_look_axis, d, -1, 7); }
-static void MN_XInvertItem(int32_t) { Flip(&joystick_x_invert); }
-static void MN_YInvertItem(int32_t) { Flip(&joystick_y_invert); }
-static void MN_StrafeInvertItem(int32_t) { Flip(&joystick_strafe_invert); }
-static void MN_LookInvertItem(int32_t) { Flip(&joystick_look_invert); }
-static void MN_XDeadZoneItem(int32_t d) { Step(&joystick_x_dead_zone, d, 0, 100); }
-static void MN_YDeadZoneItem(int32_t d) { Step(&joystick_y_dead_zone, d, 0, 100); }
-static void MN_StrafeDeadZoneItem(int32_t d) { Step(&joystick_strafe_dead_zone, d, 0, 100); }
-static void MN_LookDeadZoneItem(int32_t d) { Step(&joystick_look_dead_zone, d, 0, 100); }

@@ -165,7 +165,7 @@ static const char *const highlighting[3] = {"OFF", "ANIMATED", "STATIC"};
 static const char *const esc_key[2] = {"CLOSE MENU", "GO BACK"};
 
 // 0 "OFF", else five percent a step.
-#define BOBBING(variable) {&(variable), RULE_CLAMP, 0, 20, nullptr, nullptr, "OFF", 5, "%", nullptr}
+#define BOBBING(variable) {&(variable), RULE_CLAMP, 0, 20, nullptr, nullptr, "OFF", 5, "%", nullptr, nullptr}
 
 const SettingRow accessibility_rows[16] = {
     SETTING(sv.a11y_invul, RULE_FLIP, 0, 1, invulnerability, R_InitColormaps, nullptr),
@@ -288,7 +288,7 @@ const SettingRow rewind_rows[16] = {
     SETTING_FLIP(sv.rewind_enable, setting_on_off),
     SETTING(sv.rewind_interval, RULE_WRAP, 1, 600, nullptr, nullptr, nullptr),
     SETTING(sv.rewind_depth, RULE_WRAP, 10, 600, nullptr, nullptr, nullptr),
-    {&sv.rewind_timeout, RULE_WRAP, 0, 25, nullptr, nullptr, rewind_timeouts_zero, 0, nullptr, nullptr},
+    {&sv.rewind_timeout, RULE_WRAP, 0, 25, nullptr, nullptr, rewind_timeouts_zero, 0, nullptr, nullptr, nullptr},
     SETTING_NONE, SETTING_NONE, SETTING_NONE, SETTING_NONE,
     SETTING_FLIP(sv.show_startup_launcher, setting_on_off),
     SETTING_NONE, SETTING_NONE, SETTING_NONE, SETTING_NONE, SETTING_NONE, SETTING_NONE, SETTING_NONE,

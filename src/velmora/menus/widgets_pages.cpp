@@ -22,75 +22,10 @@ static SystemVariables &sv = system_variables;
  * Setting rows
  * ------------------------------------------------------------------------- */
 
-void MN_StepSetting(const SettingRow &row, int32_t argument)
-{
-    int32_t *v = row.variable;
-    if (v != nullptr)
-    {
-        int32_t next = *v;
-        switch (row.rule)
-        {
-        case RULE_FLIP:
-            next = V_Toggle(*v);
-            break;
-        case RULE_WRAP:
-            next = V_StepWrap(*v, argument, row.low, row.high);
-            break;
-        case RULE_CLAMP:
-            next = V_StepClamp(*v, argument, row.low, row.high);
-            break;
-        default:
-            break;
-        }
-        if (row.rule != RULE_FLIP && next != *v && !MN_StepItemSelected())
-            MN_StartSound(sfx_keyup);
-        *v = next;
-    }
-    if (row.apply != nullptr)
-        row.apply();
-}
-
-const char *MN_SettingText(const SettingRow &row, char *buffer, size_t size)
-{
-    if (row.variable == nullptr)
-        return nullptr;
-    const int32_t value = *row.variable;
-    if (row.names != nullptr)
-        return value >= row.low && value <= row.high ? row.names[value - row.low] : "UNKNOWN";
-    if (value == 0 && row.zero != nullptr)
-        return row.zero;
-    snprintf(buffer, size, "%lld%s", static_cast<long long>(value) * (row.scale != 0 ? row.scale : 1),
-             row.suffix != nullptr ? row.suffix : "");
-    return buffer;
-}
-
-void MN_DrawItemValue(int32_t row, const char *text, int32_t translation, int32_t overlay)
-{
-    const Menu *menu = current_menu;
-    const int32_t glow = row >= 0 && row < menu->itemCount ? menu->items[row].glow : 0;
-    const char *shown = DEH_LookupString(text);
-    MN_DrawSmallTextGlow(shown, 320 - menu->x - MN_SmallTextWidth(shown), menu->y + row * 10, translation, overlay,
-                         menu_glow_alpha[glow < 0 ? 0 : glow > 5 ? 5 : glow]);
-}
-
 void MN_DrawSettingValues(const SettingRow *rows, int32_t count)
 {
-    char buffer[32];
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const SettingRow &row = rows[i];
-        const char *text = MN_SettingText(row, buffer, sizeof(buffer));
-        if (text == nullptr)
-            continue;
-        // Disabled grey, the lowest value (off, none, the first choice) red,
-        // anything else green.
-        if (row.disabled != nullptr && row.disabled())
-            MN_DrawItemValue(i, text, 11, 10);
-        else if (*row.variable == row.low)
-            MN_DrawItemValue(i, text, 9, 10);
-        else
-            MN_DrawItemValue(i, text, 12, 13);
-    }
+    static const SettingPalette palette = {{9, 10}, {12, 13}, {11, 10}};
+    MN_DrawSettingRows(rows, count, palette);
 }
 
 void MN_DrawPageTitle(const char *text, int32_t y)
@@ -110,7 +45,6 @@ void MN_GameplayScrollItem(int32_t argument)
     menu_cursor = 13;
 }
 
-const char *const setting_on_off[2] = {"OFF", "ON"};
 static const char *const shown_when[3] = {"OFF", "ALWAYS", "AUTOMAP"};
 static const char *const thicknesses[7] = {"DEFAULT", "2X", "3X", "4X", "5X", "6X", "AUTO"};
 

@@ -236,8 +236,9 @@ TEST(SarvoRendererStart, FlatsSkyAndPlayerTranslations)
         StartProcess();
         AddArchive(SarvoMainData(), "main.wad");
         R_Init();
-        EXPECT_EQ(R_FlatCount(), 5);  // FLOOR1, F_SKY, X_005, FLOWA, FLOWB
+        EXPECT_EQ(R_FlatCount(), 6);  // FLOOR1, F_SKY, X_005, FLOWA, FLOWB, F_032
         EXPECT_EQ(R_FlatNumForName("x_005"), 2);
+        EXPECT_EQ(R_FlatNumForName("F_032"), 5);
         EXPECT_EQ(sky_flat, 1);
         EXPECT_EQ(R_CheckFlatNumForName("NOFLAT"), -1);
         ASSERT_NE(player_translations, nullptr);
