@@ -105,7 +105,23 @@ inline constexpr const char *kSarvoSpriteNames[] = {
     "HRAD", "SUMN", "TRCH", "PORK", "SOAR", "BLST", "PSBG", "TELO", "SPED", "BMAN", "BRAC", "ATLP", "ASKU",
     "ABGM", "AGMR", "AGMG", "AGG2", "AGMB", "AGB2", "ABK1", "ABK2", "ASK2", "AFWP", "ACWP", "AMWP", "AGER",
     "AGR2", "AGR3", "AGR4", "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA",
-    "KEYB", "ACLO"};
+    "KEYB", "ACLO",
+    "DRAG",
+    "DRFX",
+    "MNTR",
+    "FX12",
+    "FX13",
+    "MNSM",
+    "SORC",
+    "SBMP",
+    "SBMB",
+    "SBMG",
+    "SBS1",
+    "SBS2",
+    "SBS3",
+    "SBS4",
+    "SBFX",
+    "KORX"};
 // The player colour translations TRANTBL0 .. TRANTBLK, one for each class and
 // colour but the first player's (3 classes x 7 colours): table k moves the
 // player colour range 146 .. 161 up by k + 1 and keeps every other index.

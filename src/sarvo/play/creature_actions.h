@@ -35,3 +35,7 @@ void A_ReiverMissileSparks(MapObject *actor, Player *player, PlayerSprite *psp);
 void A_ReiverDrops(MapObject *actor, Player *player, PlayerSprite *psp);
 void A_ReiverEmerge(MapObject *actor, Player *player, PlayerSprite *psp);
 void A_ReiverRise(MapObject *actor, Player *player, PlayerSprite *psp);
+// The end of the heresiarch's summoning spell: a flash, then a dark bishop
+// where it landed.
+void A_SummonBishopFlash(MapObject *actor, Player *player, PlayerSprite *psp);
+void A_SummonBishopAppear(MapObject *actor, Player *player, PlayerSprite *psp);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "sarvo/play/creature_actions.h"
+#include "sarvo/play/creature_bosses.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/monster_core.h"
 #include "sarvo/play/pickups.h"
@@ -28,6 +29,8 @@ const char *const sprite_names[NUMSPRITES] = {
     "TRCH", "PORK", "SOAR", "BLST", "PSBG", "TELO", "SPED", "BMAN", "BRAC", "ATLP", "ASKU", "ABGM", "AGMR", "AGMG",
     "AGG2", "AGMB", "AGB2", "ABK1", "ABK2", "ASK2", "AFWP", "ACWP", "AMWP", "AGER", "AGR2", "AGR3", "AGR4",
     "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA", "KEYB", "ACLO",
+    "DRAG", "DRFX", "MNTR", "FX12", "FX13", "MNSM", "SORC", "SBMP", "SBMB", "SBMG", "SBS1", "SBS2", "SBS3",
+    "SBS4", "SBFX", "KORX",
 };
 
 namespace {
@@ -308,6 +311,7 @@ const StateRow authored_states[] = {
     {S_ICECHUNK_HEAD + 1, {SPR_ICEC, 1, 1050, nullptr, 0, 0, 0}},
     {S_BURNT_BODY_GONE, {SPR_TNT1, 0, 8, nullptr, 0, 0, 0}},
 #include "item_states.inc"
+#include "boss_states.inc"
 };
 
 struct ThingRow
@@ -372,6 +376,7 @@ const ThingRow authored_things[] = {
     {361, {8020, 19, 120, 0, 0, 8, 0, 0, 144, 0, 0, 0, 0, 0, 0, 0, 14, 22 * U, 75 * U, 150, 0, 0, WALKER_FLAGS, WALKER_FLAGS2}},
 #include "weapon_things.inc"
 #include "item_things.inc"
+#include "boss_things.inc"
 };
 
 // Fills both tables once, before any code can read them.

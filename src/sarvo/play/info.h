@@ -1,5 +1,5 @@
 // The third game's thing table and state table: one row per thing type
-// (398) and one per state (2846), with the sprite names the states draw.
+// (398) and one per state, with the sprite names the states draw.
 // Rows not yet given their values hold editor number -1 (maps cannot place
 // them) and the null state.
 #pragma once
@@ -10,7 +10,8 @@ struct Player;
 struct PlayerSprite;
 
 constexpr int32_t NUMMOBJTYPES = 398;
-constexpr int32_t NUMSTATES = 2846;
+// Room for the state numbers given out beyond the classic count of 2846.
+constexpr int32_t NUMSTATES = 3700;
 
 // Run when a state is entered: the object; for weapon states also the
 // player and the weapon sprite, else null.
@@ -116,6 +117,9 @@ enum SpriteNumber : int32_t
     SPR_AMWP, SPR_AGER, SPR_AGR2, SPR_AGR3, SPR_AGR4,
     SPR_KEY1, SPR_KEY2, SPR_KEY3, SPR_KEY4, SPR_KEY5, SPR_KEY6, SPR_KEY7, SPR_KEY8, SPR_KEY9,
     SPR_KEYA, SPR_KEYB, SPR_ACLO,
+    // The large creatures and the bosses, their missiles and spells.
+    SPR_DRAG, SPR_DRFX, SPR_MNTR, SPR_FX12, SPR_FX13, SPR_MNSM, SPR_SORC, SPR_SBMP, SPR_SBMB,
+    SPR_SBMG, SPR_SBS1, SPR_SBS2, SPR_SBS3, SPR_SBS4, SPR_SBFX, SPR_KORX,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];

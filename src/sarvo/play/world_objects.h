@@ -22,3 +22,5 @@ void QuakeShake(MapObject *focus, Player *player, PlayerSprite *psp);
 // Hide and show a thing (a dormant artifact waiting to come back).
 void HideThing(MapObject *thing, Player *player, PlayerSprite *psp);
 void UnHideThing(MapObject *thing, Player *player, PlayerSprite *psp);
+// The second kind of translucency instead of the first.
+void UseAltShadow(MapObject *thing, Player *player, PlayerSprite *psp);
