@@ -984,16 +984,11 @@ void A_DefenceSpellOrbit(MapObject *actor, Player *, PlayerSprite *)
         EndDefence(actor, parent);
         return;
     }
+    // The counter-clockwise orbiter counts the defence down; whichever
+    // orbiter finds it at 0 on its next step ends it.
     const bool counter_clockwise = actor->args[0] != 0;
     if (counter_clockwise)
-    {
         --parent->args[0];
-        if (parent->args[0] == 0)
-        {
-            EndDefence(actor, parent);
-            return;
-        }
-    }
     actor->special1 = uint32_t(actor->special1) + (counter_clockwise ? ANGLE_1 * 10 : 0u - ANGLE_1 * 10);
     const uint32_t fine = uint32_t(actor->special1) >> ANGLETOFINESHIFT;
     const fixed_t x = parent->x + FixedMul(parent->radius, FineCosine[fine]);
