@@ -135,6 +135,9 @@ constexpr int32_t S_MAGE_BOSS_PAIN1 = 3287;
 constexpr int32_t S_MAGE_BOSS_ATTACK1 = 3289;
 constexpr int32_t S_MAGE_BOSS_DEATH1 = 3291;
 constexpr int32_t S_MAGE_BOSS_XDEATH1 = 3298;
+// The dark servant's summoning missile, flying and landed.
+constexpr int32_t S_SUMMON_FX1 = 3307;
+constexpr int32_t S_SUMMON_FX_DEATH1 = 3308;
 
 // The dragon.
 void A_DragonFindPath(MapObject *actor, Player *player, PlayerSprite *psp);

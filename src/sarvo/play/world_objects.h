@@ -24,3 +24,6 @@ void HideThing(MapObject *thing, Player *player, PlayerSprite *psp);
 void UnHideThing(MapObject *thing, Player *player, PlayerSprite *psp);
 // The second kind of translucency instead of the first.
 void UseAltShadow(MapObject *thing, Player *player, PlayerSprite *psp);
+// The landed summoning missile brings its master's dark servant, or leaves
+// the artifact where the servant would not fit.
+void SummonServant(MapObject *missile, Player *player, PlayerSprite *psp);

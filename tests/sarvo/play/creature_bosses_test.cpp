@@ -13,6 +13,8 @@
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/missiles.h"
 #include "sarvo/play/monster_core.h"
+#include "sarvo/play/pickups.h"
+#include "sarvo/play/world_objects.h"
 #include "sarvo/play/player.h"
 #include "scripts_fixture.h"
 #include "world_fixture.h"
@@ -118,6 +120,43 @@ TEST(SarvoBosses, ADarkServantDiesByItself875TicsAfterItsSummoning)
         }
         EXPECT_FALSE(servant->flags & (MF_SHADOW | MF_ALTSHADOW));
     }
+}
+
+// The landed summoning missile brings the servant of the player who threw
+// it: the summoning tic in its first four argument bytes (low byte first),
+// its master the player's body, the player's dark-servant power for 875
+// tics. A missile with no master leaves the artifact instead, marked
+// dropped.
+TEST(SarvoBosses, TheSummoningMissileBringsItsMastersServant)
+{
+    LoadRooms();
+    EXPECT_EQ(states[mobjinfo[18].deathstate].action, SummonServant);
+    Player *player = &players[0];
+    level_time = 0x01020304;
+    MapObject *missile = Spawn(18, 192, 64);
+    missile->special1 = reinterpret_cast<intptr_t>(player->mo);
+    SummonServant(missile, nullptr, nullptr);
+    const std::vector<MapObject *> servants = ObjectsOfType(MT_DARK_SERVANT_BOSS);
+    ASSERT_EQ(servants.size(), 1u);
+    MapObject *servant = servants[0];
+    EXPECT_EQ(servant->x, 192 * U);
+    EXPECT_EQ(servant->args[0], 0x04);
+    EXPECT_EQ(servant->args[1], 0x03);
+    EXPECT_EQ(servant->args[2], 0x02);
+    EXPECT_EQ(servant->args[3], 0x01);
+    EXPECT_EQ(reinterpret_cast<MapObject *>(servant->special1), player->mo);
+    EXPECT_EQ(player->powers[pw_minotaur], 875);
+    EXPECT_EQ(P_FindActiveDarkServant(player), servant);
+    // It comes translucent and waits in its spawn sequence.
+    EXPECT_TRUE(servant->flags & MF_SHADOW);
+    EXPECT_EQ(StateOf(servant), S_SERVANT_SPAWN1);
+
+    MapObject *lost = Spawn(18, 192, 64);
+    SummonServant(lost, nullptr, nullptr);
+    EXPECT_EQ(ObjectsOfType(MT_DARK_SERVANT_BOSS).size(), 1u);
+    const std::vector<MapObject *> artifacts = ObjectsOfType(17);
+    ASSERT_EQ(artifacts.size(), 1u);
+    EXPECT_TRUE(artifacts[0]->flags2 & MF2_DROPPED);
 }
 
 // When ball 1 brings the orbit up to its full speed of 25, one draw picks
