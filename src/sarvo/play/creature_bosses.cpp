@@ -334,11 +334,6 @@ constexpr uint32_t BALL_SPACING = ANGLE_1 * 120;
 constexpr int32_t FINE_STOP_WINDOW = 960;
 constexpr fixed_t DEFENCE_HEIGHT = 45 * U;
 
-MapObject *SpawnSpell(MapObject *caster, int32_t type, uint32_t angle, fixed_t momz)
-{
-    return P_SpawnMissileAngle(caster, type, angle, momz);
-}
-
 // The spell the stopped ball casts at once.
 void CastSpell(MapObject *ball, MapObject *parent)
 {
@@ -347,7 +342,7 @@ void CastSpell(MapObject *ball, MapObject *parent)
     case MT_HERESIARCH_BALL1:
         for (const uint32_t angle : {parent->angle - ANGLE_1 * 70, parent->angle + ANGLE_1 * 70})
         {
-            MapObject *spell = SpawnSpell(parent, MT_BOUNCING_SPELL, angle, 0);
+            MapObject *spell = P_SpawnMissileAngle(parent, MT_BOUNCING_SPELL, angle, 0);
             if (spell == nullptr)
                 continue;
             spell->special1 = AsSpecial(parent->target);
@@ -365,13 +360,13 @@ void CastSpell(MapObject *ball, MapObject *parent)
     default:
         if (parent->health < parent->info->spawnhealth / 3)
         {
-            SpawnSpell(parent, MT_SUMMON_SPELL, parent->angle - ANG45, 4 * U);
-            SpawnSpell(parent, MT_SUMMON_SPELL, parent->angle + ANG45, 4 * U);
+            P_SpawnMissileAngle(parent, MT_SUMMON_SPELL, parent->angle - ANG45, 4 * U);
+            P_SpawnMissileAngle(parent, MT_SUMMON_SPELL, parent->angle + ANG45, 4 * U);
         }
         else if (P_NextRandom() < 128)
-            SpawnSpell(parent, MT_SUMMON_SPELL, parent->angle + ANG45, 4 * U);
+            P_SpawnMissileAngle(parent, MT_SUMMON_SPELL, parent->angle + ANG45, 4 * U);
         else
-            SpawnSpell(parent, MT_SUMMON_SPELL, parent->angle - ANG45, 4 * U);
+            P_SpawnMissileAngle(parent, MT_SUMMON_SPELL, parent->angle - ANG45, 4 * U);
         break;
     }
 }
@@ -380,15 +375,12 @@ void RapidShot(MapObject *ball, MapObject *parent)
 {
     const uint32_t fine = (uint32_t(ball->args[4]) << 5) & FINEMASK;
     const uint32_t offset = uint32_t(FixedMul(int32_t(ANGLE_1 * 20), FineSine[fine]));
-    MapObject *spell = P_SpawnMissileAngle(ball, MT_RAPID_SPELL, parent->angle + offset, 0);
+    fixed_t momz = 0;
+    if (parent->target != nullptr)
+        momz = (parent->target->z - parent->z) / StepsTo(parent, parent->target, mobjinfo[MT_RAPID_SPELL].speed);
+    MapObject *spell = P_SpawnMissileAngle(parent, MT_RAPID_SPELL, parent->angle + offset, momz);
     if (spell != nullptr)
-    {
-        spell->target = parent;
         spell->special2 = 87;  // its lifetime in its steps
-        if (parent->target != nullptr)
-            spell->momentum_z =
-                (parent->target->z - spell->z) / StepsTo(spell, parent->target, spell->info->speed);
-    }
     ball->args[4] = uint8_t(ball->args[4] + 15);
 }
 

@@ -243,6 +243,58 @@ TEST(SarvoBosses, BelowAThirdOfItsHealthTheHeresiarchSummonsTwoBishops)
     }
 }
 
+// Ball 1 stopped where the heresiarch faces starts rapid fire on a draw
+// below 200: 18 spells, one each orbit step, their angles swinging by 20
+// degrees times the sine of the index (from 128, 15 more each shot, 32
+// fine steps a unit); then the balls stop and the heresiarch ends its
+// spell. On 200 or more it throws its two bouncing spells at once, 70
+// degrees either side.
+TEST(SarvoBosses, BallOneFiresEighteenRapidSpellsOrTwoBouncingOnes)
+{
+    constexpr int32_t MT_RAPID_SPELL = 380;
+    constexpr int32_t MT_BOUNCING_SPELL = 375;
+    LoadRooms();
+    MapObject *sorc = Spawn(MT_HERESIARCH, 160, 64);
+    sorc->angle = 0;
+    A_HeresiarchSpinBalls(sorc, nullptr, nullptr);
+    MapObject *ball = ObjectsOfType(MT_HERESIARCH_BALL1).at(0);
+    sorc->args[3] = SORC_FIRESPELL;
+    sorc->special2 = MT_HERESIARCH_BALL1;
+    play_random_index = IndexBeforeDraw(198);
+    A_HeresiarchBallOrbit(ball, nullptr, nullptr);
+    EXPECT_EQ(sorc->args[3], SORC_FIRING_SPELL);
+    EXPECT_EQ(StateOf(sorc), S_SORC_CAST1);
+    EXPECT_EQ(ball->special2, SORC_RAPID_SHOTS);
+    for (int shot = 0; shot < 18; ++shot)
+        A_HeresiarchBallOrbit(ball, nullptr, nullptr);
+    std::vector<MapObject *> spells = ObjectsOfType(MT_RAPID_SPELL);
+    ASSERT_EQ(spells.size(), 18u);
+    for (int shot = 0; shot < 18; ++shot)
+    {
+        const uint32_t fine = (uint32_t(uint8_t(128 + 15 * shot)) << 5) & FINEMASK;
+        EXPECT_EQ(spells[size_t(shot)]->angle, uint32_t(FixedMul(int32_t(ANGLE_1 * 20), FineSine[fine]))) << shot;
+    }
+    EXPECT_EQ(sorc->args[3], SORC_FIRING_SPELL);
+    A_HeresiarchBallOrbit(ball, nullptr, nullptr);
+    EXPECT_EQ(ObjectsOfType(MT_RAPID_SPELL).size(), 18u);
+    EXPECT_EQ(sorc->args[3], SORC_STOPPED);
+    EXPECT_EQ(StateOf(sorc), S_SORC_END1);
+
+    sorc->args[3] = SORC_FIRESPELL;
+    play_random_index = IndexBeforeDraw(200);
+    A_HeresiarchBallOrbit(ball, nullptr, nullptr);
+    spells = ObjectsOfType(MT_BOUNCING_SPELL);
+    ASSERT_EQ(spells.size(), 2u);
+    EXPECT_EQ(spells[0]->angle, 0u - ANGLE_1 * 70);
+    EXPECT_EQ(spells[1]->angle, ANGLE_1 * 70);
+    for (MapObject *spell : spells)
+    {
+        EXPECT_EQ(spell->args[3], 15);
+        EXPECT_EQ(spell->args[4], BOUNCE_TIME_UNIT);
+    }
+    EXPECT_EQ(sorc->args[3], SORC_STOPPED);
+}
+
 // The defence ball raises the defence: a defence spell 45 units above the
 // heresiarch's feet, the heresiarch reflective and invulnerable for 255
 // steps. The spell splits into two orbiters; the counter-clockwise one
