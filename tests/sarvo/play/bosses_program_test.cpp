@@ -1,8 +1,10 @@
 // The bosses in the running program: a heresiarch placed on a fixture
 // level spins its three balls round its top, as a made demo's trace shows
-// tic by tic.
+// tic by tic; every boss placed together wakes and fights, the same demo
+// giving the same world after every tic.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <regex>
@@ -43,6 +45,36 @@ Bytes StillDemo(int tics)
     return demo;
 }
 
+// Runs the demo on the level with a trace; the trace's tics. Timed without
+// drawing, the frames of the fixture's sprites (four each) do not limit the
+// poses the creatures may take.
+std::vector<std::string> TracedTics(const TempDir &home, const fixture::SarvoLevel &level, int tics,
+                                    const std::string &name, bool timed)
+{
+    fixture::WadBuilder pwad(false);
+    fixture::AddSarvoLevel(pwad, "MAP01", level);
+    const std::string file = pwad.WriteTo(home.File(name + ".wad"));
+    WriteFile(home.File(name + ".lmp"), StillDemo(tics));
+    const std::string trace = home.File(name + ".trace");
+    std::vector<std::string> options = {"-nogui", "-nosound", "-nomouse", "-config", home.File("s.ini"),
+                                        "-file", file, "-tracedemo", trace};
+    if (timed)
+        options.insert(options.end(), {"-timedemo", name, "-nodraw"});
+    else
+        options.insert(options.end(), {"-playdemo", name});
+    const std::map<std::string, std::string> env = {
+        {"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}};
+    const fixture::RunResult r =
+        fixture::RunProgram("merid-sarvo", fixture::WithSarvoGameData(options), env, home.path());
+    // A timed demo ends with its report, a played one with the quit.
+    if (timed)
+        EXPECT_NE((r.out + r.err).find("Timed " + std::to_string(tics) + " gametics"), std::string::npos)
+            << r.out << r.err;
+    else
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    return fixture::WholeTics(fixture::ReadTextFile(trace));
+}
+
 struct Place
 {
     int64_t x, y, z;
@@ -74,20 +106,8 @@ TEST(SarvoBossesProgram, TheHeresiarchSpinsItsBallsRoundItsTop)
     TempDir home;
     fixture::SarvoLevel level = fixture::SarvoTwoRooms();
     level.things.push_back({0, 200, 64, 0, 0, 10080, 0x7E7, 0, {0, 0, 0, 0, 0}});
-    fixture::WadBuilder pwad(false);
-    fixture::AddSarvoLevel(pwad, "MAP01", level);
-    const std::string file = pwad.WriteTo(home.File("heresiarch.wad"));
-    WriteFile(home.File("still.lmp"), StillDemo(60));
-    const std::string trace = home.File("still.trace");
-    const std::vector<std::string> options = {"-nogui", "-nosound", "-nomouse", "-config", home.File("s.ini"),
-                                              "-file", file, "-playdemo", "still", "-tracedemo", trace};
-    const std::map<std::string, std::string> env = {
-        {"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}};
-    const fixture::RunResult r =
-        fixture::RunProgram("merid-sarvo", fixture::WithSarvoGameData(options), env, home.path());
-    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    const std::vector<std::string> tics = fixture::WholeTics(fixture::ReadTextFile(trace));
-    ASSERT_GE(tics.size(), 59u) << r.out << r.err;
+    const std::vector<std::string> tics = TracedTics(home, level, 60, "still", false);
+    ASSERT_GE(tics.size(), 59u);
 
     int steps = 0;
     int64_t last_x = INT64_MIN, last_y = INT64_MIN;
@@ -122,4 +142,52 @@ TEST(SarvoBossesProgram, TheHeresiarchSpinsItsBallsRoundItsTop)
     // An orbit step every second tic over the 60 tics, less the few before
     // the balls appear.
     EXPECT_GE(steps, 25) << tics.back();
+}
+
+// One room of 512 by 512 units, 256 high, with player 1 at (64, 64): room
+// for the final boss's 65-unit radius beside the others.
+fixture::SarvoLevel BigRoom()
+{
+    fixture::LevelData l = fixture::OneRoom();
+    for (auto &v : l.vertices)
+    {
+        v.x = int16_t(v.x * 4);
+        v.y = int16_t(v.y * 4);
+    }
+    l.sectors[0].ceiling = 256;
+    return fixture::SarvoLevelOf(l);
+}
+
+// The dragon, a dark servant, the heresiarch, the final boss (with the
+// level scripts it starts) and the three class bosses across the room from
+// the player, facing him: within 400 tics a class boss's missile flies (a
+// sword missile, a holy missile or a bloodscourge missile), and a second
+// run of the demo traces the same world after every tic.
+TEST(SarvoBossesProgram, EveryBossWakesAndFightsTheSameWayTwice)
+{
+    TempDir home;
+    fixture::SarvoLevel level = BigRoom();
+    level.behavior = fixture::AssembleScripts(
+        "script 249\n terminate\nscript 250\n terminate\nscript 251\n terminate\nscript 252\n terminate\n"
+        "script 253\n terminate\nscript 254\n terminate\nscript 255\n terminate\n");
+    level.things.push_back({0, 64, 64, 0, 45, 1, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    for (const auto &[x, y, editor] : std::vector<std::array<int16_t, 3>>{{250, 420, 10100},
+                                                                          {420, 250, 10101},
+                                                                          {250, 200, 10102},
+                                                                          {380, 150, 10080},
+                                                                          {150, 400, 9},
+                                                                          {150, 250, 254},
+                                                                          {380, 380, 10200}})
+        level.things.push_back({0, x, y, 0, 225, editor, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    const std::vector<std::string> first = TracedTics(home, level, 400, "bosses", true);
+    ASSERT_GE(first.size(), 399u);
+    const std::regex missile("mobj [0-9]+ type=(235|249|259) ");
+    bool fired = false;
+    for (const std::string &tic : first)
+        fired = fired || std::regex_search(tic, missile);
+    EXPECT_TRUE(fired) << first.back();
+    const std::vector<std::string> second = TracedTics(home, level, 400, "again", true);
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t t = 0; t < first.size(); ++t)
+        ASSERT_EQ(first[t], second[t]) << "tic " << t + 1;
 }
