@@ -421,6 +421,42 @@ TEST(SarvoBosses, TheFinalBossRunsItsHalfHealthScriptOnlyOnce)
     EXPECT_EQ(fixture::ScriptThinker(249), nullptr);
 }
 
+// The final boss's command: a lightning bolt 27 units to its right and
+// 120 up, then script 250 + r modulo 4, or modulo 5 at half health or
+// below, with the boss as the activator. The bolt's spawn draws first.
+TEST(SarvoBosses, TheFinalBossCommandsOneOfItsScripts)
+{
+    constexpr int32_t MT_KORAX_BOLT = 395;
+    for (const int32_t health : {5000, 2501, 2500, 1})
+    {
+        for (const int32_t index : {0, 17, 90, 201})
+        {
+            SCOPED_TRACE(testing::Message() << health << " " << index);
+            testing::internal::CaptureStdout();
+            fixture::LoadScripts(
+                "script 250\n delaydirect 9\nscript 251\n delaydirect 9\nscript 252\n delaydirect 9\n"
+                "script 253\n delaydirect 9\nscript 254\n delaydirect 9\n");
+            testing::internal::GetCapturedStdout();
+            MapObject *boss = Spawn(MT_FINAL_BOSS, 64, 64);
+            boss->angle = ANG90;  // facing north: its right is east
+            boss->health = health;
+            play_random_index = index;
+            const int32_t r = random_table[(index + 2) & 255];
+            A_KoraxCommand(boss, nullptr, nullptr);
+            const int32_t script = 250 + r % (health <= 2500 ? 5 : 4);
+            for (int32_t n = 250; n <= 254; ++n)
+                EXPECT_EQ(fixture::ScriptThinker(n) != nullptr, n == script) << n;
+            ASSERT_NE(fixture::ScriptThinker(script), nullptr);
+            EXPECT_EQ(fixture::ScriptThinker(script)->activator, boss);
+            const std::vector<MapObject *> bolts = ObjectsOfType(MT_KORAX_BOLT);
+            ASSERT_EQ(bolts.size(), 1u);
+            EXPECT_EQ(bolts[0]->x, boss->x + FixedMul(27 * U, FineCosine[0]));
+            EXPECT_EQ(bolts[0]->y, boss->y + FixedMul(27 * U, FineSine[0]));
+            EXPECT_EQ(bolts[0]->z, boss->z + 120 * U);
+        }
+    }
+}
+
 // The fighter boss fans five sword missiles at +11.25, +5.625, 0, -5.625
 // and -11.25 degrees of its facing; the mage boss three bloodscourge
 // missiles at 0 and 5 degrees either side.
@@ -466,6 +502,61 @@ TEST(SarvoBosses, TheClassBossesFanTheirMissiles)
     A_ClassBossHealth(other, nullptr, nullptr);
     EXPECT_EQ(other->health, 800);
     netgame = deathmatch = 0;
+}
+
+// A class boss within 640 units of its target dashes sideways now and
+// then: on a draw below 100, 13 units a tic to the left of the direction to
+// the target on a second draw below 128, else to the right, counting three
+// chase steps down before it walks again; beyond 640 units, or on 100 or more, it
+// stands with no momentum.
+TEST(SarvoBosses, AClassBossStrafesBesideItsTarget)
+{
+    struct Case
+    {
+        int32_t target_x;
+        bool dash, left;  // the first draw below 100, the second below 128
+        int side;         // 1 left, -1 right, 0 none
+    };
+    const Case cases[] = {
+        {220, true, true, 1}, {220, true, false, -1}, {220, false, true, 0}, {1000, true, true, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.target_x << " " << c.dash << " " << c.left);
+        LoadRooms();
+        MapObject *target = Spawn(MT_HERESIARCH, c.target_x, 64);
+        MapObject *boss = Spawn(MT_MAGE_BOSS, 40, 64);
+        boss->target = target;
+        boss->momentum_x = boss->momentum_y = 5 * U;
+        boss->move_count = 1;  // no missile this step
+        int32_t index = 0;
+        while ((random_table[(index + 1) & 255] < 100) != c.dash || (random_table[(index + 2) & 255] < 128) != c.left)
+            ASSERT_LT(++index, 256) << "no such draws";
+        play_random_index = index;
+        A_ClassBossChase(boss, nullptr, nullptr);
+        if (c.side == 0)
+        {
+            EXPECT_EQ(boss->momentum_x, 0);
+            EXPECT_EQ(boss->momentum_y, 0);
+            EXPECT_EQ(boss->special2, 0);
+            continue;
+        }
+        const uint32_t fine = (c.side > 0 ? ANG90 : 0u - ANG90) >> ANGLETOFINESHIFT;
+        EXPECT_EQ(boss->momentum_x, FixedMul(13 * U, FineCosine[fine]));
+        EXPECT_EQ(boss->momentum_y, FixedMul(13 * U, FineSine[fine]));
+        EXPECT_EQ(boss->special2, 3);
+        // No walking while the count lasts; the step that counts it down
+        // to 0 walks again.
+        const fixed_t x = boss->x;
+        for (int step = 2; step >= 1; --step)
+        {
+            A_ClassBossChase(boss, nullptr, nullptr);
+            EXPECT_EQ(boss->special2, step);
+            EXPECT_EQ(boss->x, x);
+        }
+        A_ClassBossChase(boss, nullptr, nullptr);
+        EXPECT_EQ(boss->special2, 0);
+    }
 }
 
 // The dragon takes the first other object of its own thing ID as its
