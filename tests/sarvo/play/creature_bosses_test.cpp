@@ -17,6 +17,7 @@
 #include "sarvo/play/world_objects.h"
 #include "sarvo/play/player.h"
 #include "scripts_fixture.h"
+#include "support/level_snapshot.h"
 #include "world_fixture.h"
 
 namespace {
@@ -455,6 +456,22 @@ TEST(SarvoBosses, TheFinalBossCommandsOneOfItsScripts)
             EXPECT_EQ(bolts[0]->z, boss->z + 120 * U);
         }
     }
+}
+
+// A ball of a type no ball has stops the program; so does a final boss
+// whose level lacks the script it must start.
+TEST(SarvoBosses, ABrokenBallOrAMissingBossScriptStopsTheProgram)
+{
+    LoadRooms();
+    MapObject *sorc = Spawn(MT_HERESIARCH, 160, 64);
+    MapObject *stray = Spawn(MT_DEFENCE_SPELL, 160, 64);
+    stray->target = sorc;
+    EXPECT_EXIT(A_HeresiarchBallOrbit(stray, nullptr, nullptr), testing::ExitedWithCode(255),
+                fixture::Literal("corrupted sorcerer"));
+    MapObject *boss = Spawn(MT_FINAL_BOSS, 64, 64);
+    boss->health = 2500;
+    EXPECT_EXIT(A_KoraxChase(boss, nullptr, nullptr), testing::ExitedWithCode(255),
+                fixture::Literal("Required ACS script 249 not initialized"));
 }
 
 // The fighter boss fans five sword missiles at +11.25, +5.625, 0, -5.625
