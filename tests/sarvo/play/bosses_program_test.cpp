@@ -72,6 +72,9 @@ std::vector<std::string> TracedTics(const TempDir &home, const fixture::SarvoLev
             << r.out << r.err;
     else
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    // Under the sanitizers a fault would be reported on the way out.
+    EXPECT_EQ(r.err.find("runtime error:"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     return fixture::WholeTics(fixture::ReadTextFile(trace));
 }
 
