@@ -50,6 +50,11 @@ class SarvoTicker : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // New games and level exits write the reborn slot: into a folder
+        // of the test's own, never the folder the tests run in.
+        if (savegamedir != save_folder_.data())
+            kept_save_folder_ = savegamedir;
+        savegamedir = save_folder_.data();
         saved_system_ = system_variables;
         testing::internal::CaptureStdout();
         fixture::LoadSarvoLevel(TwoMaps(), 1);
@@ -81,6 +86,7 @@ protected:
         deathmatch = 0;
         system_variables = saved_system_;
         RW_FreeAllFrames();
+        savegamedir = kept_save_folder_;
     }
 
     // One tic; the lines it printed.
@@ -95,6 +101,9 @@ protected:
     TicCommand commands_[kSarvoMaxPlayers];
     int32_t in_game_[kSarvoMaxPlayers];
     SystemVariables saved_system_;
+    fixture::TempDir save_dir_;
+    std::string save_folder_ = save_dir_.File("");
+    char *kept_save_folder_ = nullptr;
 };
 
 TEST_F(SarvoTicker, NewGameGivesTheLoadedLevelsWorld)
