@@ -121,6 +121,22 @@ inline constexpr const char *kSarvoSpriteNames[] = {
     "FDMB",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL",
     "FOGS", "FOGM", "FOGL",
+    "DRAG",
+    "DRFX",
+    "MNTR",
+    "FX12",
+    "FX13",
+    "MNSM",
+    "SORC",
+    "SBMP",
+    "SBMB",
+    "SBMG",
+    "SBS1",
+    "SBS2",
+    "SBS3",
+    "SBS4",
+    "SBFX",
+    "KORX",
 };
 // The player colour translations TRANTBL0 .. TRANTBLK, one for each class and
 // colour but the first player's (3 classes x 7 colours): table k moves the

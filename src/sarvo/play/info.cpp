@@ -9,6 +9,7 @@
 
 #include "sarvo/play/bindings/creature_states2.h"
 #include "sarvo/play/creature_actions.h"
+#include "sarvo/play/creature_bosses.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/monster_core.h"
 #include "sarvo/play/pickups.h"
@@ -31,6 +32,8 @@ const char *const sprite_names[NUMSPRITES] = {
     "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA", "KEYB", "ACLO",
     "SSDV", "SSXD", "SSFX", "BPFX", "ICPR", "ICWS", "FDMB",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL", "FOGS", "FOGM", "FOGL",
+    "DRAG", "DRFX", "MNTR", "FX12", "FX13", "MNSM", "SORC", "SBMP", "SBMB", "SBMG", "SBS1", "SBS2", "SBS3",
+    "SBS4", "SBFX", "KORX",
 };
 
 namespace {
@@ -305,6 +308,7 @@ const StateRow authored_states[] = {
 #include "item_states.inc"
 #include "creature_states2.inc"
 #include "world_object_states.inc"
+#include "boss_states.inc"
 };
 
 struct ThingRow
@@ -379,6 +383,7 @@ const ThingRow authored_things[] = {
 #include "item_things.inc"
 #include "creature_things2.inc"
 #include "world_object_things.inc"
+#include "boss_things.inc"
 };
 
 // Fills both tables once, before any code can read them.

@@ -1,5 +1,5 @@
 // The third game's thing table and state table: one row per thing type
-// (398) and one per state (3700), with the sprite names the states draw.
+// (398) and one per state, with the sprite names the states draw.
 // Rows not yet given their values hold editor number -1 (maps cannot place
 // them) and the null state.
 #pragma once
@@ -10,7 +10,8 @@ struct Player;
 struct PlayerSprite;
 
 constexpr int32_t NUMMOBJTYPES = 398;
-constexpr int32_t NUMSTATES = 3700;
+// Room for the state numbers given out beyond the classic count of 2846.
+constexpr int32_t NUMSTATES = 4200;
 
 // Run when a state is entered: the object; for weapon states also the
 // player and the weapon sprite, else null.
@@ -121,6 +122,9 @@ enum SpriteNumber : int32_t
     SPR_SSDV, SPR_SSXD, SPR_SSFX, SPR_BPFX, SPR_ICPR, SPR_ICWS, SPR_FDMB,
     // Decorations that break or ring.
     SPR_POT1, SPR_POT2, SPR_POT3, SPR_PBIT, SPR_SUIT, SPR_BBLL, SPR_FOGS, SPR_FOGM, SPR_FOGL,
+    // The large creatures and the bosses, their missiles and spells.
+    SPR_DRAG, SPR_DRFX, SPR_MNTR, SPR_FX12, SPR_FX13, SPR_MNSM, SPR_SORC, SPR_SBMP, SPR_SBMB,
+    SPR_SBMG, SPR_SBS1, SPR_SBS2, SPR_SBS3, SPR_SBS4, SPR_SBFX, SPR_KORX,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];

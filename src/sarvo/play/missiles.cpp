@@ -111,6 +111,11 @@ MapObject *SpawnPlayerMissileAt(MapObject *source, int32_t type, uint32_t angle,
 
 }  // namespace
 
+bool P_CheckMissileSpawn(MapObject *missile)
+{
+    return Launch(missile, true) != nullptr;
+}
+
 fixed_t P_LookSlope(const MapObject *source)
 {
     const int32_t look = source->player != nullptr ? source->player->look_dir : 0;

@@ -26,6 +26,9 @@ MapObject *P_SpawnPlayerMissile(MapObject *source, int32_t type);
 MapObject *P_SpawnPlayerMissileAngle(MapObject *source, int32_t type, uint32_t angle);
 MapObject *P_SpawnSwordMissile(MapObject *source, fixed_t x, fixed_t y, fixed_t z, uint32_t angle);
 MapObject *P_SpawnMissileXYZ(fixed_t x, fixed_t y, fixed_t z, MapObject *source, MapObject *dest, int32_t type);
+// Half a tic ahead; explodes a missile spawned where it cannot be. False
+// when it exploded.
+bool P_CheckMissileSpawn(MapObject *missile);
 // 1 when it steered, 0 when it has no living tracer (special1).
 int32_t P_SeekerMissile(MapObject *mobj, uint32_t turn_max);
 void P_BloodSplatter(fixed_t x, fixed_t y, fixed_t z, MapObject *originator);

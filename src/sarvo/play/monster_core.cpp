@@ -97,10 +97,13 @@ fixed_t DistanceBetween(const MapObject *a, const MapObject *b)
     return P_ApproxDistance(b->x - a->x, b->y - a->y);
 }
 
-// A dark servant's master is the player who summoned it.
+// A dark servant's master is the player who summoned it; special1 holds
+// the master's body, as the summoning, the damage code and the saved games
+// keep it.
 Player *MasterOf(const MapObject *servant)
 {
-    return reinterpret_cast<Player *>(static_cast<intptr_t>(servant->special1));
+    const auto *master = reinterpret_cast<const MapObject *>(static_cast<intptr_t>(servant->special1));
+    return master != nullptr ? master->player : nullptr;
 }
 
 bool HeightsOverlap(const MapObject *actor, const MapObject *target)

@@ -176,7 +176,9 @@ static bool SpecialHoldsReference(int32_t type, int32_t which)
 {
     switch (type)
     {
-    case 19: case 20: case 246: case 259: case 309: case 326: case 327: case 375: return which == 1;
+    case 18: case 19: case 20: case 246: case 259: case 309: case 326: case 327: case 375: return which == 1;
+    // The final boss's spirits keep the boss they circle.
+    case 385: case 386: case 387: case 388: case 389: case 390: return which == 1;
     case 247: case 255: return true;
     case 256: case 257: return which == 2;
     default: return false;

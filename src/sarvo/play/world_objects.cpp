@@ -3,9 +3,11 @@
 
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
+#include "sarvo/play/collision.h"
 #include "sarvo/play/damage.h"
 #include "sarvo/play/info.h"
 #include "sarvo/play/line_specials.h"
+#include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_utilities.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/mobj_motion.h"
@@ -271,4 +273,35 @@ void FogDrift(MapObject *patch, Player *, PlayerSprite *)
     const fixed_t speed = fixed_t(patch->args[0]) << FRACBITS;
     patch->momentum_x = FixedMul(speed, FineCosine[fine]);
     patch->momentum_y = FixedMul(speed, FineSine[fine]);
+}
+
+// The servant's master is the body in the missile's special1; a servant
+// that will not fit leaves the artifact behind instead.
+void SummonServant(MapObject *missile, Player *, PlayerSprite *)
+{
+    constexpr int32_t MT_DARK_SERVANT = 309;
+    constexpr int32_t MT_SERVANT_ARTIFACT = 17;
+    constexpr int32_t MT_SUMMON_SMOKE = 313;
+    constexpr int32_t SERVANT_TICS = 875;
+    MapObject *master = reinterpret_cast<MapObject *>(static_cast<intptr_t>(missile->special1));
+    MapObject *servant = P_SpawnMobj(missile->x, missile->y, missile->z, MT_DARK_SERVANT);
+    if (!P_TestMobjLocation(servant) || master == nullptr)
+    {
+        P_RemoveMobj(servant);
+        MapObject *artifact = P_SpawnMobj(missile->x, missile->y, missile->z, MT_SERVANT_ARTIFACT);
+        artifact->flags2 |= MF2_DROPPED;
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        servant->args[i] = uint8_t(uint32_t(level_time) >> (8 * i));
+    if (master->flags & MF_CORPSE)
+        servant->special1 = 0;
+    else
+    {
+        servant->special1 = missile->special1;
+        if (master->player != nullptr && master->health > 0)
+            master->player->powers[pw_minotaur] = SERVANT_TICS;
+    }
+    P_SpawnMobj(missile->x, missile->y, missile->z, MT_SUMMON_SMOKE);
+    S_StartSoundAtVolume(missile, sfx_MaulatorActive, 127);
 }

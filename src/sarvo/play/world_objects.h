@@ -59,3 +59,6 @@ void ShroomPause(MapObject *shroom, Player *player, PlayerSprite *psp);
 // drifts at its speed along its angle, bobbing, until its lifetime ends.
 void FogSpawnerEmit(MapObject *spawner, Player *player, PlayerSprite *psp);
 void FogDrift(MapObject *patch, Player *player, PlayerSprite *psp);
+// The landed summoning missile brings its master's dark servant, or leaves
+// the artifact where the servant would not fit.
+void SummonServant(MapObject *missile, Player *player, PlayerSprite *psp);

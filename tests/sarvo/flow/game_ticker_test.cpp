@@ -51,6 +51,11 @@ class SarvoTicker : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // New games and level exits write the reborn slot: into a folder
+        // of the test's own, never the folder the tests run in.
+        if (savegamedir != save_folder_.data())
+            kept_save_folder_ = savegamedir;
+        savegamedir = save_folder_.data();
         saved_system_ = system_variables;
         // Saves the actions make go to the test's own folder, not the
         // folder the tests run in.
@@ -87,6 +92,7 @@ protected:
         system_variables = saved_system_;
         savegamedir = kept_save_folder_;
         RW_FreeAllFrames();
+        savegamedir = kept_save_folder_;
     }
 
     // One tic; the lines it printed.
