@@ -1,6 +1,6 @@
 // Stand-ins for what the third game's renderer asks of parts not built yet:
 // the option rules' calls into the tic
-// command, rewind and widget code. Each does the least that keeps the view
+// command and rewind code. Each does the least that keeps the view
 // drawn.
 #include <vector>
 
@@ -19,5 +19,4 @@ bool G_DisplayedPlayerHasFixedColormap()
 {
     return false;
 }
-void M_SelectWidgetFont(int32_t) {}
 void G_FreeKeyFrames(int32_t) {}

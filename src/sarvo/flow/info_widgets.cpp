@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "config/system_variables.h"
+#include "display/option_rules.h"
 #include "core/string_helpers.h"
 #include "display/window.h"
 #include "engine/flow/hud_widget_rules.h"
@@ -24,25 +25,61 @@
 
 HudValues hud_values = {};
 
+// The writers widget_font chose (the option rules choose again when it
+// changes); chosen by the setting at the first widget drawn.
+static void (*widget_draw)(const char *, int32_t, int32_t, int32_t) = nullptr;
+static void (*widget_draw_centred)(const char *, int32_t, int32_t) = nullptr;
+static int32_t (*widget_width)(const char *) = nullptr;
+
+static void DigitText(const char *text, int32_t x, int32_t y, int32_t translation)
+{
+    M_DrawDigitText(x, y, text, translation);
+}
+
+static void DigitTextCentred(const char *text, int32_t y, int32_t translation)
+{
+    M_DrawDigitTextCentered(y, text, translation);
+}
+
+void M_SelectWidgetFont(int32_t font)
+{
+    if (font == 1)
+    {
+        M_CacheDigitFont();
+        widget_draw = DigitText;
+        widget_draw_centred = DigitTextCentred;
+        widget_width = M_DigitTextWidth;
+    }
+    else
+    {
+        widget_draw = MN_DrawSmallText;
+        widget_draw_centred = MN_DrawSmallTextCentred;
+        widget_width = MN_SmallTextWidth;
+    }
+}
+
+static void ChooseFont()
+{
+    if (widget_draw == nullptr)
+        M_SelectWidgetFont(system_variables.widget_font);
+}
+
 void HU_WidgetText(const char *text, int32_t x, int32_t y, int32_t translation)
 {
-    if (system_variables.widget_font == 1)
-        M_DrawDigitText(x, y, text, translation);
-    else
-        MN_DrawSmallText(text, x, y, translation);
+    ChooseFont();
+    widget_draw(text, x, y, translation);
 }
 
 void HU_WidgetTextCentred(const char *text, int32_t y, int32_t translation)
 {
-    if (system_variables.widget_font == 1)
-        M_DrawDigitTextCentered(y, text, translation);
-    else
-        MN_DrawSmallTextCentred(text, y, translation);
+    ChooseFont();
+    widget_draw_centred(text, y, translation);
 }
 
 int32_t HU_WidgetTextWidth(const char *text)
 {
-    return system_variables.widget_font == 1 ? M_DigitTextWidth(text) : MN_SmallTextWidth(text);
+    ChooseFont();
+    return widget_width(text);
 }
 
 void HU_DrawCenteredNumber(int32_t value, int32_t x, int32_t y, int32_t limit)
