@@ -46,8 +46,9 @@ const PatchHeader *automap_mark_digits[10];
 static int32_t stopped = 1;
 static int32_t cycle_step = 1;
 static int32_t blink_step = 1;
-// The next time the gamepad may toggle the map.
-static int32_t next_pad_toggle = 0;
+// The next time the gamepad may toggle the map: at once before its first
+// toggle.
+static int32_t next_pad_toggle = INT32_MIN;
 
 static int32_t Resolution()
 {
@@ -175,22 +176,24 @@ void AM_SetupLevel(int32_t keep_zoom)
             lines[i].flags |= 0x100;
 }
 
+// The direction turns at either end, so a value set to an end starts from
+// there the right way.
 static void StepCycle()
 {
-    automap_cycle_color += cycle_step;
     if (automap_cycle_color >= 182)
         cycle_step = -1;
     else if (automap_cycle_color <= 175)
         cycle_step = 1;
+    automap_cycle_color += cycle_step;
 }
 
 static void StepBlink()
 {
-    automap_blink += blink_step;
     if (automap_blink >= 32)
         blink_step = -1;
     else if (automap_blink <= 16)
         blink_step = 1;
+    automap_blink += blink_step;
 }
 
 static void ClearMotion()
