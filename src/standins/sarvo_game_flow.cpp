@@ -18,7 +18,6 @@ int32_t spectating = 0;
 int32_t world_tic = 0;
 
 
-void D_PostScreenEffects() {}
 
 void D_CleanScreenShot()
 {

@@ -15,8 +15,4 @@
 #include "engine/render/drawers.h"
 
 
-bool G_DisplayedPlayerHasFixedColormap()
-{
-    return false;
-}
 void G_FreeKeyFrames(int32_t) {}

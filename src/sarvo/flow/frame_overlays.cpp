@@ -22,9 +22,11 @@
 #include "sarvo/play/flow_services.h"
 #include "engine/flow/hud_widget_rules.h"
 #include "engine/render/light_tables.h"
+#include "engine/render/post_effects.h"
 #include "sarvo/flow/demos.h"
 #include "sarvo/flow/game_ticker.h"
 #include "sarvo/flow/info_widgets.h"
+#include "sarvo/flow/screens.h"
 #include "sarvo/play/attacks.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/player.h"
@@ -284,6 +286,20 @@ static void DrawCounters()
     }
     if (sv.msg_local_time)
         HU_WidgetText(hud_clock_text, WidescreenDelta - HU_WidgetTextWidth(hud_clock_text) + 313, y, 30);
+}
+
+// The screen effects after the menus; the effects reach under the bar,
+// which then redraws in full.
+void D_PostScreenEffects()
+{
+    R_PostScreenEffects();
+    if (view_effects_on || screen_effects_on)
+        SB_RequestFullRedraw();
+}
+
+bool G_DisplayedPlayerHasFixedColormap()
+{
+    return players[displayplayer & (MAXPLAYERS_SARVO - 1)].fixed_colormap != 0;
 }
 
 void D_DrawFrameOverlays()
