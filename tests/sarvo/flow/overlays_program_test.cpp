@@ -191,6 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The corner box of size 1: 48 x 36 from the right edge, row 10.
         OverlayCase{"Minimap", "automap_mini 1\nautomap_mini_size 1\nautomap_mini_shading 13\n", "automap_mini 0\n",
                     {272, 10, 319, 45}},
+        // The same drawn with anti-aliased lines turning with the player.
+        OverlayCase{"SmoothTurningMinimap",
+                    "automap_mini 1\nautomap_mini_size 3\nautomap_smooth 1\nautomap_rotate 1\n"
+                    "automap_mini_shading 6\n",
+                    "automap_mini 0\n", {256, 10, 319, 61}},
         // The level's name at (38, 144) over the reduced view.
         OverlayCase{"LevelName", "widget_enable 1\nwidget_levelname 1\n", "widget_enable 1\nwidget_levelname 0\n",
                     {38, 144, 200, 152}}),
