@@ -82,13 +82,18 @@ int32_t HU_WidgetTextWidth(const char *text)
     return widget_width(text);
 }
 
+void HU_CenteredNumberText(char *buffer, size_t size, int32_t value, int32_t limit)
+{
+    if (value < -9 && limit < 1000)
+        M_snprintf(buffer, size, "XX");
+    else
+        M_snprintf(buffer, size, "%d", value >= limit && limit > 0 ? value % limit : value);
+}
+
 void HU_DrawCenteredNumber(int32_t value, int32_t x, int32_t y, int32_t limit)
 {
     char text[16];
-    if (value < -9 && limit < 1000)
-        M_snprintf(text, sizeof(text), "XX");
-    else
-        M_snprintf(text, sizeof(text), "%d", value >= limit && limit > 0 ? value % limit : value);
+    HU_CenteredNumberText(text, sizeof(text), value, limit);
     // The small font's own widths: a blank 5, a glyph its width less one.
     MN_DrawSmallText(text, x - MN_SmallTextWidth(text) / 2, y, -1);
 }

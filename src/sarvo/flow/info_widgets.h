@@ -3,6 +3,7 @@
 // intermission's tally, and the widget text routines chosen by the font
 // setting.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The display player's values the status bar's tic stores for the widgets:
@@ -16,6 +17,9 @@ extern HudValues hud_values;
 // The number with the white small font centred on x; numbers at or above
 // `limit` are not drawn in full.
 void HU_DrawCenteredNumber(int32_t value, int32_t x, int32_t y, int32_t limit);
+// Its text: "XX" below -9 when the limit is under 1000, else the value
+// (modulo the limit from the limit on).
+void HU_CenteredNumberText(char *buffer, size_t size, int32_t value, int32_t limit);
 // The enabled widgets of this frame in their layout.
 void HU_DrawStatsWidgets();
 // The target's health and the player's speed (the frame's widget step).

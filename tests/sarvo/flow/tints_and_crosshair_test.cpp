@@ -1,12 +1,13 @@
 // The third game's palette tints by the view player's counters and the
-// accessibility setting, in both palette modes, and the crosshair's
-// pictures and colour rule.
+// accessibility setting, in both palette modes, the crosshair's pictures
+// and colour rule, and the text of the tally's centred numbers.
 #include <gtest/gtest.h>
 
 #include <utility>
 
 #include "display/drawing.h"
 #include "sarvo/flow/frame_overlays.h"
+#include "sarvo/flow/info_widgets.h"
 #include "sarvo/flow/status_bar.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/player.h"
@@ -129,4 +130,22 @@ TEST(SarvoCrosshair, TheSevenPicturesHoldTheirShapes)
     }
     EXPECT_EQ(D_CrosshairPicture(0), nullptr);
     EXPECT_EQ(D_CrosshairPicture(8), nullptr);
+}
+
+TEST(SarvoCenteredNumber, TextByValueAndLimit)
+{
+    struct
+    {
+        int value, limit;
+        const char *text;
+    } const cases[] = {
+        {-12, 100, "XX"}, {-12, 1000, "-12"}, {-9, 100, "-9"}, {123, 100, "23"}, {7, 100, "7"}, {100, 100, "0"},
+        {99, 100, "99"}, {1234, 1000, "234"},
+    };
+    for (const auto &c : cases)
+    {
+        char text[16];
+        HU_CenteredNumberText(text, sizeof(text), c.value, c.limit);
+        EXPECT_STREQ(text, c.text) << c.value << " " << c.limit;
+    }
 }
