@@ -14,13 +14,9 @@
 #include "sarvo/play/level_setup.h"
 #include "w_wad/lump_directory.h"
 
-int32_t automapactive = 0;
-int32_t automap_follow = 1;
 int32_t spectating = 0;
 
 
-void D_DrawDemoTimer() {}
-void D_PostScreenEffects() {}
 
 void D_CleanScreenShot()
 {

@@ -19,8 +19,7 @@ LocalViewAngle local_view_angle = {};
 int32_t freeze_mode = 0;
 
 // Of the game flow above the responder: the status bar's class pictures,
-// palette and cheats (none), the automap (takes
-// nothing), the one-tic-per-frame mode
+// palette and cheats (none), the one-tic-per-frame mode
 // and the monsters' targets.
 #include "sarvo/flow/chat.h"
 #include "sarvo/flow/game_ticker.h"
@@ -32,6 +31,4 @@ int32_t freeze_mode = 0;
 #include "sarvo/render/automap.h"
 #include "sarvo/render/renderer_services.h"
 
-int AM_HandleEvent(InputEvent *) { return 0; }
-void AM_ResetToPlayer() {}
 int32_t singletics = 0;

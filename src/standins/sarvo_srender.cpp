@@ -1,6 +1,5 @@
 // Stand-ins for what the third game's renderer asks of parts not built yet:
-// the automap and status-bar state
-// the shared frame code reads, and the option rules' calls into the tic
+// the option rules' calls into the tic
 // command and rewind code. Each does the least that keeps the view
 // drawn.
 #include <vector>
@@ -16,10 +15,4 @@
 #include "engine/render/drawers.h"
 
 
-int32_t automap_active = 0;
-int32_t game_state = 0;
-bool G_DisplayedPlayerHasFixedColormap()
-{
-    return false;
-}
 void G_FreeKeyFrames(int32_t) {}

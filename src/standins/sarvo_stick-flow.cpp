@@ -1,8 +1,7 @@
 // Stand-ins for what the third game's game ticker, level start and tic
 // commands call of parts not built yet: the player's messages and artifact
 // use, the responder's inventory bar, the teleport move (it only places the object), saved games and key frames (none exist), the
-// intermission (ends at once), the finale, the status bar, the
-// automap. Delete when they land.
+// intermission (ends at once), the finale, the status bar. Delete when they land.
 #include <cstring>
 
 #include "core/string_helpers.h"
@@ -26,7 +25,5 @@
 
 
 
-void AM_Tick() {}
-int32_t automap_mark_count = 0;
 void R_FillBorderBuffer() {}
 

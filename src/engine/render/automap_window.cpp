@@ -228,7 +228,7 @@ void AM_HighlightUnderCursor()
         Line *line = AM_NearestSectorLine(cx, cy, a.highlight_sector);
         a.highlight_sector = nullptr;
         a.highlight_line = line;
-        a.highlight_tag = line != nullptr ? line->tag : 0;
+        a.highlight_tag = line != nullptr ? AM_LineTag(line) : 0;
         if (line != nullptr)
             M_snprintf(a.highlight_message, sizeof(a.highlight_message), "HIGHLIGHT LINE %d, TAG %d",
                        int(line - lines), a.highlight_tag);
@@ -265,7 +265,7 @@ void AM_HighlightUnderCursor()
         AM_SectorCenter(a.highlight_sector, &sx, &sy);
         for (int32_t i = 0; i < numlines; ++i)
         {
-            if (lines[i].tag != a.highlight_tag)
+            if (AM_LineTag(&lines[i]) != a.highlight_tag)
                 continue;
             int64_t mx, my;
             LineMidpoint(&lines[i], &mx, &my);

@@ -62,6 +62,7 @@ struct AutomapState
     int64_t mouse_x, mouse_y;
     int64_t mouse_rem_x, mouse_rem_y;
     int64_t mouse_spend_x, mouse_spend_y;
+    fixed_t mouse_fraction;  // the frame fraction of the last mouse-pan step
     // Speed-dependent constants of the last event.
     int32_t pan_step;
     fixed_t zoom_in_factor, zoom_out_factor, wheel_in_factor, wheel_out_factor;
@@ -85,6 +86,8 @@ struct AutomapState
     HighlightLink *links;
     int32_t link_count, link_capacity;
     char highlight_message[80];
+    // A saved game's scale waiting for the next opening.
+    int32_t pending_scale, pending_scale_set;
     // The level of the last set-up and of the mini-map (-1 none).
     int32_t setup_episode, setup_map;
     int32_t mini_episode, mini_map;
@@ -141,3 +144,6 @@ int64_t AM_FrameStep();
 void AM_ShowMessage(const char *text);
 void AM_FreeLinks();
 void AM_DrawMapLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t color);
+// The tag a line refers to sectors by: the first two games' line tag, the
+// third game's first special argument.
+int32_t AM_LineTag(const Line *line);

@@ -92,6 +92,11 @@ static int Bound(int32_t key, int32_t first, int32_t second)
     return key != 0 && (key == first || key == second);
 }
 
+int32_t AM_LineTag(const Line *line)
+{
+    return line->tag;
+}
+
 void AM_FreeLinks()
 {
     automap.link_count = 0;

@@ -28,7 +28,10 @@ constexpr int32_t GA_VICTORY = 10;
 constexpr int32_t GA_WORLDDONE = 11;
 constexpr int32_t GA_SCREENSHOT = 12;
 constexpr int32_t GA_REWIND = 13;
-extern int32_t gamestate;
+// The game state is one variable, game_state, which the renderer shared
+// with the other games reads too; gamestate is this game's name for it.
+extern int32_t game_state;
+inline int32_t &gamestate = game_state;
 extern int32_t gameaction;
 extern int32_t gamemap;
 extern int32_t gameskill;
@@ -36,7 +39,10 @@ extern int32_t paused;
 extern int32_t demoplayback;
 extern int32_t demorecording;
 extern int32_t advancedemo;
-extern int32_t automapactive;
+// The automap's open flag is the automap's automap_active (the shared
+// renderer reads it); automapactive is the flow's name for it.
+extern int32_t automap_active;
+inline int32_t &automapactive = automap_active;
 extern int32_t automap_follow;
 extern int32_t spectating;
 extern int32_t drawing_off;

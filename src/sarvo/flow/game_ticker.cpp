@@ -51,7 +51,7 @@
 #include "w_wad/lump_directory.h"
 #include "core/zone.h"
 
-int32_t gamestate = GS_TITLE;
+int32_t game_state = GS_TITLE;
 int32_t gameaction = GA_NOTHING;
 int32_t gamemap = 1;
 int32_t gameskill = 2;

@@ -8,6 +8,7 @@
 
 #include "config/system_variables.h"
 #include "core/zone.h"
+#include "display/colour_tables.h"
 #include "display/drawing.h"
 #include "display/extra_patch_drawers.h"
 #include "display/neighbour_services.h"
@@ -17,6 +18,7 @@
 #include "patch/patch_strings.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_responder.h"
+#include "sarvo/flow/info_widgets.h"
 #include "sarvo/flow/main_loop.h"
 #include "sarvo/flow/screens.h"
 #include "sarvo/play/damage.h"
@@ -362,6 +364,114 @@ void SB_Ticker()
         static const fixed_t kDivisor[3] = {0xcccc, 0xb333, 0x9999};
         // The pig's armour is always 0: no divisor of its own.
         ticked.armour_value = cls < 3 ? FixedDiv(total, kDivisor[cls]) >> FRACBITS : 0;
+    }
+    if (p.mo != nullptr)
+    {
+        hud_values.x = p.mo->x >> FRACBITS;
+        hud_values.y = p.mo->y >> FRACBITS;
+        hud_values.angle = int32_t(p.mo->angle / 11930464u);
+    }
+    hud_values.kills = p.kill_count;
+    if (!spectating)
+    {
+        if (system_variables.vis_smooth_palette)
+            SB_UpdatePalette(0);
+        else
+            SB_PaletteFlash(0);
+    }
+}
+
+/* ---------------------------------------------------------------------------
+ * The palette tint
+ * ------------------------------------------------------------------------- */
+
+static int32_t Min(int32_t a, int32_t b)
+{
+    return a < b ? a : b;
+}
+
+// The view player's object glows with the flag of its own (the tint 21).
+constexpr uint32_t kTintedFlag = 0x20000000u;
+
+int32_t SB_FlashPalette(const Player &p, int32_t setting)
+{
+    if (p.poison_count > 0)
+        return 13 + Min((p.poison_count + 7) >> 3, 7);
+    if (p.damage_count > 0)
+    {
+        const int32_t k = (p.damage_count + 7) >> 3;
+        switch (setting)
+        {
+        case 1: return Min(k, 4);
+        case 2: return Min(k, 2);
+        case 3: return 0;
+        default: return Min(k, 7) + 1;
+        }
+    }
+    if (p.bonus_count > 0)
+    {
+        const int32_t k = 8 + Min((p.bonus_count + 7) >> 3, 4);
+        switch (setting)
+        {
+        case 1: return Min(k, 10);
+        case 2: return Min(k, 9);
+        case 3: return 0;
+        default: return k;
+        }
+    }
+    return p.mo != nullptr && (p.mo->flags2 & kTintedFlag) ? 21 : 0;
+}
+
+void SB_PaletteFlash(int32_t force)
+{
+    if (force)
+        sb_palette = -1;
+    const int32_t palette = gamestate == GS_LEVEL ? SB_FlashPalette(Shown(), system_variables.a11y_pal_flash) : 0;
+    if (palette != sb_palette)
+    {
+        sb_palette = palette;
+        I_ApplyPalette(palette);
+    }
+}
+
+SmoothFlash SB_SmoothFlash(const Player &p, int32_t setting)
+{
+    static const int32_t kPoisonCap[4] = {204, 102, 51, 16};
+    static const int32_t kDamageCap[4] = {226, 113, 56, 0};
+    static const int32_t kBonusCap[4] = {127, 64, 32, 0};
+    const int32_t s = setting >= 0 && setting <= 3 ? setting : 0;
+    const auto weapon = [s](int32_t counter) { return s == 1 ? counter >> 1 : s == 2 ? counter >> 2 : s == 3 ? 0 : counter; };
+    if (p.poison_count > 0)
+        return {14, Min(5 * p.poison_count, kPoisonCap[s]), true};
+    if (p.damage_count > 0)
+        return {1, Min(4 * p.damage_count, kDamageCap[s]), true};
+    if (p.bonus_count > 0)
+        return {9, Min(6 * p.bonus_count, kBonusCap[s]), true};
+    if (p.holy_flash > 0)
+        return {22, weapon(p.holy_flash), true};
+    if (p.scourge_flash > 0)
+        return {25, weapon(p.scourge_flash), true};
+    return {p.mo != nullptr && (p.mo->flags2 & kTintedFlag) ? 21 : 0, 0, false};
+}
+
+void SB_UpdatePalette(int32_t force)
+{
+    if (force)
+        sb_palette = -1;
+    SmoothFlash flash = {0, 0, false};
+    if (gamestate == GS_LEVEL)
+        flash = SB_SmoothFlash(Shown(), system_variables.a11y_pal_flash);
+    // The panes' strengths: damage 0, bonus 1, poison 3, the two weapons 5
+    // and 6.
+    const int32_t pane = flash.palette == 1 ? 0 : flash.palette == 9 ? 1 : flash.palette == 14 ? 3
+                         : flash.palette == 22 ? 5 : flash.palette == 25 ? 6 : -1;
+    if (pane >= 0)
+        SmoothPaneAlpha[pane] = flash.strength;
+    // A changing strength must reach the pane every tic.
+    if (flash.active || flash.palette != sb_palette)
+    {
+        sb_palette = flash.palette;
+        I_ApplyPalette(flash.palette);
     }
 }
 

@@ -23,6 +23,22 @@ void SB_DrawSmallNumber(int32_t value, int32_t x, int32_t y);
 // The text colour translation of a number kind (0 health, 1 armour, 2 and 3
 // the manas, 4 frags) for the view player, or -1 for none.
 int32_t SB_NumberColor(int32_t kind);
+struct Player;
+// The palette tint of the view player by a11y_pal_flash (0..3): poison,
+// damage, bonus, the object's own glow, else 0.
+int32_t SB_FlashPalette(const Player &p, int32_t setting);
+// Applies the tint during a level (0 outside) when it changed, or at once
+// with `force`.
+void SB_PaletteFlash(int32_t force);
+// The smooth-palette mode's tint: its palette and strength (0..255), and
+// whether a counter drives it (then it is applied every call).
+struct SmoothFlash
+{
+    int32_t palette, strength;
+    bool active;
+};
+SmoothFlash SB_SmoothFlash(const Player &p, int32_t setting);
+void SB_UpdatePalette(int32_t force);
 // Offered every key-down of a level; 1 when a cheat took it.
 int SB_HandleCheat(uint8_t key);
 // Chooses the screen's palette again from the console player's state (1:

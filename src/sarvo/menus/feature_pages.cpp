@@ -392,7 +392,7 @@ void MN_DrawWidgetsPage()
 
 void MN_ChooseAutomapScheme()
 {
-    automap_color_scheme = sv.automap_textured_bg && !sv.automap_overlay ? 1 : 0;
+    AM_ChooseColorTable();
 }
 
 static SettingColours OnIsOff(int32_t value)

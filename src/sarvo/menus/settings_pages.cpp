@@ -540,7 +540,7 @@ void MN_ResetSettings()
     R_FillBorderBuffer();
     ST_RequestFullRedraw();
 
-    automap_color_scheme = sv.automap_textured_bg && !sv.automap_overlay ? 1 : 0;
+    AM_ChooseColorTable();
     AM_SetupLevel(1);
     if (automapactive)
         AM_Activate();

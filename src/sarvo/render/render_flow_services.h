@@ -14,3 +14,14 @@ extern int32_t interp_frame_tic;
 // frame then marks ready or not (valid) in save_preview.
 extern int32_t save_picture_pending;
 extern int32_t save_picture_valid;
+
+// Of the automap: the game state (GS_LEVEL 0 is a level), the speed
+// binding held, the status bar's full redraw, the menus' yes/no prompt, the
+// one-demo playback, and the cheat's reveal level (0, 1 all lines, 2 also
+// the things).
+extern int32_t game_state;
+int G_SpeedKeyDown();
+void SB_RequestFullRedraw();
+extern int32_t menu_message_active;
+extern int32_t singledemo;
+extern int32_t automap_cheating;

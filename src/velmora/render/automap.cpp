@@ -48,12 +48,8 @@ const PatchHeader *automap_mark_digits[10];
 static int32_t stopped = 1;
 static int32_t pulse_step = 1;
 static int32_t blink_step = 1;
-static int32_t pending_scale = 0;
-static int32_t pending_scale_set = 0;
 // The next time the gamepad may toggle the map.
 static int32_t next_pad_toggle = 0;
-// The frame fraction of the last mouse-pan step.
-static fixed_t mouse_pan_fraction = 0;
 
 // The thing types of the three keys, by key kind (yellow, green, blue).
 static const int32_t kKeyTypes[3] = {146, 144, 145};
@@ -88,6 +84,11 @@ void AM_ShowMessage(const char *text)
     p.message = text;
     p.message_tics = 140;
     p.message_extra = 0;
+}
+
+int32_t AM_LineTag(const Line *line)
+{
+    return line->tag;
 }
 
 void AM_FreeLinks()
@@ -182,18 +183,6 @@ void AM_SetupLevel(int32_t keep_zoom)
             lines[i].flags |= 0x100;
 }
 
-void AM_RestoreZoom()
-{
-    AutomapState &a = automap;
-    if (!pending_scale_set)
-        return;
-    int32_t s = pending_scale;
-    s = s > a.max_scale ? a.max_scale : s;
-    s = s < a.min_scale ? a.min_scale : s;
-    a.scale_mtof = s;
-    a.scale_ftom = AM_InverseScale(s);
-}
-
 static void StepPulse()
 {
     automap_pulse_color += pulse_step;
@@ -222,7 +211,7 @@ static void ClearMotion()
     a.mouse_x = a.mouse_y = a.mouse_rem_x = a.mouse_rem_y = 0;
     a.mouse_spend_x = a.mouse_spend_y = 0;
     a.last_fraction = frame_fraction;
-    mouse_pan_fraction = frame_fraction;
+    a.mouse_fraction = frame_fraction;
     a.player = &Shown();
 }
 
@@ -291,10 +280,10 @@ void AM_Activate()
         a.setup_episode = game_episode;
         a.setup_map = game_map;
     }
-    if (pending_scale_set)
+    if (automap.pending_scale_set)
     {
         AM_RestoreZoom();
-        pending_scale_set = 0;
+        automap.pending_scale_set = 0;
     }
     automap_active = 1;
     ClearMotion();
@@ -579,52 +568,6 @@ int32_t AM_HandleEvent(const InputEvent *event)
     }
 }
 
-void AM_ApplyMousePan()
-{
-    AutomapState &a = automap;
-    if (a.mouse_x == 0 && a.mouse_y == 0)
-        return;
-    int64_t share = FRACUNIT;
-    if (Interpolating())
-        share = (uint32_t(frame_fraction) - uint32_t(mouse_pan_fraction)) & 0xFFFF;
-    mouse_pan_fraction = frame_fraction;
-    const int64_t tx = share * a.mouse_x + a.mouse_spend_x, ty = share * a.mouse_y + a.mouse_spend_y;
-    int64_t px = tx / 65536, py = ty / 65536;
-    a.mouse_spend_x = tx % 65536, a.mouse_spend_y = ty % 65536;
-    if (px == 0 && py == 0)
-        return;
-    const int64_t ux = px, uy = py;
-    if (system_variables.gp_flip_levels)
-        px = -px;
-    if (system_variables.automap_rotate)
-    {
-        const uint32_t angle = (0u - a.rotation_angle) >> ANGLETOFINESHIFT;
-        const double c = FineCosine[angle] / 65536.0, s = FineSine[angle] / 65536.0;
-        const double x = double(px), y = double(py);
-        px = int64_t(x * c - y * s + (x * c - y * s < 0 ? -0.5 : 0.5));
-        py = int64_t(x * s + y * c + (x * s + y * c < 0 ? -0.5 : 0.5));
-    }
-    const int64_t cx = a.m_x + a.m_w / 2, cy = a.m_y + a.m_h / 2;
-    int64_t mx = px * a.scale_ftom, my = py * a.scale_ftom;
-    if (cx + mx > a.max_x)
-        mx -= (cx + mx - a.max_x), px = mx / a.scale_ftom;
-    else if (cx + mx < a.min_x)
-        mx += (a.min_x - cx - mx), px = mx / a.scale_ftom;
-    if (cy + my > a.max_y)
-        my -= (cy + my - a.max_y), py = my / a.scale_ftom;
-    else if (cy + my < a.min_y)
-        my += (a.min_y - cy - my), py = my / a.scale_ftom;
-    a.mouse_x -= ux;
-    a.mouse_y -= uy;
-    a.m_x += px * a.scale_ftom;
-    a.m_y += py * a.scale_ftom;
-    AM_UpdateCorners();
-    if (a.mouse_x == 0)
-        a.mouse_spend_x = 0;
-    if (a.mouse_y == 0)
-        a.mouse_spend_y = 0;
-}
-
 /* ---------------------------------------------------------------------------
  * The saved-game block
  * ------------------------------------------------------------------------- */
@@ -667,8 +610,8 @@ void AM_RestoreSavedState(const AutomapSavedState &state, const int64_t *marks, 
     // A scale of 0 or below would invert to nonsense: the set-up one stays.
     if (state.scale > 0)
     {
-        pending_scale = state.scale;
-        pending_scale_set = 1;
+        automap.pending_scale = state.scale;
+        automap.pending_scale_set = 1;
         a.scale_mtof = state.scale;
         a.scale_ftom = AM_InverseScale(state.scale);
         a.tic_scale = state.scale;
@@ -678,7 +621,7 @@ void AM_RestoreSavedState(const AutomapSavedState &state, const int64_t *marks, 
     if (automap_active)
     {
         AM_WindowFromScale();
-        pending_scale_set = 0;
+        automap.pending_scale_set = 0;
     }
     AM_UpdateCorners();
     a.rotation_angle = state.rotation;

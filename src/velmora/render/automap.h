@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/render/automap_window.h"
+#include "engine/render/automap_lines.h"
 
 struct InputEvent;
 struct PatchHeader;
@@ -39,11 +39,9 @@ void AM_SetupLevel(int32_t keep_zoom);
 void AM_Activate();
 // Closes the map: the whole-level view goes too.
 void AM_Stop();
-void AM_RestoreZoom();
 void AM_ResetToPlayer();
 int32_t AM_HandleEvent(const InputEvent *event);
 void AM_Tick();
-void AM_ApplyMousePan();
 // A new game starts without marks.
 void AM_ClearMarks();
 // The key of that kind (0 .. 2) was taken: its marker goes.
@@ -52,4 +50,3 @@ void AM_ForgetKeyPosition(int32_t key);
 void AM_Draw();
 void AM_DrawMinimap();
 void AM_DrawLevelName();
-void AM_RotatePoint(int64_t *x, int64_t *y);

@@ -1,0 +1,528 @@
+// The third game's automap state and input: set-up for a level and a frame
+// size, opening and closing, keys, wheel, gamepad and mouse panning, marks,
+// the per-tic colour cycle and blink. The window, pan, zoom, highlight and
+// mouse-pan services are shared (engine/render/automap_window.cpp and
+// automap_lines.cpp).
+// Differs from the second game's (velmora/render/automap.cpp): 39 status-bar
+// rows, the colour cycle 175..182 and blink 16..32, no key positions, the
+// line tag is the first special argument and messages go through the
+// player's message rules.
+#include "sarvo/render/automap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/controls.h"
+#include "config/system_variables.h"
+#include "core/string_helpers.h"
+#include "core/zone.h"
+#include "display/drawing.h"
+#include "display/game_hooks.h"
+#include "display/input.h"
+#include "display/timer.h"
+#include "display/window.h"
+#include "engine/play/level_data.h"
+#include "engine/render/renderer_maths.h"
+#include "engine/render/view_frame.h"
+#include "net/tic_loop.h"
+#include "patch/patch_strings.h"
+#include "sarvo/play/flow_services.h"
+#include "sarvo/play/map_object.h"
+#include "sarvo/play/player.h"
+#include "sarvo/play/world.h"
+#include "sarvo/render/render_flow_services.h"
+#include "w_wad/lump_directory.h"
+
+int32_t automap_active = 0;
+int32_t automap_grid = 0;
+int32_t automap_cycle_color = 175;
+int32_t automap_blink = 16;
+int32_t automap_color_table = 0;
+const uint8_t *automap_background = nullptr;
+const PatchHeader *automap_mark_digits[10];
+
+// Closed by the close path (the first opening has nothing to close).
+static int32_t stopped = 1;
+static int32_t cycle_step = 1;
+static int32_t blink_step = 1;
+// The next time the gamepad may toggle the map: at once before its first
+// toggle.
+static int32_t next_pad_toggle = INT32_MIN;
+
+static int32_t Resolution()
+{
+    return system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
+}
+
+static Player &Shown()
+{
+    return players[displayplayer & (MAXPLAYERS_SARVO - 1)];
+}
+
+bool AM_Interpolating()
+{
+    return R_InterpolationGate();
+}
+
+int64_t AM_FrameStep()
+{
+    if (!AM_Interpolating())
+        return FRACUNIT;
+    return (uint32_t(frame_fraction) - uint32_t(automap.last_fraction)) & 0xFFFF;
+}
+
+void AM_ShowMessage(const char *text)
+{
+    P_SetMessage(&Shown(), text, false);
+}
+
+void AM_FreeLinks()
+{
+    automap.link_count = 0;
+}
+
+int32_t AM_LineTag(const Line *line)
+{
+    const ptrdiff_t i = line - lines;
+    if (line_specials == nullptr || i < 0 || i >= numlines)
+        return 0;
+    return line_specials[i].args[0];
+}
+
+// (a << 16) / b, saturated where the quotient leaves 32 bits.
+static int32_t Div(int32_t a, int32_t b)
+{
+    if ((std::abs(int64_t(a)) >> 14) >= std::abs(int64_t(b)))
+        return (a ^ b) < 0 ? INT32_MIN : INT32_MAX;
+    return int32_t((int64_t(a) << 16) / b);
+}
+
+static int Bound(int32_t key, int32_t first, int32_t second)
+{
+    return key != 0 && (key == first || key == second);
+}
+
+/* ---------------------------------------------------------------------------
+ * Pictures and set-up
+ * ------------------------------------------------------------------------- */
+
+void AM_Init()
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        char name[16];
+        M_snprintf(name, sizeof(name), "SMALLIN%d", i);
+        automap_mark_digits[i] = static_cast<const PatchHeader *>(W_CacheLumpNum(W_GetNumForName(name), PU_STATIC));
+    }
+    const int32_t page = W_GetNumForName(DEH_LookupString("AUTOPAGE"));
+    // A short page is drawn as far as it goes; the rest of the tile is black.
+    static uint8_t background[320 * 158];
+    const int32_t length = W_LumpLength(page);
+    const auto *data = static_cast<const uint8_t *>(W_CacheLumpNum(page, PU_STATIC));
+    memset(background, 0, sizeof(background));
+    memcpy(background, data, size_t(length < int32_t(sizeof(background)) ? length : int32_t(sizeof(background))));
+    automap_background = background;
+    if (automap.scale_mtof == 0)
+    {
+        automap.scale_mtof = 13107;
+        automap.scale_ftom = AM_InverseScale(13107);
+    }
+}
+
+void AM_SetupLevel(int32_t keep_zoom)
+{
+    AutomapState &a = automap;
+    a.f_x = a.f_y = 0;
+    a.f_w = ScreenWidth;
+    a.f_h = ScreenHeight - 39 * Resolution();
+    if (a.f_h < 1)
+        a.f_h = 1;
+    a.min_x = a.min_y = INT64_MAX;
+    a.max_x = a.max_y = INT64_MIN;
+    // Every vertex counts for both ends, so the first one may be the largest.
+    for (int32_t i = 0; i < numvertexes; ++i)
+    {
+        const int64_t x = vertexes[i].x >> 4, y = vertexes[i].y >> 4;
+        a.min_x = x < a.min_x ? x : a.min_x;
+        a.max_x = x > a.max_x ? x : a.max_x;
+        a.min_y = y < a.min_y ? y : a.min_y;
+        a.max_y = y > a.max_y ? y : a.max_y;
+    }
+    if (numvertexes <= 0)
+        a.min_x = a.max_x = a.min_y = a.max_y = 0;
+    a.max_w = a.max_x - a.min_x;
+    a.max_h = a.max_y - a.min_y;
+    const int32_t fit_w = Div(a.f_w << 16, int32_t(a.max_w));
+    const int32_t fit_h = Div(a.f_h << 16, int32_t(a.max_h));
+    a.min_scale = fit_w < fit_h ? fit_w : fit_h;
+    a.max_scale = a.f_h << 15;
+    if (keep_zoom && a.last_f_h > 0)
+        a.scale_mtof = int32_t(int64_t(a.scale_mtof) * a.f_h / a.last_f_h);
+    else
+        a.scale_mtof = Div(a.min_scale, 45875);
+    if (a.scale_mtof > a.max_scale)
+        a.scale_mtof = a.min_scale;
+    a.scale_ftom = AM_InverseScale(a.scale_mtof);
+    a.last_f_h = a.f_h;
+    // The highlight points into the level's records.
+    a.highlight_sector = nullptr;
+    a.highlight_line = nullptr;
+    a.highlight_tag = 0;
+    a.cursor_known = 0;
+    a.link_count = 0;
+    if (deathmatch != 0)
+        for (int32_t i = 0; i < numlines; ++i)
+            lines[i].flags |= 0x100;
+}
+
+// The direction turns at either end, so a value set to an end starts from
+// there the right way.
+static void StepCycle()
+{
+    if (automap_cycle_color >= 182)
+        cycle_step = -1;
+    else if (automap_cycle_color <= 175)
+        cycle_step = 1;
+    automap_cycle_color += cycle_step;
+}
+
+static void StepBlink()
+{
+    if (automap_blink >= 32)
+        blink_step = -1;
+    else if (automap_blink <= 16)
+        blink_step = 1;
+    automap_blink += blink_step;
+}
+
+static void ClearMotion()
+{
+    AutomapState &a = automap;
+    a.pan_x = a.pan_y = a.pan_rem_x = a.pan_rem_y = 0;
+    a.mtof_zoommul = a.ftom_zoommul = FRACUNIT;
+    a.zoom_key = 0;
+    a.wheel_zoom = 0;
+    a.mouse_x = a.mouse_y = a.mouse_rem_x = a.mouse_rem_y = 0;
+    a.mouse_spend_x = a.mouse_spend_y = 0;
+    a.last_fraction = frame_fraction;
+    a.mouse_fraction = frame_fraction;
+    a.player = &Shown();
+}
+
+static void CentreOnPlayer(int clamp)
+{
+    AutomapState &a = automap;
+    const MapObject *body = Shown().mo;
+    if (body != nullptr)
+    {
+        a.m_x = (body->x >> 4) - a.m_w / 2;
+        a.m_y = (body->y >> 4) - a.m_h / 2;
+    }
+    if (clamp)
+        AM_KeepCentreInBounds();
+    else
+        AM_UpdateCorners();
+}
+
+void AM_ChooseColorTable()
+{
+    automap_color_table = system_variables.automap_overlay || !system_variables.automap_textured_bg ? 0 : 1;
+}
+
+static void SaveWindow()
+{
+    AutomapState &a = automap;
+    a.old_m_x = a.m_x, a.old_m_y = a.m_y, a.old_m_w = a.m_w, a.old_m_h = a.m_h;
+}
+
+static void ClearHighlight()
+{
+    AM_FreeLinks();
+    automap.highlight_sector = nullptr;
+    automap.highlight_line = nullptr;
+    automap.highlight_tag = 0;
+    AM_ChooseColorTable();
+}
+
+void AM_Activate()
+{
+    AutomapState &a = automap;
+    if (!stopped)
+        AM_Stop();
+    stopped = 0;
+    if (game_state != 0)
+        return;
+    if (gamemap != a.setup_map || a.setup_episode != 1)
+    {
+        AM_SetupLevel(0);
+        a.setup_episode = 1;
+        a.setup_map = gamemap;
+    }
+    if (a.pending_scale_set)
+    {
+        AM_RestoreZoom();
+        a.pending_scale_set = 0;
+    }
+    automap_active = 1;
+    ClearMotion();
+    AM_WindowFromScale();
+    a.tic_scale = a.scale_mtof;
+    if (gametic & 1)
+        StepCycle();
+    StepBlink();
+    CentreOnPlayer(1);
+    SaveWindow();
+    ClearHighlight();
+}
+
+void AM_Stop()
+{
+    automap.big_state = 0;
+    automap_active = 0;
+    stopped = 1;
+}
+
+void AM_ResetToPlayer()
+{
+    AutomapState &a = automap;
+    automap_active = 1;
+    ClearMotion();
+    AM_WindowFromScale();
+    a.tic_scale = a.scale_mtof;
+    if (gametic & 1)
+        StepCycle();
+    StepBlink();
+    CentreOnPlayer(0);
+    SaveWindow();
+    ClearHighlight();
+    AM_UpdatePan();
+}
+
+void AM_Tick()
+{
+    if (!automap_active)
+        return;
+    automap.tic_scale = automap.scale_mtof;
+    if (gametic & 1)
+        StepCycle();
+    StepBlink();
+}
+
+/* ---------------------------------------------------------------------------
+ * Input
+ * ------------------------------------------------------------------------- */
+
+static void ChooseSpeed()
+{
+    AutomapState &a = automap;
+    const int run = G_SpeedKeyDown() != 0;
+    a.pan_step = (run ? 8 : 4) * Resolution();
+    a.zoom_step = run ? 16 : 8;
+    a.zoom_in_factor = run ? 70778 : 68157;
+    a.zoom_out_factor = run ? 60681 : 63015;
+    a.wheel_in_factor = run ? 98304 : 70778;
+    a.wheel_out_factor = run ? 43690 : 60681;
+}
+
+static void Toggle(int32_t *flag, const char *on, const char *off)
+{
+    *flag = !*flag;
+    AM_ShowMessage(DEH_LookupString(*flag ? on : off));
+}
+
+static void ToggleWholeMap()
+{
+    AutomapState &a = automap;
+    a.big_state = !a.big_state;
+    if (a.big_state)
+    {
+        SaveWindow();
+        AM_ZoomToLevel();
+        return;
+    }
+    a.m_w = a.old_m_w, a.m_h = a.old_m_h;
+    a.m_x = a.old_m_x, a.m_y = a.old_m_y;
+    const MapObject *body = Shown().mo;
+    if (automap_follow && body != nullptr)
+    {
+        a.m_x = (body->x >> 4) - a.m_w / 2;
+        a.m_y = (body->y >> 4) - a.m_h / 2;
+    }
+    AM_UpdateCorners();
+    a.scale_mtof = Div(a.f_w << 16, int32_t(a.m_w));
+    a.scale_ftom = AM_InverseScale(a.scale_mtof);
+}
+
+static void AddMark()
+{
+    AutomapState &a = automap;
+    M_snprintf(a.mark_message, sizeof(a.mark_message), "%s %d", DEH_LookupString("MARKED SPOT"), a.mark_count);
+    AM_ShowMessage(a.mark_message);
+    AutomapMark &m = AM_AppendMark();
+    const MapObject *body = Shown().mo;
+    if (automap_follow && body != nullptr)
+        m.x = body->x >> 4, m.y = body->y >> 4;
+    else
+        m.x = a.m_x + a.m_w / 2, m.y = a.m_y + a.m_h / 2;
+}
+
+static int ClearMark()
+{
+    AutomapState &a = automap;
+    if (a.mark_count <= 0)
+        return 0;
+    if (G_SpeedKeyDown())
+    {
+        a.mark_count = 0;
+        AM_ShowMessage(DEH_LookupString("ALL MARKS CLEARED"));
+        return 1;
+    }
+    --a.mark_count;
+    M_snprintf(a.mark_message, sizeof(a.mark_message), "%s %d", DEH_LookupString("CLEARED SPOT"), a.mark_count);
+    AM_ShowMessage(a.mark_message);
+    return 1;
+}
+
+static int KeyDown(int32_t key)
+{
+    AutomapState &a = automap;
+    const Controls &c = controls;
+    const int64_t step = int64_t(a.pan_step) * a.scale_ftom;
+    if (key != 0 && (key == c.key_map_east || key == c.key_map_west))
+    {
+        if (automap_follow)
+            return 0;
+        a.pan_x = key == c.key_map_east ? step : -step;
+        if (system_variables.gp_flip_levels)
+            a.pan_x = -a.pan_x;
+        return 1;
+    }
+    if (key != 0 && (key == c.key_map_north || key == c.key_map_south))
+    {
+        if (automap_follow)
+            return 0;
+        a.pan_y = key == c.key_map_north ? step : -step;
+        return 1;
+    }
+    if (Bound(key, c.key_map_zoomout, c.key_map_zoomout2))
+    {
+        a.mtof_zoommul = a.zoom_out_factor;
+        a.ftom_zoommul = a.zoom_in_factor;
+        a.zoom_key = -1;
+        return 1;
+    }
+    if (Bound(key, c.key_map_zoomin, c.key_map_zoomin2))
+    {
+        a.mtof_zoommul = a.zoom_in_factor;
+        a.ftom_zoommul = a.zoom_out_factor;
+        a.zoom_key = 1;
+        return 1;
+    }
+    if (Bound(key, c.key_map_toggle, c.key_map_toggle2))
+    {
+        AM_Stop();
+        SB_RequestFullRedraw();
+        return 1;
+    }
+    if (Bound(key, c.key_map_maxzoom, c.key_map_maxzoom2))
+    {
+        ToggleWholeMap();
+        return 1;
+    }
+    if (Bound(key, c.key_map_follow, c.key_map_follow2))
+    {
+        Toggle(&automap_follow, "FOLLOW MODE ON", "FOLLOW MODE OFF");
+        return 1;
+    }
+    if (Bound(key, c.key_map_grid, c.key_map_grid2))
+    {
+        Toggle(&automap_grid, "GRID ON", "GRID OFF");
+        return 1;
+    }
+    if (Bound(key, c.key_map_mark, c.key_map_mark2))
+    {
+        AddMark();
+        return 1;
+    }
+    if (Bound(key, c.key_map_clearmark, c.key_map_clearmark2))
+        return ClearMark();
+    if (Bound(key, c.key_map_rotate, c.key_map_rotate2))
+    {
+        Toggle(&system_variables.automap_rotate, "ROTATE MODE ON", "ROTATE MODE OFF");
+        return 1;
+    }
+    if (Bound(key, c.key_map_overlay, c.key_map_overlay2))
+    {
+        Toggle(&system_variables.automap_overlay, "OVERLAY MODE ON", "OVERLAY MODE OFF");
+        AM_ChooseColorTable();
+        SB_RequestFullRedraw();
+        return 1;
+    }
+    if (Bound(key, c.key_map_mousepan, c.key_map_mousepan2))
+    {
+        Toggle(&system_variables.automap_mouse_pan, "MOUSE PANNING MODE ON", "MOUSE PANNING MODE OFF");
+        return 1;
+    }
+    if (Bound(key, c.key_map_highlight, c.key_map_highlight2))
+    {
+        AM_HighlightUnderCursor();
+        return 1;
+    }
+    return 0;
+}
+
+static int MouseEvent(const InputEvent *event)
+{
+    if (MenuActive || menu_message_active)
+        return 0;
+    if (AM_WheelZoom(event->data1))
+        return 1;
+    if (automap_follow || !system_variables.automap_mouse_pan || (event->data2 == 0 && event->data3 == 0))
+        return 0;
+    AM_AddMousePan(event->data2, event->data3, true);
+    return 1;
+}
+
+int AM_HandleEvent(InputEvent *event)
+{
+    ChooseSpeed();
+    if (event->type == ev_joystick)
+    {
+        const int32_t button = controls.joybtn_toggle_automap;
+        if (button >= 0 && button < 32 && ((uint32_t(event->data1) >> button) & 1u) && I_GetTime() > next_pad_toggle)
+        {
+            next_pad_toggle = I_GetTime() + 5;
+            if (automap_active)
+                AM_Stop();
+            else
+                AM_Activate();
+            SB_RequestFullRedraw();
+        }
+        return 0;
+    }
+    if (!automap_active)
+    {
+        if (event->type != ev_keydown || game_state != 0)
+            return 0;
+        if (Bound(event->data1, controls.key_map_toggle, controls.key_map_toggle2))
+        {
+            AM_Activate();
+            SB_RequestFullRedraw();
+            return 1;
+        }
+        if (Bound(event->data1, controls.key_map_mini, controls.key_map_mini2))
+        {
+            system_variables.automap_mini = !system_variables.automap_mini;
+            return 1;
+        }
+        return 0;
+    }
+    switch (event->type)
+    {
+    case ev_keydown: return KeyDown(event->data1);
+    case ev_keyup: AM_KeyUp(event->data1); return 0;
+    case ev_mouse: return MouseEvent(event);
+    default: return 0;
+    }
+}
