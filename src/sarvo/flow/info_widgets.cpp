@@ -1,7 +1,7 @@
 // The third game's HUD widgets: kills, the total time, coordinates and the
 // renderer's counters in a top or a bottom layout with per-scheme colours;
 // the target's health and the player's speed; the centred number of the
-// intermission's tally; and the widget text routines of the two fonts.
+// intermission's tally; and the widget text in the font widget_font chose.
 // Unlike the second game's lines (engine/flow/hud_widget_rules.cpp): only
 // the kills count, one time line from the total time, and rows of its own.
 #include "sarvo/flow/info_widgets.h"
@@ -13,6 +13,7 @@
 #include "display/option_rules.h"
 #include "core/string_helpers.h"
 #include "display/window.h"
+#include "engine/flow/hud_text.h"
 #include "engine/flow/hud_widget_rules.h"
 #include "engine/menus/digit_font.h"
 #include "engine/menus/menu_text.h"
@@ -25,61 +26,21 @@
 
 HudValues hud_values = {};
 
-// The writers widget_font chose (the option rules choose again when it
-// changes); chosen by the setting at the first widget drawn.
-static void (*widget_draw)(const char *, int32_t, int32_t, int32_t) = nullptr;
-static void (*widget_draw_centred)(const char *, int32_t, int32_t) = nullptr;
-static int32_t (*widget_width)(const char *) = nullptr;
-
-static void DigitText(const char *text, int32_t x, int32_t y, int32_t translation)
-{
-    M_DrawDigitText(x, y, text, translation);
-}
-
-static void DigitTextCentred(const char *text, int32_t y, int32_t translation)
-{
-    M_DrawDigitTextCentered(y, text, translation);
-}
-
-void M_SelectWidgetFont(int32_t font)
-{
-    if (font == 1)
-    {
-        M_CacheDigitFont();
-        widget_draw = DigitText;
-        widget_draw_centred = DigitTextCentred;
-        widget_width = M_DigitTextWidth;
-    }
-    else
-    {
-        widget_draw = MN_DrawSmallText;
-        widget_draw_centred = MN_DrawSmallTextCentred;
-        widget_width = MN_SmallTextWidth;
-    }
-}
-
-static void ChooseFont()
-{
-    if (widget_draw == nullptr)
-        M_SelectWidgetFont(system_variables.widget_font);
-}
-
+// The writers the shared widget font switch (engine/flow/hud_text.cpp)
+// chose at start-up and whenever widget_font changes.
 void HU_WidgetText(const char *text, int32_t x, int32_t y, int32_t translation)
 {
-    ChooseFont();
-    widget_draw(text, x, y, translation);
+    hud_draw_text(text, x, y, translation);
 }
 
 void HU_WidgetTextCentred(const char *text, int32_t y, int32_t translation)
 {
-    ChooseFont();
-    widget_draw_centred(text, y, translation);
+    hud_draw_text_centred(text, y, translation);
 }
 
 int32_t HU_WidgetTextWidth(const char *text)
 {
-    ChooseFont();
-    return widget_width(text);
+    return hud_text_width(text);
 }
 
 void HU_CenteredNumberText(char *buffer, size_t size, int32_t value, int32_t limit)
