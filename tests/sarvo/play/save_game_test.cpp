@@ -140,16 +140,27 @@ TEST(SarvoKeyFrames, ADamagedFrameIsRefusedAndChangesNothing)
     FreeFrame(frame);
 }
 
-// A level with a thinker the frames do not keep yet (the light of a phased
-// sector) gets no frame instead of one that would lose it.
-TEST(SarvoKeyFrames, NoFrameWhileAThinkerRunsThatFramesCannotKeep)
+// The light of a phased sector is a thinker the frame keeps: restored, the
+// light goes on from the frame's step.
+TEST(SarvoKeyFrames, AFrameKeepsThePhasedLightOfASector)
 {
     SarvoLevel level = fixture::SarvoTwoRooms();
     level.geometry.sectors[0].special = 1;
     fixture::WadBuilder b = fixture::SarvoLevelArchive();
     fixture::AddSarvoLevel(b, "MAP01", level);
     LoadQuietly(b);
-    EXPECT_EQ(G_TakeKeyFrame(), nullptr);
+    Walk(3);
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    Walk(10);
+    const int16_t light = sectors[0].light_level;
+    const uint64_t played = fixture::SarvoWorldDigest();
+    Walk(7);
+    ASSERT_EQ(G_RestoreKeyFrame(frame), 1);
+    Walk(10);
+    EXPECT_EQ(sectors[0].light_level, light);
+    EXPECT_EQ(fixture::SarvoWorldDigest(), played);
+    FreeFrame(frame);
 }
 
 // The map file of a hub map: written while the player walks, read back
