@@ -529,6 +529,15 @@ static void ReadMobjs(MapImage *image)
         else if (m.sprite < 0 || m.sprite >= NUMSPRITES)
             Fail("Corrupt save game: map object of unknown sprite %d", m.sprite);
     }
+    // The thing-ID list is built from the objects once they are linked;
+    // one too many would stop the game half restored.
+    int32_t tids = 0;
+    for (const SavedMobj &m : image->mobjs)
+        if (m.tid != 0 && ++tids > MAX_TID_COUNT)
+        {
+            Fail("P_CreateTIDList: MAX_TID_COUNT (%d) exceeded.", MAX_TID_COUNT);
+            break;
+        }
 }
 
 static MapObject *Referenced(const std::vector<MapObject *> &objects, int32_t number)
@@ -1273,6 +1282,10 @@ static void ApplyMap(const MapImage &image)
 
 static size_t key_frame_hint = 0;
 
+// The players' segment, as the game file holds it.
+static void WritePlayers();
+static void ReadPlayer(Player *p);
+
 static void FreeKeyFrame(KeyFrame *frame)
 {
     if (frame != nullptr)
@@ -1358,10 +1371,9 @@ KeyFrame *G_TakeKeyFrame()
     NumberMobjs();
     saveg_write32(gamemap);
     saveg_write32(gameskill);
-    // What only a frame keeps: the players' records whole and the random
-    // indexes, so that a replay from the frame plays as the game did.
-    saveg_write_data(playeringame, sizeof(playeringame));
-    saveg_write_data(players, sizeof(players));
+    WritePlayers();
+    // What only a frame keeps: the random indexes, so that a replay from
+    // the frame plays as the game did.
     saveg_write32(play_random_index);
     saveg_write32(cosmetic_random_index);
     WriteMapSegments();
@@ -1402,10 +1414,21 @@ int32_t G_RestoreKeyFrame(KeyFrame *frame)
     // A frame of another level is refused: its records fit only its own.
     if (!Faulty() && (map != gamemap || skill != gameskill))
         Fail("G_RestoreKeyFrame: the frame is of map %d", map);
-    int32_t in_game[MAXPLAYERS_SARVO];
+    // The players' records as a file holds them, each read over a copy of
+    // the running one and checked like a file's.
+    int32_t in_game[MAXPLAYERS_SARVO] = {};
     static Player saved_players[MAXPLAYERS_SARVO];
-    ReadBytes(in_game, sizeof(in_game));
-    ReadBytes(saved_players, sizeof(saved_players));
+    CheckSegment(ASEG_PLAYERS);
+    for (int32_t &flag : in_game)
+        flag = ReadByte() != 0;
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        saved_players[i] = players[i];
+        if (!in_game[i])
+            continue;
+        ReadByte();
+        ReadPlayer(&saved_players[i]);
+    }
     const int32_t random_index = ReadLong();
     const int32_t cosmetic_index = ReadLong();
     MapImage image;

@@ -101,9 +101,12 @@ TEST(SarvoKeyFrames, ADamagedFrameIsRefusedAndChangesNothing)
     const uint64_t before = fixture::SarvoWorldDigest();
     const std::vector<uint8_t> good(static_cast<uint8_t *>(frame->data),
                                     static_cast<uint8_t *>(frame->data) + frame->size);
-    // The map header's marker follows the map, the skill, the players and
-    // the two random indexes.
-    const size_t map_header = 8 + sizeof(int32_t) * 8 + sizeof(Player) * 8 + 8;
+    // The map header's marker follows the map, the skill, the players'
+    // segment (its marker, 8 in-game bytes, the one player's class byte and
+    // record) and the two random indexes.
+    const size_t player_record = 4 + 4 + 2 + 2 + 2 + 2 + 2 + 9 * 4 + 4 * 4 + 33 * 8 + 3 * 4 + 9 * 4 + 2 * 4 +
+                                 8 * 4 + 2 * 4 + 4 * 4 + 2 * 4 + 7 * 4 + 80 + 4 + 2 * 2 + 8 * 4 + 8 * 4 + 3 * 4;
+    const size_t map_header = 8 + 4 + 8 + 1 + player_record + 8;
     ASSERT_LT(map_header + 12, good.size());
     struct Case
     {
