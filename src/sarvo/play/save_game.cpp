@@ -529,6 +529,17 @@ static void ReadMobjs(MapImage *image)
         else if (m.sprite < 0 || m.sprite >= NUMSPRITES)
             Fail("Corrupt save game: map object of unknown sprite %d", m.sprite);
     }
+    int32_t player_references = 0;
+    for (const SavedMobj &m : image->mobjs)
+    {
+        player_references += (m.target == -2) + (SpecialHoldsReference(m.type, 1) && m.special1 == -2) +
+                             (SpecialHoldsReference(m.type, 2) && m.special2 == -2);
+        if (player_references > MAX_TARGET_PLAYERS)
+        {
+            Fail("RestoreMobj: exceeded MAX_TARGET_PLAYERS (%d)", MAX_TARGET_PLAYERS);
+            break;
+        }
+    }
     // The thing-ID list is built from the objects once they are linked;
     // one too many would stop the game half restored.
     int32_t tids = 0;
@@ -543,6 +554,40 @@ static void ReadMobjs(MapImage *image)
 static MapObject *Referenced(const std::vector<MapObject *> &objects, int32_t number)
 {
     return number >= 0 && size_t(number) < objects.size() ? objects[size_t(number)] : nullptr;
+}
+
+// References a map file written without the players held to a player's
+// object: each points at the first present player's new object once the
+// players are spawned (SV_ResolveTargetPlayers).
+static std::vector<MapObject **> target_players;
+static std::vector<int64_t *> target_player_specials;
+
+static MapObject *ReferencedOrPlayer(const std::vector<MapObject *> &objects, int32_t number, MapObject **where)
+{
+    if (number == -2)
+        target_players.push_back(where);
+    return Referenced(objects, number);
+}
+
+static int64_t SpecialReferenced(const std::vector<MapObject *> &objects, int32_t number, int64_t *where)
+{
+    if (number == -2)
+        target_player_specials.push_back(where);
+    return int64_t(intptr_t(Referenced(objects, number)));
+}
+
+void SV_ResolveTargetPlayers()
+{
+    MapObject *first = nullptr;
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO && first == nullptr; ++i)
+        if (playeringame[i])
+            first = players[i].mo;
+    for (MapObject **where : target_players)
+        *where = first;
+    for (int64_t *where : target_player_specials)
+        *where = int64_t(intptr_t(first));
+    target_players.clear();
+    target_player_specials.clear();
 }
 
 /* ---------------------------------------------------------------------------
@@ -952,7 +997,7 @@ static void ApplyThinkers(const MapImage &image, const std::vector<MapObject *> 
         if (saved.class_id == TC_INTERPRET_ACS)
         {
             auto *script = reinterpret_cast<AcsScript *>(block);
-            script->activator = Referenced(objects, saved.activator);
+            script->activator = ReferencedOrPlayer(objects, saved.activator, &script->activator);
             script->line = saved.line >= 0 ? &lines[saved.line] : nullptr;
         }
         else if (saved.sector >= 0)
@@ -1142,6 +1187,8 @@ static void RemoveAllThinkers()
 
 static void ApplyMap(const MapImage &image)
 {
+    target_players.clear();
+    target_player_specials.clear();
     level_time = image.level_time;
     for (int32_t i = 0; i < numsectors; ++i)
     {
@@ -1223,14 +1270,14 @@ static void ApplyMap(const MapImage &image)
         mo->damage = m.damage;
         mo->flags = m.flags;
         mo->flags2 = m.flags2;
-        mo->special1 = SpecialHoldsReference(m.type, 1) ? int64_t(intptr_t(Referenced(objects, m.special1)))
+        mo->special1 = SpecialHoldsReference(m.type, 1) ? SpecialReferenced(objects, m.special1, &mo->special1)
                                                         : int64_t(m.special1);
-        mo->special2 = SpecialHoldsReference(m.type, 2) ? int64_t(intptr_t(Referenced(objects, m.special2)))
+        mo->special2 = SpecialHoldsReference(m.type, 2) ? SpecialReferenced(objects, m.special2, &mo->special2)
                                                         : int64_t(m.special2);
         mo->health = m.health;
         mo->move_dir = m.move_dir;
         mo->move_count = m.move_count;
-        mo->target = Referenced(objects, m.target);
+        mo->target = ReferencedOrPlayer(objects, m.target, &mo->target);
         mo->reaction_time = m.reaction;
         mo->threshold = m.threshold;
         if (m.player > 0)

@@ -16,6 +16,8 @@
 #include "engine/play/rewind_list.h"
 #include "sarvo/flow/sound_sequences.h"
 #include "sarvo/play/floors.h"
+#include "sarvo/play/info.h"
+#include "sarvo/play/level_setup.h"
 #include "sarvo/play/lights.h"
 #include "sarvo/play/map_utilities.h"
 #include "sarvo/play/platforms.h"
@@ -437,4 +439,44 @@ TEST(SarvoSavedMovers, ADamagedMoverScriptOrSequenceIsRefused)
     SV_LoadGame(1, false);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(ExactWorld(), exact);
+}
+
+// A hub map left for another is written without the players: coming back,
+// it holds no player's object, and a creature that was after the player is
+// after the player's new object once the players are spawned.
+TEST(SarvoSavedMovers, AHubMapFileHoldsNoPlayerAndItsReferencesFindTheNewOne)
+{
+    SaveFolder saves;
+    SarvoLevel level = MoverRooms(0, 128);
+    level.things.push_back({0, 200, 64, 0, 180, 10030, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    LoadQuietly(level);
+    MapObject *creature = nullptr;
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        if (P_IsMapObject(t) && reinterpret_cast<MapObject *>(t)->player == nullptr &&
+            reinterpret_cast<MapObject *>(t)->type == P_TypeOfEditorNumber(10030))
+            creature = reinterpret_cast<MapObject *>(t);
+    ASSERT_NE(creature, nullptr);
+    creature->target = players[0].mo;
+    SV_SaveMap(false);
+
+    testing::internal::CaptureStdout();
+    SV_LoadMap();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(players[0].mo, nullptr);
+    MapObject *restored = nullptr;
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+    {
+        if (!P_IsMapObject(t))
+            continue;
+        auto *mo = reinterpret_cast<MapObject *>(t);
+        EXPECT_EQ(mo->player, nullptr);
+        if (mo->type == P_TypeOfEditorNumber(10030))
+            restored = mo;
+    }
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->target, nullptr);
+    P_SpawnPlayer(&player_starts_by_position[0][0]);
+    ASSERT_NE(players[0].mo, nullptr);
+    SV_ResolveTargetPlayers();
+    EXPECT_EQ(restored->target, players[0].mo);
 }
