@@ -81,6 +81,9 @@ extern char *savegamedir;
 extern int32_t gameskill;
 extern int32_t demorecording;
 extern int32_t demoplayback;
+// Whether the level start caches the level's pictures (off while a demo's
+// playback starts its game).
+extern int32_t precache;
 extern int32_t netgame;
 extern int32_t deathmatch;
 extern int32_t nomonsters;
@@ -107,6 +110,7 @@ int32_t P_GetMapSky2Texture(int32_t map);
 int32_t P_GetMapSky1ScrollDelta(int32_t map);
 int32_t P_GetMapSky2ScrollDelta(int32_t map);
 int32_t P_GetMapLightning(int32_t map);
+int32_t P_GetMapDoubleSky(int32_t map);
 // The lowest map 1-98 whose warp number is `warp`, or -1.
 int32_t P_TranslateMap(int32_t warp);
 
