@@ -1324,191 +1324,6 @@ static void ApplyMap(const MapImage &image)
 }
 
 /* ---------------------------------------------------------------------------
- * Key frames
- * ------------------------------------------------------------------------- */
-
-static size_t key_frame_hint = 0;
-
-// The players' segment, as the game file holds it.
-static void WritePlayers();
-static void ReadPlayer(Player *p);
-
-static void FreeKeyFrame(KeyFrame *frame)
-{
-    if (frame != nullptr)
-        free(frame->data);
-    free(frame);
-}
-
-/* The thinker ring's order, which only a frame keeps: a map object by its
- * archive number, another saved thinker as -1 less its place among them.
- * A replay from the frame then runs the thinkers in the order the game did. */
-
-static void WriteRingOrder()
-{
-    int32_t count = 0;
-    for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
-        if (P_IsMapObject(t) || ClassOfFunction(t->function) != nullptr)
-            ++count;
-    saveg_write32(count);
-    int32_t others = 0;
-    for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
-    {
-        if (P_IsMapObject(t))
-            saveg_write32(reinterpret_cast<const MapObject *>(t)->archive_number);
-        else if (ClassOfFunction(t->function) != nullptr)
-            saveg_write32(-1 - others++);
-    }
-}
-
-static void ReadRingOrder(const MapImage &image, std::vector<int32_t> *order)
-{
-    const size_t mobjs = image.mobjs.size();
-    const size_t total = mobjs + image.thinkers.size();
-    const int32_t count = ReadLong();
-    if (!Faulty() && size_t(count) != total)
-    {
-        Fail("G_RestoreKeyFrame: %d thinkers in the ring's order", count);
-        return;
-    }
-    std::vector<bool> seen(total, false);
-    for (int32_t i = 0; i < count && !Faulty(); ++i)
-    {
-        const int32_t code = ReadLong();
-        const int64_t place = code >= 0 ? int64_t(code) : int64_t(mobjs) + (-1 - int64_t(code));
-        if (!Faulty() && (place < 0 || size_t(place) >= total || seen[size_t(place)]))
-        {
-            Fail("G_RestoreKeyFrame: thinker %d in the ring's order", code);
-            return;
-        }
-        if (!Faulty())
-        {
-            seen[size_t(place)] = true;
-            order->push_back(int32_t(place));
-        }
-    }
-}
-
-// The ring as ApplyMap left it (the map objects, then the other thinkers)
-// put into the frame's order.
-static void ApplyRingOrder(const std::vector<int32_t> &order)
-{
-    std::vector<Thinker *> restored;
-    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
-        restored.push_back(t);
-    if (restored.size() != order.size())
-        return;
-    for (int32_t place : order)
-    {
-        Thinker *t = restored[size_t(place)];
-        P_UnlinkThinker(t);
-        P_AddThinker(t);
-    }
-}
-
-KeyFrame *G_TakeKeyFrame()
-{
-    auto *frame = static_cast<KeyFrame *>(calloc(1, sizeof(KeyFrame)));
-    if (frame == nullptr)
-        return nullptr;
-    const size_t least = 131072;
-    saveg_open_memory_write(key_frame_hint > least ? key_frame_hint : least);
-    saveg_full_values = 1;
-    saving_players = true;
-    NumberMobjs();
-    saveg_write32(gamemap);
-    saveg_write32(gameskill);
-    WritePlayers();
-    // What only a frame keeps: the random indexes, so that a replay from
-    // the frame plays as the game did.
-    saveg_write32(play_random_index);
-    saveg_write32(cosmetic_random_index);
-    WriteMapSegments();
-    WriteRingOrder();
-    if (saveg_error)
-        I_Error("SV_Write: failed to grow memory stream");
-    const size_t size = saveg_position();
-    void *data = malloc(size);
-    if (data != nullptr)
-    {
-        memcpy(data, saveg_memory_bytes(), size);
-        key_frame_hint = size + size / 4;
-    }
-    saveg_close();
-    saveg_full_values = 0;
-    if (data == nullptr)
-    {
-        free(frame);
-        return nullptr;
-    }
-    frame->kind = KEYFRAME_FULL;
-    frame->data = data;
-    frame->size = int64_t(size);
-    frame->tic = gametic;
-    frame->level_tic = level_time;
-    return frame;
-}
-
-int32_t G_RestoreKeyFrame(KeyFrame *frame)
-{
-    if (frame == nullptr || frame->kind != KEYFRAME_FULL || frame->data == nullptr || frame->size <= 0)
-        return 0;
-    saveg_open_read(static_cast<const uint8_t *>(frame->data), size_t(frame->size));
-    saveg_full_values = 1;
-    read_fault[0] = '\0';
-    const int32_t map = ReadLong();
-    const int32_t skill = ReadLong();
-    // A frame of another level is refused: its records fit only its own.
-    if (!Faulty() && (map != gamemap || skill != gameskill))
-        Fail("G_RestoreKeyFrame: the frame is of map %d", map);
-    // The players' records as a file holds them, each read over a copy of
-    // the running one and checked like a file's.
-    int32_t in_game[MAXPLAYERS_SARVO] = {};
-    static Player saved_players[MAXPLAYERS_SARVO];
-    CheckSegment(ASEG_PLAYERS);
-    for (int32_t &flag : in_game)
-        flag = ReadByte() != 0;
-    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
-    {
-        saved_players[i] = players[i];
-        if (!in_game[i])
-            continue;
-        ReadByte();
-        ReadPlayer(&saved_players[i]);
-    }
-    const int32_t random_index = ReadLong();
-    const int32_t cosmetic_index = ReadLong();
-    MapImage image;
-    std::vector<int32_t> order;
-    if (!Faulty())
-        ReadMapSegments(&image);
-    if (!Faulty())
-        ReadRingOrder(image, &order);
-    saveg_close();
-    saveg_full_values = 0;
-    if (Faulty())
-    {
-        fprintf(stderr, "%s\n", read_fault);
-        return 0;
-    }
-    RemoveAllThinkers();
-    memcpy(playeringame, in_game, sizeof(playeringame));
-    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
-    {
-        players[i] = saved_players[i];
-        // The objects come back with the map; nothing else is pointed at.
-        players[i].mo = nullptr;
-        players[i].poisoner = nullptr;
-        players[i].attacker = nullptr;
-    }
-    ApplyMap(image);
-    ApplyRingOrder(order);
-    play_random_index = random_index;
-    cosmetic_random_index = cosmetic_index;
-    return 1;
-}
-
-/* ---------------------------------------------------------------------------
  * Files and slots
  * ------------------------------------------------------------------------- */
 
@@ -1846,7 +1661,9 @@ struct GameImage
 
 static const char *save_description = "";
 
-static void WriteGameFile()
+// The game file up to its players' segment, which a key frame begins with
+// too.
+static void WriteGameHead()
 {
     char text[DESCRIPTION_SIZE] = {};
     M_StringCopy(text, save_description, sizeof(text));
@@ -1873,6 +1690,11 @@ static void WriteGameFile()
         saveg_write_data(entry.args, 4);
     }
     WritePlayers();
+}
+
+static void WriteGameFile()
+{
+    WriteGameHead();
     saveg_write32(ASEG_END);
     saveg_write_data(save_preview, sizeof(save_preview));
     saveg_write_data("ISVP", 4);
@@ -1903,7 +1725,9 @@ static int32_t ReadGameHeader(GameImage *image)
     return 0;
 }
 
-static void ReadGameBody(GameImage *image)
+// What follows the header: the world variables, the deferred starts and
+// the players, then in a file the end marker.
+static void ReadGameBody(GameImage *image, bool end_marker)
 {
     if (image->map < 1 || image->map > 99 || image->skill > 4)
         Fail("Corrupt save game: map or skill %d out of range", image->map);
@@ -1927,7 +1751,8 @@ static void ReadGameBody(GameImage *image)
         ReadByte();
         ReadPlayer(&image->players[i]);
     }
-    CheckSegment(ASEG_END);
+    if (end_marker)
+        CheckSegment(ASEG_END);
 }
 
 // 0 same data, 1 another file holds the map, 2 no file holds it.
@@ -2000,7 +1825,7 @@ void SV_LoadGame(int32_t slot, bool skip_wad_check)
         saveg_close();
         return;
     }
-    ReadGameBody(&image);
+    ReadGameBody(&image, true);
     saveg_close();
     if (Faulty())
     {
@@ -2025,10 +1850,10 @@ void SV_LoadGame(int32_t slot, bool skip_wad_check)
             P_SetupLevel();
             G_RestoreKeyFrame(kept);
         }
-        FreeKeyFrame(kept);
+        G_FreeKeyFrame(kept);
         return;
     }
-    FreeKeyFrame(kept);
+    G_FreeKeyFrame(kept);
     memcpy(WorldVars, image.world_vars, sizeof(WorldVars));
     memcpy(ACSStore, image.store, sizeof(ACSStore));
     for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
@@ -2045,4 +1870,169 @@ void SV_LoadGame(int32_t slot, bool skip_wad_check)
     for (int32_t i = 0; i < console.inventory_slot_num; ++i)
         if (console.inventory[i].type == console.ready_artifact)
             inventory_cursor = i;
+}
+
+/* ---------------------------------------------------------------------------
+ * Key frames
+ * ------------------------------------------------------------------------- */
+
+static size_t key_frame_hint = 0;
+
+
+/* The thinker ring's order, which only a frame keeps: a map object by its
+ * archive number, another saved thinker as -1 less its place among them.
+ * A replay from the frame then runs the thinkers in the order the game did. */
+
+static void WriteRingOrder()
+{
+    int32_t count = 0;
+    for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        if (P_IsMapObject(t) || ClassOfFunction(t->function) != nullptr)
+            ++count;
+    saveg_write32(count);
+    int32_t others = 0;
+    for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+    {
+        if (P_IsMapObject(t))
+            saveg_write32(reinterpret_cast<const MapObject *>(t)->archive_number);
+        else if (ClassOfFunction(t->function) != nullptr)
+            saveg_write32(-1 - others++);
+    }
+}
+
+static void ReadRingOrder(const MapImage &image, std::vector<int32_t> *order)
+{
+    const size_t mobjs = image.mobjs.size();
+    const size_t total = mobjs + image.thinkers.size();
+    const int32_t count = ReadLong();
+    if (!Faulty() && size_t(count) != total)
+    {
+        Fail("G_RestoreKeyFrame: %d thinkers in the ring's order", count);
+        return;
+    }
+    std::vector<bool> seen(total, false);
+    for (int32_t i = 0; i < count && !Faulty(); ++i)
+    {
+        const int32_t code = ReadLong();
+        const int64_t place = code >= 0 ? int64_t(code) : int64_t(mobjs) + (-1 - int64_t(code));
+        if (!Faulty() && (place < 0 || size_t(place) >= total || seen[size_t(place)]))
+        {
+            Fail("G_RestoreKeyFrame: thinker %d in the ring's order", code);
+            return;
+        }
+        if (!Faulty())
+        {
+            seen[size_t(place)] = true;
+            order->push_back(int32_t(place));
+        }
+    }
+}
+
+// The ring as ApplyMap left it (the map objects, then the other thinkers)
+// put into the frame's order.
+static void ApplyRingOrder(const std::vector<int32_t> &order)
+{
+    std::vector<Thinker *> restored;
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        restored.push_back(t);
+    if (restored.size() != order.size())
+        return;
+    for (int32_t place : order)
+    {
+        Thinker *t = restored[size_t(place)];
+        P_UnlinkThinker(t);
+        P_AddThinker(t);
+    }
+}
+
+KeyFrame *G_TakeKeyFrame()
+{
+    auto *frame = static_cast<KeyFrame *>(calloc(1, sizeof(KeyFrame)));
+    if (frame == nullptr)
+        return nullptr;
+    const size_t least = 131072;
+    saveg_open_memory_write(key_frame_hint > least ? key_frame_hint : least);
+    saveg_full_values = 1;
+    saving_players = true;
+    NumberMobjs();
+    save_description = "REWIND";
+    WriteGameHead();
+    WriteMapSegments();
+    // What only a frame keeps: the random indexes and the ring's order, so
+    // that a replay from the frame plays as the game did.
+    saveg_write32(play_random_index);
+    saveg_write32(cosmetic_random_index);
+    WriteRingOrder();
+    if (saveg_error)
+        I_Error("SV_Write: failed to grow memory stream");
+    const size_t size = saveg_position();
+    void *data = malloc(size);
+    if (data != nullptr)
+    {
+        memcpy(data, saveg_memory_bytes(), size);
+        key_frame_hint = size + size / 4;
+    }
+    saveg_close();
+    saveg_full_values = 0;
+    if (data == nullptr)
+    {
+        free(frame);
+        return nullptr;
+    }
+    frame->kind = KEYFRAME_FULL;
+    frame->data = data;
+    frame->size = int64_t(size);
+    frame->tic = gametic;
+    frame->level_tic = level_time;
+    return frame;
+}
+
+int32_t G_RestoreKeyFrame(KeyFrame *frame)
+{
+    if (frame == nullptr || frame->kind != KEYFRAME_FULL || frame->data == nullptr || frame->size <= 0)
+        return 0;
+    saveg_open_read(static_cast<const uint8_t *>(frame->data), size_t(frame->size));
+    saveg_full_values = 1;
+    read_fault[0] = '\0';
+    static GameImage game;
+    game = GameImage();
+    // A frame of another level is refused: its records fit only its own.
+    if (ReadGameHeader(&game) != 0)
+        Fail("G_RestoreKeyFrame: the frame's header is not this game's", 0);
+    else if (game.map != gamemap || game.skill != gameskill)
+        Fail("G_RestoreKeyFrame: the frame is of map %d", game.map);
+    else
+        ReadGameBody(&game, false);
+    MapImage image;
+    std::vector<int32_t> order;
+    if (!Faulty())
+        ReadMapSegments(&image);
+    const int32_t random_index = ReadLong();
+    const int32_t cosmetic_index = ReadLong();
+    if (!Faulty())
+        ReadRingOrder(image, &order);
+    saveg_close();
+    saveg_full_values = 0;
+    if (Faulty())
+    {
+        fprintf(stderr, "%s\n", read_fault);
+        return 0;
+    }
+    RemoveAllThinkers();
+    memcpy(WorldVars, game.world_vars, sizeof(WorldVars));
+    memcpy(ACSStore, game.store, sizeof(ACSStore));
+    memcpy(playeringame, game.in_game, sizeof(playeringame));
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        players[i] = game.players[i];
+        // The objects come back with the map; nothing else is pointed at.
+        players[i].mo = nullptr;
+        players[i].poisoner = nullptr;
+        players[i].attacker = nullptr;
+    }
+    ApplyMap(image);
+    ApplyRingOrder(order);
+    play_random_index = random_index;
+    cosmetic_random_index = cosmetic_index;
+    return 1;
 }

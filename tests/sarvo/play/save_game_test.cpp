@@ -17,6 +17,7 @@
 #include "sarvo/play/player.h"
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/save_game.h"
+#include "sarvo/play/scripts.h"
 #include "world_fixture.h"
 
 namespace {
@@ -101,12 +102,16 @@ TEST(SarvoKeyFrames, ADamagedFrameIsRefusedAndChangesNothing)
     const uint64_t before = fixture::SarvoWorldDigest();
     const std::vector<uint8_t> good(static_cast<uint8_t *>(frame->data),
                                     static_cast<uint8_t *>(frame->data) + frame->size);
-    // The map header's marker follows the map, the skill, the players'
+    // A frame begins as a game file does (description "REWIND", version,
+    // marker 101, map, skill, "PWAD", archive name, world variables and
+    // deferred starts); the map header's marker follows the players'
     // segment (its marker, 8 in-game bytes, the one player's class byte and
-    // record) and the two random indexes.
+    // record).
     const size_t player_record = 4 + 4 + 2 + 2 + 2 + 2 + 2 + 9 * 4 + 4 * 4 + 33 * 8 + 3 * 4 + 9 * 4 + 2 * 4 +
                                  8 * 4 + 2 * 4 + 4 * 4 + 2 * 4 + 7 * 4 + 80 + 4 + 2 * 2 + 8 * 4 + 8 * 4 + 3 * 4;
-    const size_t map_header = 8 + 4 + 8 + 1 + player_record + 8;
+    const size_t game_head = 24 + 16 + 4 + 1 + 1 + 4 + 260 + 64 * 4 + 21 * 12;
+    const size_t map_header = game_head + 4 + 8 + 1 + player_record;
+    EXPECT_EQ(std::string(static_cast<const char *>(frame->data), 7), std::string("REWIND\0", 7));
     ASSERT_LT(map_header + 12, good.size());
     struct Case
     {
@@ -121,7 +126,8 @@ TEST(SarvoKeyFrames, ADamagedFrameIsRefusedAndChangesNothing)
         {"cut in the players", SIZE_MAX, 0, 100},
         {"cut in the world", SIZE_MAX, 0, map_header + 20},
         {"cut at the end", SIZE_MAX, 0, good.size() - 1},
-        {"another map", 0, 7, good.size()},
+        {"another map", 44, 7, good.size()},
+        {"another version", 24 + 4, 'X', good.size()},
         {"the map header's marker", map_header, 99, good.size()},
         {"the world's marker", map_header + 8, 99, good.size()},
     };
@@ -370,5 +376,24 @@ TEST(SarvoKeyFrames, APolyobjectComesBackWhereItWas)
     EXPECT_EQ(polyobjs[0].angle, 0x10000000u);
     EXPECT_EQ(polyobjs[0].start_spot.x, (96 + 8) * FRACUNIT);
     EXPECT_EQ(polyobjs[0].start_spot.y, (32 + 4) * FRACUNIT);
+    FreeFrame(frame);
+}
+
+// A frame holds what a game file holds before the map: the world variables
+// and the deferred script starts come back with it too.
+TEST(SarvoKeyFrames, AFrameBringsBackTheWorldVariablesAndDeferredStarts)
+{
+    LoadQuietly(Rooms());
+    memset(WorldVars, 0, sizeof(WorldVars));
+    memset(ACSStore, 0, sizeof(ACSStore));
+    WorldVars[3] = 11;
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    WorldVars[3] = 7;
+    const uint8_t args[4] = {1, 2, 3, 0};
+    ASSERT_TRUE(AddToACSStore(5, 2, args));
+    ASSERT_EQ(G_RestoreKeyFrame(frame), 1);
+    EXPECT_EQ(WorldVars[3], 11);
+    EXPECT_EQ(ACSStore[0].map, 0);
     FreeFrame(frame);
 }
