@@ -53,6 +53,9 @@ protected:
     void SetUp() override
     {
         saved_system_ = system_variables;
+        // Saves go to a folder of the test's own, not the working folder.
+        kept_save_folder_ = savegamedir;
+        savegamedir = save_folder_.data();
         testing::internal::CaptureStdout();
         fixture::LoadSarvoLevel(TwoMaps(), 1);
         testing::internal::GetCapturedStdout();
@@ -79,6 +82,7 @@ protected:
     }
     void TearDown() override
     {
+        savegamedir = kept_save_folder_;
         netgame = 0;
         deathmatch = 0;
         system_variables = saved_system_;
@@ -97,6 +101,9 @@ protected:
     TicCommand commands_[kSarvoMaxPlayers];
     int32_t in_game_[kSarvoMaxPlayers];
     SystemVariables saved_system_;
+    fixture::TempDir saves_;
+    std::string save_folder_ = saves_.File("");
+    char *kept_save_folder_ = nullptr;
 };
 
 TEST_F(SarvoTicker, NewGameGivesTheLoadedLevelsWorld)
@@ -369,11 +376,7 @@ TEST_F(SarvoTicker, SpecialCommandsPauseAndSave)
 // stood in the way is left as it was.
 TEST_F(SarvoTicker, ARefusedSaveSaysSo)
 {
-    fixture::TempDir dir;
-    std::string folder = dir.File("");
-    char *kept_folder = savegamedir;
-    savegamedir = folder.data();
-    ASSERT_EQ(mkdir(dir.File("sarv6.sav").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(saves_.File("sarv6.sav").c_str(), 0755), 0);
     commands_[0].buttons = uint8_t(BT_SPECIAL | BTS_SAVEGAME | (2 << BTS_SAVESHIFT));
     Tic();
     commands_[0].buttons = 0;
@@ -381,14 +384,13 @@ TEST_F(SarvoTicker, ARefusedSaveSaysSo)
     testing::internal::CaptureStderr();
     Tic();
     const std::string err = testing::internal::GetCapturedStderr();
-    savegamedir = kept_folder;
     EXPECT_NE(err.find("SV_Write: "), std::string::npos) << err;
     EXPECT_STREQ(players[consoleplayer].message, "GAME NOT SAVED");
     struct stat st;
-    EXPECT_EQ(stat(dir.File("sarv2.sav").c_str(), &st), -1);
-    ASSERT_EQ(stat(dir.File("sarv6.sav").c_str(), &st), 0);
+    EXPECT_EQ(stat(saves_.File("sarv2.sav").c_str(), &st), -1);
+    ASSERT_EQ(stat(saves_.File("sarv6.sav").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    rmdir(dir.File("sarv6.sav").c_str());
+    rmdir(saves_.File("sarv6.sav").c_str());
 }
 
 TEST_F(SarvoTicker, NewGameClamps)
