@@ -2,8 +2,11 @@
 // copies between slots, and the key frames of rewinding, all through the
 // save stream both games share. A file or frame is read whole into records
 // and checked before any of it touches the running game, so that a damaged
-// one is refused with its message and changes nothing. Files are written
-// to a temporary name and renamed over the old one only when complete.
+// one is refused with its message and changes nothing (a game whose map
+// file is refused goes back to the game that was running). Files are
+// written to a temporary name and renamed over the old one only when
+// complete. A key frame is a game file's head and a map file at full
+// precision, with the random indexes and the thinker ring's order after.
 #include "sarvo/play/save_game.h"
 
 #include <sys/stat.h>
@@ -1002,9 +1005,8 @@ static void ApplyThinkers(const MapImage &image, const std::vector<MapObject *> 
         }
         else if (saved.sector >= 0)
         {
-            // Every sector record keeps its sector right after its header
-            // or its kind: the shared ceiling and door records lead with
-            // the kind.
+            // Each record keeps its sector where its own layout has it
+            // (the shared ceiling and door records lead with their kind).
             Sector *sector = &sectors[saved.sector];
             switch (saved.class_id)
             {
