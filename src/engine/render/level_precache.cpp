@@ -1,11 +1,13 @@
 // The level start's precache of flats, textures and sprites, over the
-// renderer tables both games share; the map objects are the program's own
+// renderer tables the games share (the third game has two skies); the map objects are the program's own
 // (game_records.h of its play/bindings/).
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#if !defined(MERID_GAME_SARVO)
 #include "engine/play/animations.h"
+#endif
 #include "game_records.h"
 #include "engine/play/level_data.h"
 #include "karn/play/play_services.h"  // the declarations, sky_texture, tex_count
@@ -36,7 +38,34 @@ void R_PrecacheSprite(int32_t sprite)
         }
 }
 
+#if !defined(MERID_GAME_SARVO)
+// The first two games' texture animations are ranges of texture numbers:
+// a marked picture marks its whole range.
+static void ExtendRangeAnimations(uint8_t *marked, int32_t texture_count)
+{
+    for (int32_t a = 0; a < anim_count; ++a)
+    {
+        const Animation &anim = anims[a];
+        if (!anim.is_texture || anim.num_pics <= 1 || uint32_t(anim.base_pic) >= uint32_t(texture_count))
+            continue;
+        const int32_t last = std::min(anim.base_pic + anim.num_pics - 1, texture_count - 1);
+        bool any = false;
+        for (int32_t t = anim.base_pic; t <= last; ++t)
+            any = any || marked[size_t(t)];
+        if (any)
+            for (int32_t t = anim.base_pic; t <= last; ++t)
+                marked[size_t(t)] = 1;
+    }
+}
+
 void R_PrecacheLevel()
+{
+    R_PrecacheLevelWith(&sky_texture, 1, ExtendRangeAnimations);
+}
+#endif
+
+void R_PrecacheLevelWith(const int32_t *skies, int32_t sky_count,
+                         void (*extend_animations)(uint8_t *marked, int32_t texture_count))
 {
     int32_t most = std::max(flat_lookup_size, tex_count);
     most = std::max(most, sprite_def_count);
@@ -64,20 +93,9 @@ void R_PrecacheLevel()
         mark_texture(sides[i].bottom_texture);
         mark_texture(sides[i].mid_texture);
     }
-    mark_texture(sky_texture);
-    for (int32_t a = 0; a < anim_count; ++a)
-    {
-        const Animation &anim = anims[a];
-        if (!anim.is_texture || anim.num_pics <= 1 || uint32_t(anim.base_pic) >= uint32_t(tex_count))
-            continue;
-        const int32_t last = std::min(anim.base_pic + anim.num_pics - 1, tex_count - 1);
-        bool any = false;
-        for (int32_t t = anim.base_pic; t <= last; ++t)
-            any = any || marked[size_t(t)];
-        if (any)
-            for (int32_t t = anim.base_pic; t <= last; ++t)
-                marked[size_t(t)] = 1;
-    }
+    for (int32_t i = 0; i < sky_count; ++i)
+        mark_texture(skies[i]);
+    extend_animations(marked.data(), tex_count);
     for (int32_t t = 0; t < tex_count; ++t)
     {
         if (!marked[size_t(t)])

@@ -257,6 +257,11 @@ void R_InitSkyMap();
 // Every sector's flats; every side's textures and the sky with the other
 // pictures of their animations, built; the sprites of every map object.
 void R_PrecacheLevel();
+// The same with the skies given and the game's own rule for marking every
+// picture of a texture animation one of whose pictures is marked (the
+// third game has two skies and animations of listed frames).
+void R_PrecacheLevelWith(const int32_t *skies, int32_t sky_count,
+                         void (*extend_animations)(uint8_t *marked, int32_t texture_count));
 // Caches the pictures of every rotation of every frame of the sprite, so the
 // level's first frames do not stall on the disc.
 void R_PrecacheSprite(int32_t sprite);

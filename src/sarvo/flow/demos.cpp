@@ -32,6 +32,7 @@
  * ------------------------------------------------------------------------- */
 
 int32_t demoplayback = 0;
+int32_t precache = 1;
 int32_t demorecording = 0;
 int32_t drawing_off = 0;
 int32_t demo_tics = 0;
@@ -321,7 +322,10 @@ static void StartPlayedGame()
     G_ResetRewindCounters();
     G_DiscardKeyFrames();
     G_StartNewInit();
+    // The played level's pictures load as its frames need them.
+    precache = 0;
     G_StartNewGame(demo_buffer[0], demo_buffer[1], demo_buffer[2]);
+    precache = 1;
     usergame = 0;
     demoplayback = 1;
     netdemo = netgame ? 1 : 0;

@@ -357,7 +357,7 @@ static void LeaveMap()
     if (!deathmatch)
     {
         if (ClusterOf(gamemap) == ClusterOf(leavemap))
-            SV_SaveMap(true);
+            SV_SaveMap(false);
         else
             SV_ClearSaveSlot(BASE_SLOT);
     }
@@ -423,6 +423,7 @@ static void LeaveMap()
     for (int32_t i = 0; i < kSarvoMaxPlayers; ++i)
         if (playeringame[i] && players[i].mo != nullptr)
             P_TeleportMove(players[i].mo, players[i].mo->x, players[i].mo->y);
+    SV_ResolveTargetPlayers();
     inventory_cursor = kept_cursor;
     randomclass = kept_random_class;
 

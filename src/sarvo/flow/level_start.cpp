@@ -26,7 +26,6 @@
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/save_game.h"
 #include "sarvo/play/scripts.h"
-#include "sarvo/play/sky_state.h"
 #include "sarvo/render/automap.h"
 
 int32_t gameepisode = 1;
@@ -232,16 +231,7 @@ void G_StartNewGame(int32_t skill, int32_t episode, int32_t map)
     gamemap = map;
     gameskill = skill;
 
-    // Record 0 answers for a map outside the information's maps.
-    const int32_t info_map = map;
-    sky_state.texture[0] = P_GetMapSky1Texture(info_map);
-    sky_state.texture[1] = P_GetMapSky2Texture(info_map);
-    sky_state.double_sky = P_GetMapDoubleSky(info_map);
-    sky_state.column_offset[0] = 0;
-    sky_state.column_offset[1] = 0;
-    sky_state.speed[0] = P_GetMapSky1ScrollDelta(info_map);
-    sky_state.speed[1] = P_GetMapSky2ScrollDelta(info_map);
-
+    // The level start sets the skies of the map.
     gamestate = GS_LEVEL;
     P_SetupLevel();
 }

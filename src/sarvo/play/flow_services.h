@@ -46,6 +46,26 @@ void SN_StartSequence(MapObject *origin, int32_t sequence);
 void SN_StopSequence(MapObject *origin);
 // Stops every sequence without closing sounds (level change, loading).
 void SN_StopAllSequences();
+// An active sequence as saved games keep it: its origin, number, delay,
+// volume, current sound and the program word it stands at (counted from
+// the start of its program).
+struct SequenceRecord
+{
+    MapObject *origin;
+    int32_t sequence;
+    int32_t delay;
+    int32_t volume;
+    int32_t position;
+    int32_t current_sound;
+};
+// Fills at most `room` records in the active list's order; the count of
+// active sequences.
+int32_t SN_ActiveSequenceRecords(SequenceRecord *out, int32_t room);
+// Whether the sequence has a program in which a command begins at the word.
+bool SN_SequencePositionValid(int32_t sequence, int32_t position);
+// Starts the record's sequence on its origin and gives it the record's
+// state (the position checked as above).
+void SN_RestoreSequence(const SequenceRecord &record);
 // Set while the game flow fast-forwards a demo to a map without drawing;
 // the player's spawn there clears it. No sound or song starts while set.
 extern int32_t sound_muted;
@@ -61,6 +81,9 @@ extern char *savegamedir;
 extern int32_t gameskill;
 extern int32_t demorecording;
 extern int32_t demoplayback;
+// Whether the level start caches the level's pictures (off while a demo's
+// playback starts its game).
+extern int32_t precache;
 extern int32_t netgame;
 extern int32_t deathmatch;
 extern int32_t nomonsters;
@@ -87,6 +110,7 @@ int32_t P_GetMapSky2Texture(int32_t map);
 int32_t P_GetMapSky1ScrollDelta(int32_t map);
 int32_t P_GetMapSky2ScrollDelta(int32_t map);
 int32_t P_GetMapLightning(int32_t map);
+int32_t P_GetMapDoubleSky(int32_t map);
 // The lowest map 1-98 whose warp number is `warp`, or -1.
 int32_t P_TranslateMap(int32_t warp);
 

@@ -29,6 +29,7 @@
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/render_services.h"
 #include "sarvo/play/scripts.h"
+#include "sarvo/play/sky_state.h"
 #include "sarvo/play/surface_animation.h"
 #include "sarvo/play/weapons.h"
 #include "sarvo/play/world_objects.h"
@@ -221,6 +222,39 @@ void P_SpawnPlayer(const SarvoMapThing *start)
 
 int32_t level_uses_normal_colormap = 1;
 
+// Every frame of a texture animation one of whose frames is marked.
+static void ExtendTextureAnimations(uint8_t *marked, int32_t texture_count)
+{
+    for (int32_t a = 0; a < anim_def_count; ++a)
+    {
+        const AnimDef &anim = anim_defs[a];
+        if (!anim.is_texture || anim.first < 0 || anim.last >= frame_def_count)
+            continue;
+        bool any = false;
+        for (int32_t f = anim.first; f <= anim.last; ++f)
+            any = any || (uint32_t(frame_defs[f].pic) < uint32_t(texture_count) && marked[frame_defs[f].pic]);
+        if (!any)
+            continue;
+        for (int32_t f = anim.first; f <= anim.last; ++f)
+            if (uint32_t(frame_defs[f].pic) < uint32_t(texture_count))
+                marked[frame_defs[f].pic] = 1;
+    }
+}
+
+// The map's skies from the map information (record 0 answers for a map
+// outside its maps), their scrolls from the start; set here so that a map
+// come back to in a hub shows its own.
+static void InitSky()
+{
+    sky_state.texture[0] = P_GetMapSky1Texture(gamemap);
+    sky_state.texture[1] = P_GetMapSky2Texture(gamemap);
+    sky_state.double_sky = P_GetMapDoubleSky(gamemap);
+    sky_state.column_offset[0] = 0;
+    sky_state.column_offset[1] = 0;
+    sky_state.speed[0] = P_GetMapSky1ScrollDelta(gamemap);
+    sky_state.speed[1] = P_GetMapSky2ScrollDelta(gamemap);
+}
+
 void P_SetupLevel()
 {
     const auto start = std::chrono::steady_clock::now();
@@ -261,6 +295,9 @@ void P_SetupLevel()
     ACS_LoadBehavior(level_sarvo_format ? map + ML_BEHAVIOR : -1);
     P_SetUpDeathMatch();
     P_SpawnSpecials();
+    InitSky();
+    if (precache && !demoplayback)
+        R_PrecacheLevelWith(sky_state.texture, 2, ExtendTextureAnimations);
     P_InitLightning();
     S_StopAllChannels();
     SN_StopAllSequences();

@@ -28,3 +28,10 @@ void R_InitColormaps(const char *name);
 // The thumbnail the renderer captured of the last frame for a save (72 x 45
 // palette indexes), which the game file carries.
 extern uint8_t save_preview[72 * 45];
+
+// Caches the level's pictures before its first frame: every sector's
+// flats, every side's textures and the skies with the other pictures of
+// their animations (extend_animations marks them), built, and the sprites
+// of every map object.
+void R_PrecacheLevelWith(const int32_t *skies, int32_t sky_count,
+                         void (*extend_animations)(uint8_t *marked, int32_t texture_count));

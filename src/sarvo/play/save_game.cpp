@@ -2,8 +2,11 @@
 // copies between slots, and the key frames of rewinding, all through the
 // save stream both games share. A file or frame is read whole into records
 // and checked before any of it touches the running game, so that a damaged
-// one is refused with its message and changes nothing. Files are written
-// to a temporary name and renamed over the old one only when complete.
+// one is refused with its message and changes nothing (a game whose map
+// file is refused goes back to the game that was running). Files are
+// written to a temporary name and renamed over the old one only when
+// complete. A key frame is a game file's head and a map file at full
+// precision, with the random indexes and the thinker ring's order after.
 #include "sarvo/play/save_game.h"
 
 #include <sys/stat.h>
@@ -19,21 +22,27 @@
 #include "core/string_helpers.h"
 #include "core/system.h"
 #include "core/zone.h"
+#include "engine/play/play_maths.h"
 #include "engine/play/random.h"
 #include "engine/play/rewind_list.h"
 #include "engine/play/save_bytes.h"
 #include "engine/play/thinker.h"
 #include "net/tic_loop.h"
+#include "sarvo/play/floors.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/info.h"
 #include "sarvo/play/level_setup.h"
+#include "sarvo/play/lights.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/map_utilities.h"
+#include "sarvo/play/platforms.h"
 #include "sarvo/play/player.h"
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/render_services.h"
 #include "sarvo/play/scripts.h"
+#include "sarvo/play/sound_table.h"
 #include "sarvo/play/world.h"
+#include "sarvo/play/world_objects.h"
 #include "w_wad/archive.h"
 #include "w_wad/lump_directory.h"
 
@@ -235,6 +244,25 @@ struct SavedMobj
     uint8_t args[5];
 };
 
+// A thinker of segment 106: its class's record in a zeroed block of the
+// thinker's size, its references kept as numbers until the whole file is
+// checked.
+struct SavedThinker
+{
+    int32_t class_id = 0;
+    int32_t sector = -1;     // index, -1 none
+    int32_t activator = -1;  // a script's activator: an archive number
+    int32_t line = -1;       // a script's line: an index, -1 none
+    std::vector<uint8_t> record;
+};
+
+struct SavedSequence
+{
+    SequenceRecord record;
+    int32_t polyobj_origin;
+    int32_t index;
+};
+
 struct MapImage
 {
     int32_t level_time = 0;
@@ -243,7 +271,9 @@ struct MapImage
     std::vector<SavedPolyobj> polyobjs;
     std::vector<SavedMobj> mobjs;
     std::vector<int32_t> script_state, script_wait;
+    std::vector<SavedThinker> thinkers;
     int32_t map_vars[ACS_MAP_VARS] = {};
+    std::vector<SavedSequence> sequences;
     int32_t quake[MAXPLAYERS_SARVO] = {};
 };
 
@@ -504,22 +534,570 @@ static void ReadMobjs(MapImage *image)
         else if (m.sprite < 0 || m.sprite >= NUMSPRITES)
             Fail("Corrupt save game: map object of unknown sprite %d", m.sprite);
     }
+    int32_t player_references = 0;
+    for (const SavedMobj &m : image->mobjs)
+    {
+        player_references += (m.target == -2) + (SpecialHoldsReference(m.type, 1) && m.special1 == -2) +
+                             (SpecialHoldsReference(m.type, 2) && m.special2 == -2);
+        if (player_references > MAX_TARGET_PLAYERS)
+        {
+            Fail("RestoreMobj: exceeded MAX_TARGET_PLAYERS (%d)", MAX_TARGET_PLAYERS);
+            break;
+        }
+    }
+    // The thing-ID list is built from the objects once they are linked;
+    // one too many would stop the game half restored.
+    int32_t tids = 0;
+    for (const SavedMobj &m : image->mobjs)
+        if (m.tid != 0 && ++tids > MAX_TID_COUNT)
+        {
+            Fail("P_CreateTIDList: MAX_TID_COUNT (%d) exceeded.", MAX_TID_COUNT);
+            break;
+        }
 }
 
-// Thinkers other than map objects: none of their classes is written yet,
-// so the segment holds only its end.
+static MapObject *Referenced(const std::vector<MapObject *> &objects, int32_t number)
+{
+    return number >= 0 && size_t(number) < objects.size() ? objects[size_t(number)] : nullptr;
+}
+
+// References a map file written without the players held to a player's
+// object: each points at the first present player's new object once the
+// players are spawned (SV_ResolveTargetPlayers).
+static std::vector<MapObject **> target_players;
+static std::vector<int64_t *> target_player_specials;
+
+static MapObject *ReferencedOrPlayer(const std::vector<MapObject *> &objects, int32_t number, MapObject **where)
+{
+    if (number == -2)
+        target_players.push_back(where);
+    return Referenced(objects, number);
+}
+
+static int64_t SpecialReferenced(const std::vector<MapObject *> &objects, int32_t number, int64_t *where)
+{
+    if (number == -2)
+        target_player_specials.push_back(where);
+    return int64_t(intptr_t(Referenced(objects, number)));
+}
+
+void SV_ResolveTargetPlayers()
+{
+    MapObject *first = nullptr;
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO && first == nullptr; ++i)
+        if (playeringame[i])
+            first = players[i].mo;
+    for (MapObject **where : target_players)
+        *where = first;
+    for (int64_t *where : target_player_specials)
+        *where = int64_t(intptr_t(first));
+    target_players.clear();
+    target_player_specials.clear();
+}
+
+/* ---------------------------------------------------------------------------
+ * Thinkers other than map objects: the saved classes, searched in row
+ * order by the thinker's function. A class's record is read into a zeroed
+ * block of its thinker's size, its references kept as numbers until the
+ * whole file is checked; then the block is copied into the level.
+ * ------------------------------------------------------------------------- */
+
+struct ThinkerClass
+{
+    int32_t id;
+    ThinkerFunction function;
+    size_t size;
+    void (*write)(const Thinker *);
+    void (*read)(SavedThinker *);
+    void (*relink)(Thinker *);
+};
+
+static int32_t SectorNumber(const Sector *sector)
+{
+    return int32_t(sector - sectors);
+}
+
+static void ReadSectorNumber(SavedThinker *saved)
+{
+    saved->sector = ReadLong();
+    if (!Faulty() && (saved->sector < 0 || saved->sector >= numsectors))
+        Fail("Corrupt save game: a mover of sector %d", saved->sector);
+}
+
+template <typename Record>
+static Record *Block(SavedThinker *saved)
+{
+    saved->record.assign(sizeof(Record), 0);
+    return reinterpret_cast<Record *>(saved->record.data());
+}
+
+static void WriteFloor(const Thinker *t)
+{
+    const auto *f = reinterpret_cast<const FloorMove *>(t);
+    saveg_write32(SectorNumber(f->sector));
+    for (int32_t v : {f->kind, f->crush, f->direction, f->new_special})
+        saveg_write32(v);
+    saveg_write16(f->texture);
+    for (int32_t v : {f->destination, f->speed, f->delay_count, f->delay_total, f->step_pause_height,
+                      f->step_pause_delta, f->reset_height})
+        saveg_write32(v);
+    saveg_write16(f->reset_delay);
+    saveg_write16(f->reset_delay_count);
+    saveg_write8(uint8_t(f->texture_change));
+}
+
+static void ReadFloor(SavedThinker *saved)
+{
+    auto *f = Block<FloorMove>(saved);
+    ReadSectorNumber(saved);
+    for (int32_t *v : {&f->kind, &f->crush, &f->direction, &f->new_special})
+        *v = ReadLong();
+    f->texture = int16_t(ReadWord());
+    for (int32_t *v : {&f->destination, &f->speed, &f->delay_count, &f->delay_total, &f->step_pause_height,
+                       &f->step_pause_delta, &f->reset_height})
+        *v = ReadLong();
+    f->reset_delay = int16_t(ReadWord());
+    f->reset_delay_count = int16_t(ReadWord());
+    f->texture_change = int8_t(ReadByte());
+}
+
+static void WritePlat(const Thinker *t)
+{
+    const auto *p = reinterpret_cast<const PlatMover *>(t);
+    saveg_write32(SectorNumber(p->sector));
+    for (int32_t v : {p->speed, p->low, p->high, p->wait, p->count, p->status, p->old_status, p->crush, p->tag,
+                      p->type})
+        saveg_write32(v);
+}
+
+static void ReadPlat(SavedThinker *saved)
+{
+    auto *p = Block<PlatMover>(saved);
+    ReadSectorNumber(saved);
+    for (int32_t *v : {&p->speed, &p->low, &p->high, &p->wait, &p->count, &p->status, &p->old_status, &p->crush,
+                       &p->tag, &p->type})
+        *v = ReadLong();
+}
+
+static void WriteCeiling(const Thinker *t)
+{
+    const auto *c = reinterpret_cast<const CeilingMover *>(t);
+    saveg_write32(SectorNumber(c->sector));
+    for (int32_t v : {c->type, c->bottom_height, c->top_height, c->speed, c->crush, c->direction, c->tag,
+                      c->old_direction})
+        saveg_write32(v);
+}
+
+static void ReadCeiling(SavedThinker *saved)
+{
+    auto *c = Block<CeilingMover>(saved);
+    ReadSectorNumber(saved);
+    for (int32_t *v : {&c->type, &c->bottom_height, &c->top_height, &c->speed, &c->crush, &c->direction, &c->tag,
+                       &c->old_direction})
+        *v = ReadLong();
+}
+
+static void WriteLight(const Thinker *t)
+{
+    const auto *l = reinterpret_cast<const LightEffect *>(t);
+    saveg_write32(SectorNumber(l->sector));
+    for (int32_t v : {l->kind, l->value1, l->value2, l->tics1, l->tics2, l->count})
+        saveg_write32(v);
+}
+
+static void ReadLight(SavedThinker *saved)
+{
+    auto *l = Block<LightEffect>(saved);
+    ReadSectorNumber(saved);
+    for (int32_t *v : {&l->kind, &l->value1, &l->value2, &l->tics1, &l->tics2, &l->count})
+        *v = ReadLong();
+}
+
+static void WriteDoor(const Thinker *t)
+{
+    const auto *d = reinterpret_cast<const DoorMover *>(t);
+    saveg_write32(SectorNumber(d->sector));
+    for (int32_t v : {d->type, d->top_height, d->speed, d->direction, d->top_wait, d->top_countdown})
+        saveg_write32(v);
+}
+
+static void ReadDoor(SavedThinker *saved)
+{
+    auto *d = Block<DoorMover>(saved);
+    ReadSectorNumber(saved);
+    for (int32_t *v : {&d->type, &d->top_height, &d->speed, &d->direction, &d->top_wait, &d->top_countdown})
+        *v = ReadLong();
+}
+
+static void WritePhase(const Thinker *t)
+{
+    const auto *p = reinterpret_cast<const PhasedLight *>(t);
+    saveg_write32(SectorNumber(p->sector));
+    saveg_write32(p->index);
+    saveg_write32(p->base);
+}
+
+static void ReadPhase(SavedThinker *saved)
+{
+    auto *p = Block<PhasedLight>(saved);
+    ReadSectorNumber(saved);
+    p->index = ReadLong();
+    p->base = ReadLong();
+    // The index picks a row of the 64-row cycle.
+    if (!Faulty() && (p->index < 0 || p->index > 63))
+        Fail("Corrupt save game: a phased light at step %d", p->index);
+}
+
+static void WriteScript(const Thinker *t)
+{
+    const auto *s = reinterpret_cast<const AcsScript *>(t);
+    saveg_write32(ReferenceNumber(s->activator));
+    saveg_write32(s->line != nullptr ? int32_t(s->line - lines) : -1);
+    for (int32_t v : {s->side, s->number, s->info_index, s->delay_count})
+        saveg_write32(v);
+    for (int32_t v : s->stack)
+        saveg_write32(v);
+    saveg_write32(s->stack_depth);
+    for (int32_t v : s->vars)
+        saveg_write32(v);
+    saveg_write32(s->code_position);
+}
+
+static void ReadScript(SavedThinker *saved)
+{
+    auto *s = Block<AcsScript>(saved);
+    saved->activator = ReadLong();
+    saved->line = ReadLong();
+    for (int32_t *v : {&s->side, &s->number, &s->info_index, &s->delay_count})
+        *v = ReadLong();
+    for (int32_t &v : s->stack)
+        v = ReadLong();
+    s->stack_depth = ReadLong();
+    for (int32_t &v : s->vars)
+        v = ReadLong();
+    s->code_position = ReadLong();
+    if (Faulty())
+        return;
+    // What the interpreter indexes with: the script table, the stack, the
+    // lump and the line.
+    if (s->info_index < 0 || s->info_index >= ACScriptCount)
+        Fail("Corrupt save game: a running script of table entry %d", s->info_index);
+    else if (s->stack_depth < 0 || s->stack_depth > ACS_STACK_DEPTH)
+        Fail("Corrupt save game: a script stack %d deep", s->stack_depth);
+    else if (s->code_position < 0 || s->code_position >= acs_lump_length)
+        Fail("Corrupt save game: a script at byte %d of its lump", s->code_position);
+    else if (saved->line < -1 || saved->line >= numlines)
+        Fail("Corrupt save game: a script started by line %d", saved->line);
+    else if (s->side != 0 && s->side != 1)
+        Fail("Corrupt save game: a script started from side %d", s->side);
+}
+
+static void WritePolyMover(const Thinker *t)
+{
+    const auto *m = reinterpret_cast<const PolyMover *>(t);
+    for (int32_t v : {m->polyobj, m->speed, int32_t(m->distance), m->angle, m->x_speed, m->y_speed})
+        saveg_write32(v);
+}
+
+static void CheckPolyobjNumber(int32_t number)
+{
+    if (!Faulty() && PO_Find(number) == nullptr)
+        Fail("Corrupt save game: a mover of polyobject %d", number);
+}
+
+static void ReadPolyMover(SavedThinker *saved)
+{
+    auto *m = Block<PolyMover>(saved);
+    m->polyobj = ReadLong();
+    m->speed = ReadLong();
+    m->distance = uint32_t(ReadLong());
+    m->angle = ReadLong();
+    m->x_speed = ReadLong();
+    m->y_speed = ReadLong();
+    CheckPolyobjNumber(m->polyobj);
+    // A slide's angle indexes the sine table when it is cut short.
+    if (!Faulty() && (m->angle < 0 || m->angle >= FINEANGLES))
+        Fail("Corrupt save game: a polyobject moving at fine angle %d", m->angle);
+}
+
+static void WritePolyDoor(const Thinker *t)
+{
+    const auto *d = reinterpret_cast<const PolyDoor *>(t);
+    for (int32_t v : {d->polyobj, d->speed, d->distance, d->total_distance, d->direction, d->x_speed, d->y_speed,
+                      d->tics, d->wait_tics, d->kind, d->closing})
+        saveg_write32(v);
+}
+
+static void ReadPolyDoor(SavedThinker *saved)
+{
+    auto *d = Block<PolyDoor>(saved);
+    for (int32_t *v : {&d->polyobj, &d->speed, &d->distance, &d->total_distance, &d->direction, &d->x_speed,
+                       &d->y_speed, &d->tics, &d->wait_tics, &d->kind, &d->closing})
+        *v = ReadLong();
+    CheckPolyobjNumber(d->polyobj);
+}
+
+static void WriteWaggle(const Thinker *t)
+{
+    const auto *w = reinterpret_cast<const FloorWaggle *>(t);
+    saveg_write32(SectorNumber(w->sector));
+    for (int32_t v : {w->original_height, w->accumulator, w->accumulator_delta, w->target_scale, w->scale,
+                      w->scale_delta, w->ticker, w->state})
+        saveg_write32(v);
+}
+
+static void ReadWaggle(SavedThinker *saved)
+{
+    auto *w = Block<FloorWaggle>(saved);
+    ReadSectorNumber(saved);
+    for (int32_t *v : {&w->original_height, &w->accumulator, &w->accumulator_delta, &w->target_scale, &w->scale,
+                       &w->scale_delta, &w->ticker, &w->state})
+        *v = ReadLong();
+}
+
+static void WritePillar(const Thinker *t)
+{
+    const auto *p = reinterpret_cast<const PillarMove *>(t);
+    saveg_write32(SectorNumber(p->sector));
+    for (int32_t v : {p->ceiling_speed, p->floor_speed, p->floor_destination, p->ceiling_destination, p->direction,
+                      p->crush})
+        saveg_write32(v);
+}
+
+static void ReadPillar(SavedThinker *saved)
+{
+    auto *p = Block<PillarMove>(saved);
+    ReadSectorNumber(saved);
+    for (int32_t *v : {&p->ceiling_speed, &p->floor_speed, &p->floor_destination, &p->ceiling_destination,
+                       &p->direction, &p->crush})
+        *v = ReadLong();
+}
+
+// The sector movers own their sector again, as when they started; the
+// platforms and ceilings go back into their tables.
+template <typename Mover>
+static void MarkSectorBusy(Thinker *t)
+{
+    Mover *mover = reinterpret_cast<Mover *>(t);
+    mover->sector->special_data = mover;
+}
+
+static void RelinkPlat(Thinker *t)
+{
+    MarkSectorBusy<PlatMover>(t);
+    P_AddActivePlat(reinterpret_cast<PlatMover *>(t));
+}
+
+static void RelinkCeiling(Thinker *t)
+{
+    MarkSectorBusy<CeilingMover>(t);
+    P_AddActiveCeiling(reinterpret_cast<CeilingMover *>(t));
+}
+
+enum ThinkerClassId : int32_t
+{
+    TC_CEILING = 1,
+    TC_DOOR = 2,
+    TC_FLOOR = 3,
+    TC_PLAT = 4,
+    TC_INTERPRET_ACS = 5,
+    TC_FLOOR_WAGGLE = 6,
+    TC_LIGHT = 7,
+    TC_PHASE = 8,
+    TC_BUILD_PILLAR = 9,
+    TC_ROTATE_POLY = 10,
+    TC_MOVE_POLY = 11,
+    TC_POLY_DOOR = 12,
+};
+
+static const ThinkerClass thinker_classes[] = {
+    {TC_FLOOR, P_FloorThinker, sizeof(FloorMove), WriteFloor, ReadFloor, MarkSectorBusy<FloorMove>},
+    {TC_PLAT, P_PlatThinker, sizeof(PlatMover), WritePlat, ReadPlat, RelinkPlat},
+    {TC_CEILING, P_CeilingThinker, sizeof(CeilingMover), WriteCeiling, ReadCeiling, RelinkCeiling},
+    {TC_LIGHT, P_LightThinker, sizeof(LightEffect), WriteLight, ReadLight, nullptr},
+    {TC_DOOR, P_DoorThinker, sizeof(DoorMover), WriteDoor, ReadDoor, MarkSectorBusy<DoorMover>},
+    {TC_PHASE, P_PhaseThinker, sizeof(PhasedLight), WritePhase, ReadPhase, nullptr},
+    {TC_INTERPRET_ACS, P_ScriptThinker, sizeof(AcsScript), WriteScript, ReadScript, nullptr},
+    {TC_ROTATE_POLY, PO_RotateThinker, sizeof(PolyMover), WritePolyMover, ReadPolyMover, nullptr},
+    {TC_BUILD_PILLAR, P_PillarThinker, sizeof(PillarMove), WritePillar, ReadPillar, MarkSectorBusy<PillarMove>},
+    {TC_MOVE_POLY, PO_MoveThinker, sizeof(PolyMover), WritePolyMover, ReadPolyMover, nullptr},
+    {TC_POLY_DOOR, PO_DoorThinker, sizeof(PolyDoor), WritePolyDoor, ReadPolyDoor, nullptr},
+    {TC_FLOOR_WAGGLE, P_FloorWaggleThinker, sizeof(FloorWaggle), WriteWaggle, ReadWaggle,
+     MarkSectorBusy<FloorWaggle>},
+};
+
+static const ThinkerClass *ClassOfFunction(ThinkerFunction function)
+{
+    for (const ThinkerClass &c : thinker_classes)
+        if (c.function == function)
+            return &c;
+    return nullptr;
+}
+
+static const ThinkerClass *ClassOfId(int32_t id)
+{
+    for (const ThinkerClass &c : thinker_classes)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
 static void WriteThinkers()
 {
     saveg_write32(ASEG_THINKERS);
+    for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+    {
+        const ThinkerClass *c = ClassOfFunction(t->function);
+        if (c == nullptr)
+            continue;
+        saveg_write8(uint8_t(c->id));
+        // The header: the links and function, never read back.
+        saveg_write32(0);
+        saveg_write32(0);
+        saveg_write32(0);
+        c->write(t);
+    }
     saveg_write8(0);
 }
 
-static void ReadThinkers()
+static void ReadThinkers(MapImage *image)
 {
     CheckSegment(ASEG_THINKERS);
-    const uint8_t tclass = ReadByte();
-    if (!Faulty() && tclass != 0)
-        Fail("UnarchiveThinkers: Unknown tClass %d in savegame", tclass);
+    int32_t plats = 0;
+    while (!Faulty())
+    {
+        const uint8_t id = ReadByte();
+        if (Faulty() || id == 0)
+            break;
+        const ThinkerClass *c = ClassOfId(id);
+        if (c == nullptr)
+        {
+            Fail("UnarchiveThinkers: Unknown tClass %d in savegame", id);
+            break;
+        }
+        SavedThinker saved;
+        saved.class_id = id;
+        for (int32_t i = 0; i < 3; ++i)
+            ReadLong();
+        c->read(&saved);
+        // The platform table has room for so many; the file is refused
+        // before the level is touched rather than stopping the game.
+        if (id == TC_PLAT && ++plats > MAXPLATS)
+            Fail("P_AddActivePlat: no more plats! (%d)", plats);
+        image->thinkers.push_back(std::move(saved));
+    }
+}
+
+// The thinkers read, linked after the map objects (their references are
+// the objects' archive numbers).
+static void ApplyThinkers(const MapImage &image, const std::vector<MapObject *> &objects)
+{
+    for (const SavedThinker &saved : image.thinkers)
+    {
+        const ThinkerClass *c = ClassOfId(saved.class_id);
+        auto *block = static_cast<uint8_t *>(Z_Malloc(c->size, PU_LEVSPEC, nullptr));
+        memcpy(block, saved.record.data(), c->size);
+        auto *thinker = reinterpret_cast<Thinker *>(block);
+        thinker->function = c->function;
+        if (saved.class_id == TC_INTERPRET_ACS)
+        {
+            auto *script = reinterpret_cast<AcsScript *>(block);
+            script->activator = ReferencedOrPlayer(objects, saved.activator, &script->activator);
+            script->line = saved.line >= 0 ? &lines[saved.line] : nullptr;
+        }
+        else if (saved.sector >= 0)
+        {
+            // Each record keeps its sector where its own layout has it
+            // (the shared ceiling and door records lead with their kind).
+            Sector *sector = &sectors[saved.sector];
+            switch (saved.class_id)
+            {
+            case TC_CEILING: reinterpret_cast<CeilingMover *>(block)->sector = sector; break;
+            case TC_DOOR: reinterpret_cast<DoorMover *>(block)->sector = sector; break;
+            case TC_FLOOR: reinterpret_cast<FloorMove *>(block)->sector = sector; break;
+            case TC_PLAT: reinterpret_cast<PlatMover *>(block)->sector = sector; break;
+            case TC_FLOOR_WAGGLE: reinterpret_cast<FloorWaggle *>(block)->sector = sector; break;
+            case TC_LIGHT: reinterpret_cast<LightEffect *>(block)->sector = sector; break;
+            case TC_PHASE: reinterpret_cast<PhasedLight *>(block)->sector = sector; break;
+            case TC_BUILD_PILLAR: reinterpret_cast<PillarMove *>(block)->sector = sector; break;
+            default: break;
+            }
+        }
+        P_AddThinker(thinker);
+        if (c->relink != nullptr)
+            c->relink(thinker);
+    }
+}
+
+/* ---------------------------------------------------------------------------
+ * Sound sequences: each on a sector's sound origin or a polyobject's start
+ * spot, written by the index of that sector or polyobject.
+ * ------------------------------------------------------------------------- */
+
+static void WriteSounds()
+{
+    saveg_write32(ASEG_SOUNDS);
+    const int32_t count = SN_ActiveSequenceRecords(nullptr, 0);
+    std::vector<SequenceRecord> records(static_cast<size_t>(count));
+    SN_ActiveSequenceRecords(records.data(), count);
+    saveg_write32(count);
+    for (const SequenceRecord &r : records)
+    {
+        int32_t polyobj_origin = 0;
+        int32_t index = 0;
+        for (int32_t i = 0; i < po_count; ++i)
+            if (r.origin == reinterpret_cast<const MapObject *>(&polyobjs[i].start_spot))
+            {
+                polyobj_origin = 1;
+                index = i;
+            }
+        if (!polyobj_origin)
+        {
+            const SoundOrigin *origin = reinterpret_cast<const SoundOrigin *>(r.origin);
+            index = SectorNumber(R_SubsectorAtPoint(origin->x, origin->y)->sector);
+        }
+        for (int32_t v : {r.sequence, r.delay, r.volume, r.position, r.current_sound, polyobj_origin, index})
+            saveg_write32(v);
+    }
+}
+
+// The smallest sequence record.
+constexpr size_t SEQUENCE_RECORD_SIZE = 7 * 4;
+
+static void ReadSounds(MapImage *image)
+{
+    CheckSegment(ASEG_SOUNDS);
+    const int32_t limit = int32_t(saveg_remaining() / SEQUENCE_RECORD_SIZE);
+    const int32_t count = ReadCount(limit, "sound sequences claimed by a file too short for them");
+    image->sequences.resize(size_t(count));
+    for (SavedSequence &s : image->sequences)
+    {
+        s.record.origin = nullptr;
+        for (int32_t *v : {&s.record.sequence, &s.record.delay, &s.record.volume, &s.record.position,
+                           &s.record.current_sound, &s.polyobj_origin, &s.index})
+            *v = ReadLong();
+        if (Faulty())
+            return;
+        if (!SN_SequencePositionValid(s.record.sequence, s.record.position))
+            Fail("Corrupt save game: sound sequence %d at a word it has not", s.record.sequence);
+        else if (s.polyobj_origin != 0 && s.polyobj_origin != 1)
+            Fail("Corrupt save game: sound sequence of origin kind %d", s.polyobj_origin);
+        else if (s.index < 0 || s.index >= (s.polyobj_origin ? po_count : numsectors))
+            Fail("Corrupt save game: sound sequence on origin %d", s.index);
+        else if (s.record.current_sound < 0 || s.record.current_sound >= NUMSFX)
+            Fail("Corrupt save game: sound sequence playing sound %d", s.record.current_sound);
+    }
+}
+
+static void ApplySounds(const MapImage &image)
+{
+    for (const SavedSequence &s : image.sequences)
+    {
+        SequenceRecord record = s.record;
+        record.origin = reinterpret_cast<MapObject *>(s.polyobj_origin ? &polyobjs[s.index].start_spot
+                                                                         : &sectors[s.index].sound_origin);
+        SN_RestoreSequence(record);
+    }
 }
 
 static void WriteScripts()
@@ -559,13 +1137,10 @@ static void WriteMapSegments()
     WriteMobjs();
     WriteThinkers();
     WriteScripts();
-    // Active sound sequences are not kept yet: the count is 0.
-    saveg_write32(ASEG_SOUNDS);
-    saveg_write32(0);
-    // The earthquake each player feels is not kept yet: zeros.
+    WriteSounds();
     saveg_write32(ASEG_MISC);
-    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
-        saveg_write32(0);
+    for (int32_t intensity : quake_intensity)
+        saveg_write32(intensity);
     saveg_write32(ASEG_END);
 }
 
@@ -576,11 +1151,9 @@ static void ReadMapSegments(MapImage *image)
     ReadWorld(image);
     ReadPolyobjs(image);
     ReadMobjs(image);
-    ReadThinkers();
+    ReadThinkers(image);
     ReadScripts(image);
-    CheckSegment(ASEG_SOUNDS);
-    if (ReadLong() != 0 && !Faulty())
-        Fail("Corrupt save game: sound sequences in segment %d", ASEG_SOUNDS);
+    ReadSounds(image);
     CheckSegment(ASEG_MISC);
     for (int32_t &q : image->quake)
         q = ReadLong();
@@ -606,18 +1179,20 @@ static void RemoveAllThinkers()
         t = next;
     }
     P_InitThinkers();
+    // The tables of movers and the sequences' origins pointed into what
+    // went.
+    P_ClearActivePlats();
+    P_ClearActiveCeilings();
+    SN_StopAllSequences();
     // The objects come back with the map, or the game flow spawns them.
     for (Player &p : players)
         p.mo = nullptr;
 }
 
-static MapObject *Referenced(const std::vector<MapObject *> &objects, int32_t number)
-{
-    return number >= 0 && size_t(number) < objects.size() ? objects[size_t(number)] : nullptr;
-}
-
 static void ApplyMap(const MapImage &image)
 {
+    target_players.clear();
+    target_player_specials.clear();
     level_time = image.level_time;
     for (int32_t i = 0; i < numsectors; ++i)
     {
@@ -656,9 +1231,13 @@ static void ApplyMap(const MapImage &image)
     {
         const SavedPolyobj &p = image.polyobjs[size_t(i)];
         // Turned and moved from where it stands (a level just set up has
-        // every polyobject at angle 0), with no object left in the way.
-        PO_RotatePolyobj(p.tag, p.angle - polyobjs[i].angle, false);
-        PO_MovePolyobj(p.tag, p.x - polyobjs[i].start_spot.x, p.y - polyobjs[i].start_spot.y, false);
+        // every polyobject at angle 0), with no object left in the way. A
+        // turn by nothing is not made: the sine table's first entry is not
+        // 0, so it would shift the outline off the place it was saved in.
+        if (p.angle != polyobjs[i].angle)
+            PO_RotatePolyobj(p.tag, p.angle - polyobjs[i].angle, false);
+        if (p.x != polyobjs[i].start_spot.x || p.y != polyobjs[i].start_spot.y)
+            PO_MovePolyobj(p.tag, p.x - polyobjs[i].start_spot.x, p.y - polyobjs[i].start_spot.y, false);
     }
     const int32_t sky_flat = R_CheckFlatNumForName("F_SKY");
     for (int32_t i = 0; i < numsectors; ++i)
@@ -695,14 +1274,14 @@ static void ApplyMap(const MapImage &image)
         mo->damage = m.damage;
         mo->flags = m.flags;
         mo->flags2 = m.flags2;
-        mo->special1 = SpecialHoldsReference(m.type, 1) ? int64_t(intptr_t(Referenced(objects, m.special1)))
+        mo->special1 = SpecialHoldsReference(m.type, 1) ? SpecialReferenced(objects, m.special1, &mo->special1)
                                                         : int64_t(m.special1);
-        mo->special2 = SpecialHoldsReference(m.type, 2) ? int64_t(intptr_t(Referenced(objects, m.special2)))
+        mo->special2 = SpecialHoldsReference(m.type, 2) ? SpecialReferenced(objects, m.special2, &mo->special2)
                                                         : int64_t(m.special2);
         mo->health = m.health;
         mo->move_dir = m.move_dir;
         mo->move_count = m.move_count;
-        mo->target = Referenced(objects, m.target);
+        mo->target = ReferencedOrPlayer(objects, m.target, &mo->target);
         mo->reaction_time = m.reaction;
         mo->threshold = m.threshold;
         if (m.player > 0)
@@ -739,112 +1318,13 @@ static void ApplyMap(const MapImage &image)
         ACSInfo[i].wait_value = image.script_wait[size_t(i)];
     }
     memcpy(MapVars, image.map_vars, sizeof(MapVars));
-}
-
-/* ---------------------------------------------------------------------------
- * Key frames
- * ------------------------------------------------------------------------- */
-
-static size_t key_frame_hint = 0;
-
-// Only map objects are kept so far: a level with any other thinker running
-// (a mover, a script, a light) gets no frame rather than one that would
-// bring it back without them.
-static bool OnlyMapObjectsRun()
-{
-    for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
-        if (!P_IsMapObject(t) && !P_ThinkerIsRemoved(t))
-            return false;
-    return true;
-}
-
-KeyFrame *G_TakeKeyFrame()
-{
-    if (!OnlyMapObjectsRun())
-        return nullptr;
-    auto *frame = static_cast<KeyFrame *>(calloc(1, sizeof(KeyFrame)));
-    if (frame == nullptr)
-        return nullptr;
-    const size_t least = 131072;
-    saveg_open_memory_write(key_frame_hint > least ? key_frame_hint : least);
-    saveg_full_values = 1;
-    saving_players = true;
-    NumberMobjs();
-    saveg_write32(gamemap);
-    saveg_write32(gameskill);
-    // What only a frame keeps: the players' records whole and the random
-    // indexes, so that a replay from the frame plays as the game did.
-    saveg_write_data(playeringame, sizeof(playeringame));
-    saveg_write_data(players, sizeof(players));
-    saveg_write32(play_random_index);
-    saveg_write32(cosmetic_random_index);
-    WriteMapSegments();
-    if (saveg_error)
-        I_Error("SV_Write: failed to grow memory stream");
-    const size_t size = saveg_position();
-    void *data = malloc(size);
-    if (data != nullptr)
-    {
-        memcpy(data, saveg_memory_bytes(), size);
-        key_frame_hint = size + size / 4;
-    }
-    saveg_close();
-    saveg_full_values = 0;
-    if (data == nullptr)
-    {
-        free(frame);
-        return nullptr;
-    }
-    frame->kind = KEYFRAME_FULL;
-    frame->data = data;
-    frame->size = int64_t(size);
-    frame->tic = gametic;
-    frame->level_tic = level_time;
-    return frame;
-}
-
-int32_t G_RestoreKeyFrame(KeyFrame *frame)
-{
-    if (frame == nullptr || frame->kind != KEYFRAME_FULL || frame->data == nullptr || frame->size <= 0)
-        return 0;
-    saveg_open_read(static_cast<const uint8_t *>(frame->data), size_t(frame->size));
-    saveg_full_values = 1;
-    read_fault[0] = '\0';
-    const int32_t map = ReadLong();
-    const int32_t skill = ReadLong();
-    // A frame of another level is refused: its records fit only its own.
-    if (!Faulty() && (map != gamemap || skill != gameskill))
-        Fail("G_RestoreKeyFrame: the frame is of map %d", map);
-    int32_t in_game[MAXPLAYERS_SARVO];
-    static Player saved_players[MAXPLAYERS_SARVO];
-    ReadBytes(in_game, sizeof(in_game));
-    ReadBytes(saved_players, sizeof(saved_players));
-    const int32_t random_index = ReadLong();
-    const int32_t cosmetic_index = ReadLong();
-    MapImage image;
-    if (!Faulty())
-        ReadMapSegments(&image);
-    saveg_close();
-    saveg_full_values = 0;
-    if (Faulty())
-    {
-        fprintf(stderr, "%s\n", read_fault);
-        return 0;
-    }
-    RemoveAllThinkers();
-    memcpy(playeringame, in_game, sizeof(playeringame));
-    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
-    {
-        players[i] = saved_players[i];
-        // The objects come back with the map; nothing else is pointed at.
-        players[i].mo = nullptr;
-        players[i].poisoner = nullptr;
-        players[i].attacker = nullptr;
-    }
-    ApplyMap(image);
-    play_random_index = random_index;
-    cosmetic_random_index = cosmetic_index;
-    return 1;
+    ApplyThinkers(image, objects);
+    // No polyobject is marked busy by a restored mover, as a level just
+    // set up has none marked.
+    for (int32_t i = 0; i < po_count; ++i)
+        polyobjs[i].special_data = nullptr;
+    ApplySounds(image);
+    memcpy(quake_intensity, image.quake, sizeof(quake_intensity));
 }
 
 /* ---------------------------------------------------------------------------
@@ -961,19 +1441,18 @@ static void WriteMapFile()
     WriteMapSegments();
 }
 
-void SV_SaveMap(bool save_players)
+static bool SaveMapFile(bool save_players)
 {
-    // A map whose movers, lights or scripts cannot be kept yet is not
-    // kept at all: coming back then finds it afresh, not half restored.
-    if (!OnlyMapObjectsRun())
-    {
-        remove(MapFileName(BASE_SLOT, gamemap).c_str());
-        return;
-    }
     saving_players = save_players;
     saveg_full_values = 0;
-    WriteFileThrough(MapFileName(BASE_SLOT, gamemap), WriteMapFile);
+    const bool written = WriteFileThrough(MapFileName(BASE_SLOT, gamemap), WriteMapFile);
     saving_players = true;
+    return written;
+}
+
+void SV_SaveMap(bool save_players)
+{
+    SaveMapFile(save_players);
 }
 
 // Reads the working slot's file of the current map over the level just set
@@ -1186,7 +1665,9 @@ struct GameImage
 
 static const char *save_description = "";
 
-static void WriteGameFile()
+// The game file up to its players' segment, which a key frame begins with
+// too.
+static void WriteGameHead()
 {
     char text[DESCRIPTION_SIZE] = {};
     M_StringCopy(text, save_description, sizeof(text));
@@ -1213,6 +1694,11 @@ static void WriteGameFile()
         saveg_write_data(entry.args, 4);
     }
     WritePlayers();
+}
+
+static void WriteGameFile()
+{
+    WriteGameHead();
     saveg_write32(ASEG_END);
     saveg_write_data(save_preview, sizeof(save_preview));
     saveg_write_data("ISVP", 4);
@@ -1243,7 +1729,9 @@ static int32_t ReadGameHeader(GameImage *image)
     return 0;
 }
 
-static void ReadGameBody(GameImage *image)
+// What follows the header: the world variables, the deferred starts and
+// the players, then in a file the end marker.
+static void ReadGameBody(GameImage *image, bool end_marker)
 {
     if (image->map < 1 || image->map > 99 || image->skill > 4)
         Fail("Corrupt save game: map or skill %d out of range", image->map);
@@ -1267,7 +1755,8 @@ static void ReadGameBody(GameImage *image)
         ReadByte();
         ReadPlayer(&image->players[i]);
     }
-    CheckSegment(ASEG_END);
+    if (end_marker)
+        CheckSegment(ASEG_END);
 }
 
 // 0 same data, 1 another file holds the map, 2 no file holds it.
@@ -1306,17 +1795,10 @@ int32_t SV_CheckSaveGameWAD(int32_t slot, char *description, char *wad, char *ma
 
 bool SV_SaveGame(int32_t slot, const char *description)
 {
-    // The game file names the map the working slot's map file keeps.
-    if (!OnlyMapObjectsRun())
-    {
-        fprintf(stderr, "SV_SaveGame: the movers, lights and scripts of this map cannot be saved yet\n");
-        return false;
-    }
     save_description = description != nullptr ? description : "";
     saveg_full_values = 0;
-    if (!WriteFileThrough(GameFileName(BASE_SLOT), WriteGameFile))
+    if (!WriteFileThrough(GameFileName(BASE_SLOT), WriteGameFile) || !SaveMapFile(true))
         return false;
-    SV_SaveMap(true);
     if (slot != BASE_SLOT)
     {
         SV_ClearSaveSlot(slot);
@@ -1347,19 +1829,37 @@ void SV_LoadGame(int32_t slot, bool skip_wad_check)
         saveg_close();
         return;
     }
-    ReadGameBody(&image);
+    ReadGameBody(&image, true);
     saveg_close();
     if (Faulty())
     {
         fprintf(stderr, "%s: %s\n", path.c_str(), read_fault);
         return;
     }
-    // The game file is whole: from here the running game is replaced.
+    // The game file is whole; the map file can be checked only against
+    // its level set up. The running game is kept in a frame to go back
+    // to when the map file is refused.
+    const int32_t kept_map = gamemap;
+    const int32_t kept_skill = gameskill;
+    KeyFrame *kept = numsectors > 0 ? G_TakeKeyFrame() : nullptr;
     gamemap = image.map;
     gameskill = image.skill;
+    P_SetupLevel();
+    if (!LoadMapFile())
+    {
+        gamemap = kept_map;
+        gameskill = kept_skill;
+        if (kept != nullptr)
+        {
+            P_SetupLevel();
+            G_RestoreKeyFrame(kept);
+        }
+        G_FreeKeyFrame(kept);
+        return;
+    }
+    G_FreeKeyFrame(kept);
     memcpy(WorldVars, image.world_vars, sizeof(WorldVars));
     memcpy(ACSStore, image.store, sizeof(ACSStore));
-    SV_LoadMap();
     for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
     {
         playeringame[i] = image.in_game[i];
@@ -1374,4 +1874,169 @@ void SV_LoadGame(int32_t slot, bool skip_wad_check)
     for (int32_t i = 0; i < console.inventory_slot_num; ++i)
         if (console.inventory[i].type == console.ready_artifact)
             inventory_cursor = i;
+}
+
+/* ---------------------------------------------------------------------------
+ * Key frames
+ * ------------------------------------------------------------------------- */
+
+static size_t key_frame_hint = 0;
+
+
+/* The thinker ring's order, which only a frame keeps: a map object by its
+ * archive number, another saved thinker as -1 less its place among them.
+ * A replay from the frame then runs the thinkers in the order the game did. */
+
+static void WriteRingOrder()
+{
+    int32_t count = 0;
+    for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        if (P_IsMapObject(t) || ClassOfFunction(t->function) != nullptr)
+            ++count;
+    saveg_write32(count);
+    int32_t others = 0;
+    for (const Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+    {
+        if (P_IsMapObject(t))
+            saveg_write32(reinterpret_cast<const MapObject *>(t)->archive_number);
+        else if (ClassOfFunction(t->function) != nullptr)
+            saveg_write32(-1 - others++);
+    }
+}
+
+static void ReadRingOrder(const MapImage &image, std::vector<int32_t> *order)
+{
+    const size_t mobjs = image.mobjs.size();
+    const size_t total = mobjs + image.thinkers.size();
+    const int32_t count = ReadLong();
+    if (!Faulty() && size_t(count) != total)
+    {
+        Fail("G_RestoreKeyFrame: %d thinkers in the ring's order", count);
+        return;
+    }
+    std::vector<bool> seen(total, false);
+    for (int32_t i = 0; i < count && !Faulty(); ++i)
+    {
+        const int32_t code = ReadLong();
+        const int64_t place = code >= 0 ? int64_t(code) : int64_t(mobjs) + (-1 - int64_t(code));
+        if (!Faulty() && (place < 0 || size_t(place) >= total || seen[size_t(place)]))
+        {
+            Fail("G_RestoreKeyFrame: thinker %d in the ring's order", code);
+            return;
+        }
+        if (!Faulty())
+        {
+            seen[size_t(place)] = true;
+            order->push_back(int32_t(place));
+        }
+    }
+}
+
+// The ring as ApplyMap left it (the map objects, then the other thinkers)
+// put into the frame's order.
+static void ApplyRingOrder(const std::vector<int32_t> &order)
+{
+    std::vector<Thinker *> restored;
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        restored.push_back(t);
+    if (restored.size() != order.size())
+        return;
+    for (int32_t place : order)
+    {
+        Thinker *t = restored[size_t(place)];
+        P_UnlinkThinker(t);
+        P_AddThinker(t);
+    }
+}
+
+KeyFrame *G_TakeKeyFrame()
+{
+    auto *frame = static_cast<KeyFrame *>(calloc(1, sizeof(KeyFrame)));
+    if (frame == nullptr)
+        return nullptr;
+    const size_t least = 131072;
+    saveg_open_memory_write(key_frame_hint > least ? key_frame_hint : least);
+    saveg_full_values = 1;
+    saving_players = true;
+    NumberMobjs();
+    save_description = "REWIND";
+    WriteGameHead();
+    WriteMapSegments();
+    // What only a frame keeps: the random indexes and the ring's order, so
+    // that a replay from the frame plays as the game did.
+    saveg_write32(play_random_index);
+    saveg_write32(cosmetic_random_index);
+    WriteRingOrder();
+    if (saveg_error)
+        I_Error("SV_Write: failed to grow memory stream");
+    const size_t size = saveg_position();
+    void *data = malloc(size);
+    if (data != nullptr)
+    {
+        memcpy(data, saveg_memory_bytes(), size);
+        key_frame_hint = size + size / 4;
+    }
+    saveg_close();
+    saveg_full_values = 0;
+    if (data == nullptr)
+    {
+        free(frame);
+        return nullptr;
+    }
+    frame->kind = KEYFRAME_FULL;
+    frame->data = data;
+    frame->size = int64_t(size);
+    frame->tic = gametic;
+    frame->level_tic = level_time;
+    return frame;
+}
+
+int32_t G_RestoreKeyFrame(KeyFrame *frame)
+{
+    if (frame == nullptr || frame->kind != KEYFRAME_FULL || frame->data == nullptr || frame->size <= 0)
+        return 0;
+    saveg_open_read(static_cast<const uint8_t *>(frame->data), size_t(frame->size));
+    saveg_full_values = 1;
+    read_fault[0] = '\0';
+    static GameImage game;
+    game = GameImage();
+    // A frame of another level is refused: its records fit only its own.
+    if (ReadGameHeader(&game) != 0)
+        Fail("G_RestoreKeyFrame: the frame's header is not this game's", 0);
+    else if (game.map != gamemap || game.skill != gameskill)
+        Fail("G_RestoreKeyFrame: the frame is of map %d", game.map);
+    else
+        ReadGameBody(&game, false);
+    MapImage image;
+    std::vector<int32_t> order;
+    if (!Faulty())
+        ReadMapSegments(&image);
+    const int32_t random_index = ReadLong();
+    const int32_t cosmetic_index = ReadLong();
+    if (!Faulty())
+        ReadRingOrder(image, &order);
+    saveg_close();
+    saveg_full_values = 0;
+    if (Faulty())
+    {
+        fprintf(stderr, "%s\n", read_fault);
+        return 0;
+    }
+    RemoveAllThinkers();
+    memcpy(WorldVars, game.world_vars, sizeof(WorldVars));
+    memcpy(ACSStore, game.store, sizeof(ACSStore));
+    memcpy(playeringame, game.in_game, sizeof(playeringame));
+    for (int32_t i = 0; i < MAXPLAYERS_SARVO; ++i)
+    {
+        players[i] = game.players[i];
+        // The objects come back with the map; nothing else is pointed at.
+        players[i].mo = nullptr;
+        players[i].poisoner = nullptr;
+        players[i].attacker = nullptr;
+    }
+    ApplyMap(image);
+    ApplyRingOrder(order);
+    play_random_index = random_index;
+    cosmetic_random_index = cosmetic_index;
+    return 1;
 }

@@ -18,6 +18,10 @@ bool SV_SaveGame(int32_t slot, const char *description);
 // The current map's file of the working slot (with the players, or not).
 void SV_SaveMap(bool save_players);
 void SV_LoadMap();
+// After SV_LoadMap of a map file written without the players and the
+// players' spawn: every reference the file held to a player's object
+// points at the first present player's new object.
+void SV_ResolveTargetPlayers();
 void SV_LoadGame(int32_t slot, bool skip_wad_check);
 int32_t SV_RebornSlotAvailable();
 // 0 same data, 1 another data file holds the map (its name in wad), 2 the

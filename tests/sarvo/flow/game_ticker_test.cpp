@@ -5,6 +5,8 @@
 // special commands of the tic commands.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -57,10 +59,6 @@ protected:
             kept_save_folder_ = savegamedir;
         savegamedir = save_folder_.data();
         saved_system_ = system_variables;
-        // Saves the actions make go to the test's own folder, not the
-        // folder the tests run in.
-        kept_save_folder_ = savegamedir;
-        savegamedir = save_folder_.data();
         testing::internal::CaptureStdout();
         fixture::LoadSarvoLevel(TwoMaps(), 1);
         testing::internal::GetCapturedStdout();
@@ -90,7 +88,6 @@ protected:
         netgame = 0;
         deathmatch = 0;
         system_variables = saved_system_;
-        savegamedir = kept_save_folder_;
         RW_FreeAllFrames();
         savegamedir = kept_save_folder_;
     }
@@ -377,13 +374,12 @@ TEST_F(SarvoTicker, SpecialCommandsPauseAndSave)
     EXPECT_EQ(send_save_slot, 6);
 }
 
-// A save the game file cannot hold (a thinker other than a map object runs)
-// is refused, and the player is told so rather than "GAME SAVED".
+// A save that cannot be written (the working slot's game file is a folder)
+// is refused, and the player is told so rather than "GAME SAVED"; what
+// stood in the way is left as it was.
 TEST_F(SarvoTicker, ARefusedSaveSaysSo)
 {
-    auto *mover = static_cast<Thinker *>(Z_Malloc(sizeof(Thinker), PU_LEVEL, nullptr));
-    mover->function = [](Thinker *) {};
-    P_AddThinker(mover);
+    ASSERT_EQ(mkdir(saves_.File("sarv6.sav").c_str(), 0755), 0);
     commands_[0].buttons = uint8_t(BT_SPECIAL | BTS_SAVEGAME | (2 << BTS_SAVESHIFT));
     Tic();
     commands_[0].buttons = 0;
@@ -391,10 +387,13 @@ TEST_F(SarvoTicker, ARefusedSaveSaysSo)
     testing::internal::CaptureStderr();
     Tic();
     const std::string err = testing::internal::GetCapturedStderr();
-    P_RemoveThinker(mover);
-    P_FreeRemovedThinker(mover);
-    EXPECT_NE(err.find("SV_SaveGame: "), std::string::npos) << err;
+    EXPECT_NE(err.find("SV_Write: "), std::string::npos) << err;
     EXPECT_STREQ(players[consoleplayer].message, "GAME NOT SAVED");
+    struct stat st;
+    EXPECT_EQ(stat(saves_.File("sarv2.sav").c_str(), &st), -1);
+    ASSERT_EQ(stat(saves_.File("sarv6.sav").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    rmdir(saves_.File("sarv6.sav").c_str());
 }
 
 TEST_F(SarvoTicker, NewGameClamps)

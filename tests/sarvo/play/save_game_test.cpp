@@ -17,6 +17,7 @@
 #include "sarvo/play/player.h"
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/save_game.h"
+#include "sarvo/play/scripts.h"
 #include "world_fixture.h"
 
 namespace {
@@ -101,9 +102,16 @@ TEST(SarvoKeyFrames, ADamagedFrameIsRefusedAndChangesNothing)
     const uint64_t before = fixture::SarvoWorldDigest();
     const std::vector<uint8_t> good(static_cast<uint8_t *>(frame->data),
                                     static_cast<uint8_t *>(frame->data) + frame->size);
-    // The map header's marker follows the map, the skill, the players and
-    // the two random indexes.
-    const size_t map_header = 8 + sizeof(int32_t) * 8 + sizeof(Player) * 8 + 8;
+    // A frame begins as a game file does (description "REWIND", version,
+    // marker 101, map, skill, "PWAD", archive name, world variables and
+    // deferred starts); the map header's marker follows the players'
+    // segment (its marker, 8 in-game bytes, the one player's class byte and
+    // record).
+    const size_t player_record = 4 + 4 + 2 + 2 + 2 + 2 + 2 + 9 * 4 + 4 * 4 + 33 * 8 + 3 * 4 + 9 * 4 + 2 * 4 +
+                                 8 * 4 + 2 * 4 + 4 * 4 + 2 * 4 + 7 * 4 + 80 + 4 + 2 * 2 + 8 * 4 + 8 * 4 + 3 * 4;
+    const size_t game_head = 24 + 16 + 4 + 1 + 1 + 4 + 260 + 64 * 4 + 21 * 12;
+    const size_t map_header = game_head + 4 + 8 + 1 + player_record;
+    EXPECT_EQ(std::string(static_cast<const char *>(frame->data), 7), std::string("REWIND\0", 7));
     ASSERT_LT(map_header + 12, good.size());
     struct Case
     {
@@ -118,7 +126,8 @@ TEST(SarvoKeyFrames, ADamagedFrameIsRefusedAndChangesNothing)
         {"cut in the players", SIZE_MAX, 0, 100},
         {"cut in the world", SIZE_MAX, 0, map_header + 20},
         {"cut at the end", SIZE_MAX, 0, good.size() - 1},
-        {"another map", 0, 7, good.size()},
+        {"another map", 44, 7, good.size()},
+        {"another version", 24 + 4, 'X', good.size()},
         {"the map header's marker", map_header, 99, good.size()},
         {"the world's marker", map_header + 8, 99, good.size()},
     };
@@ -140,16 +149,27 @@ TEST(SarvoKeyFrames, ADamagedFrameIsRefusedAndChangesNothing)
     FreeFrame(frame);
 }
 
-// A level with a thinker the frames do not keep yet (the light of a phased
-// sector) gets no frame instead of one that would lose it.
-TEST(SarvoKeyFrames, NoFrameWhileAThinkerRunsThatFramesCannotKeep)
+// The light of a phased sector is a thinker the frame keeps: restored, the
+// light goes on from the frame's step.
+TEST(SarvoKeyFrames, AFrameKeepsThePhasedLightOfASector)
 {
     SarvoLevel level = fixture::SarvoTwoRooms();
     level.geometry.sectors[0].special = 1;
     fixture::WadBuilder b = fixture::SarvoLevelArchive();
     fixture::AddSarvoLevel(b, "MAP01", level);
     LoadQuietly(b);
-    EXPECT_EQ(G_TakeKeyFrame(), nullptr);
+    Walk(3);
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    Walk(10);
+    const int16_t light = sectors[0].light_level;
+    const uint64_t played = fixture::SarvoWorldDigest();
+    Walk(7);
+    ASSERT_EQ(G_RestoreKeyFrame(frame), 1);
+    Walk(10);
+    EXPECT_EQ(sectors[0].light_level, light);
+    EXPECT_EQ(fixture::SarvoWorldDigest(), played);
+    FreeFrame(frame);
 }
 
 // The map file of a hub map: written while the player walks, read back
@@ -356,5 +376,24 @@ TEST(SarvoKeyFrames, APolyobjectComesBackWhereItWas)
     EXPECT_EQ(polyobjs[0].angle, 0x10000000u);
     EXPECT_EQ(polyobjs[0].start_spot.x, (96 + 8) * FRACUNIT);
     EXPECT_EQ(polyobjs[0].start_spot.y, (32 + 4) * FRACUNIT);
+    FreeFrame(frame);
+}
+
+// A frame holds what a game file holds before the map: the world variables
+// and the deferred script starts come back with it too.
+TEST(SarvoKeyFrames, AFrameBringsBackTheWorldVariablesAndDeferredStarts)
+{
+    LoadQuietly(Rooms());
+    memset(WorldVars, 0, sizeof(WorldVars));
+    memset(ACSStore, 0, sizeof(ACSStore));
+    WorldVars[3] = 11;
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    WorldVars[3] = 7;
+    const uint8_t args[4] = {1, 2, 3, 0};
+    ASSERT_TRUE(AddToACSStore(5, 2, args));
+    ASSERT_EQ(G_RestoreKeyFrame(frame), 1);
+    EXPECT_EQ(WorldVars[3], 11);
+    EXPECT_EQ(ACSStore[0].map, 0);
     FreeFrame(frame);
 }
