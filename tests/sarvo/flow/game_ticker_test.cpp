@@ -379,7 +379,7 @@ TEST_F(SarvoTicker, SpecialCommandsPauseAndSave)
 // stood in the way is left as it was.
 TEST_F(SarvoTicker, ARefusedSaveSaysSo)
 {
-    ASSERT_EQ(mkdir(saves_.File("sarv6.sav").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(save_dir_.File("sarv6.sav").c_str(), 0755), 0);
     commands_[0].buttons = uint8_t(BT_SPECIAL | BTS_SAVEGAME | (2 << BTS_SAVESHIFT));
     Tic();
     commands_[0].buttons = 0;
@@ -390,10 +390,10 @@ TEST_F(SarvoTicker, ARefusedSaveSaysSo)
     EXPECT_NE(err.find("SV_Write: "), std::string::npos) << err;
     EXPECT_STREQ(players[consoleplayer].message, "GAME NOT SAVED");
     struct stat st;
-    EXPECT_EQ(stat(saves_.File("sarv2.sav").c_str(), &st), -1);
-    ASSERT_EQ(stat(saves_.File("sarv6.sav").c_str(), &st), 0);
+    EXPECT_EQ(stat(save_dir_.File("sarv2.sav").c_str(), &st), -1);
+    ASSERT_EQ(stat(save_dir_.File("sarv6.sav").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    rmdir(saves_.File("sarv6.sav").c_str());
+    rmdir(save_dir_.File("sarv6.sav").c_str());
 }
 
 TEST_F(SarvoTicker, NewGameClamps)
