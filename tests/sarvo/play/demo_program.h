@@ -118,8 +118,10 @@ inline DemoRun Play(const fixture::SarvoLevel &level, const Bytes &demo, std::ve
     FILE *f = fopen(cwd.File("play.lmp").c_str(), "wb");
     fwrite(demo.data(), 1, demo.size(), f);
     fclose(f);
+    // No palette flashes: the frames' colours are read exactly.
     fixture::WriteTextFile(home.File("s.ini"), fixture::ScreenTestConfig(1, 10) +
                                                    "vid_truecolor 1\nvid_uncapped_fps 0\nrewind_enable 0\n"
+                                                   "a11y_pal_flash 3\n"
                                                    "snd_musicdevice 0\nsnd_sfxdevice 3\nsnd_samplerate 44100\n"
                                                    "sfx_volume 15\n");
     const std::string audio = cwd.File("audio.raw");
