@@ -305,9 +305,11 @@ static void WriteWorld()
         {
             if (number == 0xFFFF)
                 continue;
+            // The world's offsets: a scrolling wall's drawn ones run ahead of
+            // them between tics by the frame's fraction.
             const Side &side = sides[number];
-            WriteHeight(side.texture_offset);
-            WriteHeight(side.row_offset);
+            WriteHeight(side.base_texture_offset);
+            WriteHeight(side.base_row_offset);
             saveg_write16(side.top_texture);
             saveg_write16(side.bottom_texture);
             saveg_write16(side.mid_texture);
@@ -1220,8 +1222,8 @@ static void ApplyMap(const MapImage &image)
             if (lines[i].side_num[k] == 0xFFFF)
                 continue;
             Side &side = sides[lines[i].side_num[k]];
-            side.texture_offset = l.sides[k].texture_offset;
-            side.row_offset = l.sides[k].row_offset;
+            side.texture_offset = side.base_texture_offset = l.sides[k].texture_offset;
+            side.row_offset = side.base_row_offset = l.sides[k].row_offset;
             side.top_texture = l.sides[k].top;
             side.bottom_texture = l.sides[k].bottom;
             side.mid_texture = l.sides[k].mid;

@@ -397,3 +397,34 @@ TEST(SarvoKeyFrames, AFrameBringsBackTheWorldVariablesAndDeferredStarts)
     EXPECT_EQ(ACSStore[0].map, 0);
     FreeFrame(frame);
 }
+
+// A scrolling wall's drawn offset runs ahead of its world offset between
+// tics (with frames uncapped); a game saved then holds the world offset,
+// and the wall scrolls on from it after loading, one step a tic.
+TEST(SarvoSavedGames, AScrollingWallIsSavedAtItsWorldOffset)
+{
+    SaveFolder saves;
+    SarvoLevel level = fixture::SarvoTwoRooms();
+    level.lines[0].special = 100;
+    level.lines[0].args = {64, 0, 0, 0, 0};  // 1 unit a tic
+    fixture::WadBuilder b = fixture::SarvoLevelArchive();
+    fixture::AddSarvoLevel(b, "MAP01", level);
+    LoadQuietly(b);
+    Side &side = sides[lines[0].side_num[0]];
+    for (int i = 0; i < 10; ++i)
+        P_RunTic();
+    const fixed_t world = side.base_texture_offset;
+    EXPECT_EQ(world, 10 * FRACUNIT);
+    side.texture_offset = world + FRACUNIT / 2;  // a frame halfway to the next tic
+    SV_SaveGame(0, "SCROLL");
+    side.texture_offset = side.base_texture_offset = 0;
+    testing::internal::CaptureStdout();
+    SV_LoadGame(0, false);
+    testing::internal::GetCapturedStdout();
+    Side &loaded = sides[lines[0].side_num[0]];
+    EXPECT_EQ(loaded.base_texture_offset, world);
+    EXPECT_EQ(loaded.texture_offset, world);
+    P_RunTic();
+    EXPECT_EQ(loaded.base_texture_offset, world + FRACUNIT);
+    EXPECT_EQ(loaded.texture_offset, world + FRACUNIT);
+}
