@@ -69,7 +69,7 @@ const PickupRow pickup_rows[] = {
     {82, 8003, SPR_BMAN, "KRATER OF MIGHT", F},
     {83, 8041, SPR_BRAC, "DRAGONSKIN BRACERS", F},
     {76, 36, SPR_ATLP, "CHAOS DEVICE", F},
-    {57, 9002, SPR_ASKU, "YORICK'S SKULL", F},
+    {57, 9002, SPR_ASKU, artifact_names[16], F},
     {58, 9003, SPR_ABGM, artifact_names[17], F},
     {59, 9004, SPR_AGMR, "RUBY PLANET", F},
     {60, 9005, SPR_AGMG, "EMERALD PLANET", F},
@@ -150,6 +150,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, SarvoPickupRow, testing::ValuesIn(pickup_rows),
                          [](const testing::TestParamInfo<PickupRow> &i) {
                              return "Type" + std::to_string(i.param.type);
                          });
+
+// No two rows share an editor number: maps could place only the first.
+TEST(SarvoPickupRows, EditorNumbersAreUnique)
+{
+    std::set<int32_t> seen;
+    for (int32_t type = 0; type < NUMMOBJTYPES; ++type)
+    {
+        const int32_t editor = mobjinfo[type].editor_number;
+        if (editor == -1)
+            continue;
+        EXPECT_TRUE(seen.insert(editor).second) << "editor number " << editor << " of type " << type;
+    }
+}
 
 // The script thing types that name pickups turn into the rows above.
 TEST(SarvoPickupRows, ScriptThingTypesNameThePickupRows)
