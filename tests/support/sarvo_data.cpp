@@ -476,12 +476,12 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
     // before it stay as they were.
     b.Add("F_032", Bytes(64 * 64, kSarvoSettingsFlatColour));
     b.Add("F_END");
-    // Frames A to D for every name of the game's sprite list (a sprite
-    // without one stops the start-up; the standing and running states step
-    // through them).
+    // Frames A to Z for every name of the game's sprite list (a sprite
+    // without one stops the start-up, and a drawn state whose frame the
+    // sprite lacks stops the program), so any state sequence can be drawn.
     b.Add("S_START");
     for (const char *name : kSarvoSpriteNames)
-        for (const char frame : {'A', 'B', 'C', 'D'})
+        for (char frame = 'A'; frame <= 'Z'; ++frame)
         {
             const std::string lump = std::string(name) + frame + "0";
             Bytes picture = SarvoSpritePicture(lump);

@@ -356,6 +356,10 @@ constexpr int32_t PIECE_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF | MF_CORPSE);
 constexpr int32_t PIECE_FLAGS2 = int32_t(MF2_NOTELEPORT);
 // Fog drifts through everything, seen through.
 constexpr int32_t FOG_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_NOCLIP | MF_FLOAT | MF_SHADOW);
+constexpr int32_t PUZZLE_FLAGS = int32_t(MF_SPECIAL | MF_NOTDMATCH);
+// Map spots are marks, never touched: outside the sector and block lists.
+constexpr int32_t SPOT_FLAGS = int32_t(MF_NOSECTOR | MF_NOBLOCKMAP | MF_NOGRAVITY);
+constexpr int32_t GRAVITY_SPOT_FLAGS = int32_t(MF_NOSECTOR | MF_NOBLOCKMAP);
 
 // One row a line: editor number, spawn state, spawn health, see state, see
 // sound, reaction time, attack sound, pain state, pain chance, pain sound,
@@ -399,6 +403,8 @@ struct TableFill
         static bool state_taken[NUMSTATES];
         for (const ThingRow &t : authored_things)
         {
+            if (t.type < 0 || t.type >= NUMMOBJTYPES)
+                OutOfRange("thing", t.type);
             if (thing_taken[t.type])
                 Twice("thing", t.type);
             thing_taken[t.type] = true;
@@ -406,11 +412,20 @@ struct TableFill
         }
         for (const StateRow &s : authored_states)
         {
+            if (s.number < 0 || s.number >= NUMSTATES)
+                OutOfRange("state", s.number);
             if (state_taken[s.number])
                 Twice("state", s.number);
             state_taken[s.number] = true;
             states[s.number] = s.row;
         }
+    }
+
+    // A row past its table would be written over whatever lies beyond it.
+    [[noreturn]] static void OutOfRange(const char *what, int32_t number)
+    {
+        fprintf(stderr, "info: %s row %d lies outside its table\n", what, int(number));
+        abort();
     }
 
     [[noreturn]] static void Twice(const char *what, int32_t number)

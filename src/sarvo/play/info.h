@@ -1,5 +1,7 @@
 // The third game's thing table and state table: one row per thing type
-// (398) and one per state, with the sprite names the states draw.
+// (398) and one per state number (4200: the game's 2846 and the numbers
+// given to states of our own beyond them), with the sprite names the
+// states draw.
 // Rows not yet given their values hold editor number -1 (maps cannot place
 // them) and the null state.
 #pragma once

@@ -25,8 +25,8 @@ using combat::U;
 
 constexpr int32_t MT_VIAL = 13;
 constexpr int32_t MT_FLASK = 14;
-constexpr int32_t MT_KEY1 = 392;
-constexpr int32_t MT_QUIETUS_PIECE1 = 393;
+constexpr int32_t MT_KEY1 = 337;
+constexpr int32_t MT_QUIETUS_PIECE1 = 260;
 
 // A pickup of the given sprite near the player (the vial's row stands in
 // for pickups whose own rows are not needed here).

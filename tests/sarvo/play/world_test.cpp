@@ -136,8 +136,9 @@ TEST(SarvoThingTable, CreatureRowsHoldTheirRecords)
         EXPECT_EQ(info.painchance, c.pain_chance);
         EXPECT_EQ(P_TypeOfEditorNumber(c.editor), c.type);
     }
-    // The rows maps cannot place, the player classes among them.
-    for (const int32_t type : {MT_PLAYER_FIGHTER, MT_PLAYER_CLERIC, MT_PLAYER_MAGE, MT_PIGPLAYER, 0, 397})
+    // The rows maps cannot place, the player classes among them (row 0 is
+    // the map spot, which maps place).
+    for (const int32_t type : {MT_PLAYER_FIGHTER, MT_PLAYER_CLERIC, MT_PLAYER_MAGE, MT_PIGPLAYER, MT_TFOG, 397})
         EXPECT_EQ(mobjinfo[type].editor_number, -1) << type;
     EXPECT_EQ(states[0].sprite, 0);
     EXPECT_EQ(states[0].action, nullptr);
