@@ -490,10 +490,16 @@ WadBuilder SarvoMainDataWith(const SarvoLevel &map01, const std::vector<Lump> &f
                     picture = s.data;
             b.Add(lump, picture);
         }
-    // Frames past D that a test names join the section.
+    // Sprite lumps a test names that the section lacks join it.
     for (const Lump &s : sprites)
-        if (s.name.size() > 4 && (s.name[4] < 'A' || s.name[4] > 'D'))
+    {
+        bool listed = false;
+        for (const char *name : kSarvoSpriteNames)
+            listed |= s.name.size() == 6 && s.name.compare(0, 4, name) == 0 && s.name[4] >= 'A' &&
+                      s.name[4] <= 'Z' && s.name[5] == '0';
+        if (!listed)
             b.Add(s.name, s.data);
+    }
     b.Add("S_END");
     AddSarvoPlayerTranslations(b);
     b.Add("PNAMES", PatchNamesLump()).Add("TEXTURE1", NamedWallTextures({"AADUMMY", "WALL", "SKY1", "SKY2"}));

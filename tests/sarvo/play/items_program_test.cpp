@@ -19,8 +19,8 @@ using namespace demo_program;
 
 constexpr int kQuakeFocusType = 41;
 constexpr int kVialType = 13;
-constexpr int kPieceType = 393;
-constexpr int kKeyType = 392;
+constexpr int kPieceType = 260;
+constexpr int kKeyType = 337;
 
 int SmallTextWidth(const std::string &text)
 {

@@ -81,8 +81,10 @@ Played PlayTheHall()
         demo.insert(demo.end(), {uint8_t(t < kRunTics ? 50 : 0), 0, 0, 0, 0, 0});
     demo.push_back(0x80);
     fixture::WriteTextFile(home.File("hall.lmp"), std::string(demo.begin(), demo.end()));
-    fixture::WriteTextFile(home.File("s.ini"),
-                           fixture::ScreenTestConfig(2, 10) + "vid_truecolor 1\nvid_uncapped_fps 0\nrewind_enable 0\n");
+    // No palette flashes: the message line's colour is read exactly.
+    fixture::WriteTextFile(home.File("s.ini"), fixture::ScreenTestConfig(2, 10) +
+                                                   "vid_truecolor 1\nvid_uncapped_fps 0\nrewind_enable 0\n"
+                                                   "a11y_pal_flash 3\n");
     const std::string trace = home.File("hall.trace");
     fixture::StartedProgram program(
         "merid-sarvo",
