@@ -14,3 +14,6 @@ extern int32_t interp_frame_tic;
 // frame then marks ready or not (valid) in save_preview.
 extern int32_t save_picture_pending;
 extern int32_t save_picture_valid;
+// The local view pitch (eighth steps, -880..720) the tic-command builder
+// keeps: the spectator's look while the free camera is shown.
+extern int32_t local_pitch;
