@@ -682,6 +682,11 @@ static void Timers()
     Player &shown = players[displayplayer];
     if (shown.message_tics > 0 && --shown.message_tics == 0)
         shown.ultimate_message = 0;
+    // The cheats' key hold-off runs out, so that the keys a cheat held off
+    // work again.
+    Player &own = players[consoleplayer];
+    if (own.cheat_hold_tics > 0)
+        --own.cheat_hold_tics;
 
     const SystemVariables &sv = system_variables;
     if (sv.widget_totaltime != 0)

@@ -25,3 +25,7 @@ void SB_RequestFullRedraw();
 extern int32_t menu_message_active;
 extern int32_t singledemo;
 extern int32_t automap_cheating;
+
+// The local view pitch (eighth steps, -880..720) the tic-command builder
+// keeps: the spectator's look while the free camera is shown.
+extern int32_t local_pitch;

@@ -1,8 +1,8 @@
 // The third game's view variables and the level frame: the eye of the
-// displayed player eased between tics, shaken by an earthquake, its sine
-// and cosine, the extra light, the fixed light row and the
-// horizon row moved by the look pitch, then the shared frame sequence
-// (engine/render/bsp.cpp). Differs from the second game's
+// displayed player (or the spectator's free camera) eased between tics,
+// shaken by an earthquake, its sine and cosine, the extra light, the fixed
+// light row and the horizon row moved by the look pitch, then the shared
+// frame sequence (engine/render/bsp.cpp). Differs from the second game's
 // (velmora/render/view_frame.cpp): no scrolling-floor term, and the fixed
 // light row is a row of the colour map's 32 in the block's rows.
 #include "sarvo/render/view_frame.h"
@@ -150,6 +150,16 @@ static bool LocalView(int32_t shown, const Player &player)
            !demoplayback && !demorecording && !netgame;
 }
 
+// A wider field of view looks up and down less far.
+static void NarrowPitch(ViewInput &view)
+{
+    if (system_variables.vid_fov > 90)
+    {
+        const float factor = 90.0f / float(system_variables.vid_fov);
+        view.pitch = int32_t(float(view.pitch) * factor * factor);
+    }
+}
+
 // The eye of the displayed player's body, eased between its last two tics
 // when frames are uncapped and the world moved in the last tic.
 static ViewInput PlayerView(int32_t shown, const Player &player)
@@ -190,12 +200,43 @@ static ViewInput PlayerView(int32_t shown, const Player &player)
         view.angle = body->angle;
         view.pitch = local ? player.fine_look / 8 : player.look_dir;
     }
-    // A wider field of view looks up and down less far.
-    if (system_variables.vid_fov > 90)
+    NarrowPitch(view);
+    return view;
+}
+
+// The view last drawn (shaken as it was shown) and the spectator's look
+// then: the free camera is eased from them between tics.
+static ViewInput last_view = {};
+static int32_t last_spectator_look = 0;
+
+// The spectator's free camera, not the body: eased from the last drawn view
+// toward the camera by the elapsed part of the tic when frames are
+// uncapped; its look is the local pitch, in eighths.
+static ViewInput SpectatorView(const Player &player)
+{
+    const int32_t look = local_pitch;
+    ViewInput view = {};
+    view.frame_fraction = FractionalTic;
+    view.world_moved = system_variables.vid_uncapped_fps && world_tic > interp_frame_tic;
+    view.extra_light = player.extra_light + system_variables.dp_level_brightness;
+    view.fixed_colormap = player.fixed_colormap;
+    if (system_variables.vid_uncapped_fps)
     {
-        const float factor = 90.0f / float(system_variables.vid_fov);
-        view.pitch = int32_t(float(view.pitch) * factor * factor);
+        view.x = Between(last_view.x, free_camera.x);
+        view.y = Between(last_view.y, free_camera.y);
+        view.z = Between(last_view.z, free_camera.z);
+        view.angle = R_LerpAngle(last_view.angle, free_camera.angle);
+        view.pitch = int32_t(last_spectator_look + double(look - last_spectator_look) * FractionalTic / 65536) / 8;
     }
+    else
+    {
+        view.x = free_camera.x;
+        view.y = free_camera.y;
+        view.z = free_camera.z;
+        view.angle = free_camera.angle;
+        view.pitch = look / 8;
+    }
+    NarrowPitch(view);
     return view;
 }
 
@@ -204,6 +245,8 @@ ViewInput R_LevelFrameView()
     ViewInput view = {};
     view.extra_light = system_variables.dp_level_brightness;
     const int32_t shown = displayplayer >= 0 && displayplayer < kSarvoPlayerSlots ? displayplayer : 0;
+    if (spectating)
+        return SpectatorView(players[shown]);
     if (players[shown].mo != nullptr)
         return PlayerView(shown, players[shown]);
     if (!player_start_present[0][0] || numsubsectors <= 0)
@@ -246,6 +289,8 @@ void R_DrawFrame()
     const int32_t shown = displayplayer >= 0 && displayplayer < kSarvoPlayerSlots ? displayplayer : 0;
     const int32_t q = quake_intensity[shown];
     R_ShakeView(view, q, level_time);
+    last_view = view;
+    last_spectator_look = local_pitch < -880 ? -880 : local_pitch > 720 ? 720 : local_pitch;
     // The shaken eye leaves its own body: it is not drawn while the walk
     // runs.
     MapObject *body = players[shown].mo;

@@ -20,9 +20,9 @@ struct ViewInput
 // Sets the view variables, the horizon row and slope row of the pitch and
 // the fixed light row from `view`, then draws the level's view.
 void R_RenderPlayerView(const ViewInput &view);
-// The eye the level frame draws from: the displayed player's body at its
-// view height, or, while no body stands in the level, the first player
-// start on its floor.
+// The eye the level frame draws from: the spectator's free camera while
+// spectating, else the displayed player's body at its view height, or,
+// while no body stands in the level, the first player start on its floor.
 ViewInput R_LevelFrameView();
 
 // The earthquake's offsets to the eye: new ones on each level time the view

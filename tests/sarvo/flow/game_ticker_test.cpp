@@ -427,6 +427,22 @@ TEST_F(SarvoTicker, RequestNewGameRestartsTheCurrentMap)
 }
 
 // The command each player gets is the one of the tic loop.
+// The cheats' key hold-off (70 after a cheat's prefix) runs out one a tic,
+// so keys work again after it.
+TEST_F(SarvoTicker, TheCheatKeyHoldOffRunsOut)
+{
+    players[0].cheat_hold_tics = 70;
+    for (int t = 1; t <= 69; ++t)
+    {
+        Tic();
+        ASSERT_EQ(players[0].cheat_hold_tics, 70 - t) << "tic " << t;
+    }
+    Tic();
+    EXPECT_EQ(players[0].cheat_hold_tics, 0);
+    Tic();
+    EXPECT_EQ(players[0].cheat_hold_tics, 0);
+}
+
 TEST_F(SarvoTicker, PlayersGetTheirCommands)
 {
     commands_[0].forward_move = 29;

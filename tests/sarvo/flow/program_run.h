@@ -56,14 +56,16 @@ struct Played
 // The program on the fixture's main data with `options`, 320 x 200 frames
 // in a 640 x 400 window, no title demos and `more_config` added to its
 // configuration; screenshots and saves in folders of the run's own.
-// GrabScreen steps need the test run under a screen file.
+// GrabScreen steps need the test run under a screen file. `iwad` names
+// other main data than the fixture's.
 inline Played Play(const std::vector<std::string> &options, const std::vector<fixture::WindowStep> &steps,
-                   const std::string &more_config = "")
+                   const std::string &more_config = "", const std::string &iwad = "")
 {
     fixture::TempDir home, shots;
     const std::string ini = home.File("s.ini");
     fixture::WriteTextFile(ini, fixture::ScreenTestConfig(1, 10) + "demo_internal 0\n" + more_config);
-    std::vector<std::string> args = {"-nogui", "-nosound", "-config", ini, "-iwad", fixture::SarvoTestIwadPath(),
+    std::vector<std::string> args = {"-nogui", "-nosound", "-config", ini, "-iwad",
+                                     iwad.empty() ? fixture::SarvoTestIwadPath() : iwad,
                                      "-noautoload", "-savedir", home.File("saves"), "-shotdir", shots.path()};
     args.insert(args.end(), options.begin(), options.end());
     const std::map<std::string, std::string> env = {

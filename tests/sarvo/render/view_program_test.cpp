@@ -20,49 +20,17 @@
 #include "support/sarvo_data.h"
 #include "support/screen_test_data.h"
 #include "support/wad_builder.h"
+#include "sarvo/render/hall_fixture.h"
 
 using namespace fixture;
+using namespace sarvo_hall;
 
 namespace {
-
-// The hall: 1024 x 512 units, floor 0, ceiling 128, light 255; the player
-// starts at (64, 256) looking east along it.
-constexpr int kHallLength = 1024, kHallWidth = 512, kCeiling = 128;
-constexpr int kEyeX = 64, kEyeY = 256;
-// The eye's height over the floor.
-constexpr int kViewHeight = 48;
-constexpr uint8_t kWallIndex = 5;  // WALLPAT's colour
-constexpr uint8_t kFloorIndex = 100, kCeilingIndex = 200;
 
 // A picture one column wide whose column holds no posts.
 Bytes EmptyPicture()
 {
     return {1, 0, 1, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0xFF};
-}
-
-SarvoLevel Hall(const char *ceiling_flat = "CEILSOL", int16_t special = 0)
-{
-    SarvoLevel level;
-    LevelData &l = level.geometry;
-    l.vertices = {{0, 0}, {kHallLength, 0}, {kHallLength, kHallWidth}, {0, kHallWidth}};
-    // Each line's right side faces the inside.
-    l.lines = {{0, 3, 1, 0, 0, 0, 0xFFFF}, {3, 2, 1, 0, 0, 1, 0xFFFF}, {2, 1, 1, 0, 0, 2, 0xFFFF},
-               {1, 0, 1, 0, 0, 3, 0xFFFF}};
-    for (int i = 0; i < 4; ++i)
-        l.sides.push_back({0, 0, "-", "-", "WALL", 0});
-    l.sectors = {{0, kCeiling, "FLOORSOL", ceiling_flat, 255, special, 0}};
-    l.segs = {{0, 3, 0, 0}, {3, 2, 1, 0}, {2, 1, 2, 0}, {1, 0, 3, 0}};
-    l.subsectors = {{4, 0}};
-    for (const LevelLine &line : l.lines)
-        level.lines.push_back({line.v1, line.v2, line.flags, 0, {0, 0, 0, 0, 0}, line.front, line.back});
-    level.things.push_back({0, kEyeX, kEyeY, 0, 0, 1, 0x7E7, 0, {0, 0, 0, 0, 0}});
-    level.behavior = EmptyBehavior();
-    return level;
-}
-
-Bytes SolidFlat(uint8_t index)
-{
-    return Bytes(4096, index);
 }
 
 bool FileExists(const std::string &path)
@@ -76,26 +44,6 @@ std::string FramePath(const std::string &folder, int n)
     char name[64];
     snprintf(name, sizeof(name), "/SDL_window1-%08d.bmp", n);
     return folder + name;
-}
-
-// The colour index of pixel (x, y) of a 320m x 200m view from the eye, as
-// the geometry gives it, or -1 within a row and a half of the boundary
-// between two surfaces (where the renderer's rounding decides).
-int ReferenceIndex(int x, int y, int m)
-{
-    const double centre_x = 160.0 * m, centre_y = 100.0 * m, projection = 160.0 * m;
-    // The ray through the middle of the column: lateral units per unit ahead.
-    const double slope = (centre_x - (x + 0.5)) / projection;
-    const double half = kHallWidth / 2.0;
-    double ahead = kHallLength - kEyeX;
-    if (std::fabs(slope) * ahead > half)
-        ahead = half / std::fabs(slope);
-    const double top = centre_y - (kCeiling - kViewHeight) * projection / ahead;
-    const double bottom = centre_y + kViewHeight * projection / ahead;
-    const double row = y + 0.5;
-    if (std::fabs(row - top) < 1.5 || std::fabs(row - bottom) < 1.5)
-        return -1;
-    return row < top ? kCeilingIndex : row > bottom ? kFloorIndex : kWallIndex;
 }
 
 struct ViewCase
