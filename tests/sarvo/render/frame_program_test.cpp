@@ -38,7 +38,8 @@ fixture::WadBuilder SkyHallData(const fixture::SarvoLevel &level)
     // middle.
     const fixture::Bytes key = fixture::SolidPicture(32, 64, kKeyIndex, 16, 64);
     fixture::WadBuilder data =
-        fixture::SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}}, {{"KEY1A0", key}});
+        fixture::SarvoMainDataWith(level, {{"FLOORSOL", SolidFlat(kFloorIndex)}},
+                                   {{"KEY1A0", key}, {"FPCHA0", EmptyPicture()}});
     data.Add("PNAMES", fixture::PatchNames({"WALLPAT", "SKYAPAT", "SKYBPAT"}))
         .Add("TEXTURE2", fixture::TextureLump({{"SKYA", 256, 128, {{0, 0, 1}}}, {"SKYB", 256, 128, {{0, 0, 2}}}}))
         .Add("SKYAPAT", fixture::Picture(sky_a))

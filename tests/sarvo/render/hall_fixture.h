@@ -41,6 +41,13 @@ inline fixture::SarvoLevel Hall(const char *ceiling_flat = "CEILSOL", int16_t sp
     return level;
 }
 
+// A picture one column wide whose column holds no posts: the fighter's
+// fists, raised over the view at spawn, drawn as nothing.
+inline fixture::Bytes EmptyPicture()
+{
+    return {1, 0, 1, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0xFF};
+}
+
 inline fixture::Bytes SolidFlat(uint8_t index)
 {
     return fixture::Bytes(4096, index);

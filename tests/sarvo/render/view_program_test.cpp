@@ -27,12 +27,6 @@ using namespace sarvo_hall;
 
 namespace {
 
-// A picture one column wide whose column holds no posts.
-Bytes EmptyPicture()
-{
-    return {1, 0, 1, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0xFF};
-}
-
 bool FileExists(const std::string &path)
 {
     struct stat st;
