@@ -8,6 +8,7 @@
 // reborn from the reborn slot, eight players and the game actions of this
 // game's own numbering.
 #include "sarvo/flow/game_ticker.h"
+#include "sarvo/play/thing_types.h"
 
 #include <cstdio>
 #include <cstring>
@@ -70,7 +71,6 @@ char hud_total_time[64];
 char hud_clock_text[64];
 
 constexpr int32_t kMessageTics = 140;
-constexpr int32_t MT_PLAYER_SPOT = 275;
 constexpr int32_t kCoopMana = 25;
 constexpr int32_t kTempDescriptionSlot = REBORN_SLOT;
 
@@ -404,7 +404,7 @@ static void LeaveMap()
             memset(p.frags, 0, sizeof(p.frags));
             const SarvoMapThing &own = player_starts_by_position[0][i];
             MapObject *spot =
-                P_SpawnMobj(fixed_t(own.x) << FRACBITS, fixed_t(own.y) << FRACBITS, ONFLOORZ, MT_PLAYER_SPOT);
+                P_SpawnMobj(fixed_t(own.x) << FRACBITS, fixed_t(own.y) << FRACBITS, ONFLOORZ, MT_PLAYER_FIGHTER);
             G_DeathMatchSpawnPlayer(i);
             P_RemoveMobj(spot);
         }

@@ -3,6 +3,7 @@
 // effects the artifacts share with other code: healing around the user,
 // blasting things away and teleporting to a start.
 #include "sarvo/play/artifacts.h"
+#include "sarvo/play/thing_types.h"
 
 #include <cstdio>
 
@@ -36,23 +37,6 @@ constexpr fixed_t BLAST_SPEED = 20 * FRACUNIT;
 constexpr fixed_t PUZZLE_REACH = 64 * FRACUNIT;
 constexpr int32_t CANNOT_USE_TICS = 700;
 
-constexpr int32_t MT_SUMMON_FX = 18;
-constexpr int32_t MT_TELOTHER_FX1 = 22;
-constexpr int32_t MT_EGGFX = 53;
-constexpr int32_t MT_FIREBOMB = 75;
-constexpr int32_t MT_POISONBAG = 78;
-constexpr int32_t MT_THROWINGBOMB = 80;
-constexpr int32_t MT_POISONCLOUD = 79;
-constexpr int32_t MT_SPLASH = 86;
-constexpr int32_t MT_SPLASHBASE = 87;
-constexpr int32_t MT_HOLY_SPIRIT = 246;
-constexpr int32_t MT_MSTAFF_FX2 = 259;
-constexpr int32_t MT_WRAITHB = 302;
-constexpr int32_t MT_SERPENTLEADER = 315;
-constexpr int32_t MT_SERPENT = 316;
-constexpr int32_t MT_SORCBALL1 = 372;
-constexpr int32_t MT_SORCBALL3 = 374;
-constexpr int32_t MT_BLASTEFFECT = 382;
 
 // The most armour a class may reach by artifacts, in units of 5.
 constexpr int32_t armor_max[4] = {20, 18, 16, 1};
@@ -210,10 +194,10 @@ bool Repulse(Player *player)
         MapObject *victim = reinterpret_cast<MapObject *>(thinker);
         if (victim == mo || (victim->flags2 & MF2_BOSS) || (victim->flags2 & MF2_DORMANT))
             continue;
-        if (victim->type == MT_WRAITHB && (victim->flags2 & MF2_NODRAW))
+        if (victim->type == MT_REIVER_BURIED && (victim->flags2 & MF2_NODRAW))
             continue;
-        if (victim->type == MT_SPLASHBASE || victim->type == MT_SPLASH || victim->type == MT_SERPENT ||
-            victim->type == MT_SERPENTLEADER)
+        if (victim->type == MT_SPLASHBASE || victim->type == MT_SPLASH || victim->type == MT_STALKER_LEADER ||
+            victim->type == MT_STALKER)
             continue;
         if (victim->type != MT_POISONCLOUD && victim->type != MT_HOLY_SPIRIT && !(victim->flags & MF_ICECORPSE))
         {
@@ -337,7 +321,7 @@ bool P_UseArtifact(Player *player, int32_t artifact)
         ThrowBomb(player);
         return true;
     case 11: {
-        MapObject *missile = P_SpawnPlayerMissile(mo, MT_TELOTHER_FX1);
+        MapObject *missile = P_SpawnPlayerMissile(mo, MT_BANISH_FIRST);
         if (missile != nullptr)
             missile->target = mo;
         return true;

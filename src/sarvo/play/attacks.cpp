@@ -3,6 +3,7 @@
 // creatures, impact specials on every line a shot crosses, axe blood, the fire
 // strike's inflictor, the class grunts of a failed use, and puzzle items.
 #include "sarvo/play/attacks.h"
+#include "sarvo/play/thing_types.h"
 
 #include "engine/play/line_geometry.h"
 #include "engine/play/play_maths.h"
@@ -38,13 +39,6 @@ namespace {
 constexpr fixed_t U = FRACUNIT;
 constexpr fixed_t AIM_WINDOW = 100 * FRACUNIT / 160;  // 0.625
 
-constexpr int32_t MT_PUNCHPUFF = 227;
-constexpr int32_t MT_AXEPUFF = 229;
-constexpr int32_t MT_AXEPUFF_GLOW = 230;
-constexpr int32_t MT_AXEBLOOD = 231;
-constexpr int32_t MT_HAMMERPUFF = 234;
-constexpr int32_t MT_FLAMEPUFF = 242;
-constexpr int32_t MT_FIRE_STRIKE = 243;
 
 bool record_aim = false;
 

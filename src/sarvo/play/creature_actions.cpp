@@ -1,5 +1,6 @@
 // The third game's creatures: what each does beyond walking and looking.
 #include "sarvo/play/creature_actions.h"
+#include "sarvo/play/thing_types.h"
 
 #include "engine/play/monster_wake.h"
 #include "engine/play/play_maths.h"
@@ -14,21 +15,6 @@
 
 namespace {
 
-constexpr int32_t MT_CENTAUR = 283;
-constexpr int32_t MT_CENTAUR_LEADER = 284;
-constexpr int32_t MT_SLAUGHTAUR_FIREBALL = 285;
-constexpr int32_t MT_CENTAUR_SHIELD = 286;
-constexpr int32_t MT_CENTAUR_SWORD = 287;
-constexpr int32_t MT_CHAOS_SERPENT = 288;
-constexpr int32_t MT_SERPENT_FIREBALL = 294;
-constexpr int32_t MT_BROWN_SERPENT_FIREBALL = 301;
-constexpr int32_t MT_ETTIN_MACE = 351;
-constexpr int32_t MT_DIRT1 = 27;
-constexpr int32_t MT_REIVER_FIREBALL = 304;
-constexpr int32_t MT_REIVER_MISSILE_SPARK = 305;
-constexpr int32_t MT_REIVER_DROP = 306;
-constexpr int32_t MT_REIVER_LARGE_SPARK = 307;
-constexpr int32_t MT_REIVER_SMALL_SPARK = 308;
 constexpr fixed_t REIVER_FLOAT_HEIGHT = 48 * FRACUNIT;
 constexpr fixed_t REIVER_RISE_STEP = 2 * FRACUNIT;
 

@@ -1,6 +1,7 @@
 // The large creatures and the bosses: what each does beyond the shared
 // looking, walking and dying of the monster core.
 #include "sarvo/play/creature_bosses.h"
+#include "sarvo/play/thing_types.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -30,31 +31,6 @@ namespace {
 constexpr fixed_t U = FRACUNIT;
 constexpr int32_t NIGHTMARE_SKILL = 4;
 
-constexpr int32_t MT_PUNCHPUFF = 227;
-constexpr int32_t MT_HOLY_TAIL = 247;
-constexpr int32_t MT_HOLY_MISSILE = 249;
-constexpr int32_t MT_FSWORD_MISSILE = 235;
-constexpr int32_t MT_MSTAFF_FX2 = 259;
-constexpr int32_t MT_SLAUGHTAUR_FIREBALL = 285;
-constexpr int32_t MT_SERPENT_FIREBALL = 294;
-constexpr int32_t MT_BROWN_SERPENT_FIREBALL = 301;
-constexpr int32_t MT_REIVER_FIREBALL = 304;
-constexpr int32_t MT_SERVANT_FIREBALL = 310;
-constexpr int32_t MT_SERVANT_FLOORFIRE = 311;
-constexpr int32_t MT_SERVANT_FLAME = 312;
-constexpr int32_t MT_SERVANT_SMOKE = 314;
-constexpr int32_t MT_STALKER_FIREBALL = 317;
-constexpr int32_t MT_DRAGON_FIREBALL = 328;
-constexpr int32_t MT_DRAGON_BURST = 329;
-constexpr int32_t MT_AFRIT_FIRE = 360;
-constexpr int32_t MT_BOUNCING_SPELL = 375;
-constexpr int32_t MT_DEFENCE_SPELL = 376;
-constexpr int32_t MT_DEFENCE_TRAIL = 377;
-constexpr int32_t MT_SUMMON_SPELL = 378;
-constexpr int32_t MT_RAPID_SPELL = 380;
-constexpr int32_t MT_SORC_SPARK = 381;
-constexpr int32_t MT_KORAX_SPIRIT1 = 385;
-constexpr int32_t MT_KORAX_BOLT = 395;
 
 // The final boss's spots and scripts by their numbers.
 constexpr int32_t KORAX_FIRST_TELEPORT_TID = 248;
@@ -306,7 +282,7 @@ void ServantLook(MapObject *actor)
                 continue;
             if (mo == master || mo == actor)
                 continue;
-            if (mo->type == MT_DARK_SERVANT_BOSS && mo->special1 == actor->special1)
+            if (mo->type == MT_DARK_SERVANT && mo->special1 == actor->special1)
                 continue;
             if (DistanceBetween(actor, mo) > SERVANT_LOOK_RANGE)
                 continue;
@@ -339,7 +315,7 @@ void CastSpell(MapObject *ball, MapObject *parent)
 {
     switch (ball->type)
     {
-    case MT_HERESIARCH_BALL1:
+    case MT_SORCBALL1:
         for (const uint32_t angle : {parent->angle - ANGLE_1 * 70, parent->angle + ANGLE_1 * 70})
         {
             MapObject *spell = P_SpawnMissileAngle(parent, MT_BOUNCING_SPELL, angle, 0);
@@ -535,7 +511,7 @@ void A_DragonFireballBurst(MapObject *actor, Player *, PlayerSprite *)
         const fixed_t z = actor->z + (P_NextRandom() - 128) * (1 << 12);
         const fixed_t y = actor->y + (P_NextRandom() - 128) * (1 << 14);
         const fixed_t x = actor->x + (P_NextRandom() - 128) * (1 << 14);
-        MapObject *burst = P_SpawnMobj(x, y, z, MT_DRAGON_BURST);
+        MapObject *burst = P_SpawnMobj(x, y, z, MT_DRAGON_FX2);
         burst->tics = delay + (P_NextRandom() & 3) * n * 2;
         burst->target = actor->target;
     }
@@ -709,7 +685,7 @@ void A_ServantFloorFire(MapObject *actor, Player *, PlayerSprite *)
     }
     else
     {
-        MapObject *fire = P_SpawnMissile(actor, target, MT_SERVANT_FLOORFIRE);
+        MapObject *fire = P_SpawnMissile(actor, target, MT_FLOOR_FIRE);
         if (fire != nullptr)
             Sound(fire, sfx_MaulatorHamHit);
     }
@@ -751,11 +727,11 @@ void A_HeresiarchSpinBalls(MapObject *actor, Player *, PlayerSprite *)
     actor->args[2] = actor->args[4] = SORC_INITIAL_SPEED;
     actor->special1 = ANGLE_1;
     const fixed_t z = actor->z - actor->floor_clip + actor->info->height;
-    for (int32_t type = MT_HERESIARCH_BALL1; type <= MT_HERESIARCH_BALL3; ++type)
+    for (int32_t type = MT_SORCBALL1; type <= MT_SORCBALL3; ++type)
     {
         MapObject *ball = P_SpawnMobj(actor->x, actor->y, z, type);
         ball->target = actor;
-        if (type == MT_HERESIARCH_BALL1)
+        if (type == MT_SORCBALL1)
             ball->special2 = SORC_RAPID_SHOTS;
     }
 }
@@ -803,13 +779,13 @@ void A_HeresiarchBallOrbit(MapObject *actor, Player *, PlayerSprite *)
     uint32_t angle;
     switch (actor->type)
     {
-    case MT_HERESIARCH_BALL1: angle = base; break;
+    case MT_SORCBALL1: angle = base; break;
     case MT_HERESIARCH_BALL2: angle = base + BALL_SPACING; break;
-    case MT_HERESIARCH_BALL3: angle = base + 2 * BALL_SPACING; break;
+    case MT_SORCBALL3: angle = base + 2 * BALL_SPACING; break;
     default: I_Error("corrupted sorcerer");
     }
     const uint32_t offset = angle - base;
-    const bool first = actor->type == MT_HERESIARCH_BALL1;
+    const bool first = actor->type == MT_SORCBALL1;
     const bool chosen = actor->type == parent->special2;
     auto advance = [&] {
         if (first)
@@ -847,9 +823,9 @@ void A_HeresiarchBallOrbit(MapObject *actor, Player *, PlayerSprite *)
                     if (parent->args[0] == 0 && r < 200)
                         parent->special2 = MT_HERESIARCH_BALL2;
                     else if (parent->health < parent->info->spawnhealth / 2 && r < 200)
-                        parent->special2 = MT_HERESIARCH_BALL3;
+                        parent->special2 = MT_SORCBALL3;
                     else
-                        parent->special2 = MT_HERESIARCH_BALL1;
+                        parent->special2 = MT_SORCBALL1;
                 }
             }
         }
@@ -1058,8 +1034,8 @@ void A_KoraxMissiles(MapObject *actor, Player *, PlayerSprite *)
     };
     static constexpr Kind kinds[6] = {
         {MT_REIVER_FIREBALL, sfx_WraithMissileFire},      {MT_SERPENT_FIREBALL, sfx_DemonMissileFire},
-        {MT_BROWN_SERPENT_FIREBALL, sfx_DemonMissileFire}, {MT_AFRIT_FIRE, sfx_FireDemonAttack},
-        {MT_SLAUGHTAUR_FIREBALL, sfx_CentaurLeaderAttack}, {MT_STALKER_FIREBALL, sfx_CentaurLeaderAttack},
+        {MT_BROWN_SERPENT_FIREBALL, sfx_DemonMissileFire}, {MT_AFRIT_FX, sfx_FireDemonAttack},
+        {MT_SLAUGHTAUR_FIREBALL, sfx_CentaurLeaderAttack}, {MT_STALKER_FX, sfx_CentaurLeaderAttack},
     };
     Sound(nullptr, sfx_KoraxAttack);
     const Kind kind = kinds[P_NextRandom() % 6];

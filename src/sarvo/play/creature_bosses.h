@@ -4,22 +4,13 @@
 // through level scripts, and the three player-class bosses.
 #pragma once
 #include <cstdint>
+#include "sarvo/play/thing_types.h"
 
 struct MapObject;
 struct Player;
 struct PlayerSprite;
 
 // Their thing types.
-constexpr int32_t MT_DARK_SERVANT_BOSS = 309;
-constexpr int32_t MT_DRAGON = 327;
-constexpr int32_t MT_FIGHTER_BOSS = 368;
-constexpr int32_t MT_CLERIC_BOSS = 369;
-constexpr int32_t MT_MAGE_BOSS = 370;
-constexpr int32_t MT_HERESIARCH = 371;
-constexpr int32_t MT_HERESIARCH_BALL1 = 372;
-constexpr int32_t MT_HERESIARCH_BALL2 = 373;
-constexpr int32_t MT_HERESIARCH_BALL3 = 374;
-constexpr int32_t MT_FINAL_BOSS = 384;
 
 // The heresiarch's modes (its args[3]) and the numbers of its orbit.
 enum HeresiarchMode : int32_t

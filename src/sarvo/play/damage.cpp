@@ -3,6 +3,7 @@
 // inflictors (pig morph, banishment, poison, frost, the dark servant's charge),
 // fire and ice deaths and the automatic urns, so the rules stay apart.
 #include "sarvo/play/damage.h"
+#include "sarvo/play/thing_types.h"
 
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
@@ -24,36 +25,8 @@ namespace {
 constexpr fixed_t U = FRACUNIT;
 
 // Inflictor types with effects of their own.
-constexpr int32_t MT_POISONDART = 5;
-constexpr int32_t MT_BANISH_FIRST = 22;
-constexpr int32_t MT_BANISH_LAST = 26;
-constexpr int32_t MT_EGGFX = 53;
-constexpr int32_t MT_HURTING_SPIKE = 75;
-constexpr int32_t MT_POISONCLOUD = 79;
-constexpr int32_t MT_TREE_DESTRUCTIBLE = 101;
 constexpr int32_t S_TREE_BURNING = 611;
-constexpr int32_t MT_WITHER_BRIDGE = 201;
-constexpr int32_t MT_SWORD_MISSILE = 235;
-constexpr int32_t MT_SERPENT_MISSILE = 238;
-constexpr int32_t MT_HOLY_SPIRIT = 246;
-constexpr int32_t MT_ARC_FLOOR = 256;
-constexpr int32_t MT_ARC_ZAP = 257;
-constexpr int32_t MT_FROST_SHARD = 271;
-constexpr int32_t MT_CENTAUR = 283;
-constexpr int32_t MT_CENTAUR_LEADER = 284;
-constexpr int32_t MT_DARK_SERVANT = 309;
-constexpr int32_t MT_STALKER_A = 315;
-constexpr int32_t MT_STALKER_B = 316;
-constexpr int32_t MT_BISHOP = 322;
 // Missiles whose hits count half.
-constexpr int32_t MT_HALF_DAMAGE_A = 326;
-constexpr int32_t MT_ETTIN = 350;
-constexpr int32_t MT_AFRIT = 352;
-constexpr int32_t MT_FIGHTER_BOSS = 368;
-constexpr int32_t MT_CLERIC_BOSS = 369;
-constexpr int32_t MT_MAGE_BOSS = 370;
-constexpr int32_t MT_SORCERER = 371;
-constexpr int32_t MT_HALF_DAMAGE_B = 364;
 
 constexpr int32_t ARTI_QUARTZ_FLASK = 2;
 constexpr int32_t ARTI_MYSTIC_URN = 3;
@@ -176,9 +149,9 @@ int32_t FrozenState(int32_t type)
     case 295: return 1833;
     case 302:
     case 303: return 1966;
-    case MT_STALKER_A:
-    case MT_STALKER_B: return 2155;
-    case MT_BISHOP: return 2242;
+    case MT_STALKER:
+    case MT_STALKER_LEADER: return 2155;
+    case MT_DARK_BISHOP: return 2242;
     case MT_ETTIN: return 2403;
     case MT_AFRIT: return 2440;
     case MT_FIGHTER_BOSS: return 2542;
@@ -258,7 +231,7 @@ void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, in
     {
         if (target->player != nullptr || inflictor == nullptr)
             return;
-        if (inflictor->type != MT_HURTING_SPIKE && inflictor->type != MT_POISONCLOUD &&
+        if (inflictor->type != MT_FIREBOMB && inflictor->type != MT_POISONCLOUD &&
             inflictor->type != MT_HOLY_SPIRIT)
             return;
     }
@@ -275,7 +248,7 @@ void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, in
     if (inflictor != nullptr)
     {
         const int32_t kind = inflictor->type;
-        if (kind == MT_POISONDART || kind == MT_SERPENT_MISSILE)
+        if (kind == MT_POISONDART || kind == MT_CSTAFF_MISSILE)
         {
             if (player != nullptr)
             {
@@ -283,14 +256,14 @@ void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, in
                 damage >>= 1;
             }
         }
-        else if (kind == MT_HALF_DAMAGE_A || kind == MT_HALF_DAMAGE_B)
+        else if (kind == MT_BISHOP_FX || kind == MT_WENDIGO_SHARD)
         {
             damage >>= 1;
         }
         else if (kind >= MT_BANISH_FIRST && kind <= MT_BANISH_LAST)
         {
-            const bool creature = (target->flags & MF_COUNTKILL) && target->type != MT_STALKER_A &&
-                                  target->type != MT_STALKER_B && (target->flags2 & MF2_BOSS) == 0;
+            const bool creature = (target->flags & MF_COUNTKILL) && target->type != MT_STALKER &&
+                                  target->type != MT_STALKER_LEADER && (target->flags2 & MF2_BOSS) == 0;
             if (player != nullptr || creature)
             {
                 SendAway(target);
@@ -320,12 +293,12 @@ void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, in
             if ((target->flags & MF_COUNTKILL) == 0)
                 return;
         }
-        else if (kind == MT_SWORD_MISSILE)
+        else if (kind == MT_FSWORD_MISSILE)
         {
             if (player != nullptr)
                 damage -= damage >> 2;
         }
-        else if (kind == MT_FROST_SHARD)
+        else if (kind == MT_SHARD)
         {
             if (inflictor->special2 >= 1 && inflictor->special2 <= 3)
                 damage <<= int32_t(inflictor->special2);
@@ -412,7 +385,7 @@ void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, in
         if (target->threshold == 0 && source != nullptr && (source->flags2 & MF2_BOSS) == 0 &&
             !(target->type == MT_CENTAUR && source->type == MT_CENTAUR_LEADER) &&
             !(target->type == MT_CENTAUR_LEADER && source->type == MT_CENTAUR) &&
-            target->type != MT_DARK_SERVANT && target->type != MT_BISHOP)
+            target->type != MT_DARK_SERVANT && target->type != MT_DARK_BISHOP)
         {
             target->target = source;
             target->threshold = BASE_THRESHOLD;
@@ -514,7 +487,7 @@ void P_KillMobj(MapObject *source, MapObject *target)
             P_SetMobjState(target, burn_states[c]);
             return;
         }
-        if (target->type == MT_TREE_DESTRUCTIBLE)
+        if (target->type == MT_TREEDESTRUCTIBLE)
         {
             P_SetMobjState(target, S_TREE_BURNING);
             target->height = 24 * U;
@@ -535,7 +508,7 @@ void P_KillMobj(MapObject *source, MapObject *target)
     }
     if (target->type == MT_DARK_SERVANT)
         ReleaseMaster(target);
-    else if (target->type == MT_TREE_DESTRUCTIBLE)
+    else if (target->type == MT_TREEDESTRUCTIBLE)
         target->height = 24 * U;
 
     const MobjInfo *info = target->info;

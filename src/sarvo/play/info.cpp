@@ -3,6 +3,7 @@
 // state, every other state is the null state, until the Parts that bring
 // those things give them.
 #include "sarvo/play/info.h"
+#include "sarvo/play/thing_types.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -380,7 +381,7 @@ const ThingRow authored_things[] = {
     {303, {34, S_REIVER_SPAWN1, 150, S_REIVER_CHASE1, sfx_WraithSight, 8, sfx_WraithAttack, S_REIVER_PAIN1, 25, sfx_WraithPain, S_REIVER_ATTACK1, S_REIVER_MISSILE1, 0, S_REIVER_DEATH1, S_REIVER_XDEATH1, sfx_WraithDeath, 11, 20 * U, 55 * U, 75, 0, sfx_WraithActive, FLYER_FLAGS, FLYER_FLAGS2}},
     {350, {10030, 5, 175, S_ETTIN_CHASE1, sfx_EttinSight, 8, sfx_EttinAttack, S_ETTIN_PAIN, 60, sfx_EttinPain, S_ETTIN_ATTACK1, 0, 0, S_ETTIN_DEATH1, S_ETTIN_XDEATH1, sfx_EttinDeath, 13, 25 * U, 68 * U, 175, 0, sfx_EttinActive, WALKER_FLAGS, WALKER_FLAGS2}},
     {MT_BLOODYSKULL, {-1, S_BLOODYSKULL1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4 * U, 4 * U, 100, 0, 0, CHUNK_FLAGS, int32_t(MF2_LOWGRAVITY | MF2_CANNOTPUSH)}},
-    {MT_ICECHUNK, {-1, S_ICECHUNK1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3 * U, 4 * U, 100, 0, 0, CHUNK_FLAGS, int32_t(MF2_LOWGRAVITY | MF2_CANNOTPUSH | MF2_FLOORCLIP)}},
+    {MT_ICECHUNK_HEAD, {-1, S_ICECHUNK1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3 * U, 4 * U, 100, 0, 0, CHUNK_FLAGS, int32_t(MF2_LOWGRAVITY | MF2_CANNOTPUSH | MF2_FLOORCLIP)}},
     {351, {-1, S_ETTIN_MACE1, 1000, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, S_ETTIN_MACE_DEATH1, 0, 0, 0, 5 * U, 5 * U, 100, 0, 0, GEAR_FLAGS, GEAR_FLAGS2}},
     {MT_PIG, {-1, S_PIG_LOOK, 25, S_PIG_CHASE1, sfx_PigActive1, 8, 0, S_PIG_PAIN, 128, sfx_PigPain, S_PIG_ATTACK1, 0, 0, S_PIG_DEATH1, 0, sfx_PigDeath, 10, 12 * U, 22 * U, 60, 0, sfx_PigActive1, WALKER_FLAGS, PIG_FLAGS2}},
 #include "weapon_things.inc"

@@ -2,6 +2,7 @@
 // Unlike the second game's: launch heights by type, a shard and a sword spawner,
 // the player's look slope, the wand's short first step and the seeker's turn.
 #include "sarvo/play/missiles.h"
+#include "sarvo/play/thing_types.h"
 
 #include <cstdlib>
 
@@ -19,15 +20,6 @@ MapObject *last_player_missile = nullptr;
 namespace {
 
 constexpr fixed_t U = FRACUNIT;
-constexpr int32_t MT_HOLY_MISSILE = 249;
-constexpr int32_t MT_SHARD = 271;
-constexpr int32_t MT_BLOOD_SPLATTER = 273;
-constexpr int32_t MT_MSTAFF_FX2 = 259;
-constexpr int32_t MT_FIRESTORM = 245;
-constexpr int32_t MT_WAND_MISSILE = 253;
-constexpr int32_t MT_ARC_CEILING = 255;
-constexpr int32_t MT_ARC_FLOOR = 256;
-constexpr int32_t MT_SWORD_MISSILE = 235;
 
 void Sound(MapObject *origin, int32_t sound)
 {
@@ -248,7 +240,7 @@ MapObject *P_SpawnPlayerMissileAngle(MapObject *source, int32_t type, uint32_t a
 MapObject *P_SpawnSwordMissile(MapObject *source, fixed_t x, fixed_t y, fixed_t z, uint32_t angle)
 {
     const fixed_t at = z + 32 * U + P_LookSlope(source) - source->floor_clip;
-    return SpawnPlayerMissileAt(source, MT_SWORD_MISSILE, angle, x, y, at);
+    return SpawnPlayerMissileAt(source, MT_FSWORD_MISSILE, angle, x, y, at);
 }
 
 MapObject *P_SpawnMissileXYZ(fixed_t x, fixed_t y, fixed_t z, MapObject *source, MapObject *dest, int32_t type)

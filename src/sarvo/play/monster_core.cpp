@@ -4,6 +4,7 @@
 // The third game's creature behaviour core: noise, looking, chasing, the
 // attack choice and the actions creatures and other objects share.
 #include "sarvo/play/monster_core.h"
+#include "sarvo/play/thing_types.h"
 
 #include "core/system.h"
 #include "engine/play/block_links.h"
@@ -39,33 +40,12 @@ constexpr int32_t NIGHTMARE_SKILL = 4;
 constexpr int32_t UNMORPH_RETRY_TICS = 5 * 35;
 constexpr fixed_t TELEPORT_FOG_HEIGHT = 32 * FRACUNIT;
 
-constexpr int32_t MT_REIVER = 302;
-constexpr int32_t MT_DARK_SERVANT = 309;
-constexpr int32_t MT_SERPENT = 315;
-constexpr int32_t MT_SERPENT_LEADER = 316;
-constexpr int32_t MT_DARK_BISHOP = 322;
 
 // The thing types whose corpses a loaded map queues again.
 constexpr int32_t queued_corpse_types[] = {282, 283, 284, 286, 287, 288, 289, 290, 291, 292, 293, 295, 296,
                                            297, 298, 299, 300, 302, 303, 322, 350, 353, 354};
 
 // Thing types whose explosions differ from the default.
-constexpr int32_t MT_FIREBOMB = 75;
-constexpr int32_t MT_POISONCLOUD = 79;
-constexpr int32_t MT_TREEDESTRUCTIBLE = 101;
-constexpr int32_t MT_ZSHRUB2 = 192;
-constexpr int32_t MT_ZXMAS_TREE = 204;
-constexpr int32_t MT_HAMMER_MISSILE = 233;
-constexpr int32_t MT_FSWORD_MISSILE = 235;
-constexpr int32_t MT_CIRCLEFLAME = 244;
-constexpr int32_t MT_MSTAFF_FX = 258;
-constexpr int32_t MT_MSTAFF_FX2 = 259;
-constexpr int32_t MT_FLOOR_FIRE = 311;
-constexpr int32_t MT_DRAGON_FX2 = 329;
-constexpr int32_t MT_SORCBALL1 = 372;
-constexpr int32_t MT_SORCBALL3 = 374;
-constexpr int32_t MT_SORCFX1 = 375;
-constexpr int32_t MT_SORCFX4 = 380;
 // The largest thing radius the blockmap search must reach past.
 constexpr int32_t MAX_RADIUS_UNITS = 32;
 // Where a dead player's view rides: a skull or an ice chunk this high.
@@ -575,7 +555,7 @@ bool P_UpdateMorphedMonster(MapObject *actor, int32_t tics)
     if (actor->special1 > 0)
         return false;
     const int32_t type = static_cast<int32_t>(actor->special2);
-    if (type == MT_REIVER || type == MT_DARK_SERVANT || type == MT_SERPENT || type == MT_SERPENT_LEADER)
+    if (type == MT_REIVER_BURIED || type == MT_DARK_SERVANT || type == MT_STALKER || type == MT_STALKER_LEADER)
         return false;
     // A morph record naming no thing type (bad saved data) stays a pig.
     if (type < 0 || type >= NUMMOBJTYPES)
@@ -696,10 +676,10 @@ void A_Explode(MapObject *actor, Player *, PlayerSprite *)
         damage = 80;
         damage_source = false;
         break;
-    case MT_SORCFX1:
+    case MT_BOUNCING_SPELL:
         damage = 30;
         break;
-    case MT_SORCFX4:
+    case MT_RAPID_SPELL:
         damage = 20;
         break;
     default:
@@ -750,7 +730,7 @@ void A_ShatterIce(MapObject *actor, Player *, PlayerSprite *)
             const fixed_t x = actor->x + fixed_t((int64_t(P_NextRandom() - 128) * actor->radius) >> 7);
             const fixed_t y = actor->y + fixed_t((int64_t(P_NextRandom() - 128) * actor->radius) >> 7);
             const fixed_t z = actor->z + fixed_t(int64_t(P_NextRandom()) * actor->height / 255);
-            MapObject *chunk = P_SpawnMobj(x, y, z, MT_ICECHUNK);
+            MapObject *chunk = P_SpawnMobj(x, y, z, MT_ICECHUNK_HEAD);
             if (!P_SetMobjState(chunk, chunk->info->spawnstate + P_NextRandom() % 3))
                 continue;
             ScatterChunk(chunk, actor);
@@ -760,7 +740,7 @@ void A_ShatterIce(MapObject *actor, Player *, PlayerSprite *)
     if (actor->player != nullptr)
     {
         // The player's view rides a chunk of ice up from the body.
-        MapObject *head = P_SpawnMobj(actor->x, actor->y, actor->z + DEAD_VIEW_HEIGHT, MT_ICECHUNK);
+        MapObject *head = P_SpawnMobj(actor->x, actor->y, actor->z + DEAD_VIEW_HEIGHT, MT_ICECHUNK_HEAD);
         P_SetMobjState(head, S_ICECHUNK_HEAD);
         head->flags2 |= MF2_ICEDAMAGE;
         head->flags2 &= ~MF2_FLOORCLIP;

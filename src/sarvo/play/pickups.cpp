@@ -2,6 +2,7 @@
 // mana, the crystal vial, armour, weapons and weapon pieces, artifacts and
 // puzzle items, and keys; and the deathmatch respawn of what was taken.
 #include "sarvo/play/pickups.h"
+#include "sarvo/play/thing_types.h"
 
 #include "config/system_variables.h"
 #include "core/system.h"
@@ -61,10 +62,6 @@ constexpr int32_t S_DORMANTARTI1 = 104;
 constexpr int32_t S_DORMANTARTI2 = 125;
 constexpr int32_t S_DORMANTARTI3 = 146;
 constexpr int32_t S_DEADARTI1 = 167;
-constexpr int32_t MT_ARTIFLY = 15;
-constexpr int32_t MT_ARTIINVULNERABILITY = 16;
-constexpr int32_t MT_SUMMONMAXUP = 17;
-constexpr int32_t MT_MINOTAUR = 309;
 constexpr uint32_t DARK_SERVANT_TICS = 875;
 
 const char *const key_names[11] = {
@@ -423,7 +420,7 @@ MapObject *P_FindActiveDarkServant(Player *player)
         if (!P_IsMapObject(thinker))
             continue;
         MapObject *mo = reinterpret_cast<MapObject *>(thinker);
-        if (mo->type != MT_MINOTAUR || mo->health <= 0 || !(mo->flags & MF_COUNTKILL) || (mo->flags & MF_CORPSE))
+        if (mo->type != MT_DARK_SERVANT || mo->health <= 0 || !(mo->flags & MF_COUNTKILL) || (mo->flags & MF_CORPSE))
             continue;
         uint32_t summoned = 0;
         for (int i = 0; i < 4; ++i)

@@ -3,6 +3,7 @@
 // marked things, waking, stopping, removing and destroying things by ID,
 // earthquake foci and the puzzle-item line.
 #include "sarvo/play/thing_specials.h"
+#include "sarvo/play/thing_types.h"
 
 #include <cstdlib>
 
@@ -30,8 +31,6 @@ constexpr fixed_t FOG_RISE = 32 * FRACUNIT;
 constexpr fixed_t FOG_AHEAD = 20 * FRACUNIT;
 constexpr int32_t TELEFRAG_DAMAGE = 10000;
 constexpr int32_t TELEPORT_FREEZE_TICS = 18;
-constexpr int32_t MT_QUAKE_FOCUS = 41;
-constexpr int32_t MT_ZTWINEDTORCH = 186;  // the bridge's row: removal lowers it
 constexpr int32_t S_BRIDGE_REMOVE = 776;
 
 // The row of a script thing type, or -1 when none (or a creature in a game

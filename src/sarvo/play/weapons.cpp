@@ -2,6 +2,7 @@
 // Unlike the second game's: four weapons for each of three classes and the pig, two
 // manas, a bob that each alignment setting draws its own way, and the classes' attacks.
 #include "sarvo/play/weapons.h"
+#include "sarvo/play/thing_types.h"
 
 #include <initializer_list>
 
@@ -95,23 +96,6 @@ constexpr uint32_t MAX_ANGLE_ADJUST = 0x38E38E0;  // 5 degrees
 constexpr fixed_t AXE_RANGE = 9 * MELEERANGE / 4;
 constexpr fixed_t HAMMER_RANGE = MELEERANGE + MELEERANGE / 2;
 
-constexpr int32_t MT_PUNCHPUFF = 227;
-constexpr int32_t MT_AXEPUFF = 229;
-constexpr int32_t MT_AXEPUFF_GLOW = 230;
-constexpr int32_t MT_HAMMER_MISSILE = 233;
-constexpr int32_t MT_HAMMERPUFF = 234;
-constexpr int32_t MT_SWORD_FLAME = 236;
-constexpr int32_t MT_CSTAFF_MISSILE = 238;
-constexpr int32_t MT_CSTAFFPUFF = 239;
-constexpr int32_t MT_FIRESTORM_MISSILE = 245;
-constexpr int32_t MT_HOLY_MISSILE = 249;
-constexpr int32_t MT_WAND_MISSILE = 253;
-constexpr int32_t MT_LIGHTNING_CEILING = 255;
-constexpr int32_t MT_LIGHTNING_FLOOR = 256;
-constexpr int32_t MT_LIGHTNING_ZAP = 257;
-constexpr int32_t MT_MSTAFF_MISSILE = 259;
-constexpr int32_t MT_SNOUTPUFF = 269;
-constexpr int32_t MT_SHARD = 271;
 
 // Directions a frost shard splits in.
 constexpr int32_t SHARD_LEFT = 1;
@@ -731,7 +715,7 @@ void SerpentStaffBlink(MapObject *mo, Player *player, PlayerSprite *psp)
 void FirestormFire(MapObject *, Player *player, PlayerSprite *)
 {
     MapObject *pmo = player->mo;
-    if (MapObject *mo = P_SpawnPlayerMissile(pmo, MT_FIRESTORM_MISSILE); mo != nullptr)
+    if (MapObject *mo = P_SpawnPlayerMissile(pmo, MT_FIRESTORM); mo != nullptr)
     {
         mo->thinker.function = P_FastMissileThinker;
         mo->special1 = 2;
@@ -846,8 +830,8 @@ void ArcReady(MapObject *mo, Player *player, PlayerSprite *psp)
 void ArcFire(MapObject *, Player *player, PlayerSprite *)
 {
     MapObject *pmo = player->mo;
-    MapObject *floor = P_SpawnPlayerMissile(pmo, MT_LIGHTNING_FLOOR);
-    MapObject *ceiling = P_SpawnPlayerMissile(pmo, MT_LIGHTNING_CEILING);
+    MapObject *floor = P_SpawnPlayerMissile(pmo, MT_ARC_FLOOR);
+    MapObject *ceiling = P_SpawnPlayerMissile(pmo, MT_ARC_CEILING);
     if (floor != nullptr)
     {
         floor->special1 = 0;
@@ -872,7 +856,7 @@ void BloodscourgeFire(MapObject *, Player *player, PlayerSprite *)
     player->mana[MANA_2] -= use;
     for (const uint32_t angle : {pmo->angle, pmo->angle - ANGLE_1 * 5, pmo->angle + ANGLE_1 * 5})
     {
-        MapObject *mo = P_SpawnPlayerMissileAngle(pmo, MT_MSTAFF_MISSILE, angle);
+        MapObject *mo = P_SpawnPlayerMissileAngle(pmo, MT_MSTAFF_FX2, angle);
         if (mo == nullptr)
             continue;
         mo->target = pmo;
@@ -935,7 +919,7 @@ void ArcFollow(MapObject *mo, Player *, PlayerSprite *)
 {
     MapObject *target = nullptr;
     MapObject *partner = Linked(mo->special2);
-    if (mo->type == MT_LIGHTNING_FLOOR)
+    if (mo->type == MT_ARC_FLOOR)
     {
         mo->z = mo->floor_z;
         target = partner != nullptr ? Linked(partner->special1) : nullptr;
@@ -983,10 +967,10 @@ void ArcZap(MapObject *mo, Player *player, PlayerSprite *psp)
         P_SetMobjState(mo, mo->info->deathstate);
         return;
     }
-    const bool floor = mo->type == MT_LIGHTNING_FLOOR;
+    const bool floor = mo->type == MT_ARC_FLOOR;
     const fixed_t dy = (P_NextRandom() - 128) * mo->radius / 256;
     const fixed_t dx = (P_NextRandom() - 128) * mo->radius / 256;
-    MapObject *zap = P_SpawnMobj(mo->x + dx, mo->y + dy, mo->z + (floor ? 10 * U : -10 * U), MT_LIGHTNING_ZAP);
+    MapObject *zap = P_SpawnMobj(mo->x + dx, mo->y + dy, mo->z + (floor ? 10 * U : -10 * U), MT_ARC_ZAP);
     zap->special2 = reinterpret_cast<intptr_t>(mo);
     zap->momentum_x = mo->momentum_x;
     zap->momentum_y = mo->momentum_y;
@@ -1013,8 +997,8 @@ void ZapFollow(MapObject *mo, Player *, PlayerSprite *)
 
 void ArcLastZap(MapObject *mo, Player *, PlayerSprite *)
 {
-    MapObject *zap = P_SpawnMobj(mo->x, mo->y, mo->z, MT_LIGHTNING_ZAP);
-    if (P_SetMobjState(zap, mobjinfo[MT_LIGHTNING_ZAP].deathstate))
+    MapObject *zap = P_SpawnMobj(mo->x, mo->y, mo->z, MT_ARC_ZAP);
+    if (P_SetMobjState(zap, mobjinfo[MT_ARC_ZAP].deathstate))
         zap->momentum_z = 40 * U;
 }
 
@@ -1051,10 +1035,6 @@ void PigSnoutAttack(MapObject *, Player *player, PlayerSprite *)
 
 namespace {
 
-constexpr int32_t MT_CIRCLEFLAME = 244;
-constexpr int32_t MT_HOLY_SPIRIT = 246;
-constexpr int32_t MT_HOLY_TAIL = 247;
-constexpr int32_t MT_HOLY_SPIRIT_PUFF = 250;
 constexpr int32_t S_FIRESTORM_PUFF = 1098;
 constexpr int32_t S_HOLY_TAIL_FOLLOWER = 3401;
 

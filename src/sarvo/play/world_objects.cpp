@@ -1,5 +1,6 @@
 // The third game's world-object actions reached through the state table.
 #include "sarvo/play/world_objects.h"
+#include "sarvo/play/thing_types.h"
 
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
@@ -89,12 +90,6 @@ void SetNoGravity(MapObject *thing, Player *, PlayerSprite *)
 
 namespace {
 
-constexpr int32_t MT_QUAKE_FOCUS = 41;
-constexpr int32_t MT_HAMMER_MISSILE = 233;
-constexpr int32_t MT_SERPENT_FX = 317;
-constexpr int32_t MT_WIND_SOUND = 348;
-constexpr int32_t MT_POTTERY_BIT = 173;
-constexpr int32_t MT_SUIT_CHUNK = 200;
 
 void Sound(MapObject *origin, int32_t sound)
 {
@@ -124,7 +119,7 @@ void ContinuousSound(MapObject *thing, Player *, PlayerSprite *)
     {
     case MT_QUAKE_FOCUS: Sound(thing, sfx_Earthquake); break;
     case MT_HAMMER_MISSILE: Sound(thing, sfx_FighterHammerContinuous); break;
-    case MT_SERPENT_FX: Sound(thing, sfx_SerpentFXContinuous); break;
+    case MT_STALKER_FX: Sound(thing, sfx_SerpentFXContinuous); break;
     default: break;
     }
 }
@@ -279,16 +274,13 @@ void FogDrift(MapObject *patch, Player *, PlayerSprite *)
 // that will not fit leaves the artifact behind instead.
 void SummonServant(MapObject *missile, Player *, PlayerSprite *)
 {
-    constexpr int32_t MT_DARK_SERVANT = 309;
-    constexpr int32_t MT_SERVANT_ARTIFACT = 17;
-    constexpr int32_t MT_SUMMON_SMOKE = 313;
     constexpr int32_t SERVANT_TICS = 875;
     MapObject *master = reinterpret_cast<MapObject *>(static_cast<intptr_t>(missile->special1));
     MapObject *servant = P_SpawnMobj(missile->x, missile->y, missile->z, MT_DARK_SERVANT);
     if (!P_TestMobjLocation(servant) || master == nullptr)
     {
         P_RemoveMobj(servant);
-        MapObject *artifact = P_SpawnMobj(missile->x, missile->y, missile->z, MT_SERVANT_ARTIFACT);
+        MapObject *artifact = P_SpawnMobj(missile->x, missile->y, missile->z, MT_SUMMONMAXUP);
         artifact->flags2 |= MF2_DROPPED;
         return;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/play/play_maths.h"
+#include "sarvo/play/thing_types.h"
 #include "sarvo/play/bindings/creature_states2.h"
 #include "sarvo/play/creature_actions.h"
 #include "sarvo/play/flow_services.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t MT_ETTIN = 350;
 
 struct CreatureHall
 {

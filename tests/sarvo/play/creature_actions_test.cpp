@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sarvo/play/creature_actions.h"
+#include "sarvo/play/thing_types.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/info.h"
 #include "sarvo/play/monster_core.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-constexpr int32_t MT_CENTAUR = 283;
-constexpr int32_t MT_REIVER = 303;
-constexpr int32_t MT_ETTIN = 350;
-constexpr int32_t MT_ETTIN_MACE = 351;
 
 struct CreatureState
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/play/play_maths.h"
+#include "sarvo/play/thing_types.h"
 #include "sarvo/play/creature_bosses.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/info.h"
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr fixed_t U = FRACUNIT;
-constexpr int32_t MT_SUMMON_SPELL = 378;
-constexpr int32_t MT_DEFENCE_SPELL = 376;
-constexpr int32_t MT_FSWORD_MISSILE = 235;
 
 void LoadRooms()
 {
@@ -106,7 +104,7 @@ TEST(SarvoBosses, ADarkServantDiesByItself875TicsAfterItsSummoning)
     {
         SCOPED_TRACE(testing::Message() << c.summoned << " " << c.now << " " << c.chasing);
         LoadRooms();
-        MapObject *servant = Spawn(MT_DARK_SERVANT_BOSS, 200, 64);
+        MapObject *servant = Spawn(MT_DARK_SERVANT, 200, 64);
         SetSummoned(servant, c.summoned);
         level_time = c.now;
         servant->target = nullptr;
@@ -137,7 +135,7 @@ TEST(SarvoBosses, TheSummoningMissileBringsItsMastersServant)
     MapObject *missile = Spawn(18, 192, 64);
     missile->special1 = reinterpret_cast<intptr_t>(player->mo);
     SummonServant(missile, nullptr, nullptr);
-    const std::vector<MapObject *> servants = ObjectsOfType(MT_DARK_SERVANT_BOSS);
+    const std::vector<MapObject *> servants = ObjectsOfType(MT_DARK_SERVANT);
     ASSERT_EQ(servants.size(), 1u);
     MapObject *servant = servants[0];
     EXPECT_EQ(servant->x, 192 * U);
@@ -154,7 +152,7 @@ TEST(SarvoBosses, TheSummoningMissileBringsItsMastersServant)
 
     MapObject *lost = Spawn(18, 192, 64);
     SummonServant(lost, nullptr, nullptr);
-    EXPECT_EQ(ObjectsOfType(MT_DARK_SERVANT_BOSS).size(), 1u);
+    EXPECT_EQ(ObjectsOfType(MT_DARK_SERVANT).size(), 1u);
     const std::vector<MapObject *> artifacts = ObjectsOfType(17);
     ASSERT_EQ(artifacts.size(), 1u);
     EXPECT_TRUE(artifacts[0]->flags2 & MF2_DROPPED);
@@ -173,18 +171,18 @@ TEST(SarvoBosses, TheStopBallIsTheDefenceOnlyWhileNoDefenceIsActive)
     };
     const Case cases[] = {
         {0, 5000, 198, MT_HERESIARCH_BALL2},   {0, 2499, 198, MT_HERESIARCH_BALL2},
-        {0, 2499, 200, MT_HERESIARCH_BALL1},   {0, 5000, 200, MT_HERESIARCH_BALL1},
-        {255, 2499, 198, MT_HERESIARCH_BALL3}, {255, 2500, 198, MT_HERESIARCH_BALL1},
-        {17, 2499, 0, MT_HERESIARCH_BALL3},    {1, 5000, 0, MT_HERESIARCH_BALL1},
-        {255, 2499, 200, MT_HERESIARCH_BALL1},
+        {0, 2499, 200, MT_SORCBALL1},   {0, 5000, 200, MT_SORCBALL1},
+        {255, 2499, 198, MT_SORCBALL3}, {255, 2500, 198, MT_SORCBALL1},
+        {17, 2499, 0, MT_SORCBALL3},    {1, 5000, 0, MT_SORCBALL1},
+        {255, 2499, 200, MT_SORCBALL1},
     };
     for (const Case &c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.defence << " " << c.health << " " << c.draw);
         LoadRooms();
-        MapObject *sorc = Spawn(MT_HERESIARCH, 200, 64);
+        MapObject *sorc = Spawn(MT_SORCERER, 200, 64);
         A_HeresiarchSpinBalls(sorc, nullptr, nullptr);
-        MapObject *ball = ObjectsOfType(MT_HERESIARCH_BALL1).at(0);
+        MapObject *ball = ObjectsOfType(MT_SORCBALL1).at(0);
         sorc->args[0] = uint8_t(c.defence);
         sorc->health = c.health;
         sorc->args[3] = SORC_ACCELERATE;
@@ -221,13 +219,13 @@ TEST(SarvoBosses, BelowAThirdOfItsHealthTheHeresiarchSummonsTwoBishops)
     {
         SCOPED_TRACE(c.health);
         LoadRooms();
-        MapObject *sorc = Spawn(MT_HERESIARCH, 160, 64);
+        MapObject *sorc = Spawn(MT_SORCERER, 160, 64);
         sorc->angle = 0;
         A_HeresiarchSpinBalls(sorc, nullptr, nullptr);
-        MapObject *ball = ObjectsOfType(MT_HERESIARCH_BALL3).at(0);
+        MapObject *ball = ObjectsOfType(MT_SORCBALL3).at(0);
         sorc->health = c.health;
         sorc->args[3] = SORC_FIRESPELL;
-        sorc->special2 = MT_HERESIARCH_BALL3;
+        sorc->special2 = MT_SORCBALL3;
         if (c.side_draw >= 0)
             play_random_index = IndexBeforeDraw(c.side_draw);
         A_HeresiarchBallOrbit(ball, nullptr, nullptr);
@@ -252,15 +250,13 @@ TEST(SarvoBosses, BelowAThirdOfItsHealthTheHeresiarchSummonsTwoBishops)
 // degrees either side.
 TEST(SarvoBosses, BallOneFiresEighteenRapidSpellsOrTwoBouncingOnes)
 {
-    constexpr int32_t MT_RAPID_SPELL = 380;
-    constexpr int32_t MT_BOUNCING_SPELL = 375;
     LoadRooms();
-    MapObject *sorc = Spawn(MT_HERESIARCH, 160, 64);
+    MapObject *sorc = Spawn(MT_SORCERER, 160, 64);
     sorc->angle = 0;
     A_HeresiarchSpinBalls(sorc, nullptr, nullptr);
-    MapObject *ball = ObjectsOfType(MT_HERESIARCH_BALL1).at(0);
+    MapObject *ball = ObjectsOfType(MT_SORCBALL1).at(0);
     sorc->args[3] = SORC_FIRESPELL;
-    sorc->special2 = MT_HERESIARCH_BALL1;
+    sorc->special2 = MT_SORCBALL1;
     play_random_index = IndexBeforeDraw(198);
     A_HeresiarchBallOrbit(ball, nullptr, nullptr);
     EXPECT_EQ(sorc->args[3], SORC_FIRING_SPELL);
@@ -304,7 +300,7 @@ TEST(SarvoBosses, BallOneFiresEighteenRapidSpellsOrTwoBouncingOnes)
 TEST(SarvoBosses, TheDefenceLastsUntilItsOrbiterCountsItDown)
 {
     LoadRooms();
-    MapObject *sorc = Spawn(MT_HERESIARCH, 160, 64);
+    MapObject *sorc = Spawn(MT_SORCERER, 160, 64);
     A_HeresiarchSpinBalls(sorc, nullptr, nullptr);
     MapObject *ball = ObjectsOfType(MT_HERESIARCH_BALL2).at(0);
     sorc->args[3] = SORC_FIRESPELL;
@@ -351,12 +347,12 @@ TEST(SarvoBosses, TheDefenceLastsUntilItsOrbiterCountsItDown)
 TEST(SarvoBosses, TheHeresiarchsBallsOrbitAtItsTop)
 {
     LoadRooms();
-    MapObject *sorc = Spawn(MT_HERESIARCH, 160, 64);
+    MapObject *sorc = Spawn(MT_SORCERER, 160, 64);
     A_HeresiarchSpinBalls(sorc, nullptr, nullptr);
     EXPECT_EQ(uint32_t(sorc->special1), ANGLE_1);
     EXPECT_EQ(sorc->args[4], SORC_INITIAL_SPEED);
-    MapObject *balls[3] = {ObjectsOfType(MT_HERESIARCH_BALL1).at(0), ObjectsOfType(MT_HERESIARCH_BALL2).at(0),
-                           ObjectsOfType(MT_HERESIARCH_BALL3).at(0)};
+    MapObject *balls[3] = {ObjectsOfType(MT_SORCBALL1).at(0), ObjectsOfType(MT_HERESIARCH_BALL2).at(0),
+                           ObjectsOfType(MT_SORCBALL3).at(0)};
     EXPECT_EQ(balls[0]->special2, SORC_RAPID_SHOTS);
     for (int step = 0; step < 3; ++step)
     {
@@ -427,7 +423,6 @@ TEST(SarvoBosses, TheFinalBossRunsItsHalfHealthScriptOnlyOnce)
 // below, with the boss as the activator. The bolt's spawn draws first.
 TEST(SarvoBosses, TheFinalBossCommandsOneOfItsScripts)
 {
-    constexpr int32_t MT_KORAX_BOLT = 395;
     for (const int32_t health : {5000, 2501, 2500, 1})
     {
         for (const int32_t index : {0, 17, 90, 201})
@@ -463,7 +458,7 @@ TEST(SarvoBosses, TheFinalBossCommandsOneOfItsScripts)
 TEST(SarvoBosses, ABrokenBallOrAMissingBossScriptStopsTheProgram)
 {
     LoadRooms();
-    MapObject *sorc = Spawn(MT_HERESIARCH, 160, 64);
+    MapObject *sorc = Spawn(MT_SORCERER, 160, 64);
     MapObject *stray = Spawn(MT_DEFENCE_SPELL, 160, 64);
     stray->target = sorc;
     EXPECT_EXIT(A_HeresiarchBallOrbit(stray, nullptr, nullptr), testing::ExitedWithCode(255),
@@ -480,7 +475,7 @@ TEST(SarvoBosses, ABrokenBallOrAMissingBossScriptStopsTheProgram)
 TEST(SarvoBosses, TheClassBossesFanTheirMissiles)
 {
     LoadRooms();
-    MapObject *target = Spawn(MT_HERESIARCH, 220, 64);
+    MapObject *target = Spawn(MT_SORCERER, 220, 64);
     MapObject *fighter = Spawn(MT_FIGHTER_BOSS, 40, 64);
     fighter->angle = 0;
     fighter->target = target;
@@ -541,7 +536,7 @@ TEST(SarvoBosses, AClassBossStrafesBesideItsTarget)
     {
         SCOPED_TRACE(testing::Message() << c.target_x << " " << c.dash << " " << c.left);
         LoadRooms();
-        MapObject *target = Spawn(MT_HERESIARCH, c.target_x, 64);
+        MapObject *target = Spawn(MT_SORCERER, c.target_x, 64);
         MapObject *boss = Spawn(MT_MAGE_BOSS, 40, 64);
         boss->target = target;
         boss->momentum_x = boss->momentum_y = 5 * U;
@@ -601,7 +596,7 @@ TEST(SarvoBosses, TheDragonFollowsItsPathTowardItsTarget)
     EXPECT_EQ(P_FindMobjFromTID(20, &search), spot);
 
     // The target lies east: the east spot is chosen.
-    MapObject *target = Spawn(MT_HERESIARCH, 220, 64);
+    MapObject *target = Spawn(MT_SORCERER, 220, 64);
     dragon->target = target;
     play_random_index = IndexBeforeDrawBelow(200, true);
     testing::internal::CaptureStderr();

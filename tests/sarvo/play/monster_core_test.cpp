@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/play/play_maths.h"
+#include "sarvo/play/thing_types.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/info.h"
 #include "sarvo/play/map_utilities.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t MT_ETTIN = 350;
 
 struct MonsterState
 {
@@ -303,12 +303,12 @@ TEST(SarvoMonsters, ExplosionsHurtByDistanceTypeAndVictim)
 {
     MonsterState state;
     const BlastCase cases[] = {
-        {"default: 128 over 128", MT_ICECHUNK, MT_ETTIN, 40, false, (128 - 40) * 128 / 128 + 1},
-        {"at the very edge of the range", MT_ICECHUNK, MT_ETTIN, 128, false, 0},
-        {"the source is hurt by default", MT_ICECHUNK, MT_ETTIN, 40, true, 89},
+        {"default: 128 over 128", MT_ICECHUNK_HEAD, MT_ETTIN, 40, false, (128 - 40) * 128 / 128 + 1},
+        {"at the very edge of the range", MT_ICECHUNK_HEAD, MT_ETTIN, 128, false, 0},
+        {"the source is hurt by default", MT_ICECHUNK_HEAD, MT_ETTIN, 40, true, 89},
         // A quarter, less the 15 per cent the armour of the player record's
         // class (a fighter's) keeps off.
-        {"a player takes a quarter", MT_ICECHUNK, MT_PLAYER_CLERIC, 40, false, 89 / 4 - 89 / 4 * 15 / 100},
+        {"a player takes a quarter", MT_ICECHUNK_HEAD, MT_PLAYER_CLERIC, 40, false, 89 / 4 - 89 / 4 * 15 / 100},
         {"sword missile: 64, never its source", 235, MT_ETTIN, 40, true, 0},
         {"sword missile at another", 235, MT_ETTIN, 40, false, (128 - 40) * 64 / 128 + 1},
         {"poison cloud: 4 over 40", 79, MT_ETTIN, 20, false, (40 - 20) * 4 / 40 + 1},
@@ -319,7 +319,7 @@ TEST(SarvoMonsters, ExplosionsHurtByDistanceTypeAndVictim)
     for (const BlastCase &c : cases)
     {
         SCOPED_TRACE(c.name);
-        MapObject *spot = Spawn(MT_ICECHUNK, 160, 64);
+        MapObject *spot = Spawn(MT_ICECHUNK_HEAD, 160, 64);
         spot->type = c.type;
         MapObject *victim = P_SpawnMobj(spot->x, 64 * FRACUNIT, ONFLOORZ, c.victim_type);
         P_UnsetThingPosition(victim);
@@ -433,7 +433,7 @@ TEST(SarvoMonsters, ADeadPlayersViewRidesItsSkullOrAChunkOfIce)
     for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
     {
         MapObject *mo = reinterpret_cast<MapObject *>(th);
-        if (!P_IsMapObject(th) || mo->type != MT_ICECHUNK || mo == players[0].mo)
+        if (!P_IsMapObject(th) || mo->type != MT_ICECHUNK_HEAD || mo == players[0].mo)
             continue;
         ++chunks;
         EXPECT_TRUE(InStates(mo, S_ICECHUNK1, 3));
@@ -442,7 +442,7 @@ TEST(SarvoMonsters, ADeadPlayersViewRidesItsSkullOrAChunkOfIce)
     EXPECT_GE(chunks, 26);
     EXPECT_LE(chunks, 56);
     MapObject *head = players[0].mo;
-    EXPECT_EQ(head->type, MT_ICECHUNK);
+    EXPECT_EQ(head->type, MT_ICECHUNK_HEAD);
     EXPECT_TRUE(InStates(head, S_ICECHUNK_HEAD, 1));
     EXPECT_TRUE(head->flags2 & MF2_ICEDAMAGE);
     EXPECT_EQ(frozen->state - states, S_FREETARGMOBJ);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/play/play_maths.h"
+#include "sarvo/play/thing_types.h"
 #include "sarvo/play/artifacts.h"
 #include "sarvo/play/collision.h"
 #include "sarvo/play/flow_services.h"
@@ -23,10 +24,6 @@ namespace {
 
 using combat::U;
 
-constexpr int32_t MT_VIAL = 13;
-constexpr int32_t MT_FLASK = 14;
-constexpr int32_t MT_KEY1 = 337;
-constexpr int32_t MT_QUIETUS_PIECE1 = 260;
 
 // A pickup of the given sprite near the player (the vial's row stands in
 // for pickups whose own rows are not needed here).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/play/play_maths.h"
+#include "sarvo/play/thing_types.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/info.h"
 #include "sarvo/play/play_tick.h"
@@ -16,8 +17,6 @@ namespace {
 
 using combat::U;
 
-constexpr int32_t MT_ETTIN = 283;
-constexpr int32_t MT_VIAL = 13;
 constexpr int32_t SCRIPT_ETTIN = 1;
 
 MapObject *Marked(int32_t type, int32_t x, int32_t y, int32_t tid)
@@ -73,12 +72,12 @@ TEST(SarvoThingSpecials, SpawnOnlyWhereThereIsRoom)
     const int32_t fogs = CountType(MT_TFOG);
     uint8_t args[5] = {5, SCRIPT_ETTIN, 64, 0, 0};
     EXPECT_TRUE(EV_SpawnAtThings(args, true));
-    EXPECT_EQ(CountType(MT_ETTIN), 1);
+    EXPECT_EQ(CountType(MT_CENTAUR), 1);
     EXPECT_EQ(CountType(MT_TFOG), fogs + 1);
     for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
     {
         auto *mo = reinterpret_cast<MapObject *>(t);
-        if (P_IsMapObject(t) && mo->type == MT_ETTIN)
+        if (P_IsMapObject(t) && mo->type == MT_CENTAUR)
         {
             EXPECT_EQ(mo->x, 200 * U);
             EXPECT_EQ(mo->angle, ANG90);
@@ -93,7 +92,7 @@ TEST(SarvoThingSpecials, SpawnOnlyWhereThereIsRoom)
 TEST(SarvoThingSpecials, DeactivateStopsACreatureAndActivateWakesIt)
 {
     combat::LoadRooms();
-    MapObject *ettin = Marked(MT_ETTIN, 200, 64, 7);
+    MapObject *ettin = Marked(MT_CENTAUR, 200, 64, 7);
     EXPECT_TRUE(EV_ThingDeactivate(7));
     EXPECT_TRUE(ettin->flags2 & MF2_DORMANT);
     EXPECT_EQ(ettin->tics, -1);
@@ -111,7 +110,7 @@ TEST(SarvoThingSpecials, RemoveAndDestroyByThingID)
     EXPECT_TRUE(EV_ThingRemove(9));
     EXPECT_EQ(CountType(MT_VIAL), 0);
     EXPECT_FALSE(EV_ThingRemove(9));
-    MapObject *ettin = Marked(MT_ETTIN, 200, 64, 8);
+    MapObject *ettin = Marked(MT_CENTAUR, 200, 64, 8);
     EXPECT_TRUE(EV_ThingDestroy(8));
     EXPECT_LE(ettin->health, 0);
 }

@@ -1,0 +1,107 @@
+// The thing types the third game's code names, by their number in the thing
+// table (one name a number; the players' bodies and the creatures with
+// rows of their own are named in info.h and the creature rows' header).
+#pragma once
+#include <cstdint>
+
+#include "sarvo/play/bindings/creature_states2.h"
+#include "sarvo/play/info.h"
+
+constexpr int32_t MT_POISONDART = 5;
+constexpr int32_t MT_VIAL = 13;
+constexpr int32_t MT_FLASK = 14;
+constexpr int32_t MT_ARTIFLY = 15;
+constexpr int32_t MT_ARTIINVULNERABILITY = 16;
+constexpr int32_t MT_SUMMONMAXUP = 17;
+constexpr int32_t MT_SUMMON_FX = 18;
+constexpr int32_t MT_BANISH_FIRST = 22;
+constexpr int32_t MT_BANISH_LAST = 26;
+constexpr int32_t MT_DIRT1 = 27;
+constexpr int32_t MT_QUAKE_FOCUS = 41;
+constexpr int32_t MT_EGGFX = 53;
+constexpr int32_t MT_FIREBOMB = 75;
+constexpr int32_t MT_POISONBAG = 78;
+constexpr int32_t MT_POISONCLOUD = 79;
+constexpr int32_t MT_THROWINGBOMB = 80;
+constexpr int32_t MT_SPLASH = 86;
+constexpr int32_t MT_SPLASHBASE = 87;
+constexpr int32_t MT_TREEDESTRUCTIBLE = 101;
+constexpr int32_t MT_POTTERY_BIT = 173;
+constexpr int32_t MT_ZTWINEDTORCH = 186;
+constexpr int32_t MT_ZSHRUB2 = 192;
+constexpr int32_t MT_SUIT_CHUNK = 200;
+constexpr int32_t MT_WITHER_BRIDGE = 201;
+constexpr int32_t MT_ZXMAS_TREE = 204;
+constexpr int32_t MT_PUNCHPUFF = 227;
+constexpr int32_t MT_AXEPUFF = 229;
+constexpr int32_t MT_AXEPUFF_GLOW = 230;
+constexpr int32_t MT_AXEBLOOD = 231;
+constexpr int32_t MT_HAMMER_MISSILE = 233;
+constexpr int32_t MT_HAMMERPUFF = 234;
+constexpr int32_t MT_FSWORD_MISSILE = 235;
+constexpr int32_t MT_SWORD_FLAME = 236;
+constexpr int32_t MT_CSTAFF_MISSILE = 238;
+constexpr int32_t MT_CSTAFFPUFF = 239;
+constexpr int32_t MT_FLAMEPUFF = 242;
+constexpr int32_t MT_FIRE_STRIKE = 243;
+constexpr int32_t MT_CIRCLEFLAME = 244;
+constexpr int32_t MT_FIRESTORM = 245;
+constexpr int32_t MT_HOLY_SPIRIT = 246;
+constexpr int32_t MT_HOLY_TAIL = 247;
+constexpr int32_t MT_HOLY_MISSILE = 249;
+constexpr int32_t MT_HOLY_SPIRIT_PUFF = 250;
+constexpr int32_t MT_WAND_MISSILE = 253;
+constexpr int32_t MT_ARC_CEILING = 255;
+constexpr int32_t MT_ARC_FLOOR = 256;
+constexpr int32_t MT_ARC_ZAP = 257;
+constexpr int32_t MT_MSTAFF_FX = 258;
+constexpr int32_t MT_MSTAFF_FX2 = 259;
+constexpr int32_t MT_QUIETUS_PIECE1 = 260;
+constexpr int32_t MT_SNOUTPUFF = 269;
+constexpr int32_t MT_SHARD = 271;
+constexpr int32_t MT_BLOOD_SPLATTER = 273;
+constexpr int32_t MT_CENTAUR = 283;
+constexpr int32_t MT_CENTAUR_LEADER = 284;
+constexpr int32_t MT_SLAUGHTAUR_FIREBALL = 285;
+constexpr int32_t MT_CENTAUR_SHIELD = 286;
+constexpr int32_t MT_CENTAUR_SWORD = 287;
+constexpr int32_t MT_CHAOS_SERPENT = 288;
+constexpr int32_t MT_SERPENT_FIREBALL = 294;
+constexpr int32_t MT_BROWN_SERPENT_FIREBALL = 301;
+constexpr int32_t MT_REIVER_BURIED = 302;
+constexpr int32_t MT_REIVER = 303;
+constexpr int32_t MT_REIVER_FIREBALL = 304;
+constexpr int32_t MT_REIVER_MISSILE_SPARK = 305;
+constexpr int32_t MT_REIVER_DROP = 306;
+constexpr int32_t MT_REIVER_LARGE_SPARK = 307;
+constexpr int32_t MT_REIVER_SMALL_SPARK = 308;
+constexpr int32_t MT_DARK_SERVANT = 309;
+constexpr int32_t MT_SERVANT_FIREBALL = 310;
+constexpr int32_t MT_FLOOR_FIRE = 311;
+constexpr int32_t MT_SERVANT_FLAME = 312;
+constexpr int32_t MT_SUMMON_SMOKE = 313;
+constexpr int32_t MT_SERVANT_SMOKE = 314;
+constexpr int32_t MT_DRAGON = 327;
+constexpr int32_t MT_DRAGON_FIREBALL = 328;
+constexpr int32_t MT_DRAGON_FX2 = 329;
+constexpr int32_t MT_KEY1 = 337;
+constexpr int32_t MT_WIND_SOUND = 348;
+constexpr int32_t MT_ETTIN = 350;
+constexpr int32_t MT_ETTIN_MACE = 351;
+constexpr int32_t MT_FIGHTER_BOSS = 368;
+constexpr int32_t MT_CLERIC_BOSS = 369;
+constexpr int32_t MT_MAGE_BOSS = 370;
+constexpr int32_t MT_SORCERER = 371;
+constexpr int32_t MT_SORCBALL1 = 372;
+constexpr int32_t MT_HERESIARCH_BALL2 = 373;
+constexpr int32_t MT_SORCBALL3 = 374;
+constexpr int32_t MT_BOUNCING_SPELL = 375;
+constexpr int32_t MT_DEFENCE_SPELL = 376;
+constexpr int32_t MT_DEFENCE_TRAIL = 377;
+constexpr int32_t MT_SUMMON_SPELL = 378;
+constexpr int32_t MT_RAPID_SPELL = 380;
+constexpr int32_t MT_SORC_SPARK = 381;
+constexpr int32_t MT_BLASTEFFECT = 382;
+constexpr int32_t MT_FINAL_BOSS = 384;
+constexpr int32_t MT_KORAX_SPIRIT1 = 385;
+constexpr int32_t MT_KORAX_BOLT = 395;
