@@ -1,12 +1,29 @@
-// The menu event intake's first steps the second and third games share,
-// compiled into each against its binding tables: the menu key an event
-// gives, and the waiting binding captures.
+// The menu event intake's steps the second and third games share, compiled
+// into each against its binding tables: the controls test's way out, the
+// menu key an event gives, and the waiting binding captures.
 #include "engine/menus/menu_events.h"
 
+#include "config/controls.h"
+#include "core/system.h"
 #include "display/input.h"
 #include "display/option_rules.h"
 #include "engine/menus/binding_pages.h"
 #include "engine/menus/menu_core.h"
+
+static bool Is(int32_t key, int32_t first, int32_t second)
+{
+    return key != 0 && (key == first || key == second);
+}
+
+int32_t MN_TestControlsEvent(const InputEvent *event)
+{
+    const Controls &c = controls;
+    if (event->type == ev_quit ||
+        (event->type == ev_keydown &&
+         (Is(event->data1, c.key_menu_activate, 0) || Is(event->data1, c.key_menu_quit, c.key_menu_quit2))))
+        I_Quit();
+    return 0;
+}
 
 bool MN_TakeMenuKey(const InputEvent *event, int32_t *key, int32_t *character)
 {

@@ -1,10 +1,14 @@
-// The first steps of the menu's event intake that the second and third
-// games take alike: turning an event into a menu key, and letting a binding
-// row's waiting capture have it before anything else.
+// The steps of the menu's event intake that the second and third games take
+// alike: the controls test's way out, turning an event into a menu key, and
+// letting a binding row's waiting capture have it before anything else.
 #pragma once
 #include <cstdint>
 
 struct InputEvent;
+
+// While the controls are tested every event goes on to the game, but the
+// window's close and the menu or quit keys end the program.
+int32_t MN_TestControlsEvent(const InputEvent *event);
 
 // The menu key of a key press (its typed character in *character; the
 // pointer gives way to the keyboard), of a pad or a mouse event; *key is 0

@@ -530,13 +530,7 @@ int MN_HandleEvent(InputEvent *event)
 {
     const Controls &c = controls;
     if (testcontrols)
-    {
-        if (event->type == ev_quit ||
-            (event->type == ev_keydown && (Is(event->data1, c.key_menu_activate, 0) ||
-                                           Is(event->data1, c.key_menu_quit, c.key_menu_quit2))))
-            I_Quit();
-        return 0;
-    }
+        return MN_TestControlsEvent(event);
     if (event->type == ev_quit)
     {
         if (!MenuActive && menu_message_active && menu_message_kind == 1)
