@@ -2,6 +2,9 @@
 // bind routine with its action number; the drawers show the page's headings,
 // each row's bindings and the footer, and remember the page as their
 // chain's.
+// Unlike the second game's binding pages: a jump row for every device, four
+// weapon slots, a third mouse page for the artifacts, no message-recipient
+// keys, and the gamepad's two settings pages are not binding pages.
 #include "sarvo/menus/binding_pages.h"
 
 #include <cstdio>

@@ -2,6 +2,10 @@
 // responder. The shared engine turns keys, clicks and pad buttons into menu
 // keys; here come this game's prompts and their answers, the function keys
 // of the closed menu and the gamma keys.
+// Unlike the second game's menu input: three help pages in every edition,
+// the gamma keys rebuild no colour tables, the screenshot key takes its
+// picture at once and has no clean-view companion, and the next-level key
+// does not run a playing demo ahead.
 #include <cstdio>
 #include <cstring>
 

@@ -3,6 +3,9 @@
 // next key, mouse button or pad button, which the menu input hands to the
 // rules below. The drawers show every row's bindings by name at the right
 // of its caption.
+// Unlike the third game's binding pages: no jump rows, seven weapon slots,
+// two mouse pages, a key for each message recipient, and the gamepad's
+// settings pages count as binding pages.
 #include "velmora/menus/binding_pages.h"
 
 #include <cstdio>

@@ -3,6 +3,11 @@
 // and turn pages; the question boxes are answered here; with the menu
 // closed the function keys (help, files, quick save and load, end game,
 // quit, gamma, screen size, screenshots, level jumps) act.
+// Unlike the third game's menu input: a fourth help page in one edition, the
+// gamma keys drop the view's tint and rebuild the colour tables, the
+// screenshot key leaves a pending game action alone and has a clean-view
+// companion, and the next-level key runs a playing demo ahead to the next
+// level's start.
 #include <cstdio>
 #include <cstring>
 
