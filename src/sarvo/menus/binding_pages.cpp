@@ -119,26 +119,7 @@ MenuItem gamepad2_items[8] = {
     BIND_ROW("FLY UP", 2014),         BIND_ROW("FLY DOWN", 2015),        BIND_ROW("FLY CENTER", 2016),
     BLANK_ROW,                        RESET_ROW(MN_ResetGamepadBindingsItem),
 };
-MenuItem gamepad3_items[8] = {
-    {ITEM_CHOICE, "ANALOG MOVEMENT", MN_AnalogMovementItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "TURN SENSITIVITY", MN_TurnSensitivityItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "MOVE SENSITIVITY", MN_MoveSensitivityItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "LOOK SENSITIVITY", MN_LookSensitivityItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "X AXIS", MN_XAxisItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "Y AXIS", MN_YAxisItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "STRAFE AXIS", MN_StrafeAxisItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "LOOK AXIS", MN_LookAxisItem, 0, MENU_NONE, 0},
-};
-MenuItem gamepad4_items[8] = {
-    {ITEM_CHOICE, "X AXIS INVERT", MN_XInvertItem, 0, MENU_NONE, 0},
-    {ITEM_CHOICE, "Y AXIS INVERT", MN_YInvertItem, 0, MENU_NONE, 0},
-    {ITEM_CHOICE, "STRAFE AXIS INVERT", MN_StrafeInvertItem, 0, MENU_NONE, 0},
-    {ITEM_CHOICE, "LOOK AXIS INVERT", MN_LookInvertItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "X DEAD ZONE", MN_XDeadZoneItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "Y DEAD ZONE", MN_YDeadZoneItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "STRAFE DEAD ZONE", MN_StrafeDeadZoneItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "LOOK DEAD ZONE", MN_LookDeadZoneItem, 0, MENU_NONE, 0},
-};
+#include "engine/menus/gamepad_settings_items.inc"
 
 #undef BLANK_ROW
 #undef BIND_ROW
