@@ -143,28 +143,7 @@ const BindingKeyRow binding_key_rows[kBindingKeyRows] = {
     KEY_ROW(109, 0, 9, controls.key_180turn, controls.key_180turn2, 0, 0, 0)
     KEY_ROW(110, 0, 11, controls.key_fire, controls.key_fire2, 157, 0, 0)
     KEY_ROW(111, 0, 12, controls.key_use, controls.key_use2, 32, 0, 0)
-    KEY_ROW(200, 1, 0, game_controls.key_lookup, game_controls.key_lookup2, 209, 0, 0)
-    KEY_ROW(201, 1, 1, game_controls.key_lookdown, game_controls.key_lookdown2, 211, 0, 0)
-    KEY_ROW(202, 1, 2, game_controls.key_lookcenter, game_controls.key_lookcenter2, 207, 0, 0)
-    KEY_ROW(203, 1, 4, game_controls.key_flyup, game_controls.key_flyup2, 201, 0, 0)
-    KEY_ROW(204, 1, 5, game_controls.key_flydown, game_controls.key_flydown2, 210, 0, 0)
-    KEY_ROW(205, 1, 6, game_controls.key_flycenter, game_controls.key_flycenter2, 199, 0, 0)
-    KEY_ROW(206, 1, 8, game_controls.key_invleft, game_controls.key_invleft2, 91, 0, 0)
-    KEY_ROW(207, 1, 9, game_controls.key_invright, game_controls.key_invright2, 93, 0, 0)
-    KEY_ROW(208, 1, 10, game_controls.key_useartifact, game_controls.key_useartifact2, 13, 0, 0)
-    KEY_ROW(300, 2, 0, controls.key_autorun, controls.key_autorun2, 186, 0, 0)
-    KEY_ROW(301, 2, 1, controls.key_mouse_look, controls.key_mouse_look2, 0, 0, 0)
-    KEY_ROW(302, 2, 2, controls.key_novert, controls.key_novert2, 0, 0, 0)
-    KEY_ROW(303, 2, 4, controls.key_prevlevel, controls.key_prevlevel2, 0, 0, 0)
-    KEY_ROW(304, 2, 5, controls.key_reloadlevel, controls.key_reloadlevel2, 0, 0, 0)
-    KEY_ROW(305, 2, 6, controls.key_nextlevel, controls.key_nextlevel2, 0, 0, 0)
-    KEY_ROW(306, 2, 7, controls.key_demospeed, controls.key_demospeed2, 0, 0, 0)
-    KEY_ROW(307, 2, 8, controls.key_flip_levels, controls.key_flip_levels2, 0, 0, 0)
-    KEY_ROW(308, 2, 9, controls.key_widget_enable, controls.key_widget_enable2, 0, 0, 0)
-    KEY_ROW(309, 2, 11, controls.key_spectator, controls.key_spectator2, 0, 0, 0)
-    KEY_ROW(310, 2, 12, controls.key_freeze, controls.key_freeze2, 0, 0, 0)
-    KEY_ROW(311, 2, 13, controls.key_notarget, controls.key_notarget2, 0, 0, 0)
-    KEY_ROW(312, 2, 14, controls.key_buddha, controls.key_buddha2, 0, 0, 0)
+#include "engine/menus/binding_view_and_mode_key_rows.inc"
     KEY_ROW(400, 3, 0, controls.key_shorttics, controls.key_shorttics2, 0, 0, 0)
     KEY_ROW(401, 3, 1, controls.key_speed_up, controls.key_speed_up2, 0, 0, 0)
     KEY_ROW(402, 3, 2, controls.key_speed_down, controls.key_speed_down2, 0, 0, 0)
@@ -192,7 +171,7 @@ const BindingKeyRow binding_key_rows[kBindingKeyRows] = {
     KEY_ROW(511, 4, 11, sarvo_controls.key_arti_krater, sarvo_controls.key_arti_krater2, 0, 0, 0)
     KEY_ROW(512, 4, 12, sarvo_controls.key_arti_incant, sarvo_controls.key_arti_incant2, 0, 0, 0)
     KEY_ROW(513, 4, 13, sarvo_controls.key_arti_all, sarvo_controls.key_arti_all2, 127, 0, 0)
-#include "engine/menus/binding_key_rows_shared.inc"
+#include "engine/menus/binding_map_and_function_key_rows.inc"
 };
 #undef KEY_ROW
 
