@@ -2,6 +2,9 @@
 // bind routine with its action number; the drawers show the page's headings,
 // each row's bindings and the footer, and remember the page as their
 // chain's.
+// Unlike the second game's binding pages: a jump row for every device, four
+// weapon slots, a third mouse page for the artifacts, no message-recipient
+// keys, and the gamepad's two settings pages are not binding pages.
 #include "sarvo/menus/binding_pages.h"
 
 #include <cstdio>
@@ -116,26 +119,7 @@ MenuItem gamepad2_items[8] = {
     BIND_ROW("FLY UP", 2014),         BIND_ROW("FLY DOWN", 2015),        BIND_ROW("FLY CENTER", 2016),
     BLANK_ROW,                        RESET_ROW(MN_ResetGamepadBindingsItem),
 };
-MenuItem gamepad3_items[8] = {
-    {ITEM_CHOICE, "ANALOG MOVEMENT", MN_AnalogMovementItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "TURN SENSITIVITY", MN_TurnSensitivityItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "MOVE SENSITIVITY", MN_MoveSensitivityItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "LOOK SENSITIVITY", MN_LookSensitivityItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "X AXIS", MN_XAxisItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "Y AXIS", MN_YAxisItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "STRAFE AXIS", MN_StrafeAxisItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "LOOK AXIS", MN_LookAxisItem, 0, MENU_NONE, 0},
-};
-MenuItem gamepad4_items[8] = {
-    {ITEM_CHOICE, "X AXIS INVERT", MN_XInvertItem, 0, MENU_NONE, 0},
-    {ITEM_CHOICE, "Y AXIS INVERT", MN_YInvertItem, 0, MENU_NONE, 0},
-    {ITEM_CHOICE, "STRAFE AXIS INVERT", MN_StrafeInvertItem, 0, MENU_NONE, 0},
-    {ITEM_CHOICE, "LOOK AXIS INVERT", MN_LookInvertItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "X DEAD ZONE", MN_XDeadZoneItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "Y DEAD ZONE", MN_YDeadZoneItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "STRAFE DEAD ZONE", MN_StrafeDeadZoneItem, 0, MENU_NONE, 0},
-    {ITEM_STEP, "LOOK DEAD ZONE", MN_LookDeadZoneItem, 0, MENU_NONE, 0},
-};
+#include "engine/menus/gamepad_settings_items.inc"
 
 #undef BLANK_ROW
 #undef BIND_ROW
@@ -159,28 +143,7 @@ const BindingKeyRow binding_key_rows[kBindingKeyRows] = {
     KEY_ROW(109, 0, 9, controls.key_180turn, controls.key_180turn2, 0, 0, 0)
     KEY_ROW(110, 0, 11, controls.key_fire, controls.key_fire2, 157, 0, 0)
     KEY_ROW(111, 0, 12, controls.key_use, controls.key_use2, 32, 0, 0)
-    KEY_ROW(200, 1, 0, game_controls.key_lookup, game_controls.key_lookup2, 209, 0, 0)
-    KEY_ROW(201, 1, 1, game_controls.key_lookdown, game_controls.key_lookdown2, 211, 0, 0)
-    KEY_ROW(202, 1, 2, game_controls.key_lookcenter, game_controls.key_lookcenter2, 207, 0, 0)
-    KEY_ROW(203, 1, 4, game_controls.key_flyup, game_controls.key_flyup2, 201, 0, 0)
-    KEY_ROW(204, 1, 5, game_controls.key_flydown, game_controls.key_flydown2, 210, 0, 0)
-    KEY_ROW(205, 1, 6, game_controls.key_flycenter, game_controls.key_flycenter2, 199, 0, 0)
-    KEY_ROW(206, 1, 8, game_controls.key_invleft, game_controls.key_invleft2, 91, 0, 0)
-    KEY_ROW(207, 1, 9, game_controls.key_invright, game_controls.key_invright2, 93, 0, 0)
-    KEY_ROW(208, 1, 10, game_controls.key_useartifact, game_controls.key_useartifact2, 13, 0, 0)
-    KEY_ROW(300, 2, 0, controls.key_autorun, controls.key_autorun2, 186, 0, 0)
-    KEY_ROW(301, 2, 1, controls.key_mouse_look, controls.key_mouse_look2, 0, 0, 0)
-    KEY_ROW(302, 2, 2, controls.key_novert, controls.key_novert2, 0, 0, 0)
-    KEY_ROW(303, 2, 4, controls.key_prevlevel, controls.key_prevlevel2, 0, 0, 0)
-    KEY_ROW(304, 2, 5, controls.key_reloadlevel, controls.key_reloadlevel2, 0, 0, 0)
-    KEY_ROW(305, 2, 6, controls.key_nextlevel, controls.key_nextlevel2, 0, 0, 0)
-    KEY_ROW(306, 2, 7, controls.key_demospeed, controls.key_demospeed2, 0, 0, 0)
-    KEY_ROW(307, 2, 8, controls.key_flip_levels, controls.key_flip_levels2, 0, 0, 0)
-    KEY_ROW(308, 2, 9, controls.key_widget_enable, controls.key_widget_enable2, 0, 0, 0)
-    KEY_ROW(309, 2, 11, controls.key_spectator, controls.key_spectator2, 0, 0, 0)
-    KEY_ROW(310, 2, 12, controls.key_freeze, controls.key_freeze2, 0, 0, 0)
-    KEY_ROW(311, 2, 13, controls.key_notarget, controls.key_notarget2, 0, 0, 0)
-    KEY_ROW(312, 2, 14, controls.key_buddha, controls.key_buddha2, 0, 0, 0)
+#include "engine/menus/binding_view_and_mode_key_rows.inc"
     KEY_ROW(400, 3, 0, controls.key_shorttics, controls.key_shorttics2, 0, 0, 0)
     KEY_ROW(401, 3, 1, controls.key_speed_up, controls.key_speed_up2, 0, 0, 0)
     KEY_ROW(402, 3, 2, controls.key_speed_down, controls.key_speed_down2, 0, 0, 0)
@@ -208,39 +171,7 @@ const BindingKeyRow binding_key_rows[kBindingKeyRows] = {
     KEY_ROW(511, 4, 11, sarvo_controls.key_arti_krater, sarvo_controls.key_arti_krater2, 0, 0, 0)
     KEY_ROW(512, 4, 12, sarvo_controls.key_arti_incant, sarvo_controls.key_arti_incant2, 0, 0, 0)
     KEY_ROW(513, 4, 13, sarvo_controls.key_arti_all, sarvo_controls.key_arti_all2, 127, 0, 0)
-    KEY_ROW(600, 5, 0, controls.key_map_toggle, controls.key_map_toggle2, 9, 0, 0)
-    KEY_ROW(601, 5, 1, controls.key_map_mini, controls.key_map_mini2, 0, 0, 0)
-    KEY_ROW(602, 5, 2, controls.key_map_zoomin, controls.key_map_zoomin2, 61, 251, 1)
-    KEY_ROW(603, 5, 3, controls.key_map_zoomout, controls.key_map_zoomout2, 45, 252, 1)
-    KEY_ROW(604, 5, 4, controls.key_map_maxzoom, controls.key_map_maxzoom2, 48, 0, 1)
-    KEY_ROW(605, 5, 5, controls.key_map_follow, controls.key_map_follow2, 102, 0, 1)
-    KEY_ROW(606, 5, 6, controls.key_map_rotate, controls.key_map_rotate2, 114, 0, 1)
-    KEY_ROW(607, 5, 7, controls.key_map_overlay, controls.key_map_overlay2, 111, 0, 1)
-    KEY_ROW(608, 5, 8, controls.key_map_mousepan, controls.key_map_mousepan2, 0, 0, 1)
-    KEY_ROW(609, 5, 9, controls.key_map_highlight, controls.key_map_highlight2, 104, 0, 1)
-    KEY_ROW(610, 5, 10, controls.key_map_grid, controls.key_map_grid2, 103, 0, 1)
-    KEY_ROW(611, 5, 11, controls.key_map_mark, controls.key_map_mark2, 109, 0, 1)
-    KEY_ROW(612, 5, 12, controls.key_map_clearmark, controls.key_map_clearmark2, 99, 0, 1)
-    KEY_ROW(700, 6, 0, controls.key_menu_help, controls.key_menu_help2, 187, 0, 0)
-    KEY_ROW(701, 6, 1, controls.key_menu_save, controls.key_menu_save2, 188, 0, 0)
-    KEY_ROW(702, 6, 2, controls.key_menu_load, controls.key_menu_load2, 189, 0, 0)
-    KEY_ROW(703, 6, 3, controls.key_menu_volume, controls.key_menu_volume2, 190, 0, 0)
-    KEY_ROW(704, 6, 4, controls.key_menu_detail, controls.key_menu_detail2, 191, 0, 0)
-    KEY_ROW(705, 6, 5, controls.key_menu_qsave, controls.key_menu_qsave2, 192, 0, 0)
-    KEY_ROW(706, 6, 6, controls.key_menu_endgame, controls.key_menu_endgame2, 193, 0, 0)
-    KEY_ROW(707, 6, 7, controls.key_menu_messages, controls.key_menu_messages2, 194, 0, 0)
-    KEY_ROW(708, 6, 8, controls.key_menu_qload, controls.key_menu_qload2, 195, 0, 0)
-    KEY_ROW(709, 6, 9, controls.key_menu_quit, controls.key_menu_quit2, 196, 0, 0)
-    KEY_ROW(710, 6, 10, controls.key_menu_gammad, controls.key_menu_gammad2, 0, 0, 0)
-    KEY_ROW(711, 6, 11, controls.key_menu_gamma, controls.key_menu_gamma2, 215, 0, 0)
-    KEY_ROW(712, 6, 12, controls.key_spy, controls.key_spy2, 216, 0, 0)
-    KEY_ROW(800, 7, 0, controls.key_pause, controls.key_pause2, 255, 0, 0)
-    KEY_ROW(801, 7, 1, controls.key_menu_screenshot, controls.key_menu_screenshot2, 217, 0, 0)
-    KEY_ROW(802, 7, 2, controls.key_menu_cleanshot, controls.key_menu_cleanshot2, 0, 0, 0)
-    KEY_ROW(803, 7, 3, key_message_refresh, key_message_refresh2, 0, 0, 0)
-    KEY_ROW(804, 7, 4, controls.key_demo_quit, controls.key_demo_quit2, 113, 0, 0)
-    KEY_ROW(805, 7, 5, controls.key_switch_ost, controls.key_switch_ost2, 0, 0, 0)
-    KEY_ROW(806, 7, 7, controls.key_multi_msg, controls.key_multi_msg2, 116, 0, 0)
+#include "engine/menus/binding_map_and_function_key_rows.inc"
 };
 #undef KEY_ROW
 

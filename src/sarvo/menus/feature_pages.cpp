@@ -2,6 +2,9 @@
 // a table of the shared setting rows and a drawer that shows the rows'
 // values, its headings and footnotes; the few rows that rebuild something
 // do it in their apply step or store the deferred video action.
+// Unlike the second game's pages: a default class, no secret marks on the
+// automap, value colours on the automap and minimap rows, and the one
+// compatibility switch on the gameplay page instead of a page of its own.
 #include "sarvo/menus/feature_pages.h"
 
 #include <cstdio>

@@ -2,6 +2,10 @@
 // responder. The shared engine turns keys, clicks and pad buttons into menu
 // keys; here come this game's prompts and their answers, the function keys
 // of the closed menu and the gamma keys.
+// Unlike the second game's menu input: three help pages in every edition,
+// the gamma keys rebuild no colour tables, the screenshot key takes its
+// picture at once and has no clean-view companion, and the next-level key
+// does not run a playing demo ahead.
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +14,7 @@
 #include "core/system.h"
 #include "display/game_hooks.h"
 #include "display/input.h"
+#include "engine/menus/menu_events.h"
 #include "engine/menus/menu_text.h"
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
@@ -529,13 +534,7 @@ int MN_HandleEvent(InputEvent *event)
 {
     const Controls &c = controls;
     if (testcontrols)
-    {
-        if (event->type == ev_quit ||
-            (event->type == ev_keydown && (Is(event->data1, c.key_menu_activate, 0) ||
-                                           Is(event->data1, c.key_menu_quit, c.key_menu_quit2))))
-            I_Quit();
-        return 0;
-    }
+        return MN_TestControlsEvent(event);
     if (event->type == ev_quit)
     {
         if (!MenuActive && menu_message_active && menu_message_kind == 1)
@@ -550,32 +549,8 @@ int MN_HandleEvent(InputEvent *event)
 
     int32_t key = 0;
     int32_t character = 0;
-    if (event->type == ev_joystick)
-    {
-        key = MN_PadMenuKey(event);
-        if (key == -1)
-            return 1;
-        if (key == 0)
-            return 0;
-    }
-    else if (event->type == ev_mouse)
-    {
-        key = MN_MouseMenuKey(event);
-        if (key == -1)
-            return 1;
-        if (key == 0)
-            return 0;
-    }
-    else if (event->type == ev_keydown)
-    {
-        key = event->data1;
-        character = event->data2;
-        pointer_mode = 0;
-    }
-    else
-    {
-        return 0;
-    }
+    if (MN_TakeMenuKey(event, &key, &character))
+        return 1;
     if (key == 0)
         return 0;
 
@@ -593,36 +568,10 @@ int MN_HandleEvent(InputEvent *event)
         MN_PlaySound(MENU_SOUND_ACTIVATE);
         return 1;
     }
-    // A keyboard wait takes the next key; Escape cancels it and goes on to
-    // the game.
-    if (binding_key_capture)
     {
-        if (event->type == ev_mouse)
-            return 0;
-        binding_key_capture = 0;
-        if (key == 27)
-        {
-            binding_key_row = 0;
-            return 0;
-        }
-        MN_BindKey(key);
-        binding_key_row = 0;
-        return 1;
-    }
-    if (binding_mouse_capture && event->type == ev_keydown)
-    {
-        binding_mouse_capture = 0;
-        binding_mouse_row = 0;
-        return 0;
-    }
-    if (binding_pad_capture && event->type == ev_keydown)
-    {
-        if (key == 27)
-        {
-            binding_pad_capture = 0;
-            binding_pad_row = 0;
-        }
-        return 0;
+        const int32_t captured = MN_CaptureEvent(event, key);
+        if (captured >= 0)
+            return captured;
     }
     if ((tqmpic && key == 187) || Is(key, c.key_menu_screenshot, c.key_menu_screenshot2))
     {

@@ -2,6 +2,9 @@
 // pages: main, class, skill, game files, volume and the options root; the
 // engine's rules for this game (sounds by role, pause, prompts); opening
 // and closing the menu and its start-up.
+// Unlike the second game's page list: a class page where that game has its
+// episode page, three mouse binding pages, and no compatibility or
+// level-select pages.
 #include "sarvo/menus/menu_pages.h"
 
 #include <cstdio>

@@ -6,8 +6,6 @@
 // made elsewhere shows at once.
 #include "sarvo/menus/settings_pages.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 
 #include "config/config_variant.h"
@@ -26,6 +24,7 @@
 #include "display/option_rules.h"
 #include "display/video_options.h"
 #include "display/window.h"
+#include "engine/menus/settings_reset.h"
 #include "engine/menus/menu_text.h"
 #include "patch/patch_strings.h"
 #include "sarvo/flow/game_flow_services.h"
@@ -496,35 +495,9 @@ void MN_ItemResetSettings(int32_t)
     MN_PauseGame();
 }
 
-// The system variables take their rows' values; the window and sound
-// modules' own settings have no row default in the settings table, and
-// these are their start values in this game.
-static void StoreDefaults()
-{
-    M_ResetSystemVariables(CONFIG_FOR_SARVO);
-    vid_fullscreen_exclusive = 0;
-    sfx_volume = 10;
-    music_volume = 10;
-    snd_pitchshift = 1;
-}
-
-static void ApplyFullscreen()
-{
-    if (!vid_fullscreen || ScreenWindow == nullptr)
-        return;
-    if (vid_fullscreen_exclusive)
-    {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(vid_video_display, &mode) == 0)
-            SDL_SetWindowDisplayMode(ScreenWindow, &mode);
-    }
-    SDL_SetWindowFullscreen(ScreenWindow,
-                            vid_fullscreen_exclusive ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
 void MN_ResetSettings()
 {
-    StoreDefaults();
+    MN_StoreResetDefaults(CONFIG_FOR_SARVO);
     M_SelectWidgetFont(sv.widget_font);
     G_SelectSideMoveSpeeds();
 
@@ -545,7 +518,7 @@ void MN_ResetSettings()
     if (automapactive)
         AM_Activate();
 
-    ApplyFullscreen();
+    MN_ApplyResetFullscreen();
 
     sfx_volume = 10;
     music_volume = 10;

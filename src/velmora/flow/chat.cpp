@@ -5,6 +5,8 @@
 // Unlike the first game's chat: Alt counts in either data field of an
 // event, only the second game's chat font's characters are sent, and a
 // received character's width is its chat-font glyph's.
+// Unlike the third game's chat: four players, Enter leaves the use-artifact
+// key alone, and no sent line is kept.
 #include "velmora/flow/chat.h"
 
 #include <cctype>

@@ -1,6 +1,9 @@
 // The second game's sound control: the channel choice with its limits,
 // distance-weighted priorities and rotating steal position, the sound curve,
 // the listener's distance and stereo separation, and the songs.
+// Unlike the third game's sound layer: per-sound channel limits and an
+// ambient channel, priorities falling by a tenth every 160 units, and the
+// songs from the game's own song table.
 #include "velmora/flow/sound_control.h"
 
 #include <cstdio>

@@ -4,6 +4,9 @@
 // rounding. Owns the builder state: counters, fractions, double clicks, the
 // chat read position, the save and re-pause requests, the frame command and
 // the spectator camera.
+// Unlike the third game's builder: one set of speeds for every player, no
+// jump or suicide bits, a skip sent as an artifact code of its own, and
+// committed and pending carries for turning only.
 #include "velmora/flow/tic_command.h"
 
 #include <cstdio>

@@ -3,6 +3,8 @@
 // timer; the compatibility switches; the accessibility effects, autoload,
 // folders and menu behaviour; rewind, screenshots and the launcher. The
 // rewind switch frees the stored key frames through G_FreeKeyFrames below.
+// Unlike the third game's pages: no default class, a report of revealed
+// secrets, and a page of compatibility switches of its own.
 #include "velmora/menus/gameplay_pages.h"
 
 #include <cstdio>

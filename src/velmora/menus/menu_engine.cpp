@@ -1,5 +1,8 @@
 // The second game's menu pages in the shared engine: the page list, its
 // rings, the sounds by role and the game's rules that the engine asks for.
+// Unlike the third game's page list: an episode page where that game has its
+// class page, two mouse binding pages, compatibility and level-select
+// pages, and the title as a last help page in one edition.
 #include "velmora/menus/menu_engine.h"
 
 #include <cmath>

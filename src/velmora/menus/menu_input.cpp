@@ -3,6 +3,11 @@
 // and turn pages; the question boxes are answered here; with the menu
 // closed the function keys (help, files, quick save and load, end game,
 // quit, gamma, screen size, screenshots, level jumps) act.
+// Unlike the third game's menu input: a fourth help page in one edition, the
+// gamma keys drop the view's tint and rebuild the colour tables, the
+// screenshot key leaves a pending game action alone and has a clean-view
+// companion, and the next-level key runs a playing demo ahead to the next
+// level's start.
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +40,7 @@
 #include "velmora/menus/reset_settings.h"
 #include "velmora/menus/menu_engine.h"
 #include "velmora/menus/menu_pages.h"
+#include "engine/menus/menu_events.h"
 #include "engine/menus/menu_text.h"
 #include "velmora/menus/video_pages.h"
 #include "velmora/play/player.h"
@@ -525,13 +531,7 @@ int MN_HandleEvent(InputEvent *event)
 {
     const Controls &c = controls;
     if (test_controls)
-    {
-        if (event->type == ev_quit ||
-            (event->type == ev_keydown && (Is(event->data1, c.key_menu_activate, 0) ||
-                                           Is(event->data1, c.key_menu_quit, c.key_menu_quit2))))
-            I_Quit();
-        return 0;
-    }
+        return MN_TestControlsEvent(event);
     if (event->type == ev_quit)
     {
         if (!MenuActive && menu_message_active && menu_message_kind == 1)
@@ -546,32 +546,8 @@ int MN_HandleEvent(InputEvent *event)
 
     int32_t key = 0;
     int32_t character = 0;
-    if (event->type == ev_joystick)
-    {
-        key = MN_PadMenuKey(event);
-        if (key == -1)
-            return 1;
-        if (key == 0)
-            return 0;
-    }
-    else if (event->type == ev_mouse)
-    {
-        key = MN_MouseMenuKey(event);
-        if (key == -1)
-            return 1;
-        if (key == 0)
-            return 0;
-    }
-    else if (event->type == ev_keydown)
-    {
-        key = event->data1;
-        character = event->data2;
-        pointer_mode = 0;
-    }
-    else
-    {
-        return 0;
-    }
+    if (MN_TakeMenuKey(event, &key, &character))
+        return 1;
     if (key == -1 || key == 0)
         return 0;
 
@@ -590,36 +566,10 @@ int MN_HandleEvent(InputEvent *event)
         return 1;
     }
 
-    // A waiting keyboard capture takes the next key; Escape cancels it and
-    // goes on to the game.
-    if (binding_key_capture)
     {
-        if (event->type == ev_mouse)
-            return 0;
-        binding_key_capture = 0;
-        if (key == 27)
-        {
-            binding_key_row = 0;
-            return 0;
-        }
-        MN_BindKey(key);
-        binding_key_row = 0;
-        return 1;
-    }
-    if (binding_mouse_capture && event->type == ev_keydown)
-    {
-        binding_mouse_capture = 0;
-        binding_mouse_row = 0;
-        return 0;
-    }
-    if (binding_pad_capture && event->type == ev_keydown)
-    {
-        if (key == 27)
-        {
-            binding_pad_capture = 0;
-            binding_pad_row = 0;
-        }
-        return 0;
+        const int32_t captured = MN_CaptureEvent(event, key);
+        if (captured >= 0)
+            return captured;
     }
 
     if ((screenshot_on_f1 && key == 187) || Is(key, c.key_menu_screenshot, c.key_menu_screenshot2))

@@ -5,14 +5,13 @@
 // rewind, screenshots, the launcher and the menu's own settings are kept.
 #include "velmora/menus/reset_settings.h"
 
-#include <SDL.h>
-
 #include "config/config_variant.h"
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
 #include "display/option_rules.h"
 #include "display/video_options.h"
 #include "display/window.h"
+#include "engine/menus/settings_reset.h"
 #include "config/game_variables.h"
 #include "engine/play/animations.h"
 #include "engine/render/view_border.h"
@@ -31,35 +30,9 @@ void MN_ResetSettingsItem(int32_t)
     MN_PauseGame();
 }
 
-// The system variables take their rows' values; the sound and window
-// modules' own variables have no row default in the settings table, and
-// these are their start values in this game.
-static void StoreDefaults()
-{
-    M_ResetSystemVariables(CONFIG_FOR_VELMORA);
-    vid_fullscreen_exclusive = 0;
-    sfx_volume = 10;
-    music_volume = 10;
-    snd_pitchshift = 1;
-}
-
-static void ApplyFullscreen()
-{
-    if (!vid_fullscreen || ScreenWindow == nullptr)
-        return;
-    if (vid_fullscreen_exclusive)
-    {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(vid_video_display, &mode) == 0)
-            SDL_SetWindowDisplayMode(ScreenWindow, &mode);
-    }
-    SDL_SetWindowFullscreen(ScreenWindow,
-                            vid_fullscreen_exclusive ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
 void MN_ResetSettings()
 {
-    StoreDefaults();
+    MN_StoreResetDefaults(CONFIG_FOR_VELMORA);
     M_SelectWidgetFont(system_variables.widget_font);
     G_SelectSideMoveSpeeds();
 
@@ -80,7 +53,7 @@ void MN_ResetSettings()
     if (automap_active)
         AM_Activate();
 
-    ApplyFullscreen();
+    MN_ApplyResetFullscreen();
 
     S_LoadSoundCurve();
     MN_MusicVolumeItem(-1);

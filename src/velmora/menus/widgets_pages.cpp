@@ -3,6 +3,8 @@
 // crosshair, the status bar, sound attenuation and the player's physics.
 // Most of these are read each time they are drawn or run; the few that
 // must be rebuilt are applied by the row at once.
+// Unlike the third game's pages: the automap marks secret sectors, and its
+// rows show no colour by value.
 #include "velmora/menus/widgets_pages.h"
 
 #include <cstdio>

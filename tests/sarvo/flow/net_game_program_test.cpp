@@ -14,6 +14,7 @@
 #include "support/net_game.h"
 #include "support/run_program.h"
 #include "support/sarvo_data.h"
+#include "support/traced_pair.h"
 #include "support/wad_builder.h"
 
 namespace {
@@ -34,11 +35,6 @@ std::vector<std::string> NodeArgs(const TempDir &dir, const std::string &name)
     return {"-nogui",      "-nodraw",   "-nosound",           "-nomouse",  "-iwad",
             fixture::SarvoTestIwadPath(), "-noautoload", "-config", dir.File(name + ".ini"), "-savedir",
             dir.File(name + "-saves"),    "-netlog",     dir.File(name + ".log")};
-}
-
-int Traced(const TempDir &dir, const std::string &name)
-{
-    return int(WholeTics(fixture::ReadTextFile(dir.File(name + ".trace"))).size());
 }
 
 // Whether the host's own client is in its server, waited for while the
@@ -81,22 +77,10 @@ TEST(SarvoNetGameProgram, TwoProgramsRecordTheSameGameAndWorld)
     const bool connected = HostConnected(host, dir);
     fixture::StartedProgram joiner("merid-sarvo", joiner_args, env, dir.path());
 
-    bool played = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (connected && !played && host.Running() && joiner.Running() && std::chrono::steady_clock::now() < until)
-    {
-        played = Traced(dir, "host") >= 501 && Traced(dir, "joiner") >= 501;
-        if (!played)
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    host.Signal(SIGTERM);
-    joiner.Signal(SIGTERM);
-    const fixture::RunResult h = host.Wait(30), j = joiner.Wait(30);
-    const std::string why = "host:\n" + h.out + h.err + "\njoiner:\n" + j.out + j.err + "\ntraced " +
-                            std::to_string(Traced(dir, "host")) + " " + std::to_string(Traced(dir, "joiner"));
-    ASSERT_TRUE(played) << why;
-    EXPECT_NE((h.out + h.err).find("Demo " + dir.File("host.lmp") + " recorded"), std::string::npos) << why;
-    EXPECT_NE((j.out + j.err).find("Demo " + dir.File("joiner.lmp") + " recorded"), std::string::npos) << why;
+    const fixture::TracedPair pair = fixture::PlayUntilTraced(host, joiner, dir, 500, connected);
+    const std::string &why = pair.why;
+    ASSERT_TRUE(pair.played) << why;
+    fixture::ExpectDemosRecorded(pair, dir);
 
     // Skill 2 (the default third), episode 1, map 1, flags: present; then
     // player 1's class 2, player 2 present with class 1, six slots empty.
@@ -109,15 +93,7 @@ TEST(SarvoNetGameProgram, TwoProgramsRecordTheSameGameAndWorld)
     EXPECT_EQ(host_demo.substr(0, 19), std::string("\x02\x01\x01\x01\x02\x01\x01", 7) + std::string(12, '\0'));
     EXPECT_TRUE(host_demo.substr(0, length) == joiner_demo.substr(0, length)) << "the demos differ";
 
-    const std::vector<std::string> host_tics = WholeTics(fixture::ReadTextFile(dir.File("host.trace")));
-    const std::vector<std::string> joiner_tics = WholeTics(fixture::ReadTextFile(dir.File("joiner.trace")));
-    ASSERT_GE(host_tics.size(), 500u);
-    ASSERT_GE(joiner_tics.size(), 500u);
-    for (size_t t = 0; t < 500; ++t)
-        ASSERT_EQ(host_tics[t], joiner_tics[t]) << "tic " << t;
-    EXPECT_NE(host_tics[499].find("player 0 x="), std::string::npos) << host_tics[499];
-    EXPECT_NE(host_tics[499].find("player 1 x="), std::string::npos) << host_tics[499];
-    EXPECT_NE(host_tics[499].find("\nmobj "), std::string::npos) << host_tics[499];
+    fixture::ExpectSameWorldTraced(dir, 500);
 }
 
 // A joiner that asks for a class the game does not have: the server passes

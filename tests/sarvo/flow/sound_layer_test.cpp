@@ -23,63 +23,23 @@
 #include "sarvo/flow/script_fixture.h"
 #include "sound/sound.h"
 #include "support/level_snapshot.h"
+#include "support/recording_sound.h"
 
 namespace {
 
 constexpr fixed_t U = 0x10000;
 
-struct Started
-{
-    int32_t sound, channel, volume, separation, pitch;
-};
-
-std::vector<Started> starts;
-std::vector<int> stops;
-std::map<int, bool> playing;  // handle -> still playing
-int next_handle = 0;
-
-const int32_t kNoDevices[] = {0};
-const SoundModule recording_module = {
-    kNoDevices,
-    1,
-    [](int32_t) { return true; },
-    [] {},
-    [](SfxInfo *) { return 7; },
-    [] {},
-    [](int, int, int) {},
-    [](SfxInfo *sfx, int channel, int volume, int separation, int pitch) {
-        starts.push_back({int32_t(sfx - S_sfx), channel, volume, separation, pitch});
-        playing[next_handle] = true;
-        return next_handle++;
-    },
-    [](int handle) {
-        stops.push_back(handle);
-        playing[handle] = false;
-    },
-    [](int handle) { return playing[handle]; },
-    nullptr,
-};
-
-std::vector<std::string> registered;  // each registered song's bytes after "MUS\x1a"
-int pauses = 0, resumes = 0;
-const MusicModule recording_music = {
-    kNoDevices,
-    1,
-    [] { return true; },
-    [] {},
-    [](int) {},
-    [] { ++pauses; },
-    [] { ++resumes; },
-    [](const void *data, int length) -> void * {
-        registered.emplace_back(static_cast<const char *>(data) + 4, size_t(length - 4));
-        return reinterpret_cast<void *>(1);
-    },
-    [](void *) {},
-    [](void *, bool) {},
-    [] {},
-    [] { return true; },
-    nullptr,
-};
+// The recording modules' record, by the names the cases use.
+using Started = fixture::RecordedStart;
+std::vector<Started> &starts = fixture::sound_record.starts;
+std::vector<int> &stops = fixture::sound_record.stops;
+int &pauses = fixture::sound_record.pauses;
+int &resumes = fixture::sound_record.resumes;
+std::map<int, bool> &playing = fixture::sound_record.playing;
+int &next_handle = fixture::sound_record.next_handle;
+std::vector<std::string> &registered = fixture::sound_record.registered;
+const SoundModule &recording_module = fixture::recording_sound_module;
+const MusicModule &recording_music = fixture::recording_music_module;
 
 // A MUS-marked song whose bytes name it.
 std::string Song(const std::string &name)
@@ -124,6 +84,7 @@ struct SoundGuard
         }();
         (void)once;
         saved_system = system_variables;
+        fixture::sound_record.table = S_sfx;
         sound_module = &recording_module;
         music_module = &recording_music;
         active_music_module = nullptr;

@@ -7,17 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "config/controls.h"
 #include "sarvo/flow/program_run.h"
+#include "support/saved_config.h"
 
 namespace {
 
 using fixture::HoldKey;
 using fixture::Pause;
+using fixture::ScanCodeOf;
 using fixture::TakeShot;
 using fixture::TempDir;
 using fixture::WindowStep;
@@ -45,30 +45,6 @@ sarvo_run::Played RunKept(const TempDir &home, const std::string &ini, const std
     for (const std::string &shot : played.run.shots)
         played.shots.push_back(fixture::ReadPng(shot));
     return played;
-}
-
-std::map<std::string, std::string> ReadConfig(const std::string &path)
-{
-    std::map<std::string, std::string> values;
-    std::istringstream in(fixture::ReadTextFile(path));
-    std::string line;
-    while (std::getline(in, line))
-    {
-        std::istringstream fields(line);
-        std::string name, value;
-        if (fields >> name >> value)
-            values[name] = value;
-    }
-    return values;
-}
-
-// The scan code the file stores for a key code.
-int ScanCodeOf(int key)
-{
-    for (int code = 0; code < 128; ++code)
-        if (ScanCodeToKey[code] == key)
-            return code;
-    return -1;
 }
 
 // The advance of a small-font text as the fixture's glyphs give it.
@@ -159,7 +135,7 @@ TEST(SarvoBindingProgram, AKeyBoundOnTheKeyboardPageMovesThePlayerOnTheNextStart
     EXPECT_EQ(FramePixel(first.shots[1], 2, 2), Shown(fixture::kSarvoSettingsFlatColour));
     EXPECT_EQ(ValueTextLeft(first.shots[1], 20), 276 - SmallTextWidth("W"));
     EXPECT_EQ(ValueTextLeft(first.shots[2], 20), 276 - SmallTextWidth("W OR K"));
-    std::map<std::string, std::string> config = ReadConfig(ini);
+    std::map<std::string, std::string> config = fixture::ConfigValues(ini);
     EXPECT_EQ(config["key_up"], std::to_string(ScanCodeOf('w')));
     EXPECT_EQ(config["key_up2"], std::to_string(ScanCodeOf('k')));
 
@@ -175,7 +151,7 @@ TEST(SarvoBindingProgram, AKeyBoundOnTheKeyboardPageMovesThePlayerOnTheNextStart
     ASSERT_EQ(second.shots.size(), 4u) << second.run.result.err;
     EXPECT_EQ(ViewDifference(second.shots[1], second.shots[2]), 0);
     EXPECT_GT(ViewDifference(second.shots[2], second.shots[3]), 1000);
-    config = ReadConfig(ini);
+    config = fixture::ConfigValues(ini);
     EXPECT_EQ(config["key_up2"], std::to_string(ScanCodeOf('k')));
 }
 
@@ -206,7 +182,7 @@ TEST(SarvoSettingsProgram, AResolutionChangeShowsOnTheNextFrameAndIsKeptForTheNe
     // The value of row 1 (y 30), ending at 320 - 48.
     EXPECT_EQ(ValueTextLeft(first.shots[1], 30), 272 - SmallTextWidth("1X (200P)"));
     EXPECT_EQ(ValueTextLeft(first.shots[2], 30), 272 - SmallTextWidth("2X (400P)"));
-    std::map<std::string, std::string> config = ReadConfig(ini);
+    std::map<std::string, std::string> config = fixture::ConfigValues(ini);
     EXPECT_EQ(config["vid_resolution"], "2");
     EXPECT_EQ(config["vid_showfps"], "1");
 
@@ -220,7 +196,7 @@ TEST(SarvoSettingsProgram, AResolutionChangeShowsOnTheNextFrameAndIsKeptForTheNe
     ASSERT_EQ(second.shots.size(), 2u) << second.run.result.err;
     EXPECT_EQ(ValueTextLeft(second.shots[1], 30), 272 - SmallTextWidth("2X (400P)"));
     EXPECT_EQ(ValueTextLeft(second.shots[1], 90), 272 - SmallTextWidth("ON"));
-    config = ReadConfig(ini);
+    config = fixture::ConfigValues(ini);
     EXPECT_EQ(config["vid_resolution"], "2");
     EXPECT_EQ(config["vid_showfps"], "1");
 }
@@ -317,7 +293,7 @@ TEST(SarvoResetSettingsProgram, ResetPutsTheSettingsBackAndKeepsTheBindings)
     EXPECT_EQ(FirstPromptPixel(run.shots[2], 71), -1);
     EXPECT_EQ(FirstTextPixel(run.shots[2], 11), 160 - SmallTextWidth("OPTIONS") / 2);
 
-    const std::map<std::string, std::string> saved = ReadConfig(ini);
+    const std::map<std::string, std::string> saved = fixture::ConfigValues(ini);
     for (const Setting &s : settings)
     {
         ASSERT_TRUE(saved.count(s.name)) << s.name;

@@ -11,28 +11,21 @@
 #include "engine/play/play_maths.h"
 #include "engine/render/light_tables.h"
 #include "engine/render/view_setup.h"
+#include "engine/render/view_windows.h"
 #include "support/fresh_process.h"
 
 namespace {
 
-struct WindowCase
-{
-    int m, wide, size, detail;
-    int scaled_width, width, height, window_x, window_y;
-};
-
 void StartColours()
 {
-    fixture::SetArgs({"merid-sarvo", "-nogui"});
-    fixture::AddGameData();
-    R_InitLightTables();
+    fixture::StartViewColours("merid-sarvo");
 }
 
 }  // namespace
 
 TEST(SarvoViewSetup, WindowsOfEveryScreenSize)
 {
-    const WindowCase cases[] = {
+    fixture::CheckViewWindows("merid-sarvo", {
         {1, 0, 11, 0, 320, 320, 200, 0, 0},
         {1, 0, 10, 0, 320, 320, 161, 0, 0},
         // 9 x 161 / 10 = 144 rows; (161 - 144) / 2 = 8.
@@ -48,24 +41,6 @@ TEST(SarvoViewSetup, WindowsOfEveryScreenSize)
         {2, 53, 7, 0, 576, 576, 224, 138, 48},
         {2, 53, 10, 0, 852, 852, 322, 0, 0},
         {6, 0, 10, 1, 1920, 960, 966, 0, 0},
-    };
-    fixture::InFreshProcess([&] {
-        StartColours();
-        for (const WindowCase &c : cases)
-        {
-            system_variables.vid_resolution = c.m;
-            system_variables.vid_widescreen = c.wide != 0;
-            fixture::Screen screen(c.m, c.wide);
-            R_SetViewSize(c.size, c.detail);
-            R_ApplyViewSize();
-            SCOPED_TRACE(testing::Message() << "m " << c.m << " wide " << c.wide << " size " << c.size);
-            EXPECT_EQ(scaled_view_width, c.scaled_width);
-            EXPECT_EQ(view_width, c.width);
-            EXPECT_EQ(view_height, c.height);
-            EXPECT_EQ(view_window_x, c.window_x);
-            EXPECT_EQ(view_window_y, c.window_y);
-            EXPECT_EQ(view_size_changed, 0);
-        }
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include "support/net_game.h"
 #include "support/run_program.h"
+#include "support/traced_pair.h"
 #include "support/wad_builder.h"
 #include "velmora/flow/program_run.h"
 
@@ -29,11 +30,6 @@ std::vector<std::string> NodeArgs(const fixture::TempDir &dir, const std::string
             iwad,       "-noautoload",    "-config",    dir.File(name + ".ini"),
             "-savedir", dir.File("saves"), "-record",   dir.File(name), "-tracedemo",
             dir.File(name + ".trace"),     "-netlog",   dir.File(name + ".log")};
-}
-
-int Traced(const fixture::TempDir &dir, const std::string &name)
-{
-    return int(WholeTics(fixture::ReadTextFile(dir.File(name + ".trace"))).size());
 }
 
 }  // namespace
@@ -70,22 +66,10 @@ TEST(VelmoraNetGameProgram, TwoProgramsRecordTheSameGameAndWorld)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     fixture::StartedProgram joiner("merid-velmora", joiner_args, env, dir.path());
 
-    bool played = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (!played && host.Running() && joiner.Running() && std::chrono::steady_clock::now() < until)
-    {
-        played = Traced(dir, "host") >= 701 && Traced(dir, "joiner") >= 701;
-        if (!played)
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    host.Signal(SIGTERM);
-    joiner.Signal(SIGTERM);
-    const fixture::RunResult h = host.Wait(30), j = joiner.Wait(30);
-    const std::string why = "host:\n" + h.out + h.err + "\njoiner:\n" + j.out + j.err + "\ntraced " +
-                            std::to_string(Traced(dir, "host")) + " " + std::to_string(Traced(dir, "joiner"));
-    ASSERT_TRUE(played) << why;
-    EXPECT_NE((h.out + h.err).find("Demo " + dir.File("host.lmp") + " recorded"), std::string::npos) << why;
-    EXPECT_NE((j.out + j.err).find("Demo " + dir.File("joiner.lmp") + " recorded"), std::string::npos) << why;
+    const fixture::TracedPair pair = fixture::PlayUntilTraced(host, joiner, dir, 700);
+    const std::string &why = pair.why;
+    ASSERT_TRUE(pair.played) << why;
+    fixture::ExpectDemosRecorded(pair, dir);
 
     // Skill, episode, map, flags, then players 2 to 4 present: the second
     // only. Each tic's record is six bytes for each present player.
@@ -97,15 +81,8 @@ TEST(VelmoraNetGameProgram, TwoProgramsRecordTheSameGameAndWorld)
     EXPECT_EQ(host_demo.substr(4, 3), std::string("\x01\x00\x00", 3));
     EXPECT_TRUE(host_demo.substr(0, length) == joiner_demo.substr(0, length)) << "the demos differ";
 
-    const std::vector<std::string> host_tics = WholeTics(fixture::ReadTextFile(dir.File("host.trace")));
-    const std::vector<std::string> joiner_tics = WholeTics(fixture::ReadTextFile(dir.File("joiner.trace")));
-    ASSERT_GE(host_tics.size(), 700u);
-    ASSERT_GE(joiner_tics.size(), 700u);
-    for (size_t t = 0; t < 700; ++t)
-        ASSERT_EQ(host_tics[t], joiner_tics[t]) << "tic " << t;
-    EXPECT_NE(host_tics[699].find("player 0 x="), std::string::npos) << host_tics[699];
-    EXPECT_NE(host_tics[699].find("player 1 x="), std::string::npos) << host_tics[699];
-    EXPECT_NE(host_tics[699].find("\nmobj "), std::string::npos) << host_tics[699];
+    std::vector<std::string> host_tics;
+    ASSERT_NO_FATAL_FAILURE(fixture::ExpectSameWorldTraced(dir, 700, &host_tics));
 
     const fixture::RunResult replay = fixture::RunProgram(
         "merid-velmora",

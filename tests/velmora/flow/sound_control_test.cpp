@@ -14,6 +14,7 @@
 #include "engine/render/view_frame.h"
 #include "sound/sound.h"
 #include "support/music_builder.h"
+#include "support/recording_sound.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/main_loop.h"
 #include "velmora/flow/sound_control.h"
@@ -27,64 +28,19 @@ namespace {
 
 constexpr fixed_t U = 0x10000;
 
-struct Started
-{
-    int32_t sound, channel, volume, separation, pitch;
-};
-struct Updated
-{
-    int handle, volume, separation;
-};
-
-std::vector<Started> starts;
-std::vector<int> stops;
-std::vector<Updated> updates;
-std::map<int, bool> playing;  // handle -> still playing
-int next_handle = 0;
-
-const int32_t kNoDevices[] = {0};
-const SoundModule recording_module = {
-    kNoDevices,
-    1,
-    [](int32_t) { return true; },
-    [] {},
-    [](SfxInfo *) { return 7; },
-    [] {},
-    [](int handle, int volume, int separation) { updates.push_back({handle, volume, separation}); },
-    [](SfxInfo *sfx, int channel, int volume, int separation, int pitch) {
-        starts.push_back({int32_t(sfx - sound_table), channel, volume, separation, pitch});
-        playing[next_handle] = true;
-        return next_handle++;
-    },
-    [](int handle) {
-        stops.push_back(handle);
-        playing[handle] = false;
-    },
-    [](int handle) { return playing[handle]; },
-    nullptr,
-};
-
-std::vector<std::string> registered;  // each registered song's lump name
-int songs_played = 0, songs_stopped = 0;
-const MusicModule recording_music = {
-    kNoDevices,
-    1,
-    [] { return true; },
-    [] {},
-    [](int) {},
-    [] {},
-    [] {},
-    [](const void *data, int length) -> void * {
-        // The fixture's songs carry their lump name after the MUS mark.
-        registered.emplace_back(static_cast<const char *>(data) + 4, size_t(length - 4));
-        return reinterpret_cast<void *>(1);
-    },
-    [](void *) {},
-    [](void *, bool) { ++songs_played; },
-    [] { ++songs_stopped; },
-    [] { return true; },
-    nullptr,
-};
+// The recording modules' record, by the names the cases use.
+using Started = fixture::RecordedStart;
+std::vector<Started> &starts = fixture::sound_record.starts;
+std::vector<int> &stops = fixture::sound_record.stops;
+using Updated = fixture::RecordedUpdate;
+std::vector<Updated> &updates = fixture::sound_record.updates;
+std::map<int, bool> &playing = fixture::sound_record.playing;
+int &next_handle = fixture::sound_record.next_handle;
+std::vector<std::string> &registered = fixture::sound_record.registered;
+int &songs_played = fixture::sound_record.songs_played;
+int &songs_stopped = fixture::sound_record.songs_stopped;
+const SoundModule &recording_module = fixture::recording_sound_module;
+const MusicModule &recording_music = fixture::recording_music_module;
 
 // The listener's body at the origin facing east, the monsters around it.
 MapObject listener_body;
@@ -116,6 +72,7 @@ struct SoundGuard
         saved_active = active_music_module;
         saved_system = system_variables;
         saved_sfx_volume = sfx_volume;
+        fixture::sound_record.table = sound_table;
         sound_module = &recording_module;
         music_module = &recording_music;
         active_music_module = nullptr;

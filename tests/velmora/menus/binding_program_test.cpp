@@ -6,17 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "config/controls.h"
 #include "velmora/flow/program_run.h"
+#include "support/saved_config.h"
 
 namespace {
 
 using fixture::Pause;
 using fixture::PressKey;
+using fixture::ScanCodeOf;
 using fixture::TakeShot;
 using fixture::TempDir;
 using fixture::WindowStep;
@@ -64,31 +64,6 @@ std::string GameData(const TempDir &home, const std::vector<fixture::LevelData> 
     for (size_t i = 0; i < levels.size(); ++i)
         named.push_back({"E1M" + std::to_string(i + 1), levels[i]});
     return velmora_run::WriteGameData(home, named, {}, {{"ADVISOR", fixture::SolidPicture(8, 8, 1)}});
-}
-
-// The configuration file's values by name.
-std::map<std::string, std::string> ReadConfig(const std::string &path)
-{
-    std::map<std::string, std::string> values;
-    std::istringstream in(fixture::ReadTextFile(path));
-    std::string line;
-    while (std::getline(in, line))
-    {
-        std::istringstream fields(line);
-        std::string name, value;
-        if (fields >> name >> value)
-            values[name] = value;
-    }
-    return values;
-}
-
-// The scan code the file stores for a key code.
-int ScanCodeOf(int key)
-{
-    for (int code = 0; code < 128; ++code)
-        if (ScanCodeToKey[code] == key)
-            return code;
-    return -1;
 }
 
 // The leftmost pixel right of x 150 in rows y..y+6 that is not the page's
@@ -142,7 +117,7 @@ TEST(VelmoraBindingProgram, AKeyBoundOnTheKeyboardPageIsKeptOnTheNextStart)
     EXPECT_EQ(ValueTextLeft(first.shots[2], 110), 276 - SmallTextWidth("?"));
     EXPECT_EQ(ValueTextLeft(first.shots[3], 110), 276 - SmallTextWidth("F10 OR K"));
 
-    std::map<std::string, std::string> config = ReadConfig(ini);
+    std::map<std::string, std::string> config = fixture::ConfigValues(ini);
     EXPECT_EQ(config["key_menu_quit2"], std::to_string(ScanCodeOf('k')));
     EXPECT_EQ(config["key_menu_quit"], std::to_string(ScanCodeOf(196)));
 
@@ -157,7 +132,7 @@ TEST(VelmoraBindingProgram, AKeyBoundOnTheKeyboardPageIsKeptOnTheNextStart)
     ASSERT_EQ(second.shots.size(), 2u) << second.run.result.err;
     EXPECT_EQ(FirstFontPixel(second.shots[0], 81), -1);
     EXPECT_EQ(FirstFontPixel(second.shots[1], 81), 160 - SmallTextWidth("ARE YOU SURE YOU WANT TO QUIT?") / 2);
-    config = ReadConfig(ini);
+    config = fixture::ConfigValues(ini);
     EXPECT_EQ(config["key_menu_quit2"], std::to_string(ScanCodeOf('k')));
 }
 
@@ -293,7 +268,7 @@ TEST(VelmoraResetSettingsProgram, ResetPutsTheSettingsBackAndKeepsTheBindings)
     // No: the settings page, no question.
     EXPECT_EQ(FirstFontPixel(run.shots[2], 71), -1);
 
-    const std::map<std::string, std::string> saved = ReadConfig(ini);
+    const std::map<std::string, std::string> saved = fixture::ConfigValues(ini);
     for (const Setting &s : settings)
     {
         ASSERT_TRUE(saved.count(s.name)) << s.name;

@@ -11,29 +11,22 @@
 #include "engine/play/play_maths.h"
 #include "engine/render/light_tables.h"
 #include "engine/render/view_setup.h"
+#include "engine/render/view_windows.h"
 #include "velmora/render/renderer_data.h"
 #include "w_wad/lump_directory.h"
 
 namespace {
 
-struct WindowCase
-{
-    int m, wide, size, detail;
-    int scaled_width, width, height, window_x, window_y;
-};
-
 void StartColours()
 {
-    fixture::SetArgs({"merid-velmora", "-nogui"});
-    fixture::AddGameData();
-    R_InitLightTables();
+    fixture::StartViewColours("merid-velmora");
 }
 
 }  // namespace
 
 TEST(VelmoraViewSetup, WindowsOfEveryScreenSize)
 {
-    const WindowCase cases[] = {
+    fixture::CheckViewWindows("merid-velmora", {
         {1, 0, 11, 0, 320, 320, 200, 0, 0},
         {1, 0, 10, 0, 320, 320, 158, 0, 0},
         {1, 0, 9, 0, 288, 288, 142, 16, 8},
@@ -49,34 +42,6 @@ TEST(VelmoraViewSetup, WindowsOfEveryScreenSize)
         {2, 53, 10, 0, 852, 852, 316, 0, 0},
         {6, 0, 10, 1, 1920, 960, 948, 0, 0},
         {6, 0, 8, 0, 1536, 1536, 756, 192, 96},
-    };
-    fixture::InFreshProcess([&] {
-        StartColours();
-        for (const WindowCase &c : cases)
-        {
-            system_variables.vid_resolution = c.m;
-            system_variables.vid_widescreen = c.wide != 0;
-            fixture::Screen screen(c.m, c.wide);
-            R_SetViewSize(c.size, c.detail);
-            R_ApplyViewSize();
-            SCOPED_TRACE(testing::Message() << "m " << c.m << " wide " << c.wide << " size " << c.size);
-            EXPECT_EQ(scaled_view_width, c.scaled_width);
-            EXPECT_EQ(view_width, c.width);
-            EXPECT_EQ(view_height, c.height);
-            EXPECT_EQ(view_window_x, c.window_x);
-            EXPECT_EQ(view_window_y, c.window_y);
-            EXPECT_EQ(view_window_y % 2, 0);
-            if (c.size < 10)
-            {
-                EXPECT_EQ(scaled_view_width % (16 * c.m), 0);
-            }
-            EXPECT_LE(scaled_view_width, ScreenWidth);
-            // Every frame-buffer column of the window, also in low detail.
-            ASSERT_EQ(column_offset.size(), size_t(c.scaled_width));
-            for (int x : {0, c.scaled_width - 1})
-                EXPECT_EQ(column_offset[size_t(x)], ScreenHeight * (c.window_x + x));
-        }
-        system_variables.vid_widescreen = 0;
     });
 }
 
