@@ -14,6 +14,7 @@
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/game_main.h"
 #include "sarvo/flow/map_info.h"
+#include "sarvo/play/flow_services.h"
 #include "sarvo/play/level_setup.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/scripts.h"
@@ -56,6 +57,9 @@ void Setup()
     P_InitMapInfo();
     I_ErrorHook = fuzz::ThrowRefusal;
     behavior_lump = W_GetNumForName("MAP01") + 11;
+    // Levels set up again after an input that left movers or things need no
+    // pictures loaded.
+    precache = 0;
     gamemap = 1;
     playeringame[0] = 1;
     P_SetupLevel();
@@ -121,6 +125,21 @@ void ForgetScripts()
         Z_Free(info->cache);
 }
 
+// The level's own thinkers (its map objects; scripts not counted) once set
+// up; an input whose
+// scripts started movers or spawned things leaves more, and the level is set
+// up afresh for the next one, so that the ring never grows over thousands of
+// inputs.
+int32_t level_thinkers = 0;
+
+int32_t ThinkerCount()
+{
+    int32_t n = 0;
+    for (const Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
+        n += th->function != P_ScriptThinker && !P_ThinkerIsRemoved(th);
+    return n;
+}
+
 // The script records stay inside their bounds.
 void CheckScripts()
 {
@@ -166,17 +185,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         Setup();
         KeepLevel();
+        level_thinkers = ThinkerCount();
     }
     ForgetScripts();
     RestoreLevel();
     fuzz::TakeInput(data, data + size);
     fuzz::PointLumpAtInput(behavior_lump, 0, uint32_t(size));
-    level_time = 0;
     memset(WorldVars, 0, sizeof(WorldVars));
     memset(ACSStore, 0, sizeof(ACSStore));
     try
     {
-        ACS_LoadBehavior(behavior_lump);
+        if (ThinkerCount() != level_thinkers)
+        {
+            // Loads the input's scripts as it sets the level up.
+            P_SetupLevel();
+            level_thinkers = ThinkerCount();
+        }
+        else
+            ACS_LoadBehavior(behavior_lump);
+        level_time = 0;
         // The last bytes pick the start arguments.
         const uint8_t args[3] = {size > 0 ? data[size - 1] : uint8_t(0), size > 1 ? data[size - 2] : uint8_t(0),
                                  size > 2 ? data[size - 3] : uint8_t(0)};

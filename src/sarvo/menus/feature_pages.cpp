@@ -543,7 +543,6 @@ void MN_DrawVisualPage()
     MN_DrawPageFooter(current_menu->x, 140, 12, "1/3");
 }
 
-static const char *const layouts[2] = {"ORIGINAL", "REMASTER"};
 static const char *const weapon_widgets[3] = {"OFF", "SOLID", "TRANSLUCENT"};
 static const char *const armor_icons[2] = {"CLASS-BASED", "GENERIC"};
 static const char *const armor_values[2] = {"CLASS", "PERCENT"};
