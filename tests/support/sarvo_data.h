@@ -137,6 +137,7 @@ inline constexpr const char *kSarvoSpriteNames[] = {
     "SBS4",
     "SBFX",
     "KORX",
+    "TELE",
 };
 // The player colour translations TRANTBL0 .. TRANTBLK, one for each class and
 // colour but the first player's (3 classes x 7 colours): table k moves the

@@ -34,7 +34,7 @@ const char *const sprite_names[NUMSPRITES] = {
     "SSDV", "SSXD", "SSFX", "BPFX", "ICPR", "ICWS", "FDMB",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL", "FOGS", "FOGM", "FOGL",
     "DRAG", "DRFX", "MNTR", "FX12", "FX13", "MNSM", "SORC", "SBMP", "SBMB", "SBMG", "SBS1", "SBS2", "SBS3",
-    "SBS4", "SBFX", "KORX",
+    "SBS4", "SBFX", "KORX", "TELE",
 };
 
 namespace {

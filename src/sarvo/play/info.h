@@ -127,6 +127,8 @@ enum SpriteNumber : int32_t
     // The large creatures and the bosses, their missiles and spells.
     SPR_DRAG, SPR_DRFX, SPR_MNTR, SPR_FX12, SPR_FX13, SPR_MNSM, SPR_SORC, SPR_SBMP, SPR_SBMB,
     SPR_SBMG, SPR_SBS1, SPR_SBS2, SPR_SBS3, SPR_SBS4, SPR_SBFX, SPR_KORX,
+    // The teleport fog.
+    SPR_TELE,
     NUMSPRITES
 };
 extern const char *const sprite_names[NUMSPRITES];

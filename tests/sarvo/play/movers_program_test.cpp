@@ -375,3 +375,49 @@ TEST(SarvoMoversProgram, ASlidingDoorThatMeetsThePlayerOpensAgain)
     EXPECT_GT(west, 0) << log;
     EXPECT_GT(east_after_west, 0) << log;
 }
+
+namespace {
+
+int CountOfType(const std::string &tic, int type)
+{
+    const std::string key = " type=" + std::to_string(type) + " ";
+    int n = 0;
+    for (size_t at = tic.find(key); at != std::string::npos; at = tic.find(key, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+// The joint between rooms 0 and 1 teleports who crosses it (special 70) to
+// the map spot with thing ID 9 in room 2, facing its angle: the player
+// walking east stands there the tic he crosses, faces north, and two
+// teleport fogs (row 224) stand at both ends until their eight frames of
+// 6 tics have passed.
+TEST(SarvoMoversProgram, ACrossedTeleportLineMovesThePlayerToItsSpotWithFog)
+{
+    std::vector<fixture::Room> rooms(3);
+    fixture::SarvoLevel level = fixture::SarvoLevelOf(fixture::RowOfRooms(rooms));
+    level.lines[0].flags |= Activation(SPAC_CROSS, true);
+    level.lines[0].special = 70;
+    level.lines[0].args = {9, 0, 0, 0, 0};
+    level.things = {PlayerStart(), {9, 320, 64, 0, 90, 9001, 0x7E7, 0, {0, 0, 0, 0, 0}}};
+    std::vector<DemoTic> tics(90);
+    for (size_t t = 0; t < 15; ++t)
+        tics[t].forward = 25;
+    std::string log;
+    const std::vector<std::string> traced = PlayedTics(level, tics, &log);
+    ASSERT_GE(traced.size(), 89u) << log;
+    size_t jumped = 0;
+    while (jumped < traced.size() && PlayerField(traced[jumped], "x") < 200 * kUnit)
+        ++jumped;
+    ASSERT_LT(jumped, 30u) << log;
+    EXPECT_GT(PlayerField(traced[jumped - 1], "x"), 100 * kUnit) << "it came from the joint";
+    EXPECT_EQ(PlayerField(traced[jumped], "x"), 320 * kUnit);
+    EXPECT_EQ(PlayerField(traced[jumped], "y"), 64 * kUnit);
+    EXPECT_EQ(PlayerField(traced[jumped], "angle"), 0x40000000);
+    EXPECT_EQ(CountOfType(traced[jumped - 1], 224), 0);
+    EXPECT_EQ(CountOfType(traced[jumped], 224), 2) << traced[jumped];
+    EXPECT_EQ(CountOfType(traced[jumped + 40], 224), 2);
+    EXPECT_EQ(CountOfType(traced[jumped + 50], 224), 0) << traced[jumped + 50];
+}
