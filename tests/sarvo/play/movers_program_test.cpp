@@ -3,7 +3,8 @@
 // a door used by the player opens, waits and closes at its speed; a line the
 // player crosses starts a script that raises a floor by its tag, waits for
 // it, and then builds a pillar; scripts slide a polyobject door, turn a
-// polyobject against the player and build a stair.
+// polyobject against the player and build a stair; a teleport line and a
+// puzzle item's line do their work.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,19 +29,20 @@ using fixture::TempDir;
 constexpr int32_t kUnit = 65536;
 
 // A made demo of MAP01 at skill 2, player 1 alone as the Fighter: one
-// record a tic (forward move, side move, turn, buttons; no look, fly or
-// artifact), then the end marker.
+// record a tic (forward move, side move, turn, buttons, no look or fly, the
+// artifact used), then the end marker.
 struct DemoTic
 {
     int8_t forward = 0;
     uint8_t buttons = 0;
+    uint8_t artifact = 0;
 };
 Bytes MadeDemo(const std::vector<DemoTic> &tics)
 {
     Bytes demo = {2, 1, 1, 1, 0};
     demo.resize(19, 0);
     for (const DemoTic &t : tics)
-        demo.insert(demo.end(), {uint8_t(t.forward), 0, 0, t.buttons, 0, 0});
+        demo.insert(demo.end(), {uint8_t(t.forward), 0, 0, t.buttons, 0, t.artifact});
     demo.push_back(0x80);
     return demo;
 }
@@ -420,4 +422,43 @@ TEST(SarvoMoversProgram, ACrossedTeleportLineMovesThePlayerToItsSpotWithFog)
     EXPECT_EQ(CountOfType(traced[jumped], 224), 2) << traced[jumped];
     EXPECT_EQ(CountOfType(traced[jumped + 40], 224), 2);
     EXPECT_EQ(CountOfType(traced[jumped + 50], 224), 0) << traced[jumped + 50];
+}
+
+// A puzzle item used at its line: the player standing 48 units short of the
+// joint (special 129: puzzle item 0, script 1) steps onto the skull lying
+// before him (puzzle item 0, the artifact 16) and uses it on the demo's
+// tenth tic; the line starts its script, which raises room 2's floor (tag
+// 5) by 32 at 2 units a tic. Used again, nothing more happens: the item is
+// gone and the line's special with it.
+TEST(SarvoMoversProgram, APuzzleItemUsedAtItsLineStartsTheLinesScript)
+{
+    std::vector<fixture::Room> rooms(3);
+    rooms[2].tag = 5;
+    fixture::SarvoLevel level = fixture::SarvoLevelOf(fixture::RowOfRooms(rooms));
+    level.lines[0].flags |= Activation(SPAC_USE, false);
+    level.lines[0].special = 129;
+    level.lines[0].args = {0, 1, 0, 0, 0};
+    level.behavior = fixture::AssembleScripts("script 1\n linespecial3direct 23 5 16 32\n terminate\n");
+    fixture::SarvoThing start = PlayerStart();
+    start.x = 80;
+    level.things = {start, {0, 90, 64, 0, 0, 9002, 0x7E7, 0, {0, 0, 0, 0, 0}}};
+    std::vector<DemoTic> tics(80);
+    for (size_t t = 0; t < 3; ++t)
+        tics[t].forward = 25;  // a step onto the skull
+    tics[9].artifact = 16;
+    tics[40].artifact = 16;
+    std::string log;
+    const std::vector<std::string> traced = PlayedTics(level, tics, &log);
+    ASSERT_GE(traced.size(), 79u) << log;
+    EXPECT_EQ(CountOfType(traced[8], 57), 0) << "the skull is taken";
+    const std::vector<int32_t> floor = Heights(traced, 2, "floor");
+    for (size_t t = 0; t < 9; ++t)
+        ASSERT_EQ(floor[t], 0) << "tic " << t + 1;
+    size_t start_tic = 9;
+    while (start_tic < floor.size() && floor[start_tic] == 0)
+        ++start_tic;
+    ASSERT_LT(start_tic, 13u) << "the script never ran\n" << log;
+    for (size_t k = 0; k < 16; ++k)
+        EXPECT_EQ(floor[start_tic + k], int32_t(2 * (k + 1)) * kUnit) << "tic " << start_tic + k + 1;
+    EXPECT_EQ(floor.back(), 32 * kUnit);
 }
