@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -407,6 +408,49 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SarvoBorderSizes, testing::Range(3, 10),
 
 }  // namespace
 
+namespace {
+
+// Starts the program on cwd's "sarvo.wad" with home's "s.ini" and `options`
+// and hands every saved frame of the window's size (640 x 400) to `see`, in
+// order, each deleted once read, as there can be a few hundred; until `see`
+// returns false, the program ends by itself (its last frame read too) or 40
+// seconds pass. Then the program is stopped, or waited for when it ended.
+RunResult WatchFrames(const TempDir &home, const TempDir &cwd, std::vector<std::string> options,
+                      const std::function<bool(const Image &)> &see)
+{
+    options.insert(options.begin(), {"-nogui", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"),
+                                     "-noautoload"});
+    StartedProgram program("merid-sarvo", options,
+                           {{"HOME", home.path()},
+                            {"KARNWADDIR", home.path()},
+                            {"KARNWADPATH", home.path()},
+                            {"SDL_VIDEODRIVER", "dummy"},
+                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
+                           cwd.path());
+    int next = 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const bool running = program.Running();
+        // A frame is whole once the next one has been started.
+        if (!FileExists(FramePath(cwd.path(), next + 1)) && running)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (!FileExists(FramePath(cwd.path(), next)))
+            break;
+        const Image frame = ReadBmp(FramePath(cwd.path(), next));
+        unlink(FramePath(cwd.path(), next).c_str());
+        ++next;
+        if (frame.width == 640 && frame.height == 400 && !see(frame))
+            break;
+    }
+    return program.Running() ? program.Stop() : program.Wait(30);
+}
+
+}  // namespace
+
 // An earthquake in the program shakes the view: an open script starts one
 // (special 120: intensity 4, 70 tics, no damage, tremor within 8 cells of
 // 64 units) round the key with thing ID 7 lying behind the player. The
@@ -423,37 +467,18 @@ TEST(SarvoQuakeProgram, AnEarthquakeShakesTheViewAndThenStops)
     TempDir home, cwd;
     data.WriteTo(cwd.File("sarvo.wad"));
     WriteTextFile(home.File("s.ini"), ViewConfig(1));
-    StartedProgram program("merid-sarvo",
-                           {"-nogui", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"), "-noautoload",
-                            "-warp", "1"},
-                           {{"HOME", home.path()},
-                            {"KARNWADDIR", home.path()},
-                            {"KARNWADPATH", home.path()},
-                            {"SDL_VIDEODRIVER", "dummy"},
-                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
-                           cwd.path());
     const uint32_t floor = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex));
     // The level frames, each told from the first by whether it equals it.
     std::vector<bool> same;
     Image first;
-    int next = 1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (same.size() < 170 && std::chrono::steady_clock::now() < deadline && program.Running())
-    {
-        if (!FileExists(FramePath(cwd.path(), next + 1)))
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            continue;
-        }
-        const Image frame = ReadBmp(FramePath(cwd.path(), next));
-        ++next;
-        if (frame.width != 640 || frame.height != 400 || (first.width == 0 && frame.At(320, 399) != floor))
-            continue;
+    const RunResult run = WatchFrames(home, cwd, {"-warp", "1"}, [&](const Image &frame) {
+        if (first.width == 0 && frame.At(320, 399) != floor)
+            return true;
         if (first.width == 0)
             first = frame;
         same.push_back(frame.rgb == first.rgb);
-    }
-    const RunResult run = program.Stop();
+        return same.size() < 170;
+    });
     ASSERT_EQ(same.size(), 170u) << run.out << run.err;
     // Quiet, shaking, quiet again.
     size_t t = 0;
@@ -494,39 +519,18 @@ TEST(SarvoInterpolationProgram, FramesBetweenTicsShowTheViewMoving)
     WriteTextFile(home.File("s.ini"), ScreenTestConfig(2, 13) +
                                           "vid_truecolor 1\nvid_uncapped_fps 1\nvid_fpslimit 105\nphys_breathing 0\n"
                                           "rewind_enable 0\n");
-    StartedProgram program("merid-sarvo",
-                           {"-nogui", "-nosound", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"),
-                            "-noautoload", "-playdemo", home.File("walk")},
-                           {{"HOME", home.path()},
-                            {"KARNWADDIR", home.path()},
-                            {"KARNWADPATH", home.path()},
-                            {"SDL_VIDEODRIVER", "dummy"},
-                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
-                           cwd.path());
     const uint32_t floor = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex));
-    int level_frames = 0, moved = 0, next = 1;
+    int level_frames = 0, moved = 0;
     Image previous;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    // The demo's end ends the program; its last frame is read once it is gone.
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        const bool running = program.Running();
-        if (!FileExists(FramePath(cwd.path(), next + 1)) && running)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        if (!FileExists(FramePath(cwd.path(), next)))
-            break;
-        const Image frame = ReadBmp(FramePath(cwd.path(), next));
-        ++next;
-        if (frame.width != 640 || frame.height != 400 || frame.At(320, 399) != floor)
-            continue;
+    // The demo's end ends the program.
+    const RunResult run = WatchFrames(home, cwd, {"-nosound", "-playdemo", home.File("walk")}, [&](const Image &frame) {
+        if (frame.At(320, 399) != floor)
+            return true;
         ++level_frames;
         moved += previous.width != 0 && frame.rgb != previous.rgb;
         previous = frame;
-    }
-    const RunResult run = program.Wait(30);
+        return true;
+    });
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     // Without interpolation at most one frame a tic could move: 40.
     EXPECT_GE(moved, 45) << "of " << level_frames << " frames\n" << run.out << run.err;
@@ -535,8 +539,7 @@ TEST(SarvoInterpolationProgram, FramesBetweenTicsShowTheViewMoving)
 // A polyobject moves between tics too: an open script slides a 32-unit
 // pillar standing in the hall ahead of the still player 64 units north at
 // 2 units a tic (32 tics); at 105 frames a second its frames move about
-// three times a tic. The view is drawn at 320 x 200 here, and each saved
-// frame is deleted once read, as there are a few hundred.
+// three times a tic. The view is drawn at 320 x 200 here.
 TEST(SarvoInterpolationProgram, APolyobjectMovesBetweenTics)
 {
     TempDir home, cwd;
@@ -552,39 +555,20 @@ TEST(SarvoInterpolationProgram, APolyobjectMovesBetweenTics)
     WriteTextFile(home.File("s.ini"), ScreenTestConfig(1, 13) +
                                           "vid_truecolor 1\nvid_uncapped_fps 1\nvid_fpslimit 105\nphys_breathing 0\n"
                                           "rewind_enable 0\n");
-    StartedProgram program("merid-sarvo",
-                           {"-nogui", "-nosound", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"),
-                            "-noautoload", "-warp", "1"},
-                           {{"HOME", home.path()},
-                            {"KARNWADDIR", home.path()},
-                            {"KARNWADPATH", home.path()},
-                            {"SDL_VIDEODRIVER", "dummy"},
-                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
-                           cwd.path());
     const uint32_t floor = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex));
-    int level_frames = 0, moved = 0, still_after_moving = 0, next = 1;
+    int level_frames = 0, moved = 0, still_after_moving = 0;
     Image previous;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     // Until the pillar has stood still for 40 frames after moving.
-    while (std::chrono::steady_clock::now() < deadline && program.Running() && still_after_moving < 40)
-    {
-        if (!FileExists(FramePath(cwd.path(), next + 1)))
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        const Image frame = ReadBmp(FramePath(cwd.path(), next));
-        unlink(FramePath(cwd.path(), next).c_str());
-        ++next;
-        if (frame.width != 640 || frame.height != 400 || frame.At(320, 399) != floor)
-            continue;
+    const RunResult run = WatchFrames(home, cwd, {"-nosound", "-warp", "1"}, [&](const Image &frame) {
+        if (frame.At(320, 399) != floor)
+            return true;
         ++level_frames;
         const bool differs = previous.width != 0 && frame.rgb != previous.rgb;
         moved += differs;
         still_after_moving = moved > 0 && !differs ? still_after_moving + 1 : 0;
         previous = frame;
-    }
-    const RunResult run = program.Stop();
+        return still_after_moving < 40;
+    });
     ASSERT_EQ(still_after_moving, 40) << run.out << run.err;
     // Without the frames between tics at most one frame a tic could move: 32.
     EXPECT_GE(moved, 45) << "of " << level_frames << " frames\n" << run.out << run.err;
@@ -616,36 +600,17 @@ TEST(SarvoInterpolationProgram, AScrollingWallMovesBetweenTics)
     WriteTextFile(home.File("s.ini"), ScreenTestConfig(1, 13) +
                                           "vid_truecolor 1\nvid_uncapped_fps 1\nvid_fpslimit 105\nphys_breathing 0\n"
                                           "rewind_enable 0\n");
-    StartedProgram program("merid-sarvo",
-                           {"-nogui", "-nosound", "-iwad", cwd.File("sarvo.wad"), "-config", home.File("s.ini"),
-                            "-noautoload", "-warp", "1"},
-                           {{"HOME", home.path()},
-                            {"KARNWADDIR", home.path()},
-                            {"KARNWADPATH", home.path()},
-                            {"SDL_VIDEODRIVER", "dummy"},
-                            {"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"}},
-                           cwd.path());
     const uint32_t floor = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex));
-    int level_frames = 0, moved = 0, next = 1;
+    int level_frames = 0, moved = 0;
     Image previous;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (std::chrono::steady_clock::now() < deadline && program.Running() && level_frames < 90)
-    {
-        if (!FileExists(FramePath(cwd.path(), next + 1)))
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        const Image frame = ReadBmp(FramePath(cwd.path(), next));
-        unlink(FramePath(cwd.path(), next).c_str());
-        ++next;
-        if (frame.width != 640 || frame.height != 400 || frame.At(320, 399) != floor)
-            continue;
+    const RunResult run = WatchFrames(home, cwd, {"-nosound", "-warp", "1"}, [&](const Image &frame) {
+        if (frame.At(320, 399) != floor)
+            return true;
         ++level_frames;
         moved += previous.width != 0 && frame.rgb != previous.rgb;
         previous = frame;
-    }
-    const RunResult run = program.Stop();
+        return level_frames < 90;
+    });
     ASSERT_EQ(level_frames, 90) << run.out << run.err;
     // 90 frames at three a tic are some 30 tics: one moving frame a tic
     // would give 30.
