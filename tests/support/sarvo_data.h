@@ -119,6 +119,7 @@ inline constexpr const char *kSarvoSpriteNames[] = {
     "ICPR",
     "ICWS",
     "FDMB",
+    "TSPK", "DIRT", "ABAT", "SHB1", "SHB2", "XMAS",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL",
     "FOGS", "FOGM", "FOGL",
     "DRAG",

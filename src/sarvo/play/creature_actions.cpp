@@ -10,6 +10,7 @@
 #include "sarvo/play/info.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/missiles.h"
+#include "sarvo/play/world_hazards.h"
 #include "sarvo/play/monster_core.h"
 #include "sarvo/play/sound_table.h"
 
@@ -212,11 +213,5 @@ void A_ReiverRise(MapObject *actor, Player *, PlayerSprite *)
         P_SetMobjState(actor, S_REIVER_CHASE1);
     }
     // Dirt thrown up at its edge.
-    const int32_t angle = P_NextRandom() << 5;
-    const fixed_t x = actor->x + FixedMul(actor->radius, FineCosine[angle]);
-    const fixed_t y = actor->y + FixedMul(actor->radius, FineSine[angle]);
-    const fixed_t z = actor->z + (P_NextRandom() << 9) + FRACUNIT;
-    const int32_t type = MT_DIRT1 + P_NextRandom() % 6;
-    MapObject *dirt = P_SpawnMobj(x, y, z, type);
-    dirt->momentum_z = P_NextRandom() << 10;
+    P_SpawnDirt(actor, actor->radius);
 }

@@ -17,6 +17,7 @@
 #include "sarvo/play/sound_table.h"
 #include "sarvo/play/weapons.h"
 #include "sarvo/play/world_objects.h"
+#include "sarvo/play/world_hazards.h"
 
 MobjInfo mobjinfo[NUMMOBJTYPES];
 MobjState states[NUMSTATES];
@@ -32,6 +33,7 @@ const char *const sprite_names[NUMSPRITES] = {
     "AGG2", "AGMB", "AGB2", "ABK1", "ABK2", "ASK2", "AFWP", "ACWP", "AMWP", "AGER", "AGR2", "AGR3", "AGR4",
     "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA", "KEYB", "ACLO",
     "SSDV", "SSXD", "SSFX", "BPFX", "ICPR", "ICWS", "FDMB",
+    "TSPK", "DIRT", "ABAT", "SHB1", "SHB2", "XMAS",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL", "FOGS", "FOGM", "FOGL",
     "DRAG", "DRFX", "MNTR", "FX12", "FX13", "MNSM", "SORC", "SBMP", "SBMB", "SBMG", "SBS1", "SBS2", "SBS3",
     "SBS4", "SBFX", "KORX", "TELE",
@@ -309,6 +311,7 @@ const StateRow authored_states[] = {
 #include "item_states.inc"
 #include "creature_states2.inc"
 #include "world_object_states.inc"
+#include "world_hazard_states.inc"
 #include "boss_states.inc"
 };
 
@@ -358,6 +361,10 @@ constexpr int32_t PIECE_FLAGS2 = int32_t(MF2_NOTELEPORT);
 // Fog drifts through everything, seen through.
 constexpr int32_t FOG_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_NOCLIP | MF_FLOAT | MF_SHADOW);
 constexpr int32_t PUZZLE_FLAGS = int32_t(MF_SPECIAL | MF_NOTDMATCH);
+// Dirt thrown up by what rises from the ground; trees and shrubs stand
+// solid and can be hit (only fire destroys them).
+constexpr int32_t DIRT_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF);
+constexpr int32_t TREE_FLAGS = int32_t(MF_SOLID | MF_SHOOTABLE | MF_NOBLOOD);
 // Map spots are marks, never touched: outside the sector and block lists.
 constexpr int32_t SPOT_FLAGS = int32_t(MF_NOSECTOR | MF_NOBLOCKMAP | MF_NOGRAVITY);
 constexpr int32_t GRAVITY_SPOT_FLAGS = int32_t(MF_NOSECTOR | MF_NOBLOCKMAP);
@@ -388,6 +395,7 @@ const ThingRow authored_things[] = {
 #include "item_things.inc"
 #include "creature_things2.inc"
 #include "world_object_things.inc"
+#include "world_hazard_things.inc"
 #include "boss_things.inc"
 };
 

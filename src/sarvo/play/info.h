@@ -122,6 +122,8 @@ enum SpriteNumber : int32_t
     // The stalkers' dive, gory death and fireball, the dark bishop's bolt,
     // the wendigo's ice and wisps, the afrit's fire and rocks.
     SPR_SSDV, SPR_SSXD, SPR_SSFX, SPR_BPFX, SPR_ICPR, SPR_ICWS, SPR_FDMB,
+    // Floor spikes and their dirt, bats, the trees and shrubs.
+    SPR_TSPK, SPR_DIRT, SPR_ABAT, SPR_SHB1, SPR_SHB2, SPR_XMAS,
     // Decorations that break or ring.
     SPR_POT1, SPR_POT2, SPR_POT3, SPR_PBIT, SPR_SUIT, SPR_BBLL, SPR_FOGS, SPR_FOGM, SPR_FOGL,
     // The large creatures and the bosses, their missiles and spells.

@@ -24,6 +24,7 @@
 #include "sarvo/play/player.h"
 #include "sarvo/play/sound_table.h"
 #include "sarvo/play/world.h"
+#include "sarvo/play/world_hazards.h"
 
 namespace {
 
@@ -275,7 +276,10 @@ bool EV_ThingActivate(int32_t tid)
     for (MapObject *mo; (mo = P_FindMobjFromTID(tid, &search)) != nullptr;)
     {
         if (!(mo->flags & MF_COUNTKILL))
+        {
+            any |= P_ActivateHazard(mo);
             continue;
+        }
         if (mo->flags2 & MF2_DORMANT)
         {
             mo->flags2 &= ~MF2_DORMANT;
@@ -293,7 +297,10 @@ bool EV_ThingDeactivate(int32_t tid)
     for (MapObject *mo; (mo = P_FindMobjFromTID(tid, &search)) != nullptr;)
     {
         if (!(mo->flags & MF_COUNTKILL))
+        {
+            any |= P_DeactivateHazard(mo);
             continue;
+        }
         if (!(mo->flags2 & MF2_DORMANT))
         {
             mo->flags2 |= MF2_DORMANT;

@@ -14,6 +14,7 @@
 #include "sarvo/play/mobj_motion.h"
 #include "sarvo/play/player.h"
 #include "sarvo/play/sound_table.h"
+#include "sarvo/play/world_hazards.h"
 
 int32_t quake_intensity[kSarvoPlayerSlots];
 
@@ -236,8 +237,7 @@ void FogSpawnerEmit(MapObject *spawner, Player *, PlayerSprite *)
     spawner->special1 = spawner->args[2];
     constexpr int32_t first_patch_type = 38;
     MapObject *patch = P_SpawnMobj(spawner->x, spawner->y, spawner->z, first_patch_type + P_NextRandom() % 3);
-    const int32_t spread = spawner->args[1] != 0 ? spawner->args[1] : 1;
-    patch->angle = spawner->angle + (uint32_t((P_NextRandom() % spread) - spread / 2) << 24);
+    patch->angle = P_SpreadAngle(spawner->angle, spawner->args[1]);
     patch->target = spawner;
     if (spawner->args[0] == 0)
         spawner->args[0] = 1;
