@@ -1,12 +1,14 @@
-// Every creature of the third game in the running program: on one hall
-// holding one of each, a made demo of 2,000 tics lets each wake at the sight
-// of the player, chase, attack and die (a script destroys them once they
-// have fought), and the demo plays the same world twice, tic for tic.
+// Every creature of the third game in the running program: on a hall
+// holding one of each (the bosses in a hall of their own), a made demo of
+// 2,000 tics lets each wake, chase, attack and die (a script destroys them
+// once they have fought), and the demo plays the same world twice, tic for
+// tic.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,24 @@ const HallCreature kHallCreatures[] = {
     {"stalker leader", 120, 316, 180, 470, 2, {15}, {2318, 2327, 2330}},
 };
 
+// The bosses' hall: its creatures as above. The dragon's thing ID names the
+// first spot of its path and it leaves the ID list when it takes off, so
+// no script can destroy it: the crushing ceiling of the hall's east part
+// kills it. The dark servant, set down by the map rather than summoned,
+// has no master: it serves from level tic 0 (and would die by itself at
+// tic 875), and it hunts the other creatures rather than the player, so
+// its spawn states include its looking.
+constexpr int16_t kDragonPath = 10;
+const HallCreature kHallBosses[] = {
+    {"fighter boss", 10100, 368, 300, 150, 1, {3223, 3224, 3225}, {3232}},
+    {"cleric boss", 10101, 369, 300, 490, 1, {3249, 3250, 3251}, {3258}},
+    {"mage boss", 10102, 370, 420, 320, 1, {3280, 3281, 3282}, {3289}},
+    {"heresiarch", 10080, 371, 650, 480, 1, {3006, 3007, 3008}, {3015}},
+    {"final boss", 10200, 384, 700, 160, 1, {3165}, {3184, 3186, 3189}},
+    {"dark servant", 9, 309, 900, 320, 1, {2946, 2947, 2948, 2949, 2950}, {2959, 2962, 2965, 2969}},
+    {"dragon", 254, 327, 850, 520, kDragonPath, {2900}, {2916}},
+};
+
 constexpr int kDemoTics = 2000;
 constexpr int16_t kHallWidth = 1024, kHallDepth = 640;
 
@@ -90,6 +110,63 @@ fixture::SarvoLevel CreatureHall()
                                               " linespecial1direct 133 1\n"
                                               " delaydirect 1\n"
                                               " goto @late\n");
+    return level;
+}
+
+// The bosses' hall: 1024 x 640 units in two sectors split at x = 128, the
+// player's strip in the west and the east part (tag 1) where the bosses
+// stand, whose ceiling crushes once the script has destroyed the rest.
+fixture::LevelData BossHallGeometry()
+{
+    fixture::LevelData l;
+    l.vertices = {{0, 0}, {128, 0}, {kHallWidth, 0}, {kHallWidth, kHallDepth}, {128, kHallDepth}, {0, kHallDepth}};
+    l.lines = {{0, 5, 1, 0, 0, 0, 0xFFFF}, {5, 4, 1, 0, 0, 1, 0xFFFF}, {4, 1, 4, 0, 0, 2, 3},
+               {1, 0, 1, 0, 0, 4, 0xFFFF}, {4, 3, 1, 0, 0, 5, 0xFFFF}, {3, 2, 1, 0, 0, 6, 0xFFFF},
+               {2, 1, 1, 0, 0, 7, 0xFFFF}};
+    l.sides = {{0, 0, "-", "-", "WALL", 0}, {0, 0, "-", "-", "WALL", 0}, {0, 0, "-", "-", "-", 0},
+               {0, 0, "-", "-", "-", 1},    {0, 0, "-", "-", "WALL", 0}, {0, 0, "-", "-", "WALL", 1},
+               {0, 0, "-", "-", "WALL", 1}, {0, 0, "-", "-", "WALL", 1}};
+    l.sectors = {{0, 256, "FLOOR1", "FLOOR1", 160, 0, 0}, {0, 256, "FLOOR1", "FLOOR1", 160, 0, 1}};
+    l.segs = {{0, 5, 0, 0}, {5, 4, 1, 0}, {4, 1, 2, 0}, {1, 0, 3, 0},
+              {1, 4, 2, 1}, {4, 3, 4, 0}, {3, 2, 5, 0}, {2, 1, 6, 0}};
+    l.subsectors = {{4, 0}, {4, 4}};
+    l.nodes = {{128, kHallDepth, 0, -kHallDepth, {{kHallDepth, 0, 0, 128}, {kHallDepth, 0, 128, kHallWidth}},
+                {0x80000000u, 0x80000001u}}};
+    return l;
+}
+
+// The bosses' hall with player 1 in the west strip looking east, the
+// bosses, the dragon's path (three map spots, each leading to the other
+// two), the final boss's teleport spots, and its scripts: the final boss
+// needs its level scripts 249 to 255 (here they end at once). The script
+// destroys the bosses of thing ID 1 every tic from level tic 35 + 900 and
+// lowers the east ceiling crushing from 35 + 1300.
+fixture::SarvoLevel BossHall()
+{
+    fixture::SarvoLevel level = fixture::SarvoLevelOf(BossHallGeometry());
+    level.things.push_back({0, 64, 320, 0, 0, 1, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    for (const HallCreature &c : kHallBosses)
+        level.things.push_back({c.tid, c.x, c.y, 0, 180, c.editor_number, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    const int16_t spot = 9001;
+    level.things.push_back({kDragonPath, 880, 140, 0, 0, spot, 0x7E7, 0, {kDragonPath + 1, kDragonPath + 2, 0, 0, 0}});
+    level.things.push_back({kDragonPath + 1, 880, 500, 0, 0, spot, 0x7E7, 0, {kDragonPath, kDragonPath + 2, 0, 0, 0}});
+    level.things.push_back({kDragonPath + 2, 560, 320, 0, 0, spot, 0x7E7, 0, {kDragonPath, kDragonPath + 1, 0, 0, 0}});
+    level.things.push_back({248, 960, 600, 0, 0, spot, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    level.things.push_back({249, 960, 40, 0, 0, spot, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    level.things.push_back({249, 600, 600, 0, 0, spot, 0x7E7, 0, {0, 0, 0, 0, 0}});
+    std::string scripts = "script 1 open\n"
+                          " delaydirect 900\n"
+                          "late:\n"
+                          " linespecial1direct 133 1\n"
+                          " delaydirect 1\n"
+                          " goto @late\n"
+                          "script 2 open\n"
+                          " delaydirect 1300\n"
+                          " linespecial3direct 43 1 32 200\n"
+                          " terminate\n";
+    for (int n = 249; n <= 255; ++n)
+        scripts += "script " + std::to_string(n) + "\n terminate\n";
+    level.behavior = fixture::AssembleScripts(scripts);
     return level;
 }
 
@@ -144,13 +221,14 @@ struct Story
     int64_t last_state = -1;
 };
 
-}  // namespace
-
-TEST(SarvoCreaturesProgram, EveryCreatureWakesChasesAttacksAndDiesTheSameInTwoPlays)
+// Plays the standing demo twice on the hall and checks that both plays
+// give the same world every tic and that each of the creatures woke,
+// chased, attacked and died.
+void ExpectEveryCreatureLivesItsStory(const fixture::SarvoLevel &hall, std::span<const HallCreature> creatures)
 {
     TempDir home;
     fixture::WadBuilder pwad(false);
-    fixture::AddSarvoLevel(pwad, "MAP01", CreatureHall());
+    fixture::AddSarvoLevel(pwad, "MAP01", hall);
     const std::string pwad_path = pwad.WriteTo(home.File("hall.wad"));
     WriteFile(home.File("hall.lmp"), StandingDemo(kDemoTics));
 
@@ -163,7 +241,7 @@ TEST(SarvoCreaturesProgram, EveryCreatureWakesChasesAttacksAndDiesTheSameInTwoPl
 
     // Each creature by its thing type (one of each stands in the hall).
     std::map<int64_t, const HallCreature *> by_type;
-    for (const HallCreature &c : kHallCreatures)
+    for (const HallCreature &c : creatures)
         by_type[c.type] = &c;
     std::map<int64_t, Story> stories;
     std::map<int64_t, std::pair<int64_t, int64_t>> first_place;
@@ -211,4 +289,16 @@ TEST(SarvoCreaturesProgram, EveryCreatureWakesChasesAttacksAndDiesTheSameInTwoPl
         EXPECT_TRUE(story.attacked);
         EXPECT_TRUE(story.died);
     }
+}
+
+}  // namespace
+
+TEST(SarvoCreaturesProgram, EveryCreatureWakesChasesAttacksAndDiesTheSameInTwoPlays)
+{
+    ExpectEveryCreatureLivesItsStory(CreatureHall(), kHallCreatures);
+}
+
+TEST(SarvoCreaturesProgram, EveryBossWakesChasesAttacksAndDiesTheSameInTwoPlays)
+{
+    ExpectEveryCreatureLivesItsStory(BossHall(), kHallBosses);
 }

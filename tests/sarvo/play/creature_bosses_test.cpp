@@ -1,7 +1,7 @@
 // The large creatures and the bosses: the dark servant's term of service,
 // the heresiarch's choice of spell ball, its summoning below a third of its
 // health and its orbit, the final boss's half-health script, the dragon's
-// path and the class bosses' attacks.
+// path, the class bosses' attacks and the bosses' sequences.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -606,4 +606,114 @@ TEST(SarvoBosses, TheDragonFollowsItsPathTowardItsTarget)
     EXPECT_NE(err.find("DragonSeek: P_FindMobjFromTID() returned NULL mobj!\n"), std::string::npos) << err;
     // It flies at its flight speed of 10 units toward its spot.
     EXPECT_EQ(P_ApproxDistance(dragon->momentum_x, dragon->momentum_y) / U, 10);
+}
+
+// The bosses' sequences, each as the tics of its states in order and the
+// state that follows the last (-1: the last state holds forever or repeats
+// itself; -2: its action always leaves it, so what follows is never seen).
+TEST(SarvoBosses, TheBossesSequencesRunTheirStatesForTheirTics)
+{
+    struct Sequence
+    {
+        const char *name;
+        int32_t first;
+        std::vector<int32_t> tics;
+        int32_t after;
+    };
+    std::vector<int32_t> heresiarch_death(18, 5);
+    heresiarch_death.push_back(-1);
+    const Sequence sequences[] = {
+        {"dragon spawn", S_DRAGON_LOOK, {10}, -1},
+        {"dragon see", S_DRAGON_INIT, {5, 5, 5}, S_DRAGON_FLY1},
+        {"dragon flight", S_DRAGON_FLY1, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, S_DRAGON_FLY1},
+        {"dragon missile", S_DRAGON_ATTACK1, {8}, S_DRAGON_FLY1},
+        {"dragon pain", S_DRAGON_PAIN1, {10}, S_DRAGON_FLY1},
+        {"dragon death", S_DRAGON_DEATH1, {5, 4, 4, 4}, -1},
+        {"dragon crash", S_DRAGON_CRASH1, {5, 5, -1}, -1},
+        {"dragon fireball", S_DRAGON_FX1, {4, 4, 4, 4, 4, 4}, S_DRAGON_FX1},
+        {"dragon fireball's death", S_DRAGON_FX_DEATH1, {4, 4, 4, 4, 3, 3}, 0},
+        {"dragon burst", S_DRAGON_BURST1, {1, 4, 3, 4, 3, 4, 3, 4, 3}, 0},
+        {"servant spawn", S_SERVANT_SPAWN1, {15, 15, 3}, S_SERVANT_LOOK1},
+        {"servant look", S_SERVANT_LOOK1, {10, 10}, S_SERVANT_LOOK1},
+        {"servant see", S_SERVANT_CHASE1, {5, 5, 5, 5}, S_SERVANT_CHASE1},
+        {"servant roam", S_SERVANT_ROAM1, {5, 5, 5, 5}, S_SERVANT_ROAM1},
+        {"servant melee", S_SERVANT_MELEE1, {10, 7, 12}, S_SERVANT_CHASE1},
+        {"servant missile", S_SERVANT_DECIDE1, {10, 4, 9}, S_SERVANT_CHASE1},
+        {"servant floor fire", S_SERVANT_FLOORFIRE1, {10, 7, 12}, S_SERVANT_CHASE1},
+        {"servant floor fire again", S_SERVANT_FLOORFIRE_AGAIN, {12}, S_SERVANT_FLOORFIRE1},
+        {"servant charge", S_SERVANT_CHARGE1, {2}, -1},
+        {"servant pain", S_SERVANT_PAIN1, {3, 6}, S_SERVANT_CHASE1},
+        {"servant death", S_SERVANT_DEATH1, {6, 2, 5, 5, 5, 5, 5, 5, 10}, 0},
+        {"servant floor fire missile", S_SERVANT_FLOORFIRE_FX1, {2}, -1},
+        {"servant floor fire's death", S_SERVANT_FIRE_DEATH1, {4, 4, 4, 4, 4}, 0},
+        {"servant flame", S_SERVANT_FLAME1, {4, 4, 5, 5, 5, 5, 4, 4, 4}, 0},
+        {"heresiarch spawn", S_SORC_SPAWN1, {3, 2, 10}, S_SORC_LOOK1},
+        {"heresiarch see", S_SORC_CHASE1, {5, 5, 5, 5}, S_SORC_CHASE1},
+        {"heresiarch pain", S_SORC_PAIN1, {8, 8}, S_SORC_CHASE1},
+        {"heresiarch missile", S_SORC_ATTACK1, {6, 6, 6}, S_SORC_WAIT1},
+        {"heresiarch spell cast", S_SORC_CAST1, {6, 6, 5}, S_SORC_CAST3},
+        {"heresiarch spell end", S_SORC_END1, {2, 2}, S_SORC_CHASE1},
+        {"heresiarch death", S_SORC_DEATH1, heresiarch_death, -1},
+        {"ball 1", S_SORCBALL1_1, std::vector<int32_t>(16, 2), S_SORCBALL1_1},
+        {"ball 1 pop", S_SORCBALL1_POP1, {5, 2}, S_SORCBALL1_BOUNCE},
+        {"ball 1 death", S_SORCBALL1_DEATH1, {5, 5, 6, 6, 6}, 0},
+        {"ball 2", S_SORCBALL2_1, std::vector<int32_t>(16, 2), S_SORCBALL2_1},
+        {"ball 2 pop", S_SORCBALL2_POP1, {5, 2}, S_SORCBALL2_BOUNCE},
+        {"ball 2 death", S_SORCBALL2_DEATH1, {5, 5, 6, 6, 6}, 0},
+        {"ball 3", S_SORCBALL3_1, std::vector<int32_t>(16, 2), S_SORCBALL3_1},
+        {"ball 3 pop", S_SORCBALL3_POP1, {5, 2}, S_SORCBALL3_BOUNCE},
+        {"ball 3 death", S_SORCBALL3_DEATH1, {5, 5, 6, 6, 6}, 0},
+        {"bouncing spell", S_SORCFX1_1, {2, 3, 3, 3}, S_SORCFX1_1 + 1},
+        {"bouncing spell's death", S_SORCFX1_DEATH1, {2, 6, 6}, 0},
+        {"defence spell", S_SORCFX2_SPLIT1, {3}, -2},
+        {"defence orbiter", S_SORCFX2_ORBIT1, std::vector<int32_t>(16, 2), S_SORCFX2_ORBIT1},
+        {"defence orbiter's death", S_SORCFX2_DEATH1, {10}, 0},
+        {"summoning missile", S_SORCFX3_1, {2, 2, 2}, S_SORCFX3_1},
+        {"summoning missile's death", S_SORCFX3_DEATH1, {4, 4, 4, 4, 3, 3, 3, 3, 3, 3, 3}, 0},
+        {"rapid spell", S_SORCFX4_1, {2, 2, 2}, S_SORCFX4_1},
+        {"rapid spell's death", S_SORCFX4_DEATH1, {2, 2, 2, 2, 2}, 0},
+        {"final boss spawn", S_KORAX_LOOK1, {5}, -1},
+        {"final boss see", S_KORAX_CHASE1, std::vector<int32_t>(16, 3), S_KORAX_CHASE1},
+        {"final boss pain", S_KORAX_PAIN1, {5, 5}, S_KORAX_CHASE1},
+        {"final boss missile", S_KORAX_ATTACK1, {2, 5}, -2},
+        {"final boss missile attack", S_KORAX_MISSILE1, {4, 8, 8}, S_KORAX_CHASE1},
+        {"final boss command", S_KORAX_COMMAND1, {5, 10, 15, 10, 5}, S_KORAX_CHASE1},
+        {"final boss death", S_KORAX_DEATH1, {5, 5, 5, 5, 5, 5, 5, 5, 10, 5, 5, 5, 5, -1}, -1},
+        {"final boss spirit", S_KORAX_SPIRIT1, {5, 5}, S_KORAX_SPIRIT1},
+        {"final boss spirit's death", S_KORAX_SPIRIT_DEATH1, {5, 5, 5, 5, 5, 5}, 0},
+        {"final boss bolt", S_KORAX_BOLT1, {2, 2, 2, 2, 2, 2, 2}, S_KORAX_BOLT3},
+        {"fighter boss spawn", S_FIGHTER_BOSS_SPAWN1, {2, 3, 5}, S_FIGHTER_BOSS_LOOK1},
+        {"fighter boss see", S_FIGHTER_BOSS_CHASE1, {4, 4, 4, 4}, S_FIGHTER_BOSS_CHASE1},
+        {"fighter boss pain", S_FIGHTER_BOSS_PAIN1, {4, 4}, S_FIGHTER_BOSS_CHASE1},
+        {"fighter boss attack", S_FIGHTER_BOSS_ATTACK1, {8, 8}, S_FIGHTER_BOSS_CHASE1},
+        {"fighter boss death", S_FIGHTER_BOSS_DEATH1, {6, 6, 6, 6, 6, 6, -1}, -1},
+        {"fighter boss extreme death", S_FIGHTER_BOSS_XDEATH1, {5, 5, 5, 5, 5, 5, 5, -1}, -1},
+        {"cleric boss spawn", S_CLERIC_BOSS_SPAWN1, {2, 3, 5}, S_CLERIC_BOSS_LOOK1},
+        {"cleric boss see", S_CLERIC_BOSS_CHASE1, {4, 4, 4, 4}, S_CLERIC_BOSS_CHASE1},
+        {"cleric boss pain", S_CLERIC_BOSS_PAIN1, {4, 4}, S_CLERIC_BOSS_CHASE1},
+        {"cleric boss attack", S_CLERIC_BOSS_ATTACK1, {8, 8, 10}, S_CLERIC_BOSS_CHASE1},
+        {"cleric boss death", S_CLERIC_BOSS_DEATH1, {6, 6, 6, 6, 6, 6, 6, 6, -1}, -1},
+        {"cleric boss extreme death", S_CLERIC_BOSS_XDEATH1, {5, 5, 5, 5, 5, 5, 5, 5, 5, -1}, -1},
+        {"mage boss spawn", S_MAGE_BOSS_SPAWN1, {2, 3, 5}, S_MAGE_BOSS_LOOK1},
+        {"mage boss see", S_MAGE_BOSS_CHASE1, {4, 4, 4, 4}, S_MAGE_BOSS_CHASE1},
+        {"mage boss pain", S_MAGE_BOSS_PAIN1, {4, 4}, S_MAGE_BOSS_CHASE1},
+        {"mage boss attack", S_MAGE_BOSS_ATTACK1, {8, 8}, S_MAGE_BOSS_CHASE1},
+        {"mage boss death", S_MAGE_BOSS_DEATH1, {6, 6, 6, 6, 6, 6, -1}, -1},
+        {"mage boss extreme death", S_MAGE_BOSS_XDEATH1, {5, 5, 5, 5, 5, 5, 5, 5, -1}, -1},
+    };
+    for (const Sequence &q : sequences)
+    {
+        SCOPED_TRACE(q.name);
+        int32_t n = q.first;
+        for (size_t i = 0; i < q.tics.size(); ++i)
+        {
+            EXPECT_EQ(states[n].tics, q.tics[i]) << i;
+            if (i + 1 < q.tics.size())
+                n = states[n].next_state;
+        }
+        if (q.after != -2)
+        {
+            EXPECT_EQ(states[n].next_state, q.after == -1 ? n : q.after);
+        }
+    }
 }
