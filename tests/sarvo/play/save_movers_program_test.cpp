@@ -88,19 +88,21 @@ Bytes SavingDemo(int before, int after)
     return demo;
 }
 
-// The line of sector `n` in a traced tic.
+// The line of a record ("sector 3", "polyobj 0") in a traced tic.
+std::string LineOf(const std::string &tic, const std::string &record)
+{
+    const size_t at = tic.find(record + " ");
+    return at == std::string::npos ? "" : tic.substr(at, tic.find('\n', at) - at);
+}
+
 std::string SectorLine(const std::string &tic, int n)
 {
-    const std::string head = "sector " + std::to_string(n) + " ";
-    const size_t at = tic.find(head);
-    return at == std::string::npos ? "" : tic.substr(at, tic.find('\n', at) - at);
+    return LineOf(tic, "sector " + std::to_string(n));
 }
 
 std::string PolyLine(const std::string &tic, int n)
 {
-    const std::string head = "polyobj " + std::to_string(n) + " ";
-    const size_t at = tic.find(head);
-    return at == std::string::npos ? "" : tic.substr(at, tic.find('\n', at) - at);
+    return LineOf(tic, "polyobj " + std::to_string(n));
 }
 
 }  // namespace
