@@ -20,11 +20,11 @@
 namespace loaded_world {
 
 // The lines of a traced tic that a game saved and loaded again must keep:
-// the level time, the players, the map objects in the order they think (without their
-// places in the thinker ring, which a loaded game fills in its own order),
-// the count of the other thinkers alive, the sectors and the polyobjects.
-// The demo's tic count and the random draws are left out: a saved game
-// keeps neither the tics of the demo nor the random index.
+// the level time, the players, the map objects in the order they think
+// (without their places in the thinker ring, which a loaded game fills in
+// its own order), the count of the other thinkers alive, the sectors and
+// the polyobjects. The demo's tic count and the random draws are left out:
+// a saved game keeps neither the tics of the demo nor the random index.
 inline std::string WorldOf(const std::string &tic)
 {
     std::string world;
@@ -38,9 +38,12 @@ inline std::string WorldOf(const std::string &tic)
         const std::string line = tic.substr(start, end - start);
         start = end + 1;
         if (line.compare(0, 4, "tic ") == 0)
-            world += line.substr(line.find(" level_time="), line.find(" random=") - line.find(" level_time=")) + "\n";
+        {
+            const size_t time = line.find(" level_time=");
+            world += line.substr(time, line.find(" random=") - time) + "\n";
+        }
         else if (line.compare(0, 7, "player ") == 0 || line.compare(0, 7, "sector ") == 0 ||
-            line.compare(0, 8, "polyobj ") == 0)
+                 line.compare(0, 8, "polyobj ") == 0)
             world += line + "\n";
         else if (line.compare(0, 5, "mobj ") == 0)
             world += "mobj" + line.substr(line.find(' ', 5)) + "\n";
