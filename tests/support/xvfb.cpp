@@ -232,6 +232,19 @@ shot() {
   done
   return 1
 }
+wait_file() {
+  local size=-1 now
+  for wait_step in $(seq 150); do
+    if [ -s "$1" ]; then
+      now=$(stat -c %s "$1")
+      [ "$now" = "$size" ] && return 0
+      size=$now
+    fi
+    kill -0 $pid 2> /dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
 )SH";
 
 static const char *const kDriverEnd = R"(
@@ -266,6 +279,16 @@ static std::string ScriptWord(const std::string &text)
         if (isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '+')
             out += c;
     return out;
+}
+
+// A path for the script: in single quotes, each quote in it closed, escaped
+// and opened again.
+static std::string ScriptPath(const std::string &path)
+{
+    std::string out = "'";
+    for (char c : path)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
 }
 
 // A driver killed at its timeout leaves the program it started running
@@ -318,6 +341,9 @@ WindowRun RunInWindow(const std::string &program, const std::vector<std::string>
             break;
         case WindowStep::kUp:
             script += "xdotool keyup " + ScriptWord(step.text) + "\n";
+            break;
+        case WindowStep::kFile:
+            script += "wait_file " + ScriptPath(step.text) + " || { kill $pid 2> /dev/null; wait $pid; exit 5; }\n";
             break;
         }
     }

@@ -41,6 +41,7 @@ struct WindowStep
         kHold,   // hold the key named down a fifth of a second, then let go
         kDown,   // put the key named down and keep it down
         kUp,     // let the key named go
+        kFile,   // wait until the file named is written (see WaitForFile)
     } kind;
     std::string text;
 };
@@ -55,6 +56,11 @@ inline WindowStep HoldKey(const std::string &name) { return {WindowStep::kHold, 
 inline WindowStep KeyDown(const std::string &name) { return {WindowStep::kDown, name}; }
 inline WindowStep KeyUp(const std::string &name) { return {WindowStep::kUp, name}; }
 inline WindowStep TakeShot() { return {WindowStep::kShot, ""}; }
+// Waits until the file at `path` exists and is not empty, and its size has
+// held still for a tenth of a second (a save written): checked every tenth
+// of a second, at most 15 seconds; a file that never comes ends the run
+// (exit code 5).
+inline WindowStep WaitForFile(const std::string &path) { return {WindowStep::kFile, path}; }
 inline WindowStep Pause(const std::string &seconds) { return {WindowStep::kPause, seconds}; }
 // What the window shows on the X screen, after presentation (overlays the
 // program lays over its frame when it presents it, which its screenshots
@@ -78,7 +84,7 @@ inline std::vector<WindowStep> ShotsOfAShownFrame() { return {TakeShot(), Pause(
 
 struct WindowRun
 {
-    RunResult result;  // exit code 3: no window; 4: a screenshot never came
+    RunResult result;  // exit code 3: no window; 4: a screenshot never came; 5: a file never came
     // The picture each kShot and kGrab step got, in step order.
     std::vector<std::string> shots;
 };

@@ -86,7 +86,9 @@ static void FinishRecordingAtExit()
         G_FinishDemo();
 }
 
-void G_StartDemoRecording(const char *name, int32_t skill, int32_t episode, int32_t map)
+// The records' form (long or short tics, the turning that goes with it)
+// and the rewind list, set afresh for each recording.
+static void ChooseRecordingForm(const char *name)
 {
     if (first_demo_name == nullptr)
         first_demo_name = name;
@@ -102,10 +104,11 @@ void G_StartDemoRecording(const char *name, int32_t skill, int32_t episode, int3
     G_ResetRewindCounters();
     if (!rewind_state.replaying)
         G_DiscardKeyFrames();
+}
 
-    G_StartNewGame(skill, episode, map);
-    usergame = 0;
-
+// Opens the file's buffer and writes the header of the game now running.
+static void BeginRecording(const char *name, int32_t episode)
+{
     DF_RecordingName(demoname, sizeof(demoname), name, &demo_name_counter);
     const int32_t size = DF_RecordingBufferSize();
     if (demo_buffer != nullptr && !demoplayback)
@@ -147,6 +150,23 @@ void G_StartDemoRecording(const char *name, int32_t skill, int32_t episode, int3
         I_AtExit(FinishRecordingAtExit, 1);
         exit_hook_set = true;
     }
+}
+
+void G_StartDemoRecording(const char *name, int32_t skill, int32_t episode, int32_t map)
+{
+    ChooseRecordingForm(name);
+    G_StartNewGame(skill, episode, map);
+    usergame = 0;
+    BeginRecording(name, episode);
+}
+
+// Starting a new game here, as a fresh recording does, would throw away
+// the game just loaded: the recording begins from it as it stands.
+void G_RecordLoadedGame(const char *name)
+{
+    ChooseRecordingForm(name);
+    usergame = 0;
+    BeginRecording(name, gameepisode);
 }
 
 void G_WriteDemoTicCommand(TicCommand *command)

@@ -9,6 +9,8 @@ struct TicCommand;
 // playback; true when a playback ended.
 bool G_FinishDemo();
 void G_StartDemoPlayback();
+// Records from the game loaded at start-up, as it was saved.
+void G_RecordLoadedGame(const char *name);
 void G_ReadDemoTicCommand(TicCommand *command);
 // Writes the command to the recording and reads it back from there.
 void G_WriteDemoTicCommand(TicCommand *command);

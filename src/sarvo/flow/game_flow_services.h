@@ -63,7 +63,7 @@ void G_SelectSideMoveSpeeds();
 // First game actions.
 void G_StartNewGame(int32_t skill, int32_t episode, int32_t map);
 void G_RequestLoadGame(int32_t slot);
-void G_RunLoadGame();
+bool G_RunLoadGame();
 void G_StartDemoRecording(const char *name, int32_t skill, int32_t episode, int32_t map);
 void G_RequestPlayDemo(const char *lump_name);
 void G_TimeDemo(const char *lump_name);

@@ -44,6 +44,7 @@
 #include "net/tic_loop.h"
 #include "patch/patch_strings.h"
 #include "sarvo/flow/demo_trace.h"
+#include "sarvo/flow/demos.h"
 #include "sarvo/flow/game_flow_services.h"
 #include "sarvo/flow/main_loop.h"
 #include "sarvo/flow/map_info.h"
@@ -458,9 +459,18 @@ static void BeginPlay()
     int p = M_CheckParmArgs("-recordfrom", 2);
     if (p > 0)
     {
-        G_RequestLoadGame(atoi(argument_vector.values[p + 1]));
-        G_RunLoadGame();
-        G_StartDemoRecording(argument_vector.values[p + 2], gameskill, 1, gamemap);
+        // The recording goes on from the loaded game as it was saved; a
+        // slot that cannot be loaded records nothing, and the title pages
+        // follow (under the question about other data, when it asks).
+        const int32_t slot = atoi(argument_vector.values[p + 1]);
+        G_RequestLoadGame(slot);
+        if (G_RunLoadGame())
+        {
+            G_RecordLoadedGame(argument_vector.values[p + 2]);
+            return;
+        }
+        fprintf(stderr, "-recordfrom: slot %d was not loaded; nothing is recorded\n", slot);
+        D_BeginTitleLoop();
         return;
     }
     p = M_CheckParmArgs("-record", 1);

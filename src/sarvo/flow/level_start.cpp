@@ -121,7 +121,7 @@ static void AskAboutOtherData(int32_t kind_of_mismatch, const char *description,
     MN_OpenLoadPrompt(10, previous);
 }
 
-void G_RunLoadGame()
+bool G_RunLoadGame()
 {
     gameaction = GA_NOTHING;
     const bool skip = skip_wad_check != 0;
@@ -136,10 +136,10 @@ void G_RunLoadGame()
         if (check == 1 || check == 2)
         {
             AskAboutOtherData(check, description, wad, map);
-            return;
+            return false;
         }
         if (check == 3)
-            return;
+            return false;
     }
     G_ResetRewindCounters();
     // Only a load that replaces the running game sets the map again; a game
@@ -147,7 +147,8 @@ void G_RunLoadGame()
     const int32_t map_before = gamemap;
     gamemap = 0;
     SV_LoadGame(slot, skip);
-    if (gamemap == 0)
+    const bool loaded = gamemap != 0;
+    if (!loaded)
     {
         gamemap = map_before;
     }
@@ -170,6 +171,7 @@ void G_RunLoadGame()
     // The press that loaded the game must not run the death action again.
     if (!demorecording && !demoplayback && !netgame && system_variables.gp_death_use_action == 1)
         own.use_down = 1;
+    return loaded;
 }
 
 void G_DoNewGame()

@@ -28,7 +28,8 @@ void G_DeathMatchSpawnPlayer(int32_t player);
 void G_StartNewInit();
 void G_LeaveLevel(int32_t map, int32_t position);
 void G_RequestLoadGame(int32_t slot);
-void G_RunLoadGame();
+// True when the slot's game was loaded.
+bool G_RunLoadGame();
 void G_DoNewGame();
 void G_RequestNewGame();
 void G_StartNewGame(int32_t skill, int32_t episode, int32_t map);

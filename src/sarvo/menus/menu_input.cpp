@@ -270,9 +270,11 @@ static int32_t AnswerPrompt(int32_t key)
  * Function keys of the closed menu
  * ------------------------------------------------------------------------- */
 
+// A recorded game is played in a level too, though its user-game flag is
+// clear: it may be saved and ended like any other.
 static bool InLevel()
 {
-    return gamestate == GS_LEVEL && usergame;
+    return gamestate == GS_LEVEL && (usergame || demorecording);
 }
 
 static void Refuse(const char *text)

@@ -1,10 +1,13 @@
 // The third game's demos in the running program: a made demo plays the same
 // world tic for tic whether played or timed, a recording plays back to the
-// world it recorded, and broken demo files are refused with a message.
+// world it recorded, broken demo files are refused with a message, and
+// "-recordfrom" without a slot's game to load records nothing.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -216,4 +219,70 @@ TEST(SarvoDemosProgram, DamagedDemosAreRefusedOrEndQuietly)
             EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.name << "\n" << r.out << r.err;
         }
     }
+}
+
+namespace {
+
+// The names of the ".lmp" files in a folder.
+std::vector<std::string> DemoFiles(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *dir = opendir(folder.c_str()))
+    {
+        while (const dirent *entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lmp") == 0)
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// "-recordfrom" as the last option, with only the slot after it: nothing is
+// recorded, and the program goes on with its other options: "-playdemo
+// walk" plays the demo's 70 tics and quits.
+TEST(SarvoDemosProgram, RecordFromWithOnlyASlotRecordsNothingAndTheOtherOptionsRun)
+{
+    TempDir home;
+    WriteFile(home.File("walk.lmp"), WalkDemo(70));
+    const std::string trace = home.File("walk.trace");
+    std::vector<std::string> args =
+        fixture::WithSarvoGameData(HeadlessOptions(home, {"-playdemo", "walk", "-tracedemo", trace}));
+    args.insert(args.end(), {"-recordfrom", "0"});
+    const fixture::RunResult r = fixture::RunProgram("merid-sarvo", args, NoSearchEnv(home), home.path());
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_GE(fixture::WholeTics(fixture::ReadTextFile(trace)).size(), 69u) << r.out << r.err;
+    EXPECT_EQ((r.out + r.err).find("recorded"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(DemoFiles(home.path()), std::vector<std::string>{"walk.lmp"});
+}
+
+// "-recordfrom 5 NAME" with nothing saved in slot 5: the program says so,
+// records nothing and shows the title pages (it runs on until the quit
+// signal, which writes no demo).
+TEST(SarvoDemosProgram, RecordFromAnEmptySlotRecordsNothing)
+{
+    TempDir home;
+    fixture::WriteTextFile(home.File("s.ini"), "demo_internal 0\n");
+    const std::vector<std::string> args = HeadlessOptions(
+        home, {"-recordfrom", "5", home.File("never"), "-nodraw", "-iwad", fixture::SarvoTestIwadPath(),
+               "-noautoload", "-savedir", home.File("saves")});
+    fixture::StartedProgram program("merid-sarvo", args, NoSearchEnv(home), home.path());
+    const std::string said = "-recordfrom: slot 5 was not loaded; nothing is recorded";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (program.Running() && program.Err().find(said) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Still running: the title pages, not an end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(program.Running());
+    program.Signal(SIGTERM);
+    const fixture::RunResult r = program.Wait(30);
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.out << r.err;
+    EXPECT_EQ((r.out + r.err).find("Demo "), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(DemoFiles(home.path()), std::vector<std::string>{});
 }

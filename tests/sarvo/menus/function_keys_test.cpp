@@ -1,7 +1,7 @@
 // The third game's level navigation keys of the closed menu (previous,
 // restart, next: which map they leave for by the map information's warp
-// numbers and next maps, and when they are refused) and the suicide
-// prompt's answer.
+// numbers and next maps, and when they are refused), the save key in played
+// and recorded games, and the suicide prompt's answer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -153,6 +153,36 @@ TEST_F(SarvoLevelKeys, RefusedKeysAreStillTaken)
         EXPECT_EQ(gameaction, GA_NOTHING) << char(c.key) << c.net << c.recording;
         EXPECT_EQ(navigation_jump, 0);
     }
+}
+
+// The save key opens the save page in a level a player plays, a recorded
+// one too (whose user-game flag is clear); it is swallowed while a demo
+// plays and outside a game.
+TEST_F(SarvoLevelKeys, TheSaveKeyOpensTheSavePageInARecordedGameButNotInAPlayedOne)
+{
+    struct Case
+    {
+        int32_t user, recording, playback;
+        int32_t opens;
+    } cases[] = {
+        {1, 0, 0, 1},
+        {0, 1, 0, 1},
+        {0, 0, 1, 0},
+        {0, 0, 0, 0},
+    };
+    for (const Case &c : cases)
+    {
+        MenuActive = 0;
+        paused = 0;
+        usergame = c.user;
+        demorecording = c.recording;
+        demoplayback = c.playback;
+        EXPECT_EQ(Press(controls.key_menu_save), 1);
+        EXPECT_EQ(MenuActive, c.opens) << c.user << c.recording << c.playback;
+    }
+    MenuActive = 0;
+    paused = 0;
+    demoplayback = 0;
 }
 
 TEST_F(SarvoLevelKeys, YesToTheSuicidePromptAsksForIt)

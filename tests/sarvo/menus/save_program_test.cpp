@@ -1,7 +1,8 @@
 // The third game's save and load pages through the running program, with
 // the keys a player presses: a game saved under a typed name shows that name
-// and its preview picture on the load page; loading it with other data
-// holding its map asks first, and Yes loads it all the same.
+// and its preview picture on the load page and loads back to the world it
+// was saved from; loading it with other data holding its map asks first,
+// and Yes loads it all the same.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sarvo/flow/loaded_world.h"
 #include "sarvo/flow/program_run.h"
 
 namespace {
@@ -140,7 +142,7 @@ TEST(SarvoSaveProgram, ASaveByNameShowsItsNameAndPreviewAndOtherDataAsksBeforeLo
     for (int i = 0; i < 16; ++i)
         Append(steps, Keys({"BackSpace"}));
     Append(steps, Keys({"k", "e", "e", "p", "Return"}));
-    steps.push_back(Pause("1"));
+    steps.push_back(fixture::WaitForFile(home.File("saves") + "/sarv0.sav"));
     Append(steps, Keys({"F3"}));
     steps.push_back(TakeShot());  // 2: the load page on slot 1
     Append(steps, Keys({"Down"}));
@@ -225,4 +227,62 @@ TEST(SarvoSaveProgram, ASaveByNameShowsItsNameAndPreviewAndOtherDataAsksBeforeLo
     // Yes: the saved game, its view as it was saved.
     EXPECT_EQ(FirstPromptPixel(second.shots[3], 63), -1);
     EXPECT_EQ(ViewDifference(second.shots[3], first.shots[1]), 0) << second.run.result.out;
+}
+
+// While "-record" traces the world, the player walks ahead (W held twice)
+// and saves into slot 1 by F2 under the typed name "KEEP" (a recorded game
+// may be saved by the function key, not by the menu's SAVE GAME item);
+// nobody touches a key for the 120 tics after the save. The load page shows
+// the name and a preview. The next start loads slot 1 and records from it ("-recordfrom
+// 0"): after each of its first 101 tics its world is the saved game's world
+// as many tics after the save, and the place saved is not the level's start.
+TEST(SarvoSaveProgram, AGameSavedByNameWhileRecordingLoadsBackToTheWorldItWasSavedFrom)
+{
+    MERID_RUN_TEST_UNDER_XVFB();
+    TempDir home;
+    std::vector<WindowStep> steps = {TakeShot(), Pause("0.5"), fixture::HoldKey("w"), fixture::HoldKey("w")};
+    Append(steps, Keys({"F2", "Return"}));
+    for (int i = 0; i < 16; ++i)
+        Append(steps, Keys({"BackSpace"}));
+    Append(steps, Keys({"k", "e", "e", "p", "Return"}));
+    steps.push_back(fixture::WaitForFile(home.File("saves") + "/sarv0.sav"));
+    steps.push_back(Pause("4"));
+    Append(steps, Keys({"F3"}));
+    steps.push_back(TakeShot());  // 1: the load page on slot 1
+    Append(steps, Keys({"Escape"}));
+    const std::string trace = home.File("saved.trace");
+    const sarvo_run::Played first =
+        RunOnData(home, {"-warp", "1", "-record", home.File("saving"), "-tracedemo", trace}, steps);
+    const std::string log = first.run.result.out + first.run.result.err;
+    ASSERT_EQ(first.shots.size(), 2u) << log;
+    EXPECT_NE(log.find("Demo " + home.File("saving") + ".lmp recorded"), std::string::npos) << log;
+    EXPECT_EQ(std::string(fixture::ReadTextFile(home.File("saves") + "/sarv0.sav").c_str()), "KEEP");
+    EXPECT_EQ(SlotTextExtent(first.shots[1], 0).first, 39);
+    int lit = 0;
+    for (uint32_t c : PreviewBox(first.shots[1]))
+        lit += (c & 0xffffffu) != 0;
+    EXPECT_GT(lit, 0) << "the preview is a picture, not a black box";
+
+    const std::vector<std::string> saved = fixture::WholeTics(fixture::ReadTextFile(trace));
+    const int s = loaded_world::LastSaveRecord(fixture::ReadTextFile(home.File("saving.lmp")));
+    ASSERT_GE(s, 0) << log;
+    ASSERT_GE(saved.size(), size_t(s + 1 + 101)) << log;
+    const std::string &at_save = saved[size_t(s)];
+    using loaded_world::PlayerField;
+    EXPECT_TRUE(PlayerField(at_save, "x") != PlayerField(saved[0], "x") ||
+                PlayerField(at_save, "y") != PlayerField(saved[0], "y"))
+        << "the player walked before the save\n" << at_save;
+
+    const loaded_world::Recorded loaded = loaded_world::RecordFrom(
+        {"-config", home.File("merid-sarvo.ini"), "-iwad", home.File("sarvo.wad"), "-noautoload", "-savedir",
+         home.File("saves")},
+        0, home.File("from"), home.File("loaded.trace"), 101,
+        {{"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()},
+         {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
+        home.path());
+    const std::string loaded_log = loaded.result.out + loaded.result.err;
+    ASSERT_GE(loaded.tics.size(), 101u) << loaded_log;
+    for (size_t k = 0; k < 101; ++k)
+        ASSERT_EQ(loaded_world::WorldOf(loaded.tics[k]), loaded_world::WorldOf(saved[size_t(s) + 1 + k]))
+            << "tic " << k + 1 << " after the load";
 }
