@@ -69,14 +69,21 @@ MapObject *At(int index, int x, int y)
     return &mo;
 }
 
+// The archive these tests' sound start-up reads: the curve and the songs.
+// A test that starts the sound module again loads them first, since a test
+// before it may have left another archive (and another curve) loaded.
+void AddSoundLumps()
+{
+    fixture::AddScriptLumps({{"SNDCURVE", Curve()}, {"SONGA", Song("SONGA")}, {"SONGB", Song("SONGB")},
+                             {"Wutzitr", Song("Wutzitr")}, {"R_JACH", Song("R_JACH")}, {"Jachr", Song("Jachr")}});
+}
+
 struct SoundGuard
 {
     SoundGuard()
     {
         static bool once = [] {
-            fixture::AddScriptLumps({{"SNDCURVE", Curve()}, {"SONGA", Song("SONGA")}, {"SONGB", Song("SONGB")},
-                                     {"Wutzitr", Song("Wutzitr")}, {"R_JACH", Song("R_JACH")},
-                                     {"Jachr", Song("Jachr")}});
+            AddSoundLumps();
             sound_module = nullptr;
             P_InitMapMusicInfo();
             S_Init();
@@ -318,6 +325,7 @@ TEST(SarvoSoundLayer, ThirtyTwoChannelsInTheConfigurationAreSixteen)
 {
     SoundGuard guard;
     system_variables.snd_channels = 32;
+    AddSoundLumps();
     S_Init();
     EXPECT_EQ(system_variables.snd_channels, 16);
 }
