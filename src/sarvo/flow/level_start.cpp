@@ -145,11 +145,16 @@ void G_RunLoadGame()
     // Only a load that replaces the running game sets the map again; a game
     // loaded from the title or a finale is played from here on.
     const int32_t map_before = gamemap;
+    const int32_t state_before = gamestate;
     gamemap = 0;
+    // The loaded map is the level being played while it is read, so that
+    // an automap saved open opens again.
+    gamestate = GS_LEVEL;
     SV_LoadGame(slot, skip);
     if (gamemap == 0)
     {
         gamemap = map_before;
+        gamestate = state_before;
     }
     else
     {

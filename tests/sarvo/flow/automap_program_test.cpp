@@ -239,3 +239,44 @@ TEST(SarvoAutomapProgram, AResolutionChangeKeepsTheMapOverTheWholeView)
     EXPECT_GT(low.lit, 20);
 }
 
+// A game saved from the menu with the map open, panned freely and two marks
+// down, then started with -loadgame: the map opens again on the same window
+// with its marks, drawn as it was when saved.
+TEST(SarvoAutomapProgram, AGameSavedWithTheMapOpenLoadsWithTheMapAndItsMarks)
+{
+    MERID_RUN_TEST_UNDER_XVFB_WITH_SCREEN_FILE();
+    fixture::TempDir folder;
+    std::vector<WindowStep> steps = {fixture::Pause("3")};
+    Press(steps, "Tab");
+    Press(steps, "f");
+    steps.push_back(fixture::Pause("2.5"));
+    steps.push_back(fixture::GrabScreen());  // 0: free, no marks
+    Press(steps, "m");
+    Press(steps, "m");
+    Press(steps, "F2");
+    Press(steps, "Return");
+    for (int i = 0; i < 16; ++i)
+        Press(steps, "BackSpace");
+    for (const char *key : {"m", "a", "p", "Return"})
+        Press(steps, key);
+    steps.push_back(fixture::Pause("1"));
+    steps.push_back(fixture::GrabScreen());  // 1: saved, with the marks
+    const std::vector<fixture::Image> saved = RunStepsIn(folder, steps, "", {"-warp", "1"});
+    ASSERT_EQ(saved.size(), 2u);
+    ASSERT_GT(saved[0].width, 0);
+    ASSERT_EQ(saved[0].width, saved[1].width);
+    EXPECT_GT(Differences(saved[0], saved[1], 140, 60, 175, 84), 0) << "no mark numbers";
+
+    const std::vector<fixture::Image> loaded =
+        RunStepsIn(folder, {fixture::Pause("3"), fixture::GrabScreen()}, "", {"-loadgame", "0"});
+    ASSERT_EQ(loaded.size(), 1u);
+    ASSERT_EQ(loaded[0].width, saved[1].width);
+    ASSERT_EQ(loaded[0].height, saved[1].height);
+    // Below the message line and the world time, above the level's name.
+    EXPECT_EQ(Differences(saved[1], loaded[0], 0, 22, 319, 140), 0) << "the map or its marks differ after loading";
+    int black = 0;
+    for (int y = 22; y < 140; ++y)
+        for (int x = 0; x < 320; ++x)
+            black += At(loaded[0], x, y) == 0;
+    EXPECT_GT(black, 320 * 80) << "the map is not shown";
+}
