@@ -36,11 +36,6 @@ static int32_t Resolution()
     return system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
 }
 
-static bool Squaring()
-{
-    return vid_aspect_ratio_correct == 1 && system_variables.automap_square;
-}
-
 int64_t AM_MapToFrame(int64_t d)
 {
     return int64_t((__int128(d) * automap.scale_mtof) >> 32);
@@ -88,6 +83,8 @@ static int32_t Brush()
     return t == 6 ? Resolution() / 2 : t < 0 ? 0 : t;
 }
 
+// Differs from the first game's disc (karn/render/automap_drawing.cpp): the
+// edge fade and the blending weight.
 // Writes the brush around frame pixel (x, y); weight -1 is an opaque pixel.
 static void Brushed(int32_t x, int32_t y, uint32_t colour, int32_t weight)
 {
@@ -297,7 +294,7 @@ void AM_RotatePoint(int64_t *x, int64_t *y)
         *x = a.rotation_cx + dx;
         *y = a.rotation_cy + dy;
     }
-    if (Squaring())
+    if (AM_Squaring())
         *y = a.rotation_cy + (5 * (*y - a.rotation_cy)) / 6;
 }
 
@@ -340,7 +337,7 @@ void AM_DrawGrid()
     const AutomapState &a = automap;
     const bool rotating = system_variables.automap_rotate;
     const int64_t e = rotating ? a.m_h / 2 : 0;
-    const int64_t g = rotating || Squaring() ? a.m_w / 2 : 0;
+    const int64_t g = rotating || AM_Squaring() ? a.m_w / 2 : 0;
     const int64_t step = 0x80000;
     const int64_t origin_x = int64_t(bmap_origin_x) >> 4, origin_y = int64_t(bmap_origin_y) >> 4;
     const int64_t start_x = a.m_x - e;
@@ -559,7 +556,7 @@ void AM_DrawCentreCross(int32_t x, int32_t y, int32_t translation)
 void AM_SetRotation(const uint32_t *body_angle)
 {
     AutomapState &a = automap;
-    if (!(system_variables.automap_rotate || Squaring()))
+    if (!(system_variables.automap_rotate || AM_Squaring()))
         return;
     a.rotation_cx = a.m_x + a.m_w / 2;
     a.rotation_cy = a.m_y + a.m_h / 2;

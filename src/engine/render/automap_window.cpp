@@ -17,6 +17,7 @@
 #include "engine/play/play_maths.h"
 #include "engine/render/renderer_maths.h"
 #include "core/string_helpers.h"
+#include "patch/patch_strings.h"
 #include "core/system.h"
 
 AutomapState automap = [] {
@@ -274,7 +275,7 @@ void AM_HighlightUnderCursor()
     }
 }
 
-static int Squaring()
+bool AM_Squaring()
 {
     return vid_aspect_ratio_correct == 1 && system_variables.automap_square;
 }
@@ -306,7 +307,7 @@ void AM_DrawLineShape(const AutomapShapeLine *shape, int32_t count, fixed_t scal
             AM_TurnBy(&ax, &ay, angle);
             AM_TurnBy(&bx, &by, angle);
         }
-        if (Squaring())
+        if (AM_Squaring())
             ay = ay * 5 / 6, by = by * 5 / 6;
         AM_DrawMapLine(ax + x, ay + y, bx + x, by + y, color);
     }
@@ -396,4 +397,132 @@ void AM_AddMousePan(int32_t motion_x, int32_t motion_y, bool truncate)
     AutomapState &a = automap;
     AddMotion(&a.mouse_x, &a.mouse_rem_x, motion_x, mouse_sensitivity, truncate);
     AddMotion(&a.mouse_y, &a.mouse_rem_y, motion_y, mouse_sensitivity_y, truncate);
+}
+
+// A pan key: 1 used, 0 while following, -1 not this axis's key.
+static int PanKey(int32_t key, int64_t step, bool vertical)
+{
+    AutomapState &a = automap;
+    const Controls &c = controls;
+    if (!vertical && key != 0 && (key == c.key_map_east || key == c.key_map_west))
+    {
+        if (automap_follow)
+            return 0;
+        a.pan_x = key == c.key_map_east ? step : -step;
+        if (system_variables.gp_flip_levels)
+            a.pan_x = -a.pan_x;
+        return 1;
+    }
+    if (vertical && key != 0 && (key == c.key_map_north || key == c.key_map_south))
+    {
+        if (automap_follow)
+            return 0;
+        a.pan_y = key == c.key_map_north ? step : -step;
+        return 1;
+    }
+    return -1;
+}
+
+// A zoom key: held, the multipliers zoom every frame until it is let go.
+static int ZoomKey(int32_t key, bool in)
+{
+    AutomapState &a = automap;
+    const Controls &c = controls;
+    if (!in && key != 0 && (key == c.key_map_zoomout || key == c.key_map_zoomout2))
+    {
+        a.mtof_zoommul = a.zoom_out_factor;
+        a.ftom_zoommul = a.zoom_in_factor;
+        a.zoom_key = -1;
+        return 1;
+    }
+    if (in && key != 0 && (key == c.key_map_zoomin || key == c.key_map_zoomin2))
+    {
+        a.mtof_zoommul = a.zoom_in_factor;
+        a.ftom_zoommul = a.zoom_out_factor;
+        a.zoom_key = 1;
+        return 1;
+    }
+    return -1;
+}
+
+int AM_PanZoomKey(int32_t key, int64_t step, bool vertical_first)
+{
+    int used = PanKey(key, step, vertical_first);
+    if (used < 0)
+        used = PanKey(key, step, !vertical_first);
+    if (used < 0)
+        used = ZoomKey(key, vertical_first);
+    if (used < 0)
+        used = ZoomKey(key, !vertical_first);
+    return used;
+}
+
+void AM_ToggleSetting(int32_t *flag, const char *on, const char *off)
+{
+    *flag = !*flag;
+    AM_ShowMessage(DEH_LookupString(*flag ? on : off));
+}
+
+static int Bound(int32_t key, int32_t first, int32_t second)
+{
+    return key != 0 && (key == first || key == second);
+}
+
+int AM_MapKeyDown(int32_t key, int64_t step, bool vertical_first, const AutomapKeyHooks &hooks)
+{
+    const Controls &c = controls;
+    const int used = AM_PanZoomKey(key, step, vertical_first);
+    if (used >= 0)
+        return used;
+    if (Bound(key, c.key_map_toggle, c.key_map_toggle2))
+    {
+        AM_Stop();
+        if (hooks.closed != nullptr)
+            hooks.closed();
+        return 1;
+    }
+    if (Bound(key, c.key_map_maxzoom, c.key_map_maxzoom2))
+    {
+        hooks.whole_map();
+        return 1;
+    }
+    if (Bound(key, c.key_map_follow, c.key_map_follow2))
+    {
+        AM_ToggleSetting(&automap_follow, hooks.follow_on, hooks.follow_off);
+        return 1;
+    }
+    if (Bound(key, c.key_map_grid, c.key_map_grid2))
+    {
+        AM_ToggleSetting(&automap_grid, hooks.grid_on, hooks.grid_off);
+        return 1;
+    }
+    if (Bound(key, c.key_map_mark, c.key_map_mark2))
+    {
+        hooks.add_mark();
+        return 1;
+    }
+    if (Bound(key, c.key_map_clearmark, c.key_map_clearmark2))
+        return hooks.clear_mark();
+    if (Bound(key, c.key_map_rotate, c.key_map_rotate2))
+    {
+        AM_ToggleSetting(&system_variables.automap_rotate, "ROTATE MODE ON", "ROTATE MODE OFF");
+        return 1;
+    }
+    if (Bound(key, c.key_map_overlay, c.key_map_overlay2))
+    {
+        AM_ToggleSetting(&system_variables.automap_overlay, "OVERLAY MODE ON", "OVERLAY MODE OFF");
+        hooks.overlay_toggled();
+        return 1;
+    }
+    if (Bound(key, c.key_map_mousepan, c.key_map_mousepan2))
+    {
+        AM_ToggleSetting(&system_variables.automap_mouse_pan, "MOUSE PANNING MODE ON", "MOUSE PANNING MODE OFF");
+        return 1;
+    }
+    if (Bound(key, c.key_map_highlight, c.key_map_highlight2))
+    {
+        AM_HighlightUnderCursor();
+        return 1;
+    }
+    return 0;
 }

@@ -97,6 +97,8 @@ extern AutomapState automap;
 // 0 while the map is panned freely; the saved games keep it.
 extern int32_t automap_follow;
 
+// Vertical stretching squares the map: its rotation applies then.
+bool AM_Squaring();
 // 2^32 / scale, or the largest value of the scale's sign when |scale| <= 4.
 int32_t AM_InverseScale(int32_t scale);
 // m_x2 and m_y2 from the window's corner and size.
@@ -122,6 +124,30 @@ void AM_PushHighlightPoint(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 void AM_TurnBy(int64_t *x, int64_t *y, uint32_t angle);
 // The frame edges a frame point lies beyond: 8 above, 4 below, 1 left, 2 right.
 int AM_OutCode(int64_t x, int64_t y);
+// A key pressed on the open map that pans (by `step` automap units a tic)
+// or zooms: 1 when used, 0 for a pan key while following (the player
+// moves), -1 for any other key. The keys are tried east-west, north-south,
+// zoom out, zoom in; with vertical_first north-south, east-west, zoom in,
+// zoom out (the order counts where one key is bound to two of them).
+int AM_PanZoomKey(int32_t key, int64_t step, bool vertical_first);
+// Flips a flag and shows its message (looked up for replacement texts).
+void AM_ToggleSetting(int32_t *flag, const char *on, const char *off);
+// What the games' map keys do differently: after the close key closes the
+// map (null: nothing), the whole-map key, the mark keys, after the overlay
+// key flipped the overlay, and the follow and grid messages.
+struct AutomapKeyHooks
+{
+    void (*closed)();
+    void (*whole_map)();
+    void (*add_mark)();
+    int (*clear_mark)();
+    void (*overlay_toggled)();
+    const char *follow_on, *follow_off, *grid_on, *grid_off;
+};
+// A key pressed on the open map: the pan and zoom keys (AM_PanZoomKey),
+// then close, whole map, follow, grid, mark, clear mark, rotate, overlay,
+// mouse pan and highlight; 1 when used.
+int AM_MapKeyDown(int32_t key, int64_t step, bool vertical_first, const AutomapKeyHooks &hooks);
 // The pan and zoom keys let go.
 void AM_KeyUp(int32_t key);
 // A new mark at the end of the list (grown as needed), to be filled in.
@@ -137,10 +163,12 @@ void AM_DrawLineShape(const AutomapShapeLine *shape, int32_t count, fixed_t scal
                       int64_t x, int64_t y);
 
 // Defined by each game's automap: the part of a tic since the last drawn
-// frame (16.16) that a pan moves by; a message on the displayed player's
-// message slot; the emptying of the highlight links; one line of the level
-// drawn in automap units.
+// frame (16.16) that a pan moves by; the grid flag; the closing of the map;
+// a message on the displayed player's message slot; the emptying of the
+// highlight links; one line of the level drawn in automap units.
 int64_t AM_FrameStep();
+extern int32_t automap_grid;
+void AM_Stop();
 void AM_ShowMessage(const char *text);
 void AM_FreeLinks();
 void AM_DrawMapLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t color);

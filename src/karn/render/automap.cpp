@@ -3,7 +3,9 @@
 // the highlight cycle, the per-tic update and the saved-game block.
 // Differs from the second game's (velmora/render/automap.cpp): its own
 // colours and messages, the big-state toggle, the gamepad toggle taking the
-// event, and pan motion rounded down.
+// event, and pan motion rounded down; from the third game's
+// (sarvo/render/automap.cpp) likewise, and its saved-game block of its own
+// layout.
 #include "karn/render/automap.h"
 
 #include <cstdio>
@@ -157,6 +159,9 @@ void AM_Init()
     }
 }
 
+// Differs from the second and third games' (engine/render/automap_level.cpp):
+// 32 status-bar rows, the line drawer chosen here and a kept zoom held within
+// 1..INT32_MAX.
 void AM_SetupLevel(int32_t keep_zoom)
 {
     AutomapState &a = automap;
@@ -320,6 +325,8 @@ static void ToggleBigState()
     }
 }
 
+// Differs from the second and third games': the message comes after the
+// mark, in mixed case.
 static void AddMark()
 {
     AutomapState &a = automap;
@@ -350,97 +357,18 @@ static int ClearMark()
     return 1;
 }
 
-static void Toggle(int32_t *flag, const char *on, const char *off)
+// Leaving the overlay, the status bar shows again in full.
+static void OverlayToggled()
 {
-    *flag = !*flag;
-    AM_ShowMessage(DEH_LookupString(*flag ? on : off));
+    if (!system_variables.automap_overlay)
+        st_full_redraw = 1;
 }
 
 static int KeyDown(int32_t key)
 {
-    AutomapState &a = automap;
-    const Controls &c = controls;
-    const int64_t step = int64_t(a.pan_step) * Resolution() * a.scale_ftom;
-    if (key != 0 && (key == c.key_map_east || key == c.key_map_west))
-    {
-        if (automap_follow)
-            return 0;
-        a.pan_x = key == c.key_map_east ? step : -step;
-        if (system_variables.gp_flip_levels)
-            a.pan_x = -a.pan_x;
-        return 1;
-    }
-    if (key != 0 && (key == c.key_map_north || key == c.key_map_south))
-    {
-        if (automap_follow)
-            return 0;
-        a.pan_y = key == c.key_map_north ? step : -step;
-        return 1;
-    }
-    if (Bound(key, c.key_map_zoomout, c.key_map_zoomout2))
-    {
-        a.mtof_zoommul = a.zoom_out_factor;
-        a.ftom_zoommul = a.zoom_in_factor;
-        a.zoom_key = -1;
-        return 1;
-    }
-    if (Bound(key, c.key_map_zoomin, c.key_map_zoomin2))
-    {
-        a.mtof_zoommul = a.zoom_in_factor;
-        a.ftom_zoommul = a.zoom_out_factor;
-        a.zoom_key = 1;
-        return 1;
-    }
-    if (Bound(key, c.key_map_toggle, c.key_map_toggle2))
-    {
-        AM_Stop();
-        return 1;
-    }
-    if (Bound(key, c.key_map_maxzoom, c.key_map_maxzoom2))
-    {
-        ToggleBigState();
-        return 1;
-    }
-    if (Bound(key, c.key_map_follow, c.key_map_follow2))
-    {
-        Toggle(&automap_follow, "Follow Mode ON", "Follow Mode OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_grid, c.key_map_grid2))
-    {
-        Toggle(&automap_grid, "Grid ON", "Grid OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_mark, c.key_map_mark2))
-    {
-        AddMark();
-        return 1;
-    }
-    if (Bound(key, c.key_map_clearmark, c.key_map_clearmark2))
-        return ClearMark();
-    if (Bound(key, c.key_map_rotate, c.key_map_rotate2))
-    {
-        Toggle(&system_variables.automap_rotate, "ROTATE MODE ON", "ROTATE MODE OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_overlay, c.key_map_overlay2))
-    {
-        Toggle(&system_variables.automap_overlay, "OVERLAY MODE ON", "OVERLAY MODE OFF");
-        if (!system_variables.automap_overlay)
-            st_full_redraw = 1;
-        return 1;
-    }
-    if (Bound(key, c.key_map_mousepan, c.key_map_mousepan2))
-    {
-        Toggle(&system_variables.automap_mouse_pan, "MOUSE PANNING MODE ON", "MOUSE PANNING MODE OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_highlight, c.key_map_highlight2))
-    {
-        AM_HighlightUnderCursor();
-        return 1;
-    }
-    return 0;
+    static const AutomapKeyHooks hooks = {nullptr, ToggleBigState, AddMark, ClearMark, OverlayToggled, "Follow Mode ON", "Follow Mode OFF", "Grid ON", "Grid OFF"};
+    const AutomapState &a = automap;
+    return AM_MapKeyDown(key, int64_t(a.pan_step) * Resolution() * a.scale_ftom, false, hooks);
 }
 
 

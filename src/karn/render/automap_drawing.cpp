@@ -3,7 +3,8 @@
 // level name, the corner mini-map, and the plain and smooth line drawers.
 // Differs from the second game's (velmora/render/automap_drawing.cpp): the
 // colour schemes by line kind, this game's thing shapes and marks, and no
-// tiled background, key markers or edge fade.
+// tiled background, key markers or edge fade; from the third game's
+// (sarvo/render/automap_drawing.cpp) likewise, and no world time.
 #include <cstdio>
 #include <cstring>
 
@@ -65,11 +66,6 @@ static int Interpolating()
     return system_variables.vid_uncapped_fps && play_tic_seen < play_tic_count;
 }
 
-static int Squaring()
-{
-    return vid_aspect_ratio_correct == 1 && system_variables.automap_square;
-}
-
 static int32_t Color(int32_t n)
 {
     return automap_colors[n & 255];
@@ -110,6 +106,8 @@ static uint32_t Quantise(uint32_t colour)
     return palette_colors[I_NearestIndex555(palette_tables, (colour >> 16) & 255, (colour >> 8) & 255, colour & 255)];
 }
 
+// Differs from the shared brush (engine/render/automap_lines.cpp): no edge
+// fade and no blending weight.
 static void WriteDisc(int32_t x, int32_t y, uint32_t colour, int32_t t)
 {
     const AutomapState &a = automap;
@@ -394,7 +392,7 @@ void AM_RotatePoint(int64_t *x, int64_t *y)
         *x = a.rotation_cx + dx;
         *y = a.rotation_cy + dy;
     }
-    if (Squaring())
+    if (AM_Squaring())
         *y = a.rotation_cy + (*y - a.rotation_cy) * 5 / 6;
 }
 
@@ -518,6 +516,8 @@ static int32_t OneSidedColor(const Line &l)
     return plain[system_variables.automap_scheme & 3];
 }
 
+// Differs from the second and third games': the colours come from the
+// colour scheme setting, by this game's kinds of lines.
 void AM_DrawWalls()
 {
     const AutomapState &a = automap;
@@ -578,7 +578,7 @@ void AM_DrawGrid()
     const int64_t spacing = 0x80000;
     const int rotate = system_variables.automap_rotate;
     const int64_t ex = rotate ? a.m_h / 2 : 0;
-    const int64_t ey = rotate || Squaring() ? a.m_w / 2 : 0;
+    const int64_t ey = rotate || AM_Squaring() ? a.m_w / 2 : 0;
     const int64_t origin_x = bmap_origin_x >> 4, origin_y = bmap_origin_y >> 4;
     int64_t x = a.m_x - ex;
     x -= (x - origin_x) % spacing;
@@ -845,7 +845,7 @@ static void SpendMouse()
 static void SetRotation(int take_angle)
 {
     AutomapState &a = automap;
-    if (system_variables.automap_rotate || Squaring())
+    if (system_variables.automap_rotate || AM_Squaring())
     {
         a.rotation_cx = a.m_x + a.m_w / 2;
         a.rotation_cy = a.m_y + a.m_h / 2;

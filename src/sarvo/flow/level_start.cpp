@@ -145,12 +145,17 @@ bool G_RunLoadGame()
     // Only a load that replaces the running game sets the map again; a game
     // loaded from the title or a finale is played from here on.
     const int32_t map_before = gamemap;
+    const int32_t state_before = gamestate;
     gamemap = 0;
+    // The loaded map is the level being played while it is read, so that
+    // an automap saved open opens again.
+    gamestate = GS_LEVEL;
     SV_LoadGame(slot, skip);
     const bool loaded = gamemap != 0;
     if (!loaded)
     {
         gamemap = map_before;
+        gamestate = state_before;
     }
     else
     {

@@ -22,6 +22,7 @@
 #include "core/string_helpers.h"
 #include "core/system.h"
 #include "core/zone.h"
+#include "engine/play/automap_saved.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
 #include "engine/play/rewind_list.h"
@@ -99,6 +100,11 @@ static int32_t ReadLong()
 static int32_t ReadWord()
 {
     return Faulty() ? 0 : saveg_read16();
+}
+
+static int64_t ReadLongLong()
+{
+    return Faulty() ? 0 : saveg_read64();
 }
 
 static uint8_t ReadByte()
@@ -275,6 +281,8 @@ struct MapImage
     int32_t map_vars[ACS_MAP_VARS] = {};
     std::vector<SavedSequence> sequences;
     int32_t quake[MAXPLAYERS_SARVO] = {};
+    AutomapSavedState automap = {};
+    std::vector<int64_t> marks;  // x and y of each in turn
 };
 
 /* ---------------------------------------------------------------------------
@@ -1130,6 +1138,51 @@ static void ReadScripts(MapImage *image)
         v = ReadLong();
 }
 
+// The automap: open (a word), follow, the window's corner, the scale, the
+// rotation, the marks and the grid. Read into the image like the segments
+// (the second game's reader applies as it reads).
+static void WriteAutomap()
+{
+    AutomapSavedState state;
+    const int64_t *marks = nullptr;
+    int32_t count = 0;
+    AM_GetSavedState(&state, &marks, &count);
+    saveg_write16(int16_t(state.active != 0));
+    saveg_write32(state.follow);
+    saveg_write64(state.view_x);
+    saveg_write64(state.view_y);
+    saveg_write32(state.scale);
+    saveg_write32(int32_t(state.rotation));
+    saveg_write32(count);
+    for (int32_t i = 0; i < 2 * count; ++i)
+        saveg_write64(marks[i]);
+    saveg_write32(state.grid);
+}
+
+static void ReadAutomap(MapImage *image)
+{
+    AutomapSavedState &state = image->automap;
+    state.active = ReadWord();
+    if (state.active != 0 && state.active != 1)
+    {
+        Fail("Corrupt save game: automap open flag %d", state.active);
+        return;
+    }
+    state.follow = ReadLong();
+    state.view_x = ReadLongLong();
+    state.view_y = ReadLongLong();
+    state.scale = ReadLong();
+    state.rotation = uint32_t(ReadLong());
+    // Each mark takes 16 bytes of what is left: a larger count is damage,
+    // and never sizes an allocation.
+    const size_t room = saveg_remaining() / 16;
+    const int32_t count = ReadCount(room > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(room), "automap marks");
+    image->marks.resize(2 * size_t(count));
+    for (int64_t &m : image->marks)
+        m = ReadLongLong();
+    state.grid = ReadLong();
+}
+
 static void WriteMapSegments()
 {
     saveg_write32(ASEG_MAP_HEADER);
@@ -1143,6 +1196,7 @@ static void WriteMapSegments()
     saveg_write32(ASEG_MISC);
     for (int32_t intensity : quake_intensity)
         saveg_write32(intensity);
+    WriteAutomap();
     saveg_write32(ASEG_END);
 }
 
@@ -1159,6 +1213,7 @@ static void ReadMapSegments(MapImage *image)
     CheckSegment(ASEG_MISC);
     for (int32_t &q : image->quake)
         q = ReadLong();
+    ReadAutomap(image);
     CheckSegment(ASEG_END);
 }
 
@@ -1327,6 +1382,7 @@ static void ApplyMap(const MapImage &image)
         polyobjs[i].special_data = nullptr;
     ApplySounds(image);
     memcpy(quake_intensity, image.quake, sizeof(quake_intensity));
+    AM_RestoreSavedState(image.automap, image.marks.data(), int32_t(image.marks.size() / 2));
 }
 
 /* ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "display/timer.h"
 #include "display/window.h"
 #include "engine/play/level_data.h"
+#include "engine/render/automap_level.h"
 #include "engine/render/renderer_maths.h"
 #include "engine/render/view_frame.h"
 #include "net/tic_loop.h"
@@ -90,13 +91,6 @@ int32_t AM_LineTag(const Line *line)
     return line_specials[i].args[0];
 }
 
-// (a << 16) / b, saturated where the quotient leaves 32 bits.
-static int32_t Div(int32_t a, int32_t b)
-{
-    if ((std::abs(int64_t(a)) >> 14) >= std::abs(int64_t(b)))
-        return (a ^ b) < 0 ? INT32_MIN : INT32_MAX;
-    return int32_t((int64_t(a) << 16) / b);
-}
 
 static int Bound(int32_t key, int32_t first, int32_t second)
 {
@@ -109,71 +103,12 @@ static int Bound(int32_t key, int32_t first, int32_t second)
 
 void AM_Init()
 {
-    for (int i = 0; i < 10; ++i)
-    {
-        char name[16];
-        M_snprintf(name, sizeof(name), "SMALLIN%d", i);
-        automap_mark_digits[i] = static_cast<const PatchHeader *>(W_CacheLumpNum(W_GetNumForName(name), PU_STATIC));
-    }
-    const int32_t page = W_GetNumForName(DEH_LookupString("AUTOPAGE"));
-    // A short page is drawn as far as it goes; the rest of the tile is black.
-    static uint8_t background[320 * 158];
-    const int32_t length = W_LumpLength(page);
-    const auto *data = static_cast<const uint8_t *>(W_CacheLumpNum(page, PU_STATIC));
-    memset(background, 0, sizeof(background));
-    memcpy(background, data, size_t(length < int32_t(sizeof(background)) ? length : int32_t(sizeof(background))));
-    automap_background = background;
-    if (automap.scale_mtof == 0)
-    {
-        automap.scale_mtof = 13107;
-        automap.scale_ftom = AM_InverseScale(13107);
-    }
+    AM_CacheMapPictures("SMALLIN%d", PU_STATIC, automap_mark_digits, &automap_background);
 }
 
 void AM_SetupLevel(int32_t keep_zoom)
 {
-    AutomapState &a = automap;
-    a.f_x = a.f_y = 0;
-    a.f_w = ScreenWidth;
-    a.f_h = ScreenHeight - 39 * Resolution();
-    if (a.f_h < 1)
-        a.f_h = 1;
-    a.min_x = a.min_y = INT64_MAX;
-    a.max_x = a.max_y = INT64_MIN;
-    // Every vertex counts for both ends, so the first one may be the largest.
-    for (int32_t i = 0; i < numvertexes; ++i)
-    {
-        const int64_t x = vertexes[i].x >> 4, y = vertexes[i].y >> 4;
-        a.min_x = x < a.min_x ? x : a.min_x;
-        a.max_x = x > a.max_x ? x : a.max_x;
-        a.min_y = y < a.min_y ? y : a.min_y;
-        a.max_y = y > a.max_y ? y : a.max_y;
-    }
-    if (numvertexes <= 0)
-        a.min_x = a.max_x = a.min_y = a.max_y = 0;
-    a.max_w = a.max_x - a.min_x;
-    a.max_h = a.max_y - a.min_y;
-    const int32_t fit_w = Div(a.f_w << 16, int32_t(a.max_w));
-    const int32_t fit_h = Div(a.f_h << 16, int32_t(a.max_h));
-    a.min_scale = fit_w < fit_h ? fit_w : fit_h;
-    a.max_scale = a.f_h << 15;
-    if (keep_zoom && a.last_f_h > 0)
-        a.scale_mtof = int32_t(int64_t(a.scale_mtof) * a.f_h / a.last_f_h);
-    else
-        a.scale_mtof = Div(a.min_scale, 45875);
-    if (a.scale_mtof > a.max_scale)
-        a.scale_mtof = a.min_scale;
-    a.scale_ftom = AM_InverseScale(a.scale_mtof);
-    a.last_f_h = a.f_h;
-    // The highlight points into the level's records.
-    a.highlight_sector = nullptr;
-    a.highlight_line = nullptr;
-    a.highlight_tag = 0;
-    a.cursor_known = 0;
-    a.link_count = 0;
-    if (deathmatch != 0)
-        for (int32_t i = 0; i < numlines; ++i)
-            lines[i].flags |= 0x100;
+    AM_FitLevel(39, keep_zoom, deathmatch != 0);
 }
 
 // The direction turns at either end, so a value set to an end starts from
@@ -245,6 +180,9 @@ static void ClearHighlight()
     AM_ChooseColorTable();
 }
 
+// Differs from the second game's: an open map is closed through AM_Stop
+// first, the level is known by its map alone, the colour cycle steps by its
+// own rule and the highlight is cleared instead of key positions recorded.
 void AM_Activate()
 {
     AutomapState &a = automap;
@@ -325,12 +263,6 @@ static void ChooseSpeed()
     a.wheel_out_factor = run ? 43690 : 60681;
 }
 
-static void Toggle(int32_t *flag, const char *on, const char *off)
-{
-    *flag = !*flag;
-    AM_ShowMessage(DEH_LookupString(*flag ? on : off));
-}
-
 static void ToggleWholeMap()
 {
     AutomapState &a = automap;
@@ -350,10 +282,12 @@ static void ToggleWholeMap()
         a.m_y = (body->y >> 4) - a.m_h / 2;
     }
     AM_UpdateCorners();
-    a.scale_mtof = Div(a.f_w << 16, int32_t(a.m_w));
+    a.scale_mtof = AM_SaturatingDiv(a.f_w << 16, int32_t(a.m_w));
     a.scale_ftom = AM_InverseScale(a.scale_mtof);
 }
 
+// Differs from the first game's: the message comes before the mark and is in
+// capitals.
 static void AddMark()
 {
     AutomapState &a = automap;
@@ -384,92 +318,17 @@ static int ClearMark()
     return 1;
 }
 
+static void OverlayToggled()
+{
+    AM_ChooseColorTable();
+    SB_RequestFullRedraw();
+}
+
 static int KeyDown(int32_t key)
 {
-    AutomapState &a = automap;
-    const Controls &c = controls;
-    const int64_t step = int64_t(a.pan_step) * a.scale_ftom;
-    if (key != 0 && (key == c.key_map_east || key == c.key_map_west))
-    {
-        if (automap_follow)
-            return 0;
-        a.pan_x = key == c.key_map_east ? step : -step;
-        if (system_variables.gp_flip_levels)
-            a.pan_x = -a.pan_x;
-        return 1;
-    }
-    if (key != 0 && (key == c.key_map_north || key == c.key_map_south))
-    {
-        if (automap_follow)
-            return 0;
-        a.pan_y = key == c.key_map_north ? step : -step;
-        return 1;
-    }
-    if (Bound(key, c.key_map_zoomout, c.key_map_zoomout2))
-    {
-        a.mtof_zoommul = a.zoom_out_factor;
-        a.ftom_zoommul = a.zoom_in_factor;
-        a.zoom_key = -1;
-        return 1;
-    }
-    if (Bound(key, c.key_map_zoomin, c.key_map_zoomin2))
-    {
-        a.mtof_zoommul = a.zoom_in_factor;
-        a.ftom_zoommul = a.zoom_out_factor;
-        a.zoom_key = 1;
-        return 1;
-    }
-    if (Bound(key, c.key_map_toggle, c.key_map_toggle2))
-    {
-        AM_Stop();
-        SB_RequestFullRedraw();
-        return 1;
-    }
-    if (Bound(key, c.key_map_maxzoom, c.key_map_maxzoom2))
-    {
-        ToggleWholeMap();
-        return 1;
-    }
-    if (Bound(key, c.key_map_follow, c.key_map_follow2))
-    {
-        Toggle(&automap_follow, "FOLLOW MODE ON", "FOLLOW MODE OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_grid, c.key_map_grid2))
-    {
-        Toggle(&automap_grid, "GRID ON", "GRID OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_mark, c.key_map_mark2))
-    {
-        AddMark();
-        return 1;
-    }
-    if (Bound(key, c.key_map_clearmark, c.key_map_clearmark2))
-        return ClearMark();
-    if (Bound(key, c.key_map_rotate, c.key_map_rotate2))
-    {
-        Toggle(&system_variables.automap_rotate, "ROTATE MODE ON", "ROTATE MODE OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_overlay, c.key_map_overlay2))
-    {
-        Toggle(&system_variables.automap_overlay, "OVERLAY MODE ON", "OVERLAY MODE OFF");
-        AM_ChooseColorTable();
-        SB_RequestFullRedraw();
-        return 1;
-    }
-    if (Bound(key, c.key_map_mousepan, c.key_map_mousepan2))
-    {
-        Toggle(&system_variables.automap_mouse_pan, "MOUSE PANNING MODE ON", "MOUSE PANNING MODE OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_highlight, c.key_map_highlight2))
-    {
-        AM_HighlightUnderCursor();
-        return 1;
-    }
-    return 0;
+    static const AutomapKeyHooks hooks = {SB_RequestFullRedraw, ToggleWholeMap, AddMark, ClearMark, OverlayToggled, "FOLLOW MODE ON", "FOLLOW MODE OFF", "GRID ON", "GRID OFF"};
+    const AutomapState &a = automap;
+    return AM_MapKeyDown(key, int64_t(a.pan_step) * a.scale_ftom, false, hooks);
 }
 
 static int MouseEvent(const InputEvent *event)

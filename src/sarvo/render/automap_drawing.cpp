@@ -22,6 +22,7 @@
 #include "engine/play/level_data.h"
 #include "engine/play/map_record_services.h"
 #include "engine/render/automap_lines.h"
+#include "engine/render/automap_level.h"
 #include "engine/render/light_tables.h"
 #include "engine/render/view_setup.h"
 #include "engine/render/view_frame.h"
@@ -74,7 +75,6 @@ const AutomapShapeLine kThingTriangle[3] = {
     {65536, 0, -32768, 45875},
     {-32768, 45875, -32768, -45875},
 };
-const int32_t kMiniSizes[7][2] = {{48, 36}, {56, 44}, {64, 52}, {72, 60}, {80, 68}, {88, 76}, {96, 84}};
 
 // One-sided lines wait for the end of the walls; the list keeps its room.
 std::vector<DeferredLine> deferred;
@@ -83,11 +83,6 @@ int32_t minimap_map = -1;
 int32_t Resolution()
 {
     return system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
-}
-
-bool Squaring()
-{
-    return vid_aspect_ratio_correct == 1 && system_variables.automap_square;
 }
 
 Player &Shown()
@@ -156,6 +151,8 @@ void AM_DrawMapLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t colo
  * The map's contents
  * ------------------------------------------------------------------------- */
 
+// Differs from the first game's: fixed colours by the kinds of this game's
+// lines, one-sided lines drawn last.
 static void DrawWalls()
 {
     const bool cheat = automap_cheating != 0;
@@ -203,6 +200,8 @@ static void DrawWalls()
     deferred.clear();
 }
 
+// Differs from the second game's: other players' arrows are not snapped to
+// pixels and all draw in colour 120.
 static void DrawPlayers()
 {
     if (!netgame)
@@ -359,16 +358,8 @@ void AM_DrawLevelName()
 void AM_DrawMinimap()
 {
     AutomapState &a = automap;
-    const int32_t m = Resolution();
-    const int32_t size = system_variables.automap_mini_size < 1   ? 1
-                         : system_variables.automap_mini_size > 7 ? 7
-                                                                  : system_variables.automap_mini_size;
-    int32_t width = kMiniSizes[size - 1][0] * m, height = kMiniSizes[size - 1][1] * m;
-    const int32_t x = ScreenWidth - width > 0 ? ScreenWidth - width : 0;
-    width = width < ScreenWidth ? width : ScreenWidth;
-    const int32_t top = (10 + 10 * CornerLines()) * m;
-    height = height < ScreenHeight - top ? height : ScreenHeight - top;
-    if (width < 1 || height < 1)
+    int32_t x, top, width, height;
+    if (!AM_MinimapBox(CornerLines(), &x, &top, &width, &height))
         return;
     if (system_variables.automap_mini_shading > 0)
         AM_ShadeBox(x, top, width, height, system_variables.automap_mini_shading);
@@ -378,33 +369,9 @@ void AM_DrawMinimap()
         AM_RestoreZoom();
         minimap_map = gamemap;
     }
-    const AutomapState saved = a;
-    const int32_t saved_overlay = system_variables.automap_overlay;
-    const int32_t saved_table = automap_color_table;
-    automap_color_table = 0;
-    automap_minimap_stored_angle = system_variables.automap_rotate && !automap_follow;
-    a.f_x = x, a.f_y = top, a.f_w = width, a.f_h = height;
-    system_variables.automap_overlay = 1;
-    automap_drawing_minimap = 1;
-    if (system_variables.automap_mini_zoom == 1)
-    {
-        const int32_t start = int32_t((int64_t(a.min_scale) << 16) / 45875);
-        a.scale_mtof = start > a.max_scale ? a.min_scale : start;
-    }
-    a.scale_ftom = AM_InverseScale(a.scale_mtof);
-    const int64_t cx = automap_follow ? view_x >> 4 : saved.m_x + saved.m_w / 2;
-    const int64_t cy = automap_follow ? view_y >> 4 : saved.m_y + saved.m_h / 2;
-    AM_WindowFromScale();
-    a.m_x = cx - a.m_w / 2;
-    a.m_y = cy - a.m_h / 2;
-    AM_UpdateCorners();
-    if (system_variables.automap_rotate || Squaring())
-    {
-        a.rotation_cx = cx, a.rotation_cy = cy;
-        const MapObject *body = Shown().mo;
-        if (system_variables.automap_rotate && automap_follow && body != nullptr)
-            a.rotation_angle = 0x40000000u - body->angle;
-    }
+    MinimapSaved saved;
+    const MapObject *body = Shown().mo;
+    AM_EnterMinimap(&saved, x, top, width, height, body != nullptr ? &body->angle : nullptr);
     if (automap_grid)
         AM_DrawGrid();
     DrawWalls();
@@ -412,11 +379,5 @@ void AM_DrawMinimap()
     if (automap_cheating == 2)
         DrawThings(false);
     AM_DrawMarkDigits(automap_mark_digits, 9, false);
-    // Everything the box changed goes back; the marks and links are the
-    // automap's own and untouched.
-    a = saved;
-    system_variables.automap_overlay = saved_overlay;
-    automap_color_table = saved_table;
-    automap_drawing_minimap = 0;
-    automap_minimap_stored_angle = 0;
+    AM_LeaveMinimap(saved);
 }

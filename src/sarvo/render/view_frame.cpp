@@ -14,12 +14,14 @@
 #include "engine/render/bsp.h"
 #include "engine/render/drawers.h"
 #include "engine/render/light_tables.h"
+#include "engine/render/post_effects.h"
 #include "engine/render/view_frame.h"
 #include "engine/render/view_border.h"
 #include "engine/render/view_setup.h"
 #include "display/game_hooks.h"
 #include "display/timer.h"
 #include "display/window.h"
+#include "net/tic_loop.h"
 #include "engine/render/renderer_maths.h"
 #include "render_variant.h"
 #include "sarvo/play/flow_services.h"
@@ -297,13 +299,21 @@ void R_DrawFrame()
     const uint32_t body_flags2 = body != nullptr ? body->flags2 : 0;
     if (q > 0 && body != nullptr)
         body->flags2 |= MF2_NODRAW;
+    // The effects' flags as the previous frame left them choose between
+    // the black view and the shimmer of older pictures.
+    R_PreRenderEffects();
     if (!freeze_mode && view.world_moved)
         R_CatchUpMovers();
     R_RenderPlayerView(view);
     if (q > 0 && body != nullptr)
         body->flags2 = body_flags2;
-    if (body != nullptr && !spectating && !CleanScreenshot && !R_AutomapCoversView())
-        R_DrawPlayerSprites(players[shown]);
+    if (!R_AutomapCoversView())
+    {
+        if (body != nullptr && !spectating && !CleanScreenshot)
+            R_DrawPlayerSprites(players[shown]);
+        D_PumpNetwork();
+        R_PostViewEffects();
+    }
     if (save_picture_pending)
     {
         R_CaptureSavePreview();

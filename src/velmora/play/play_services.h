@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/fixed_math.h"
+#include "engine/play/automap_saved.h"
 
 // ----------------------------------------------------------------------
 // Owned by the game flow
@@ -142,22 +143,6 @@ int G_SpeedKeyDown();
 // console player; the automap defines it).
 void AM_ForgetKeyPosition(int32_t key);
 
-// What a saved game keeps of the automap: whether it is open, whether it
-// follows the player, the window's lower-left corner in map coordinates, the
-// map-to-screen scale, the rotation and the grid; and the marks, x and y
-// of each in turn. Restoring opens the map when it was open and works out
-// the rest of its window from these.
-struct AutomapSavedState
-{
-    int32_t active;
-    int32_t follow;
-    int64_t view_x, view_y;
-    int32_t scale;
-    uint32_t rotation;
-    int32_t grid;
-};
-void AM_GetSavedState(AutomapSavedState *state, const int64_t **marks, int32_t *mark_count);
-void AM_RestoreSavedState(const AutomapSavedState &state, const int64_t *marks, int32_t mark_count);
 
 // What saved games and key frames read and write of the game flow: the
 // save folder (ending in "/") and the save menu's page, the total time of

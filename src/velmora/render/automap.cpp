@@ -6,7 +6,10 @@
 // Differs from the first game's (karn/render/automap.cpp): its own
 // messages, the whole-map toggle, a paced gamepad toggle that leaves the
 // event, a menu question keeping the mouse, the key positions and colour
-// pulse, and pan motion cut toward zero.
+// pulse, and pan motion cut toward zero. From the third game's
+// (sarvo/render/automap.cpp): 42 status-bar rows, the pulse 152..159 and
+// blink 19..35, the key positions, episodes, and messages without the
+// player's message rules.
 #include "velmora/render/automap.h"
 
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include "display/timer.h"
 #include "display/window.h"
 #include "engine/play/level_data.h"
+#include "engine/render/automap_level.h"
 #include "engine/play/thinker.h"
 #include "engine/render/renderer_maths.h"
 #include "engine/render/view_frame.h"
@@ -97,12 +101,6 @@ void AM_FreeLinks()
 }
 
 // Div of the Part's fixed-point arithmetic: (a << 16) / b, saturated.
-static int32_t Div(int32_t a, int32_t b)
-{
-    if ((std::abs(int64_t(a)) >> 14) >= std::abs(int64_t(b)))
-        return (a ^ b) < 0 ? INT32_MIN : INT32_MAX;
-    return int32_t((int64_t(a) << 16) / b);
-}
 
 static int Bound(int32_t key, int32_t first, int32_t second)
 {
@@ -115,72 +113,14 @@ static int Bound(int32_t key, int32_t first, int32_t second)
 
 void AM_LoadPictures()
 {
-    for (int i = 0; i < 10; ++i)
-    {
-        char name[16];
-        M_snprintf(name, sizeof(name), DEH_LookupString("SMALLIN%d"), i);
-        automap_mark_digits[i] = static_cast<const PatchHeader *>(W_CacheLumpNum(W_GetNumForName(name), PU_STATIC));
-    }
-    const int32_t page = W_GetNumForName(DEH_LookupString("AUTOPAGE"));
-    // A short page is drawn as far as it goes; the rest of the tile is black.
-    static uint8_t background[320 * 158];
-    const int32_t length = W_LumpLength(page);
-    const auto *data = static_cast<const uint8_t *>(W_CacheLumpNum(page, PU_CACHE));
-    memset(background, 0, sizeof(background));
-    memcpy(background, data, size_t(length < int32_t(sizeof(background)) ? length : int32_t(sizeof(background))));
-    automap_background = background;
-    if (automap.scale_mtof == 0)
-    {
-        automap.scale_mtof = 13107;
-        automap.scale_ftom = AM_InverseScale(13107);
-    }
+    AM_CacheMapPictures(DEH_LookupString("SMALLIN%d"), PU_CACHE, automap_mark_digits, &automap_background);
 }
 
 // Unlike the first game's: 42 status-bar rows, the saturating Div, no line
 // drawer choice and the remembered level left to the caller.
 void AM_SetupLevel(int32_t keep_zoom)
 {
-    AutomapState &a = automap;
-    a.f_x = a.f_y = 0;
-    a.f_w = ScreenWidth;
-    a.f_h = ScreenHeight - 42 * Resolution();
-    if (a.f_h < 1)
-        a.f_h = 1;
-    a.min_x = a.min_y = INT64_MAX;
-    a.max_x = a.max_y = INT64_MIN;
-    for (int32_t i = 0; i < numvertexes; ++i)
-    {
-        const int64_t x = vertexes[i].x >> 4, y = vertexes[i].y >> 4;
-        a.min_x = x < a.min_x ? x : a.min_x;
-        a.max_x = x > a.max_x ? x : a.max_x;
-        a.min_y = y < a.min_y ? y : a.min_y;
-        a.max_y = y > a.max_y ? y : a.max_y;
-    }
-    if (numvertexes <= 0)
-        a.min_x = a.max_x = a.min_y = a.max_y = 0;
-    a.max_w = a.max_x - a.min_x;
-    a.max_h = a.max_y - a.min_y;
-    const int32_t fit_w = Div(a.f_w << 16, int32_t(a.max_w));
-    const int32_t fit_h = Div(a.f_h << 16, int32_t(a.max_h));
-    a.min_scale = fit_w < fit_h ? fit_w : fit_h;
-    a.max_scale = a.f_h << 15;
-    if (keep_zoom && a.last_f_h > 0)
-        a.scale_mtof = int32_t(int64_t(a.scale_mtof) * a.f_h / a.last_f_h);
-    else
-        a.scale_mtof = Div(a.min_scale, 45875);
-    if (a.scale_mtof > a.max_scale)
-        a.scale_mtof = a.min_scale;
-    a.scale_ftom = AM_InverseScale(a.scale_mtof);
-    a.last_f_h = a.f_h;
-    // The highlight points into the level's records.
-    a.highlight_sector = nullptr;
-    a.highlight_line = nullptr;
-    a.highlight_tag = 0;
-    a.cursor_known = 0;
-    a.link_count = 0;
-    if (deathmatch_mode != 0)
-        for (int32_t i = 0; i < numlines; ++i)
-            lines[i].flags |= 0x100;
+    AM_FitLevel(42, keep_zoom, deathmatch_mode != 0);
 }
 
 static void StepPulse()
@@ -266,6 +206,9 @@ static void SaveWindow()
     a.old_m_x = a.m_x, a.old_m_y = a.m_y, a.old_m_w = a.m_w, a.old_m_h = a.m_h;
 }
 
+// Differs from the third game's: an open map is only marked closed, the
+// level is known by episode and map, the pulse steps by its own rule and the
+// key positions are recorded.
 void AM_Activate()
 {
     AutomapState &a = automap;
@@ -354,12 +297,6 @@ static void ChooseSpeed()
     a.wheel_out_factor = run ? 43690 : 60681;
 }
 
-static void Toggle(int32_t *flag, const char *on, const char *off)
-{
-    *flag = !*flag;
-    AM_ShowMessage(DEH_LookupString(*flag ? on : off));
-}
-
 // Unlike the first game's, the scale back is the saturating Div of the window width.
 static void ToggleWholeMap()
 {
@@ -380,7 +317,7 @@ static void ToggleWholeMap()
         a.m_y = (body->y >> 4) - a.m_h / 2;
     }
     AM_UpdateCorners();
-    a.scale_mtof = Div(a.f_w << 16, int32_t(a.m_w));
+    a.scale_mtof = AM_SaturatingDiv(a.f_w << 16, int32_t(a.m_w));
     a.scale_ftom = AM_InverseScale(a.scale_mtof);
 }
 
@@ -418,93 +355,20 @@ static int ClearMark()
     return 1;
 }
 
-// Unlike the first game's: capital messages, and the overlay key always asks
-// for a full redraw and chooses the colour table.
+// Unlike the first game's: north and south before east and west, zoom in
+// before zoom out, capital messages, and the overlay key always asks for a
+// full redraw and chooses the colour table.
+static void OverlayToggled()
+{
+    ST_RequestFullRedraw();
+    AM_ChooseColorTable();
+}
+
 static int KeyDown(int32_t key)
 {
-    AutomapState &a = automap;
-    const Controls &c = controls;
-    const int64_t step = int64_t(a.pan_step) * a.scale_ftom;
-    if (key != 0 && (key == c.key_map_north || key == c.key_map_south))
-    {
-        if (automap_follow)
-            return 0;
-        a.pan_y = key == c.key_map_north ? step : -step;
-        return 1;
-    }
-    if (key != 0 && (key == c.key_map_east || key == c.key_map_west))
-    {
-        if (automap_follow)
-            return 0;
-        a.pan_x = key == c.key_map_east ? step : -step;
-        if (system_variables.gp_flip_levels)
-            a.pan_x = -a.pan_x;
-        return 1;
-    }
-    if (Bound(key, c.key_map_zoomin, c.key_map_zoomin2))
-    {
-        a.mtof_zoommul = a.zoom_in_factor;
-        a.ftom_zoommul = a.zoom_out_factor;
-        a.zoom_key = 1;
-        return 1;
-    }
-    if (Bound(key, c.key_map_zoomout, c.key_map_zoomout2))
-    {
-        a.mtof_zoommul = a.zoom_out_factor;
-        a.ftom_zoommul = a.zoom_in_factor;
-        a.zoom_key = -1;
-        return 1;
-    }
-    if (Bound(key, c.key_map_toggle, c.key_map_toggle2))
-    {
-        AM_Stop();
-        return 1;
-    }
-    if (Bound(key, c.key_map_maxzoom, c.key_map_maxzoom2))
-    {
-        ToggleWholeMap();
-        return 1;
-    }
-    if (Bound(key, c.key_map_follow, c.key_map_follow2))
-    {
-        Toggle(&automap_follow, "FOLLOW MODE ON", "FOLLOW MODE OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_grid, c.key_map_grid2))
-    {
-        Toggle(&automap_grid, "GRID ON", "GRID OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_mark, c.key_map_mark2))
-    {
-        AddMark();
-        return 1;
-    }
-    if (Bound(key, c.key_map_clearmark, c.key_map_clearmark2))
-        return ClearMark();
-    if (Bound(key, c.key_map_rotate, c.key_map_rotate2))
-    {
-        Toggle(&system_variables.automap_rotate, "ROTATE MODE ON", "ROTATE MODE OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_overlay, c.key_map_overlay2))
-    {
-        Toggle(&system_variables.automap_overlay, "OVERLAY MODE ON", "OVERLAY MODE OFF");
-        ST_RequestFullRedraw();
-        AM_ChooseColorTable();
-        return 1;
-    }
-    if (Bound(key, c.key_map_mousepan, c.key_map_mousepan2))
-    {
-        Toggle(&system_variables.automap_mouse_pan, "MOUSE PANNING MODE ON", "MOUSE PANNING MODE OFF");
-        return 1;
-    }
-    if (Bound(key, c.key_map_highlight, c.key_map_highlight2))
-    {
-        AM_HighlightUnderCursor();
-        return 1;
-    }
-    return 0;
+    static const AutomapKeyHooks hooks = {nullptr, ToggleWholeMap, AddMark, ClearMark, OverlayToggled, "FOLLOW MODE ON", "FOLLOW MODE OFF", "GRID ON", "GRID OFF"};
+    const AutomapState &a = automap;
+    return AM_MapKeyDown(key, int64_t(a.pan_step) * a.scale_ftom, true, hooks);
 }
 
 
@@ -568,68 +432,3 @@ int32_t AM_HandleEvent(const InputEvent *event)
     }
 }
 
-/* ---------------------------------------------------------------------------
- * The saved-game block
- * ------------------------------------------------------------------------- */
-
-// Far window coordinates from a saved game are held inside this bound, so
-// window arithmetic never leaves 64 bits; levels reach only 2^27.
-constexpr int64_t kFarCoordinate = int64_t(1) << 48;
-
-static int64_t Near(int64_t v)
-{
-    return v > kFarCoordinate ? kFarCoordinate : v < -kFarCoordinate ? -kFarCoordinate : v;
-}
-
-void AM_GetSavedState(AutomapSavedState *state, const int64_t **marks, int32_t *mark_count)
-{
-    const AutomapState &a = automap;
-    state->active = automap_active;
-    state->follow = automap_follow;
-    state->view_x = a.m_x;
-    state->view_y = a.m_y;
-    state->scale = a.scale_mtof;
-    state->rotation = a.rotation_angle;
-    state->grid = automap_grid;
-    static_assert(sizeof(AutomapMark) == 2 * sizeof(int64_t), "a mark is its x and y");
-    *marks = reinterpret_cast<const int64_t *>(a.marks);
-    *mark_count = a.mark_count > 0 ? a.mark_count : 0;
-}
-
-// Unlike the first game's block reader: the scale is kept pending for the
-// next opening instead of being held to the level's scales.
-void AM_RestoreSavedState(const AutomapSavedState &state, const int64_t *marks, int32_t mark_count)
-{
-    AutomapState &a = automap;
-    automap_active = state.active != 0;
-    if (automap_active)
-        AM_Activate();
-    automap_follow = state.follow;
-    a.m_x = Near(state.view_x);
-    a.m_y = Near(state.view_y);
-    // A scale of 0 or below would invert to nonsense: the set-up one stays.
-    if (state.scale > 0)
-    {
-        automap.pending_scale = state.scale;
-        automap.pending_scale_set = 1;
-        a.scale_mtof = state.scale;
-        a.scale_ftom = AM_InverseScale(state.scale);
-        a.tic_scale = state.scale;
-    }
-    // Restored open, the map is already at that scale: nothing is left
-    // pending for a later opening, which may be on another level.
-    if (automap_active)
-    {
-        AM_WindowFromScale();
-        automap.pending_scale_set = 0;
-    }
-    AM_UpdateCorners();
-    a.rotation_angle = state.rotation;
-    const int32_t count = mark_count > 0 ? mark_count : 0;
-    a.marks = static_cast<AutomapMark *>(I_Realloc(a.marks, size_t(count > 0 ? count : 1) * sizeof(AutomapMark)));
-    a.mark_capacity = count > 0 ? count : 1;
-    for (int32_t i = 0; i < count; ++i)
-        a.marks[i] = {marks[2 * i], marks[2 * i + 1]};
-    a.mark_count = count;
-    automap_grid = state.grid;
-}

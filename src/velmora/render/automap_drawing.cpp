@@ -6,7 +6,10 @@
 // edges of the full-screen map.
 // Differs from the first game's (karn/render/automap_drawing.cpp): the
 // textured background, the round brush and edge fade, key markers and this
-// game's arrows and mark digits.
+// game's arrows and mark digits. From the third game's
+// (sarvo/render/automap_drawing.cpp): its colour codes, the line kinds by
+// this game's specials, key markers, mark digits through translation 12 and
+// no world time.
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -22,6 +25,7 @@
 #include "engine/play/block_links.h"
 #include "engine/play/level_data.h"
 #include "engine/render/automap_lines.h"
+#include "engine/render/automap_level.h"
 #include "engine/render/light_tables.h"
 #include "engine/render/renderer_maths.h"
 #include "engine/render/view_frame.h"
@@ -43,7 +47,6 @@ struct DeferredLine
 };
 
 const int32_t kPlayerColors[4] = {221, 241, 160, 198};
-const int32_t kMiniSizes[7][2] = {{48, 36}, {56, 44}, {64, 52}, {72, 60}, {80, 68}, {88, 76}, {96, 84}};
 
 // The smooth colours of tables A and B by line colour (-1: drawn plain).
 struct SmoothColor
@@ -97,11 +100,6 @@ int32_t SmoothColorOf(int32_t color)
 int32_t Resolution()
 {
     return system_variables.vid_resolution > 0 ? system_variables.vid_resolution : 1;
-}
-
-bool Squaring()
-{
-    return vid_aspect_ratio_correct == 1 && system_variables.automap_square;
 }
 
 Player &Shown()
@@ -173,6 +171,8 @@ static int32_t SecretColor(const Sector *front, const Sector *back)
     return -1;
 }
 
+// Differs from the first game's: fixed colours by the kinds of this game's
+// lines, one-sided lines drawn last.
 static void DrawWalls()
 {
     const bool cheat = automap_cheat_level != 0;
@@ -242,6 +242,8 @@ static void DrawWalls()
     deferred.clear();
 }
 
+// Differs from the third game's: other players' arrows are snapped to pixels
+// and drawn in their own colours.
 static void DrawPlayers()
 {
     if (!net_game)
@@ -397,20 +399,12 @@ void AM_DrawLevelName()
 void AM_DrawMinimap()
 {
     AutomapState &a = automap;
-    const int32_t m = Resolution();
-    const int32_t size = system_variables.automap_mini_size < 1   ? 1
-                         : system_variables.automap_mini_size > 7 ? 7
-                                                                  : system_variables.automap_mini_size;
-    int32_t width = kMiniSizes[size - 1][0] * m, height = kMiniSizes[size - 1][1] * m;
-    const int32_t x = ScreenWidth - width > 0 ? ScreenWidth - width : 0;
-    width = width < ScreenWidth ? width : ScreenWidth;
     const int32_t timer = system_variables.demo_timer;
     const int shown_timer =
         (demo_playback && (timer == 1 || timer == 3)) || (demo_recording && (timer == 2 || timer == 3));
-    const int32_t top =
-        (10 + 10 * (shown_timer + (system_variables.msg_local_time != 0) + (system_variables.vid_showfps != 0))) * m;
-    height = height < ScreenHeight - top ? height : ScreenHeight - top;
-    if (width < 1 || height < 1)
+    int32_t x, top, width, height;
+    if (!AM_MinimapBox(shown_timer + (system_variables.msg_local_time != 0) + (system_variables.vid_showfps != 0), &x,
+                       &top, &width, &height))
         return;
     if (system_variables.automap_mini_shading > 0)
         AM_ShadeBox(x, top, width, height, system_variables.automap_mini_shading);
@@ -421,33 +415,9 @@ void AM_DrawMinimap()
         minimap_episode = game_episode;
         minimap_map = game_map;
     }
-    const AutomapState saved = a;
-    const int32_t saved_overlay = system_variables.automap_overlay;
-    const int32_t saved_table = automap_color_table;
-    automap_color_table = 0;
-    automap_minimap_stored_angle = system_variables.automap_rotate && !automap_follow;
-    a.f_x = x, a.f_y = top, a.f_w = width, a.f_h = height;
-    system_variables.automap_overlay = 1;
-    automap_drawing_minimap = 1;
-    if (system_variables.automap_mini_zoom == 1)
-    {
-        const int32_t start = int32_t((int64_t(a.min_scale) << 16) / 45875);
-        a.scale_mtof = start > a.max_scale ? a.min_scale : start;
-    }
-    a.scale_ftom = AM_InverseScale(a.scale_mtof);
-    const int64_t cx = automap_follow ? view_x >> 4 : saved.m_x + saved.m_w / 2;
-    const int64_t cy = automap_follow ? view_y >> 4 : saved.m_y + saved.m_h / 2;
-    AM_WindowFromScale();
-    a.m_x = cx - a.m_w / 2;
-    a.m_y = cy - a.m_h / 2;
-    AM_UpdateCorners();
-    if (system_variables.automap_rotate || Squaring())
-    {
-        a.rotation_cx = cx, a.rotation_cy = cy;
-        const MapObject *body = Shown().object;
-        if (system_variables.automap_rotate && automap_follow && body != nullptr)
-            a.rotation_angle = 0x40000000u - body->angle;
-    }
+    MinimapSaved saved;
+    const MapObject *body = Shown().object;
+    AM_EnterMinimap(&saved, x, top, width, height, body != nullptr ? &body->angle : nullptr);
     if (automap_grid)
         AM_DrawGrid();
     DrawWalls();
@@ -456,11 +426,5 @@ void AM_DrawMinimap()
         DrawThings(false);
     // Marks at x -1 are cleared ones; the digits go through translation 12.
     AM_DrawMarkDigits(automap_mark_digits, 12, true);
-    // Everything the box changed goes back; the marks and links are the
-    // automap's own and untouched.
-    a = saved;
-    system_variables.automap_overlay = saved_overlay;
-    automap_color_table = saved_table;
-    automap_drawing_minimap = 0;
-    automap_minimap_stored_angle = 0;
+    AM_LeaveMinimap(saved);
 }

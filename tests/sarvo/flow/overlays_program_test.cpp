@@ -276,3 +276,55 @@ TEST(SarvoPaletteFlashProgram, APickUpTintsTheFrameGoldUnlessTintsAreOff)
         EXPECT_EQ(gold, tints) << std::hex << At(frame, kBackX, kBackY) << "\n" << log;
     }
 }
+
+namespace {
+
+// Each channel of `pixel` at most that of `own`, one of them lower.
+bool Darker(uint32_t pixel, uint32_t own)
+{
+    bool lower = false;
+    for (int shift : {16, 8, 0})
+    {
+        const uint32_t a = pixel >> shift & 0xFF, b = own >> shift & 0xFF;
+        if (a > b)
+            return false;
+        lower = lower || a < b;
+    }
+    return lower;
+}
+
+}  // namespace
+
+// The vignette is one of the effects applied to the level's view after the
+// weapon: with it on the view's corners are darker than with it off, and
+// no pixel of the view is lighter.
+TEST(SarvoViewEffectsProgram, TheVignetteDarkensTheViewsCorners)
+{
+    const WadBuilder data = SarvoMainDataWith(SarvoTwoRooms());
+    std::string log_on, log_off;
+    const Image on = Settled(data, "post_vignette 4\n", &log_on);
+    const Image off = Settled(data, "post_vignette 0\n", &log_off);
+    ASSERT_EQ(on.width, 640) << log_on;
+    ASSERT_EQ(off.width, 640) << log_off;
+    const Region corners[] = {{0, 0, 31, 19}, {288, 0, 319, 19}};
+    for (const Region &r : corners)
+    {
+        int darker = 0;
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x)
+                darker += Darker(At(on, x, y), At(off, x, y)) ? 1 : 0;
+        EXPECT_GE(darker, (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) / 2) << "corner at " << r.x0 << ", " << r.y0;
+    }
+    // Above the bar's top edge, which the full redraw of the bar that the
+    // effects ask for shows over the view's last rows.
+    int lighter = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (At(on, x, y) != At(off, x, y) && !Darker(At(on, x, y), At(off, x, y)))
+            {
+                if (lighter++ == 0)
+                    first_x = x, first_y = y;
+            }
+    EXPECT_EQ(lighter, 0) << "first at " << first_x << ", " << first_y << std::hex << " " << At(on, first_x, first_y)
+                          << " against " << At(off, first_x, first_y);
+}

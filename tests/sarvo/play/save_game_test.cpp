@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/play/rewind_list.h"
+#include "engine/render/automap_window.h"
 #include "sarvo/play/play_tick.h"
 #include "sarvo/play/flow_services.h"
 #include "sarvo/play/map_utilities.h"
@@ -18,6 +19,7 @@
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/save_game.h"
 #include "sarvo/play/scripts.h"
+#include "sarvo/render/automap.h"
 #include "world_fixture.h"
 
 namespace {
@@ -427,4 +429,151 @@ TEST(SarvoSavedGames, AScrollingWallIsSavedAtItsWorldOffset)
     P_RunTic();
     EXPECT_EQ(loaded.base_texture_offset, world + FRACUNIT);
     EXPECT_EQ(loaded.texture_offset, world + FRACUNIT);
+}
+
+namespace {
+
+// The automap closed, panned freely, with a scale, a rotation, two marks and
+// the grid on.
+void SetAutomap()
+{
+    automap_active = 0;
+    automap_follow = 0;
+    automap.m_x = 0x0102030405;
+    automap.m_y = -5;
+    automap.scale_mtof = 0x12345;
+    automap.rotation_angle = 0x40000000;
+    automap.mark_count = 0;
+    AM_AppendMark() = {7, -8};
+    AM_AppendMark() = {int64_t(1) << 32, 9};
+    automap_grid = 1;
+    automap.pending_scale_set = 0;
+}
+
+// Another automap state, which a refused file leaves as it is.
+void OtherAutomap()
+{
+    automap_follow = 1;
+    automap.m_x = 0;
+    automap.mark_count = 0;
+    automap_grid = 0;
+    automap.pending_scale_set = 0;
+}
+
+void ExpectOtherAutomap(const char *what)
+{
+    EXPECT_EQ(automap_follow, 1) << what;
+    EXPECT_EQ(automap.m_x, 0) << what;
+    EXPECT_EQ(automap.mark_count, 0) << what;
+    EXPECT_EQ(automap_grid, 0) << what;
+    EXPECT_EQ(automap.pending_scale_set, 0) << what;
+}
+
+// Open as a word, follow, the window's corner as two long longs, the scale,
+// the rotation, the mark count, each mark's x and y, the grid.
+const uint8_t kAutomapBlock[] = {
+    0x00, 0x00,                                      // closed
+    0x00, 0x00, 0x00, 0x00,                          // not following
+    0x05, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x00,  // x
+    0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // y -5
+    0x45, 0x23, 0x01, 0x00,                          // scale
+    0x00, 0x00, 0x00, 0x40,                          // rotation
+    0x02, 0x00, 0x00, 0x00,                          // two marks
+    0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 7
+    0xF8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // -8
+    0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // 2^32
+    0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 9
+    0x01, 0x00, 0x00, 0x00,                          // the grid on
+};
+
+}  // namespace
+
+// The map file holds the automap after the quake intensities of segment 110
+// and before the end marker; loading it, and taking back a key frame, bring
+// the automap's window, scale (kept for the next opening), marks and grid
+// back.
+TEST(SarvoMapFiles, TheAutomapIsKeptBeforeTheEndMarker)
+{
+    SaveFolder saves;
+    LoadQuietly(Rooms());
+    SetAutomap();
+    SV_SaveMap(true);
+    const std::string file = ReadBinary(saves.dir.File("sarv601.sav"));
+    const size_t block = sizeof(kAutomapBlock);
+    ASSERT_GT(file.size(), 4 + block + 36);
+    EXPECT_EQ(file.substr(file.size() - 4), std::string("\x6F\0\0\0", 4));
+    EXPECT_EQ(file.substr(file.size() - 4 - block, block), std::string(reinterpret_cast<const char *>(kAutomapBlock), block));
+    EXPECT_EQ(file.substr(file.size() - 4 - block - 36, 4), std::string("\x6E\0\0\0", 4));
+
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    for (const bool from_frame : {false, true})
+    {
+        OtherAutomap();
+        testing::internal::CaptureStdout();
+        if (from_frame)
+            EXPECT_EQ(G_RestoreKeyFrame(frame), 1);
+        else
+            SV_LoadMap();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(automap_active, 0) << from_frame;
+        EXPECT_EQ(automap_follow, 0) << from_frame;
+        EXPECT_EQ(automap.m_x, 0x0102030405) << from_frame;
+        EXPECT_EQ(automap.m_y, -5) << from_frame;
+        EXPECT_EQ(automap.pending_scale_set, 1) << from_frame;
+        EXPECT_EQ(automap.pending_scale, 0x12345) << from_frame;
+        EXPECT_EQ(automap.rotation_angle, 0x40000000u) << from_frame;
+        ASSERT_EQ(automap.mark_count, 2) << from_frame;
+        EXPECT_EQ(automap.marks[0].x, 7);
+        EXPECT_EQ(automap.marks[0].y, -8);
+        EXPECT_EQ(automap.marks[1].x, int64_t(1) << 32);
+        EXPECT_EQ(automap.marks[1].y, 9);
+        EXPECT_EQ(automap_grid, 1);
+    }
+    FreeFrame(frame);
+    OtherAutomap();
+    automap_follow = 1;
+}
+
+// A map file whose automap says it is open with a value other than 0 and
+// 1, or counts more marks than it holds, or a negative count, is refused
+// with its message and changes nothing of the automap.
+TEST(SarvoMapFiles, ADamagedAutomapIsRefused)
+{
+    SaveFolder saves;
+    LoadQuietly(Rooms());
+    SetAutomap();
+    SV_SaveMap(true);
+    const std::string good = ReadBinary(saves.dir.File("sarv601.sav"));
+    const size_t at = good.size() - 4 - sizeof(kAutomapBlock);
+    struct Case
+    {
+        const char *what;
+        size_t offset;  // in the block
+        uint32_t value;
+        size_t bytes;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"open 2", 0, 2, 2, "automap open flag 2"},
+        {"a mark more", 30, 3, 4, "3 automap marks"},
+        {"a count of millions", 30, 0x7FFFFFFF, 4, "2147483647 automap marks"},
+        {"a negative count", 30, 0xFFFFFFFF, 4, "-1 automap marks"},
+    };
+    for (const Case &c : cases)
+    {
+        std::string bytes = good;
+        for (size_t i = 0; i < c.bytes; ++i)
+            bytes[at + c.offset + i] = char(c.value >> (8 * i) & 0xFF);
+        WriteBinary(saves.dir.File("sarv601.sav"), bytes);
+        OtherAutomap();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        SV_LoadMap();
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("Corrupt save game: ") + c.message), std::string::npos) << c.what << ": " << err;
+        ExpectOtherAutomap(c.what);
+    }
+    automap_follow = 1;
 }

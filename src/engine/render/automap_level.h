@@ -1,0 +1,45 @@
+// The automap's set-up for a level and the corner box that the second and
+// third games share (automap_level.cpp), compiled into those two programs;
+// each game passes what differs (its status-bar rows, its deathmatch flag,
+// its player's body).
+#pragma once
+#include <cstdint>
+
+#include "engine/render/automap_window.h"
+
+struct PatchHeader;
+
+// Which of the two smooth colour tables lines use; each game's automap
+// owns it and chooses it by its own rule.
+extern int32_t automap_color_table;
+
+// (a << 16) / b, saturated where the quotient leaves 32 bits.
+int32_t AM_SaturatingDiv(int32_t a, int32_t b);
+// The digit pictures of the marks (`digit_format` with 0..9) and the
+// background page (320 x 158 palette indexes, black where the lump is
+// short), cached; a missing lump is fatal. The first opening's scale is
+// 0.2 until a level is set up.
+void AM_CacheMapPictures(const char *digit_format, int32_t page_tag, const PatchHeader *digits[10],
+                         const uint8_t **background);
+// The frame above `status_rows` rows of the status bar, the level's bounds
+// and scales (the zoom kept in proportion to the frame height with
+// keep_zoom), the highlight forgotten; in a deathmatch every line is seen.
+void AM_FitLevel(int32_t status_rows, int32_t keep_zoom, bool deathmatch);
+
+// The corner box by automap_mini_size below `corner_lines` lines of corner
+// text; false when nothing of it is on the screen.
+bool AM_MinimapBox(int32_t corner_lines, int32_t *x, int32_t *top, int32_t *width, int32_t *height);
+// What the box changes of the automap, put back when it is drawn.
+struct MinimapSaved
+{
+    AutomapState automap;
+    int32_t overlay;
+    int32_t color_table;
+};
+// The automap on the box: its frame, the first colour table, the overlay's
+// rules, the default zoom with automap_mini_zoom 1, the window on the view
+// (or on the map's window when panning freely), the rotation turning with
+// the body (null: none) only while following.
+void AM_EnterMinimap(MinimapSaved *saved, int32_t x, int32_t top, int32_t width, int32_t height,
+                     const uint32_t *body_angle);
+void AM_LeaveMinimap(const MinimapSaved &saved);
