@@ -138,6 +138,19 @@ VisSprite *R_PlaceSprite(fixed_t x, fixed_t y, fixed_t z, fixed_t tx, fixed_t xs
     return vis;
 }
 
+VisSprite *R_PlaceThingFrame(int32_t sprite, int32_t frame, fixed_t x, fixed_t y, fixed_t z, uint32_t angle,
+                             bool flip_corpse, const char *const *names, bool quiet, fixed_t *xscale)
+{
+    fixed_t tx;
+    if (!R_SpriteDepth(x, y, &tx, xscale))
+        return nullptr;
+    bool mirrored;
+    const int32_t patch = R_ThingFramePatch(sprite, frame, x, y, angle, flip_corpse, names, quiet, &mirrored);
+    if (patch < 0)
+        return nullptr;
+    return R_PlaceSprite(x, y, z, tx, *xscale, patch, mirrored);
+}
+
 // ----------------------------------------------------------------------
 // Sorting
 // ----------------------------------------------------------------------
