@@ -793,3 +793,16 @@ bool R_PlaceWeaponFrame(int32_t sprite, int32_t frame, const char *name, fixed_t
     *mid = 100 * FRACUNIT + sprite_top_offset[size_t(lump)] - y;
     return true;
 }
+
+bool R_PlaceWeaponOverlay(int32_t sprite, int32_t frame, const char *const *names, int32_t count, fixed_t x,
+                          fixed_t y, fixed_t old_x, fixed_t old_y, VisSprite *vis)
+{
+    fixed_t mid;
+    const char *name = uint32_t(sprite) < uint32_t(count) ? names[sprite] : "?";
+    if (!R_PlaceWeaponFrame(sprite, frame, name, x, y, old_x, old_y, vis, &mid))
+        return false;
+    vis->weapon = 1;
+    const int32_t m = system_variables.vid_resolution < 1 ? 1 : system_variables.vid_resolution;
+    vis->texture_mid = mid + FRACUNIT / (m + 1);
+    return true;
+}

@@ -154,6 +154,12 @@ const SpriteFrame *R_WeaponSpriteFrame(int32_t sprite, int32_t frame, const char
 // nothing to draw.
 bool R_PlaceWeaponFrame(int32_t sprite, int32_t frame, const char *name, fixed_t x, fixed_t y, fixed_t old_x,
                         fixed_t old_y, VisSprite *vis, fixed_t *mid);
+// The second and third games' weapon overlay: R_PlaceWeaponFrame with the
+// sprite's name from `names` (count entries; "?" past them), marked a
+// weapon, its middle row lowered by a unit over the resolution's steps plus
+// one. False when there is nothing to draw.
+bool R_PlaceWeaponOverlay(int32_t sprite, int32_t frame, const char *const *names, int32_t count, fixed_t x,
+                          fixed_t y, fixed_t old_x, fixed_t old_y, VisSprite *vis);
 // The weapon sprites' pass over the player's sector: its colour for the
 // sprites and the whole-screen clips; returns the light of its level at the
 // nearest scale step, the weapon being as near as anything gets.
