@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/play/chase_direction.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
 #include "engine/play/thinker.h"
@@ -84,4 +85,22 @@ bool P_LookAmongMonsters(MapObject *actor, MapObject *player_body, fixed_t range
         return true;
     }
     return false;
+}
+
+void P_ChaseCountdowns(MapObject *actor, bool nightmare)
+{
+    if (actor->reaction_time != 0)
+        --actor->reaction_time;
+    if (actor->threshold != 0)
+        --actor->threshold;
+
+    if (nightmare)
+    {
+        actor->tics -= actor->tics / 2;
+        if (actor->tics < 3)
+            actor->tics = 3;
+    }
+
+    if (actor->move_dir >= DI_EAST && actor->move_dir < DI_NODIR)
+        actor->angle = P_TurnTowardDirection(actor->angle, actor->move_dir);
 }

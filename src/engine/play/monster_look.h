@@ -29,3 +29,8 @@ PlayerBodyVerdict P_JudgePlayerBody(MapObject *actor, MapObject *body, bool all_
 // gives up. passes_over (may be null) lets a game skip some of them.
 bool P_LookAmongMonsters(MapObject *actor, MapObject *player_body, fixed_t range,
                          bool (*passes_over)(MapObject *actor, MapObject *other));
+
+// The chase's first steps: the reaction time and the threshold counted
+// down, on nightmare the state's tics halved (3 at least), and the turn
+// toward the move direction.
+void P_ChaseCountdowns(MapObject *actor, bool nightmare);

@@ -338,20 +338,7 @@ void A_Look(MapObject *actor, Player *, PlayerSprite *)
 
 void P_ChaseBy(MapObject *actor, const ChaseRules &rules)
 {
-    if (actor->reaction_time != 0)
-        --actor->reaction_time;
-    if (actor->threshold != 0)
-        --actor->threshold;
-
-    if (gameskill == NIGHTMARE_SKILL)
-    {
-        actor->tics -= actor->tics / 2;
-        if (actor->tics < 3)
-            actor->tics = 3;
-    }
-
-    if (actor->move_dir >= DI_EAST && actor->move_dir < DI_NODIR)
-        actor->angle = P_TurnTowardDirection(actor->angle, actor->move_dir);
+    P_ChaseCountdowns(actor, gameskill == NIGHTMARE_SKILL);
 
     if (actor->target == nullptr || !(actor->target->flags & MF_SHOOTABLE))
     {

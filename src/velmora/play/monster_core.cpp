@@ -191,20 +191,7 @@ static void ActiveSound(MapObject *actor)
 
 void A_Chase(MapObject *actor, Player *, PlayerSprite *)
 {
-    if (actor->reaction_time != 0)
-        --actor->reaction_time;
-    if (actor->threshold != 0)
-        --actor->threshold;
-
-    if (game_skill == 4)
-    {
-        actor->tics -= actor->tics / 2;
-        if (actor->tics < 3)
-            actor->tics = 3;
-    }
-
-    if (actor->move_dir >= 0 && actor->move_dir < DI_NODIR)
-        actor->angle = P_TurnTowardDirection(actor->angle, actor->move_dir);
+    P_ChaseCountdowns(actor, game_skill == 4);
 
     if (actor->target == nullptr || !(actor->target->flags & MF_SHOOTABLE))
     {
