@@ -10,6 +10,7 @@
 #include "core/string_helpers.h"
 #include "core/system.h"
 #include "core/zone.h"
+#include "net/tic_loop.h"
 
 void DF_RecordingName(char *out, size_t size, const char *name, int32_t *counter)
 {
@@ -189,4 +190,53 @@ void DF_AppendEnd(DemoBytes bytes, const char *port_name, const char *main_data_
         DF_GrowBuffer(bytes);
     memcpy(*bytes.cursor, footer.data(), footer.size());
     *bytes.cursor += footer.size();
+}
+
+static constexpr const char *LONG_TICS_FEATURE = "vvVelmora longtics demo";
+static constexpr const char *RESPAWN_FEATURE = "vvVelmora -respawn header flag";
+static constexpr const char *NO_MONSTERS_FEATURE = "vvVelmora -nomonsters header flag";
+
+bool DF_ChooseLongTics()
+{
+    if (!M_OptionPresent("-longtics") || D_StrictDemos())
+        return false;
+    DF_WarnRecordingExtension(LONG_TICS_FEATURE);
+    return true;
+}
+
+uint8_t DF_RecordingFlags(bool respawn, bool long_tics, bool no_monsters)
+{
+    uint8_t flags = DF_FLAG_PRESENT;
+    if (respawn && !D_StrictDemos())
+    {
+        DF_WarnRecordingExtension(RESPAWN_FEATURE);
+        flags |= DF_FLAG_RESPAWN;
+    }
+    if (long_tics)
+        flags |= DF_FLAG_LONG_TICS;
+    if (no_monsters && !D_StrictDemos())
+    {
+        DF_WarnRecordingExtension(NO_MONSTERS_FEATURE);
+        flags |= DF_FLAG_NO_MONSTERS;
+    }
+    return flags;
+}
+
+void DF_ReadHeaderFlags(uint8_t flags, int32_t lump, bool ask, int32_t *long_tics, int32_t *respawn,
+                        int32_t *no_monsters)
+{
+    if (ask)
+    {
+        *long_tics = D_AllowDemoExtension(flags & DF_FLAG_LONG_TICS, lump, LONG_TICS_FEATURE);
+        if (D_AllowDemoExtension(flags & DF_FLAG_RESPAWN, lump, RESPAWN_FEATURE))
+            *respawn = 1;
+        if (D_AllowDemoExtension(flags & DF_FLAG_NO_MONSTERS, lump, NO_MONSTERS_FEATURE))
+            *no_monsters = 1;
+        return;
+    }
+    *long_tics = (flags & DF_FLAG_LONG_TICS) != 0;
+    if (flags & DF_FLAG_RESPAWN)
+        *respawn = 1;
+    if (flags & DF_FLAG_NO_MONSTERS)
+        *no_monsters = 1;
 }

@@ -1,7 +1,8 @@
 // What the games' demo files have in common: the numbered file names, the
 // recording buffer (its size from "-maxdemo" and its doubling), the count of
 // recorded tics, the trailing lump directory that names the program and its
-// command line, and the writing of the finished file.
+// command line, and the writing of the finished file; and of the second and
+// third games the header's flag byte and the records with artifacts.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -63,3 +64,56 @@ int32_t DF_ReadMoveAndTurn(const uint8_t *record, int8_t *forward, int8_t *side,
 // Ends a recording's bytes: the end marker, then the footer, the buffer
 // doubled until it fits.
 void DF_AppendEnd(DemoBytes bytes, const char *port_name, const char *main_data_path, const char *complevel);
+
+// The records of the games with artifacts: the moves and turn, then the
+// buttons, the look-and-fly byte and the artifact (6 bytes, 7 with long
+// tics).
+inline int32_t DF_ArtifactRecordSize(bool long_tics)
+{
+    return long_tics ? 7 : 6;
+}
+
+template <typename Command>
+void DF_WriteArtifactRecord(uint8_t *record, const Command &command, bool long_tics)
+{
+    int32_t at = DF_WriteMoveAndTurn(record, command.forward_move, command.side_move, command.angle_turn, long_tics);
+    record[at++] = command.buttons;
+    record[at++] = command.look_fly;
+    record[at] = command.artifact;
+}
+
+// Reads the record at the cursor and moves past it; false (nothing read) at
+// the end marker or where the data ends before a whole record.
+template <typename Command>
+bool DF_ReadArtifactRecord(DemoBytes bytes, Command *command, bool long_tics)
+{
+    const uint8_t *record = *bytes.cursor;
+    const int32_t size = DF_ArtifactRecordSize(long_tics);
+    if (record == nullptr || record >= *bytes.end || *record == DEMO_END_MARKER || *bytes.end - record < size)
+        return false;
+    const int32_t at =
+        DF_ReadMoveAndTurn(record, &command->forward_move, &command->side_move, &command->angle_turn, long_tics);
+    command->buttons = record[at];
+    command->look_fly = record[at + 1];
+    command->artifact = record[at + 2];
+    *bytes.cursor += size;
+    return true;
+}
+
+// The flag byte of the second and third games' headers.
+constexpr uint8_t DF_FLAG_PRESENT = 0x01;
+constexpr uint8_t DF_FLAG_NO_MONSTERS = 0x02;
+constexpr uint8_t DF_FLAG_LONG_TICS = 0x10;
+constexpr uint8_t DF_FLAG_RESPAWN = 0x20;
+
+// Whether a new recording of those games takes long tics: with "-longtics"
+// unless demos are strict, warned of as an extension.
+bool DF_ChooseLongTics();
+// The flag byte of such a recording: respawn and no monsters only where
+// demos are not strict, each warned of as an extension.
+uint8_t DF_RecordingFlags(bool respawn, bool long_tics, bool no_monsters);
+// A played header's flag byte into the game's options: long tics, and
+// respawn and no monsters only ever set; with ask, each as the lump's
+// extension the player allows.
+void DF_ReadHeaderFlags(uint8_t flags, int32_t lump, bool ask, int32_t *long_tics, int32_t *respawn,
+                        int32_t *no_monsters);

@@ -2,8 +2,8 @@
 // lump when it has one, else the program's own 5x7 picture; both games'
 // widgets and messages write in it. Text may come from patch files, so
 // every byte is taken as unsigned and only the glyph range is looked up.
-// Unlike the second game's crosshair pictures, a glyph is one post per run
-// of set pixels in one colour.
+// Unlike the crosshair pictures (engine/flow/crosshair_pictures.cpp), a glyph
+// is one post per run of set pixels in one colour.
 #include "engine/menus/digit_font.h"
 
 #include "display/drawing.h"

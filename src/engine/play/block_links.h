@@ -60,6 +60,23 @@ inline bool P_BlockRectCell(const BlockRect &rect, int32_t column, int32_t row, 
     return true;
 }
 
+// Calls visit(column, row) for each cell of the box widened by margin,
+// columns outer, cells outside the blockmap too, until a call returns false
+// (then false).
+template <class Visit>
+inline bool P_WalkBoxCells(const fixed_t *box, fixed_t margin, Visit visit)
+{
+    const int32_t left = (box[BOXLEFT] - bmap_origin_x - margin) >> MAPBLOCKSHIFT;
+    const int32_t right = (box[BOXRIGHT] - bmap_origin_x + margin) >> MAPBLOCKSHIFT;
+    const int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - margin) >> MAPBLOCKSHIFT;
+    const int32_t top = (box[BOXTOP] - bmap_origin_y + margin) >> MAPBLOCKSHIFT;
+    for (int32_t column = left; column <= right; ++column)
+        for (int32_t row = bottom; row <= top; ++row)
+            if (!visit(column, row))
+                return false;
+    return true;
+}
+
 // Calls visit(cell, column, row) for each cell of the rectangle that lies
 // inside the blockmap, columns outer and rows inner as every walk goes,
 // until a call returns false (then false).

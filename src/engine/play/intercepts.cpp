@@ -57,30 +57,6 @@ void P_StartTrace(fixed_t *x1, fixed_t *y1, fixed_t x2, fixed_t y2)
     trace = DivLine{*x1, *y1, x2 - *x1, y2 - *y1};
 }
 
-bool P_TraceCrossesLine(const Line *line, fixed_t *fraction)
-{
-    int s1, s2;
-    // A short trace is tested against the line, whose sides are exact;
-    // the trace's own side test loses precision on short deltas.
-    if (trace.dx > 16 * FRACUNIT || trace.dy > 16 * FRACUNIT || trace.dx < -16 * FRACUNIT ||
-        trace.dy < -16 * FRACUNIT)
-    {
-        s1 = P_PointOnDivlineSide(line->start_vertex->x, line->start_vertex->y, &trace);
-        s2 = P_PointOnDivlineSide(line->end_vertex->x, line->end_vertex->y, &trace);
-    }
-    else
-    {
-        s1 = P_SideOfLine(trace.x, trace.y, line);
-        s2 = P_SideOfLine(trace.x + trace.dx, trace.y + trace.dy, line);
-    }
-    if (s1 == s2)
-        return false;
-
-    const DivLine dl = P_DivLineOfLine(line);
-    *fraction = P_InterceptVector(&trace, &dl);
-    return *fraction >= 0;
-}
-
 bool P_TraverseIntercepts(InterceptFunction function)
 {
     // The list and its count are read afresh on every step, as the callbacks

@@ -1,7 +1,6 @@
 // What a trace through the blockmap gathers, in both games: the record of a
 // line or thing it crosses, the one growable list of them, the traversal
-// flags, the nudge of a start off a cell edge, the crossing test of a line,
-// and the walk over the gathered list nearest first. The gatherers stay each
+// flags, the nudge of a start off a cell edge, and the walk over the gathered list nearest first. The gatherers stay each
 // game's own: the first game's emulates the overflow of the old fixed list.
 #pragma once
 #include <cstddef>
@@ -52,8 +51,6 @@ void P_NudgeTraceStart(fixed_t *x, fixed_t *y);
 // Starts a path traversal: a new valid count, the list emptied, the start
 // nudged off a cell edge, and the trace set from it to (x2, y2).
 void P_StartTrace(fixed_t *x1, fixed_t *y1, fixed_t x2, fixed_t y2);
-// Whether the trace crosses the line at or past its start, and where.
-bool P_TraceCrossesLine(const Line *line, fixed_t *fraction);
 // Hands the intercepts to the function nearest first (the first gathered on
 // ties) up to the trace's end, marking each one used with the largest
 // fraction; false when the function stopped the walk.

@@ -29,6 +29,8 @@ int P_PointOnDivlineSide(fixed_t x, fixed_t y, const DivLine *divline);
 // Fraction along v2 at which it crosses v1 (0 when parallel).
 fixed_t P_InterceptVector(const DivLine *v2, const DivLine *v1);
 void P_ComputeOpening(const Line *line);
+// Whether the trace crosses the line at or past its start, and where.
+bool P_TraceCrossesLine(const DivLine *trace, const Line *line, fixed_t *fraction);
 // Where a trace meets a thing: at the diagonal of the thing's box that
 // crosses the trace most squarely. False when the trace passes the box or
 // meets it behind its start.

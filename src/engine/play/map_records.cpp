@@ -484,7 +484,7 @@ void P_RemoveSlimeTrails()
 // All map lumps in order
 // ----------------------------------------------------------------------
 
-void P_LoadMapRecords(int32_t map, const char *map_name)
+void P_LoadMapFormatAndSectors(int32_t map)
 {
     level_sarvo_format = map + ML_BEHAVIOR < numlumps &&
                          strncasecmp(lumpinfo[map + ML_BEHAVIOR]->name, "BEHAVIOR", 8) == 0;
@@ -499,14 +499,10 @@ void P_LoadMapRecords(int32_t map, const char *map_name)
 
     P_LoadVertexes(map + ML_VERTEXES);
     P_LoadSectors(map + ML_SECTORS);
-    R_ResetSectorColors();
-    P_LoadSectorColors(map_name);
-    R_RefreshSectorColorTables();
-    P_LoadSideDefs(map + ML_SIDEDEFS);
-    if (level_sarvo_format)
-        P_LoadLineDefsSarvo(map + ML_LINEDEFS);
-    else
-        P_LoadLineDefs(map + ML_LINEDEFS);  // the program's own format
+}
+
+void P_LoadMapBlocksAndNodes(int32_t map)
+{
     if (!level_blockmap_loaded)
     {
         P_CreateBlockMap();
@@ -515,6 +511,20 @@ void P_LoadMapRecords(int32_t map, const char *map_name)
     P_BuildBlockLineBoxes();
     P_LoadNodeData(map, level_node_format);
     P_GroupLines();
+}
+
+void P_LoadMapRecords(int32_t map, const char *map_name)
+{
+    P_LoadMapFormatAndSectors(map);
+    R_ResetSectorColors();
+    P_LoadSectorColors(map_name);
+    R_RefreshSectorColorTables();
+    P_LoadSideDefs(map + ML_SIDEDEFS);
+    if (level_sarvo_format)
+        P_LoadLineDefsSarvo(map + ML_LINEDEFS);
+    else
+        P_LoadLineDefs(map + ML_LINEDEFS);  // the program's own format
+    P_LoadMapBlocksAndNodes(map);
     P_LoadReject(map + ML_REJECT);
     P_RemoveSlimeTrails();
     P_SegLengths(0);

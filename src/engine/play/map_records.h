@@ -38,6 +38,12 @@ const char *P_NodeFormatName();
 // vertices, sectors, coloured light, sides, lines, built blockmap, nodes,
 // grouping, reject, vertex projection and seg lengths.
 void P_LoadMapRecords(int32_t map, const char *map_name);
+// The first steps of it: format detection, the blockmap lump, vertices and
+// sectors.
+void P_LoadMapFormatAndSectors(int32_t map);
+// The steps after the lines: the blockmap built when the lump gave none, the
+// lines' block boxes, the nodes and the grouping of lines into sectors.
+void P_LoadMapBlocksAndNodes(int32_t map);
 
 // The steps one by one; each reads the lump it is given.
 // False when the lump cannot be used and the blockmap must be built.

@@ -138,6 +138,19 @@ VisSprite *R_PlaceSprite(fixed_t x, fixed_t y, fixed_t z, fixed_t tx, fixed_t xs
     return vis;
 }
 
+VisSprite *R_PlaceThingFrame(int32_t sprite, int32_t frame, fixed_t x, fixed_t y, fixed_t z, uint32_t angle,
+                             bool flip_corpse, const char *const *names, bool quiet, fixed_t *xscale)
+{
+    fixed_t tx;
+    if (!R_SpriteDepth(x, y, &tx, xscale))
+        return nullptr;
+    bool mirrored;
+    const int32_t patch = R_ThingFramePatch(sprite, frame, x, y, angle, flip_corpse, names, quiet, &mirrored);
+    if (patch < 0)
+        return nullptr;
+    return R_PlaceSprite(x, y, z, tx, *xscale, patch, mirrored);
+}
+
 // ----------------------------------------------------------------------
 // Sorting
 // ----------------------------------------------------------------------
@@ -778,5 +791,18 @@ bool R_PlaceWeaponFrame(int32_t sprite, int32_t frame, const char *name, fixed_t
     if (!R_PlaceWeaponSprite(lump, flip, x, vis))
         return false;
     *mid = 100 * FRACUNIT + sprite_top_offset[size_t(lump)] - y;
+    return true;
+}
+
+bool R_PlaceWeaponOverlay(int32_t sprite, int32_t frame, const char *const *names, int32_t count, fixed_t x,
+                          fixed_t y, fixed_t old_x, fixed_t old_y, VisSprite *vis)
+{
+    fixed_t mid;
+    const char *name = uint32_t(sprite) < uint32_t(count) ? names[sprite] : "?";
+    if (!R_PlaceWeaponFrame(sprite, frame, name, x, y, old_x, old_y, vis, &mid))
+        return false;
+    vis->weapon = 1;
+    const int32_t m = system_variables.vid_resolution < 1 ? 1 : system_variables.vid_resolution;
+    vis->texture_mid = mid + FRACUNIT / (m + 1);
     return true;
 }

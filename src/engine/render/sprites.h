@@ -131,6 +131,11 @@ bool R_SpriteDepth(fixed_t x, fixed_t y, fixed_t *tx, fixed_t *xscale);
 // (x, y, z): its columns, scale, texture steps, heights and texture middle
 // row (the top less the eye); null when it lies outside the view.
 VisSprite *R_PlaceSprite(fixed_t x, fixed_t y, fixed_t z, fixed_t tx, fixed_t xscale, int32_t patch, bool mirrored);
+// A map object's frame at (x, y, z) seen facing `angle`: its depth, its
+// rotation's patch (R_ThingFramePatch) and its placement, with *xscale the
+// projected scale its light is chosen by; null when nothing is drawn.
+VisSprite *R_PlaceThingFrame(int32_t sprite, int32_t frame, fixed_t x, fixed_t y, fixed_t z, uint32_t angle,
+                             bool flip_corpse, const char *const *names, bool quiet, fixed_t *xscale);
 void R_ProjectSprite(MapObject *thing);
 // A weapon sprite's columns: sprite lump `lump` placed at screen unit x `sx`
 // (16.16) at the view's weapon scale, mirrored about the screen's middle
@@ -149,6 +154,12 @@ const SpriteFrame *R_WeaponSpriteFrame(int32_t sprite, int32_t frame, const char
 // nothing to draw.
 bool R_PlaceWeaponFrame(int32_t sprite, int32_t frame, const char *name, fixed_t x, fixed_t y, fixed_t old_x,
                         fixed_t old_y, VisSprite *vis, fixed_t *mid);
+// The second and third games' weapon overlay: R_PlaceWeaponFrame with the
+// sprite's name from `names` (count entries; "?" past them), marked a
+// weapon, its middle row lowered by a unit over the resolution's steps plus
+// one. False when there is nothing to draw.
+bool R_PlaceWeaponOverlay(int32_t sprite, int32_t frame, const char *const *names, int32_t count, fixed_t x,
+                          fixed_t y, fixed_t old_x, fixed_t old_y, VisSprite *vis);
 // The weapon sprites' pass over the player's sector: its colour for the
 // sprites and the whole-screen clips; returns the light of its level at the
 // nearest scale step, the weapon being as near as anything gets.

@@ -120,7 +120,7 @@ static bool EmulateOverrun(const char *collector, const Intercept *in)
 bool PIT_AddLineIntercepts(Line *line)
 {
     fixed_t fraction;
-    if (!P_TraceCrossesLine(line, &fraction))
+    if (!P_TraceCrossesLine(&trace, line, &fraction))
         return true;
     if (early_out && fraction < FRACUNIT && line->back_sector == nullptr)
         return false;

@@ -529,15 +529,9 @@ bool PIT_TelefragThing(MapObject *thing)
 bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
 {
     BeginCheck(thing, x, y);
-    const fixed_t *box = collision.box;
-    const int32_t left = (box[BOXLEFT] - bmap_origin_x - MAXRADIUS) >> MAPBLOCKSHIFT;
-    const int32_t right = (box[BOXRIGHT] - bmap_origin_x + MAXRADIUS) >> MAPBLOCKSHIFT;
-    const int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - MAXRADIUS) >> MAPBLOCKSHIFT;
-    const int32_t top = (box[BOXTOP] - bmap_origin_y + MAXRADIUS) >> MAPBLOCKSHIFT;
-    for (int32_t bx = left; bx <= right; ++bx)
-        for (int32_t by = bottom; by <= top; ++by)
-            if (!P_IterateBlockThings(bx, by, PIT_TelefragThing))
-                return false;
+    if (!P_WalkBoxCells(collision.box, MAXRADIUS,
+                        [](int32_t bx, int32_t by) { return P_IterateBlockThings(bx, by, PIT_TelefragThing); }))
+        return false;
 
     P_UnlinkThing(thing);
     thing->x = x;

@@ -256,24 +256,14 @@ void R_ProjectSprite(MapObject *thing)
         (thing->type == 55 || thing->type == 56 || thing->type == 58 || thing->type == 62))
         z = moving && !freeze_mode ? Lerp(thing->old_floating_z, thing->floating_z) : thing->floating_z;
 
-    fixed_t tx, xscale;
-    if (!R_SpriteDepth(x, y, &tx, &xscale))
-        return;
-
-    bool mirrored;
-    const int32_t patch = R_ThingFramePatch(
-        thing->sprite, thing->frame, x, y, angle,
-        (thing->flags & MF_UNUSED4) && !(thing->flags & MF_SHOOTABLE) && (thing->health & 1), sprite_names,
-        thing->sprite == kSpriteTnt1, &mirrored);
-    if (patch < 0)
-        return;
-
-    VisSprite *vis = R_PlaceSprite(x, y, z, tx, xscale, patch, mirrored);
+    const bool flip_corpse = (thing->flags & MF_UNUSED4) && !(thing->flags & MF_SHOOTABLE) && (thing->health & 1);
+    fixed_t xscale;
+    VisSprite *vis = R_PlaceThingFrame(thing->sprite, thing->frame, x, y, z, angle, flip_corpse, sprite_names,
+                                       thing->sprite == kSpriteTnt1, &xscale);
     if (vis == nullptr)
         return;
     vis->thing = thing;
     vis->thing_flags = thing->flags;
-    vis->patch = patch;
     vis->translation = nullptr;
     vis->full_bright = (thing->frame & FRAME_FULL_BRIGHT) != 0;
     vis->additive = 0;

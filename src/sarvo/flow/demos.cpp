@@ -55,17 +55,10 @@ static bool exit_hook_set = false;
 constexpr int32_t HEADER_SIZE = 19;
 // Shorter lumps are played as empty demos.
 constexpr int32_t SHORTEST_DEMO = 13;
-constexpr uint8_t FLAG_PRESENT = 0x01;
-constexpr uint8_t FLAG_NO_MONSTERS = 0x02;
-constexpr uint8_t FLAG_LONG_TICS = 0x10;
-constexpr uint8_t FLAG_RESPAWN = 0x20;
-constexpr const char *LONG_TICS_FEATURE = "vvVelmora longtics demo";
-constexpr const char *RESPAWN_FEATURE = "vvVelmora -respawn header flag";
-constexpr const char *NO_MONSTERS_FEATURE = "vvVelmora -nomonsters header flag";
 
 static int32_t RecordSize()
 {
-    return longtics ? 7 : 6;
+    return DF_ArtifactRecordSize(longtics != 0);
 }
 
 static DemoBytes Bytes()
@@ -92,13 +85,7 @@ static void ChooseRecordingForm(const char *name)
 {
     if (first_demo_name == nullptr)
         first_demo_name = name;
-    if (M_OptionPresent("-longtics") && !D_StrictDemos())
-    {
-        longtics = 1;
-        DF_WarnRecordingExtension(LONG_TICS_FEATURE);
-    }
-    else
-        longtics = 0;
+    longtics = DF_ChooseLongTics() ? 1 : 0;
     coarse_turning = longtics ? 0 : 1;
     short_tic_rounding = M_OptionPresent("-noshortticfix") ? 0 : 1;
     G_ResetRewindCounters();
@@ -123,20 +110,7 @@ static void BeginRecording(const char *name, int32_t episode)
     *demo_cursor++ = uint8_t(gameskill);
     *demo_cursor++ = uint8_t(episode);
     *demo_cursor++ = uint8_t(gamemap);
-    uint8_t flags = FLAG_PRESENT;
-    if (respawnparm && !D_StrictDemos())
-    {
-        flags |= FLAG_RESPAWN;
-        DF_WarnRecordingExtension(RESPAWN_FEATURE);
-    }
-    if (longtics)
-        flags |= FLAG_LONG_TICS;
-    if (nomonsters && !D_StrictDemos())
-    {
-        flags |= FLAG_NO_MONSTERS;
-        DF_WarnRecordingExtension(NO_MONSTERS_FEATURE);
-    }
-    *demo_cursor++ = flags;
+    *demo_cursor++ = DF_RecordingFlags(respawnparm != 0, longtics != 0, nomonsters != 0);
     *demo_cursor++ = uint8_t(PlayerClass[0]);
     for (int32_t i = 1; i < kSarvoMaxPlayers; ++i)
     {
@@ -174,12 +148,7 @@ void G_WriteDemoTicCommand(TicCommand *command)
     // Without a buffer (no recording was started) nothing is written.
     if (!demorecording || demo_buffer == nullptr)
         return;
-    uint8_t *record = demo_cursor;
-    int32_t at =
-        DF_WriteMoveAndTurn(record, command->forward_move, command->side_move, command->angle_turn, longtics != 0);
-    record[at++] = command->buttons;
-    record[at++] = command->look_fly;
-    record[at] = command->artifact;
+    DF_WriteArtifactRecord(demo_cursor, *command, longtics != 0);
     // Room for the next record (and the end marker) is made before it is
     // needed, so that no write ever passes the end.
     if (demo_end - demo_cursor < 16 + RecordSize())
@@ -195,19 +164,8 @@ void G_ReadDemoTicCommand(TicCommand *command)
 {
     // The end of the data ends a demo as its marker does: a record that no
     // longer fits is never read.
-    if (demo_cursor == nullptr || demo_cursor >= demo_end || *demo_cursor == DEMO_END_MARKER ||
-        demo_end - demo_cursor < RecordSize())
-    {
+    if (!DF_ReadArtifactRecord(Bytes(), command, longtics != 0))
         G_FinishDemo();
-        return;
-    }
-    const uint8_t *record = demo_cursor;
-    const int32_t at =
-        DF_ReadMoveAndTurn(record, &command->forward_move, &command->side_move, &command->angle_turn, longtics != 0);
-    command->buttons = record[at];
-    command->look_fly = record[at + 1];
-    command->artifact = record[at + 2];
-    demo_cursor += RecordSize();
 }
 
 /* ---------------------------------------------------------------------------
@@ -316,23 +274,7 @@ static int32_t PresentPlayers()
 
 static bool ReadHeader(bool honour_extensions)
 {
-    const uint8_t flags = demo_buffer[3];
-    if (honour_extensions)
-    {
-        longtics = D_AllowDemoExtension(flags & FLAG_LONG_TICS, playback_lump, LONG_TICS_FEATURE);
-        if (D_AllowDemoExtension(flags & FLAG_RESPAWN, playback_lump, RESPAWN_FEATURE))
-            respawnparm = 1;
-        if (D_AllowDemoExtension(flags & FLAG_NO_MONSTERS, playback_lump, NO_MONSTERS_FEATURE))
-            nomonsters = 1;
-    }
-    else
-    {
-        longtics = (flags & FLAG_LONG_TICS) != 0;
-        if (flags & FLAG_RESPAWN)
-            respawnparm = 1;
-        if (flags & FLAG_NO_MONSTERS)
-            nomonsters = 1;
-    }
+    DF_ReadHeaderFlags(demo_buffer[3], playback_lump, honour_extensions, &longtics, &respawnparm, &nomonsters);
     return TakePlayers();
 }
 

@@ -3,6 +3,7 @@
 // under the view, the HUD widgets, the crosshair, the demo timer, the pause
 // picture, the frame counter with the local time and the display player's
 // message line.
+// Unlike the second game's: a crosshair's shades come from rows of letters.
 #include <cctype>
 
 #include "sarvo/flow/frame_overlays.h"
@@ -20,6 +21,7 @@
 #include "sarvo/flow/status_bar.h"
 #include "sarvo/menus/menu_services.h"
 #include "sarvo/play/flow_services.h"
+#include "engine/flow/crosshair_pictures.h"
 #include "engine/flow/hud_widget_rules.h"
 #include "engine/render/light_tables.h"
 #include "engine/render/post_effects.h"
@@ -51,50 +53,18 @@ const char *const kCrosshairRows[7][7] = {
     {".......", ".......", ".......", "...b...", ".......", ".......", "......."},
 };
 
-constexpr int kSide = 7;
-// Header, column offsets, and per column at most seven one-pixel posts of
-// 5 bytes and the end mark.
-constexpr int kPictureBytes = 8 + 4 * kSide + kSide * (kSide * 5 + 1);
-alignas(8) uint8_t crosshair_pictures[7][kPictureBytes];
-bool crosshairs_built = false;
-
-void Put16(uint8_t *p, int32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
+CrosshairSet crosshairs;
 
 uint8_t PixelOf(char c)
 {
     return c == 'a' ? 25 : c == 'b' ? 31 : c == 'c' ? 21 : 0;
 }
 
-// Picture lump bytes of one shape: one post per set pixel, offsets 0.
-void BuildCrosshair(int n)
+void FillCrosshair(int32_t n, CrosshairGrid &grid)
 {
-    uint8_t *out = crosshair_pictures[n];
-    Put16(out, kSide);
-    Put16(out + 2, kSide);
-    Put16(out + 4, 0);
-    Put16(out + 6, 0);
-    int at = 8 + 4 * kSide;
-    for (int x = 0; x < kSide; ++x)
-    {
-        Put16(out + 8 + 4 * x, at);
-        Put16(out + 10 + 4 * x, 0);
-        for (int y = 0; y < kSide; ++y)
-        {
-            const uint8_t index = PixelOf(kCrosshairRows[n][y][x]);
-            if (index == 0)
-                continue;
-            out[at++] = uint8_t(y);
-            out[at++] = 1;
-            out[at++] = index;
-            out[at++] = index;
-            out[at++] = index;
-        }
-        out[at++] = 0xFF;
-    }
+    for (int32_t x = 0; x < kCrosshairSide; ++x)
+        for (int32_t y = 0; y < kCrosshairSide; ++y)
+            grid[x][y] = PixelOf(kCrosshairRows[n][y][x]);
 }
 
 int32_t HealthTranslation(int32_t health)
@@ -106,15 +76,7 @@ int32_t HealthTranslation(int32_t health)
 
 const PatchHeader *D_CrosshairPicture(int32_t number)
 {
-    if (number < 1 || number > 7)
-        return nullptr;
-    if (!crosshairs_built)
-    {
-        for (int n = 0; n < 7; ++n)
-            BuildCrosshair(n);
-        crosshairs_built = true;
-    }
-    return reinterpret_cast<const PatchHeader *>(crosshair_pictures[number - 1]);
+    return D_CrosshairFromSet(&crosshairs, number, FillCrosshair);
 }
 
 int32_t D_CrosshairTranslation(int32_t color, int32_t health, bool target)

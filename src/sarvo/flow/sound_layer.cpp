@@ -71,8 +71,6 @@ static const uint8_t *sound_curve = nullptr;
 static int32_t sound_curve_length = 0;
 
 // The registered song: its module handle and its cached lump (-1 none).
-static void *song_handle = nullptr;
-static int32_t song_lump = -1;
 
 static MapObject blank_origin;
 
@@ -337,17 +335,7 @@ void S_MuteForFocus(int32_t focused)
 
 void S_StopSong()
 {
-    if (song_lump >= 0)
-    {
-        if (active_music_module != nullptr)
-        {
-            active_music_module->StopSong();
-            active_music_module->UnRegisterSong(song_handle);
-        }
-        W_ReleaseLumpNum(song_lump);
-    }
-    song_handle = nullptr;
-    song_lump = -1;
+    S_StopLumpSong();
     current_song_map = -1;
 }
 
@@ -372,9 +360,7 @@ static const char *SoundtrackLump(const char *name)
 static void PlaySongLump(const char *name, int32_t looping)
 {
     const int32_t lump = W_GetNumForName(SoundtrackLump(name));
-    const void *data = W_CacheLumpNum(lump, PU_STATIC);
-    song_lump = lump;
-    song_handle = S_RouteAndPlaySong(data, W_LumpLength(lump), looping != 0);
+    S_PlayLumpSong(lump, looping != 0);
 }
 
 void S_StartSong(int32_t map)

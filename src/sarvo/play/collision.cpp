@@ -8,6 +8,7 @@
 
 #include "core/system.h"
 #include "engine/play/block_links.h"
+#include "engine/play/thing_contact.h"
 #include "engine/play/line_geometry.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
@@ -123,21 +124,6 @@ static bool PIT_CheckLine(Line *line)
 // ----------------------------------------------------------------------
 // Things
 // ----------------------------------------------------------------------
-
-static int32_t Dice(int32_t mask, int32_t base, int32_t damage)
-{
-    const int draw = P_NextRandom();
-    return ((draw & mask) + base) * damage;
-}
-
-static void PushThing(MapObject *thing, const MapObject *mover)
-{
-    if ((thing->flags2 & MF2_PUSHABLE) && !(mover->flags2 & MF2_CANNOTPUSH))
-    {
-        thing->momentum_x += mover->momentum_x >> 2;
-        thing->momentum_y += mover->momentum_y >> 2;
-    }
-}
 
 // The holy spirit flies through what it attacks.
 static bool SpiritHitsThing(MapObject *spirit, MapObject *thing)
@@ -290,14 +276,14 @@ static bool MissileHitsThing(MapObject *missile, MapObject *thing)
     {
         if (BleedsFrom(thing))
             RipperBlood(missile);
-        P_DamageMobj(thing, missile, missile->target, Dice(3, 2, missile->damage));
-        PushThing(thing, missile);
+        P_DamageMobj(thing, missile, missile->target, P_DamageDice(3, 2, missile->damage));
+        P_PushThing(thing, missile, MF2_CANNOTPUSH);
         // A ripper flies on: the lines it touched before are not hit.
         special_line_count = 0;
         return true;
     }
 
-    const int32_t damage = Dice(7, 1, missile->damage);
+    const int32_t damage = P_DamageDice(7, 1, missile->damage);
     if (damage == 0)
         return false;
     if (BleedsFrom(thing) && (missile->type < 22 || missile->type > 26) && P_NextRandom() < 192)
@@ -318,7 +304,7 @@ static bool SkullFlierHitsThing(MapObject *mover, MapObject *thing)
     {
         return SpiritHitsThing(mover, thing);
     }
-    P_DamageMobj(thing, mover, mover, Dice(7, 1, mover->damage));
+    P_DamageMobj(thing, mover, mover, P_DamageDice(7, 1, mover->damage));
     mover->flags &= ~MF_SKULLFLY;
     mover->momentum_x = mover->momentum_y = mover->momentum_z = 0;
     P_SetMobjState(mover, mover->info->seestate);
@@ -364,7 +350,7 @@ static bool PIT_CheckThing(MapObject *thing)
     if (mover->flags & MF_MISSILE)
         return MissileHitsThing(mover, thing);
 
-    PushThing(thing, mover);
+    P_PushThing(thing, mover, MF2_CANNOTPUSH);
     if (thing->flags & MF_SPECIAL)
     {
         const bool solid = (thing->flags & MF_SOLID) != 0;
@@ -379,23 +365,6 @@ static bool PIT_CheckThing(MapObject *thing)
 // ----------------------------------------------------------------------
 // Position checks
 // ----------------------------------------------------------------------
-
-// Every cell of the check box widened by margin, columns outer, until the
-// visit refuses.
-template <typename Visit>
-static bool WalkBoxCells(fixed_t margin, Visit visit)
-{
-    const fixed_t *box = move_check.box;
-    const int32_t left = (box[BOXLEFT] - bmap_origin_x - margin) >> MAPBLOCKSHIFT;
-    const int32_t right = (box[BOXRIGHT] - bmap_origin_x + margin) >> MAPBLOCKSHIFT;
-    const int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - margin) >> MAPBLOCKSHIFT;
-    const int32_t top = (box[BOXTOP] - bmap_origin_y + margin) >> MAPBLOCKSHIFT;
-    for (int32_t column = left; column <= right; ++column)
-        for (int32_t row = bottom; row <= top; ++row)
-            if (!visit(column, row))
-                return false;
-    return true;
-}
 
 bool P_CheckPosition(MapObject *mobj, fixed_t x, fixed_t y)
 {
@@ -418,14 +387,14 @@ bool P_CheckPosition(MapObject *mobj, fixed_t x, fixed_t y)
     if ((mobj->flags & MF_NOCLIP) && !(mobj->flags & MF_SKULLFLY))
         return true;
     move_check.blocking_thing = nullptr;
-    if (!WalkBoxCells(MAX_RADIUS,
-                      [](int32_t column, int32_t row) { return P_BlockThingsIterator(column, row, PIT_CheckThing); }))
+    if (!P_WalkBoxCells(move_check.box, MAX_RADIUS,
+                        [](int32_t column, int32_t row) { return P_BlockThingsIterator(column, row, PIT_CheckThing); }))
         return false;
     if (mobj->flags & MF_NOCLIP)
         return true;
     move_check.blocking_thing = nullptr;
-    return WalkBoxCells(0,
-                        [](int32_t column, int32_t row) { return P_BlockLinesIterator(column, row, PIT_CheckLine); });
+    return P_WalkBoxCells(move_check.box, 0,
+                          [](int32_t column, int32_t row) { return P_BlockLinesIterator(column, row, PIT_CheckLine); });
 }
 
 bool P_TestMobjLocation(MapObject *mobj)

@@ -105,19 +105,7 @@ static void SetSegLengths()
 void P_LoadSarvoMapLumps(int32_t map)
 {
     current_map_lump = map;
-    level_sarvo_format = map + ML_BEHAVIOR < numlumps &&
-                         strncasecmp(lumpinfo[map + ML_BEHAVIOR]->name, "BEHAVIOR", 8) == 0;
-    bool no_nodes = true;
-    level_node_format = P_DetectNodeFormat(map, &no_nodes);
-    level_no_nodes = no_nodes;
-
-    W_LumpLength(map + ML_BLOCKMAP);  // must exist
-    level_blockmap_loaded = P_LoadBlockMap(map + ML_BLOCKMAP);
-    if (level_blockmap_loaded)
-        P_AllocateBlockLinks();
-
-    P_LoadVertexes(map + ML_VERTEXES);
-    P_LoadSectors(map + ML_SECTORS);
+    P_LoadMapFormatAndSectors(map);
     sector_extras = static_cast<SectorExtra *>(P_AllocLevelArray(numsectors, sizeof(SectorExtra), "P_LoadSectors"));
     for (int32_t i = 0; i < numsectors; ++i)
         sector_extras[i].base_light = sectors[i].light_level;
@@ -128,14 +116,7 @@ void P_LoadSarvoMapLumps(int32_t map)
     R_RefreshSectorColorTables();
     P_LoadSideDefs(map + ML_SIDEDEFS);
     P_LoadLineDefs(map + ML_LINEDEFS);
-    if (!level_blockmap_loaded)
-    {
-        P_CreateBlockMap();
-        P_AllocateBlockLinks();
-    }
-    P_BuildBlockLineBoxes();
-    P_LoadNodeData(map, level_node_format);
-    P_GroupLines();
+    P_LoadMapBlocksAndNodes(map);
     SetSectorSoundOrigins();
     P_LoadReject(map + ML_REJECT);
     P_RemoveSlimeTrails();

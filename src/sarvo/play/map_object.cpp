@@ -9,6 +9,7 @@
 #include "config/system_variables.h"
 #include "core/system.h"
 #include "core/zone.h"
+#include "engine/play/thing_refit.h"
 #include "engine/play/block_links.h"
 #include "engine/play/random.h"
 #include "sarvo/play/collision.h"
@@ -194,20 +195,8 @@ void P_MobjThinker(Thinker *thinker)
 {
     auto *mobj = reinterpret_cast<MapObject *>(thinker);
 
-    if (mobj->interp_mode == -1)
-        mobj->interp_mode = 0;
-    else if (mobj->player == nullptr || mobj->player->mo != mobj)
-    {
-        mobj->interp_mode = 1;
-        if (mobj->interp_tic != level_time)
-        {
-            mobj->old_x = mobj->x;
-            mobj->old_y = mobj->y;
-            mobj->old_z = mobj->z;
-            mobj->interp_tic = level_time;
-        }
-        mobj->old_angle = mobj->angle;
-    }
+    P_KeepOldPlaceForEasing(mobj, &mobj->interp_mode, mobj->player != nullptr && mobj->player->mo == mobj,
+                            level_time);
 
     move_check.blocking_thing = nullptr;
     if (mobj->momentum_x != 0 || mobj->momentum_y != 0 || (mobj->flags & MF_SKULLFLY))

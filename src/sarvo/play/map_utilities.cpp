@@ -122,24 +122,8 @@ static void AddIntercept(fixed_t fraction, Line *line, MapObject *thing)
 
 static bool AddLineIntercepts(Line *line)
 {
-    int s1, s2;
-    // A short trace is tested against the line, whose sides are exact.
-    if (trace.dx > 16 * FRACUNIT || trace.dy > 16 * FRACUNIT || trace.dx < -16 * FRACUNIT ||
-        trace.dy < -16 * FRACUNIT)
-    {
-        s1 = P_PointOnDivlineSide(line->start_vertex->x, line->start_vertex->y, &trace);
-        s2 = P_PointOnDivlineSide(line->end_vertex->x, line->end_vertex->y, &trace);
-    }
-    else
-    {
-        s1 = P_SideOfLine(trace.x, trace.y, line);
-        s2 = P_SideOfLine(trace.x + trace.dx, trace.y + trace.dy, line);
-    }
-    if (s1 == s2)
-        return true;
-    const DivLine dl = P_DivLineOfLine(line);
-    const fixed_t fraction = P_InterceptVector(&trace, &dl);
-    if (fraction < 0)
+    fixed_t fraction;
+    if (!P_TraceCrossesLine(&trace, line, &fraction))
         return true;
     if (early_out && fraction < FRACUNIT && line->back_sector == nullptr)
         return false;

@@ -1,6 +1,4 @@
-// Unlike the second game's monsters: slots 4 to 7 are looked at only first,
-// the dark servant spares its master, blasted bodies count as moved, a walk
-// into a special line uses it, and the pig is the morphed form.
+// Unlike the second game's monsters: dark servants spare their master, blasted bodies count as moved, walks use special lines, the pig.
 // The third game's creature behaviour core: noise, looking, chasing, the
 // attack choice and the actions creatures and other objects share.
 #include "sarvo/play/monster_core.h"
@@ -32,8 +30,6 @@ namespace {
 
 constexpr fixed_t MELEE_RANGE = 64 * FRACUNIT;
 constexpr fixed_t MONSTER_LOOK_RANGE = 1024 * FRACUNIT;
-// Sight checks of one search among the monsters, when the player is dead.
-constexpr int32_t MONSTER_LOOK_LIMIT = 64;
 constexpr fixed_t FLOAT_STEP = 4 * FRACUNIT;
 constexpr int32_t NIGHTMARE_SKILL = 4;
 // Retry an unmorph that found no room after five seconds.
@@ -91,38 +87,13 @@ bool HeightsOverlap(const MapObject *actor, const MapObject *target)
     return !(target->z > actor->z + actor->height) && !(actor->z > target->z + target->height);
 }
 
-// With the single player dead, monsters turn on each other.
-bool LookForMonsters(MapObject *actor)
+// A dark servant spares another only when that one hunts its master.
+bool ServantPassesOver(MapObject *actor, MapObject *other)
 {
-    MapObject *body = players[0].mo;
-    if (body == nullptr || !P_CheckSight(body, actor))
+    if (actor->type != MT_DARK_SERVANT || other->type != MT_DARK_SERVANT)
         return false;
-    int32_t count = 0;
-    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
-    {
-        if (!P_IsMapObject(th))
-            continue;
-        MapObject *mo = reinterpret_cast<MapObject *>(th);
-        if (!(mo->flags & MF_COUNTKILL) || mo == actor || mo->health <= 0)
-            continue;
-        if (DistanceBetween(actor, mo) > MONSTER_LOOK_RANGE)
-            continue;
-        if (P_NextRandom() < 16)
-            continue;
-        if (count++ > MONSTER_LOOK_LIMIT)
-            return false;
-        if (!P_CheckSight(actor, mo))
-            continue;
-        if (actor->type == MT_DARK_SERVANT && mo->type == MT_DARK_SERVANT)
-        {
-            Player *master = MasterOf(actor);
-            if (master == nullptr || mo->target != master->mo)
-                continue;
-        }
-        actor->target = mo;
-        return true;
-    }
-    return false;
+    Player *master = MasterOf(actor);
+    return master == nullptr || other->target != master->mo;
 }
 
 void ActiveSound(MapObject *actor)
@@ -232,13 +203,6 @@ void P_ForgetPlayerTargets(Player *player)
         P_ClearPlayerTargets();
 }
 
-bool P_InMeleeRange(MapObject *actor)
-{
-    MapObject *target = actor->target;
-    return target != nullptr && DistanceBetween(actor, target) < MELEE_RANGE && P_CheckSight(actor, target) &&
-           HeightsOverlap(actor, target);
-}
-
 bool P_InNearMeleeBand(MapObject *actor)
 {
     MapObject *target = actor->target;
@@ -328,7 +292,7 @@ void P_NewChaseDir(MapObject *actor)
 bool P_LookForPlayers(MapObject *actor, bool all_around)
 {
     if (!netgame && players[0].health <= 0)
-        return LookForMonsters(actor);
+        return P_LookAmongMonsters(actor, players[0].mo, MONSTER_LOOK_RANGE, ServantPassesOver);
 
     int32_t examined = 0;
     int32_t missing = 0;
@@ -351,22 +315,11 @@ bool P_LookForPlayers(MapObject *actor, bool all_around)
         MapObject *body = player->mo;
         if ((player->cheats & CF_NOTARGET) || player->health <= 0 || body == nullptr)
             continue;
-        if (!P_CheckSight(actor, body))
+        const PlayerBodyVerdict verdict = P_JudgePlayerBody(actor, body, all_around);
+        if (verdict == BODY_GIVE_UP)
+            return false;
+        if (verdict == BODY_PASS_ON)
             continue;
-        if (!all_around)
-        {
-            const uint32_t an = R_AngleBetweenPoints(actor->x, actor->y, body->x, body->y) - actor->angle;
-            if (an > ANG90 && an < ANG270 && DistanceBetween(actor, body) > MELEE_RANGE)
-                continue;
-        }
-        if (body->flags & MF_SHADOW)
-        {
-            if (DistanceBetween(actor, body) > 2 * MELEE_RANGE &&
-                P_ApproxDistance(body->momentum_x, body->momentum_y) < 5 * FRACUNIT)
-                return false;
-            if (P_NextRandom() < 225)
-                return false;
-        }
         if (actor->type == MT_DARK_SERVANT && MasterOf(actor) == player)
             continue;
         actor->target = body;
@@ -385,20 +338,7 @@ void A_Look(MapObject *actor, Player *, PlayerSprite *)
 
 void P_ChaseBy(MapObject *actor, const ChaseRules &rules)
 {
-    if (actor->reaction_time != 0)
-        --actor->reaction_time;
-    if (actor->threshold != 0)
-        --actor->threshold;
-
-    if (gameskill == NIGHTMARE_SKILL)
-    {
-        actor->tics -= actor->tics / 2;
-        if (actor->tics < 3)
-            actor->tics = 3;
-    }
-
-    if (actor->move_dir >= DI_EAST && actor->move_dir < DI_NODIR)
-        actor->angle = P_TurnTowardDirection(actor->angle, actor->move_dir);
+    P_ChaseCountdowns(actor, gameskill == NIGHTMARE_SKILL);
 
     if (actor->target == nullptr || !(actor->target->flags & MF_SHOOTABLE))
     {

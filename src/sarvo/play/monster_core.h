@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/play/monster_look.h"  // P_InMeleeRange
+
 struct MapObject;
 struct Player;
 struct PlayerSprite;
@@ -24,9 +26,8 @@ void P_WakeByNoise(MapObject *target, MapObject *emitter);
 // The flood behind it, carrying the noise being spread.
 void P_FloodSound(Sector *sector, int32_t soundblocks);
 
-// Attack decisions: the target within 64 units (or 64 to 128), seen, the
+// Attack decisions beside P_InMeleeRange: the target 64 to 128 units off, seen, the
 // heights overlapping; and whether a far attack is taken now.
-bool P_InMeleeRange(MapObject *actor);
 bool P_InNearMeleeBand(MapObject *actor);
 bool P_MayFireMissile(MapObject *actor);
 

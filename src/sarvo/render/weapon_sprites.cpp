@@ -46,14 +46,9 @@ static void DrawWeaponSprite(const Player &player, const PlayerSprite &sprite, L
 {
     const MobjState &state = *sprite.state;
     VisSprite vis{};
-    fixed_t mid;
-    if (!R_PlaceWeaponFrame(state.sprite, state.frame,
-                            uint32_t(state.sprite) < uint32_t(NUMSPRITES) ? sprite_names[state.sprite] : "?",
-                            sprite.drawn_x, sprite.drawn_y, sprite.old_drawn_x, sprite.old_drawn_y, &vis, &mid))
+    if (!R_PlaceWeaponOverlay(state.sprite, state.frame, sprite_names, NUMSPRITES, sprite.drawn_x, sprite.drawn_y,
+                              sprite.old_drawn_x, sprite.old_drawn_y, &vis))
         return;
-    vis.weapon = 1;
-    const int32_t m = system_variables.vid_resolution < 1 ? 1 : system_variables.vid_resolution;
-    vis.texture_mid = mid + FRACUNIT / (m + 1);
     if (view_height == ScreenHeight)
         vis.texture_mid -= R_WeaponFullScreenDrop(player.player_class, player.ready_weapon);
     vis.full_bright = (uint32_t(state.frame) & kFullBright) != 0;

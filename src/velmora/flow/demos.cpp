@@ -2,6 +2,7 @@
 // present player and tic, the end marker and the trailing lump directory),
 // recording, playback, timed playback, and the ends of each. The parts both
 // games' files have in common are demo_file's.
+// Unlike the third game's file: no player classes, and a lump directory follows the end marker.
 #include "velmora/flow/demos.h"
 
 #include <cstdio>
@@ -52,18 +53,11 @@ static int32_t start_time = 0;
 constexpr int32_t HEADER_SIZE = 7;
 // Shorter lumps are played as empty demos.
 constexpr int32_t SHORTEST_DEMO = 13;
-constexpr uint8_t FLAG_PRESENT = 0x01;
-constexpr uint8_t FLAG_NO_MONSTERS = 0x02;
-constexpr uint8_t FLAG_LONG_TICS = 0x10;
-constexpr uint8_t FLAG_RESPAWN = 0x20;
-constexpr const char *LONG_TICS_FEATURE = "vvVelmora longtics demo";
-constexpr const char *RESPAWN_FEATURE = "vvVelmora -respawn header flag";
-constexpr const char *NO_MONSTERS_FEATURE = "vvVelmora -nomonsters header flag";
 constexpr const char *PORT_NAME = "Meridian Velmora 9.1";
 
 static int32_t RecordSize()
 {
-    return long_tics ? 7 : 6;
+    return DF_ArtifactRecordSize(long_tics != 0);
 }
 
 /* ---------------------------------------------------------------------------
@@ -75,17 +69,8 @@ static void ChooseRecordingForm(const char *name)
 {
     if (first_demo_name == nullptr)
         first_demo_name = name;
-    if (M_OptionPresent("-longtics") && !D_StrictDemos())
-    {
-        long_tics = 1;
-        low_res_turning = 0;
-        DF_WarnRecordingExtension(LONG_TICS_FEATURE);
-    }
-    else
-    {
-        long_tics = 0;
-        low_res_turning = 1;
-    }
+    long_tics = DF_ChooseLongTics() ? 1 : 0;
+    low_res_turning = long_tics ? 0 : 1;
     short_tics = M_OptionPresent("-noshortticfix") ? 0 : 1;
 }
 
@@ -104,20 +89,7 @@ static void BeginRecording(const char *name)
     *demo_cursor++ = uint8_t(game_skill);
     *demo_cursor++ = uint8_t(game_episode);
     *demo_cursor++ = uint8_t(game_map);
-    uint8_t flags = FLAG_PRESENT;
-    if (respawn_monsters && !D_StrictDemos())
-    {
-        DF_WarnRecordingExtension(RESPAWN_FEATURE);
-        flags |= FLAG_RESPAWN;
-    }
-    if (long_tics)
-        flags |= FLAG_LONG_TICS;
-    if (no_monsters_option && !D_StrictDemos())
-    {
-        DF_WarnRecordingExtension(NO_MONSTERS_FEATURE);
-        flags |= FLAG_NO_MONSTERS;
-    }
-    *demo_cursor++ = flags;
+    *demo_cursor++ = DF_RecordingFlags(respawn_monsters != 0, long_tics != 0, no_monsters_option != 0);
     for (int32_t i = 1; i < MAXPLAYERS; ++i)
         *demo_cursor++ = uint8_t(player_in_game[i]);
     demo_recording = 1;
@@ -155,12 +127,7 @@ void G_RecordDemoTicCommand(TicCommand *command)
     // Room is made first, so that no record is ever written past the end.
     if (demo_end - demo_cursor < 16)
         G_GrowDemoBuffer();
-    uint8_t *record = demo_cursor;
-    int32_t at =
-        DF_WriteMoveAndTurn(record, command->forward_move, command->side_move, command->angle_turn, long_tics != 0);
-    record[at++] = command->buttons;
-    record[at++] = command->look_fly;
-    record[at] = command->artifact;
+    DF_WriteArtifactRecord(demo_cursor, *command, long_tics != 0);
     G_ReadDemoTicCommand(command);
 }
 
@@ -172,19 +139,8 @@ void G_ReadDemoTicCommand(TicCommand *command)
 {
     // The end of the data ends a demo as its marker does: a record that no
     // longer fits is never read.
-    if (demo_cursor == nullptr || demo_cursor >= demo_end || *demo_cursor == DEMO_END_MARKER ||
-        demo_end - demo_cursor < RecordSize())
-    {
+    if (!DF_ReadArtifactRecord({&demo_buffer, &demo_cursor, &demo_end}, command, long_tics != 0))
         G_FinishDemo();
-        return;
-    }
-    const uint8_t *record = demo_cursor;
-    const int32_t at = DF_ReadMoveAndTurn(record, &command->forward_move, &command->side_move, &command->angle_turn,
-                                          long_tics != 0);
-    command->buttons = record[at];
-    command->look_fly = record[at + 1];
-    command->artifact = record[at + 2];
-    demo_cursor += RecordSize();
 }
 
 /* ---------------------------------------------------------------------------
@@ -292,12 +248,7 @@ void G_StartDemoPlayback()
     game_action = GA_NOTHING;
     if (!TakeDemoLump())
         return;
-    const uint8_t flags = demo_buffer[3];
-    long_tics = D_AllowDemoExtension(flags & FLAG_LONG_TICS, playback_lump, LONG_TICS_FEATURE);
-    if (D_AllowDemoExtension(flags & FLAG_RESPAWN, playback_lump, RESPAWN_FEATURE))
-        respawn_option = 1;
-    if (D_AllowDemoExtension(flags & FLAG_NO_MONSTERS, playback_lump, NO_MONSTERS_FEATURE))
-        no_monsters_option = 1;
+    DF_ReadHeaderFlags(demo_buffer[3], playback_lump, true, &long_tics, &respawn_option, &no_monsters_option);
     if (!TakePlayers())
         return;
     precache = 0;
@@ -314,12 +265,7 @@ void G_StartTimeDemo(const char *name)
     start_time = I_GetTime();
     if (!TakeDemoLump())
         return;
-    const uint8_t flags = demo_buffer[3];
-    long_tics = (flags & FLAG_LONG_TICS) != 0;
-    if (flags & FLAG_RESPAWN)
-        respawn_option = 1;
-    if (flags & FLAG_NO_MONSTERS)
-        no_monsters_option = 1;
+    DF_ReadHeaderFlags(demo_buffer[3], playback_lump, false, &long_tics, &respawn_option, &no_monsters_option);
     if (!TakePlayers())
         return;
     StartPlayedGame();

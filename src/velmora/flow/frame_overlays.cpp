@@ -1,8 +1,7 @@
 // What the second game's frame display lays over the level view and the
 // other screens: the crosshair, the player's message and the centred
 // secret notice, and the -testcontrols mouse speed box.
-// The crosshair pictures are built one post per pixel in three shades,
-// unlike the digit font's glyphs (one post per run of one colour).
+// Unlike the third game's crosshairs: three shades given as pixel lists.
 #include "velmora/flow/frame_overlays.h"
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "display/window.h"
 #include "core/string_helpers.h"
 #include "velmora/flow/game_input.h"
+#include "engine/flow/crosshair_pictures.h"
 #include "engine/flow/hud_text.h"
 #include "velmora/flow/game_main.h"
 #include "velmora/flow/flow_services.h"
@@ -48,54 +48,19 @@ constexpr CrosshairShape kCrosshairShapes[7] = {
     {{3, 3, -1}, {-1}, {-1}},
 };
 
-constexpr int kSide = 7;
-// Header, column offsets, and per column at most seven one-pixel posts of
-// 5 bytes and the end mark.
-constexpr int kPictureBytes = 8 + 4 * kSide + kSide * (kSide * 5 + 1);
-alignas(8) uint8_t crosshair_pictures[7][kPictureBytes];
-bool crosshairs_built = false;
+CrosshairSet crosshairs;
 
-void Put16(uint8_t *p, int32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void Mark(uint8_t grid[kSide][kSide], const int8_t *pairs, uint8_t index)
+void Mark(CrosshairGrid &grid, const int8_t *pairs, uint8_t index)
 {
     for (int i = 0; pairs[i] >= 0; i += 2)
         grid[pairs[i]][pairs[i + 1]] = index;
 }
 
-// Picture lump bytes of one shape: one post per set pixel.
-void BuildCrosshair(int n)
+void FillCrosshair(int32_t n, CrosshairGrid &grid)
 {
-    uint8_t grid[kSide][kSide] = {};  // [column][row], 0 = clear
     Mark(grid, kCrosshairShapes[n].bright, 31);
     Mark(grid, kCrosshairShapes[n].middle, 23);
     Mark(grid, kCrosshairShapes[n].dark, 18);
-    uint8_t *out = crosshair_pictures[n];
-    Put16(out, kSide);
-    Put16(out + 2, kSide);
-    Put16(out + 4, 0);
-    Put16(out + 6, 0);
-    int at = 8 + 4 * kSide;
-    for (int x = 0; x < kSide; ++x)
-    {
-        Put16(out + 8 + 4 * x, at);
-        Put16(out + 10 + 4 * x, 0);
-        for (int y = 0; y < kSide; ++y)
-        {
-            if (grid[x][y] == 0)
-                continue;
-            out[at++] = uint8_t(y);
-            out[at++] = 1;
-            out[at++] = grid[x][y];
-            out[at++] = grid[x][y];
-            out[at++] = grid[x][y];
-        }
-        out[at++] = 0xFF;
-    }
 }
 
 // The translation by health: green-ish when well, then yellow, then red.
@@ -125,15 +90,7 @@ const uint8_t *Translation(int32_t number)
 
 const PatchHeader *D_CrosshairPicture(int32_t number)
 {
-    if (number < 1 || number > 7)
-        return nullptr;
-    if (!crosshairs_built)
-    {
-        for (int n = 0; n < 7; ++n)
-            BuildCrosshair(n);
-        crosshairs_built = true;
-    }
-    return reinterpret_cast<const PatchHeader *>(crosshair_pictures[number - 1]);
+    return D_CrosshairFromSet(&crosshairs, number, FillCrosshair);
 }
 
 void D_DrawCrosshair()

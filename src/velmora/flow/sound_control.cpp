@@ -56,8 +56,6 @@ void (*ambient_sound_observer)(int32_t sound, int32_t volume) = nullptr;
 void (*ambient_thing_sound_observer)(void *source, int32_t sound) = nullptr;
 
 // The registered song: its module handle and its cached lump.
-static void *song_handle = nullptr;
-static int32_t song_lump = -1;
 
 static constexpr int32_t kMaxVolume = 127;
 
@@ -500,17 +498,7 @@ static const char *SongLumpName(const SongInfo &row)
 
 void S_StopSong()
 {
-    if (song_lump >= 0)
-    {
-        if (active_music_module != nullptr)
-        {
-            active_music_module->StopSong();
-            active_music_module->UnRegisterSong(song_handle);
-        }
-        W_ReleaseLumpNum(song_lump);
-    }
-    song_handle = nullptr;
-    song_lump = -1;
+    S_StopLumpSong();
     current_song = -1;
 }
 
@@ -540,9 +528,7 @@ void S_StartSong(int32_t song, bool looping)
         }
         return;
     }
-    const void *data = W_CacheLumpNum(lump, PU_STATIC);
-    song_lump = lump;
-    song_handle = S_RouteAndPlaySong(data, W_LumpLength(lump), looping);
+    S_PlayLumpSong(lump, looping);
 }
 
 void S_PauseMusic()

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "engine/play/block_links.h"
+#include "engine/play/thing_contact.h"
 #include "engine/play/line_geometry.h"
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
@@ -90,21 +91,6 @@ static bool NoHeightOverlap(const MapObject *a, const MapObject *b)
     return b->z + b->height < a->z || a->z + a->height < b->z;
 }
 
-static int32_t Dice(int32_t mask, int32_t base, int32_t damage)
-{
-    const int draw = P_NextRandom();
-    return ((draw & mask) + base) * damage;
-}
-
-static void PushThing(MapObject *thing, const MapObject *mover)
-{
-    if ((thing->flags2 & MF2_PUSHABLE) && !(mover->flags2 & MF2_NOPUSHING))
-    {
-        thing->momentum_x += mover->momentum_x >> 2;
-        thing->momentum_y += mover->momentum_y >> 2;
-    }
-}
-
 static bool MissileHitsThing(MapObject *missile, MapObject *thing)
 {
     if ((thing->flags & MF_SHADOW) && (missile->flags2 & MF2_GHOSTPASS))
@@ -139,14 +125,14 @@ static bool MissileHitsThing(MapObject *missile, MapObject *thing)
             blood->tics += draw & 3;
         }
         S_StartObjectSound(missile, sfx_ripslop);
-        P_DamageMobj(thing, missile, missile->target, Dice(3, 2, missile->damage));
-        PushThing(thing, missile);
+        P_DamageMobj(thing, missile, missile->target, P_DamageDice(3, 2, missile->damage));
+        P_PushThing(thing, missile, MF2_NOPUSHING);
         // A ripper flies on and triggers no impact lines.
         special_line_count = 0;
         return true;
     }
 
-    const int32_t damage = Dice(7, 1, missile->damage);
+    const int32_t damage = P_DamageDice(7, 1, missile->damage);
     if (damage == 0)
         return false;
     if (!(thing->flags & MF_NOBLOOD))
@@ -187,7 +173,7 @@ static bool PIT_CheckThingOverlap(MapObject *thing)
 
     if (mover->flags & MF_SKULLFLY)
     {
-        P_DamageMobj(thing, mover, mover, Dice(7, 1, mover->damage));
+        P_DamageMobj(thing, mover, mover, P_DamageDice(7, 1, mover->damage));
         mover->flags &= ~MF_SKULLFLY;
         mover->momentum_x = mover->momentum_y = mover->momentum_z = 0;
         P_SetMobjState(mover, mover->info->see_state);
@@ -197,7 +183,7 @@ static bool PIT_CheckThingOverlap(MapObject *thing)
     if (mover->flags & MF_MISSILE)
         return MissileHitsThing(mover, thing);
 
-    PushThing(thing, mover);
+    P_PushThing(thing, mover, MF2_NOPUSHING);
     const bool solid = (thing->flags & MF_SOLID) != 0;
     if ((thing->flags & MF_SPECIAL) && (collision.flags & MF_PICKUP))
         P_SpecialThing(thing, mover);
@@ -237,36 +223,20 @@ static bool PIT_CheckLine(Line *line)
     return true;
 }
 
-// The cells of the box, widened by margin, column by column.
-template <typename Visit>
-static bool WalkBoxCells(fixed_t margin, Visit visit)
-{
-    const fixed_t *box = collision.box;
-    const int32_t left = (box[BOXLEFT] - bmap_origin_x - margin) >> MAPBLOCKSHIFT;
-    const int32_t right = (box[BOXRIGHT] - bmap_origin_x + margin) >> MAPBLOCKSHIFT;
-    const int32_t bottom = (box[BOXBOTTOM] - bmap_origin_y - margin) >> MAPBLOCKSHIFT;
-    const int32_t top = (box[BOXTOP] - bmap_origin_y + margin) >> MAPBLOCKSHIFT;
-    for (int32_t bx = left; bx <= right; ++bx)
-        for (int32_t by = bottom; by <= top; ++by)
-            if (!visit(bx, by))
-                return false;
-    return true;
-}
-
 bool P_CheckPosition(MapObject *thing, fixed_t x, fixed_t y)
 {
     BeginCheck(thing, x, y);
     if (collision.flags & MF_NOCLIP)
         return true;
     // The visits inlined: this check runs for every step of every monster.
-    if (!WalkBoxCells(MAXRADIUS, [](int32_t bx, int32_t by) {
+    if (!P_WalkBoxCells(collision.box, MAXRADIUS, [](int32_t bx, int32_t by) {
             // Most things are out of reach: they are passed here, without
             // the call.
             return P_IterateBlockThingsWith(
                 bx, by, [](MapObject *thing) { return OutOfReach(thing) || PIT_CheckThingOverlap(thing); }, true);
         }))
         return false;
-    return WalkBoxCells(0, [](int32_t bx, int32_t by) {
+    return P_WalkBoxCells(collision.box, 0, [](int32_t bx, int32_t by) {
         return P_IterateBlockLinesWith(bx, by, [](Line *line) { return PIT_CheckLine(line); });
     });
 }
@@ -290,8 +260,8 @@ MapObject *P_FindThingBelow(MapObject *thing)
     BeginCheck(thing, thing->x, thing->y);
     collision.thing_below = nullptr;
     if (!(thing->flags & MF_NOCLIP))
-        WalkBoxCells(MAXRADIUS,
-                     [](int32_t bx, int32_t by) { return P_IterateBlockThings(bx, by, PIT_CheckStandOn); });
+        P_WalkBoxCells(collision.box, MAXRADIUS,
+                       [](int32_t bx, int32_t by) { return P_IterateBlockThings(bx, by, PIT_CheckStandOn); });
     return collision.thing_below;
 }
 
@@ -400,7 +370,8 @@ static bool PIT_Telefrag(MapObject *thing)
 bool P_TeleportMove(MapObject *thing, fixed_t x, fixed_t y)
 {
     BeginCheck(thing, x, y);
-    if (!WalkBoxCells(MAXRADIUS, [](int32_t bx, int32_t by) { return P_IterateBlockThings(bx, by, PIT_Telefrag); }))
+    if (!P_WalkBoxCells(collision.box, MAXRADIUS,
+                        [](int32_t bx, int32_t by) { return P_IterateBlockThings(bx, by, PIT_Telefrag); }))
         return false;
     P_UnlinkThing(thing);
     thing->floor_z = collision.floor_z;

@@ -39,7 +39,7 @@ bool P_IterateBlockThings(int32_t column, int32_t row, ThingFunction function)
 bool PIT_AddLineIntercepts(Line *line)
 {
     fixed_t fraction;
-    if (!P_TraceCrossesLine(line, &fraction))
+    if (!P_TraceCrossesLine(&trace, line, &fraction))
         return true;
     if (early_out && fraction < FRACUNIT && line->back_sector == nullptr)
         return false;

@@ -11,6 +11,7 @@
 
 #include "config/system_variables.h"
 #include "core/system.h"
+#include "engine/play/thing_refit.h"
 #include "engine/play/corpse_motion.h"
 #include "engine/play/ledge_torque.h"
 #include "engine/play/move_steps.h"
@@ -465,20 +466,7 @@ void P_MobjThinker(Thinker *thinker)
     MapObject *mo = reinterpret_cast<MapObject *>(thinker);
 
     // The player's current body stores its own previous position.
-    if (mo->interp_state == -1)
-        mo->interp_state = 0;
-    else if (mo->player == nullptr || mo->player->object != mo)
-    {
-        mo->interp_state = 1;
-        if (mo->interp_tic != level_time)
-        {
-            mo->old_x = mo->x;
-            mo->old_y = mo->y;
-            mo->old_z = mo->z;
-            mo->interp_tic = level_time;
-        }
-        mo->old_angle = mo->angle;
-    }
+    P_KeepOldPlaceForEasing(mo, &mo->interp_state, mo->player != nullptr && mo->player->object == mo, level_time);
 
     if (mo->momentum_x != 0 || mo->momentum_y != 0)
     {

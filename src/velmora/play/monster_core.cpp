@@ -1,4 +1,4 @@
-// Unlike the first game's monsters: they turn on each other, shadows hide, melee minds heights, nightmare haste.
+// Unlike the first game's: monsters turn on each other, shadows hide, melee minds heights; the third's: gargoyles halve the missile range.
 // Monster looking, hearing, chasing and facing in the second game.
 #include "velmora/play/monster_core.h"
 
@@ -17,11 +17,8 @@
 #include "velmora/play/player.h"
 #include "velmora/play/sight.h"
 
-constexpr fixed_t MELEE_REACH = 64 * FRACUNIT;
 constexpr fixed_t MONSTER_SEARCH_RANGE = 1280 * FRACUNIT;
 constexpr fixed_t FLOAT_STEP = 4 * FRACUNIT;
-// Monsters a monster looks at for sight in one search, when the player is dead.
-constexpr int32_t MONSTER_LOOK_LIMIT = 64;
 constexpr int32_t TYPE_GARGOYLE = 124;
 constexpr int32_t TYPE_DISCIPLE = 122;
 constexpr int32_t TYPE_SORCERER2 = 135;
@@ -51,20 +48,6 @@ void P_ForgetPlayerTargets(Player *player)
 {
     if (player != nullptr && (player->cheats & CF_NOTARGET))
         P_ClearPlayerTargets();
-}
-
-bool P_InMeleeRange(MapObject *actor)
-{
-    MapObject *target = actor->target;
-    if (target == nullptr)
-        return false;
-    if (DistanceBetween(actor, target) >= MELEE_REACH)
-        return false;
-    if (!P_HasLineOfSight(actor, target))
-        return false;
-    if (target->z > actor->z + actor->height || actor->z > target->z + target->height)
-        return false;
-    return true;
 }
 
 // The step of P_TryStep; the chase's own step keeps its move count.
@@ -128,38 +111,10 @@ void P_NewChaseDir(MapObject *actor)
     });
 }
 
-// With the single player dead, monsters turn on each other.
-static bool LookForMonsters(MapObject *actor)
-{
-    MapObject *body = players[0].object;
-    if (body == nullptr || !P_HasLineOfSight(body, actor))
-        return false;
-    int32_t tried = 0;
-    for (Thinker *th = thinker_ring.next; th != &thinker_ring; th = th->next)
-    {
-        if (!P_IsMapObject(th))
-            continue;
-        MapObject *mo = reinterpret_cast<MapObject *>(th);
-        if (!(mo->flags & MF_COUNTKILL) || mo == actor || mo->health <= 0)
-            continue;
-        if (DistanceBetween(actor, mo) > MONSTER_SEARCH_RANGE)
-            continue;
-        if (P_NextRandom() <= 15)
-            continue;
-        if (tried++ > MONSTER_LOOK_LIMIT)
-            return false;
-        if (!P_HasLineOfSight(actor, mo))
-            continue;
-        actor->target = mo;
-        return true;
-    }
-    return false;
-}
-
 bool P_LookForPlayers(MapObject *actor, bool allAround)
 {
     if (!net_game && players[0].health <= 0)
-        return LookForMonsters(actor);
+        return P_LookAmongMonsters(actor, players[0].object, MONSTER_SEARCH_RANGE, nullptr);
 
     // With no player in the game the walk below would never end.
     bool anyone = false;
@@ -182,22 +137,11 @@ bool P_LookForPlayers(MapObject *actor, bool allAround)
         MapObject *body = player->object;
         if ((player->cheats & CF_NOTARGET) || player->health <= 0 || body == nullptr)
             continue;
-        if (!P_HasLineOfSight(actor, body))
+        const PlayerBodyVerdict verdict = P_JudgePlayerBody(actor, body, allAround);
+        if (verdict == BODY_GIVE_UP)
+            return false;
+        if (verdict == BODY_PASS_ON)
             continue;
-        if (!allAround)
-        {
-            const uint32_t an = R_AngleBetweenPoints(actor->x, actor->y, body->x, body->y) - actor->angle;
-            if (an > ANG90 && an < ANG270 && DistanceBetween(actor, body) > MELEE_REACH)
-                continue;
-        }
-        if (body->flags & MF_SHADOW)
-        {
-            if (DistanceBetween(actor, body) > 2 * MELEE_REACH &&
-                P_ApproxDistance(body->momentum_x, body->momentum_y) < 5 * FRACUNIT)
-                return false;
-            if (P_NextRandom() < 225)
-                return false;
-        }
         actor->target = body;
         return true;
     }
@@ -247,20 +191,7 @@ static void ActiveSound(MapObject *actor)
 
 void A_Chase(MapObject *actor, Player *, PlayerSprite *)
 {
-    if (actor->reaction_time != 0)
-        --actor->reaction_time;
-    if (actor->threshold != 0)
-        --actor->threshold;
-
-    if (game_skill == 4)
-    {
-        actor->tics -= actor->tics / 2;
-        if (actor->tics < 3)
-            actor->tics = 3;
-    }
-
-    if (actor->move_dir >= 0 && actor->move_dir < DI_NODIR)
-        actor->angle = P_TurnTowardDirection(actor->angle, actor->move_dir);
+    P_ChaseCountdowns(actor, game_skill == 4);
 
     if (actor->target == nullptr || !(actor->target->flags & MF_SHOOTABLE))
     {

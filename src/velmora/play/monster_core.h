@@ -7,6 +7,7 @@
 #include "core/fixed_math.h"
 #include "engine/play/chase_direction.h"
 #include "engine/play/level_data.h"
+#include "engine/play/monster_look.h"  // P_InMeleeRange
 #include "velmora/play/map_object.h"
 
 struct Player;
@@ -32,7 +33,6 @@ void P_PropagateSound(Sector *sector, int32_t soundBlocks);
 void P_NoiseAlert(Player *player);
 // The not-a-target cheat: monsters forget every player, sectors their noise.
 void P_ForgetPlayerTargets(Player *player);
-bool P_InMeleeRange(MapObject *actor);
 // One step in the move direction, then a new move count.
 bool P_TryStep(MapObject *actor);
 void P_NewChaseDir(MapObject *actor);

@@ -117,19 +117,10 @@ void R_ProjectSprite(MapObject *thing)
         angle = R_LerpAngleAt(thing->old_angle, thing->angle, frame_fraction);
     }
 
-    fixed_t tx, xscale;
-    if (!R_SpriteDepth(x, y, &tx, &xscale))
-        return;
-
-    bool mirrored;
-    const int32_t patch = R_ThingFramePatch(
-        thing->sprite, thing->frame, x, y, angle,
-        (thing->flags & MF_MIRRORABLE) && !(thing->flags & MF_SHOOTABLE) && (thing->health & 1), sprite_names, false,
-        &mirrored);
-    if (patch < 0)
-        return;
-
-    VisSprite *vis = R_PlaceSprite(x, y, z, tx, xscale, patch, mirrored);
+    const bool flip_corpse = (thing->flags & MF_MIRRORABLE) && !(thing->flags & MF_SHOOTABLE) && (thing->health & 1);
+    fixed_t xscale;
+    VisSprite *vis = R_PlaceThingFrame(thing->sprite, thing->frame, x, y, z, angle, flip_corpse, sprite_names,
+                                       false, &xscale);
     if (vis == nullptr)
         return;
     vis->thing = thing;
@@ -139,7 +130,6 @@ void R_ProjectSprite(MapObject *thing)
         (thing->flags2 & MF2_FEETCLIPPED) && sector != nullptr && sector->floor_height >= z ? kFeetClip : 0;
     vis->weapon = 0;
     vis->texture_mid -= vis->feet_clip * FRACUNIT;
-    vis->patch = patch;
     vis->translation = nullptr;
     vis->full_bright = (uint32_t(thing->frame) & kFullBright) != 0;
 

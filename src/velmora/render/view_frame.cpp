@@ -1,6 +1,7 @@
 // The second game's frame set-up: the view values every scene module reads,
 // taken from the caller's view, with the look pitch moving the horizon row
 // and choosing the plane slopes; then the shared frame sequence.
+// Unlike the third game's: a scrolling-floor term, no earthquake, and the caller brings the eye.
 #include "velmora/render/view_frame.h"
 
 #include "config/system_variables.h"
