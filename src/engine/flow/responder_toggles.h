@@ -28,3 +28,26 @@ inline const char *G_ToggleRefusal(const ToggleKey &row, bool recording, bool pl
         return row.refusals[2];
     return nullptr;
 }
+
+// Runs every toggle bound to the pressed key, in the rows' order, showing
+// each one's new state (flip flips the row's toggle and returns it); the
+// first refusal is shown and ends the run with false, so that the hot keys
+// after the toggles are not tested.
+inline bool G_RunToggleKeys(int32_t key, bool recording, bool playing, bool network, int32_t (*flip)(int),
+                            void (*show)(const char *))
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const ToggleKey &row = toggle_keys[i];
+        if (key != controls.*row.key && key != controls.*row.key2)
+            continue;
+        const char *refusal = G_ToggleRefusal(row, recording, playing, network);
+        if (refusal != nullptr)
+        {
+            show(refusal);
+            return false;
+        }
+        show(flip(i) ? row.on : row.off);
+    }
+    return true;
+}

@@ -4,7 +4,7 @@
 // toggles are tested.
 // Kept apart from the second game's responder: eight player slots with the class pictures
 // reloaded while spying, songs by name, and the menu's own opener; the toggles, the
-// bar's cursor steps and the soundtrack step are shared (engine/flow/).
+// buttons, the bar's cursor steps and the soundtrack step are shared (engine/flow/).
 #include "sarvo/flow/game_responder.h"
 #include "sarvo/play/sound_table.h"
 
@@ -17,6 +17,7 @@
 #include "display/game_hooks.h"
 #include "engine/flow/game_states.h"
 #include "engine/flow/inventory_bar.h"
+#include "engine/flow/responder_buttons.h"
 #include "engine/flow/responder_toggles.h"
 #include "sarvo/flow/chat.h"
 #include "sarvo/flow/game_flow_services.h"
@@ -88,70 +89,14 @@ int32_t G_InventoryCursorRight()
                                 players[consoleplayer].inventory_slot_num);
 }
 
-static bool ButtonIs(int32_t button, int32_t binding, int32_t binding2)
-{
-    return button == binding || button == binding2;
-}
+static const ResponderButtons buttons = {kSarvoMouseButtons,     kSarvoGamepadButtons,    mouse_button_down,
+                                         mouse_button_clicked,   joy_button_down,         &next_weapon,
+                                         &free_camera.z,         G_InventoryCursorLeft,   G_InventoryCursorRight,
+                                         AllowArtifactUse};
 
 void G_MouseButtonEvent(int32_t mask)
 {
-    const Controls &c = controls;
-    const GameControls &g = game_controls;
-    for (int32_t i = 0; i < kSarvoMouseButtons; ++i)
-    {
-        const int32_t down = (mask >> i) & 1;
-        if (down && !mouse_button_down[i + 1])
-        {
-            mouse_button_clicked[i + 1] = 1;
-            if (spectating && !MenuOrPrompt())
-            {
-                // The wheel moves the free camera up and down.
-                const fixed_t step = (last_run_state ? 64 : 32) * FRACUNIT;
-                if (i == 4)
-                    free_camera.z -= step;
-                else if (i == 3)
-                    free_camera.z += step;
-            }
-            else
-            {
-                if (ButtonIs(i, c.mouseb_prevweapon, c.mouseb_prevweapon2))
-                    next_weapon = -1;
-                if (ButtonIs(i, c.mouseb_nextweapon, c.mouseb_nextweapon2))
-                    next_weapon = 1;
-                if (ButtonIs(i, g.mouseb_invleft, g.mouseb_invleft2))
-                    G_InventoryCursorLeft();
-                if (ButtonIs(i, g.mouseb_invright, g.mouseb_invright2))
-                    G_InventoryCursorRight();
-                if (ButtonIs(i, g.mouseb_useartifact, g.mouseb_useartifact2))
-                    AllowArtifactUse();
-            }
-        }
-        mouse_button_down[i + 1] = down;
-    }
-}
-
-static void GamepadButtons(int32_t mask)
-{
-    const Controls &c = controls;
-    const GameControls &g = game_controls;
-    for (int32_t i = 0; i < kSarvoGamepadButtons; ++i)
-    {
-        const int32_t down = (mask >> i) & 1;
-        if (down && !joy_button_down[i + 1])
-        {
-            if (i == c.joybtn_prevweapon)
-                next_weapon = -1;
-            if (i == c.joybtn_nextweapon)
-                next_weapon = 1;
-            if (i == g.joybtn_invleft)
-                G_InventoryCursorLeft();
-            if (i == g.joybtn_invright)
-                G_InventoryCursorRight();
-            if (i == g.joybtn_useartifact)
-                AllowArtifactUse();
-        }
-        joy_button_down[i + 1] = down;
-    }
+    G_MouseButtons(buttons, mask, spectating && !MenuOrPrompt(), last_run_state != 0);
 }
 
 static void SpyNextPlayer()
@@ -243,19 +188,8 @@ static void InstantKeys(const InputEvent *event)
         ShowMessage(spectating ? "SPECTATOR MODE ON" : "SPECTATOR MODE OFF");
         I_ApplyPalette(spectating ? 0 : sb_palette);
     }
-    for (int i = 0; i < 4; ++i)
-    {
-        const ToggleKey &row = toggle_keys[i];
-        if (!IsKeyDown(event, c.*row.key, c.*row.key2))
-            continue;
-        const char *refusal = G_ToggleRefusal(row, demorecording != 0, demoplayback != 0, netgame != 0);
-        if (refusal != nullptr)
-        {
-            ShowMessage(refusal);
-            return;
-        }
-        ShowMessage(FlipToggle(i) ? row.on : row.off);
-    }
+    if (!G_RunToggleKeys(event->data1, demorecording != 0, demoplayback != 0, netgame != 0, FlipToggle, ShowMessage))
+        return;
     if (IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
         SwitchSoundtrack();
 }
@@ -367,7 +301,7 @@ int G_HandleEvent(InputEvent *event)
             game_key_down[event->data1] = 0;
         return 0;
     case ev_joystick:
-        GamepadButtons(event->data1);
+        G_GamepadButtons(buttons, event->data1);
         joy_turn = event->data2;
         joy_move = event->data3;
         joy_strafe = event->data4;

@@ -2,6 +2,8 @@
 // title-loop rules come before chat, cheats and the automap, those before
 // the game keys, and a refused toggle ends the event before the later
 // toggles are tested.
+// Unlike the third game's responder: four player slots, songs by number, and
+// the per-frame mouse step and the player placement are here too.
 #include "velmora/render/automap.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/sound_control.h"
@@ -18,6 +20,7 @@
 #include "core/fixed_math.h"
 #include "engine/flow/deathmatch_spawn.h"
 #include "engine/flow/inventory_bar.h"
+#include "engine/flow/responder_buttons.h"
 #include "engine/flow/responder_toggles.h"
 #include "engine/play/level_data.h"
 #include "engine/play/play_maths.h"
@@ -120,70 +123,14 @@ int32_t G_InventoryCursorRight()
                                 players[console_player].inventory_slots);
 }
 
-static bool ButtonIs(int32_t button, int32_t binding, int32_t binding2)
-{
-    return button == binding || button == binding2;
-}
+static const ResponderButtons buttons = {kMouseButtons,        kGamepadButtons,       mouse_button_down,
+                                         mouse_button_clicked, joy_button_down,       &next_weapon,
+                                         &spectator_camera_z,  G_InventoryCursorLeft, G_InventoryCursorRight,
+                                         RequestArtifactUse};
 
-void G_HandleMouseButtons(int32_t buttons)
+void G_HandleMouseButtons(int32_t buttons_down)
 {
-    const GameControls &g = game_controls;
-    const Controls &c = controls;
-    for (int32_t i = 0; i < kMouseButtons; ++i)
-    {
-        const int32_t down = (buttons >> i) & 1;
-        if (down && !mouse_button_down[i + 1])
-        {
-            mouse_button_clicked[i + 1] = 1;
-            if (spectator_mode && !MenuOrQuestion())
-            {
-                // The wheel moves the free camera up and down.
-                const int32_t step = (last_run_state ? 64 : 32) * FRACUNIT;
-                if (i == 3)
-                    spectator_camera_z += step;
-                else if (i == 4)
-                    spectator_camera_z -= step;
-            }
-            else
-            {
-                if (ButtonIs(i, c.mouseb_prevweapon, c.mouseb_prevweapon2))
-                    next_weapon = -1;
-                if (ButtonIs(i, c.mouseb_nextweapon, c.mouseb_nextweapon2))
-                    next_weapon = 1;
-                if (ButtonIs(i, g.mouseb_invleft, g.mouseb_invleft2))
-                    G_InventoryCursorLeft();
-                if (ButtonIs(i, g.mouseb_invright, g.mouseb_invright2))
-                    G_InventoryCursorRight();
-                if (ButtonIs(i, g.mouseb_useartifact, g.mouseb_useartifact2))
-                    RequestArtifactUse();
-            }
-        }
-        mouse_button_down[i + 1] = down;
-    }
-}
-
-static void HandleGamepadButtons(int32_t buttons)
-{
-    const GameControls &g = game_controls;
-    const Controls &c = controls;
-    for (int32_t i = 0; i < kGamepadButtons; ++i)
-    {
-        const int32_t down = (buttons >> i) & 1;
-        if (down && !joy_button_down[i + 1])
-        {
-            if (i == c.joybtn_prevweapon)
-                next_weapon = -1;
-            if (i == c.joybtn_nextweapon)
-                next_weapon = 1;
-            if (i == g.joybtn_invleft)
-                G_InventoryCursorLeft();
-            if (i == g.joybtn_invright)
-                G_InventoryCursorRight();
-            if (i == g.joybtn_useartifact)
-                RequestArtifactUse();
-        }
-        joy_button_down[i + 1] = down;
-    }
+    G_MouseButtons(buttons, buttons_down, spectator_mode && !MenuOrQuestion(), last_run_state != 0);
 }
 
 static void SpyNextPlayer()
@@ -272,19 +219,9 @@ static void HotKeys(const InputEvent *event)
         ShowMessage(spectator_mode ? "SPECTATOR MODE ON" : "SPECTATOR MODE OFF");
         I_ApplyPalette(spectator_mode ? 0 : ST_CurrentPalette());
     }
-    for (int i = 0; i < 4; ++i)
-    {
-        const ToggleKey &row = toggle_keys[i];
-        if (!IsKeyDown(event, c.*row.key, c.*row.key2))
-            continue;
-        const char *refusal = G_ToggleRefusal(row, demo_recording != 0, demo_playback != 0, net_game != 0);
-        if (refusal != nullptr)
-        {
-            ShowMessage(refusal);
-            return;
-        }
-        ShowMessage(FlipToggle(i) ? row.on : row.off);
-    }
+    if (!G_RunToggleKeys(event->data1, demo_recording != 0, demo_playback != 0, net_game != 0, FlipToggle,
+                         ShowMessage))
+        return;
     if (IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
         SwitchSoundtrack();
 }
@@ -391,7 +328,7 @@ int32_t G_HandleEvent(const InputEvent *event)
             game_key_down[event->data1] = 0;
         return 0;
     case ev_joystick:
-        HandleGamepadButtons(event->data1);
+        G_GamepadButtons(buttons, event->data1);
         joy_turn = event->data2;
         joy_move = event->data3;
         joy_strafe = event->data4;
