@@ -71,6 +71,29 @@ int32_t MN_StepItemSelected()
     return kind == ITEM_STEP || kind == ITEM_CHOICE;
 }
 
+static bool IsKey(int32_t key, int32_t first, int32_t second)
+{
+    return key != 0 && (key == first || key == second);
+}
+
+int32_t MN_StepGamma(int32_t key)
+{
+    const Controls &c = controls;
+    int32_t step = 0;
+    if (IsKey(key, c.key_menu_gammad, c.key_menu_gammad2))
+        step = IsKey(key, c.key_menu_gamma, c.key_menu_gamma2) ? 1 : -1;
+    else if (IsKey(key, c.key_menu_gamma, c.key_menu_gamma2))
+        step = 1;
+    if (step == 0)
+        return 0;
+    const int64_t next = int64_t(system_variables.vid_gamma) + step;
+    const int32_t gamma = next < 0 ? 40 : next > 40 ? 0 : int32_t(next);
+    if (gamma != system_variables.vid_gamma && !MN_StepItemSelected())
+        MN_PlaySound(MENU_SOUND_OTHER_VALUE);
+    system_variables.vid_gamma = gamma;
+    return 1;
+}
+
 void MN_ResetGlows(Menu *menu)
 {
     for (int32_t i = 0; i < menu->itemCount; ++i)

@@ -143,6 +143,11 @@ void MN_PauseGame();
 // The cursor item is of kind step or choice (the menu's own "switch" is
 // then a value change's feedback).
 int32_t MN_StepItemSelected();
+// The gamma keys: gamma down (with gamma up also bound to the key, up) or
+// gamma up steps vid_gamma through 0..40, wrapping, with the "other value"
+// sound when it changes and no step row is selected. 0 when the key is
+// neither.
+int32_t MN_StepGamma(int32_t key);
 
 // The ring neighbour of a page (+1 next, -1 previous), or -1 for a page in
 // no ring.

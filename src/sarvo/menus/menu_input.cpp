@@ -507,21 +507,10 @@ static int32_t FunctionKey(int32_t key)
 
 static int32_t GammaKey(int32_t key)
 {
-    const Controls &c = controls;
-    int32_t step = 0;
-    if (Is(key, c.key_menu_gammad, c.key_menu_gammad2))
-        step = Is(key, c.key_menu_gamma, c.key_menu_gamma2) ? 1 : -1;
-    else if (Is(key, c.key_menu_gamma, c.key_menu_gamma2))
-        step = 1;
-    if (step == 0)
+    if (!MN_StepGamma(key))
         return 0;
-    const int64_t next = int64_t(system_variables.vid_gamma) + step;
-    const int32_t gamma = next < 0 ? 40 : next > 40 ? 0 : int32_t(next);
-    if (gamma != system_variables.vid_gamma && !MN_StepItemSelected())
-        MN_PlaySound(MENU_SOUND_OTHER_VALUE);
-    system_variables.vid_gamma = gamma;
     if (system_variables.msg_show)
-        P_SetMessage(&players[consoleplayer], gamma_texts[gamma].long_text, false);
+        P_SetMessage(&players[consoleplayer], gamma_texts[system_variables.vid_gamma].long_text, false);
     ST_RequestFullRedraw();
     return 1;
 }

@@ -502,19 +502,9 @@ static int32_t FunctionKey(int32_t key)
 // selected, the message only while messages show, the view's tint dropped.
 static int32_t GammaKey(int32_t key)
 {
-    int32_t step = 0;
-    if (Is(key, controls.key_menu_gammad, controls.key_menu_gammad2))
-        step = Is(key, controls.key_menu_gamma, controls.key_menu_gamma2) ? 1 : -1;
-    else if (Is(key, controls.key_menu_gamma, controls.key_menu_gamma2))
-        step = 1;
-    if (step == 0)
+    if (!MN_StepGamma(key))
         return 0;
-    const int64_t next = int64_t(system_variables.vid_gamma) + step;
-    const int32_t gamma = next < 0 ? 40 : next > 40 ? 0 : int32_t(next);
-    if (gamma != system_variables.vid_gamma && !MN_StepItemSelected())
-        MN_StartSound(sfx_keyup);
-    system_variables.vid_gamma = gamma;
-    ShowMessage(gamma_texts[gamma].long_text);
+    ShowMessage(gamma_texts[system_variables.vid_gamma].long_text);
     ClearTint();
     R_InitColormaps();
     I_InitColorTables();
