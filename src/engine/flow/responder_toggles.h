@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "config/controls.h"
+#include "engine/play/player_basics.h"
 
 struct ToggleKey
 {
@@ -50,4 +51,29 @@ inline bool G_RunToggleKeys(int32_t key, bool recording, bool playing, bool netw
         show(flip(i) ? row.on : row.off);
     }
     return true;
+}
+
+// Flips the toggle of the row (freeze, notarget, buddha, short tics) for
+// the console player's record and returns its new state; notarget also
+// makes the monsters forget him (the game's P_ForgetPlayerTargets), short
+// tics also sets the coarse turning.
+template <typename PlayerRecord>
+int32_t G_FlipToggle(int index, PlayerRecord &p, int32_t &freeze, int32_t &short_tics, int32_t &coarse_turning)
+{
+    switch (index)
+    {
+    case 0:
+        return freeze = !freeze;
+    case 1:
+        p.cheats ^= CF_NOTARGET;
+        P_ForgetPlayerTargets(&p);
+        return (p.cheats & CF_NOTARGET) != 0;
+    case 2:
+        p.cheats ^= CF_BUDDHA;
+        return (p.cheats & CF_BUDDHA) != 0;
+    default:
+        short_tics = !short_tics;
+        coarse_turning = short_tics;
+        return short_tics;
+    }
 }

@@ -112,27 +112,9 @@ static void SpyNextPlayer()
         AM_ResetToPlayer();
 }
 
-// Flips the toggle of the row (freeze, notarget, buddha, short tics) and
-// returns its new state.
 static int32_t FlipToggle(int index)
 {
-    Player &p = players[consoleplayer];
-    switch (index)
-    {
-    case 0:
-        return freeze_mode = !freeze_mode;
-    case 1:
-        p.cheats ^= CF_NOTARGET;
-        P_ForgetPlayerTargets(&p);
-        return (p.cheats & CF_NOTARGET) != 0;
-    case 2:
-        p.cheats ^= CF_BUDDHA;
-        return (p.cheats & CF_BUDDHA) != 0;
-    default:
-        short_tic_rounding = !short_tic_rounding;
-        coarse_turning = short_tic_rounding;
-        return short_tic_rounding;
-    }
+    return G_FlipToggle(index, players[consoleplayer], freeze_mode, short_tic_rounding, coarse_turning);
 }
 
 static void SwitchSoundtrack()

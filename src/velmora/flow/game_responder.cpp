@@ -145,27 +145,9 @@ static void SpyNextPlayer()
         AM_ResetToPlayer();
 }
 
-// Flips the toggle of the row (freeze, notarget, buddha, short tics) and
-// returns its new state.
 static int32_t FlipToggle(int index)
 {
-    Player &p = players[console_player];
-    switch (index)
-    {
-    case 0:
-        return freeze_mode = !freeze_mode;
-    case 1:
-        p.cheats ^= CF_NOTARGET;
-        P_ForgetPlayerTargets(&p);
-        return (p.cheats & CF_NOTARGET) != 0;
-    case 2:
-        p.cheats ^= CF_BUDDHA;
-        return (p.cheats & CF_BUDDHA) != 0;
-    default:
-        short_tics = !short_tics;
-        low_res_turning = short_tics;
-        return short_tics;
-    }
+    return G_FlipToggle(index, players[console_player], freeze_mode, short_tics, low_res_turning);
 }
 
 // Remix (1), classic (2), off (0), skipping a set that is not loaded.
