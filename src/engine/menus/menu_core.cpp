@@ -71,6 +71,10 @@ int32_t MN_StepItemSelected()
     return kind == ITEM_STEP || kind == ITEM_CHOICE;
 }
 
+const GammaText gamma_texts[42] = {
+#include "engine/menus/gamma_texts.inc"
+};
+
 static bool IsKey(int32_t key, int32_t first, int32_t second)
 {
     return key != 0 && (key == first || key == second);

@@ -143,6 +143,14 @@ void MN_PauseGame();
 // The cursor item is of kind step or choice (the menu's own "switch" is
 // then a value change's feedback).
 int32_t MN_StepItemSelected();
+// The gamma levels' texts by vid_gamma (0..40): the long one the gamma keys
+// show, the short one of the display options page.
+struct GammaText
+{
+    const char *long_text;
+    const char *short_text;
+};
+extern const GammaText gamma_texts[42];
 // The gamma keys: gamma down (with gamma up also bound to the key, up) or
 // gamma up steps vid_gamma through 0..40, wrapping, with the "other value"
 // sound when it changes and no step row is selected. 0 when the key is

@@ -37,15 +37,7 @@
 
 static SystemVariables &sv = system_variables;
 
-struct GammaText
-{
-    const char *long_text;
-    const char *short_text;
-};
-static const GammaText gamma_texts[42] = {
-#include "engine/menus/gamma_texts.inc"
-};
-
+// Unlike the second game's: a level out of range shows nothing.
 const char *MN_GammaShortText(int32_t level)
 {
     return level >= 0 && level <= 40 ? gamma_texts[level].short_text : "";

@@ -39,15 +39,6 @@
 #include "sarvo/play/sound_table.h"
 #include "sarvo/render/renderer_services.h"
 
-struct GammaText
-{
-    const char *long_text;
-    const char *short_text;
-};
-static const GammaText gamma_texts[42] = {
-#include "engine/menus/gamma_texts.inc"
-};
-
 static bool Is(int32_t key, int32_t first, int32_t second)
 {
     return key != 0 && (key == first || key == second);

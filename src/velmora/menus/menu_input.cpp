@@ -48,16 +48,7 @@
 #include "w_wad/lump_directory.h"
 #include "core/zone.h"
 
-// The gamma levels' texts, the same as the first game's.
-struct GammaText
-{
-    const char *long_text;
-    const char *short_text;
-};
-static const GammaText gamma_texts[42] = {
-#include "engine/menus/gamma_texts.inc"
-};
-
+// Unlike the third game's: a level out of range shows level 10's text.
 const char *MN_GammaShortText(int32_t level)
 {
     return gamma_texts[level >= 0 && level <= 40 ? level : 10].short_text;
