@@ -45,16 +45,6 @@ int32_t mouse_speed_readout = 0;
 static const InventoryBar inventory_bar = {&inventory_bar_open, &inventory_cursor, &inventory_bar_pos,
                                            &inventory_bar_timer};
 
-static bool IsKeyDown(const InputEvent *event, int32_t key, int32_t key2)
-{
-    return event->type == ev_keydown && (event->data1 == key || event->data1 == key2);
-}
-
-static bool IsKeyUp(const InputEvent *event, int32_t key, int32_t key2)
-{
-    return event->type == ev_keyup && (event->data1 == key || event->data1 == key2);
-}
-
 static bool MenuOrPrompt()
 {
     return MenuActive || menu_message_active;
@@ -89,10 +79,13 @@ int32_t G_InventoryCursorRight()
                                 players[consoleplayer].inventory_slot_num);
 }
 
-static const ResponderButtons buttons = {kSarvoMouseButtons,     kSarvoGamepadButtons,    mouse_button_down,
-                                         mouse_button_clicked,   joy_button_down,         &next_weapon,
-                                         &free_camera.z,         G_InventoryCursorLeft,   G_InventoryCursorRight,
-                                         AllowArtifactUse};
+static void InstantKeys(const InputEvent *event);
+
+static const ResponderButtons buttons = {
+    kSarvoMouseButtons, kSarvoGamepadButtons,  mouse_button_down,      mouse_button_clicked,
+    joy_button_down,    &next_weapon,          game_key_down,          &send_pause,
+    &free_camera.z,     G_InventoryCursorLeft, G_InventoryCursorRight, AllowArtifactUse,
+    InstantKeys};
 
 void G_MouseButtonEvent(int32_t mask)
 {
@@ -146,25 +139,25 @@ static void InstantKeys(const InputEvent *event)
 {
     const Controls &c = controls;
     SystemVariables &sv = system_variables;
-    if (IsKeyDown(event, c.key_flip_levels, c.key_flip_levels2))
+    if (G_IsKeyDown(event, c.key_flip_levels, c.key_flip_levels2))
     {
         sv.gp_flip_levels = !sv.gp_flip_levels;
         R_ApplyViewSize();
         S_StartSoundAtVolume(nullptr, sfx_DoorCloseLight, 127);
     }
-    if (IsKeyDown(event, c.key_widget_enable, c.key_widget_enable2))
+    if (G_IsKeyDown(event, c.key_widget_enable, c.key_widget_enable2))
     {
         sv.widget_enable = !sv.widget_enable;
         ShowMessage(sv.widget_enable ? "EXTENDED HUD ON" : "EXTENDED HUD OFF");
         status_bar_redraw = -1;
     }
-    if (IsKeyDown(event, c.key_speed_up, c.key_speed_up2))
+    if (G_IsKeyDown(event, c.key_speed_up, c.key_speed_up2))
         G_StepGameSpeed(1);
-    if (IsKeyDown(event, c.key_speed_down, c.key_speed_down2))
+    if (G_IsKeyDown(event, c.key_speed_down, c.key_speed_down2))
         G_StepGameSpeed(-1);
-    if (IsKeyDown(event, c.key_speed_reset, c.key_speed_reset2))
+    if (G_IsKeyDown(event, c.key_speed_reset, c.key_speed_reset2))
         G_StepGameSpeed(0);
-    if (IsKeyDown(event, c.key_spectator, c.key_spectator2))
+    if (G_IsKeyDown(event, c.key_spectator, c.key_spectator2))
     {
         spectating = !spectating;
         ShowMessage(spectating ? "SPECTATOR MODE ON" : "SPECTATOR MODE OFF");
@@ -172,31 +165,8 @@ static void InstantKeys(const InputEvent *event)
     }
     if (!G_RunToggleKeys(event->data1, demorecording != 0, demoplayback != 0, netgame != 0, FlipToggle, ShowMessage))
         return;
-    if (IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
+    if (G_IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
         SwitchSoundtrack();
-}
-
-static int KeyDown(const InputEvent *event)
-{
-    const Controls &c = controls;
-    const GameControls &g = game_controls;
-    if (IsKeyDown(event, c.key_prevweapon, c.key_prevweapon2))
-        next_weapon = -1;
-    else if (IsKeyDown(event, c.key_nextweapon, c.key_nextweapon2))
-        next_weapon = 1;
-    if (IsKeyDown(event, g.key_invleft, g.key_invleft2))
-        return G_InventoryCursorLeft();
-    if (IsKeyDown(event, g.key_invright, g.key_invright2))
-        return G_InventoryCursorRight();
-    if (IsKeyDown(event, c.key_pause, c.key_pause2) && !MenuOrPrompt())
-    {
-        send_pause = 1;
-        return 1;
-    }
-    if (event->data1 >= 0 && event->data1 < 256)
-        game_key_down[event->data1] = 1;
-    InstantKeys(event);
-    return 1;
 }
 
 int G_HandleEvent(InputEvent *event)
@@ -205,7 +175,7 @@ int G_HandleEvent(InputEvent *event)
     const GameControls &g = game_controls;
     const bool no_action = gameaction == GA_NOTHING;
 
-    if (no_action && (demoplayback || gamestate == GS_INTERMISSION) && IsKeyDown(event, c.key_pause, c.key_pause2) &&
+    if (no_action && (demoplayback || gamestate == GS_INTERMISSION) && G_IsKeyDown(event, c.key_pause, c.key_pause2) &&
         !menu_message_active)
     {
         paused ^= PAUSE_WATCHING;
@@ -218,14 +188,14 @@ int G_HandleEvent(InputEvent *event)
         }
         return 1;
     }
-    if (IsKeyDown(event, c.key_demospeed, c.key_demospeed2) && (demoplayback || gamestate == GS_TITLE))
+    if (G_IsKeyDown(event, c.key_demospeed, c.key_demospeed2) && (demoplayback || gamestate == GS_TITLE))
     {
         singletics = !singletics;
         return 1;
     }
-    if (IsKeyUp(event, g.key_useartifact, g.key_useartifact2))
+    if (G_IsKeyUp(event, g.key_useartifact, g.key_useartifact2))
         AllowArtifactUse();
-    if (gamestate == GS_LEVEL && IsKeyDown(event, c.key_spy, c.key_spy2) && !deathmatch)
+    if (gamestate == GS_LEVEL && G_IsKeyDown(event, c.key_spy, c.key_spy2) && !deathmatch)
     {
         SpyNextPlayer();
         return 1;
@@ -240,7 +210,7 @@ int G_HandleEvent(InputEvent *event)
         }
         return 0;
     }
-    if (IsKeyDown(event, c.key_rewind, c.key_rewind2))
+    if (G_IsKeyDown(event, c.key_rewind, c.key_rewind2))
     {
         if (system_variables.rewind_enable && !netgame && !demoplayback && !demorecording && gamestate >= GS_LEVEL &&
             gamestate <= GS_FINALE)
@@ -277,11 +247,9 @@ int G_HandleEvent(InputEvent *event)
         mouse_y += event->data3;
         return 1;
     case ev_keydown:
-        return KeyDown(event);
+        return G_GameKeyDown(buttons, event, MenuOrPrompt());
     case ev_keyup:
-        if (event->data1 >= 0 && event->data1 < 256)
-            game_key_down[event->data1] = 0;
-        return 0;
+        return G_GameKeyUp(buttons, event);
     case ev_joystick:
         G_GamepadButtons(buttons, event->data1);
         joy_turn = event->data2;

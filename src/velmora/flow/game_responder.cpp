@@ -72,16 +72,6 @@ constexpr int32_t kTitleSong = 48;
 constexpr int32_t kIntermissionSong = 49;
 constexpr int32_t kFinaleSong = 50;
 
-static bool IsKeyDown(const InputEvent *event, int32_t key, int32_t key2)
-{
-    return event->type == ev_keydown && (event->data1 == key || event->data1 == key2);
-}
-
-static bool IsKeyUp(const InputEvent *event, int32_t key, int32_t key2)
-{
-    return event->type == ev_keyup && (event->data1 == key || event->data1 == key2);
-}
-
 static bool Held(int32_t key)
 {
     return key >= 0 && key < 256 && game_key_down[key] != 0;
@@ -123,10 +113,13 @@ int32_t G_InventoryCursorRight()
                                 players[console_player].inventory_slots);
 }
 
-static const ResponderButtons buttons = {kMouseButtons,        kGamepadButtons,       mouse_button_down,
-                                         mouse_button_clicked, joy_button_down,       &next_weapon,
-                                         &spectator_camera_z,  G_InventoryCursorLeft, G_InventoryCursorRight,
-                                         RequestArtifactUse};
+static void HotKeys(const InputEvent *event);
+
+static const ResponderButtons buttons = {
+    kMouseButtons,       kGamepadButtons,       mouse_button_down,      mouse_button_clicked,
+    joy_button_down,     &next_weapon,          game_key_down,          &send_pause,
+    &spectator_camera_z, G_InventoryCursorLeft, G_InventoryCursorRight, RequestArtifactUse,
+    HotKeys};
 
 void G_HandleMouseButtons(int32_t buttons_down)
 {
@@ -177,25 +170,25 @@ static void HotKeys(const InputEvent *event)
 {
     const Controls &c = controls;
     SystemVariables &sv = system_variables;
-    if (IsKeyDown(event, c.key_flip_levels, c.key_flip_levels2))
+    if (G_IsKeyDown(event, c.key_flip_levels, c.key_flip_levels2))
     {
         sv.gp_flip_levels = !sv.gp_flip_levels;
         R_ApplyViewSize();
         S_StartObjectSound(nullptr, sfx_switch);
     }
-    if (IsKeyDown(event, c.key_widget_enable, c.key_widget_enable2))
+    if (G_IsKeyDown(event, c.key_widget_enable, c.key_widget_enable2))
     {
         sv.widget_enable = !sv.widget_enable;
         ShowMessage(sv.widget_enable ? "EXTENDED HUD ON" : "EXTENDED HUD OFF");
         ST_RequestFullRedraw();
     }
-    if (IsKeyDown(event, c.key_speed_up, c.key_speed_up2))
+    if (G_IsKeyDown(event, c.key_speed_up, c.key_speed_up2))
         G_StepGameSpeed(1);
-    if (IsKeyDown(event, c.key_speed_down, c.key_speed_down2))
+    if (G_IsKeyDown(event, c.key_speed_down, c.key_speed_down2))
         G_StepGameSpeed(-1);
-    if (IsKeyDown(event, c.key_speed_reset, c.key_speed_reset2))
+    if (G_IsKeyDown(event, c.key_speed_reset, c.key_speed_reset2))
         G_StepGameSpeed(0);
-    if (IsKeyDown(event, c.key_spectator, c.key_spectator2))
+    if (G_IsKeyDown(event, c.key_spectator, c.key_spectator2))
     {
         spectator_mode = !spectator_mode;
         ShowMessage(spectator_mode ? "SPECTATOR MODE ON" : "SPECTATOR MODE OFF");
@@ -204,31 +197,8 @@ static void HotKeys(const InputEvent *event)
     if (!G_RunToggleKeys(event->data1, demo_recording != 0, demo_playback != 0, net_game != 0, FlipToggle,
                          ShowMessage))
         return;
-    if (IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
+    if (G_IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
         SwitchSoundtrack();
-}
-
-static int32_t HandleKeyDown(const InputEvent *event)
-{
-    const Controls &c = controls;
-    const GameControls &g = game_controls;
-    if (IsKeyDown(event, c.key_prevweapon, c.key_prevweapon2))
-        next_weapon = -1;
-    else if (IsKeyDown(event, c.key_nextweapon, c.key_nextweapon2))
-        next_weapon = 1;
-    if (IsKeyDown(event, g.key_invleft, g.key_invleft2))
-        return G_InventoryCursorLeft();
-    if (IsKeyDown(event, g.key_invright, g.key_invright2))
-        return G_InventoryCursorRight();
-    if (IsKeyDown(event, c.key_pause, c.key_pause2) && !MenuOrQuestion())
-    {
-        send_pause = 1;
-        return 1;
-    }
-    if (event->data1 >= 0 && event->data1 < 256)
-        game_key_down[event->data1] = 1;
-    HotKeys(event);
-    return 1;
 }
 
 int32_t G_HandleEvent(const InputEvent *event)
@@ -238,7 +208,7 @@ int32_t G_HandleEvent(const InputEvent *event)
     const bool no_action = game_action == kGameActionNothing;
 
     if (no_action && (demo_playback || game_state == kStateIntermission) &&
-        IsKeyDown(event, c.key_pause, c.key_pause2) && !menu_message_active)
+        G_IsKeyDown(event, c.key_pause, c.key_pause2) && !menu_message_active)
     {
         paused ^= kPausedByResponder;
         if (paused == 0)
@@ -247,14 +217,14 @@ int32_t G_HandleEvent(const InputEvent *event)
             S_PauseMusic();
         return 1;
     }
-    if (IsKeyDown(event, c.key_demospeed, c.key_demospeed2) && (demo_playback || game_state == kStateTitle))
+    if (G_IsKeyDown(event, c.key_demospeed, c.key_demospeed2) && (demo_playback || game_state == kStateTitle))
     {
         single_tic_mode = !single_tic_mode;
         return 1;
     }
-    if (IsKeyUp(event, g.key_useartifact, g.key_useartifact2))
+    if (G_IsKeyUp(event, g.key_useartifact, g.key_useartifact2))
         RequestArtifactUse();
-    if (game_state == kStateLevel && IsKeyDown(event, c.key_spy, c.key_spy2) && !deathmatch_mode)
+    if (game_state == kStateLevel && G_IsKeyDown(event, c.key_spy, c.key_spy2) && !deathmatch_mode)
     {
         SpyNextPlayer();
         return 1;
@@ -269,7 +239,7 @@ int32_t G_HandleEvent(const InputEvent *event)
         }
         return 0;
     }
-    if (IsKeyDown(event, c.key_rewind, c.key_rewind2))
+    if (G_IsKeyDown(event, c.key_rewind, c.key_rewind2))
     {
         if (system_variables.rewind_enable && !net_game && !demo_playback && !demo_recording && game_state >= 0 &&
             game_state < kStateTitle)
@@ -306,9 +276,7 @@ int32_t G_HandleEvent(const InputEvent *event)
         mouse_y += event->data3;
         return 1;
     case ev_keyup:
-        if (event->data1 >= 0 && event->data1 < 256)
-            game_key_down[event->data1] = 0;
-        return 0;
+        return G_GameKeyUp(buttons, event);
     case ev_joystick:
         G_GamepadButtons(buttons, event->data1);
         joy_turn = event->data2;
@@ -317,7 +285,7 @@ int32_t G_HandleEvent(const InputEvent *event)
         joy_look = event->data5;
         return 1;
     case ev_keydown:
-        return HandleKeyDown(event);
+        return G_GameKeyDown(buttons, event, MenuOrQuestion());
     default:
         return 0;
     }
