@@ -355,33 +355,12 @@ static void NextLevel()
 static int32_t FunctionKey(int32_t key)
 {
     const Controls &c = controls;
-    if (Is(key, c.key_menu_decscreen, 0))
-    {
-        if (automapactive)
-            return 0;
-        MN_ScreenSizeItem(0);
-        return 1;
-    }
-    if (Is(key, c.key_menu_incscreen, 0))
-    {
-        if (automapactive)
-            return 0;
-        int32_t &size = system_variables.dp_screen_size;
-        if (size < 13)
-        {
-            size = size == 10 && !system_variables.vid_widescreen ? 12 : size + 1;
-            R_SetViewSize(size, system_variables.dp_detail_level);
-            MN_PlaySound(MENU_SOUND_OTHER_VALUE);
-        }
-        return 1;
-    }
+    const int32_t screen = MN_ScreenSizeKey(key, automapactive != 0);
+    if (screen >= 0)
+        return screen;
     if (Is(key, c.key_menu_help, c.key_menu_help2))
     {
-        saved_pause = paused;
-        info_page = 1;
-        MN_PlaySound(MENU_SOUND_ACTIVATE);
-        MN_PauseGame();
-        MenuActive = 1;
+        MN_OpenHelp();
         return 1;
     }
     if (Is(key, c.key_menu_save, c.key_menu_save2))

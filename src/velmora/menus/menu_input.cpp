@@ -335,33 +335,12 @@ static void ShowMessage(const char *text)
 static int32_t FunctionKey(int32_t key)
 {
     const Controls &c = controls;
-    if (Is(key, c.key_menu_decscreen, 0))
-    {
-        if (automap_active)
-            return 0;
-        MN_ScreenSizeItem(0);
-        return 1;
-    }
-    if (Is(key, c.key_menu_incscreen, 0))
-    {
-        if (automap_active)
-            return 0;
-        int32_t &size = system_variables.dp_screen_size;
-        if (size < 13)
-        {
-            size = size == 10 && !system_variables.vid_widescreen ? 12 : size + 1;
-            R_SetViewSize(size, system_variables.dp_detail_level);
-            MN_StartSound(sfx_keyup);
-        }
-        return 1;
-    }
+    const int32_t screen = MN_ScreenSizeKey(key, automap_active != 0);
+    if (screen >= 0)
+        return screen;
     if (Is(key, c.key_menu_help, c.key_menu_help2))
     {
-        saved_pause = paused;
-        info_page = 1;
-        MenuActive = 1;
-        MN_StartSound(sfx_dorcls);
-        MN_PauseGame();
+        MN_OpenHelp();
         return 1;
     }
     if (Is(key, c.key_menu_save, c.key_menu_save2))
