@@ -2,9 +2,57 @@
 // typed, drawn with a shadow so it reads over any scene.
 #include "engine/flow/chat_line.h"
 
+#include <cctype>
+
+#include "config/game_variables.h"
 #include "core/zone.h"
 #include "display/drawing.h"
 #include "w_wad/lump_directory.h"
+
+// The open line's keys by game key code.
+constexpr int32_t kKeyEnter = 13;
+constexpr int32_t kKeyEscape = 27;
+constexpr int32_t kKeyBackspace = 127;
+
+static void Put(const ChatTyping &typing, uint8_t code)
+{
+    CT_RingPut(typing.queue, typing.head, *typing.tail, code);
+}
+
+int32_t CT_TypingKey(const ChatTyping &typing, int32_t key, int32_t typed, bool alt_held, uint8_t destination)
+{
+    if (alt_held && key >= '0' && key <= '9')
+    {
+        const int32_t macro = key == '0' ? 9 : key - '1';
+        const char *text = chat_macros[macro] != nullptr ? chat_macros[macro] : "";
+        Put(typing, typing.send);
+        Put(typing, destination);
+        for (const char *p = text; *p != '\0'; ++p)
+            Put(typing, static_cast<uint8_t>(toupper(static_cast<unsigned char>(*p))));
+        Put(typing, typing.send);
+        return CHAT_KEY_CLOSED;
+    }
+    if (key == kKeyEnter)
+    {
+        Put(typing, typing.send);
+        return CHAT_KEY_SENT;
+    }
+    if (key == kKeyEscape)
+    {
+        Put(typing, typing.cancel);
+        return CHAT_KEY_CLOSED;
+    }
+    if (key == kKeyBackspace)
+    {
+        Put(typing, typing.erase);
+        return CHAT_KEY_TAKEN;
+    }
+    typed &= 0xff;
+    if (!CT_TypedCharValid(typed))
+        return CHAT_KEY_LEFT;
+    Put(typing, static_cast<uint8_t>(toupper(typed)));
+    return CHAT_KEY_TAKEN;
+}
 
 int32_t CT_GlyphWidth(int32_t font_base, uint8_t c)
 {

@@ -75,6 +75,34 @@ inline void CT_LineRemoveLast(ChatLine *line, int32_t (*char_width)(uint8_t))
     line->text[line->length] = '\0';
 }
 
+// A game's queue of chat codes and the codes its open line's keys send.
+struct ChatTyping
+{
+    uint8_t *queue;
+    int32_t *head;
+    const int32_t *tail;
+    uint8_t send;
+    uint8_t cancel;
+    uint8_t erase;
+};
+
+// What a key did to the open line: left to the other responders, taken with
+// the line still open, taken and the line closed, or the line sent by Enter.
+enum ChatKeyResult
+{
+    CHAT_KEY_LEFT,
+    CHAT_KEY_TAKEN,
+    CHAT_KEY_CLOSED,
+    CHAT_KEY_SENT,
+};
+
+// The key of an open line (key codes from the display layer's keys, typed
+// the character it types): Alt+1 .. Alt+9 send macros 0-8 and Alt+0 macro 9
+// as a message of their own to the line's destination (the leading send
+// finishes a line being typed), Enter sends, Escape drops the line,
+// Backspace deletes, and a character the chat fonts have goes in upper-case.
+int32_t CT_TypingKey(const ChatTyping &typing, int32_t key, int32_t typed, bool alt_held, uint8_t destination);
+
 // The width of c's glyph in a chat font whose '!' is the lump font_base
 // (0 for a missing font, a code without a glyph or a lump too short to be
 // a picture).

@@ -373,3 +373,21 @@ void MN_XDeadZoneItem(int32_t d) { Step(&joystick_x_dead_zone, d, 0, 100); }
 void MN_YDeadZoneItem(int32_t d) { Step(&joystick_y_dead_zone, d, 0, 100); }
 void MN_StrafeDeadZoneItem(int32_t d) { Step(&joystick_strafe_dead_zone, d, 0, 100); }
 void MN_LookDeadZoneItem(int32_t d) { Step(&joystick_look_dead_zone, d, 0, 100); }
+
+void MN_DeleteKey(const int32_t *slot_used, int32_t slots, int32_t question)
+{
+    const int32_t page = MN_CurrentPage();
+    if (page == menu_game->loadPage || page == menu_game->savePage)
+    {
+        if (menu_cursor >= 0 && menu_cursor < slots && slot_used[menu_cursor])
+        {
+            MN_RaiseMessage(question);
+            MN_PauseGame();
+            MN_PlaySound(MENU_SOUND_PROMPT);
+        }
+    }
+    else if (MN_IsBindingPage(page))
+    {
+        MN_ClearCursorBinding();
+    }
+}

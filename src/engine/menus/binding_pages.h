@@ -71,6 +71,10 @@ void MN_BindPadButton(int32_t button);
 // Delete on a binding page: the cursor row's bindings go (gamepad rows only
 // with the gamepad on and a controller open).
 void MN_ClearCursorBinding();
+// The Delete key: on the load or save page with a used slot (of `slots`)
+// under the cursor it pauses and asks the game's delete question with the
+// prompt sound; on a binding page it clears the cursor row's bindings.
+void MN_DeleteKey(const int32_t *slot_used, int32_t slots, int32_t question);
 // The yes answers of the reset questions: every row its defaults (the
 // gamepad reset also gives the gamepad settings theirs).
 void MN_ResetKeyBindings();
@@ -116,3 +120,26 @@ void MN_LookDeadZoneItem(int32_t direction);
 void MN_DrawGamepadEnabled();
 void MN_DrawGamepadSettings3();
 void MN_DrawGamepadSettings4();
+
+// What each game's binding pages define for these rules: the drawers of the
+// eight keyboard pages, the first two mouse pages and the four gamepad
+// pages, the reset rows (each asks its game's question) and which pages are
+// binding pages.
+void MN_DrawKeys1();
+void MN_DrawKeys2();
+void MN_DrawKeys3();
+void MN_DrawKeys4();
+void MN_DrawKeys5();
+void MN_DrawKeys6();
+void MN_DrawKeys7();
+void MN_DrawKeys8();
+void MN_DrawMouseBind1();
+void MN_DrawMouseBind2();
+void MN_DrawGamepad1();
+void MN_DrawGamepad2();
+void MN_DrawGamepad3();
+void MN_DrawGamepad4();
+void MN_ResetKeyBindingsItem(int32_t argument);
+void MN_ResetMouseBindingsItem(int32_t argument);
+void MN_ResetGamepadBindingsItem(int32_t argument);
+int32_t MN_IsBindingPage(int32_t page);

@@ -21,6 +21,7 @@
 #include "display/timer.h"
 #include "display/window.h"
 #include "engine/menus/menu_text.h"
+#include "engine/render/view_setup.h"
 #include "patch/patch_strings.h"
 #include "w_wad/lump_directory.h"
 
@@ -69,6 +70,65 @@ int32_t MN_StepItemSelected()
         return 0;
     const int32_t kind = current_menu->items[menu_cursor].kind;
     return kind == ITEM_STEP || kind == ITEM_CHOICE;
+}
+
+const GammaText gamma_texts[42] = {
+#include "engine/menus/gamma_texts.inc"
+};
+
+static bool IsKey(int32_t key, int32_t first, int32_t second)
+{
+    return key != 0 && (key == first || key == second);
+}
+
+int32_t MN_StepGamma(int32_t key)
+{
+    const Controls &c = controls;
+    int32_t step = 0;
+    if (IsKey(key, c.key_menu_gammad, c.key_menu_gammad2))
+        step = IsKey(key, c.key_menu_gamma, c.key_menu_gamma2) ? 1 : -1;
+    else if (IsKey(key, c.key_menu_gamma, c.key_menu_gamma2))
+        step = 1;
+    if (step == 0)
+        return 0;
+    const int64_t next = int64_t(system_variables.vid_gamma) + step;
+    const int32_t gamma = next < 0 ? 40 : next > 40 ? 0 : int32_t(next);
+    if (gamma != system_variables.vid_gamma && !MN_StepItemSelected())
+        MN_PlaySound(MENU_SOUND_OTHER_VALUE);
+    system_variables.vid_gamma = gamma;
+    return 1;
+}
+
+int32_t MN_ScreenSizeKey(int32_t key, bool automap_up)
+{
+    const Controls &c = controls;
+    const bool smaller = IsKey(key, c.key_menu_decscreen, 0);
+    if (!smaller && !IsKey(key, c.key_menu_incscreen, 0))
+        return -1;
+    if (automap_up)
+        return 0;
+    if (smaller)
+    {
+        MN_ScreenSizeItem(0);
+        return 1;
+    }
+    int32_t &size = system_variables.dp_screen_size;
+    if (size < 13)
+    {
+        size = size == 10 && !system_variables.vid_widescreen ? 12 : size + 1;
+        R_SetViewSize(size, system_variables.dp_detail_level);
+        MN_PlaySound(MENU_SOUND_OTHER_VALUE);
+    }
+    return 1;
+}
+
+void MN_OpenHelp()
+{
+    saved_pause = *menu_game->paused;
+    info_page = 1;
+    MenuActive = 1;
+    MN_PlaySound(MENU_SOUND_ACTIVATE);
+    MN_PauseGame();
 }
 
 void MN_ResetGlows(Menu *menu)

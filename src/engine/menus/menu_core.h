@@ -143,6 +143,28 @@ void MN_PauseGame();
 // The cursor item is of kind step or choice (the menu's own "switch" is
 // then a value change's feedback).
 int32_t MN_StepItemSelected();
+// The gamma levels' texts by vid_gamma (0..40): the long one the gamma keys
+// show, the short one of the display options page.
+struct GammaText
+{
+    const char *long_text;
+    const char *short_text;
+};
+extern const GammaText gamma_texts[42];
+// The gamma keys: gamma down (with gamma up also bound to the key, up) or
+// gamma up steps vid_gamma through 0..40, wrapping, with the "other value"
+// sound when it changes and no step row is selected. 0 when the key is
+// neither.
+int32_t MN_StepGamma(int32_t key);
+// Each game's screen-size row (0 smaller, 1 larger).
+void MN_ScreenSizeItem(int32_t choice);
+// The screen-size keys of the closed menu: smaller through the row, larger
+// up to 13 (from 10 straight to 12 on a narrow screen) with the "other
+// value" sound. 1 when taken, 0 with the automap up (it zooms then), -1 for
+// another key.
+int32_t MN_ScreenSizeKey(int32_t key, bool automap_up);
+// The help key: the first help page opens over the paused game.
+void MN_OpenHelp();
 
 // The ring neighbour of a page (+1 next, -1 previous), or -1 for a page in
 // no ring.

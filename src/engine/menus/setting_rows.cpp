@@ -10,6 +10,9 @@
 #include "patch/patch_strings.h"
 
 const char *const setting_on_off[2] = {"OFF", "ON"};
+#define SETTING_NAMES(table, count, ...) const char *const table[count] = {__VA_ARGS__};
+#include "engine/menus/setting_value_names.inc"
+#undef SETTING_NAMES
 
 void MN_StepSetting(const SettingRow &row, int32_t argument)
 {

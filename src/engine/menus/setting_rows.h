@@ -70,6 +70,9 @@ void MN_SettingItem(int32_t argument)
 #define SETTING_ITEM(kind, caption, rows, row) {kind, caption, MN_SettingItem<rows, row>, 0, MENU_NONE, 0}
 #define MENU_EMPTY_ROW {ITEM_EMPTY, nullptr, nullptr, 0, MENU_NONE, 0}
 extern const char *const setting_on_off[2];  // "OFF", "ON"
+#define SETTING_NAMES(table, count, ...) extern const char *const table[count];
+#include "engine/menus/setting_value_names.inc"
+#undef SETTING_NAMES
 
 // The text a row shows (numbers formatted into the buffer), or null for a
 // row without a value.

@@ -7,11 +7,9 @@
 // line is kept as the player's last message.
 #include "sarvo/flow/chat.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "config/controls.h"
-#include "config/game_variables.h"
 #include "core/string_helpers.h"
 #include "display/input.h"
 #include "sarvo/flow/game_flow_services.h"
@@ -32,9 +30,6 @@ char sarvo_chat_last[SARVO_CHAT_PLAYERS][137];
 
 constexpr int32_t kKeyAlt = 0xB8;
 constexpr int32_t kKeyRightShift = 0xB6;
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyBackspace = 127;
 
 static const char *const kColourPrefixes[SARVO_CHAT_PLAYERS] = {
     "BLUE:  ", "RED:  ", "YELLOW:  ", "GREEN:  ", "JADE:  ", "WHITE:  ", "HAZEL:  ", "PURPLE:  "};
@@ -101,19 +96,8 @@ static int StartingKey(int32_t key)
     return 1;
 }
 
-// Alt+1 .. Alt+9 send macros 0-8, Alt+0 macro 9, as a message of its own:
-// the leading send finishes a line being typed.
-static void SendMacro(int32_t key)
-{
-    const int32_t macro = key == '0' ? 9 : key - '1';
-    const char *text = chat_macros[macro] != nullptr ? chat_macros[macro] : "";
-    Queue(SARVO_CHAT_SEND);
-    Queue(static_cast<uint8_t>(sarvo_chat_lines[consoleplayer & 7].destination));
-    for (const char *p = text; *p != '\0'; ++p)
-        Queue(static_cast<uint8_t>(toupper(static_cast<unsigned char>(*p))));
-    Queue(SARVO_CHAT_SEND);
-    EndChat();
-}
+static const ChatTyping typing = {sarvo_chat_queue, &sarvo_chat_head,   &sarvo_chat_tail,
+                                  SARVO_CHAT_SEND,  SARVO_CHAT_CANCEL, SARVO_CHAT_DELETE};
 
 int CT_Responder(InputEvent *event)
 {
@@ -132,34 +116,14 @@ int CT_Responder(InputEvent *event)
     if (!chat_mode)
         return StartingKey(key);
 
-    if (chat_alt_held && key >= '0' && key <= '9')
-    {
-        SendMacro(key);
-        return 1;
-    }
-    if (key == kKeyEnter)
-    {
-        Queue(SARVO_CHAT_SEND);
+    const int32_t result = CT_TypingKey(typing, key, event->data3, chat_alt_held != 0,
+                                        static_cast<uint8_t>(sarvo_chat_lines[consoleplayer & 7].destination));
+    // Enter holds the use-artifact key back until it is released.
+    if (result == CHAT_KEY_SENT)
         use_artifact_allowed = 0;
+    if (result == CHAT_KEY_SENT || result == CHAT_KEY_CLOSED)
         EndChat();
-        return 1;
-    }
-    if (key == kKeyEscape)
-    {
-        Queue(SARVO_CHAT_CANCEL);
-        EndChat();
-        return 1;
-    }
-    if (key == kKeyBackspace)
-    {
-        Queue(SARVO_CHAT_DELETE);
-        return 1;
-    }
-    const int32_t typed = event->data3 & 0xff;
-    if (!CT_TypedCharValid(typed))
-        return 0;
-    Queue(static_cast<uint8_t>(toupper(typed)));
-    return 1;
+    return result != CHAT_KEY_LEFT;
 }
 
 static void ShowToConsole(const char *text)

@@ -4,7 +4,7 @@
 // toggles are tested.
 // Kept apart from the second game's responder: eight player slots with the class pictures
 // reloaded while spying, songs by name, and the menu's own opener; the toggles, the
-// bar's cursor steps and the soundtrack step are shared (engine/flow/).
+// buttons, the bar's cursor steps and the soundtrack step are shared (engine/flow/).
 #include "sarvo/flow/game_responder.h"
 #include "sarvo/play/sound_table.h"
 
@@ -17,6 +17,7 @@
 #include "display/game_hooks.h"
 #include "engine/flow/game_states.h"
 #include "engine/flow/inventory_bar.h"
+#include "engine/flow/responder_buttons.h"
 #include "engine/flow/responder_toggles.h"
 #include "sarvo/flow/chat.h"
 #include "sarvo/flow/game_flow_services.h"
@@ -43,16 +44,6 @@ int32_t mouse_speed_readout = 0;
 
 static const InventoryBar inventory_bar = {&inventory_bar_open, &inventory_cursor, &inventory_bar_pos,
                                            &inventory_bar_timer};
-
-static bool IsKeyDown(const InputEvent *event, int32_t key, int32_t key2)
-{
-    return event->type == ev_keydown && (event->data1 == key || event->data1 == key2);
-}
-
-static bool IsKeyUp(const InputEvent *event, int32_t key, int32_t key2)
-{
-    return event->type == ev_keyup && (event->data1 == key || event->data1 == key2);
-}
 
 static bool MenuOrPrompt()
 {
@@ -88,70 +79,17 @@ int32_t G_InventoryCursorRight()
                                 players[consoleplayer].inventory_slot_num);
 }
 
-static bool ButtonIs(int32_t button, int32_t binding, int32_t binding2)
-{
-    return button == binding || button == binding2;
-}
+static void InstantKeys(const InputEvent *event);
+
+static const ResponderButtons buttons = {
+    kSarvoMouseButtons, kSarvoGamepadButtons,  mouse_button_down,      mouse_button_clicked,
+    joy_button_down,    &next_weapon,          game_key_down,          &send_pause,
+    &free_camera.z,     G_InventoryCursorLeft, G_InventoryCursorRight, AllowArtifactUse,
+    InstantKeys};
 
 void G_MouseButtonEvent(int32_t mask)
 {
-    const Controls &c = controls;
-    const GameControls &g = game_controls;
-    for (int32_t i = 0; i < kSarvoMouseButtons; ++i)
-    {
-        const int32_t down = (mask >> i) & 1;
-        if (down && !mouse_button_down[i + 1])
-        {
-            mouse_button_clicked[i + 1] = 1;
-            if (spectating && !MenuOrPrompt())
-            {
-                // The wheel moves the free camera up and down.
-                const fixed_t step = (last_run_state ? 64 : 32) * FRACUNIT;
-                if (i == 4)
-                    free_camera.z -= step;
-                else if (i == 3)
-                    free_camera.z += step;
-            }
-            else
-            {
-                if (ButtonIs(i, c.mouseb_prevweapon, c.mouseb_prevweapon2))
-                    next_weapon = -1;
-                if (ButtonIs(i, c.mouseb_nextweapon, c.mouseb_nextweapon2))
-                    next_weapon = 1;
-                if (ButtonIs(i, g.mouseb_invleft, g.mouseb_invleft2))
-                    G_InventoryCursorLeft();
-                if (ButtonIs(i, g.mouseb_invright, g.mouseb_invright2))
-                    G_InventoryCursorRight();
-                if (ButtonIs(i, g.mouseb_useartifact, g.mouseb_useartifact2))
-                    AllowArtifactUse();
-            }
-        }
-        mouse_button_down[i + 1] = down;
-    }
-}
-
-static void GamepadButtons(int32_t mask)
-{
-    const Controls &c = controls;
-    const GameControls &g = game_controls;
-    for (int32_t i = 0; i < kSarvoGamepadButtons; ++i)
-    {
-        const int32_t down = (mask >> i) & 1;
-        if (down && !joy_button_down[i + 1])
-        {
-            if (i == c.joybtn_prevweapon)
-                next_weapon = -1;
-            if (i == c.joybtn_nextweapon)
-                next_weapon = 1;
-            if (i == g.joybtn_invleft)
-                G_InventoryCursorLeft();
-            if (i == g.joybtn_invright)
-                G_InventoryCursorRight();
-            if (i == g.joybtn_useartifact)
-                AllowArtifactUse();
-        }
-        joy_button_down[i + 1] = down;
-    }
+    G_MouseButtons(buttons, mask, spectating && !MenuOrPrompt(), last_run_state != 0);
 }
 
 static void SpyNextPlayer()
@@ -167,27 +105,9 @@ static void SpyNextPlayer()
         AM_ResetToPlayer();
 }
 
-// Flips the toggle of the row (freeze, notarget, buddha, short tics) and
-// returns its new state.
 static int32_t FlipToggle(int index)
 {
-    Player &p = players[consoleplayer];
-    switch (index)
-    {
-    case 0:
-        return freeze_mode = !freeze_mode;
-    case 1:
-        p.cheats ^= CF_NOTARGET;
-        P_ForgetPlayerTargets(&p);
-        return (p.cheats & CF_NOTARGET) != 0;
-    case 2:
-        p.cheats ^= CF_BUDDHA;
-        return (p.cheats & CF_BUDDHA) != 0;
-    default:
-        short_tic_rounding = !short_tic_rounding;
-        coarse_turning = short_tic_rounding;
-        return short_tic_rounding;
-    }
+    return G_FlipToggle(index, players[consoleplayer], freeze_mode, short_tic_rounding, coarse_turning);
 }
 
 static void SwitchSoundtrack()
@@ -219,68 +139,34 @@ static void InstantKeys(const InputEvent *event)
 {
     const Controls &c = controls;
     SystemVariables &sv = system_variables;
-    if (IsKeyDown(event, c.key_flip_levels, c.key_flip_levels2))
+    if (G_IsKeyDown(event, c.key_flip_levels, c.key_flip_levels2))
     {
         sv.gp_flip_levels = !sv.gp_flip_levels;
         R_ApplyViewSize();
         S_StartSoundAtVolume(nullptr, sfx_DoorCloseLight, 127);
     }
-    if (IsKeyDown(event, c.key_widget_enable, c.key_widget_enable2))
+    if (G_IsKeyDown(event, c.key_widget_enable, c.key_widget_enable2))
     {
         sv.widget_enable = !sv.widget_enable;
         ShowMessage(sv.widget_enable ? "EXTENDED HUD ON" : "EXTENDED HUD OFF");
         status_bar_redraw = -1;
     }
-    if (IsKeyDown(event, c.key_speed_up, c.key_speed_up2))
+    if (G_IsKeyDown(event, c.key_speed_up, c.key_speed_up2))
         G_StepGameSpeed(1);
-    if (IsKeyDown(event, c.key_speed_down, c.key_speed_down2))
+    if (G_IsKeyDown(event, c.key_speed_down, c.key_speed_down2))
         G_StepGameSpeed(-1);
-    if (IsKeyDown(event, c.key_speed_reset, c.key_speed_reset2))
+    if (G_IsKeyDown(event, c.key_speed_reset, c.key_speed_reset2))
         G_StepGameSpeed(0);
-    if (IsKeyDown(event, c.key_spectator, c.key_spectator2))
+    if (G_IsKeyDown(event, c.key_spectator, c.key_spectator2))
     {
         spectating = !spectating;
         ShowMessage(spectating ? "SPECTATOR MODE ON" : "SPECTATOR MODE OFF");
         I_ApplyPalette(spectating ? 0 : sb_palette);
     }
-    for (int i = 0; i < 4; ++i)
-    {
-        const ToggleKey &row = toggle_keys[i];
-        if (!IsKeyDown(event, c.*row.key, c.*row.key2))
-            continue;
-        const char *refusal = G_ToggleRefusal(row, demorecording != 0, demoplayback != 0, netgame != 0);
-        if (refusal != nullptr)
-        {
-            ShowMessage(refusal);
-            return;
-        }
-        ShowMessage(FlipToggle(i) ? row.on : row.off);
-    }
-    if (IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
+    if (!G_RunToggleKeys(event->data1, demorecording != 0, demoplayback != 0, netgame != 0, FlipToggle, ShowMessage))
+        return;
+    if (G_IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
         SwitchSoundtrack();
-}
-
-static int KeyDown(const InputEvent *event)
-{
-    const Controls &c = controls;
-    const GameControls &g = game_controls;
-    if (IsKeyDown(event, c.key_prevweapon, c.key_prevweapon2))
-        next_weapon = -1;
-    else if (IsKeyDown(event, c.key_nextweapon, c.key_nextweapon2))
-        next_weapon = 1;
-    if (IsKeyDown(event, g.key_invleft, g.key_invleft2))
-        return G_InventoryCursorLeft();
-    if (IsKeyDown(event, g.key_invright, g.key_invright2))
-        return G_InventoryCursorRight();
-    if (IsKeyDown(event, c.key_pause, c.key_pause2) && !MenuOrPrompt())
-    {
-        send_pause = 1;
-        return 1;
-    }
-    if (event->data1 >= 0 && event->data1 < 256)
-        game_key_down[event->data1] = 1;
-    InstantKeys(event);
-    return 1;
 }
 
 int G_HandleEvent(InputEvent *event)
@@ -289,7 +175,7 @@ int G_HandleEvent(InputEvent *event)
     const GameControls &g = game_controls;
     const bool no_action = gameaction == GA_NOTHING;
 
-    if (no_action && (demoplayback || gamestate == GS_INTERMISSION) && IsKeyDown(event, c.key_pause, c.key_pause2) &&
+    if (no_action && (demoplayback || gamestate == GS_INTERMISSION) && G_IsKeyDown(event, c.key_pause, c.key_pause2) &&
         !menu_message_active)
     {
         paused ^= PAUSE_WATCHING;
@@ -302,14 +188,14 @@ int G_HandleEvent(InputEvent *event)
         }
         return 1;
     }
-    if (IsKeyDown(event, c.key_demospeed, c.key_demospeed2) && (demoplayback || gamestate == GS_TITLE))
+    if (G_IsKeyDown(event, c.key_demospeed, c.key_demospeed2) && (demoplayback || gamestate == GS_TITLE))
     {
         singletics = !singletics;
         return 1;
     }
-    if (IsKeyUp(event, g.key_useartifact, g.key_useartifact2))
+    if (G_IsKeyUp(event, g.key_useartifact, g.key_useartifact2))
         AllowArtifactUse();
-    if (gamestate == GS_LEVEL && IsKeyDown(event, c.key_spy, c.key_spy2) && !deathmatch)
+    if (gamestate == GS_LEVEL && G_IsKeyDown(event, c.key_spy, c.key_spy2) && !deathmatch)
     {
         SpyNextPlayer();
         return 1;
@@ -324,7 +210,7 @@ int G_HandleEvent(InputEvent *event)
         }
         return 0;
     }
-    if (IsKeyDown(event, c.key_rewind, c.key_rewind2))
+    if (G_IsKeyDown(event, c.key_rewind, c.key_rewind2))
     {
         if (system_variables.rewind_enable && !netgame && !demoplayback && !demorecording && gamestate >= GS_LEVEL &&
             gamestate <= GS_FINALE)
@@ -361,13 +247,11 @@ int G_HandleEvent(InputEvent *event)
         mouse_y += event->data3;
         return 1;
     case ev_keydown:
-        return KeyDown(event);
+        return G_GameKeyDown(buttons, event, MenuOrPrompt());
     case ev_keyup:
-        if (event->data1 >= 0 && event->data1 < 256)
-            game_key_down[event->data1] = 0;
-        return 0;
+        return G_GameKeyUp(buttons, event);
     case ev_joystick:
-        GamepadButtons(event->data1);
+        G_GamepadButtons(buttons, event->data1);
         joy_turn = event->data2;
         joy_move = event->data3;
         joy_strafe = event->data4;

@@ -131,28 +131,13 @@ MenuItem gamepad2_items[8] = {
 #define KEY_ROW(code, page, item, first, second, d1, d2, group) \
     {code, &menu_pages[MENU_KEYS1 + page], item, &(first), &(second), d1, d2, group},
 const BindingKeyRow binding_key_rows[kBindingKeyRows] = {
-    KEY_ROW(100, 0, 0, controls.key_up, controls.key_up2, 119, 0, 0)
-    KEY_ROW(101, 0, 1, controls.key_down, controls.key_down2, 115, 0, 0)
-    KEY_ROW(102, 0, 2, controls.key_left, controls.key_left2, 172, 0, 0)
-    KEY_ROW(103, 0, 3, controls.key_right, controls.key_right2, 174, 0, 0)
-    KEY_ROW(104, 0, 4, controls.key_strafeleft, controls.key_strafeleft2, 97, 0, 0)
-    KEY_ROW(105, 0, 5, controls.key_straferight, controls.key_straferight2, 100, 0, 0)
-    KEY_ROW(106, 0, 6, controls.key_strafe, controls.key_strafe2, 184, 0, 0)
-    KEY_ROW(107, 0, 7, controls.key_speed, controls.key_speed2, 182, 0, 0)
+#include "engine/menus/binding_movement_key_rows.inc"
     KEY_ROW(108, 0, 8, sarvo_controls.key_jump, sarvo_controls.key_jump2, 47, 0, 0)
     KEY_ROW(109, 0, 9, controls.key_180turn, controls.key_180turn2, 0, 0, 0)
     KEY_ROW(110, 0, 11, controls.key_fire, controls.key_fire2, 157, 0, 0)
     KEY_ROW(111, 0, 12, controls.key_use, controls.key_use2, 32, 0, 0)
 #include "engine/menus/binding_view_and_mode_key_rows.inc"
-    KEY_ROW(400, 3, 0, controls.key_shorttics, controls.key_shorttics2, 0, 0, 0)
-    KEY_ROW(401, 3, 1, controls.key_speed_up, controls.key_speed_up2, 0, 0, 0)
-    KEY_ROW(402, 3, 2, controls.key_speed_down, controls.key_speed_down2, 0, 0, 0)
-    KEY_ROW(403, 3, 3, controls.key_speed_reset, controls.key_speed_reset2, 0, 0, 0)
-    KEY_ROW(404, 3, 4, controls.key_rewind, controls.key_rewind2, 0, 0, 0)
-    KEY_ROW(405, 3, 6, controls.key_weapon1, controls.key_weapon1_2, 49, 0, 0)
-    KEY_ROW(406, 3, 7, controls.key_weapon2, controls.key_weapon2_2, 50, 0, 0)
-    KEY_ROW(407, 3, 8, controls.key_weapon3, controls.key_weapon3_2, 51, 0, 0)
-    KEY_ROW(408, 3, 9, controls.key_weapon4, controls.key_weapon4_2, 52, 0, 0)
+#include "engine/menus/binding_speed_and_weapon_key_rows.inc"
     KEY_ROW(409, 3, 10, controls.key_prevweapon, controls.key_prevweapon2, 0, 0, 0)
     KEY_ROW(410, 3, 11, controls.key_nextweapon, controls.key_nextweapon2, 0, 0, 0)
     KEY_ROW(411, 3, 13, sarvo_controls.key_arti_health, sarvo_controls.key_arti_health2, 92, 0, 0)

@@ -20,27 +20,9 @@ extern MenuItem keys1_items[13], keys2_items[11], keys3_items[15], keys4_items[1
 extern MenuItem mousebind1_items[11], mousebind2_items[14], mousebind3_items[7];
 extern MenuItem gamepad1_items[13], gamepad2_items[8], gamepad3_items[8], gamepad4_items[8];
 
-void MN_DrawKeys1();
-void MN_DrawKeys2();
-void MN_DrawKeys3();
-void MN_DrawKeys4();
-void MN_DrawKeys5();
-void MN_DrawKeys6();
-void MN_DrawKeys7();
-void MN_DrawKeys8();
-void MN_DrawMouseBind1();
-void MN_DrawMouseBind2();
+// Its third mouse page, for the artifacts; the other drawers and the reset
+// rows are declared with the shared rules. The reset rows close the menu
+// for the question (7 keyboard, 8 mouse, 11 gamepad).
 void MN_DrawMouseBind3();
-void MN_DrawGamepad1();
-void MN_DrawGamepad2();
-void MN_DrawGamepad3();
-void MN_DrawGamepad4();
-
-// RESET BINDINGS TO DEFAULT: the menu closes for the question (7 keyboard,
-// 8 mouse, 11 gamepad).
-void MN_ResetKeyBindingsItem(int32_t argument);
-void MN_ResetMouseBindingsItem(int32_t argument);
-void MN_ResetGamepadBindingsItem(int32_t argument);
-int32_t MN_IsBindingPage(int32_t page);
 // The tables are the shared rules' from the program's start.
 void MN_InitBindingPages();

@@ -37,15 +37,7 @@
 
 static SystemVariables &sv = system_variables;
 
-struct GammaText
-{
-    const char *long_text;
-    const char *short_text;
-};
-static const GammaText gamma_texts[42] = {
-#include "engine/menus/gamma_texts.inc"
-};
-
+// Unlike the second game's: a level out of range shows nothing.
 const char *MN_GammaShortText(int32_t level)
 {
     return level >= 0 && level <= 40 ? gamma_texts[level].short_text : "";
@@ -341,14 +333,7 @@ static SettingColours AlwaysOn(int32_t)
     return kOnColours;
 }
 
-static const char *const widget_fonts[2] = {"DEFAULT", "PVTR"};
-static const char *const widget_schemes[5] = {"OFF", "MERID", "BRINDLE", "GRUFF", "PVTR"};
-static const char *const widget_places[2] = {"BOTTOM", "TOP"};
-static const char *const widget_alignments[3] = {"LEFT", "STATUS BAR", "AUTO"};
-static const char *const shown_when[3] = {"OFF", "ALWAYS", "AUTOMAP"};
 static const char *const total_times[3] = {"AUTOMAP", "ALWAYS / NO CS", "ALWAYS / CS"};
-static const char *const level_names[2] = {"AUTOMAP", "ALWAYS"};
-static const char *const target_health[5] = {"OFF", "TOP", "TOP+NAME", "BOTTOM", "BOTTOM+NAME"};
 
 static void SelectWidgetFont()
 {
@@ -356,17 +341,17 @@ static void SelectWidgetFont()
 }
 
 const SettingRow widgets_rows[11] = {
-    SETTING(sv.widget_font, RULE_FLIP, 0, 1, widget_fonts, SelectWidgetFont, nullptr),
-    SETTING_CHOICES(sv.widget_scheme, RULE_WRAP, 0, 4, widget_schemes),
-    SETTING_COLOURED(sv.widget_location, RULE_FLIP, 0, 1, widget_places, nullptr, AlwaysOn),
-    SETTING_CHOICES(sv.widget_alignment, RULE_WRAP, 0, 2, widget_alignments),
-    SETTING_CHOICES(sv.widget_kis, RULE_WRAP, 0, 2, shown_when),
+    SETTING(sv.widget_font, RULE_FLIP, 0, 1, setting_widget_fonts, SelectWidgetFont, nullptr),
+    SETTING_CHOICES(sv.widget_scheme, RULE_WRAP, 0, 4, setting_widget_schemes),
+    SETTING_COLOURED(sv.widget_location, RULE_FLIP, 0, 1, setting_widget_places, nullptr, AlwaysOn),
+    SETTING_CHOICES(sv.widget_alignment, RULE_WRAP, 0, 2, setting_widget_alignments),
+    SETTING_CHOICES(sv.widget_kis, RULE_WRAP, 0, 2, setting_shown_when),
     SETTING_CHOICES(sv.widget_totaltime, RULE_WRAP, 0, 2, total_times),
-    SETTING_FLIP(sv.widget_levelname, level_names),
-    SETTING_CHOICES(sv.widget_coords, RULE_WRAP, 0, 2, shown_when),
+    SETTING_FLIP(sv.widget_levelname, setting_level_names),
+    SETTING_CHOICES(sv.widget_coords, RULE_WRAP, 0, 2, setting_shown_when),
     SETTING_FLIP(sv.widget_speed, setting_on_off),
     SETTING_FLIP(sv.widget_render, setting_on_off),
-    SETTING_CHOICES(sv.widget_health, RULE_WRAP, 0, 4, target_health),
+    SETTING_CHOICES(sv.widget_health, RULE_WRAP, 0, 4, setting_target_health),
 };
 
 MenuItem widgets_items[11] = {
@@ -426,19 +411,15 @@ static SettingColours MinimapShading(int32_t value)
     return value == 0 ? kWarningColours : value == 1 || value == 13 ? kMiddleColours : kOnColours;
 }
 
-static const char *const thicknesses[7] = {"DEFAULT", "2X", "3X", "4X", "5X", "6X", "AUTO"};
-static const char *const backgrounds[2] = {"BLACK", "TEXTURED"};
-static const char *const minimap_sizes[7] = {"SMALLEST", "SMALLER", "SMALL", "MEDIUM", "BIG", "BIGGER", "BIGGEST"};
-static const char *const minimap_zooms[2] = {"TRACKING", "FIXED"};
-
 #define DISABLED_COLOURED(variable, rule, low, high, names, disabled, colours) \
     {&(variable), rule, low, high, names, nullptr, nullptr, 0, nullptr, disabled, colours}
 
 const SettingRow automap_rows[15] = {
     SETTING_COLOURED(sv.automap_smooth, RULE_FLIP, 0, 1, setting_on_off, nullptr, OnIsOff),
-    SETTING_CHOICES(sv.automap_thick, RULE_WRAP, 0, 6, thicknesses),
+    SETTING_CHOICES(sv.automap_thick, RULE_WRAP, 0, 6, setting_thicknesses),
     SETTING_FLIP(sv.automap_square, setting_on_off),
-    SETTING_COLOURED(sv.automap_textured_bg, RULE_FLIP, 0, 1, backgrounds, MN_ChooseAutomapScheme, TexturedColours),
+    SETTING_COLOURED(sv.automap_textured_bg, RULE_FLIP, 0, 1, setting_backgrounds, MN_ChooseAutomapScheme,
+                     TexturedColours),
     SETTING_COLOURED(sv.automap_scroll_bg, RULE_FLIP, 0, 1, setting_on_off, nullptr, OnIsOff),
     SETTING_FLIP(sv.automap_rotate, setting_on_off),
     SETTING(sv.automap_overlay, RULE_FLIP, 0, 1, setting_on_off, MN_ChooseAutomapScheme, nullptr),
@@ -446,10 +427,10 @@ const SettingRow automap_rows[15] = {
     SETTING_FLIP(sv.automap_mouse_pan, setting_on_off),
     SETTING_NONE,
     SETTING_FLIP(sv.automap_mini, setting_on_off),
-    DISABLED_COLOURED(sv.automap_mini_size, RULE_CLAMP, 1, 7, minimap_sizes, MinimapOff, MinimapSize),
-    SETTING(sv.automap_mini_thick, RULE_WRAP, 0, 6, thicknesses, nullptr, MinimapOff),
+    DISABLED_COLOURED(sv.automap_mini_size, RULE_CLAMP, 1, 7, setting_minimap_sizes, MinimapOff, MinimapSize),
+    SETTING(sv.automap_mini_thick, RULE_WRAP, 0, 6, setting_thicknesses, nullptr, MinimapOff),
     DISABLED_COLOURED(sv.automap_mini_shading, RULE_CLAMP, 0, 13, nullptr, MinimapOff, MinimapShading),
-    DISABLED_COLOURED(sv.automap_mini_zoom, RULE_FLIP, 0, 1, minimap_zooms, MinimapOff, AlwaysOn),
+    DISABLED_COLOURED(sv.automap_mini_zoom, RULE_FLIP, 0, 1, setting_minimap_zooms, MinimapOff, AlwaysOn),
 };
 
 MenuItem automap_items[15] = {
@@ -494,25 +475,19 @@ static void RequestStatusBarRedraw()
     ST_RequestFullRedraw();
 }
 
-static const char *const translucencies[3] = {"OFF", "ADDITIVE", "BLENDING"};
-static const char *const sprite_lights[2] = {"ORIGINAL", "PER-COLUMN"};
-static const char *const palette_fades[2] = {"ORIGINAL", "SMOOTH"};
-static const char *const liquids[2] = {"ORIGINAL", "IMPROVED"};
-static const char *const skies[3] = {"ORIGINAL", "LINEAR", "CYLINDRICAL"};
-static const char *const shapes[8] = {"OFF", "CROSS 1", "CROSS 2", "X", "CIRCLE", "ANGLE", "TRIANGLE", "DOT"};
 static const char *const indications[4] = {"STATIC", "HEALTH", "TARGET HIGHLIGHT", "TGT HIGHLIGHT+HEALTH"};
 
 const SettingRow visual_rows[13] = {
     SETTING_FLIP(sv.vis_brightmaps, setting_on_off),
-    SETTING_CHOICES(sv.vis_translucency, RULE_WRAP, 0, 2, translucencies),
-    SETTING_FLIP(sv.vis_sprite_light, sprite_lights),
+    SETTING_CHOICES(sv.vis_translucency, RULE_WRAP, 0, 2, setting_translucencies),
+    SETTING_FLIP(sv.vis_sprite_light, setting_sprite_lighting),
     SETTING_FLIP(sv.vis_sprite_shadows, setting_on_off),
-    SETTING(sv.vis_smooth_palette, RULE_FLIP, 0, 1, palette_fades, RecomputeTint, nullptr),
-    SETTING_FLIP(sv.vis_swirling_liquids, liquids),
-    SETTING_CHOICES(sv.vis_linear_sky, RULE_WRAP, 0, 2, skies),
+    SETTING(sv.vis_smooth_palette, RULE_FLIP, 0, 1, setting_palette_fades, RecomputeTint, nullptr),
+    SETTING_FLIP(sv.vis_swirling_liquids, setting_liquids),
+    SETTING_CHOICES(sv.vis_linear_sky, RULE_WRAP, 0, 2, setting_sky_modes),
     SETTING_FLIP(sv.vis_flip_corpses, setting_on_off),
     SETTING_NONE,
-    SETTING_CHOICES(sv.xhair_draw, RULE_WRAP, 0, 7, shapes),
+    SETTING_CHOICES(sv.xhair_draw, RULE_WRAP, 0, 7, setting_crosshair_shapes),
     SETTING_CHOICES(sv.xhair_color, RULE_WRAP, 0, 3, indications),
     SETTING_NONE,
     SETTING_NONE,
@@ -546,7 +521,6 @@ void MN_DrawVisualPage()
 static const char *const weapon_widgets[3] = {"OFF", "SOLID", "TRANSLUCENT"};
 static const char *const armor_icons[2] = {"CLASS-BASED", "GENERIC"};
 static const char *const armor_values[2] = {"CLASS", "PERCENT"};
-static const char *const attenuations[2] = {"X/Y", "X/Y/Z"};
 static const char *const alignments[6] = {"ORIGINAL", "BOBBING", "CENTERED", "IMPROVED", "IMPROVED BOBBING",
                                           "IMPROVED CENTERED"};
 
@@ -557,7 +531,7 @@ const SettingRow status_bar_rows[13] = {
     SETTING_FLIP(sv.st_armor_icon, armor_icons),
     SETTING(sv.st_armor_value, RULE_FLIP, 0, 1, armor_values, RequestStatusBarRedraw, nullptr),
     SETTING_NONE,
-    SETTING_FLIP(sv.aud_z_axis_sfx, attenuations),
+    SETTING_FLIP(sv.aud_z_axis_sfx, setting_attenuations),
     SETTING_NONE,
     SETTING_FLIP(sv.phys_torque, setting_on_off),
     SETTING_CHOICES(sv.phys_weapon_alignment, RULE_WRAP, 0, 5, alignments),
@@ -636,18 +610,15 @@ static SettingColours TimerDirection(int32_t)
 
 static const char *const classes[3] = {"FIGHTER", "CLERIC", "MAGE"};
 static const char *const skills[5] = {"EASIEST", "EASY", "NORMAL", "HARD", "HARDEST"};
-static const char *const death_actions[3] = {"DEFAULT", "LAST SAVE", "NOTHING"};
-static const char *const demo_timers[4] = {"OFF", "PLAYBACK", "RECORDING", "ALWAYS"};
-static const char *const timer_directions[2] = {"FORWARD", "BACKWARD"};
 
 const SettingRow gameplay_rows[13] = {
     SETTING_COLOURED(sv.gp_default_class, RULE_WRAP, 0, 2, classes, PreselectClass, ClassColours),
     SETTING_COLOURED(sv.gp_default_skill, RULE_WRAP, 0, 4, skills, PreselectSkill, SkillColours),
     SETTING(sv.gp_flip_levels, RULE_FLIP, 0, 1, setting_on_off, FlipView, nullptr),
-    SETTING_CHOICES(sv.gp_death_use_action, RULE_WRAP, 0, 2, death_actions),
+    SETTING_CHOICES(sv.gp_death_use_action, RULE_WRAP, 0, 2, setting_death_actions),
     SETTING_NONE,
-    SETTING_CHOICES(sv.demo_timer, RULE_WRAP, 0, 3, demo_timers),
-    SETTING_COLOURED(sv.demo_timerdir, RULE_FLIP, 0, 1, timer_directions, nullptr, TimerDirection),
+    SETTING_CHOICES(sv.demo_timer, RULE_WRAP, 0, 3, setting_demo_timers),
+    SETTING_COLOURED(sv.demo_timerdir, RULE_FLIP, 0, 1, setting_timer_directions, nullptr, TimerDirection),
     SETTING_FLIP(sv.demo_bar, setting_on_off),
     SETTING_COLOURED(sv.demo_internal, RULE_FLIP, 0, 1, setting_on_off, nullptr, TexturedColours),
     SETTING_NONE,
@@ -716,28 +687,24 @@ static SettingColours HighlightColours(int32_t value)
     return value == 0 ? kOffColours : value == 1 ? kOnColours : kMiddleColours;
 }
 
-static const char *const flashes[4] = {"DEFAULT", "HALVED", "QUARTERED", "OFF"};
 static const char *const filters[9] = {"NONE",        "PROTANOPIA",    "PROTANOMALY",   "DEUTERANOPIA", "DEUTERANOMALY",
                                        "TRITANOPIA",  "TRITANOMALY",   "ACHROMATOPSIA", "ACHROMATOMALY"};
-static const char *const autoloads[3] = {"OFF", "IWAD ONLY", "IWAD AND PWAD"};
-static const char *const highlights[3] = {"OFF", "ANIMATED", "STATIC"};
-static const char *const esc_keys[2] = {"CLOSE MENU", "GO BACK"};
 
 #define PERCENT(variable) {&(variable), RULE_CLAMP, 0, 20, nullptr, nullptr, "OFF", 5, "%", nullptr, BobColours}
 
 const SettingRow accessibility_rows[15] = {
-    SETTING_COLOURED(sv.a11y_pal_flash, RULE_WRAP, 0, 3, flashes, ApplyPalette, FlashColours),
+    SETTING_COLOURED(sv.a11y_pal_flash, RULE_WRAP, 0, 3, setting_palette_flashes, ApplyPalette, FlashColours),
     PERCENT(sv.a11y_move_bob),
     PERCENT(sv.a11y_weapon_bob),
     PERCENT(sv.a11y_quake_intensity),
     SETTING(sv.a11y_colorblind, RULE_WRAP, 0, 8, filters, StoreColourFilter, nullptr),
     SETTING_NONE,
-    SETTING_COLOURED(sv.autoload_wad, RULE_WRAP, 0, 2, autoloads, nullptr, AutoloadColours),
+    SETTING_COLOURED(sv.autoload_wad, RULE_WRAP, 0, 2, setting_autoloads, nullptr, AutoloadColours),
     SETTING(organize_savefiles, RULE_NONE, 0, 1, setting_on_off, nullptr, nullptr),
     SETTING(organize_screenshots, RULE_NONE, 0, 1, setting_on_off, nullptr, nullptr),
     SETTING_NONE,
-    SETTING_COLOURED(sv.menu_highlight, RULE_WRAP, 0, 2, highlights, nullptr, HighlightColours),
-    SETTING_FLIP(sv.menu_esc_key, esc_keys),
+    SETTING_COLOURED(sv.menu_highlight, RULE_WRAP, 0, 2, setting_highlights, nullptr, HighlightColours),
+    SETTING_FLIP(sv.menu_esc_key, setting_esc_keys),
     SETTING_FLIP(sv.menu_cap_fps, setting_on_off),
     SETTING_NONE,
     SETTING_NONE,

@@ -39,15 +39,6 @@
 #include "sarvo/play/sound_table.h"
 #include "sarvo/render/renderer_services.h"
 
-struct GammaText
-{
-    const char *long_text;
-    const char *short_text;
-};
-static const GammaText gamma_texts[42] = {
-#include "engine/menus/gamma_texts.inc"
-};
-
 static bool Is(int32_t key, int32_t first, int32_t second)
 {
     return key != 0 && (key == first || key == second);
@@ -366,33 +357,12 @@ static void NextLevel()
 static int32_t FunctionKey(int32_t key)
 {
     const Controls &c = controls;
-    if (Is(key, c.key_menu_decscreen, 0))
-    {
-        if (automapactive)
-            return 0;
-        MN_ScreenSizeItem(0);
-        return 1;
-    }
-    if (Is(key, c.key_menu_incscreen, 0))
-    {
-        if (automapactive)
-            return 0;
-        int32_t &size = system_variables.dp_screen_size;
-        if (size < 13)
-        {
-            size = size == 10 && !system_variables.vid_widescreen ? 12 : size + 1;
-            R_SetViewSize(size, system_variables.dp_detail_level);
-            MN_PlaySound(MENU_SOUND_OTHER_VALUE);
-        }
-        return 1;
-    }
+    const int32_t screen = MN_ScreenSizeKey(key, automapactive != 0);
+    if (screen >= 0)
+        return screen;
     if (Is(key, c.key_menu_help, c.key_menu_help2))
     {
-        saved_pause = paused;
-        info_page = 1;
-        MN_PlaySound(MENU_SOUND_ACTIVATE);
-        MN_PauseGame();
-        MenuActive = 1;
+        MN_OpenHelp();
         return 1;
     }
     if (Is(key, c.key_menu_save, c.key_menu_save2))
@@ -509,21 +479,10 @@ static int32_t FunctionKey(int32_t key)
 
 static int32_t GammaKey(int32_t key)
 {
-    const Controls &c = controls;
-    int32_t step = 0;
-    if (Is(key, c.key_menu_gammad, c.key_menu_gammad2))
-        step = Is(key, c.key_menu_gamma, c.key_menu_gamma2) ? 1 : -1;
-    else if (Is(key, c.key_menu_gamma, c.key_menu_gamma2))
-        step = 1;
-    if (step == 0)
+    if (!MN_StepGamma(key))
         return 0;
-    const int64_t next = int64_t(system_variables.vid_gamma) + step;
-    const int32_t gamma = next < 0 ? 40 : next > 40 ? 0 : int32_t(next);
-    if (gamma != system_variables.vid_gamma && !MN_StepItemSelected())
-        MN_PlaySound(MENU_SOUND_OTHER_VALUE);
-    system_variables.vid_gamma = gamma;
     if (system_variables.msg_show)
-        P_SetMessage(&players[consoleplayer], gamma_texts[gamma].long_text, false);
+        P_SetMessage(&players[consoleplayer], gamma_texts[system_variables.vid_gamma].long_text, false);
     ST_RequestFullRedraw();
     return 1;
 }

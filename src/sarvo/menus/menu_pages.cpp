@@ -248,18 +248,10 @@ static int32_t SlotTyping()
     return slot_typing;
 }
 
+// The delete question is kind 6.
 static void DeleteKey()
 {
-    const int32_t page = MN_CurrentPage();
-    if ((page == MENU_LOAD || page == MENU_SAVE) && menu_cursor >= 0 && menu_cursor < kSlotsPerPage &&
-        slot_filled[menu_cursor])
-    {
-        MN_RaiseMessage(6);
-        MN_PauseGame();
-        MN_PlaySound(MENU_SOUND_PROMPT);
-    }
-    else if (MN_IsBindingPage(page))
-        MN_ClearCursorBinding();
+    MN_DeleteKey(slot_filled, kSlotsPerPage, 6);
 }
 
 static void OnOpen()

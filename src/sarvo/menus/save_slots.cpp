@@ -1,6 +1,8 @@
 // The third game's load and save pages. A save file is outside input: every
 // read is checked and a short or foreign file shows as an empty slot; a
 // preview is taken only when its trailer holds exactly.
+// Unlike the second game's slot pages: the details name the hub, the class
+// and the class's own skill name, and show nothing when the file is gone.
 #include "sarvo/menus/save_slots.h"
 
 #include <sys/stat.h>

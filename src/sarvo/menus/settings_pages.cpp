@@ -4,6 +4,7 @@
 // tiled background, the deferred video actions and RESET SETTINGS. Every
 // value is read from its configuration variable each frame, so a change
 // made elsewhere shows at once.
+// Unlike the second game's settings root: no level-select row.
 #include "sarvo/menus/settings_pages.h"
 
 #include <cstdio>

@@ -9,13 +9,11 @@
 // key alone, and no sent line is kept.
 #include "velmora/flow/chat.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "config/controls.h"
 #include "display/drawing.h"
 #include "display/input.h"
-#include "config/game_variables.h"
 #include "patch/patch_strings.h"
 #include "engine/flow/hud_text.h"
 #include "velmora/play/play_services.h"
@@ -32,9 +30,6 @@ ChatLine chat_buffers[4];
 
 constexpr int32_t kKeyAlt = 0xB8;
 constexpr int32_t kKeyRightShift = 0xB6;
-constexpr int32_t kKeyEnter = 13;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyBackspace = 127;
 
 // Lump number of the chat font's '!' glyph: the glyph of c is c - 33 on.
 static int32_t chat_font_base = -1;
@@ -92,18 +87,7 @@ static int32_t StartingKey(const InputEvent *event)
     return 1;
 }
 
-// Alt+1 .. Alt+9 send macros 0-8, Alt+0 macro 9.
-static void SendMacro(int32_t key)
-{
-    const int32_t macro = key == '0' ? 9 : key - '1';
-    const char *text = chat_macros[macro] != nullptr ? chat_macros[macro] : "";
-    Queue(CHAT_SEND);
-    Queue(static_cast<uint8_t>(chat_buffers[console_player].destination));
-    for (const char *p = text; *p != '\0'; ++p)
-        Queue(static_cast<uint8_t>(toupper(static_cast<unsigned char>(*p))));
-    Queue(CHAT_SEND);
-    EndChat();
-}
+static const ChatTyping typing = {chat_queue, &chat_queue_head, &chat_queue_tail, CHAT_SEND, CHAT_ABORT, CHAT_DELETE};
 
 int32_t CT_HandleEvent(const InputEvent *event)
 {
@@ -119,34 +103,11 @@ int32_t CT_HandleEvent(const InputEvent *event)
     if (!chat_mode)
         return StartingKey(event);
 
-    const int32_t key = event->data1;
-    if (chat_alt_held && key >= '0' && key <= '9')
-    {
-        SendMacro(key);
-        return 1;
-    }
-    if (key == kKeyEnter)
-    {
-        Queue(CHAT_SEND);
+    const int32_t result = CT_TypingKey(typing, event->data1, event->data3, chat_alt_held != 0,
+                                        static_cast<uint8_t>(chat_buffers[console_player & 3].destination));
+    if (result == CHAT_KEY_SENT || result == CHAT_KEY_CLOSED)
         EndChat();
-        return 1;
-    }
-    if (key == kKeyEscape)
-    {
-        Queue(CHAT_ABORT);
-        EndChat();
-        return 1;
-    }
-    if (key == kKeyBackspace)
-    {
-        Queue(CHAT_DELETE);
-        return 1;
-    }
-    const int32_t typed = event->data3 & 0xff;
-    if (!CT_TypedCharValid(typed))
-        return 0;
-    Queue(static_cast<uint8_t>(toupper(typed)));
-    return 1;
+    return result != CHAT_KEY_LEFT;
 }
 
 void CT_Init()

@@ -2,6 +2,8 @@
 // title-loop rules come before chat, cheats and the automap, those before
 // the game keys, and a refused toggle ends the event before the later
 // toggles are tested.
+// Unlike the third game's responder: four player slots, songs by number, and
+// the per-frame mouse step and the player placement are here too.
 #include "velmora/render/automap.h"
 #include "velmora/flow/game_responder.h"
 #include "velmora/flow/sound_control.h"
@@ -18,6 +20,7 @@
 #include "core/fixed_math.h"
 #include "engine/flow/deathmatch_spawn.h"
 #include "engine/flow/inventory_bar.h"
+#include "engine/flow/responder_buttons.h"
 #include "engine/flow/responder_toggles.h"
 #include "engine/play/level_data.h"
 #include "engine/play/play_maths.h"
@@ -69,16 +72,6 @@ constexpr int32_t kTitleSong = 48;
 constexpr int32_t kIntermissionSong = 49;
 constexpr int32_t kFinaleSong = 50;
 
-static bool IsKeyDown(const InputEvent *event, int32_t key, int32_t key2)
-{
-    return event->type == ev_keydown && (event->data1 == key || event->data1 == key2);
-}
-
-static bool IsKeyUp(const InputEvent *event, int32_t key, int32_t key2)
-{
-    return event->type == ev_keyup && (event->data1 == key || event->data1 == key2);
-}
-
 static bool Held(int32_t key)
 {
     return key >= 0 && key < 256 && game_key_down[key] != 0;
@@ -120,70 +113,17 @@ int32_t G_InventoryCursorRight()
                                 players[console_player].inventory_slots);
 }
 
-static bool ButtonIs(int32_t button, int32_t binding, int32_t binding2)
-{
-    return button == binding || button == binding2;
-}
+static void HotKeys(const InputEvent *event);
 
-void G_HandleMouseButtons(int32_t buttons)
-{
-    const GameControls &g = game_controls;
-    const Controls &c = controls;
-    for (int32_t i = 0; i < kMouseButtons; ++i)
-    {
-        const int32_t down = (buttons >> i) & 1;
-        if (down && !mouse_button_down[i + 1])
-        {
-            mouse_button_clicked[i + 1] = 1;
-            if (spectator_mode && !MenuOrQuestion())
-            {
-                // The wheel moves the free camera up and down.
-                const int32_t step = (last_run_state ? 64 : 32) * FRACUNIT;
-                if (i == 3)
-                    spectator_camera_z += step;
-                else if (i == 4)
-                    spectator_camera_z -= step;
-            }
-            else
-            {
-                if (ButtonIs(i, c.mouseb_prevweapon, c.mouseb_prevweapon2))
-                    next_weapon = -1;
-                if (ButtonIs(i, c.mouseb_nextweapon, c.mouseb_nextweapon2))
-                    next_weapon = 1;
-                if (ButtonIs(i, g.mouseb_invleft, g.mouseb_invleft2))
-                    G_InventoryCursorLeft();
-                if (ButtonIs(i, g.mouseb_invright, g.mouseb_invright2))
-                    G_InventoryCursorRight();
-                if (ButtonIs(i, g.mouseb_useartifact, g.mouseb_useartifact2))
-                    RequestArtifactUse();
-            }
-        }
-        mouse_button_down[i + 1] = down;
-    }
-}
+static const ResponderButtons buttons = {
+    kMouseButtons,       kGamepadButtons,       mouse_button_down,      mouse_button_clicked,
+    joy_button_down,     &next_weapon,          game_key_down,          &send_pause,
+    &spectator_camera_z, G_InventoryCursorLeft, G_InventoryCursorRight, RequestArtifactUse,
+    HotKeys};
 
-static void HandleGamepadButtons(int32_t buttons)
+void G_HandleMouseButtons(int32_t buttons_down)
 {
-    const GameControls &g = game_controls;
-    const Controls &c = controls;
-    for (int32_t i = 0; i < kGamepadButtons; ++i)
-    {
-        const int32_t down = (buttons >> i) & 1;
-        if (down && !joy_button_down[i + 1])
-        {
-            if (i == c.joybtn_prevweapon)
-                next_weapon = -1;
-            if (i == c.joybtn_nextweapon)
-                next_weapon = 1;
-            if (i == g.joybtn_invleft)
-                G_InventoryCursorLeft();
-            if (i == g.joybtn_invright)
-                G_InventoryCursorRight();
-            if (i == g.joybtn_useartifact)
-                RequestArtifactUse();
-        }
-        joy_button_down[i + 1] = down;
-    }
+    G_MouseButtons(buttons, buttons_down, spectator_mode && !MenuOrQuestion(), last_run_state != 0);
 }
 
 static void SpyNextPlayer()
@@ -198,27 +138,9 @@ static void SpyNextPlayer()
         AM_ResetToPlayer();
 }
 
-// Flips the toggle of the row (freeze, notarget, buddha, short tics) and
-// returns its new state.
 static int32_t FlipToggle(int index)
 {
-    Player &p = players[console_player];
-    switch (index)
-    {
-    case 0:
-        return freeze_mode = !freeze_mode;
-    case 1:
-        p.cheats ^= CF_NOTARGET;
-        P_ForgetPlayerTargets(&p);
-        return (p.cheats & CF_NOTARGET) != 0;
-    case 2:
-        p.cheats ^= CF_BUDDHA;
-        return (p.cheats & CF_BUDDHA) != 0;
-    default:
-        short_tics = !short_tics;
-        low_res_turning = short_tics;
-        return short_tics;
-    }
+    return G_FlipToggle(index, players[console_player], freeze_mode, short_tics, low_res_turning);
 }
 
 // Remix (1), classic (2), off (0), skipping a set that is not loaded.
@@ -248,68 +170,35 @@ static void HotKeys(const InputEvent *event)
 {
     const Controls &c = controls;
     SystemVariables &sv = system_variables;
-    if (IsKeyDown(event, c.key_flip_levels, c.key_flip_levels2))
+    if (G_IsKeyDown(event, c.key_flip_levels, c.key_flip_levels2))
     {
         sv.gp_flip_levels = !sv.gp_flip_levels;
         R_ApplyViewSize();
         S_StartObjectSound(nullptr, sfx_switch);
     }
-    if (IsKeyDown(event, c.key_widget_enable, c.key_widget_enable2))
+    if (G_IsKeyDown(event, c.key_widget_enable, c.key_widget_enable2))
     {
         sv.widget_enable = !sv.widget_enable;
         ShowMessage(sv.widget_enable ? "EXTENDED HUD ON" : "EXTENDED HUD OFF");
         ST_RequestFullRedraw();
     }
-    if (IsKeyDown(event, c.key_speed_up, c.key_speed_up2))
+    if (G_IsKeyDown(event, c.key_speed_up, c.key_speed_up2))
         G_StepGameSpeed(1);
-    if (IsKeyDown(event, c.key_speed_down, c.key_speed_down2))
+    if (G_IsKeyDown(event, c.key_speed_down, c.key_speed_down2))
         G_StepGameSpeed(-1);
-    if (IsKeyDown(event, c.key_speed_reset, c.key_speed_reset2))
+    if (G_IsKeyDown(event, c.key_speed_reset, c.key_speed_reset2))
         G_StepGameSpeed(0);
-    if (IsKeyDown(event, c.key_spectator, c.key_spectator2))
+    if (G_IsKeyDown(event, c.key_spectator, c.key_spectator2))
     {
         spectator_mode = !spectator_mode;
         ShowMessage(spectator_mode ? "SPECTATOR MODE ON" : "SPECTATOR MODE OFF");
         I_ApplyPalette(spectator_mode ? 0 : ST_CurrentPalette());
     }
-    for (int i = 0; i < 4; ++i)
-    {
-        const ToggleKey &row = toggle_keys[i];
-        if (!IsKeyDown(event, c.*row.key, c.*row.key2))
-            continue;
-        const char *refusal = G_ToggleRefusal(row, demo_recording != 0, demo_playback != 0, net_game != 0);
-        if (refusal != nullptr)
-        {
-            ShowMessage(refusal);
-            return;
-        }
-        ShowMessage(FlipToggle(i) ? row.on : row.off);
-    }
-    if (IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
+    if (!G_RunToggleKeys(event->data1, demo_recording != 0, demo_playback != 0, net_game != 0, FlipToggle,
+                         ShowMessage))
+        return;
+    if (G_IsKeyDown(event, c.key_switch_ost, c.key_switch_ost2))
         SwitchSoundtrack();
-}
-
-static int32_t HandleKeyDown(const InputEvent *event)
-{
-    const Controls &c = controls;
-    const GameControls &g = game_controls;
-    if (IsKeyDown(event, c.key_prevweapon, c.key_prevweapon2))
-        next_weapon = -1;
-    else if (IsKeyDown(event, c.key_nextweapon, c.key_nextweapon2))
-        next_weapon = 1;
-    if (IsKeyDown(event, g.key_invleft, g.key_invleft2))
-        return G_InventoryCursorLeft();
-    if (IsKeyDown(event, g.key_invright, g.key_invright2))
-        return G_InventoryCursorRight();
-    if (IsKeyDown(event, c.key_pause, c.key_pause2) && !MenuOrQuestion())
-    {
-        send_pause = 1;
-        return 1;
-    }
-    if (event->data1 >= 0 && event->data1 < 256)
-        game_key_down[event->data1] = 1;
-    HotKeys(event);
-    return 1;
 }
 
 int32_t G_HandleEvent(const InputEvent *event)
@@ -319,7 +208,7 @@ int32_t G_HandleEvent(const InputEvent *event)
     const bool no_action = game_action == kGameActionNothing;
 
     if (no_action && (demo_playback || game_state == kStateIntermission) &&
-        IsKeyDown(event, c.key_pause, c.key_pause2) && !menu_message_active)
+        G_IsKeyDown(event, c.key_pause, c.key_pause2) && !menu_message_active)
     {
         paused ^= kPausedByResponder;
         if (paused == 0)
@@ -328,14 +217,14 @@ int32_t G_HandleEvent(const InputEvent *event)
             S_PauseMusic();
         return 1;
     }
-    if (IsKeyDown(event, c.key_demospeed, c.key_demospeed2) && (demo_playback || game_state == kStateTitle))
+    if (G_IsKeyDown(event, c.key_demospeed, c.key_demospeed2) && (demo_playback || game_state == kStateTitle))
     {
         single_tic_mode = !single_tic_mode;
         return 1;
     }
-    if (IsKeyUp(event, g.key_useartifact, g.key_useartifact2))
+    if (G_IsKeyUp(event, g.key_useartifact, g.key_useartifact2))
         RequestArtifactUse();
-    if (game_state == kStateLevel && IsKeyDown(event, c.key_spy, c.key_spy2) && !deathmatch_mode)
+    if (game_state == kStateLevel && G_IsKeyDown(event, c.key_spy, c.key_spy2) && !deathmatch_mode)
     {
         SpyNextPlayer();
         return 1;
@@ -350,7 +239,7 @@ int32_t G_HandleEvent(const InputEvent *event)
         }
         return 0;
     }
-    if (IsKeyDown(event, c.key_rewind, c.key_rewind2))
+    if (G_IsKeyDown(event, c.key_rewind, c.key_rewind2))
     {
         if (system_variables.rewind_enable && !net_game && !demo_playback && !demo_recording && game_state >= 0 &&
             game_state < kStateTitle)
@@ -387,18 +276,16 @@ int32_t G_HandleEvent(const InputEvent *event)
         mouse_y += event->data3;
         return 1;
     case ev_keyup:
-        if (event->data1 >= 0 && event->data1 < 256)
-            game_key_down[event->data1] = 0;
-        return 0;
+        return G_GameKeyUp(buttons, event);
     case ev_joystick:
-        HandleGamepadButtons(event->data1);
+        G_GamepadButtons(buttons, event->data1);
         joy_turn = event->data2;
         joy_move = event->data3;
         joy_strafe = event->data4;
         joy_look = event->data5;
         return 1;
     case ev_keydown:
-        return HandleKeyDown(event);
+        return G_GameKeyDown(buttons, event, MenuOrQuestion());
     default:
         return 0;
     }

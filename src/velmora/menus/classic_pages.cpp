@@ -1,5 +1,7 @@
 // The game's own classic pages: main, episode and skill, the game page,
 // volume, files and the settings root, with their item routines.
+// Unlike the third game's classic pages: an episode page and a level-select
+// row on the settings root.
 #include <cstdio>
 
 #include "config/system_variables.h"
@@ -71,8 +73,6 @@ MenuItem files_items[2] = {
     {ITEM_ACTION, "SAVE GAME", MN_SaveGameItem, 0, MENU_NONE, 0},
 };
 
-// The reset of every setting and the pages below the settings root come
-// with their own pages; until then their rows open empty pages.
 MenuItem options_items[11] = {
     {ITEM_SUBMENU, "VIDEO OPTIONS", nullptr, 0, MENU_VIDEO1, 0},
     {ITEM_SUBMENU, "DISPLAY OPTIONS", nullptr, 0, MENU_DISPLAY, 0},

@@ -1,6 +1,8 @@
 // The load and save pages: six slots of a slot page read from the save
 // files' headers and picture trailers, the slot details beside them, the
 // typing of a save name, quick save and quick load, and deletion.
+// Unlike the third game's slot pages: the details name the episode and map,
+// a short skill name and the level time, and the texts go through patches.
 #include "velmora/menus/file_slots.h"
 
 #include <cctype>

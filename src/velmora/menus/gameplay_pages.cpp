@@ -65,19 +65,16 @@ static void ApplyDefaultSkill()
 
 static const char *const skills[5] = {"WET-NURSE", "YELLOWBELLIES", "BRINGEST", "SMITE-MEISTER", "BLACK PLAGUE"};
 static const char *const secret_reports[3] = {"OFF", "TOP", "CENTERED"};
-static const char *const death_actions[3] = {"DEFAULT", "LAST SAVE", "NOTHING"};
-static const char *const demo_timers[4] = {"OFF", "PLAYBACK", "RECORDING", "ALWAYS"};
-static const char *const timer_directions[2] = {"FORWARD", "BACKWARD"};
 
 const SettingRow gameplay_rows[14] = {
     SETTING(sv.gp_default_skill, RULE_WRAP, 0, 4, skills, ApplyDefaultSkill, nullptr),
     SETTING_CHOICES(sv.gp_revealed_secrets, RULE_WRAP, 0, 2, secret_reports),
     // The view is set up again mirrored.
     SETTING(sv.gp_flip_levels, RULE_FLIP, 0, 1, setting_on_off, R_ApplyViewSize, nullptr),
-    SETTING_CHOICES(sv.gp_death_use_action, RULE_WRAP, 0, 2, death_actions),
+    SETTING_CHOICES(sv.gp_death_use_action, RULE_WRAP, 0, 2, setting_death_actions),
     SETTING_NONE,
-    SETTING_CHOICES(sv.demo_timer, RULE_WRAP, 0, 3, demo_timers),
-    SETTING_FLIP(sv.demo_timerdir, timer_directions),
+    SETTING_CHOICES(sv.demo_timer, RULE_WRAP, 0, 3, setting_demo_timers),
+    SETTING_FLIP(sv.demo_timerdir, setting_timer_directions),
     SETTING_FLIP(sv.demo_bar, setting_on_off),
     SETTING_FLIP(sv.demo_internal, setting_on_off),
     SETTING_NONE,
@@ -159,30 +156,26 @@ static void ApplyColourblindFilter()
 }
 
 static const char *const invulnerability[2] = {"DEFAULT", "GRAYSCALE"};
-static const char *const palette_flashes[4] = {"DEFAULT", "HALVED", "QUARTERED", "OFF"};
 static const char *const filters[9] = {"NONE",          "PROTANOPIA",  "PROTANOMALY",   "DEUTERANOPIA", "DEUTERANOMALY",
                                        "TRITANOPIA",    "TRITANOMALY", "ACHROMATOPSIA", "ACHROMATOMALY"};
-static const char *const autoload[3] = {"OFF", "IWAD ONLY", "IWAD AND PWAD"};
-static const char *const highlighting[3] = {"OFF", "ANIMATED", "STATIC"};
-static const char *const esc_key[2] = {"CLOSE MENU", "GO BACK"};
 
 // 0 "OFF", else five percent a step.
 #define BOBBING(variable) {&(variable), RULE_CLAMP, 0, 20, nullptr, nullptr, "OFF", 5, "%", nullptr, nullptr}
 
 const SettingRow accessibility_rows[16] = {
     SETTING(sv.a11y_invul, RULE_FLIP, 0, 1, invulnerability, R_InitColormaps, nullptr),
-    SETTING(sv.a11y_pal_flash, RULE_WRAP, 0, 3, palette_flashes, ApplyPaletteFlash, nullptr),
+    SETTING(sv.a11y_pal_flash, RULE_WRAP, 0, 3, setting_palette_flashes, ApplyPaletteFlash, nullptr),
     BOBBING(sv.a11y_move_bob),
     BOBBING(sv.a11y_weapon_bob),
     SETTING(sv.a11y_colorblind, RULE_WRAP, 0, 8, filters, ApplyColourblindFilter, nullptr),
     SETTING_NONE,
-    SETTING_CHOICES(sv.autoload_wad, RULE_WRAP, 0, 2, autoload),
-    SETTING_CHOICES(sv.autoload_vqe, RULE_WRAP, 0, 2, autoload),
+    SETTING_CHOICES(sv.autoload_wad, RULE_WRAP, 0, 2, setting_autoloads),
+    SETTING_CHOICES(sv.autoload_vqe, RULE_WRAP, 0, 2, setting_autoloads),
     SETTING_FLIP(organize_savefiles, setting_on_off),
     SETTING_FLIP(organize_screenshots, setting_on_off),
     SETTING_NONE,
-    SETTING_CHOICES(sv.menu_highlight, RULE_WRAP, 0, 2, highlighting),
-    SETTING_FLIP(sv.menu_esc_key, esc_key),
+    SETTING_CHOICES(sv.menu_highlight, RULE_WRAP, 0, 2, setting_highlights),
+    SETTING_FLIP(sv.menu_esc_key, setting_esc_keys),
     SETTING_FLIP(sv.menu_cap_fps, setting_on_off),
     SETTING_NONE,
     SETTING_NONE,

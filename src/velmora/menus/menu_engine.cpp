@@ -131,22 +131,10 @@ static void SlotPageStep(int32_t step)
     MN_StepSlotPage(step);
 }
 
+// The delete question is kind 5.
 static void DeleteKey()
 {
-    const int32_t page = MN_CurrentPage();
-    if (page == MENU_LOAD || page == MENU_SAVE)
-    {
-        if (menu_cursor >= 0 && menu_cursor < kSlotsPerPage && slot_used[menu_cursor])
-        {
-            MN_RaiseMessage(5);
-            MN_PauseGame();
-            MN_StartSound(sfx_chat);
-        }
-    }
-    else if (MN_IsBindingPage(page))
-    {
-        MN_ClearCursorBinding();
-    }
+    MN_DeleteKey(slot_used, kSlotsPerPage, 5);
 }
 
 static void OnOpen()

@@ -48,16 +48,7 @@
 #include "w_wad/lump_directory.h"
 #include "core/zone.h"
 
-// The gamma levels' texts, the same as the first game's.
-struct GammaText
-{
-    const char *long_text;
-    const char *short_text;
-};
-static const GammaText gamma_texts[42] = {
-#include "engine/menus/gamma_texts.inc"
-};
-
+// Unlike the third game's: a level out of range shows level 10's text.
 const char *MN_GammaShortText(int32_t level)
 {
     return gamma_texts[level >= 0 && level <= 40 ? level : 10].short_text;
@@ -344,33 +335,12 @@ static void ShowMessage(const char *text)
 static int32_t FunctionKey(int32_t key)
 {
     const Controls &c = controls;
-    if (Is(key, c.key_menu_decscreen, 0))
-    {
-        if (automap_active)
-            return 0;
-        MN_ScreenSizeItem(0);
-        return 1;
-    }
-    if (Is(key, c.key_menu_incscreen, 0))
-    {
-        if (automap_active)
-            return 0;
-        int32_t &size = system_variables.dp_screen_size;
-        if (size < 13)
-        {
-            size = size == 10 && !system_variables.vid_widescreen ? 12 : size + 1;
-            R_SetViewSize(size, system_variables.dp_detail_level);
-            MN_StartSound(sfx_keyup);
-        }
-        return 1;
-    }
+    const int32_t screen = MN_ScreenSizeKey(key, automap_active != 0);
+    if (screen >= 0)
+        return screen;
     if (Is(key, c.key_menu_help, c.key_menu_help2))
     {
-        saved_pause = paused;
-        info_page = 1;
-        MenuActive = 1;
-        MN_StartSound(sfx_dorcls);
-        MN_PauseGame();
+        MN_OpenHelp();
         return 1;
     }
     if (Is(key, c.key_menu_save, c.key_menu_save2))
@@ -502,19 +472,9 @@ static int32_t FunctionKey(int32_t key)
 // selected, the message only while messages show, the view's tint dropped.
 static int32_t GammaKey(int32_t key)
 {
-    int32_t step = 0;
-    if (Is(key, controls.key_menu_gammad, controls.key_menu_gammad2))
-        step = Is(key, controls.key_menu_gamma, controls.key_menu_gamma2) ? 1 : -1;
-    else if (Is(key, controls.key_menu_gamma, controls.key_menu_gamma2))
-        step = 1;
-    if (step == 0)
+    if (!MN_StepGamma(key))
         return 0;
-    const int64_t next = int64_t(system_variables.vid_gamma) + step;
-    const int32_t gamma = next < 0 ? 40 : next > 40 ? 0 : int32_t(next);
-    if (gamma != system_variables.vid_gamma && !MN_StepItemSelected())
-        MN_StartSound(sfx_keyup);
-    system_variables.vid_gamma = gamma;
-    ShowMessage(gamma_texts[gamma].long_text);
+    ShowMessage(gamma_texts[system_variables.vid_gamma].long_text);
     ClearTint();
     R_InitColormaps();
     I_InitColorTables();

@@ -47,38 +47,29 @@ void MN_GameplayScrollItem(int32_t argument)
     menu_cursor = 13;
 }
 
-static const char *const shown_when[3] = {"OFF", "ALWAYS", "AUTOMAP"};
-static const char *const thicknesses[7] = {"DEFAULT", "2X", "3X", "4X", "5X", "6X", "AUTO"};
-
 /* ---------------------------------------------------------------------------
  * WIDGETS
  * ------------------------------------------------------------------------- */
 
-static const char *const widget_fonts[2] = {"DEFAULT", "PVTR"};
-static const char *const widget_schemes[5] = {"OFF", "MERID", "BRINDLE", "GRUFF", "PVTR"};
-static const char *const widget_places[2] = {"BOTTOM", "TOP"};
-static const char *const widget_alignments[3] = {"LEFT", "STATUS BAR", "AUTO"};
 static const char *const stats_formats[4] = {"RATIO", "REMAINING", "PERCENT", "COUNT"};
 static const char *const item_stats[3] = {"OFF", "ON", "AUTOMAP"};
 static const char *const timers[5] = {"OFF", "ALWAYS / NO CS", "AUTOMAP / NO CS", "ALWAYS / CS", "AUTOMAP / CS"};
-static const char *const level_names[2] = {"AUTOMAP", "ALWAYS"};
-static const char *const target_health[5] = {"OFF", "TOP", "TOP+NAME", "BOTTOM", "BOTTOM+NAME"};
 
 const SettingRow widgets_rows[14] = {
-    SETTING_FLIP(sv.widget_font, widget_fonts),
-    SETTING_CHOICES(sv.widget_scheme, RULE_WRAP, 0, 4, widget_schemes),
-    SETTING_FLIP(sv.widget_location, widget_places),
-    SETTING_CHOICES(sv.widget_alignment, RULE_WRAP, 0, 2, widget_alignments),
-    SETTING_CHOICES(sv.widget_kis, RULE_WRAP, 0, 2, shown_when),
+    SETTING_FLIP(sv.widget_font, setting_widget_fonts),
+    SETTING_CHOICES(sv.widget_scheme, RULE_WRAP, 0, 4, setting_widget_schemes),
+    SETTING_FLIP(sv.widget_location, setting_widget_places),
+    SETTING_CHOICES(sv.widget_alignment, RULE_WRAP, 0, 2, setting_widget_alignments),
+    SETTING_CHOICES(sv.widget_kis, RULE_WRAP, 0, 2, setting_shown_when),
     SETTING_CHOICES(sv.widget_kis_format, RULE_WRAP, 0, 3, stats_formats),
     SETTING_CHOICES(sv.widget_kis_items, RULE_WRAP, 0, 2, item_stats),
     SETTING_CHOICES(sv.widget_time, RULE_WRAP, 0, 4, timers),
     SETTING_CHOICES(sv.widget_totaltime, RULE_WRAP, 0, 4, timers),
-    SETTING_FLIP(sv.widget_levelname, level_names),
-    SETTING_CHOICES(sv.widget_coords, RULE_WRAP, 0, 2, shown_when),
+    SETTING_FLIP(sv.widget_levelname, setting_level_names),
+    SETTING_CHOICES(sv.widget_coords, RULE_WRAP, 0, 2, setting_shown_when),
     SETTING_FLIP(sv.widget_speed, setting_on_off),
     SETTING_FLIP(sv.widget_render, setting_on_off),
-    SETTING_CHOICES(sv.widget_health, RULE_WRAP, 0, 4, target_health),
+    SETTING_CHOICES(sv.widget_health, RULE_WRAP, 0, 4, setting_target_health),
 };
 
 MenuItem widgets_items[14] = {
@@ -109,10 +100,7 @@ void MN_DrawWidgetsMenu()
  * AUTOMAP
  * ------------------------------------------------------------------------- */
 
-static const char *const backgrounds[2] = {"BLACK", "TEXTURED"};
 static const char *const secret_marks[3] = {"OFF", "REVEALED", "ALWAYS"};
-static const char *const minimap_sizes[7] = {"SMALLEST", "SMALLER", "SMALL", "MEDIUM", "BIG", "BIGGER", "BIGGEST"};
-static const char *const minimap_zooms[2] = {"TRACKING", "FIXED"};
 
 static int32_t OverlayOff()
 {
@@ -126,9 +114,9 @@ static int32_t MinimapOff()
 
 const SettingRow automap_rows[16] = {
     SETTING_FLIP(sv.automap_smooth, setting_on_off),
-    SETTING_CHOICES(sv.automap_thick, RULE_WRAP, 0, 6, thicknesses),
+    SETTING_CHOICES(sv.automap_thick, RULE_WRAP, 0, 6, setting_thicknesses),
     SETTING_FLIP(sv.automap_square, setting_on_off),
-    SETTING(sv.automap_textured_bg, RULE_FLIP, 0, 1, backgrounds, AM_ChooseColorTable, nullptr),
+    SETTING(sv.automap_textured_bg, RULE_FLIP, 0, 1, setting_backgrounds, AM_ChooseColorTable, nullptr),
     SETTING_FLIP(sv.automap_scroll_bg, setting_on_off),
     SETTING_CHOICES(sv.automap_secrets, RULE_WRAP, 0, 2, secret_marks),
     SETTING_FLIP(sv.automap_rotate, setting_on_off),
@@ -137,10 +125,10 @@ const SettingRow automap_rows[16] = {
     SETTING_FLIP(sv.automap_mouse_pan, setting_on_off),
     SETTING_NONE,
     SETTING_FLIP(sv.automap_mini, setting_on_off),
-    SETTING(sv.automap_mini_size, RULE_CLAMP, 1, 7, minimap_sizes, nullptr, MinimapOff),
-    SETTING(sv.automap_mini_thick, RULE_WRAP, 0, 6, thicknesses, nullptr, MinimapOff),
+    SETTING(sv.automap_mini_size, RULE_CLAMP, 1, 7, setting_minimap_sizes, nullptr, MinimapOff),
+    SETTING(sv.automap_mini_thick, RULE_WRAP, 0, 6, setting_thicknesses, nullptr, MinimapOff),
     SETTING(sv.automap_mini_shading, RULE_CLAMP, 0, 13, nullptr, nullptr, MinimapOff),
-    SETTING(sv.automap_mini_zoom, RULE_FLIP, 0, 1, minimap_zooms, nullptr, MinimapOff),
+    SETTING(sv.automap_mini_zoom, RULE_FLIP, 0, 1, setting_minimap_zooms, nullptr, MinimapOff),
 };
 
 MenuItem automap_items[16] = {
@@ -174,29 +162,23 @@ void MN_DrawAutomapMenu()
  * ------------------------------------------------------------------------- */
 
 static const char *const brightmaps[3] = {"OFF", "STANDARD", "FULL"};
-static const char *const translucency[3] = {"OFF", "ADDITIVE", "BLENDING"};
 static const char *const fake_contrast[2] = {"OFF", "ORIGINAL"};
-static const char *const sprite_lighting[2] = {"ORIGINAL", "PER-COLUMN"};
-static const char *const palette_fading[2] = {"ORIGINAL", "SMOOTH"};
-static const char *const liquids[2] = {"ORIGINAL", "IMPROVED"};
-static const char *const sky_modes[3] = {"ORIGINAL", "LINEAR", "CYLINDRICAL"};
-static const char *const crosshair_shapes[8] = {"OFF", "CROSS 1", "CROSS 2", "X", "CIRCLE", "ANGLE", "TRIANGLE", "DOT"};
 static const char *const crosshair_colours[4] = {"STATIC", "HEALTH", "TARGET HIGHLIGHT", "TARGET HIGHLIGHT+HEALTH"};
 
 const SettingRow visual_rows[14] = {
     SETTING_CHOICES(sv.vis_brightmaps, RULE_WRAP, 0, 2, brightmaps),
-    SETTING_CHOICES(sv.vis_translucency, RULE_WRAP, 0, 2, translucency),
+    SETTING_CHOICES(sv.vis_translucency, RULE_WRAP, 0, 2, setting_translucencies),
     SETTING_FLIP(sv.vis_fake_contrast, fake_contrast),
-    SETTING_FLIP(sv.vis_sprite_light, sprite_lighting),
+    SETTING_FLIP(sv.vis_sprite_light, setting_sprite_lighting),
     SETTING_FLIP(sv.vis_sprite_shadows, setting_on_off),
-    SETTING_FLIP(sv.vis_smooth_palette, palette_fading),
+    SETTING_FLIP(sv.vis_smooth_palette, setting_palette_fades),
     // The animated flats and textures are listed again with the new speeds.
-    SETTING(sv.vis_swirling_liquids, RULE_FLIP, 0, 1, liquids, P_InitPicAnims, nullptr),
+    SETTING(sv.vis_swirling_liquids, RULE_FLIP, 0, 1, setting_liquids, P_InitPicAnims, nullptr),
     SETTING_FLIP(sv.vis_invul_sky, setting_on_off),
-    SETTING_CHOICES(sv.vis_linear_sky, RULE_WRAP, 0, 2, sky_modes),
+    SETTING_CHOICES(sv.vis_linear_sky, RULE_WRAP, 0, 2, setting_sky_modes),
     SETTING_FLIP(sv.vis_flip_corpses, setting_on_off),
     SETTING_NONE,
-    SETTING_CHOICES(sv.xhair_draw, RULE_WRAP, 0, 7, crosshair_shapes),
+    SETTING_CHOICES(sv.xhair_draw, RULE_WRAP, 0, 7, setting_crosshair_shapes),
     SETTING_CHOICES(sv.xhair_color, RULE_WRAP, 0, 3, crosshair_colours),
     SETTING_NONE,
 };
@@ -235,7 +217,6 @@ void MN_DrawVisualMenu()
 static const char *const layouts[2] = {"ORIGINAL", "REMASTER"};
 static const char *const ammo_widgets[3] = {"OFF", "BRIEF", "FULL"};
 static const char *const ammo_colours[4] = {"OFF", "AMMO+WEAPONS", "AMMO ONLY", "WEAPONS ONLY"};
-static const char *const attenuation[2] = {"X/Y", "X/Y/Z"};
 static const char *const weapon_bobbing[6] = {"ORIGINAL", "BOBBING",          "CENTERED",
                                               "IMPROVED", "IMPROVED BOBBING", "IMPROVED CENTERED"};
 
@@ -251,7 +232,7 @@ const SettingRow status_bar_rows[14] = {
     SETTING(sv.st_ammo_widget_translucent, RULE_WRAP, 0, 1, setting_on_off, nullptr, AmmoWidgetOff),
     SETTING(sv.st_ammo_widget_colors, RULE_WRAP, 0, 3, ammo_colours, nullptr, AmmoWidgetOff),
     SETTING_NONE,
-    SETTING_FLIP(sv.aud_z_axis_sfx, attenuation),
+    SETTING_FLIP(sv.aud_z_axis_sfx, setting_attenuations),
     SETTING_NONE,
     SETTING_FLIP(sv.phys_torque, setting_on_off),
     SETTING_CHOICES(sv.phys_weapon_alignment, RULE_WRAP, 0, 5, weapon_bobbing),
