@@ -121,6 +121,7 @@ inline constexpr const char *kSarvoSpriteNames[] = {
     "FDMB",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL",
     "FOGS", "FOGM", "FOGL",
+    "CPS5", "CPS6", "CPB1", "CPB2", "CPB3", "CPB4", "BDRP", "LEF1", "LEF2", "LEF3", "TLGL", "SHRM", "THRW", "TRNG",
     "DRAG",
     "DRFX",
     "MNTR",

@@ -33,6 +33,7 @@ const char *const sprite_names[NUMSPRITES] = {
     "KEY1", "KEY2", "KEY3", "KEY4", "KEY5", "KEY6", "KEY7", "KEY8", "KEY9", "KEYA", "KEYB", "ACLO",
     "SSDV", "SSXD", "SSFX", "BPFX", "ICPR", "ICWS", "FDMB",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL", "FOGS", "FOGM", "FOGL",
+    "CPS5", "CPS6", "CPB1", "CPB2", "CPB3", "CPB4", "BDRP", "LEF1", "LEF2", "LEF3", "TLGL", "SHRM", "THRW", "TRNG",
     "DRAG", "DRFX", "MNTR", "FX12", "FX13", "MNSM", "SORC", "SBMP", "SBMB", "SBMG", "SBS1", "SBS2", "SBS3",
     "SBS4", "SBFX", "KORX", "TELE",
 };
@@ -357,6 +358,16 @@ constexpr int32_t PIECE_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF | MF_CORPSE);
 constexpr int32_t PIECE_FLAGS2 = int32_t(MF2_NOTELEPORT);
 // Fog drifts through everything, seen through.
 constexpr int32_t FOG_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_NOCLIP | MF_FLOAT | MF_SHADOW);
+// Corpses hang from the ceiling. Blood drops and leaves fall as missiles,
+// so that meeting the floor ends their flight; leaves fall lightly.
+constexpr int32_t HANGING_FLAGS = int32_t(MF_SOLID | MF_SPAWNCEILING | MF_NOGRAVITY);
+constexpr int32_t FALLING_FLAGS = int32_t(MF_NOBLOCKMAP | MF_MISSILE | MF_DROPOFF);
+constexpr int32_t LEAF_FLAGS2 = int32_t(MF2_LOWGRAVITY | MF2_NOTELEPORT);
+// A poison cloud hangs seen through; it comes out passing through
+// everything and is made solid to walls once it is out.
+constexpr int32_t CLOUD_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_DROPOFF | MF_NOCLIP | MF_SHADOW);
+// The banishment trail's rings drift through everything, seen through.
+constexpr int32_t TRAIL_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_DROPOFF | MF_NOCLIP | MF_ALTSHADOW);
 constexpr int32_t PUZZLE_FLAGS = int32_t(MF_SPECIAL | MF_NOTDMATCH);
 // Map spots are marks, never touched: outside the sector and block lists.
 constexpr int32_t SPOT_FLAGS = int32_t(MF_NOSECTOR | MF_NOBLOCKMAP | MF_NOGRAVITY);
