@@ -31,6 +31,7 @@ struct Tic
 {
     int8_t forward = 0;
     uint8_t buttons = 0;
+    uint8_t artifact = 0;  // the artifact used, by its number
 };
 
 inline Bytes Demo(int player_class, const std::vector<Tic> &tics)
@@ -38,7 +39,7 @@ inline Bytes Demo(int player_class, const std::vector<Tic> &tics)
     Bytes demo = {2, 1, 1, 1, uint8_t(player_class)};
     demo.resize(19, 0);
     for (const Tic &t : tics)
-        demo.insert(demo.end(), {uint8_t(t.forward), 0, 0, t.buttons, 0, 0});
+        demo.insert(demo.end(), {uint8_t(t.forward), 0, 0, t.buttons, 0, t.artifact});
     demo.push_back(0x80);
     return demo;
 }
