@@ -753,3 +753,24 @@ TEST(SarvoBanishTrail, ARingFadesAtItsSecondStep)
     Think(ring, states[ring->state - states].tics);
     EXPECT_TRUE(P_ThinkerIsRemoved(&ring->thinker));
 }
+
+// Hurt, the mushroom goes through its pain (6 + 8 + 8 + 8 tics) and puffs
+// its cloud 28 units above itself as the last pain state begins, then
+// breathes again.
+TEST(SarvoPoisonShroom, PuffsACloudAtTheEndOfItsPain)
+{
+    combat::LoadRooms();
+    MapObject *shroom = combat::Spawn(MT_POISON_SHROOM, 220, 64);
+    play_random_index = 0;
+    P_DamageMobj(shroom, nullptr, nullptr, 1);
+    ASSERT_EQ(shroom->state, &states[mobjinfo[MT_POISON_SHROOM].painstate]);
+    Think(shroom, 29);
+    EXPECT_TRUE(AllOf(MT_POISONCLOUD).empty());
+    Think(shroom, 1);
+    const std::vector<MapObject *> clouds = AllOf(MT_POISONCLOUD);
+    ASSERT_EQ(clouds.size(), 1u);
+    EXPECT_EQ(clouds[0]->z, shroom->z + 28 * U);
+    Think(shroom, 8);
+    EXPECT_EQ(shroom->state, &states[mobjinfo[MT_POISON_SHROOM].spawnstate]);
+    EXPECT_EQ(shroom->health, 29);
+}
