@@ -122,6 +122,7 @@ inline constexpr const char *kSarvoSpriteNames[] = {
     "TSPK", "DIRT", "ABAT", "SHB1", "SHB2", "XMAS",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL",
     "FOGS", "FOGM", "FOGL",
+    "CPS5", "CPS6", "CPB1", "CPB2", "CPB3", "CPB4", "BDRP", "LEF1", "LEF2", "LEF3", "TLGL", "SHRM", "THRW", "TRNG",
     "DRAG",
     "DRFX",
     "MNTR",

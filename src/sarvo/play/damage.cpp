@@ -424,7 +424,7 @@ void P_KillMobj(MapObject *source, MapObject *target)
     target->flags |= MF_CORPSE | MF_DROPOFF;
     target->flags2 &= ~MF2_PASSMOBJ;
     target->height >>= 2;
-    if (((target->flags & MF_COUNTKILL) || target->type == MT_WITHER_BRIDGE) && target->special != 0)
+    if (((target->flags & MF_COUNTKILL) || target->type == MT_BELL) && target->special != 0)
     {
         if (target->type == MT_SORCERER)
         {

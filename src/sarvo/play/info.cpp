@@ -35,6 +35,7 @@ const char *const sprite_names[NUMSPRITES] = {
     "SSDV", "SSXD", "SSFX", "BPFX", "ICPR", "ICWS", "FDMB",
     "TSPK", "DIRT", "ABAT", "SHB1", "SHB2", "XMAS",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL", "FOGS", "FOGM", "FOGL",
+    "CPS5", "CPS6", "CPB1", "CPB2", "CPB3", "CPB4", "BDRP", "LEF1", "LEF2", "LEF3", "TLGL", "SHRM", "THRW", "TRNG",
     "DRAG", "DRFX", "MNTR", "FX12", "FX13", "MNSM", "SORC", "SBMP", "SBMB", "SBMG", "SBS1", "SBS2", "SBS3",
     "SBS4", "SBFX", "KORX", "TELE",
 };
@@ -360,6 +361,16 @@ constexpr int32_t PIECE_FLAGS = int32_t(MF_NOBLOCKMAP | MF_DROPOFF | MF_CORPSE);
 constexpr int32_t PIECE_FLAGS2 = int32_t(MF2_NOTELEPORT);
 // Fog drifts through everything, seen through.
 constexpr int32_t FOG_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_NOCLIP | MF_FLOAT | MF_SHADOW);
+// Corpses hang from the ceiling. Blood drops and leaves fall as missiles,
+// so that meeting the floor ends their flight; leaves fall lightly.
+constexpr int32_t HANGING_FLAGS = int32_t(MF_SOLID | MF_SPAWNCEILING | MF_NOGRAVITY);
+constexpr int32_t FALLING_FLAGS = int32_t(MF_NOBLOCKMAP | MF_MISSILE | MF_DROPOFF);
+constexpr int32_t LEAF_FLAGS2 = int32_t(MF2_LOWGRAVITY | MF2_NOTELEPORT);
+// A poison cloud hangs seen through; it comes out passing through
+// everything and is made solid to walls once it is out.
+constexpr int32_t CLOUD_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_DROPOFF | MF_NOCLIP | MF_SHADOW);
+// The banishment trail's rings drift through everything, seen through.
+constexpr int32_t TRAIL_FLAGS = int32_t(MF_NOBLOCKMAP | MF_NOGRAVITY | MF_DROPOFF | MF_NOCLIP | MF_ALTSHADOW);
 constexpr int32_t PUZZLE_FLAGS = int32_t(MF_SPECIAL | MF_NOTDMATCH);
 // Dirt thrown up by what rises from the ground; trees and shrubs stand
 // solid and can be hit (only fire destroys them).

@@ -124,8 +124,11 @@ enum SpriteNumber : int32_t
     SPR_SSDV, SPR_SSXD, SPR_SSFX, SPR_BPFX, SPR_ICPR, SPR_ICWS, SPR_FDMB,
     // Floor spikes and their dirt, bats, the trees and shrubs.
     SPR_TSPK, SPR_DIRT, SPR_ABAT, SPR_SHB1, SPR_SHB2, SPR_XMAS,
-    // Decorations that break or ring.
+    // Decorations that break, ring, drift, hang or glow; the thrown
+    // flechettes and the banishment device's rings.
     SPR_POT1, SPR_POT2, SPR_POT3, SPR_PBIT, SPR_SUIT, SPR_BBLL, SPR_FOGS, SPR_FOGM, SPR_FOGL,
+    SPR_CPS5, SPR_CPS6, SPR_CPB1, SPR_CPB2, SPR_CPB3, SPR_CPB4, SPR_BDRP, SPR_LEF1, SPR_LEF2, SPR_LEF3, SPR_TLGL,
+    SPR_SHRM, SPR_THRW, SPR_TRNG,
     // The large creatures and the bosses, their missiles and spells.
     SPR_DRAG, SPR_DRFX, SPR_MNTR, SPR_FX12, SPR_FX13, SPR_MNSM, SPR_SORC, SPR_SBMP, SPR_SBMB,
     SPR_SBMG, SPR_SBS1, SPR_SBS2, SPR_SBS3, SPR_SBS4, SPR_SBFX, SPR_KORX,

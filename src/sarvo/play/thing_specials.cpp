@@ -317,7 +317,7 @@ bool EV_ThingRemove(int32_t tid)
     int32_t search = -1;
     for (MapObject *mo; (mo = P_FindMobjFromTID(tid, &search)) != nullptr;)
     {
-        if (mo->type == MT_ZTWINEDTORCH)
+        if (mo->type == MT_BRIDGE)
         {
             mo->flags &= ~MF_SOLID;
             mo->special1 = 1;

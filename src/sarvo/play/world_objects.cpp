@@ -2,6 +2,9 @@
 #include "sarvo/play/world_objects.h"
 #include "sarvo/play/thing_types.h"
 
+#include <cstdlib>
+#include <initializer_list>
+
 #include "engine/play/play_maths.h"
 #include "engine/play/random.h"
 #include "sarvo/play/collision.h"
@@ -12,6 +15,7 @@
 #include "sarvo/play/map_utilities.h"
 #include "sarvo/play/map_object.h"
 #include "sarvo/play/mobj_motion.h"
+#include "sarvo/play/monster_core.h"
 #include "sarvo/play/player.h"
 #include "sarvo/play/sound_table.h"
 #include "sarvo/play/world_hazards.h"
@@ -296,4 +300,218 @@ void SummonServant(MapObject *missile, Player *, PlayerSprite *)
     }
     P_SpawnMobj(missile->x, missile->y, missile->z, MT_SUMMON_SMOKE);
     S_StartSoundAtVolume(missile, sfx_MaulatorActive, 127);
+}
+
+namespace {
+
+// The state numbers these actions enter.
+constexpr int32_t S_CORPSE_SKULL = 716;
+constexpr int32_t S_LEAF_LIFT = 734;
+constexpr int32_t S_POISONCLOUD_THIN = 496;
+constexpr int32_t S_FLECHETTE_LAST_TUMBLE = 505;
+constexpr int32_t S_FLECHETTE_SETTLED = 506;
+
+// A random byte times 512 plus whole units: the small lifts and pushes of
+// leaves.
+fixed_t SmallPush(int32_t units)
+{
+    return (P_NextRandom() << 9) + units * FRACUNIT;
+}
+
+}  // namespace
+
+void CorpseBloodDrip(MapObject *corpse, Player *, PlayerSprite *)
+{
+    if (P_NextRandom() > 128)
+        return;
+    P_SpawnMobj(corpse->x, corpse->y, corpse->z + corpse->height / 2, MT_BLOOD_DRIP);
+}
+
+void CorpseBurst(MapObject *corpse, Player *, PlayerSprite *)
+{
+    const int32_t count = (P_NextRandom() & 3) + 3;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        MapObject *bit = P_SpawnMobj(corpse->x, corpse->y, corpse->z, MT_CORPSE_BIT);
+        if (!P_SetMobjState(bit, bit->info->spawnstate + P_NextRandom() % 3))
+            continue;
+        Fling(bit);
+    }
+    MapObject *skull = P_SpawnMobj(corpse->x, corpse->y, corpse->z, MT_CORPSE_BIT);
+    P_SetMobjState(skull, S_CORPSE_SKULL);
+    Fling(skull);
+    Sound(skull, sfx_FireDemonDeath);
+    P_RemoveMobj(corpse);
+}
+
+void LeafSpawnerEmit(MapObject *spawner, Player *, PlayerSprite *)
+{
+    constexpr fixed_t STEP = 0x4000;
+    const int32_t count = (P_NextRandom() & 3) + 1;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        // Drawn in this order: the kind, the height, then y and x.
+        const int32_t type = MT_LEAF1 + (P_NextRandom() & 1);
+        const fixed_t z = spawner->z + P_NextRandom() * STEP;
+        const fixed_t y = spawner->y + P_RandomDifference() * STEP;
+        const fixed_t x = spawner->x + P_RandomDifference() * STEP;
+        MapObject *leaf = P_SpawnMobj(x, y, z, type);
+        // Under the freeze mode the push is drawn but not given.
+        P_ThrustMobj(leaf, spawner->angle, SmallPush(3));
+        leaf->target = spawner;
+        leaf->special1 = 0;
+    }
+}
+
+void LeafFlutter(MapObject *leaf, Player *, PlayerSprite *)
+{
+    if (P_NextRandom() <= 96)
+        leaf->momentum_z += SmallPush(1);
+}
+
+void LeafDrift(MapObject *leaf, Player *, PlayerSprite *)
+{
+    constexpr int64_t LEAF_STEPS = 20;
+    if (++leaf->special1 >= LEAF_STEPS)
+    {
+        leaf->state = nullptr;
+        P_RemoveMobj(leaf);
+        return;
+    }
+    // A leaf a script spawned has no spawner: it drifts along its own angle.
+    const uint32_t wind = leaf->target != nullptr ? leaf->target->angle : leaf->angle;
+    if (P_NextRandom() >= 65)
+    {
+        if (leaf->momentum_x == 0 && leaf->momentum_y == 0)
+            P_ThrustMobj(leaf, wind, SmallPush(1));
+        return;
+    }
+    if (!P_SetMobjState(leaf, S_LEAF_LIFT))
+        return;
+    leaf->momentum_z = SmallPush(1);
+    P_ThrustMobj(leaf, wind, SmallPush(2));
+    leaf->flags |= MF_MISSILE;
+}
+
+const OrbitOffset BridgeOrbit[256] = {
+#include "sarvo/play/bindings/bridge_orbit_table.inc"
+};
+
+void BridgeSpawnOrbs(MapObject *bridge, Player *, PlayerSprite *)
+{
+    const uint8_t start = uint8_t(P_NextRandom());
+    bridge->special1 = 0;
+    for (const uint8_t step : {start, uint8_t(start + 85), uint8_t(start - 86)})
+    {
+        MapObject *orb = P_SpawnMobj(bridge->x, bridge->y, bridge->z, MT_BRIDGE_ORB);
+        orb->args[0] = step;
+        orb->target = bridge;
+        BridgeOrbOrbit(orb, nullptr, nullptr);
+    }
+}
+
+// The orb is moved through the sector lists, so that it is drawn and heard
+// in the sector it stands in.
+void BridgeOrbOrbit(MapObject *orb, Player *, PlayerSprite *)
+{
+    const MapObject *bridge = orb->target;
+    if (bridge == nullptr || bridge->special1 != 0)
+    {
+        orb->state = nullptr;
+        P_RemoveMobj(orb);
+        return;
+    }
+    orb->args[0] = uint8_t(orb->args[0] + 3);
+    P_UnsetThingPosition(orb);
+    orb->x = bridge->x + BridgeOrbit[orb->args[0]].x;
+    orb->y = bridge->y + BridgeOrbit[orb->args[0]].y;
+    orb->z = bridge->z;
+    P_SetThingPosition(orb);
+}
+
+void PoisonCloudSpawn(MapObject *source, Player *, PlayerSprite *)
+{
+    MapObject *cloud = P_SpawnMobj(source->x, source->y, source->z + 28 * FRACUNIT, MT_POISONCLOUD);
+    cloud->momentum_x = 1;
+    cloud->special1 = 24 + (P_NextRandom() & 7);
+    cloud->special2 = 0;
+    cloud->target = source->target;
+    cloud->radius = 20 * FRACUNIT;
+    cloud->height = 30 * FRACUNIT;
+    cloud->flags &= ~MF_NOCLIP;
+}
+
+void PoisonCloudCountdown(MapObject *cloud, Player *, PlayerSprite *)
+{
+    if (--cloud->special1 == 0)
+        P_SetMobjState(cloud, S_POISONCLOUD_THIN);
+}
+
+void PoisonCloudBurn(MapObject *cloud, Player *, PlayerSprite *)
+{
+    A_Explode(cloud, nullptr, nullptr);
+    const int32_t weave = int32_t(cloud->special2) & 63;
+    cloud->z += FloatBobOffsets[weave] >> 4;
+    cloud->special2 = (weave + 1) & 63;
+}
+
+void FlechetteSettle(MapObject *bomb, Player *, PlayerSprite *)
+{
+    constexpr fixed_t STILL_SIDEWAYS = FRACUNIT * 3 / 2;
+    constexpr fixed_t STILL_UPWARD = 2 * FRACUNIT;
+    if (std::abs(bomb->momentum_x) < STILL_SIDEWAYS && std::abs(bomb->momentum_y) < STILL_SIDEWAYS &&
+        bomb->momentum_z < STILL_UPWARD && bomb->state == &states[S_FLECHETTE_LAST_TUMBLE])
+    {
+        if (!P_SetMobjState(bomb, S_FLECHETTE_SETTLED))
+            return;
+        bomb->flags2 &= ~MF2_FLOORBOUNCE;
+        bomb->flags &= ~MF_MISSILE;
+        bomb->z = bomb->floor_z;
+        bomb->momentum_z = 0;
+    }
+    // Counted down to exactly 0 only once, so a count the settling state
+    // spent already does not start the burst again.
+    if (--bomb->health == 0)
+        P_SetMobjState(bomb, bomb->info->deathstate);
+}
+
+namespace {
+
+void LeaveRing(MapObject *missile, int32_t ring_type)
+{
+    MapObject *ring = P_SpawnMobj(missile->x, missile->y, missile->z, ring_type);
+    ring->special1 = 1;
+    ring->target = missile->target;
+    ring->angle = missile->angle;
+    ring->momentum_x = missile->momentum_x >> 1;
+    ring->momentum_y = missile->momentum_y >> 1;
+    ring->momentum_z = missile->momentum_z >> 1;
+}
+
+}  // namespace
+
+void BanishTrail1(MapObject *missile, Player *, PlayerSprite *)
+{
+    LeaveRing(missile, MT_BANISH_FIRST + 1);
+}
+
+void BanishTrail2(MapObject *missile, Player *, PlayerSprite *)
+{
+    LeaveRing(missile, MT_BANISH_FIRST + 2);
+}
+
+void BanishTrail3(MapObject *missile, Player *, PlayerSprite *)
+{
+    LeaveRing(missile, MT_BANISH_FIRST + 3);
+}
+
+void BanishTrail4(MapObject *missile, Player *, PlayerSprite *)
+{
+    LeaveRing(missile, MT_BANISH_FIRST + 4);
+}
+
+void BanishTrailFade(MapObject *ring, Player *, PlayerSprite *)
+{
+    if (ring->special1-- <= 0)
+        P_SetMobjState(ring, ring->info->deathstate);
 }

@@ -1,10 +1,13 @@
 // The third game's world-object actions: the state actions of decorations
 // and environment things: the earthquake focus, hiding and showing, the
 // flag changes, breaking pottery and suits of armour, the bell's reset,
-// the flames that burn out and the fog that drifts.
+// the flames that burn out, the fog that drifts, hanging corpses, leaves,
+// the magic bridge's orbs, poison clouds, the thrown flechette and the
+// banishment trail.
 #pragma once
 #include <cstdint>
 
+#include "core/fixed_math.h"
 #include "sarvo/play/flow_services.h"
 
 struct MapObject;
@@ -62,3 +65,45 @@ void FogDrift(MapObject *patch, Player *player, PlayerSprite *psp);
 // The landed summoning missile brings its master's dark servant, or leaves
 // the artifact where the servant would not fit.
 void SummonServant(MapObject *missile, Player *player, PlayerSprite *psp);
+
+// A hanging corpse drips blood now and then; the other kind bursts into
+// bits and its skull when struck down.
+void CorpseBloodDrip(MapObject *corpse, Player *player, PlayerSprite *psp);
+void CorpseBurst(MapObject *corpse, Player *player, PlayerSprite *psp);
+
+// A leaf spawner lets one to four leaves go along its angle; a falling
+// leaf catches the air now and then; a lying leaf ages, drifts along its
+// spawner's angle and now and then lifts off again.
+void LeafSpawnerEmit(MapObject *spawner, Player *player, PlayerSprite *psp);
+void LeafFlutter(MapObject *leaf, Player *player, PlayerSprite *psp);
+void LeafDrift(MapObject *leaf, Player *player, PlayerSprite *psp);
+
+// Where an orb stands round its bridge at each of its 256 steps.
+struct OrbitOffset
+{
+    fixed_t x, y;
+};
+extern const OrbitOffset BridgeOrbit[256];
+
+// The magic bridge puts out three orbs a third of a turn apart; each steps
+// round it until the bridge is taken away.
+void BridgeSpawnOrbs(MapObject *bridge, Player *player, PlayerSprite *psp);
+void BridgeOrbOrbit(MapObject *orb, Player *player, PlayerSprite *psp);
+
+// A poison bag or a hurt mushroom lets out a poison cloud; the cloud burns
+// what stands in it and bobs, and thins away once its cycles are counted.
+void PoisonCloudSpawn(MapObject *source, Player *player, PlayerSprite *psp);
+void PoisonCloudCountdown(MapObject *cloud, Player *player, PlayerSprite *psp);
+void PoisonCloudBurn(MapObject *cloud, Player *player, PlayerSprite *psp);
+
+// The thrown flechette comes to rest once it has nearly stopped and bursts
+// when its count runs out.
+void FlechetteSettle(MapObject *bomb, Player *player, PlayerSprite *psp);
+
+// The banishment missile leaves a ring of each of its four looks behind;
+// a ring fades after its second step.
+void BanishTrail1(MapObject *missile, Player *player, PlayerSprite *psp);
+void BanishTrail2(MapObject *missile, Player *player, PlayerSprite *psp);
+void BanishTrail3(MapObject *missile, Player *player, PlayerSprite *psp);
+void BanishTrail4(MapObject *missile, Player *player, PlayerSprite *psp);
+void BanishTrailFade(MapObject *ring, Player *player, PlayerSprite *psp);

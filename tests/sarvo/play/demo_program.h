@@ -1,7 +1,8 @@
 // Made demos of the third game played by the program on a fixture level:
 // every frame SDL's dummy video driver saves, the demo trace's world tic by
 // tic and the loud samples of the disk audio driver, for the program tests
-// of weapons and items.
+// of weapons and items; and made demos played as timed demos for their
+// traces alone.
 #pragma once
 #include <sys/stat.h>
 
@@ -30,6 +31,7 @@ struct Tic
 {
     int8_t forward = 0;
     uint8_t buttons = 0;
+    uint8_t artifact = 0;  // the artifact used, by its number
 };
 
 inline Bytes Demo(int player_class, const std::vector<Tic> &tics)
@@ -37,7 +39,7 @@ inline Bytes Demo(int player_class, const std::vector<Tic> &tics)
     Bytes demo = {2, 1, 1, 1, uint8_t(player_class)};
     demo.resize(19, 0);
     for (const Tic &t : tics)
-        demo.insert(demo.end(), {uint8_t(t.forward), 0, 0, t.buttons, 0, 0});
+        demo.insert(demo.end(), {uint8_t(t.forward), 0, 0, t.buttons, 0, t.artifact});
     demo.push_back(0x80);
     return demo;
 }
@@ -152,6 +154,30 @@ inline DemoRun Play(const fixture::SarvoLevel &level, const Bytes &demo, std::ve
     }
     run.loud = fixture::LoudSamples(audio);
     return run;
+}
+
+// The demo played as fast as it runs (a timed demo, nothing drawn, no
+// sound) on the level as MAP01 with the common game data; the trace's tics
+// (the first is the world after the demo's first tic). The log holds the
+// exit code and the program's output.
+inline std::vector<std::string> TimedTrace(const fixture::SarvoLevel &level, const Bytes &demo, std::string *log)
+{
+    TempDir home;
+    fixture::WadBuilder pwad(false);
+    fixture::AddSarvoLevel(pwad, "MAP01", level);
+    const std::string pwad_path = pwad.WriteTo(home.File("level.wad"));
+    fixture::WriteTextFile(home.File("timed.lmp"), std::string(demo.begin(), demo.end()));
+    fixture::WriteTextFile(home.File("s.ini"), "rewind_enable 0\n");
+    const std::string trace = home.File("timed.trace");
+    const fixture::RunResult run = fixture::RunProgram(
+        "merid-sarvo",
+        fixture::WithSarvoGameData({"-nogui", "-nosound", "-nomouse", "-nodraw", "-config", home.File("s.ini"),
+                                    "-file", pwad_path, "-timedemo", home.File("timed"), "-tracedemo", trace}),
+        {{"KARNWADDIR", home.path()}, {"KARNWADPATH", home.path()}, {"HOME", home.path()}}, home.path());
+    *log = "exit " + std::to_string(run.exit_code) + "\n" + run.out + run.err;
+    if (!FileExists(trace))
+        return {};
+    return fixture::WholeTics(fixture::ReadTextFile(trace));
 }
 
 // A flat of one colour.
