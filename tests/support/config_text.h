@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/config_file.h"
+#include "support/text_lines.h"
 
 namespace fixture {
 
@@ -30,14 +31,8 @@ inline std::string ConfigValue(const std::string &text, const std::string &name)
 // game binds its variables first.
 inline void ApplyConfigText(const std::string &text)
 {
-    size_t start = 0;
-    while (start < text.size())
+    for (const std::string &line : TextLines(text))
     {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
         const size_t space = line.find(' ');
         if (space == std::string::npos)
             continue;

@@ -15,6 +15,7 @@
 #include "engine/play/tic_buttons.h"
 #include "sarvo/play/tic_command.h"
 #include "support/net_game.h"
+#include "support/text_lines.h"
 #include "support/run_program.h"
 
 namespace loaded_world {
@@ -29,14 +30,8 @@ inline std::string WorldOf(const std::string &tic)
 {
     std::string world;
     int other_thinkers = 0;
-    size_t start = 0;
-    while (start < tic.size())
+    for (const std::string &line : fixture::TextLines(tic))
     {
-        size_t end = tic.find('\n', start);
-        if (end == std::string::npos)
-            end = tic.size();
-        const std::string line = tic.substr(start, end - start);
-        start = end + 1;
         if (line.compare(0, 4, "tic ") == 0)
         {
             const size_t time = line.find(" level_time=");

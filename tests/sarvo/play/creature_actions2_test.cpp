@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "state_sequences.h"
 #include "engine/play/play_maths.h"
 #include "sarvo/play/thing_types.h"
 #include "sarvo/play/bindings/creature_states2.h"
@@ -422,17 +423,9 @@ TEST(SarvoWendigos, TheIceMissileBurstsIntoEightShards)
 
 // The sequences as the creatures' rows enter them: (first state, lengths
 // of its states in order, the state the last leads to; -1 for itself).
-struct Sequence
-{
-    const char *name;
-    int32_t first;
-    std::vector<int32_t> tics;
-    int32_t after;
-};
-
 TEST(SarvoCreatures, TheLaterCreaturesSequencesRunTheirStatesForTheirTics)
 {
-    const Sequence sequences[] = {
+    const sarvo_states::Sequence sequences[] = {
         {"stalker swim", S_STALKER_SWIM1, {1, 1, 2}, S_STALKER_SWIM1},
         {"stalker hump", S_STALKER_HUMP1, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, S_STALKER_SWIM1},
         {"stalker surfacing", S_STALKER_SURFACE1, {1, 1, 3, 3, 4}, S_STALKER_DIVE1},
@@ -460,18 +453,7 @@ TEST(SarvoCreatures, TheLaterCreaturesSequencesRunTheirStatesForTheirTics)
         {"afrit rock's death", S_AFRIT_ROCK1 + 1, {5, 200}, 0},
         {"afrit splotch", S_AFRIT_SPLOTCH1, {3, 6, -1}, -1},
     };
-    for (const Sequence &q : sequences)
-    {
-        SCOPED_TRACE(q.name);
-        int32_t n = q.first;
-        for (size_t i = 0; i < q.tics.size(); ++i)
-        {
-            EXPECT_EQ(states[n].tics, q.tics[i]) << i;
-            if (i + 1 < q.tics.size())
-                n = states[n].next_state;
-        }
-        EXPECT_EQ(states[n].next_state, q.after < 0 ? n : q.after);
-    }
+    sarvo_states::ExpectSequences(sequences);
     EXPECT_EQ(mobjinfo[MT_AFRIT].crashstate, S_AFRIT_CRASH1);
     EXPECT_EQ(mobjinfo[MT_AFRIT].xdeathstate, S_AFRIT_CRASH1);
     EXPECT_TRUE(mobjinfo[MT_AFRIT].flags2 & MF2_INVULNERABLE);  // until it wakes

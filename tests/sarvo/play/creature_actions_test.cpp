@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "state_sequences.h"
 #include "sarvo/play/creature_actions.h"
 #include "sarvo/play/thing_types.h"
 #include "sarvo/play/flow_services.h"
@@ -181,17 +182,9 @@ TEST(SarvoCreatures, TheCreatureRowsHoldTheirQuotedValues)
 
 // The sequences as the creatures' rows enter them: (first state, lengths
 // of its states in order, the state the last leads to; -1 for itself).
-struct Sequence
-{
-    const char *name;
-    int32_t first;
-    std::vector<int32_t> tics;
-    int32_t after;
-};
-
 TEST(SarvoCreatures, TheSequencesRunTheirStatesForTheirTics)
 {
-    const Sequence sequences[] = {
+    const sarvo_states::Sequence sequences[] = {
         {"ettin chase", S_ETTIN_CHASE1, {5, 5, 5, 5}, S_ETTIN_CHASE1},
         {"ettin melee", S_ETTIN_ATTACK1, {6, 6, 8}, S_ETTIN_CHASE1},
         {"ettin death", S_ETTIN_DEATH1, {4, 4, 4, 4, 4, 4, 4, 4, -1}, -1},
@@ -204,18 +197,7 @@ TEST(SarvoCreatures, TheSequencesRunTheirStatesForTheirTics)
         {"ice chunk", S_ICECHUNK1, {10, 10, 10, 10}, 0},
         {"bloody skull flying", S_BLOODYSKULL1, {5, 5, 5, 5, 5, 5, 5}, S_BLOODYSKULL1},
     };
-    for (const Sequence &q : sequences)
-    {
-        SCOPED_TRACE(q.name);
-        int32_t n = q.first;
-        for (size_t i = 0; i < q.tics.size(); ++i)
-        {
-            EXPECT_EQ(states[n].tics, q.tics[i]) << i;
-            if (i + 1 < q.tics.size())
-                n = states[n].next_state;
-        }
-        EXPECT_EQ(states[n].next_state, q.after < 0 ? n : q.after);
-    }
+    sarvo_states::ExpectSequences(sequences);
     EXPECT_EQ(mobjinfo[350].seestate, S_ETTIN_CHASE1);
     EXPECT_EQ(mobjinfo[284].missilestate, S_SLAUGHTAUR_MISSILE1);
     EXPECT_EQ(mobjinfo[283].missilestate, 0);  // only the slaughtaur fires

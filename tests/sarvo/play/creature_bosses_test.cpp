@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "state_sequences.h"
 #include "engine/play/play_maths.h"
 #include "sarvo/play/thing_types.h"
 #include "sarvo/play/creature_bosses.h"
@@ -613,16 +614,9 @@ TEST(SarvoBosses, TheDragonFollowsItsPathTowardItsTarget)
 // itself; -2: its action always leaves it, so what follows is never seen).
 TEST(SarvoBosses, TheBossesSequencesRunTheirStatesForTheirTics)
 {
-    struct Sequence
-    {
-        const char *name;
-        int32_t first;
-        std::vector<int32_t> tics;
-        int32_t after;
-    };
     std::vector<int32_t> heresiarch_death(18, 5);
     heresiarch_death.push_back(-1);
-    const Sequence sequences[] = {
+    const sarvo_states::Sequence sequences[] = {
         {"dragon spawn", S_DRAGON_LOOK, {10}, -1},
         {"dragon see", S_DRAGON_INIT, {5, 5, 5}, S_DRAGON_FLY1},
         {"dragon flight", S_DRAGON_FLY1, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, S_DRAGON_FLY1},
@@ -701,19 +695,5 @@ TEST(SarvoBosses, TheBossesSequencesRunTheirStatesForTheirTics)
         {"mage boss death", S_MAGE_BOSS_DEATH1, {6, 6, 6, 6, 6, 6, -1}, -1},
         {"mage boss extreme death", S_MAGE_BOSS_XDEATH1, {5, 5, 5, 5, 5, 5, 5, 5, -1}, -1},
     };
-    for (const Sequence &q : sequences)
-    {
-        SCOPED_TRACE(q.name);
-        int32_t n = q.first;
-        for (size_t i = 0; i < q.tics.size(); ++i)
-        {
-            EXPECT_EQ(states[n].tics, q.tics[i]) << i;
-            if (i + 1 < q.tics.size())
-                n = states[n].next_state;
-        }
-        if (q.after != -2)
-        {
-            EXPECT_EQ(states[n].next_state, q.after == -1 ? n : q.after);
-        }
-    }
+    sarvo_states::ExpectSequences(sequences);
 }

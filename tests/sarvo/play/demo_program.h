@@ -18,6 +18,7 @@
 #include "support/run_program.h"
 #include "support/sarvo_data.h"
 #include "support/screen_test_data.h"
+#include "support/text_lines.h"
 #include "support/sound_effects.h"
 #include "support/wad_builder.h"
 
@@ -68,17 +69,9 @@ inline int64_t Field(const std::string &line, const std::string &name)
 inline std::vector<std::string> Lines(const std::string &tic, const std::string &head)
 {
     std::vector<std::string> out;
-    size_t start = 0;
-    while (start < tic.size())
-    {
-        size_t end = tic.find('\n', start);
-        if (end == std::string::npos)
-            end = tic.size();
-        const std::string line = tic.substr(start, end - start);
+    for (const std::string &line : fixture::TextLines(tic))
         if (line.compare(0, head.size(), head) == 0)
             out.push_back(line);
-        start = end + 1;
-    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "made_demo.h"
+#include "support/text_lines.h"
 #include "sarvo/play/line_specials.h"
 #include "support/room_row.h"
 #include "support/sarvo_data.h"
@@ -19,14 +20,8 @@ namespace {
 // (and holding `with`), or INT64_MIN.
 int64_t FieldOf(const std::string &tic, const std::string &head, const std::string &with, const std::string &name)
 {
-    size_t start = 0;
-    while (start < tic.size())
+    for (const std::string &line : fixture::TextLines(tic))
     {
-        size_t end = tic.find('\n', start);
-        if (end == std::string::npos)
-            end = tic.size();
-        const std::string line = tic.substr(start, end - start);
-        start = end + 1;
         if (line.compare(0, head.size(), head) != 0 || line.find(with) == std::string::npos)
             continue;
         const size_t at = line.find(" " + name + "=");
