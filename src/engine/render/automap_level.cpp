@@ -162,3 +162,75 @@ void AM_LeaveMinimap(const MinimapSaved &saved)
     automap_drawing_minimap = 0;
     automap_minimap_stored_angle = 0;
 }
+
+/* ---------------------------------------------------------------------------
+ * Map keys
+ * ------------------------------------------------------------------------- */
+
+void AM_ChooseSpeed(bool run, int32_t resolution)
+{
+    AutomapState &a = automap;
+    a.pan_step = (run ? 8 : 4) * resolution;
+    a.zoom_step = run ? 16 : 8;
+    a.zoom_in_factor = run ? 70778 : 68157;
+    a.zoom_out_factor = run ? 60681 : 63015;
+    a.wheel_in_factor = run ? 98304 : 70778;
+    a.wheel_out_factor = run ? 43690 : 60681;
+}
+
+void AM_SaveWindow()
+{
+    AutomapState &a = automap;
+    a.old_m_x = a.m_x, a.old_m_y = a.m_y, a.old_m_w = a.m_w, a.old_m_h = a.m_h;
+}
+
+void AM_ToggleWholeMap(const fixed_t *follow)
+{
+    AutomapState &a = automap;
+    a.big_state = !a.big_state;
+    if (a.big_state)
+    {
+        AM_SaveWindow();
+        AM_ZoomToLevel();
+        return;
+    }
+    a.m_w = a.old_m_w, a.m_h = a.old_m_h;
+    a.m_x = a.old_m_x, a.m_y = a.old_m_y;
+    if (automap_follow && follow != nullptr)
+    {
+        a.m_x = (follow[0] >> 4) - a.m_w / 2;
+        a.m_y = (follow[1] >> 4) - a.m_h / 2;
+    }
+    AM_UpdateCorners();
+    a.scale_mtof = AM_SaturatingDiv(a.f_w << 16, int32_t(a.m_w));
+    a.scale_ftom = AM_InverseScale(a.scale_mtof);
+}
+
+void AM_AddMarkShowing(const fixed_t *follow, char *message, size_t size)
+{
+    AutomapState &a = automap;
+    M_snprintf(message, size, "%s %d", DEH_LookupString("MARKED SPOT"), a.mark_count);
+    AM_ShowMessage(message);
+    AutomapMark &m = AM_AppendMark();
+    if (automap_follow && follow != nullptr)
+        m.x = follow[0] >> 4, m.y = follow[1] >> 4;
+    else
+        m.x = a.m_x + a.m_w / 2, m.y = a.m_y + a.m_h / 2;
+}
+
+int AM_ClearMarkShowing(bool all, char *message, size_t size)
+{
+    AutomapState &a = automap;
+    if (a.mark_count <= 0)
+        return 0;
+    if (all)
+    {
+        a.mark_count = 0;
+        AM_ShowMessage(DEH_LookupString("ALL MARKS CLEARED"));
+        return 1;
+    }
+    --a.mark_count;
+    M_snprintf(message, size, "%s %d", DEH_LookupString("CLEARED SPOT"), a.mark_count);
+    AM_ShowMessage(message);
+    return 1;
+}

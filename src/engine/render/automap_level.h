@@ -3,6 +3,7 @@
 // each game passes what differs (its status-bar rows, its deathmatch flag,
 // its player's body).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/render/automap_window.h"
@@ -43,3 +44,20 @@ struct MinimapSaved
 void AM_EnterMinimap(MinimapSaved *saved, int32_t x, int32_t top, int32_t width, int32_t height,
                      const uint32_t *body_angle);
 void AM_LeaveMinimap(const MinimapSaved &saved);
+
+// The map keys' steps the two games share (the first game's pan step,
+// scale-back and mark messages differ). `follow` is the followed body's
+// position in map fixed point, x then y, or null when there is none.
+// The speed key's steps: pan (times the resolution), zoom, wheel.
+void AM_ChooseSpeed(bool run, int32_t resolution);
+// The window kept for the way back from the whole map.
+void AM_SaveWindow();
+// The whole-map key: to the whole level, or back to the kept window (on the
+// followed body when following).
+void AM_ToggleWholeMap(const fixed_t *follow);
+// A mark where the followed body stands, else at the window's centre, after
+// its message ("MARKED SPOT n" in `message`, looked up for replacements).
+void AM_AddMarkShowing(const fixed_t *follow, char *message, size_t size);
+// The clear-mark key: every mark with the speed key ("ALL MARKS CLEARED"),
+// else the last ("CLEARED SPOT n" in `message`); 0 when there is none.
+int AM_ClearMarkShowing(bool all, char *message, size_t size);

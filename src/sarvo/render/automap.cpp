@@ -91,7 +91,6 @@ int32_t AM_LineTag(const Line *line)
     return line_specials[i].args[0];
 }
 
-
 static int Bound(int32_t key, int32_t first, int32_t second)
 {
     return key != 0 && (key == first || key == second);
@@ -165,12 +164,6 @@ void AM_ChooseColorTable()
     automap_color_table = system_variables.automap_overlay || !system_variables.automap_textured_bg ? 0 : 1;
 }
 
-static void SaveWindow()
-{
-    AutomapState &a = automap;
-    a.old_m_x = a.m_x, a.old_m_y = a.m_y, a.old_m_w = a.m_w, a.old_m_h = a.m_h;
-}
-
 static void ClearHighlight()
 {
     AM_FreeLinks();
@@ -210,7 +203,7 @@ void AM_Activate()
         StepCycle();
     StepBlink();
     CentreOnPlayer(1);
-    SaveWindow();
+    AM_SaveWindow();
     ClearHighlight();
 }
 
@@ -232,7 +225,7 @@ void AM_ResetToPlayer()
         StepCycle();
     StepBlink();
     CentreOnPlayer(0);
-    SaveWindow();
+    AM_SaveWindow();
     ClearHighlight();
     AM_UpdatePan();
 }
@@ -253,69 +246,36 @@ void AM_Tick()
 
 static void ChooseSpeed()
 {
-    AutomapState &a = automap;
-    const int run = G_SpeedKeyDown() != 0;
-    a.pan_step = (run ? 8 : 4) * Resolution();
-    a.zoom_step = run ? 16 : 8;
-    a.zoom_in_factor = run ? 70778 : 68157;
-    a.zoom_out_factor = run ? 60681 : 63015;
-    a.wheel_in_factor = run ? 98304 : 70778;
-    a.wheel_out_factor = run ? 43690 : 60681;
+    AM_ChooseSpeed(G_SpeedKeyDown() != 0, Resolution());
+}
+
+// The displayed player's body, x then y, in `place`; null without one.
+static const fixed_t *Followed(fixed_t place[2])
+{
+    const MapObject *body = Shown().mo;
+    if (body == nullptr)
+        return nullptr;
+    place[0] = body->x, place[1] = body->y;
+    return place;
 }
 
 static void ToggleWholeMap()
 {
-    AutomapState &a = automap;
-    a.big_state = !a.big_state;
-    if (a.big_state)
-    {
-        SaveWindow();
-        AM_ZoomToLevel();
-        return;
-    }
-    a.m_w = a.old_m_w, a.m_h = a.old_m_h;
-    a.m_x = a.old_m_x, a.m_y = a.old_m_y;
-    const MapObject *body = Shown().mo;
-    if (automap_follow && body != nullptr)
-    {
-        a.m_x = (body->x >> 4) - a.m_w / 2;
-        a.m_y = (body->y >> 4) - a.m_h / 2;
-    }
-    AM_UpdateCorners();
-    a.scale_mtof = AM_SaturatingDiv(a.f_w << 16, int32_t(a.m_w));
-    a.scale_ftom = AM_InverseScale(a.scale_mtof);
+    fixed_t place[2];
+    AM_ToggleWholeMap(Followed(place));
 }
 
 // Differs from the first game's: the message comes before the mark and is in
 // capitals.
 static void AddMark()
 {
-    AutomapState &a = automap;
-    M_snprintf(a.mark_message, sizeof(a.mark_message), "%s %d", DEH_LookupString("MARKED SPOT"), a.mark_count);
-    AM_ShowMessage(a.mark_message);
-    AutomapMark &m = AM_AppendMark();
-    const MapObject *body = Shown().mo;
-    if (automap_follow && body != nullptr)
-        m.x = body->x >> 4, m.y = body->y >> 4;
-    else
-        m.x = a.m_x + a.m_w / 2, m.y = a.m_y + a.m_h / 2;
+    fixed_t place[2];
+    AM_AddMarkShowing(Followed(place), automap.mark_message, sizeof(automap.mark_message));
 }
 
 static int ClearMark()
 {
-    AutomapState &a = automap;
-    if (a.mark_count <= 0)
-        return 0;
-    if (G_SpeedKeyDown())
-    {
-        a.mark_count = 0;
-        AM_ShowMessage(DEH_LookupString("ALL MARKS CLEARED"));
-        return 1;
-    }
-    --a.mark_count;
-    M_snprintf(a.mark_message, sizeof(a.mark_message), "%s %d", DEH_LookupString("CLEARED SPOT"), a.mark_count);
-    AM_ShowMessage(a.mark_message);
-    return 1;
+    return AM_ClearMarkShowing(G_SpeedKeyDown() != 0, automap.mark_message, sizeof(automap.mark_message));
 }
 
 static void OverlayToggled()

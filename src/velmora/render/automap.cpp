@@ -200,12 +200,6 @@ static void RecordKeys()
     AM_ChooseColorTable();
 }
 
-static void SaveWindow()
-{
-    AutomapState &a = automap;
-    a.old_m_x = a.m_x, a.old_m_y = a.m_y, a.old_m_w = a.m_w, a.old_m_h = a.m_h;
-}
-
 // Differs from the third game's: an open map is only marked closed, the
 // level is known by episode and map, the pulse steps by its own rule and the
 // key positions are recorded.
@@ -236,7 +230,7 @@ void AM_Activate()
         StepPulse();
     StepBlink();
     CentreOnPlayer(1);
-    SaveWindow();
+    AM_SaveWindow();
     RecordKeys();
 }
 
@@ -255,7 +249,7 @@ void AM_ResetToPlayer()
     CentreOnPlayer(0);
     AM_Tick();
     AM_UpdatePan();
-    SaveWindow();
+    AM_SaveWindow();
     RecordKeys();
 }
 
@@ -284,75 +278,40 @@ void AM_Tick()
  * Input
  * ------------------------------------------------------------------------- */
 
-// As the first game's, but the pan step already holds the resolution multiplier.
 static void ChooseSpeed()
 {
-    AutomapState &a = automap;
-    const int run = G_SpeedKeyDown() != 0;
-    a.pan_step = (run ? 8 : 4) * Resolution();
-    a.zoom_step = run ? 16 : 8;
-    a.zoom_in_factor = run ? 70778 : 68157;
-    a.zoom_out_factor = run ? 60681 : 63015;
-    a.wheel_in_factor = run ? 98304 : 70778;
-    a.wheel_out_factor = run ? 43690 : 60681;
+    AM_ChooseSpeed(G_SpeedKeyDown() != 0, Resolution());
 }
 
-// Unlike the first game's, the scale back is the saturating Div of the window width.
+// The displayed player's body, x then y, in `place`; null without one.
+static const fixed_t *Followed(fixed_t place[2])
+{
+    const MapObject *body = Shown().object;
+    if (body == nullptr)
+        return nullptr;
+    place[0] = body->x, place[1] = body->y;
+    return place;
+}
+
 static void ToggleWholeMap()
 {
-    AutomapState &a = automap;
-    a.big_state = !a.big_state;
-    if (a.big_state)
-    {
-        SaveWindow();
-        AM_ZoomToLevel();
-        return;
-    }
-    a.m_w = a.old_m_w, a.m_h = a.old_m_h;
-    a.m_x = a.old_m_x, a.m_y = a.old_m_y;
-    const MapObject *body = Shown().object;
-    if (automap_follow && body != nullptr)
-    {
-        a.m_x = (body->x >> 4) - a.m_w / 2;
-        a.m_y = (body->y >> 4) - a.m_h / 2;
-    }
-    AM_UpdateCorners();
-    a.scale_mtof = AM_SaturatingDiv(a.f_w << 16, int32_t(a.m_w));
-    a.scale_ftom = AM_InverseScale(a.scale_mtof);
+    fixed_t place[2];
+    AM_ToggleWholeMap(Followed(place));
 }
 
 // Unlike the first game's, the message comes before the mark and is in capitals.
+static char mark_message[32];
+
 static void AddMark()
 {
-    AutomapState &a = automap;
-    static char message[32];
-    M_snprintf(message, sizeof(message), "%s %d", DEH_LookupString("MARKED SPOT"), a.mark_count);
-    AM_ShowMessage(message);
-    AutomapMark &m = AM_AppendMark();
-    const MapObject *body = Shown().object;
-    if (automap_follow && body != nullptr)
-        m.x = body->x >> 4, m.y = body->y >> 4;
-    else
-        m.x = a.m_x + a.m_w / 2, m.y = a.m_y + a.m_h / 2;
+    fixed_t place[2];
+    AM_AddMarkShowing(Followed(place), mark_message, sizeof(mark_message));
 }
 
 // The first game's texts are "All Marks Cleared" and "Cleared Spot"; these are in capitals.
 static int ClearMark()
 {
-    AutomapState &a = automap;
-    if (a.mark_count <= 0)
-        return 0;
-    if (G_SpeedKeyDown())
-    {
-        a.mark_count = 0;
-        AM_ShowMessage(DEH_LookupString("ALL MARKS CLEARED"));
-        return 1;
-    }
-    --a.mark_count;
-    static char message[32];
-    M_snprintf(message, sizeof(message), "%s %d", DEH_LookupString("CLEARED SPOT"), a.mark_count);
-    AM_ShowMessage(message);
-    return 1;
+    return AM_ClearMarkShowing(G_SpeedKeyDown() != 0, mark_message, sizeof(mark_message));
 }
 
 // Unlike the first game's: north and south before east and west, zoom in
@@ -370,7 +329,6 @@ static int KeyDown(int32_t key)
     const AutomapState &a = automap;
     return AM_MapKeyDown(key, int64_t(a.pan_step) * a.scale_ftom, true, hooks);
 }
-
 
 // Unlike the first game's, a menu question also keeps the mouse from the map.
 static int MouseEvent(const InputEvent *event)
