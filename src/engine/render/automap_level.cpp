@@ -234,3 +234,36 @@ int AM_ClearMarkShowing(bool all, char *message, size_t size)
     AM_ShowMessage(message);
     return 1;
 }
+
+void AM_ClearMotion(Player *shown)
+{
+    AutomapState &a = automap;
+    a.pan_x = a.pan_y = a.pan_rem_x = a.pan_rem_y = 0;
+    a.mtof_zoommul = a.ftom_zoommul = FRACUNIT;
+    a.zoom_key = 0;
+    a.wheel_zoom = 0;
+    a.mouse_x = a.mouse_y = a.mouse_rem_x = a.mouse_rem_y = 0;
+    a.mouse_spend_x = a.mouse_spend_y = 0;
+    a.last_fraction = frame_fraction;
+    a.mouse_fraction = frame_fraction;
+    a.player = shown;
+}
+
+void AM_CentreOn(const fixed_t *follow, int clamp)
+{
+    AutomapState &a = automap;
+    if (follow != nullptr)
+    {
+        a.m_x = (follow[0] >> 4) - a.m_w / 2;
+        a.m_y = (follow[1] >> 4) - a.m_h / 2;
+    }
+    if (clamp)
+        AM_KeepCentreInBounds();
+    else
+        AM_UpdateCorners();
+}
+
+void AM_ChooseColorTable()
+{
+    automap_color_table = system_variables.automap_overlay || !system_variables.automap_textured_bg ? 0 : 1;
+}

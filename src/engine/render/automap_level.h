@@ -61,3 +61,12 @@ void AM_AddMarkShowing(const fixed_t *follow, char *message, size_t size);
 // The clear-mark key: every mark with the speed key ("ALL MARKS CLEARED"),
 // else the last ("CLEARED SPOT n" in `message`); 0 when there is none.
 int AM_ClearMarkShowing(bool all, char *message, size_t size);
+// Opening the map: no pan, zoom or mouse motion left over, the frame
+// fraction taken now, the shown player remembered.
+void AM_ClearMotion(Player *shown);
+// The window centred on the followed body (when there is one), kept inside
+// the level with `clamp`.
+void AM_CentreOn(const fixed_t *follow, int clamp);
+// The second colour table (the textured background's) only without the
+// overlay and with automap_textured_bg.
+void AM_ChooseColorTable();

@@ -143,36 +143,23 @@ static void StepBlink()
 
 static void ClearMotion()
 {
-    AutomapState &a = automap;
-    a.pan_x = a.pan_y = a.pan_rem_x = a.pan_rem_y = 0;
-    a.mtof_zoommul = a.ftom_zoommul = FRACUNIT;
-    a.zoom_key = 0;
-    a.wheel_zoom = 0;
-    a.mouse_x = a.mouse_y = a.mouse_rem_x = a.mouse_rem_y = 0;
-    a.mouse_spend_x = a.mouse_spend_y = 0;
-    a.last_fraction = frame_fraction;
-    a.mouse_fraction = frame_fraction;
-    a.player = &Shown();
+    AM_ClearMotion(&Shown());
+}
+
+// The displayed player's body, x then y, in `place`; null without one.
+static const fixed_t *Followed(fixed_t place[2])
+{
+    const MapObject *body = Shown().object;
+    if (body == nullptr)
+        return nullptr;
+    place[0] = body->x, place[1] = body->y;
+    return place;
 }
 
 static void CentreOnPlayer(int clamp)
 {
-    AutomapState &a = automap;
-    const MapObject *body = Shown().object;
-    if (body != nullptr)
-    {
-        a.m_x = (body->x >> 4) - a.m_w / 2;
-        a.m_y = (body->y >> 4) - a.m_h / 2;
-    }
-    if (clamp)
-        AM_KeepCentreInBounds();
-    else
-        AM_UpdateCorners();
-}
-
-void AM_ChooseColorTable()
-{
-    automap_color_table = system_variables.automap_overlay || !system_variables.automap_textured_bg ? 0 : 1;
+    fixed_t place[2];
+    AM_CentreOn(Followed(place), clamp);
 }
 
 static void RecordKeys()
@@ -281,16 +268,6 @@ void AM_Tick()
 static void ChooseSpeed()
 {
     AM_ChooseSpeed(G_SpeedKeyDown() != 0, Resolution());
-}
-
-// The displayed player's body, x then y, in `place`; null without one.
-static const fixed_t *Followed(fixed_t place[2])
-{
-    const MapObject *body = Shown().object;
-    if (body == nullptr)
-        return nullptr;
-    place[0] = body->x, place[1] = body->y;
-    return place;
 }
 
 static void ToggleWholeMap()
