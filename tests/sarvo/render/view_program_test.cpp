@@ -500,9 +500,10 @@ TEST(SarvoQuakeProgram, AnEarthquakeShakesTheViewAndThenStops)
 }
 
 // Between tics the view is interpolated: with the frame rate uncapped but
-// held to 105 frames a second (three a tic), a demo walking forward along
-// the hall for 40 tics shows the view move in nearly every frame (about
-// 120), not only in the one frame of each tic.
+// held to 105 frames a second and the game at half speed (six frames a
+// tic, so that a loaded machine still shows several), a demo walking
+// forward along the hall for 40 tics shows the view move in nearly every
+// frame, not only in the one frame of each tic.
 TEST(SarvoInterpolationProgram, FramesBetweenTicsShowTheViewMoving)
 {
     TempDir home, cwd;
@@ -518,7 +519,7 @@ TEST(SarvoInterpolationProgram, FramesBetweenTicsShowTheViewMoving)
     WriteBytes(home.File("walk.lmp"), demo);
     WriteTextFile(home.File("s.ini"), ScreenTestConfig(2, 13) +
                                           "vid_truecolor 1\nvid_uncapped_fps 1\nvid_fpslimit 105\nphys_breathing 0\n"
-                                          "rewind_enable 0\n");
+                                          "rewind_enable 0\ngame_speed 50\n");
     const uint32_t floor = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex));
     int level_frames = 0, moved = 0;
     Image previous;
@@ -538,8 +539,9 @@ TEST(SarvoInterpolationProgram, FramesBetweenTicsShowTheViewMoving)
 
 // A polyobject moves between tics too: an open script slides a 32-unit
 // pillar standing in the hall ahead of the still player 64 units north at
-// 2 units a tic (32 tics); at 105 frames a second its frames move about
-// three times a tic. The view is drawn at 320 x 200 here.
+// 2 units a tic (32 tics); at 105 frames a second and half the game's
+// speed its frames move about six times a tic. The view is drawn at
+// 320 x 200 here.
 TEST(SarvoInterpolationProgram, APolyobjectMovesBetweenTics)
 {
     TempDir home, cwd;
@@ -554,7 +556,7 @@ TEST(SarvoInterpolationProgram, APolyobjectMovesBetweenTics)
     data.WriteTo(cwd.File("sarvo.wad"));
     WriteTextFile(home.File("s.ini"), ScreenTestConfig(1, 13) +
                                           "vid_truecolor 1\nvid_uncapped_fps 1\nvid_fpslimit 105\nphys_breathing 0\n"
-                                          "rewind_enable 0\n");
+                                          "rewind_enable 0\ngame_speed 50\n");
     const uint32_t floor = ShownColour(PaletteColour(LumpData(data, "PLAYPAL"), kFloorIndex));
     int level_frames = 0, moved = 0, still_after_moving = 0;
     Image previous;
@@ -572,7 +574,7 @@ TEST(SarvoInterpolationProgram, APolyobjectMovesBetweenTics)
     ASSERT_EQ(still_after_moving, 40) << run.out << run.err;
     // Without the frames between tics at most one frame a tic could move: 32.
     EXPECT_GE(moved, 45) << "of " << level_frames << " frames\n" << run.out << run.err;
-    EXPECT_LE(moved, 33 * 4) << "it moved for longer than its 32 tics";
+    EXPECT_LE(moved, 33 * 7) << "it moved for longer than its 32 tics";
 }
 
 // A scrolling wall moves between tics too: the hall's south wall, striped
