@@ -8,6 +8,7 @@
 // complete. A key frame is a game file's head and a map file at full
 // precision, with the random indexes and the thinker ring's order after.
 #include "sarvo/play/save_game.h"
+#include "sarvo/play/weapons.h"
 
 #include <sys/stat.h>
 
@@ -1671,7 +1672,9 @@ static void ReadPlayer(Player *p)
         const int32_t state = ReadLong();
         if (!Faulty() && (state < 0 || state >= NUMSTATES))
             Fail("Corrupt save game: weapon sprite in unknown state %d", state);
-        sprite.state = state > 0 && state < NUMSTATES ? &states[state] : nullptr;
+        if (!Faulty() && state > 0 && !P_IsWeaponViewState(state))
+            Fail("Corrupt save game: weapon sprite in state %d of a thing", state);
+        sprite.state = state > 0 && state < NUMSTATES && !Faulty() ? &states[state] : nullptr;
         sprite.tics = ReadLong();
         sprite.x = sprite.drawn_x = sprite.old_drawn_x = ReadLong();
         sprite.y = sprite.drawn_y = sprite.old_drawn_y = ReadLong();

@@ -5,6 +5,7 @@
 #include "sarvo/play/thing_types.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "config/system_variables.h"
 #include "display/colour_tables.h"
@@ -334,6 +335,31 @@ const int32_t WeaponManaUse[4][4] = {
     {0, 3, 5, 15},
     {0, 0, 0, 0},
 };
+
+bool P_IsWeaponViewState(int32_t state)
+{
+    // The sprites of every state a weapon's rows lead to, found once: the
+    // tables are fixed when the program is built.
+    static const std::vector<bool> weapon_sprites = [] {
+        std::vector<bool> seen_sprite(NUMSPRITES, false), seen_state(NUMSTATES, false);
+        for (const auto &by_class : weapon_info)
+            for (const WeaponInfo &w : by_class)
+                for (int32_t first : {w.raise_state, w.lower_state, w.ready_state, w.attack_state,
+                                      w.hold_attack_state, w.flash_state})
+                    for (int32_t n = first; n > 0 && n < NUMSTATES && !seen_state[size_t(n)];
+                         n = states[n].next_state)
+                    {
+                        seen_state[size_t(n)] = true;
+                        if (states[n].sprite >= 0 && states[n].sprite < NUMSPRITES)
+                            seen_sprite[size_t(states[n].sprite)] = true;
+                    }
+        return seen_sprite;
+    }();
+    if (state <= 0 || state >= NUMSTATES)
+        return false;
+    const int32_t sprite = states[state].sprite;
+    return sprite >= 0 && sprite < NUMSPRITES && weapon_sprites[size_t(sprite)];
+}
 
 void P_SetPlayerSprite(Player *player, int position, int32_t state)
 {

@@ -47,6 +47,10 @@ constexpr int32_t S_SNOUTSNIFF = 1549;
 constexpr int32_t S_FAXE_GLOW_READY = 1229;
 
 void P_SetPlayerSprite(Player *player, int position, int32_t state);
+// Whether a state is drawn in the player's view (its sprite is one of the
+// weapons' own): a thing's state there would run a thing's action on the
+// player's body, so a saved game naming one is refused.
+bool P_IsWeaponViewState(int32_t state);
 void P_MovePlayerSprites(Player *player);
 // Brings up the ready weapon of the player's class from the bottom.
 void P_BringUpWeapon(Player *player);

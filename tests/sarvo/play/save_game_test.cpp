@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/save_game.h"
 #include "sarvo/play/scripts.h"
+#include "sarvo/play/weapons.h"
 #include "sarvo/render/automap.h"
 #include "world_fixture.h"
 
@@ -148,6 +150,42 @@ TEST(SarvoKeyFrames, ADamagedFrameIsRefusedAndChangesNothing)
     }
     // The same frame whole is still taken back.
     EXPECT_EQ(G_RestoreKeyFrame(frame), 1);
+    FreeFrame(frame);
+}
+
+// A weapon sprite in a thing's state (a pot's, or the lightning's, whose
+// action reads the body's specials as links) would run that thing's action
+// on the player's body: such a frame is refused and changes nothing. The
+// states the weapons' rows lead to are all the view's; a thing's is not.
+TEST(SarvoKeyFrames, AWeaponSpriteInAThingsStateIsRefused)
+{
+    for (const auto &by_class : weapon_info)
+        for (const WeaponInfo &w : by_class)
+            for (int32_t first : {w.raise_state, w.lower_state, w.ready_state, w.attack_state, w.hold_attack_state,
+                                  w.flash_state})
+                for (int32_t n = first, steps = 0; n > 0 && steps < 64; n = states[n].next_state, ++steps)
+                    ASSERT_TRUE(P_IsWeaponViewState(n)) << "state " << n;
+    EXPECT_FALSE(P_IsWeaponViewState(0));
+    EXPECT_FALSE(P_IsWeaponViewState(3480));  // a pot standing
+    EXPECT_FALSE(P_IsWeaponViewState(NUMSTATES));
+
+    LoadQuietly(Rooms());
+    Walk(5);
+    PlayerSprite &weapon = players[0].psprites[0];
+    MobjState *const held = weapon.state;
+    const int32_t tics = weapon.tics;
+    weapon.state = &states[3480];
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    weapon.state = held;
+    weapon.tics = tics;
+    Walk(20);
+    const uint64_t before = fixture::SarvoWorldDigest();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(G_RestoreKeyFrame(frame), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Corrupt save game: weapon sprite in state 3480 of a thing"), std::string::npos) << err;
+    EXPECT_EQ(fixture::SarvoWorldDigest(), before);
     FreeFrame(frame);
 }
 
