@@ -1,7 +1,7 @@
-// A floor spike in the running program: the player stands on a sunk spike
-// and uses the line before him, whose special raises the spike by its thing
-// ID; it rises step by step and impales him at the top. Read off the demo
-// trace of a made demo.
+// Things switched by their thing ID in the running program: the player
+// stands on a sunk spike and uses the line before him, whose special raises
+// the spike; it rises step by step and impales him at the top. Likewise a
+// used line lights an unlit torch. Read off the demo trace of a made demo.
 #include <gtest/gtest.h>
 
 #include <cstdint>
