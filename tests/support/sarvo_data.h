@@ -123,6 +123,7 @@ inline constexpr const char *kSarvoSpriteNames[] = {
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL",
     "FOGS", "FOGM", "FOGL",
     "CPS5", "CPS6", "CPB1", "CPB2", "CPB3", "CPB4", "BDRP", "LEF1", "LEF2", "LEF3", "TLGL", "SHRM", "THRW", "TRNG",
+    "FFSM", "FFLG", "STWN", "GMPD", "TWTR", "WLTR", "FBUL", "CDRN",
     "DRAG",
     "DRFX",
     "MNTR",

@@ -36,6 +36,7 @@ const char *const sprite_names[NUMSPRITES] = {
     "TSPK", "DIRT", "ABAT", "SHB1", "SHB2", "XMAS",
     "POT1", "POT2", "POT3", "PBIT", "SUIT", "BBLL", "FOGS", "FOGM", "FOGL",
     "CPS5", "CPS6", "CPB1", "CPB2", "CPB3", "CPB4", "BDRP", "LEF1", "LEF2", "LEF3", "TLGL", "SHRM", "THRW", "TRNG",
+    "FFSM", "FFLG", "STWN", "GMPD", "TWTR", "WLTR", "FBUL", "CDRN",
     "DRAG", "DRFX", "MNTR", "FX12", "FX13", "MNSM", "SORC", "SBMP", "SBMB", "SBMG", "SBS1", "SBS2", "SBS3",
     "SBS4", "SBFX", "KORX", "TELE",
 };

@@ -129,6 +129,9 @@ enum SpriteNumber : int32_t
     SPR_POT1, SPR_POT2, SPR_POT3, SPR_PBIT, SPR_SUIT, SPR_BBLL, SPR_FOGS, SPR_FOGM, SPR_FOGL,
     SPR_CPS5, SPR_CPS6, SPR_CPB1, SPR_CPB2, SPR_CPB3, SPR_CPB4, SPR_BDRP, SPR_LEF1, SPR_LEF2, SPR_LEF3, SPR_TLGL,
     SPR_SHRM, SPR_THRW, SPR_TRNG,
+    // Flames, torches and braziers that are lit and put out, the statue and
+    // the pedestal that are given what they hold.
+    SPR_FFSM, SPR_FFLG, SPR_STWN, SPR_GMPD, SPR_TWTR, SPR_WLTR, SPR_FBUL, SPR_CDRN,
     // The large creatures and the bosses, their missiles and spells.
     SPR_DRAG, SPR_DRFX, SPR_MNTR, SPR_FX12, SPR_FX13, SPR_MNSM, SPR_SORC, SPR_SBMP, SPR_SBMB,
     SPR_SBMG, SPR_SBS1, SPR_SBS2, SPR_SBS3, SPR_SBS4, SPR_SBFX, SPR_KORX,

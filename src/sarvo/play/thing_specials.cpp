@@ -277,7 +277,7 @@ bool EV_ThingActivate(int32_t tid)
     {
         if (!(mo->flags & MF_COUNTKILL))
         {
-            any |= P_ActivateHazard(mo);
+            any |= P_ActivateThing(mo);
             continue;
         }
         if (mo->flags2 & MF2_DORMANT)
@@ -298,7 +298,7 @@ bool EV_ThingDeactivate(int32_t tid)
     {
         if (!(mo->flags & MF_COUNTKILL))
         {
-            any |= P_DeactivateHazard(mo);
+            any |= P_DeactivateThing(mo);
             continue;
         }
         if (!(mo->flags2 & MF2_DORMANT))

@@ -1,5 +1,5 @@
-// The third game's floor spikes, bat spawners and bats, and the trees and
-// shrubs that stand again unless burnt: their state actions and activation.
+// The third game's floor spikes, bat spawners and bats, the trees and shrubs
+// that stand again unless burnt, and the scenery the thing specials light.
 #include "sarvo/play/world_hazards.h"
 #include "sarvo/play/thing_types.h"
 
@@ -197,7 +197,63 @@ void TreeHit(MapObject *tree, Player *, PlayerSprite *)
     tree->flags &= ~(MF_CORPSE | MF_DROPOFF);
 }
 
-bool P_ActivateHazard(MapObject *thing)
+namespace {
+
+// When the lighting sound plays against the change of state.
+enum class Ignition : uint8_t { None, Before, After };
+
+// A thing that is not a creature and changes when its thing ID is
+// activated or deactivated; 0 where that direction has no effect.
+struct SceneryActivation
+{
+    int32_t type;
+    int32_t on_state;
+    int32_t off_state;
+    Ignition ignition;
+};
+
+constexpr SceneryActivation kSceneryActivations[] = {
+    {MT_FLAME_SMALL, S_FLAME_SMALL_ON, S_FLAME_SMALL_OFF, Ignition::Before},
+    {MT_FLAME_LARGE, S_FLAME_LARGE_ON, S_FLAME_LARGE_OFF, Ignition::Before},
+    {MT_WINGED_STATUE, S_WINGED_STATUE_FULL, 0, Ignition::None},
+    {MT_GEM_PEDESTAL, S_GEM_PEDESTAL_FULL, 0, Ignition::None},
+    {MT_TWINED_TORCH, S_TWINED_TORCH_ON, S_TWINED_TORCH_OFF, Ignition::After},
+    {MT_TWINED_TORCH_UNLIT, S_TWINED_TORCH_ON, S_TWINED_TORCH_OFF, Ignition::After},
+    {MT_WALL_TORCH, S_WALL_TORCH_ON, S_WALL_TORCH_OFF, Ignition::After},
+    {MT_WALL_TORCH_UNLIT, S_WALL_TORCH_ON, S_WALL_TORCH_OFF, Ignition::After},
+    {MT_FIRE_BULL, S_FIRE_BULL_ON, S_FIRE_BULL_OFF, Ignition::After},
+    {MT_FIRE_BULL_UNLIT, S_FIRE_BULL_ON, S_FIRE_BULL_OFF, Ignition::After},
+    {MT_CAULDRON, S_CAULDRON_ON, S_CAULDRON_OFF, Ignition::After},
+    {MT_CAULDRON_UNLIT, S_CAULDRON_ON, S_CAULDRON_OFF, Ignition::After},
+    {MT_BAT_SPAWNER, S_BAT_SPAWNER_ON, S_BAT_SPAWNER_OFF, Ignition::None},
+};
+
+constexpr int32_t BELL_RING_DAMAGE = 10;
+
+const SceneryActivation *ActivationOf(const MapObject *thing)
+{
+    for (const SceneryActivation &row : kSceneryActivations)
+        if (row.type == thing->type)
+            return &row;
+    return nullptr;
+}
+
+// Lights (or only changes) the thing into state; whether it changed.
+bool SwitchScenery(MapObject *thing, int32_t state, Ignition ignition)
+{
+    if (state == 0)
+        return false;
+    if (ignition == Ignition::Before)
+        Sound(thing, sfx_Ignite);
+    P_SetMobjState(thing, state);
+    if (ignition == Ignition::After)
+        Sound(thing, sfx_Ignite);
+    return true;
+}
+
+}  // namespace
+
+bool P_ActivateThing(MapObject *thing)
 {
     if (IsSpike(thing))
     {
@@ -209,15 +265,18 @@ bool P_ActivateHazard(MapObject *thing)
         }
         return true;
     }
-    if (thing->type == MT_BAT_SPAWNER)
+    if (thing->type == MT_BELL)
     {
-        P_SetMobjState(thing, S_BAT_SPAWNER_ON);
+        if (thing->health <= 0)
+            return false;
+        P_DamageMobj(thing, nullptr, nullptr, BELL_RING_DAMAGE);
         return true;
     }
-    return false;
+    const SceneryActivation *row = ActivationOf(thing);
+    return row != nullptr && SwitchScenery(thing, row->on_state, row->ignition);
 }
 
-bool P_DeactivateHazard(MapObject *thing)
+bool P_DeactivateThing(MapObject *thing)
 {
     if (IsSpike(thing))
     {
@@ -228,10 +287,7 @@ bool P_DeactivateHazard(MapObject *thing)
         }
         return true;
     }
-    if (thing->type == MT_BAT_SPAWNER)
-    {
-        P_SetMobjState(thing, S_BAT_SPAWNER_OFF);
-        return true;
-    }
-    return false;
+    // Putting a thing out makes no sound.
+    const SceneryActivation *row = ActivationOf(thing);
+    return row != nullptr && SwitchScenery(thing, row->off_state, Ignition::None);
 }

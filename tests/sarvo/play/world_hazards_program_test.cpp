@@ -1,7 +1,7 @@
-// A floor spike in the running program: the player stands on a sunk spike
-// and uses the line before him, whose special raises the spike by its thing
-// ID; it rises step by step and impales him at the top. Read off the demo
-// trace of a made demo.
+// Things switched by their thing ID in the running program: the player
+// stands on a sunk spike and uses the line before him, whose special raises
+// the spike; it rises step by step and impales him at the top. Likewise a
+// used line lights an unlit torch. Read off the demo trace of a made demo.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,4 +84,37 @@ TEST(SarvoWorldHazardsProgram, ARaisedSpikeImpalesThePlayerStandingOnIt)
     EXPECT_EQ(SpikeField(traced[used + 28], "state"), 214);
     EXPECT_EQ(SpikeField(traced[used + 28], "flags"), 2) << "solid only";
     EXPECT_EQ(SpikeField(traced.back(), "state"), 214);
+}
+
+// An unlit twined torch (type 185, thing ID 5) stands still in state 772
+// until the player uses the line whose special activates its thing ID: then
+// it is lit (state 764). It thinks after the player, so the tic of the use
+// already takes one of its 4 tics; from then it loops its eight lit states,
+// 4 tics each.
+TEST(SarvoWorldHazardsProgram, AUsedLineLightsATaggedTorch)
+{
+    std::vector<fixture::Room> rooms(2);
+    fixture::SarvoLevel level = fixture::SarvoLevelOf(fixture::RowOfRooms(rooms));
+    level.lines[0].flags |= uint16_t(SPAC_USE << ML_SPAC_SHIFT);
+    level.lines[0].special = 130;
+    level.lines[0].args = {5, 0, 0, 0, 0};
+    level.things = {{0, 100, 64, 0, 0, 1, 0x7E7, 0, {0, 0, 0, 0, 0}},
+                    {5, 160, 96, 0, 0, 117, 0x7E7, 0, {0, 0, 0, 0, 0}}};
+    std::vector<made_demo::DemoTic> tics(60);
+    tics[5].buttons = 2;  // use
+    std::string log;
+    const std::vector<std::string> traced = made_demo::PlayedTics(level, tics, &log);
+    ASSERT_GE(traced.size(), 59u) << log;
+
+    auto torch = [&](size_t t) { return FieldOf(traced[t], "mobj ", " type=185 ", "state"); };
+    size_t used = 0;
+    while (used < traced.size() && torch(used) != 764)
+    {
+        EXPECT_EQ(torch(used), 772) << "unlit until used, tic " << used << "\n" << traced[used];
+        ++used;
+    }
+    ASSERT_GE(used, 1u) << log;
+    ASSERT_LE(used, 6u) << log;
+    for (size_t t = used; t < traced.size(); ++t)
+        EXPECT_EQ(torch(t), 764 + int64_t((t - used + 1) / 4 % 8)) << "tic " << t - used;
 }
