@@ -8,6 +8,8 @@
 #include "sarvo/play/info.h"
 
 constexpr int32_t MT_POISONDART = 5;
+constexpr int32_t MT_FLAME_SMALL_TEMP = 9;
+constexpr int32_t MT_FLAME_LARGE_TEMP = 10;
 constexpr int32_t MT_FLAME_SMALL = 11;
 constexpr int32_t MT_FLAME_LARGE = 12;
 constexpr int32_t MT_VIAL = 13;

@@ -190,6 +190,33 @@ TEST(SarvoWorldObjects, FlagChangesAndTheFlameThatBurnsOut)
     EXPECT_TRUE(P_ThinkerIsRemoved(&mo->thinker));
 }
 
+// The flames that burn out, with 2 counts: a small one counts down in its
+// third and fifth looks (tics 8 and 16: 1, then 0) and goes at the third
+// look of its second round, tic 28; a large one, counting in every second
+// of its twelve looks, goes at its sixth look, tic 20.
+TEST(SarvoWorldObjects, FlamesBurnOutAfterTheirCounts)
+{
+    struct Case
+    {
+        int32_t type;
+        int gone_at;
+    };
+    const Case cases[] = {{MT_FLAME_SMALL_TEMP, 28}, {MT_FLAME_LARGE_TEMP, 20}};
+    for (const Case &c : cases)
+    {
+        combat::LoadRooms();
+        MapObject *flame = combat::Spawn(c.type, 150, 64);
+        flame->args[0] = 2;
+        int tic = 0;
+        while (!P_ThinkerIsRemoved(&flame->thinker) && tic < 100)
+        {
+            P_MobjThinker(&flame->thinker);
+            ++tic;
+        }
+        EXPECT_EQ(tic, c.gone_at) << c.type;
+    }
+}
+
 // Intensity 3 for 10 steps, no damage radius, a tremor radius of 4 cells:
 // the player 128 units off is shaken, not hurt nor pushed, and no random
 // number is drawn for him.
