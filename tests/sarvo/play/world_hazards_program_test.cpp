@@ -35,6 +35,23 @@ int64_t SpikeField(const std::string &tic, const char *name)
     return FieldOf(tic, "mobj ", " type=20 ", name);
 }
 
+// Two rooms with the player at (100, 64) and a thing of `editor_number`
+// with thing ID 5 at (x, y); the west line switches thing ID 5 on when
+// used. A made demo of 60 tics uses it on its sixth; the traced tics.
+std::vector<std::string> PlayedUsingTheLine(int editor_number, int x, int y, std::string *log)
+{
+    std::vector<fixture::Room> rooms(2);
+    fixture::SarvoLevel level = fixture::SarvoLevelOf(fixture::RowOfRooms(rooms));
+    level.lines[0].flags |= uint16_t(SPAC_USE << ML_SPAC_SHIFT);
+    level.lines[0].special = 130;
+    level.lines[0].args = {5, 0, 0, 0, 0};
+    level.things = {{0, 100, 64, 0, 0, 1, 0x7E7, 0, {0, 0, 0, 0, 0}},
+                    {5, int16_t(x), int16_t(y), 0, 0, int16_t(editor_number), 0x7E7, 0, {0, 0, 0, 0, 0}}};
+    std::vector<made_demo::DemoTic> tics(60);
+    tics[5].buttons = 2;  // use
+    return made_demo::PlayedTics(level, tics, log);
+}
+
 }  // namespace
 
 // The spike (type 20, thing ID 5) sets itself up sunk; the use on the
@@ -48,17 +65,8 @@ int64_t SpikeField(const std::string &tic, const char *name)
 // (214) as solid.
 TEST(SarvoWorldHazardsProgram, ARaisedSpikeImpalesThePlayerStandingOnIt)
 {
-    std::vector<fixture::Room> rooms(2);
-    fixture::SarvoLevel level = fixture::SarvoLevelOf(fixture::RowOfRooms(rooms));
-    level.lines[0].flags |= uint16_t(SPAC_USE << ML_SPAC_SHIFT);
-    level.lines[0].special = 130;
-    level.lines[0].args = {5, 0, 0, 0, 0};
-    level.things = {{0, 100, 64, 0, 0, 1, 0x7E7, 0, {0, 0, 0, 0, 0}},
-                    {5, 100, 64, 0, 0, 10090, 0x7E7, 0, {0, 0, 0, 0, 0}}};
-    std::vector<made_demo::DemoTic> tics(60);
-    tics[5].buttons = 2;  // use
     std::string log;
-    const std::vector<std::string> traced = made_demo::PlayedTics(level, tics, &log);
+    const std::vector<std::string> traced = PlayedUsingTheLine(10090, 100, 64, &log);
     ASSERT_GE(traced.size(), 59u) << log;
 
     size_t used = 0;
@@ -93,17 +101,8 @@ TEST(SarvoWorldHazardsProgram, ARaisedSpikeImpalesThePlayerStandingOnIt)
 // 4 tics each.
 TEST(SarvoWorldHazardsProgram, AUsedLineLightsATaggedTorch)
 {
-    std::vector<fixture::Room> rooms(2);
-    fixture::SarvoLevel level = fixture::SarvoLevelOf(fixture::RowOfRooms(rooms));
-    level.lines[0].flags |= uint16_t(SPAC_USE << ML_SPAC_SHIFT);
-    level.lines[0].special = 130;
-    level.lines[0].args = {5, 0, 0, 0, 0};
-    level.things = {{0, 100, 64, 0, 0, 1, 0x7E7, 0, {0, 0, 0, 0, 0}},
-                    {5, 160, 96, 0, 0, 117, 0x7E7, 0, {0, 0, 0, 0, 0}}};
-    std::vector<made_demo::DemoTic> tics(60);
-    tics[5].buttons = 2;  // use
     std::string log;
-    const std::vector<std::string> traced = made_demo::PlayedTics(level, tics, &log);
+    const std::vector<std::string> traced = PlayedUsingTheLine(117, 160, 96, &log);
     ASSERT_GE(traced.size(), 59u) << log;
 
     auto torch = [&](size_t t) { return FieldOf(traced[t], "mobj ", " type=185 ", "state"); };
