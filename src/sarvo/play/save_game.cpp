@@ -538,7 +538,7 @@ static void ReadMobjs(MapImage *image)
             return;
         if (m.type < 0 || m.type >= NUMMOBJTYPES)
             Fail("Corrupt save game: map object of unknown type %d", m.type);
-        else if (m.state < 0 || m.state >= NUMSTATES)
+        else if (m.state <= 0 || m.state >= NUMSTATES)  // a thing in no state has left the world
             Fail("Corrupt save game: map object in unknown state %d", m.state);
         else if (m.player < 0 || m.player > MAXPLAYERS_SARVO)
             Fail("Corrupt save game: map object of player %d", m.player);

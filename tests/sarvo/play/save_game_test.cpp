@@ -189,6 +189,28 @@ TEST(SarvoKeyFrames, AWeaponSpriteInAThingsStateIsRefused)
     FreeFrame(frame);
 }
 
+// A thing in no state (state 0) has left the world and is never kept; a
+// frame holding one, which the next tic would step from nowhere, is refused.
+TEST(SarvoKeyFrames, AThingInNoStateIsRefused)
+{
+    LoadQuietly(Rooms());
+    Walk(5);
+    MapObject *body = players[0].mo;
+    MobjState *const held = body->state;
+    body->state = nullptr;
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    body->state = held;
+    Walk(20);
+    const uint64_t before = fixture::SarvoWorldDigest();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(G_RestoreKeyFrame(frame), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Corrupt save game: map object in unknown state 0"), std::string::npos) << err;
+    EXPECT_EQ(fixture::SarvoWorldDigest(), before);
+    FreeFrame(frame);
+}
+
 // The light of a phased sector is a thinker the frame keeps: restored, the
 // light goes on from the frame's step.
 TEST(SarvoKeyFrames, AFrameKeepsThePhasedLightOfASector)
