@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/play/block_links.h"
 #include "engine/play/rewind_list.h"
 #include "engine/render/textures.h"
 #include "fuzz_support.h"
@@ -158,6 +160,65 @@ std::vector<uint8_t> Damaged(const std::vector<uint8_t> &good, const uint8_t *da
     return bytes;
 }
 
+// Every live map object is in its own cell's chain and its sector's list
+// exactly once, and no chain holds anything else: a world left with a stale
+// link loops or reads freed memory many inputs later, where the fault that
+// left it can no longer be seen.
+void CheckLinks(const char *when)
+{
+    std::set<const MapObject *> live;
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        if (P_IsMapObject(t))
+            live.insert(reinterpret_cast<const MapObject *>(t));
+    size_t in_cells = 0;
+    for (int32_t cell = 0; cell < blockmap_cells; ++cell)
+    {
+        const MapObject *previous = nullptr;
+        for (const MapObject *mo = block_links[cell]; mo != nullptr; mo = mo->block_next)
+        {
+            int32_t own = -1;
+            if (live.count(mo) == 0 || mo->block_previous != previous || (mo->flags & MF_NOBLOCKMAP) ||
+                !P_BlockCellIndex(P_BlockColumn(mo->x), P_BlockRow(mo->y), &own) || own != cell ||
+                ++in_cells > live.size())
+            {
+                fprintf(stderr, "%s: bad block chain in cell %d (type %d)\n", when, cell, live.count(mo) ? mo->type : -1);
+                abort();
+            }
+            previous = mo;
+        }
+    }
+    size_t in_sectors = 0;
+    for (int32_t i = 0; i < numsectors; ++i)
+    {
+        const MapObject *previous = nullptr;
+        for (const MapObject *mo = sectors[i].thing_list; mo != nullptr; mo = mo->sector_next)
+        {
+            if (live.count(mo) == 0 || mo->sector_previous != previous || (mo->flags & MF_NOSECTOR) ||
+                mo->subsector->sector != &sectors[i] || ++in_sectors > live.size())
+            {
+                fprintf(stderr, "%s: bad thing list in sector %d\n", when, i);
+                abort();
+            }
+            previous = mo;
+        }
+    }
+    size_t linked_cells = 0, linked_sectors = 0;
+    for (const MapObject *mo : live)
+    {
+        int32_t own;
+        if (!(mo->flags & MF_NOBLOCKMAP) && P_BlockCellIndex(P_BlockColumn(mo->x), P_BlockRow(mo->y), &own))
+            ++linked_cells;
+        if (!(mo->flags & MF_NOSECTOR))
+            ++linked_sectors;
+    }
+    if (linked_cells != in_cells || linked_sectors != in_sectors)
+    {
+        fprintf(stderr, "%s: things missing from their chains: %zu of %zu in cells, %zu of %zu in sectors\n", when, in_cells,
+                linked_cells, in_sectors, linked_sectors);
+        abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -185,6 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             P_RunTic();
             SN_UpdateActiveSequences();
         }
+        CheckLinks("after the input's tics");
     }
     catch (const fuzz::Refusal &refusal)
     {
@@ -201,5 +263,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         abort();
     }
+    CheckLinks("after the good frame");
     return 0;
 }

@@ -1517,7 +1517,33 @@ void SV_SaveMap(bool save_players)
 // Reads the working slot's file of the current map over the level just set
 // up; false (with the message on standard error) when it is missing or
 // damaged, the level then left as set up.
-static bool LoadMapFile()
+// A player's body in a state whose frames run into no state would be
+// removed while its player still moves it, and linked again as it is freed.
+// The player's own states never end so; the only ones that do are those of
+// a head or skull whose player is being reborn, which lets it go.
+static bool StateLeadsToNoState(int32_t state)
+{
+    for (int32_t steps = 0; steps < NUMSTATES; ++steps)
+    {
+        if (state <= 0 || state >= NUMSTATES)
+            return true;
+        if (states[state].tics == -1)
+            return false;
+        state = states[state].next_state;
+    }
+    return false;  // a loop
+}
+
+static void CheckPlayerBodies(const MapImage &image, const Player *owners)
+{
+    for (const SavedMobj &m : image.mobjs)
+        if (!Faulty() && m.player > 0 && owners[m.player - 1].player_state != PST_REBORN &&
+            StateLeadsToNoState(m.state))
+            Fail("Corrupt save game: a player's body in state %d, whose frames end it", m.state);
+}
+
+// owners: the players the map's bodies belong to once it is loaded.
+static bool LoadMapFile(const Player *owners)
 {
     std::vector<uint8_t> bytes;
     const std::string path = MapFileName(BASE_SLOT, gamemap);
@@ -1532,6 +1558,7 @@ static bool LoadMapFile()
     MapImage image;
     ReadMapSegments(&image);
     saveg_close();
+    CheckPlayerBodies(image, owners);
     if (Faulty())
     {
         fprintf(stderr, "%s: %s\n", path.c_str(), read_fault);
@@ -1545,7 +1572,7 @@ static bool LoadMapFile()
 void SV_LoadMap()
 {
     P_SetupLevel();
-    LoadMapFile();
+    LoadMapFile(players);
 }
 
 /* ---------------------------------------------------------------------------
@@ -1906,7 +1933,7 @@ void SV_LoadGame(int32_t slot, bool skip_wad_check)
     gamemap = image.map;
     gameskill = image.skill;
     P_SetupLevel();
-    if (!LoadMapFile())
+    if (!LoadMapFile(image.players))
     {
         gamemap = kept_map;
         gameskill = kept_skill;
@@ -2076,6 +2103,7 @@ int32_t G_RestoreKeyFrame(KeyFrame *frame)
     const int32_t cosmetic_index = ReadLong();
     if (!Faulty())
         ReadRingOrder(image, &order);
+    CheckPlayerBodies(image, game.players);
     saveg_close();
     saveg_full_values = 0;
     if (Faulty())

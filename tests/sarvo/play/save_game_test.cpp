@@ -211,6 +211,54 @@ TEST(SarvoKeyFrames, AThingInNoStateIsRefused)
     FreeFrame(frame);
 }
 
+// A player's body whose frames run into no state would be removed while its
+// player still moves it (and linked again as it is freed): refused, but for
+// the skull or head of a player being reborn, which ends so by right.
+TEST(SarvoKeyFrames, APlayersBodyInAStateThatEndsItIsRefusedUnlessReborn)
+{
+    struct Case
+    {
+        int32_t state;
+        int32_t player_state;
+        bool taken;
+    };
+    const Case cases[] = {
+        {S_BLOODYSKULL_LANDED + 1, PST_LIVE, false},
+        {S_ICECHUNK_HEAD + 1, PST_DEAD, false},
+        {S_BURNT_BODY_GONE, PST_LIVE, false},
+        {S_BLOODYSKULL_LANDED + 1, PST_REBORN, true},
+        {S_BLOODYSKULL_LANDED, PST_DEAD, true},  // waits on itself
+        {S_ICECHUNK_HEAD, PST_DEAD, true},
+    };
+    for (const Case &c : cases)
+    {
+        LoadQuietly(Rooms());
+        Walk(5);
+        MapObject *body = players[0].mo;
+        MobjState *const held = body->state;
+        const int32_t held_player_state = players[0].player_state;
+        body->state = &states[c.state];
+        players[0].player_state = c.player_state;
+        KeyFrame *frame = G_TakeKeyFrame();
+        ASSERT_NE(frame, nullptr);
+        body->state = held;
+        players[0].player_state = held_player_state;
+        Walk(20);
+        const uint64_t before = fixture::SarvoWorldDigest();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(G_RestoreKeyFrame(frame), c.taken ? 1 : 0) << "state " << c.state;
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!c.taken)
+        {
+            const std::string message =
+                "Corrupt save game: a player's body in state " + std::to_string(c.state) + ", whose frames end it";
+            EXPECT_NE(err.find(message), std::string::npos) << err;
+            EXPECT_EQ(fixture::SarvoWorldDigest(), before);
+        }
+        FreeFrame(frame);
+    }
+}
+
 // The light of a phased sector is a thinker the frame keeps: restored, the
 // light goes on from the frame's step.
 TEST(SarvoKeyFrames, AFrameKeepsThePhasedLightOfASector)
