@@ -249,6 +249,58 @@ static void BuildPaletteLookTables(const uint8_t *colormap)
 // R_InitColormaps
 // ----------------------------------------------------------------------
 
+// What the colour tables were last built from. A level's set-up names its
+// colour map again, nearly always the one already built with the same
+// settings, and the 65,536 true-colour entries were most of that set-up.
+// The lumps are known by their bytes: another archive may hold other
+// colours under the same lump numbers.
+struct TablesBuiltFrom
+{
+    bool valid;
+    uint64_t playpal_hash, colormap_hash;
+    int32_t truecolor, invulnerability_grey, single_colormap;
+    double ri, gi, bi, saturation, contrast;
+    const double *matrix;
+    const uint8_t *gamma;
+};
+static TablesBuiltFrom tables_built_from;
+
+static uint64_t HashBytes(const uint8_t *bytes, int32_t size)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (int32_t i = 0; i < size; ++i)
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+static TablesBuiltFrom CurrentTableSources(const ColourSettings &s, const uint8_t *playpal, const uint8_t *colormap)
+{
+    TablesBuiltFrom f = {};
+    f.valid = true;
+    f.playpal_hash = HashBytes(playpal, kPaletteBytes);
+    f.colormap_hash = HashBytes(colormap, kColormapRows * 256);
+    f.truecolor = system_variables.vid_truecolor;
+    f.invulnerability_grey = system_variables.a11y_invul;
+    f.single_colormap = single_colormap;
+    f.ri = s.ri;
+    f.gi = s.gi;
+    f.bi = s.bi;
+    f.saturation = s.saturation;
+    f.contrast = s.contrast;
+    f.matrix = s.matrix;
+    f.gamma = s.gamma;
+    return f;
+}
+
+static bool SameSources(const TablesBuiltFrom &a, const TablesBuiltFrom &b)
+{
+    return a.valid && b.valid && a.playpal_hash == b.playpal_hash && a.colormap_hash == b.colormap_hash &&
+           a.truecolor == b.truecolor && a.invulnerability_grey == b.invulnerability_grey &&
+           a.single_colormap == b.single_colormap && a.ri == b.ri &&
+           a.gi == b.gi && a.bi == b.bi && a.saturation == b.saturation && a.contrast == b.contrast &&
+           a.matrix == b.matrix && a.gamma == b.gamma;
+}
+
 static const uint8_t *CacheChecked(const char *name, int32_t minimum, const char *what)
 {
     const int32_t lump = W_GetNumForName(name);
@@ -266,6 +318,9 @@ void R_SetPaletteColours(const uint8_t *palette)
         palette_colors[p] = Pack(AllStepsClamped(s, PaletteColour(palette, p)), 0xFF);
     if (system_variables.vid_truecolor == 0 && colormap_copy != nullptr && light_table != nullptr)
         BuildPaletteLookTables(colormap_copy);
+    // Built from another palette now: the next R_InitColormaps builds the
+    // game's own again.
+    tables_built_from.valid = false;
 }
 
 void R_InitColormaps(const char *name)
@@ -279,16 +334,33 @@ const char *R_ColormapName()
     return colormap_name;
 }
 
+static void BuildColourTables(const ColourSettings &s, const uint8_t *playpal, const uint8_t *colormap);
+static void RefreshDarkness();
+
 void R_InitColormaps()
 {
     const uint8_t *playpal = CacheChecked("PLAYPAL", kPaletteBytes, "one palette");
     const uint8_t *colormap =
         CacheChecked(colormap_name, kColormapRows * 256, kColormapHasInvulnerabilityRow ? "33 rows" : "32 rows");
+    const ColourSettings s = ReadSettings();
+    const TablesBuiltFrom sources = CurrentTableSources(s, playpal, colormap);
+    if (light_table == nullptr || !SameSources(sources, tables_built_from))
+    {
+        BuildColourTables(s, playpal, colormap);
+        tables_built_from = sources;
+    }
+    W_ReleaseLumpNum(W_GetNumForName(colormap_name));
+    W_ReleaseLumpNum(W_GetNumForName("PLAYPAL"));
+    R_RefreshSectorColorTables();
+    RefreshDarkness();
+}
+
+static void BuildColourTables(const ColourSettings &s, const uint8_t *playpal, const uint8_t *colormap)
+{
     if (light_table == nullptr)
         light_table = static_cast<uint32_t *>(Z_Malloc(257 * 256 * 4, PU_STATIC, nullptr));
     const int32_t truecolor = system_variables.vid_truecolor;
     light_rows = truecolor != 0 ? 256 : 32;
-    const ColourSettings s = ReadSettings();
 
     if (truecolor == 0)
     {
@@ -348,7 +420,6 @@ void R_InitColormaps()
         light_table[light_rows * 256 + p] = Pack(AllStepsClamped(s, v), truecolor == 0 ? 0xFC : 0xFF);
     }
 
-    W_ReleaseLumpNum(W_GetNumForName(colormap_name));
     if (palette_colors == nullptr)
         palette_colors = static_cast<uint32_t *>(Z_Malloc(256 * 4, PU_STATIC, nullptr));
     for (int32_t p = 0; p < 256; ++p)
@@ -356,10 +427,10 @@ void R_InitColormaps()
 
     if (truecolor == 0)
         BuildPaletteLookTables(colormap);
-    W_ReleaseLumpNum(W_GetNumForName("PLAYPAL"));
+}
 
-    R_RefreshSectorColorTables();
-
+static void RefreshDarkness()
+{
     // Single precision and truncation, as the settings menu shows them.
     const float c = system_variables.vid_contrast;
     const float shadow = kPatchShadowNumerator / c;

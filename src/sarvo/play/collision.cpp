@@ -169,7 +169,7 @@ static void LightningTakesTracer(MapObject *lightning, MapObject *thing)
 {
     if (lightning->type == kTypeLightningFloor)
     {
-        auto *pair = reinterpret_cast<MapObject *>(lightning->special2);
+        MapObject *pair = P_SpecialObject(lightning, 2);
         if (pair != nullptr && pair->special1 == 0)
             pair->special1 = reinterpret_cast<intptr_t>(thing);
     }
@@ -239,7 +239,7 @@ static bool MissileHitsThing(MapObject *missile, MapObject *thing)
     case kTypeLightningZap:
         if ((thing->flags & MF_SHOOTABLE) && thing != missile->target)
         {
-            auto *part = reinterpret_cast<MapObject *>(missile->special2);
+            MapObject *part = P_SpecialObject(missile, 2);
             if (part != nullptr)
             {
                 LightningTakesTracer(part, thing);

@@ -50,11 +50,6 @@ int32_t HitDice(int32_t multiplier)
     return ((P_NextRandom() & 7) + 1) * multiplier;
 }
 
-MapObject *AsObject(int64_t special)
-{
-    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(special));
-}
-
 int64_t AsSpecial(MapObject *mo)
 {
     return static_cast<int64_t>(reinterpret_cast<intptr_t>(mo));
@@ -159,7 +154,7 @@ MapObject *PathSpot(int32_t tid, fixed_t *x, fixed_t *y)
 
 void DragonSeek(MapObject *actor, uint32_t threshold, uint32_t turn_max)
 {
-    MapObject *spot = AsObject(actor->special1);
+    MapObject *spot = P_SpecialObject(actor, 1);
     if (spot == nullptr)
         return;
     const fixed_t speed = actor->info->speed;
@@ -252,7 +247,7 @@ void FaceMoveDirection(MapObject *actor)
 
 void ServantLook(MapObject *actor)
 {
-    MapObject *master = AsObject(actor->special1);
+    MapObject *master = P_SpecialObject(actor, 1);
     actor->target = nullptr;
     if (deathmatch)
     {
@@ -397,7 +392,7 @@ void KoraxFire(MapObject *actor, int32_t type, uint32_t arm_angle, fixed_t arm, 
 // A spirit seeks its master as a holy spirit seeks its prey, and weaves.
 void SpiritSeekMaster(MapObject *actor)
 {
-    MapObject *master = AsObject(actor->special1);
+    MapObject *master = P_SpecialObject(actor, 1);
     if (master != nullptr)
     {
         const uint32_t threshold = ANGLE_1 * actor->args[0];

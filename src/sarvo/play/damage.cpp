@@ -32,11 +32,6 @@ constexpr int32_t ARTI_QUARTZ_FLASK = 2;
 constexpr int32_t ARTI_MYSTIC_URN = 3;
 constexpr int32_t BASE_THRESHOLD = 100;
 
-MapObject *AsObject(int64_t special)
-{
-    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(special));
-}
-
 void Sound(MapObject *origin, int32_t sound)
 {
     S_StartSoundAtVolume(origin, sound, 127);
@@ -113,7 +108,7 @@ void SendAway(MapObject *target)
 // unless another servant of that player still serves.
 void ReleaseMaster(const MapObject *servant)
 {
-    MapObject *master = AsObject(servant->special1);
+    MapObject *master = P_SpecialObject(servant, 1);
     if (master == nullptr || master->health <= 0 || master->player == nullptr)
         return;
     if (P_FindActiveDarkServant(master->player) == nullptr)
@@ -409,7 +404,7 @@ void P_DamageMobj(MapObject *target, MapObject *inflictor, MapObject *source, in
     }
     if (source != nullptr && source->type == MT_DARK_SERVANT)
     {
-        MapObject *master = AsObject(source->special1);
+        MapObject *master = P_SpecialObject(source, 1);
         if (master != nullptr && master->player != nullptr && master->player->mo == master)
             source = master;
     }

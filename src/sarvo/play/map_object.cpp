@@ -149,6 +149,26 @@ void P_RemoveMobj(MapObject *mobj)
     P_RemoveThinker(&mobj->thinker);
 }
 
+bool P_SpecialHoldsObject(int32_t type, int32_t which)
+{
+    switch (type)
+    {
+    case 18: case 19: case 20: case 246: case 259: case 309: case 326: case 327: case 375: return which == 1;
+    // The final boss's spirits keep the boss they circle.
+    case 385: case 386: case 387: case 388: case 389: case 390: return which == 1;
+    case 247: case 255: return true;
+    case 256: case 257: return which == 2;
+    default: return false;
+    }
+}
+
+MapObject *P_SpecialObject(const MapObject *owner, int32_t which)
+{
+    if (!P_SpecialHoldsObject(owner->type, which))
+        return nullptr;
+    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(which == 1 ? owner->special1 : owner->special2));
+}
+
 static void EnterState(MapObject *mobj, MobjState *st)
 {
     mobj->state = st;

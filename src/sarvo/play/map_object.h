@@ -161,6 +161,14 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type);
 // Out of its lists, its sounds stopped and its thinker marked; the memory
 // stays until the play tic frees it.
 void P_RemoveMobj(MapObject *mobj);
+// Whether a thing of the type keeps an object in special1 (which 1) or
+// special2 (which 2), as the saved games store it; every other special is a
+// number.
+bool P_SpecialHoldsObject(int32_t type, int32_t which);
+// The object the thing's special keeps, or null where its type keeps a
+// number there: a damaged saved game can put a thing in any kind's state,
+// and that kind's action must not take the number for an object.
+MapObject *P_SpecialObject(const MapObject *owner, int32_t which);
 // False when state 0 removed the object. Runs the new state's action.
 bool P_SetMobjState(MapObject *mobj, int32_t state);
 bool P_SetMobjStateNoAction(MapObject *mobj, int32_t state);

@@ -314,11 +314,6 @@ bool P_CheckSight(MapObject *looker, MapObject *target)
 static constexpr int32_t kServantType = 309;
 static constexpr int32_t kScourgeMissileType = 259;
 
-static MapObject *Linked(int64_t special)
-{
-    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(special));
-}
-
 // Whether the candidate passes the searcher's rules.
 static bool SuitableTarget(MapObject *searcher, MapObject *candidate)
 {
@@ -332,12 +327,12 @@ static bool SuitableTarget(MapObject *searcher, MapObject *candidate)
     {
         if (!kill && !(player && candidate != searcher))
             return false;
-        if (candidate->type == kServantType && Linked(candidate->special1) == searcher)
+        if (candidate->type == kServantType && P_SpecialObject(candidate, 1) == searcher)
             return false;
     }
     else if (searcher->type == kServantType)
     {
-        if (!kill && !(player && candidate != Linked(searcher->special1)))
+        if (!kill && !(player && candidate != P_SpecialObject(searcher, 1)))
             return false;
         // Servants of one master (this one among them) leave each other be.
         if (candidate->type == kServantType && candidate->special1 == searcher->special1)

@@ -259,7 +259,7 @@ MapObject *P_SpawnMissileXYZ(fixed_t x, fixed_t y, fixed_t z, MapObject *source,
 
 int32_t P_SeekerMissile(MapObject *mobj, uint32_t turn_max)
 {
-    MapObject *target = reinterpret_cast<MapObject *>(static_cast<intptr_t>(mobj->special1));
+    MapObject *target = P_SpecialObject(mobj, 1);
     if (target == nullptr)
         return 0;
     if ((target->flags & MF_SHOOTABLE) == 0)

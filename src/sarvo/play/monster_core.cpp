@@ -78,7 +78,7 @@ fixed_t DistanceBetween(const MapObject *a, const MapObject *b)
 // keep it.
 Player *MasterOf(const MapObject *servant)
 {
-    const auto *master = reinterpret_cast<const MapObject *>(static_cast<intptr_t>(servant->special1));
+    const MapObject *master = P_SpecialObject(servant, 1);
     return master != nullptr ? master->player : nullptr;
 }
 

@@ -427,7 +427,7 @@ MapObject *P_FindActiveDarkServant(Player *player)
             summoned |= uint32_t(mo->args[i]) << (8 * i);
         if (uint32_t(level_time) - summoned >= DARK_SERVANT_TICS)
             continue;
-        const MapObject *master = reinterpret_cast<const MapObject *>(mo->special1);
+        const MapObject *master = P_SpecialObject(mo, 1);
         if (master != nullptr && master->player == player)
             return mo;
     }

@@ -188,19 +188,6 @@ static int32_t ReferenceNumber(const MapObject *mo)
     return mo->archive_number;
 }
 
-static bool SpecialHoldsReference(int32_t type, int32_t which)
-{
-    switch (type)
-    {
-    case 18: case 19: case 20: case 246: case 259: case 309: case 326: case 327: case 375: return which == 1;
-    // The final boss's spirits keep the boss they circle.
-    case 385: case 386: case 387: case 388: case 389: case 390: return which == 1;
-    case 247: case 255: return true;
-    case 256: case 257: return which == 2;
-    default: return false;
-    }
-}
-
 /* ---------------------------------------------------------------------------
  * The records read before anything is applied.
  * ------------------------------------------------------------------------- */
@@ -441,7 +428,7 @@ static void WriteMobj(const MapObject *mo)
         const int64_t value = which == 1 ? mo->special1 : mo->special2;
         if (which == 1 && mo->type == 384)
             saveg_write32(0);
-        else if (SpecialHoldsReference(mo->type, which))
+        else if (P_SpecialHoldsObject(mo->type, which))
             saveg_write32(corpse ? -1 : ReferenceNumber(reinterpret_cast<const MapObject *>(intptr_t(value))));
         else
             saveg_write32(int32_t(value));
@@ -548,8 +535,8 @@ static void ReadMobjs(MapImage *image)
     int32_t player_references = 0;
     for (const SavedMobj &m : image->mobjs)
     {
-        player_references += (m.target == -2) + (SpecialHoldsReference(m.type, 1) && m.special1 == -2) +
-                             (SpecialHoldsReference(m.type, 2) && m.special2 == -2);
+        player_references += (m.target == -2) + (P_SpecialHoldsObject(m.type, 1) && m.special1 == -2) +
+                             (P_SpecialHoldsObject(m.type, 2) && m.special2 == -2);
         if (player_references > MAX_TARGET_PLAYERS)
         {
             Fail("RestoreMobj: exceeded MAX_TARGET_PLAYERS (%d)", MAX_TARGET_PLAYERS);
@@ -1332,9 +1319,9 @@ static void ApplyMap(const MapImage &image)
         mo->damage = m.damage;
         mo->flags = m.flags;
         mo->flags2 = m.flags2;
-        mo->special1 = SpecialHoldsReference(m.type, 1) ? SpecialReferenced(objects, m.special1, &mo->special1)
+        mo->special1 = P_SpecialHoldsObject(m.type, 1) ? SpecialReferenced(objects, m.special1, &mo->special1)
                                                         : int64_t(m.special1);
-        mo->special2 = SpecialHoldsReference(m.type, 2) ? SpecialReferenced(objects, m.special2, &mo->special2)
+        mo->special2 = P_SpecialHoldsObject(m.type, 2) ? SpecialReferenced(objects, m.special2, &mo->special2)
                                                         : int64_t(m.special2);
         mo->health = m.health;
         mo->move_dir = m.move_dir;

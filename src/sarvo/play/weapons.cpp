@@ -925,11 +925,6 @@ void BloodscourgeWeave(MapObject *mo, Player *, PlayerSprite *)
 
 namespace {
 
-MapObject *Linked(int64_t special)
-{
-    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(special));
-}
-
 void ZigZag(MapObject *mo, uint32_t angle)
 {
     if (freeze_mode != 0)
@@ -944,11 +939,11 @@ void ZigZag(MapObject *mo, uint32_t angle)
 void ArcFollow(MapObject *mo, Player *, PlayerSprite *)
 {
     MapObject *target = nullptr;
-    MapObject *partner = Linked(mo->special2);
+    MapObject *partner = P_SpecialObject(mo, 2);
     if (mo->type == MT_ARC_FLOOR)
     {
         mo->z = mo->floor_z;
-        target = partner != nullptr ? Linked(partner->special1) : nullptr;
+        target = partner != nullptr ? P_SpecialObject(partner, 1) : nullptr;
         // The floor half zig-zags and the ceiling half follows it.
         const int zig = P_NextRandom();
         if ((zig > 128 && mo->special1 < 2) || mo->special1 < -2)
@@ -969,7 +964,7 @@ void ArcFollow(MapObject *mo, Player *, PlayerSprite *)
     else
     {
         mo->z = mo->ceiling_z - mo->height;
-        target = Linked(mo->special1);
+        target = P_SpecialObject(mo, 1);
     }
     if (target == nullptr)
         return;
@@ -1008,7 +1003,7 @@ void ArcZap(MapObject *mo, Player *player, PlayerSprite *psp)
 
 void ZapFollow(MapObject *mo, Player *, PlayerSprite *)
 {
-    const MapObject *lightning = Linked(mo->special2);
+    const MapObject *lightning = P_SpecialObject(mo, 2);
     if (lightning == nullptr)
         return;
     if (lightning->state == nullptr || lightning->state >= &states[lightning->info->deathstate] ||
@@ -1030,7 +1025,7 @@ void ArcLastZap(MapObject *mo, Player *, PlayerSprite *)
 
 void ArcRemovePartner(MapObject *mo, Player *, PlayerSprite *)
 {
-    MapObject *partner = Linked(mo->special2);
+    MapObject *partner = P_SpecialObject(mo, 2);
     if (partner == nullptr)
         return;
     partner->special2 = 0;
@@ -1156,7 +1151,7 @@ void RemoveTail(MapObject *piece)
 {
     while (piece != nullptr)
     {
-        MapObject *next = Linked(piece->special1);
+        MapObject *next = P_SpecialObject(piece, 1);
         P_RemoveMobj(piece);
         piece = next;
     }
@@ -1247,7 +1242,7 @@ void SpiritSeek(MapObject *mo, Player *, PlayerSprite *)
         mo->tics -= P_NextRandom() & 3;
         return;
     }
-    if (MapObject *target = Linked(mo->special1))
+    if (MapObject *target = P_SpecialObject(mo, 1))
     {
         const bool creature = (target->flags & MF_COUNTKILL) != 0 || target->player != nullptr;
         if ((target->flags & MF_SHOOTABLE) == 0 || !creature)
@@ -1298,7 +1293,7 @@ void SpiritSeekCry(MapObject *mo, Player *player, PlayerSprite *psp)
 
 void SpiritTail(MapObject *mo, Player *, PlayerSprite *)
 {
-    const MapObject *spirit = Linked(mo->special2);
+    const MapObject *spirit = P_SpecialObject(mo, 2);
     if (spirit == nullptr)
         return;
     if (spirit->state == nullptr || spirit->state >= &states[spirit->info->deathstate] ||
@@ -1311,8 +1306,8 @@ void SpiritTail(MapObject *mo, Player *, PlayerSprite *)
     if (P_TryMove(mo, spirit->x - FixedMul(14 * U, FineCosine[fine]), spirit->y - FixedMul(14 * U, FineSine[fine])))
         mo->z = spirit->z - 5 * U;
     fixed_t distance = 10 * U;
-    for (MapObject *leader = mo, *piece = Linked(mo->special1); piece != nullptr;
-         leader = piece, piece = Linked(piece->special1), distance -= U)
+    for (MapObject *leader = mo, *piece = P_SpecialObject(mo, 1); piece != nullptr;
+         leader = piece, piece = P_SpecialObject(piece, 1), distance -= U)
         TailFollow(piece, leader, distance);
 }
 

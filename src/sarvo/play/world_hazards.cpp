@@ -28,11 +28,6 @@ bool IsSpike(const MapObject *mo)
     return mo->type == MT_SPIKE_UP || mo->type == MT_SPIKE_DOWN;
 }
 
-MapObject *ClumpOf(const MapObject *spike)
-{
-    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(spike->special1));
-}
-
 void Sound(MapObject *origin, int32_t sound)
 {
     S_StartSoundAtVolume(origin, sound, 127);
@@ -106,7 +101,8 @@ void SpikeRise(MapObject *spike, Player *, PlayerSprite *)
     }
     if (spike->floor_clip < spike->height && spike->special1 != 0)
     {
-        P_RemoveMobj(ClumpOf(spike));
+        if (MapObject *clump = P_SpecialObject(spike, 1))
+            P_RemoveMobj(clump);
         spike->special1 = 0;
     }
     if (P_NextRandom() < 40)

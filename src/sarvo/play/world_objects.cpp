@@ -279,7 +279,7 @@ void FogDrift(MapObject *patch, Player *, PlayerSprite *)
 void SummonServant(MapObject *missile, Player *, PlayerSprite *)
 {
     constexpr int32_t SERVANT_TICS = 875;
-    MapObject *master = reinterpret_cast<MapObject *>(static_cast<intptr_t>(missile->special1));
+    MapObject *master = P_SpecialObject(missile, 1);
     MapObject *servant = P_SpawnMobj(missile->x, missile->y, missile->z, MT_DARK_SERVANT);
     if (!P_TestMobjLocation(servant) || master == nullptr)
     {

@@ -112,6 +112,38 @@ TEST_F(LightTables, PaletteLookRowsAreTheColourMapColoursMasked)
     EXPECT_EQ(color_index_mask + 1, 32768u);
 }
 
+// A level's set-up builds the tables again only when what they come from
+// changed; another archive's colour map under the same name is a change,
+// and a palette shown for a while is replaced by the game's own.
+TEST_F(LightTables, TablesFollowTheColourMapsBytesAndThePaletteComesBack)
+{
+    AddColourData();
+    R_InitColormaps();
+    EXPECT_EQ(light_table[5 * 256 + 200], Gamma10(200 * 26 / 31, 0xFC));
+    Bytes dark = fixture::Colormap();
+    for (int p = 0; p < 256; ++p)
+        dark[5 * 256 + p] = 0;
+    AddColourData({}, dark);
+    R_InitColormaps();
+    EXPECT_EQ(light_table[5 * 256 + 200], Gamma10(0, 0xFC));
+    EXPECT_EQ(light_table[4 * 256 + 200], Gamma10(200 * 27 / 31, 0xFC));
+    R_InitColormaps();
+    EXPECT_EQ(light_table[5 * 256 + 200], Gamma10(0, 0xFC));
+
+    Bytes grey(768, 77);
+    R_SetPaletteColours(grey.data());
+    EXPECT_EQ(palette_colors[200], Colour(78, 78, 78));  // 77 lifted by gamma row 10
+    R_InitColormaps();
+    EXPECT_EQ(palette_colors[200], Gamma10(200, 0xFF));
+    // A setting read by the build is a change too.
+    system_variables.vid_gamma = 0;
+    R_InitColormaps();
+    EXPECT_NE(palette_colors[64], Gamma10(64, 0xFF));
+    system_variables.vid_gamma = 10;
+    R_InitColormaps();
+    EXPECT_EQ(palette_colors[64], Gamma10(64, 0xFF));
+}
+
 TEST_F(LightTables, TrueColourEndsEqualTheColourMapEnds)
 {
     AddColourData();

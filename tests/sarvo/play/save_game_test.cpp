@@ -20,6 +20,7 @@
 #include "sarvo/play/polyobjects.h"
 #include "sarvo/play/save_game.h"
 #include "sarvo/play/scripts.h"
+#include "sarvo/play/thing_types.h"
 #include "sarvo/play/weapons.h"
 #include "sarvo/render/automap.h"
 #include "world_fixture.h"
@@ -257,6 +258,39 @@ TEST(SarvoKeyFrames, APlayersBodyInAStateThatEndsItIsRefusedUnlessReborn)
         }
         FreeFrame(frame);
     }
+}
+
+// A frame may put a thing in another kind's state: a body in a spike's
+// rise, whose action once took the body's special, a number, for the dirt
+// clump to remove. Only the kinds that keep objects in their specials give
+// one; the body rises through the spike's states and plays on.
+TEST(SarvoKeyFrames, AThingInAnotherKindsStateTakesNoNumberForAnObject)
+{
+    LoadQuietly(Rooms());
+    Walk(5);
+    MapObject *body = players[0].mo;
+    MobjState *const held = body->state;
+    const int64_t held_special = body->special1;
+    body->state = &states[201];  // a spike rising
+    body->tics = 1;
+    body->special1 = 0x00B600A4;
+    body->floor_clip = 40 * FRACUNIT;
+    KeyFrame *frame = G_TakeKeyFrame();
+    ASSERT_NE(frame, nullptr);
+    body->state = held;
+    body->special1 = held_special;
+    body->floor_clip = 0;
+    ASSERT_EQ(G_RestoreKeyFrame(frame), 1);
+    Walk(3);
+    EXPECT_EQ(players[0].mo->special1, 0);  // the rise let go of its "clump"
+    FreeFrame(frame);
+
+    // The kinds that keep an object there give it back.
+    MapObject *spike = P_SpawnMobj(body->x, body->y, 0, MT_SPIKE_UP);
+    MapObject *clump = P_SpawnMobj(body->x, body->y, 0, MT_DIRT_CLUMP);
+    spike->special1 = reinterpret_cast<intptr_t>(clump);
+    EXPECT_EQ(P_SpecialObject(spike, 1), clump);
+    EXPECT_EQ(P_SpecialObject(players[0].mo, 1), nullptr);
 }
 
 // The light of a phased sector is a thinker the frame keeps: restored, the
