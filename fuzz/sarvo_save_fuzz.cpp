@@ -21,6 +21,7 @@
 #include "sarvo/flow/map_info.h"
 #include "sarvo/flow/sound_sequences.h"
 #include "sarvo/play/floors.h"
+#include "sarvo/play/flow_services.h"
 #include "sarvo/play/level_setup.h"
 #include "sarvo/play/lights.h"
 #include "sarvo/play/map_object.h"
@@ -106,6 +107,9 @@ void Setup()
     P_InitMapInfo();
     SN_InitSequenceScript();
     I_ErrorHook = fuzz::ThrowRefusal;
+    // The level's pictures are the fixture's, whatever the input: building
+    // them at every set-up would only slow each input.
+    precache = 0;
     gamemap = 1;
     gameskill = 2;
     playeringame[0] = 1;

@@ -149,6 +149,18 @@ void P_RemoveMobj(MapObject *mobj)
     P_RemoveThinker(&mobj->thinker);
 }
 
+void P_ChangeThingFlags(MapObject *thing, uint32_t flags)
+{
+    if (((thing->flags ^ flags) & (MF_NOSECTOR | MF_NOBLOCKMAP)) == 0)
+    {
+        thing->flags = flags;
+        return;
+    }
+    P_UnlinkThing(thing);
+    thing->flags = flags;
+    P_LinkThing(thing);
+}
+
 bool P_SpecialHoldsObject(int32_t type, int32_t which)
 {
     switch (type)
@@ -184,10 +196,23 @@ static bool StateInRange(int32_t state)
     return state != 0;
 }
 
+// A player's own body whose frames run into no state (a saved game may
+// give it any kind and state) stays in its last one for good: removed, it
+// would still be moved by its player, and linked again as it was freed.
+static bool HeldByItsPlayer(MapObject *mobj)
+{
+    if (mobj->player == nullptr || mobj->player->mo != mobj)
+        return false;
+    mobj->tics = -1;
+    return true;
+}
+
 bool P_SetMobjState(MapObject *mobj, int32_t state)
 {
     if (!StateInRange(state))
     {
+        if (HeldByItsPlayer(mobj))
+            return false;
         mobj->state = nullptr;
         P_RemoveMobj(mobj);
         return false;
@@ -203,6 +228,8 @@ bool P_SetMobjStateNoAction(MapObject *mobj, int32_t state)
 {
     if (!StateInRange(state))
     {
+        if (HeldByItsPlayer(mobj))
+            return false;
         mobj->state = nullptr;
         P_RemoveMobj(mobj);
         return false;

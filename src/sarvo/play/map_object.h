@@ -161,6 +161,10 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type);
 // Out of its lists, its sounds stopped and its thinker marked; the memory
 // stays until the play tic frees it.
 void P_RemoveMobj(MapObject *mobj);
+// Gives the thing new flags; where the two that say which lists it is in
+// change, it leaves its lists by the old ones and joins them by the new, so
+// no list keeps a thing that left it or loses one that stays.
+void P_ChangeThingFlags(MapObject *thing, uint32_t flags);
 // Whether a thing of the type keeps an object in special1 (which 1) or
 // special2 (which 2), as the saved games store it; every other special is a
 // number.

@@ -511,7 +511,7 @@ bool P_UpdateMorphedMonster(MapObject *actor, int32_t tics)
         P_RemoveMobj(mo);
         mo = P_SpawnMobj(x, y, z, old.type);
         mo->angle = old.angle;
-        mo->flags = old.flags;
+        P_ChangeThingFlags(mo, old.flags);
         mo->health = old.health;
         mo->target = old.target;
         mo->special = old.special;

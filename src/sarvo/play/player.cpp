@@ -395,7 +395,7 @@ int32_t P_UndoPlayerMorph(Player *player)
         mo->health = player->health;
         mo->special1 = old_weapon;
         mo->player = player;
-        mo->flags = old_flags;
+        P_ChangeThingFlags(mo, old_flags);
         mo->flags2 = old_flags2;
         player->mo = mo;
         player->morph_tics = MORPH_RETRY_TICS;

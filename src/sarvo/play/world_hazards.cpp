@@ -62,7 +62,7 @@ void SpikeInitUp(MapObject *spike, Player *, PlayerSprite *)
     spike->special2 = SPIKE_FIRST_SPEED;
     spike->args[0] = 1;
     spike->floor_clip = 0;
-    spike->flags = MF_SOLID;
+    P_ChangeThingFlags(spike, MF_SOLID);
     spike->flags2 = MF2_NOTELEPORT | MF2_FLOORCLIP;
     spike->special1 = 0;
 }
@@ -72,7 +72,7 @@ void SpikeInitDown(MapObject *spike, Player *, PlayerSprite *)
     spike->special2 = SPIKE_FIRST_SPEED;
     spike->args[0] = 0;
     spike->floor_clip = spike->info->height;
-    spike->flags = 0;
+    P_ChangeThingFlags(spike, 0);
     spike->flags2 = MF2_NOTELEPORT | MF2_FLOORCLIP | MF2_NODRAW;
     MapObject *clump = P_SpawnMobj(spike->x, spike->y, spike->z, MT_DIRT_CLUMP);
     spike->special1 = static_cast<int64_t>(reinterpret_cast<intptr_t>(clump));

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/play/rewind_list.h"
@@ -22,6 +23,7 @@
 #include "sarvo/play/scripts.h"
 #include "sarvo/play/thing_types.h"
 #include "sarvo/play/weapons.h"
+#include "sarvo/play/world_hazards.h"
 #include "sarvo/render/automap.h"
 #include "world_fixture.h"
 
@@ -291,6 +293,56 @@ TEST(SarvoKeyFrames, AThingInAnotherKindsStateTakesNoNumberForAnObject)
     spike->special1 = reinterpret_cast<intptr_t>(clump);
     EXPECT_EQ(P_SpecialObject(spike, 1), clump);
     EXPECT_EQ(P_SpecialObject(players[0].mo, 1), nullptr);
+}
+
+namespace {
+
+// How many times the thing is in its cell's chain and in its sector's list.
+std::pair<int, int> TimesLinked(const MapObject *mo)
+{
+    int in_cell = 0, in_sector = 0;
+    for (int32_t cell = 0; cell < blockmap_cells; ++cell)
+        for (const MapObject *m = block_links[cell]; m != nullptr; m = m->block_next)
+            in_cell += m == mo;
+    for (int32_t i = 0; i < numsectors; ++i)
+        for (const MapObject *m = sectors[i].thing_list; m != nullptr; m = m->sector_next)
+            in_sector += m == mo;
+    return {in_cell, in_sector};
+}
+
+}  // namespace
+
+// A saved body of any kind may be given flags by its state's action (a
+// spike's start sets them whole): the lists it is in follow its flags.
+TEST(SarvoKeyFrames, FlagsThatNameTheListsMoveTheThingBetweenThem)
+{
+    LoadQuietly(Rooms());
+    Walk(2);
+    MapObject *body = players[0].mo;
+    EXPECT_EQ(TimesLinked(body), std::make_pair(1, 1));
+    P_ChangeThingFlags(body, body->flags | MF_NOBLOCKMAP | MF_NOSECTOR);
+    EXPECT_EQ(TimesLinked(body), std::make_pair(0, 0));
+    SpikeInitUp(body, nullptr, nullptr);  // a spike's start sets its flags whole
+    EXPECT_EQ(body->flags, MF_SOLID);
+    EXPECT_EQ(TimesLinked(body), std::make_pair(1, 1));
+    P_ChangeThingFlags(body, MF_SOLID | MF_SHOOTABLE);
+    EXPECT_EQ(TimesLinked(body), std::make_pair(1, 1));
+}
+
+// A player's own body whose frames end (a saved game gave it another kind
+// and state) stays where it is in its last state: its player still moves it.
+TEST(SarvoKeyFrames, APlayersBodyIsNotTakenOutOfTheWorldByItsFrames)
+{
+    LoadQuietly(Rooms());
+    Walk(2);
+    MapObject *body = players[0].mo;
+    MobjState *const last = body->state;
+    EXPECT_FALSE(P_SetMobjState(body, 0));
+    EXPECT_EQ(body->state, last);
+    EXPECT_EQ(body->tics, -1);
+    Walk(5);
+    EXPECT_EQ(players[0].mo, body);
+    EXPECT_EQ(TimesLinked(body), std::make_pair(1, 1));
 }
 
 // The light of a phased sector is a thinker the frame keeps: restored, the
