@@ -77,6 +77,14 @@ bool P_SetMobjState(MapObject *mobj, int32_t state)
     {
         if (state == 0)
         {
+            // A player's own body whose patched frames end stays in its last
+            // one for good: removed, it would still be moved by its player,
+            // and linked again as it was freed.
+            if (mobj->player != nullptr && mobj->player->mo == mobj && mobj->state != nullptr)
+            {
+                mobj->tics = -1;
+                return false;
+            }
             mobj->state = nullptr;
             P_RemoveMobj(mobj);
             return false;

@@ -1147,9 +1147,11 @@ void TailFollow(MapObject *piece, const MapObject *leader, fixed_t distance)
         piece->z = leader->z + FixedMul(FixedDiv(distance, old_distance), piece->z - leader->z);
 }
 
+// A tail has three pieces; a saved game's may lead round in a ring, so a
+// piece already taken ends it.
 void RemoveTail(MapObject *piece)
 {
-    while (piece != nullptr)
+    while (piece != nullptr && !P_ThinkerIsRemoved(&piece->thinker))
     {
         MapObject *next = P_SpecialObject(piece, 1);
         P_RemoveMobj(piece);
@@ -1306,8 +1308,10 @@ void SpiritTail(MapObject *mo, Player *, PlayerSprite *)
     if (P_TryMove(mo, spirit->x - FixedMul(14 * U, FineCosine[fine]), spirit->y - FixedMul(14 * U, FineSine[fine])))
         mo->z = spirit->z - 5 * U;
     fixed_t distance = 10 * U;
-    for (MapObject *leader = mo, *piece = P_SpecialObject(mo, 1); piece != nullptr;
-         leader = piece, piece = P_SpecialObject(piece, 1), distance -= U)
+    // Three pieces follow; a saved game's tail may lead round in a ring.
+    int32_t pieces = 0;
+    for (MapObject *leader = mo, *piece = P_SpecialObject(mo, 1); piece != nullptr && pieces < 3;
+         leader = piece, piece = P_SpecialObject(piece, 1), distance -= U, ++pieces)
         TailFollow(piece, leader, distance);
 }
 

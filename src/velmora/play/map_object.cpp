@@ -11,6 +11,7 @@
 #include "engine/play/random.h"
 #include "engine/play/state_cycles.h"
 #include "velmora/play/map_utilities.h"
+#include "velmora/play/player.h"
 #include "velmora/play/play_services.h"
 #include "core/system.h"
 #include "core/zone.h"
@@ -101,6 +102,14 @@ bool P_SetMobjState(MapObject *mobj, int32_t state)
     state = CheckedState(state);
     if (state == 0)
     {
+        // A player's own body whose patched frames end stays in its last one
+        // for good: removed, it would still be moved by its player, and
+        // linked again as it was freed.
+        if (mobj->player != nullptr && mobj->player->object == mobj && mobj->state != nullptr)
+        {
+            mobj->tics = -1;
+            return false;
+        }
         mobj->state = nullptr;
         P_RemoveMobj(mobj);
         return false;
@@ -110,6 +119,23 @@ bool P_SetMobjState(MapObject *mobj, int32_t state)
     if (row->action != nullptr)
         row->action(mobj, nullptr, nullptr);
     return true;
+}
+
+bool P_ScratchHoldsObject(int32_t type, int32_t which)
+{
+    switch (type)
+    {
+    case 73: case 76: case 86: case 107: case 120: return which == 1;
+    case 17: return which == 2;
+    default: return false;
+    }
+}
+
+MapObject *P_ScratchObject(const MapObject *owner, int32_t which)
+{
+    if (!P_ScratchHoldsObject(owner->type, which))
+        return nullptr;
+    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(which == 1 ? owner->scratch1 : owner->scratch2));
 }
 
 void P_RemoveMobj(MapObject *mobj)

@@ -140,6 +140,13 @@ bool P_SetMobjState(MapObject *mobj, int32_t state);
 // memory stays until the play tic frees it, so it may still be read this
 // tic.
 void P_RemoveMobj(MapObject *mobj);
+// Whether a thing of the type keeps a map object in scratch1 (which 1) or
+// scratch2 (which 2): the seekers their tracer, the pod its generator.
+bool P_ScratchHoldsObject(int32_t type, int32_t which);
+// The object the thing's scratch value keeps, or null where its type keeps
+// a number there: a patch may give a seeker's or a pod's frame to any kind
+// of thing, and that frame's action must not take the number for an object.
+MapObject *P_ScratchObject(const MapObject *owner, int32_t which);
 
 // The one bit the cosmetic generator gives (bit 17 of its next state); it
 // never touches the play random stream.

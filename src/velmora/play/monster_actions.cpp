@@ -325,7 +325,7 @@ void A_WhirlwindSeek(MapObject *actor, Player *, PlayerSprite *)
         actor->scratch2 = 58 + (P_NextRandom() & 31);
         Sound(actor, sfx_hedat3);
     }
-    MapObject *tracer = P_ScratchObject(actor->scratch1);
+    MapObject *tracer = P_ScratchObject(actor, 1);
     if (tracer != nullptr && (tracer->flags & MF_SHADOW))
         return;
     P_SteerSeekerMissile(actor, 0xA000000, 0x1E000000);
@@ -829,7 +829,7 @@ void A_PodPain(MapObject *actor, Player *, PlayerSprite *)
 
 void A_PodRemove(MapObject *actor, Player *, PlayerSprite *)
 {
-    MapObject *generator = P_ScratchObject(actor->scratch2);
+    MapObject *generator = P_ScratchObject(actor, 2);
     if (generator != nullptr && generator->scratch1 > 0)
         --generator->scratch1;
 }

@@ -15,12 +15,7 @@ struct Player;
 // The body whose noise is being spread.
 extern MapObject *noise_maker;
 
-// The scratch values hold a map object for some types (a seeker's tracer, a
-// pod's generator).
-inline MapObject *P_ScratchObject(int64_t value)
-{
-    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(value));
-}
+// The scratch value that keeps a map object (P_ScratchObject reads it).
 inline int64_t P_ObjectScratch(MapObject *mo)
 {
     return static_cast<int64_t>(reinterpret_cast<intptr_t>(mo));

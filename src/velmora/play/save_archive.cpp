@@ -533,21 +533,10 @@ static bool UnarchiveMobj(const int32_t highest_frame[NUMSPRITES])
     }
     // These types keep a map object in a scratch value, which a file cannot
     // carry.
-    switch (mo->type)
-    {
-    case 73:
-    case 76:
-    case 86:
-    case 107:
-    case 120:
+    if (P_ScratchHoldsObject(mo->type, 1))
         mo->scratch1 = 0;
-        break;
-    case 17:
+    if (P_ScratchHoldsObject(mo->type, 2))
         mo->scratch2 = 0;
-        break;
-    default:
-        break;
-    }
     if (player > 0)
     {
         mo->player = &players[player - 1];

@@ -83,7 +83,7 @@ static void AimAlong(MapObject *missile, uint32_t angle)
 
 static MapObject *Tracer(const MapObject *mo)
 {
-    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(mo->scratch1));
+    return P_ScratchObject(mo, 1);
 }
 
 bool P_SteerSeekerMissile(MapObject *missile, uint32_t threshold, uint32_t max_turn)

@@ -88,7 +88,7 @@ static bool HitsLiquid(MapObject *mo)
 
 static MapObject *Tracer(const MapObject *mo)
 {
-    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(mo->scratch1));
+    return P_ScratchObject(mo, 1);
 }
 
 static void SetTracer(MapObject *mo, MapObject *tracer)

@@ -41,6 +41,28 @@ TEST(MobjLife, StateChainsRunEveryZeroTicAction)
     });
 }
 
+// A patch may lead a player's frames into the null state: the body its
+// player still moves stays in its last frame for good; a body its player
+// has left (a corpse) goes as any thing does.
+TEST(MobjLife, APlayersOwnBodyIsNotRemovedByItsFrames)
+{
+    fixture::InFreshLevelProcess([&] {
+        motion::LoadRooms();
+        MapObject *body = motion::Spawn(MT_ZOMBIE, 64, 64);
+        ASSERT_TRUE(P_SetMobjState(body, S_ZOLT_STAND));
+        Player player{};
+        body->player = &player;
+        player.mo = body;
+        EXPECT_FALSE(P_SetMobjState(body, 0));
+        EXPECT_FALSE(P_ThinkerIsRemoved(&body->thinker));
+        EXPECT_EQ(body->state, &states[S_ZOLT_STAND]);
+        EXPECT_EQ(body->tics, -1);
+        player.mo = nullptr;
+        EXPECT_FALSE(P_SetMobjState(body, 0));
+        EXPECT_TRUE(P_ThinkerIsRemoved(&body->thinker));
+    });
+}
+
 TEST(MobjLifeDeathTest, AStateCycleWithoutTicsIsFatal)
 {
     fixture::FreshDeathTests fresh;

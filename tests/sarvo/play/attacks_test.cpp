@@ -238,12 +238,14 @@ TEST_P(SarvoSeekers, TurnHalfTheDifferenceAboveTwoDegreesAtMostTheLimit)
     combat::LoadRooms();
     MapObject *mo = combat::Spawn(259, 10, 64, 32 * U);
     mo->angle = 0;
-    MapObject tracer{};
-    tracer.x = mo->x + c.dx * U;
-    tracer.y = mo->y + c.dy * U;
+    // A thing in the world: a special that names nothing there is no tracer.
+    MapObject &tracer = *combat::Spawn(259, 10 + c.dx, 64 + c.dy, 32 * U);
     tracer.z = mo->z;
     tracer.height = 10 * U;
     tracer.flags = MF_SHOOTABLE;
+    MapObject stray = tracer;
+    mo->special1 = reinterpret_cast<intptr_t>(&stray);
+    EXPECT_EQ(P_SeekerMissile(mo, c.turn_max), 0);
     mo->special1 = reinterpret_cast<intptr_t>(&tracer);
     const uint32_t toward = R_AngleBetweenPoints(mo->x, mo->y, tracer.x, tracer.y);
     const int32_t difference = int32_t(toward);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "velmora/play/mobj_fixture.h"
+#include "velmora/play/player.h"
 
 namespace {
 
@@ -45,6 +46,29 @@ const HeightCase height_cases[] = {
     // 129 units x 255 = 2155806720 wraps to -2139160576; shifted: -8356096.
     {"random, 169 units, draw 255 wraps", 0, 185, 16 * U, RANDOMHEIGHTZ, 255, 2621440 - 8356096, 2},
 };
+
+// A patch may lead a player's frames into the null state: the body its
+// player still moves stays in its last frame for good; a body its player
+// has left goes as any thing does.
+TEST(VelmoraMapObject, APlayersOwnBodyIsNotRemovedByItsFrames)
+{
+    fixture::WorldGuard guard;
+    fixture::LoadRooms({fixture::Room{0, 128}});
+    fixture::WriteFixtureType(fixture::kFixtureType);
+    MapObject *body = P_SpawnMobj(64 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
+    MobjState *const last = body->state;
+    ASSERT_NE(last, nullptr);
+    Player player{};
+    body->player = &player;
+    player.object = body;
+    EXPECT_FALSE(P_SetMobjState(body, 0));
+    EXPECT_FALSE(P_ThinkerIsRemoved(&body->thinker));
+    EXPECT_EQ(body->state, last);
+    EXPECT_EQ(body->tics, -1);
+    player.object = nullptr;
+    EXPECT_FALSE(P_SetMobjState(body, 0));
+    EXPECT_TRUE(P_ThinkerIsRemoved(&body->thinker));
+}
 
 TEST(VelmoraMapObject, SpawnHeights)
 {

@@ -224,7 +224,7 @@ TEST(VelmoraMonsterActions, TheNitrogolemSkullSeeksItsTarget)
     RunAction(A_NitrogolemAttack, actor);
     const auto skulls = OfType(107);
     ASSERT_EQ(skulls.size(), 1u);
-    EXPECT_EQ(P_ScratchObject(skulls[0]->scratch1), actor->target);
+    EXPECT_EQ(P_ScratchObject(skulls[0], 1), actor->target);
 }
 
 TEST(VelmoraMonsterActions, TheMaulotaurKnocksAPlayersViewDown)
@@ -436,7 +436,7 @@ TEST(VelmoraMonsterActions, TheIronLichChoosesByDistanceAndDraw)
             const auto winds = OfType(120);
             ASSERT_EQ(winds.size(), 1u);
             EXPECT_EQ(winds[0]->z, 0);  // launched 32 up, then 32 down
-            EXPECT_EQ(P_ScratchObject(winds[0]->scratch1), target);
+            EXPECT_EQ(P_ScratchObject(winds[0], 1), target);
             EXPECT_EQ(winds[0]->scratch2, 50);
             EXPECT_EQ(winds[0]->health, 700);
             EXPECT_EQ(Sounds(world, actor), (SoundList{{'a', 71}}));
@@ -635,7 +635,7 @@ TEST(VelmoraMonsterActions, PodsAndTheirGenerator)
     EXPECT_EQ(pods[0]->state, &states[103]);
     EXPECT_EQ(pods[0]->momentum_x, FixedMul(9 * U / 2, FineCosine[ANG90 >> ANGLETOFINESHIFT]));
     EXPECT_EQ(pods[0]->momentum_y, FixedMul(9 * U / 2, FineSine[ANG90 >> ANGLETOFINESHIFT]));
-    EXPECT_EQ(P_ScratchObject(pods[0]->scratch2), generator);
+    EXPECT_EQ(P_ScratchObject(pods[0], 2), generator);
     EXPECT_EQ(generator->scratch1, 1);
     EXPECT_EQ(Sounds(world, generator), (SoundList{{'o', 115}}));
     EXPECT_EQ(world.DrawsMade(), 2);

@@ -277,11 +277,19 @@ TEST(VelmoraMissiles, ASeekerTurnsTowardItsTracer)
     LoadHall();
     fixture::WriteFixtureType(kMonster);
     mobjinfo[kMonster].flags = int32_t(MF_SHOOTABLE);
+    constexpr int32_t kSeeker = 73;  // a kind that keeps its tracer in scratch1
+    WriteMissile(kSeeker);
     WriteMissile(kPlaced);
-    MapObject *m = Spawn(kPlaced, 64 * U, 40 * U);
+    MapObject *m = Spawn(kSeeker, 64 * U, 40 * U);
     MapObject *tracer = Spawn(kMonster, 64 * U, 100 * U);
     tracer->z = 60 * U;  // above the 8-unit missile
     EXPECT_FALSE(P_SteerSeekerMissile(m, 0x5000000, 0xA000000));  // none yet
+    // Another kind given a seeker's frame (a patch may) keeps a number there.
+    MapObject *other = Spawn(kPlaced, 64 * U, 40 * U);
+    other->scratch1 = 2;
+    EXPECT_FALSE(P_SteerSeekerMissile(other, 0x5000000, 0xA000000));
+    other->scratch1 = reinterpret_cast<intptr_t>(tracer);
+    EXPECT_FALSE(P_SteerSeekerMissile(other, 0x5000000, 0xA000000));
     m->scratch1 = reinterpret_cast<intptr_t>(tracer);
     // A quarter turn left is over the threshold: halved, then capped.
     ASSERT_TRUE(P_SteerSeekerMissile(m, 0x5000000, 0xA000000));
