@@ -341,8 +341,12 @@ static void RemovePlayerBodies()
         if (!P_IsMapObject(th) || P_ThinkerIsRemoved(th))
             continue;
         MapObject *mo = reinterpret_cast<MapObject *>(th);
-        if (mo->player != nullptr)
-            P_RemoveMobj(mo);
+        if (mo->player == nullptr)
+            continue;
+        // Let go first: a body its player holds is never removed.
+        if (mo->player->mo == mo)
+            mo->player->mo = nullptr;
+        P_RemoveMobj(mo);
     }
 }
 

@@ -128,6 +128,12 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type)
 
 void P_RemoveMobj(MapObject *mobj)
 {
+    // A player's own body is never taken out of the world while its player
+    // holds it (a saved game may make it a missile that meets the sky, or
+    // a corpse the queue lets go): the player would still move it, and link
+    // it again as it was freed.
+    if (mobj->player != nullptr && mobj->player->mo == mobj)
+        return;
     if ((mobj->flags & MF_COUNTKILL) && (mobj->flags & MF_CORPSE))
     {
         for (MapObject *&slot : corpse_queue)

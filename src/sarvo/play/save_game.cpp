@@ -1213,6 +1213,9 @@ static void ReadMapSegments(MapImage *image)
 // removal, so that thing IDs and sounds are released.
 static void RemoveAllThinkers()
 {
+    // The bodies go too: no player holds one while the level is emptied.
+    for (Player &p : players)
+        p.mo = nullptr;
     Thinker *t = thinker_ring.next;
     while (t != &thinker_ring)
     {

@@ -30,8 +30,11 @@ inline WadBuilder MotionArchive(const SarvoLevel &level, NodeForm form = NodeFor
 // away again, so that only what a test spawns stands in the way.
 inline void RemoveStartBody()
 {
-    if (players[0].mo != nullptr)
-        P_RemoveMobj(players[0].mo);
+    if (MapObject *body = players[0].mo)
+    {
+        players[0].mo = nullptr;  // a body its player holds is never removed
+        P_RemoveMobj(body);
+    }
     players[0] = Player{};
     level_time = 0;
 }

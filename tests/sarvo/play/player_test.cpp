@@ -380,6 +380,7 @@ TEST_F(SarvoPlayer, APigFidgetsEverySixteenthTicWithItsDrawsInOrder)
 TEST_F(SarvoPlayer, ThePigTurnsBackWhenItsTimeRunsOut)
 {
     MapObject *pig = P_SpawnMobj(mo->x, mo->y, mo->z, MT_PIGPLAYER);
+    p->mo = nullptr;
     P_RemoveMobj(mo);
     pig->player = p;
     pig->special1 = 2;  // the weapon ready before the morph

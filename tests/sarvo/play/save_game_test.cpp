@@ -343,6 +343,10 @@ TEST(SarvoKeyFrames, APlayersBodyIsNotTakenOutOfTheWorldByItsFrames)
     Walk(5);
     EXPECT_EQ(players[0].mo, body);
     EXPECT_EQ(TimesLinked(body), std::make_pair(1, 1));
+    // Nor by a missile's meeting the sky, or any other removal.
+    P_RemoveMobj(body);
+    EXPECT_FALSE(P_ThinkerIsRemoved(&body->thinker));
+    EXPECT_EQ(TimesLinked(body), std::make_pair(1, 1));
 }
 
 // The light of a phased sector is a thinker the frame keeps: restored, the
