@@ -459,6 +459,11 @@ MapObject *P_SpawnMobj(fixed_t x, fixed_t y, fixed_t z, int32_t type, bool cosme
 
 void P_RemoveMobj(MapObject *mobj)
 {
+    // A player's own body is never taken out of the world while its player
+    // holds it (a patch may make it a missile that meets the sky): the
+    // player would still move it, and link it again as it was freed.
+    if (mobj->player != nullptr && mobj->player->mo == mobj)
+        return;
     if ((mobj->flags & MF_SPECIAL) && !(mobj->flags & MF_DROPPED) && mobj->type != MT_INVULNERABILITY &&
         mobj->type != MT_INVISIBILITY)
     {

@@ -144,6 +144,11 @@ void P_RemoveMobj(MapObject *mobj)
     // then the state 0 after it) must not unlink it from lists it has left.
     if (P_ThinkerIsRemoved(&mobj->thinker))
         return;
+    // Nor is a player's own body taken out of the world while its player
+    // holds it (a patch may make it a missile that meets the sky): the
+    // player would still move it, and link it again as it was freed.
+    if (mobj->player != nullptr && mobj->player->object == mobj)
+        return;
     P_UnlinkThing(mobj);
     S_StopObjectSound(mobj);
     P_RemoveThinker(&mobj->thinker);

@@ -57,6 +57,8 @@ TEST(MobjLife, APlayersOwnBodyIsNotRemovedByItsFrames)
         EXPECT_FALSE(P_ThinkerIsRemoved(&body->thinker));
         EXPECT_EQ(body->state, &states[S_ZOLT_STAND]);
         EXPECT_EQ(body->tics, -1);
+        P_RemoveMobj(body);  // nor by any other removal
+        EXPECT_FALSE(P_ThinkerIsRemoved(&body->thinker));
         player.mo = nullptr;
         EXPECT_FALSE(P_SetMobjState(body, 0));
         EXPECT_TRUE(P_ThinkerIsRemoved(&body->thinker));

@@ -65,6 +65,8 @@ TEST(VelmoraMapObject, APlayersOwnBodyIsNotRemovedByItsFrames)
     EXPECT_FALSE(P_ThinkerIsRemoved(&body->thinker));
     EXPECT_EQ(body->state, last);
     EXPECT_EQ(body->tics, -1);
+    P_RemoveMobj(body);  // nor by any other removal
+    EXPECT_FALSE(P_ThinkerIsRemoved(&body->thinker));
     player.object = nullptr;
     EXPECT_FALSE(P_SetMobjState(body, 0));
     EXPECT_TRUE(P_ThinkerIsRemoved(&body->thinker));

@@ -495,6 +495,7 @@ TEST(VelmoraPlayer, TheMorphEndsWithThePlayerBack)
         }
         else
         {
+            players[0].object = nullptr;  // a body its player holds is never removed
             P_RemoveMobj(w.body);
             chicken = w.SpawnBody(64 * U, 64 * U, MT_CHICKEN_PLAYER);
         }
