@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/directory_glob.h"
 #include "core/file_helpers.h"
 #include "core/string_helpers.h"
 #include "core/system.h"
@@ -1437,11 +1438,48 @@ static bool WriteFileThrough(const std::string &path, void (*body)())
     return true;
 }
 
+// Whether a file of the save folder is one of the slot's: its game file or
+// a map file, by the names they are written under.
+static bool SlotFileName(int32_t slot, const char *name)
+{
+    char game[32];
+    M_snprintf(game, sizeof(game), "sarv%d.sav", slot);
+    if (strcmp(name, game) == 0)
+        return true;
+    const size_t prefix = strlen(game) - 4;  // "sarv" and the slot
+    if (strncmp(name, game, prefix) != 0 || strlen(name) != prefix + 6)
+        return false;
+    const char *digits = name + prefix;
+    if (digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9' || strcmp(digits + 2, ".sav") != 0)
+        return false;
+    return (digits[0] - '0') * 10 + (digits[1] - '0') <= LAST_SLOT_MAP;
+}
+
 void SV_ClearSaveSlot(int32_t slot)
 {
-    for (int32_t map = 0; map <= LAST_SLOT_MAP; ++map)
-        remove(MapFileName(slot, map).c_str());
-    remove(GameFileName(slot).c_str());
+    // Only the files that are there are removed: a new game clears the base
+    // slot, and asking for every map file by name was most of starting one.
+    const char *folder = savegamedir != nullptr && savegamedir[0] != '\0' ? savegamedir : ".";
+    char pattern[32];
+    M_snprintf(pattern, sizeof(pattern), "sarv%d*.sav", slot);
+    GlobState *glob = I_GlobOpen(folder, 0, pattern, nullptr);
+    if (glob == nullptr)
+    {
+        for (int32_t map = 0; map <= LAST_SLOT_MAP; ++map)
+            remove(MapFileName(slot, map).c_str());
+        remove(GameFileName(slot).c_str());
+        return;
+    }
+    std::vector<std::string> found;
+    while (const char *path = I_GlobNext(glob))
+    {
+        const char *slash = strrchr(path, '/');
+        if (SlotFileName(slot, slash != nullptr ? slash + 1 : path))
+            found.push_back(path);
+    }
+    I_GlobClose(glob);
+    for (const std::string &path : found)
+        remove(path.c_str());
 }
 
 static std::vector<uint8_t> copy_bytes;

@@ -449,6 +449,35 @@ struct SaveFolder
 
 }  // namespace
 
+// Clearing a slot removes its game file and its map files, 00 to 98, and
+// nothing of another slot's or beyond.
+TEST(SarvoSavedGames, ClearingASlotRemovesItsFilesAndNoOthers)
+{
+    SaveFolder saves;
+    struct Case
+    {
+        const char *name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"sarv1.sav", true},     {"sarv100.sav", true},  {"sarv105.sav", true},  {"sarv198.sav", true},
+        {"sarv199.sav", false},  {"sarv11.sav", false},  {"sarv1100.sav", false}, {"sarv2.sav", false},
+        {"sarv15.sav", false},   {"sarv1x5.sav", false}, {"notes.txt", false},
+    };
+    for (const Case &c : cases)
+    {
+        FILE *f = fopen((saves.folder + c.name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+    }
+    SV_ClearSaveSlot(1);
+    for (const Case &c : cases)
+    {
+        struct stat st;
+        EXPECT_EQ(stat((saves.folder + c.name).c_str(), &st) != 0, c.removed) << c.name;
+    }
+}
+
 // A game saved in slot 0 and loaded again: the game file holds the
 // description, "SQV Ver 2.37", the map and skill and the archive holding
 // the map; the world after loading plays on as the saved game did.
