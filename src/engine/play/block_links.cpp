@@ -10,21 +10,22 @@ int32_t compat_blockmap_fix = 0;
 // Blockmap cells and links
 // ----------------------------------------------------------------------
 
-// The chain head of the cell at (x, y), or null outside the blockmap.
-static MapObject **CellHead(fixed_t x, fixed_t y)
+// Each list a thing joins is kept in the thing (linked_sector, linked_cell):
+// it leaves by those, so a thing whose flags or place were changed without
+// its links (damaged saved games and patch files do) still leaves the lists
+// it is in, and none other.
+static void UnlinkFromSector(MapObject *thing)
 {
-    int32_t cell;
-    return P_BlockCellIndex(P_BlockColumn(x), P_BlockRow(y), &cell) ? &block_links[cell] : nullptr;
-}
-
-static void UnlinkFromSector(MapObject *thing, Sector *sector)
-{
+    Sector *sector = thing->linked_sector;
+    if (sector == nullptr)
+        return;
     if (thing->sector_next)
         thing->sector_next->sector_previous = thing->sector_previous;
     if (thing->sector_previous)
         thing->sector_previous->sector_next = thing->sector_next;
     else
         sector->thing_list = thing->sector_next;
+    thing->linked_sector = nullptr;
 }
 
 static void LinkToSector(MapObject *thing, Sector *sector)
@@ -34,50 +35,106 @@ static void LinkToSector(MapObject *thing, Sector *sector)
     if (sector->thing_list)
         sector->thing_list->sector_previous = thing;
     sector->thing_list = thing;
+    thing->linked_sector = sector;
 }
 
-static void UnlinkFromCell(MapObject *thing, MapObject **head)
+static void UnlinkFromCell(MapObject *thing)
 {
+    if (thing->linked_cell == 0)
+        return;
     if (thing->block_next)
         thing->block_next->block_previous = thing->block_previous;
     if (thing->block_previous)
         thing->block_previous->block_next = thing->block_next;
-    else if (head != nullptr)
-        *head = thing->block_next;
+    else
+        block_links[thing->linked_cell - 1] = thing->block_next;
+    thing->linked_cell = 0;
 }
 
 // A thing outside the blockmap is in no chain.
-static void LinkToCell(MapObject *thing, MapObject **head)
+static void LinkToCell(MapObject *thing, fixed_t x, fixed_t y)
 {
-    if (head == nullptr)
+    int32_t cell;
+    if (!P_BlockCellIndex(P_BlockColumn(x), P_BlockRow(y), &cell))
     {
         thing->block_next = nullptr;
         thing->block_previous = nullptr;
+        thing->linked_cell = 0;
         return;
     }
+    MapObject **head = &block_links[cell];
     thing->block_previous = nullptr;
     thing->block_next = *head;
     if (*head)
         (*head)->block_previous = thing;
     *head = thing;
+    thing->linked_cell = cell + 1;
 }
 
 void P_UnlinkThing(MapObject *thing)
 {
-    if (!(thing->flags & MF_NOSECTOR))
-        UnlinkFromSector(thing, thing->subsector->sector);
-    if (!(thing->flags & MF_NOBLOCKMAP))
-        UnlinkFromCell(thing, thing->block_previous ? nullptr : CellHead(thing->x, thing->y));
+    UnlinkFromSector(thing);
+    UnlinkFromCell(thing);
+}
+
+// A thing taken out of the world this tic is still moved by a caller now
+// and then (its action removed it); it joins no list again, or the lists
+// would keep it once it is freed.
+static bool Removed(const MapObject *thing)
+{
+    return P_ThinkerIsRemoved(&thing->thinker);
 }
 
 void P_LinkThing(MapObject *thing)
 {
     Subsector *subsector = R_SubsectorAtPoint(thing->x, thing->y);
     thing->subsector = subsector;
+    if (Removed(thing))
+        return;
     if (!(thing->flags & MF_NOSECTOR))
         LinkToSector(thing, subsector->sector);
     if (!(thing->flags & MF_NOBLOCKMAP))
-        LinkToCell(thing, CellHead(thing->x, thing->y));
+        LinkToCell(thing, thing->x, thing->y);
+}
+
+static void MoveLinks(MapObject *thing, Sector *to_sector, fixed_t x, fixed_t y)
+{
+    if (!(thing->flags & MF_NOSECTOR))
+    {
+        if (thing->linked_sector == to_sector && thing->sector_previous == nullptr && to_sector->thing_list == thing)
+        {
+            if (thing->sector_next)
+                thing->sector_next->sector_previous = thing;
+        }
+        else
+        {
+            UnlinkFromSector(thing);
+            LinkToSector(thing, to_sector);
+        }
+    }
+    else
+    {
+        UnlinkFromSector(thing);
+    }
+    if (!(thing->flags & MF_NOBLOCKMAP))
+    {
+        int32_t to = 0;
+        const bool to_valid = P_BlockCellIndex(P_BlockColumn(x), P_BlockRow(y), &to);
+        if (to_valid && thing->linked_cell == to + 1 && thing->block_previous == nullptr && block_links[to] == thing)
+        {
+            if (thing->block_next)
+                thing->block_next->block_previous = thing;
+        }
+        else
+        {
+            UnlinkFromCell(thing);
+            LinkToCell(thing, x, y);
+        }
+    }
+    else
+    {
+        UnlinkFromCell(thing);
+    }
 }
 
 // A walking thing mostly stays in its cell, first in its chain (it was the
@@ -88,38 +145,10 @@ void P_MoveThingLinks(MapObject *thing, fixed_t x, fixed_t y)
 {
     // A level without nodes is one subsector, as R_SubsectorAtPoint finds.
     Subsector *subsector = numnodes <= 0 ? subsectors : R_SubsectorAtPoint(x, y);
-    if (!(thing->flags & MF_NOSECTOR))
-    {
-        Sector *from = thing->subsector->sector;
-        Sector *to = subsector->sector;
-        if (from == to && thing->sector_previous == nullptr && from->thing_list == thing)
-        {
-            if (thing->sector_next)
-                thing->sector_next->sector_previous = thing;
-        }
-        else
-        {
-            UnlinkFromSector(thing, from);
-            LinkToSector(thing, to);
-        }
-    }
-    if (!(thing->flags & MF_NOBLOCKMAP))
-    {
-        const int32_t from_column = P_BlockColumn(thing->x), from_row = P_BlockRow(thing->y);
-        int32_t from = 0;
-        const bool from_valid = P_BlockCellIndex(from_column, from_row, &from);
-        if (from_valid && P_BlockColumn(x) == from_column && P_BlockRow(y) == from_row &&
-            thing->block_previous == nullptr && block_links[from] == thing)
-        {
-            if (thing->block_next)
-                thing->block_next->block_previous = thing;
-        }
-        else
-        {
-            UnlinkFromCell(thing, from_valid ? &block_links[from] : nullptr);
-            LinkToCell(thing, CellHead(x, y));
-        }
-    }
+    if (Removed(thing))
+        P_UnlinkThing(thing);
+    else
+        MoveLinks(thing, subsector->sector, x, y);
     thing->subsector = subsector;
     thing->x = x;
     thing->y = y;

@@ -88,8 +88,12 @@ struct MapObject
     int32_t gear_tics;
     MapThing spawn_point;
     int32_t bob_phase;
+    // The lists the object is in, as it was put in them: taken out of those
+    // whatever its flags or place say by then (cell + 1, 0 in none).
+    int32_t linked_cell;
+    Sector *linked_sector;
     // The record keeps its size in each game.
-    uint8_t unused[16];
+    uint8_t unused[4];
 };
 static_assert(sizeof(MapObject) == 288, "map objects are 288 bytes in each game");
 static_assert(offsetof(MapObject, x) == offsetof(SoundOrigin, x), "a SoundOrigin mirrors the head");

@@ -99,6 +99,10 @@ struct MapObject
     int32_t frame;  // 0x8000: full bright
     MapObject *block_next;
     MapObject *block_previous;
+    // The lists the object is in, as it was put in them: taken out of those
+    // whatever its flags or place say by then (cell + 1, 0 in none).
+    int32_t linked_cell;
+    Sector *linked_sector;
     Subsector *subsector;
     fixed_t floor_z, ceiling_z;
     int32_t floor_pic;  // 0: the sector's floor picture

@@ -78,6 +78,10 @@ struct MapObject
     int32_t frame;  // bits 0-14 frame, 0x8000 full bright
     MapObject *block_next;
     MapObject *block_previous;
+    // The lists the object is in, as it was put in them: taken out of those
+    // whatever its flags or place say by then (cell + 1, 0 in none).
+    int32_t linked_cell;
+    Sector *linked_sector;
     Subsector *subsector;
     // The highest floor and lowest ceiling in contact at the last check.
     fixed_t floor_z, ceiling_z;

@@ -208,10 +208,30 @@ TEST(MapUtilities, LinkAndUnlink)
     EXPECT_EQ(a->block_previous, nullptr);
     P_UnlinkThing(outside);
     EXPECT_EQ(level.sector.thing_list, c);
+    // Flags changed while it is linked do not keep a thing in its lists: it
+    // leaves those it was put in (else they would keep it once it is freed).
     MapObject *ghost = level.AddThing(30, 30, 8);
     ghost->flags |= MF_NOSECTOR | MF_NOBLOCKMAP;
-    P_UnlinkThing(ghost);  // leaves the lists alone
-    EXPECT_EQ(block_links[0], ghost);
+    P_UnlinkThing(ghost);
+    EXPECT_EQ(block_links[0], a);
+    EXPECT_EQ(level.sector.thing_list, c);
+    // Nor does a place changed without the links: it leaves its own cell.
+    MapObject *mover = level.AddThing(30, 30, 8);
+    mover->x = 200 * FRACUNIT;
+    P_UnlinkThing(mover);
+    EXPECT_EQ(block_links[0], a);
+    EXPECT_EQ(block_links[1], c);
+    EXPECT_EQ(level.sector.thing_list, c);
+    // A thing taken out of the world this tic and moved after (its action
+    // removed it) joins no list again.
+    MapObject *gone = level.AddThing(30, 30, 8);
+    P_UnlinkThing(gone);
+    gone->thinker.function = ThinkerRemovedMark();
+    P_MoveThingLinks(gone, 40 * FRACUNIT, 40 * FRACUNIT);
+    P_LinkThing(gone);
+    EXPECT_EQ(block_links[0], a);
+    EXPECT_EQ(level.sector.thing_list, c);
+    EXPECT_EQ(gone->x, 40 * FRACUNIT);
 }
 
 TEST(MapUtilities, PathVisitsLinesAndThingsByDistance)

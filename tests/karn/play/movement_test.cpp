@@ -629,6 +629,8 @@ TEST(Movement, MovingLinksMatchesUnlinkMoveAndLink)
             fixed_t x, y;
             Subsector *subsector;
             MapObject *sector_next, *sector_previous, *block_next, *block_previous;
+            int32_t linked_cell;
+            Sector *linked_sector;
             bool operator==(const Links &) const = default;
         };
         struct World
@@ -641,7 +643,7 @@ TEST(Movement, MovingLinksMatchesUnlinkMoveAndLink)
             World w;
             for (MapObject *mo : things)
                 w.things.push_back({mo->x, mo->y, mo->subsector, mo->sector_next, mo->sector_previous, mo->block_next,
-                                    mo->block_previous});
+                                    mo->block_previous, mo->linked_cell, mo->linked_sector});
             for (int32_t s = 0; s < numsectors; ++s)
                 w.sector_heads.push_back(sectors[s].thing_list);
             w.block_heads.assign(block_links, block_links + blockmap_cells);
@@ -659,6 +661,8 @@ TEST(Movement, MovingLinksMatchesUnlinkMoveAndLink)
                 mo->sector_previous = l.sector_previous;
                 mo->block_next = l.block_next;
                 mo->block_previous = l.block_previous;
+                mo->linked_cell = l.linked_cell;
+                mo->linked_sector = l.linked_sector;
             }
             for (int32_t s = 0; s < numsectors; ++s)
                 sectors[s].thing_list = w.sector_heads[size_t(s)];

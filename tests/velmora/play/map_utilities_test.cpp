@@ -132,13 +132,20 @@ TEST(VelmoraMapUtilities, UnlinkingWhileOutsideTheBlockmapLeavesTheCellChainsUnt
     fixture::LoadRooms({fixture::Room{}});
     fixture::WriteFixtureType(fixture::kFixtureType);
     MapObject *a = Spawn(40 * U, 40 * U);
+    MapObject *outside = Spawn(-50 * U, 40 * U);  // in no cell's chain
+    EXPECT_EQ(outside->block_next, nullptr);
+    EXPECT_EQ(outside->block_previous, nullptr);
+    P_UnlinkThing(outside);
+    EXPECT_EQ(block_links[0], a);
+    EXPECT_EQ(a->block_previous, nullptr);
+    EXPECT_EQ(sectors[0].thing_list, a);
+    // A thing moved out without its links leaves the cell it was put in: kept
+    // there, the chain would hold it once it is freed.
     MapObject *b = Spawn(50 * U, 40 * U);
     ASSERT_EQ(block_links[0], b);
-    // b's position leaves the blockmap without a relink: the head of its old
-    // cell is not rewritten, as the old executable did not rewrite it.
     b->x = -50 * U;
     P_UnlinkThing(b);
-    EXPECT_EQ(block_links[0], b);
+    EXPECT_EQ(block_links[0], a);
     EXPECT_EQ(a->block_previous, nullptr);
     EXPECT_EQ(sectors[0].thing_list, a);
 }
