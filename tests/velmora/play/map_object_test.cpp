@@ -49,7 +49,8 @@ const HeightCase height_cases[] = {
 
 // A patch may lead a player's frames into the null state: the body its
 // player still moves stays in its last frame for good; a body its player
-// has left goes as any thing does.
+// has left goes as any thing does. The first game's test of the same rule
+// differs by its records (the player's body there is mo, here object).
 TEST(VelmoraMapObject, APlayersOwnBodyIsNotRemovedByItsFrames)
 {
     fixture::WorldGuard guard;
