@@ -19,6 +19,16 @@ void P_AddThinker(Thinker *thinker)
     thinker_ring.previous = thinker;
 }
 
+Thinker *P_ThinkerAtAddress(intptr_t address)
+{
+    if (address == 0)
+        return nullptr;
+    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
+        if (reinterpret_cast<intptr_t>(t) == address)
+            return t;
+    return nullptr;
+}
+
 void P_RemoveThinker(Thinker *thinker)
 {
     thinker->function = ThinkerRemovedMark();

@@ -37,6 +37,10 @@ void P_InitThinkers();
 // Appends at the end, just before the sentinel, so it runs after every
 // thinker already in the ring.
 void P_AddThinker(Thinker *thinker);
+// The record of the ring at this address, or null. A value kept where an
+// object's address may stand (a patched frame's or a saved game's number)
+// is followed only when it names a record still in the ring.
+Thinker *P_ThinkerAtAddress(intptr_t address);
 // Only marks; the play tic unlinks and frees the record when it reaches it.
 void P_RemoveThinker(Thinker *thinker);
 // Takes the record out of the ring (the play tic's step before freeing).

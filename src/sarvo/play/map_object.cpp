@@ -184,18 +184,13 @@ MapObject *P_SpecialObject(const MapObject *owner, int32_t which)
 {
     if (!P_SpecialHoldsObject(owner->type, which))
         return nullptr;
-    const intptr_t kept = static_cast<intptr_t>(which == 1 ? owner->special1 : owner->special2);
-    if (kept == 0)
-        return nullptr;
     // Only a thing still in the ring (removed this tic or not) is taken: a
     // saved game may give such a kind another kind's frames, whose actions
     // write numbers there (a count, the rebirth mark), and no number may be
     // followed as an address. The objects that keep one are few, so the
     // walk costs little.
-    for (Thinker *t = thinker_ring.next; t != &thinker_ring; t = t->next)
-        if (reinterpret_cast<intptr_t>(t) == kept)
-            return P_IsMapObject(t) || P_ThinkerIsRemoved(t) ? reinterpret_cast<MapObject *>(t) : nullptr;
-    return nullptr;
+    Thinker *t = P_ThinkerAtAddress(static_cast<intptr_t>(which == 1 ? owner->special1 : owner->special2));
+    return t != nullptr && (P_IsMapObject(t) || P_ThinkerIsRemoved(t)) ? reinterpret_cast<MapObject *>(t) : nullptr;
 }
 
 static void EnterState(MapObject *mobj, MobjState *st)

@@ -135,7 +135,12 @@ MapObject *P_ScratchObject(const MapObject *owner, int32_t which)
 {
     if (!P_ScratchHoldsObject(owner->type, which))
         return nullptr;
-    return reinterpret_cast<MapObject *>(static_cast<intptr_t>(which == 1 ? owner->scratch1 : owner->scratch2));
+    // Only a thing still in the ring (removed this tic or not) is taken: a
+    // patch may give such a kind frames whose actions write numbers there
+    // (a count, the damage of its death), and no number may be followed as
+    // an address. The third game reads its specials the same way.
+    Thinker *t = P_ThinkerAtAddress(static_cast<intptr_t>(which == 1 ? owner->scratch1 : owner->scratch2));
+    return t != nullptr && (P_IsMapObject(t) || P_ThinkerIsRemoved(t)) ? reinterpret_cast<MapObject *>(t) : nullptr;
 }
 
 void P_RemoveMobj(MapObject *mobj)

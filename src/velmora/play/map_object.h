@@ -150,6 +150,8 @@ bool P_ScratchHoldsObject(int32_t type, int32_t which);
 // The object the thing's scratch value keeps, or null where its type keeps
 // a number there: a patch may give a seeker's or a pod's frame to any kind
 // of thing, and that frame's action must not take the number for an object.
+// Nor is a number in a kind that keeps one (patched frames may write a count
+// there) followed: only a thing still in the thinker ring is given back.
 MapObject *P_ScratchObject(const MapObject *owner, int32_t which);
 
 // The one bit the cosmetic generator gives (bit 17 of its next state); it

@@ -364,7 +364,9 @@ static bool MoveXY(MapObject *mo)
 // Follows states whose tics run out, zero-tic states in the same tic (the
 // first game's countdown enters one state and leaves the chain to its state
 // change); false when a state 0 removed the object. A patch can lead rows of
-// no tics round in a circle, which would never end.
+// no tics round in a circle, which would never end, and give a row of no
+// tics an action that ends the object's own frames (a morphed monster's
+// step): the object is gone, and its null state has no next one.
 static bool CountDownState(MapObject *mo)
 {
     if (mo->tics == -1)
@@ -375,7 +377,7 @@ static bool CountDownState(MapObject *mo)
     {
         if (cycles > STATE_CYCLE_LIMIT)
             I_Error("P_MobjThinker: Infinite state cycle detected!");
-        if (!P_SetMobjState(mo, mo->state->next_state))
+        if (!P_SetMobjState(mo, mo->state->next_state) || mo->state == nullptr)
             return false;
         if (mo->tics != 0)
             return true;

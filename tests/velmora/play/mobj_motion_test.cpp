@@ -562,6 +562,32 @@ TEST(VelmoraMobjMotion, CountdownFollowsZeroTicChainsInTheSameTic)
     EXPECT_EQ(mo->tics, 2);
 }
 
+void EndOwnFrames(MapObject *mo, Player *, PlayerSprite *)
+{
+    entered.push_back(int32_t(mo->state - states));
+    P_SetMobjState(mo, 0);
+}
+
+// A patch may give a row of no tics an action that ends the object's frames
+// (a morphed monster's step does): the countdown stops with the object gone,
+// and never looks for the next row of its null state.
+TEST(VelmoraMobjMotion, ARowOfNoTicsWhoseActionEndsTheObjectEndsTheCountdown)
+{
+    fixture::WorldGuard guard;
+    fixture::LoadRooms({fixture::Room{}});
+    // 1160 (1 tic) -> 1161 (0, ends the object) -> 1162 (never).
+    fixture::WriteFixtureType(fixture::kFixtureType, 1160);
+    states[1160] = MobjState{1, 0, 1, nullptr, 1161, 0, 0};
+    states[1161] = MobjState{1, 1, 0, EndOwnFrames, 1162, 0, 0};
+    states[1162] = MobjState{1, 2, 5, RecordEntry, 1160, 0, 0};
+    MapObject *mo = P_SpawnMobj(64 * U, 64 * U, ONFLOORZ, fixture::kFixtureType, false);
+    entered.clear();
+    P_MobjThinker(&mo->thinker);
+    EXPECT_EQ(entered, (std::vector<int32_t>{1161}));
+    EXPECT_TRUE(P_ThinkerIsRemoved(&mo->thinker));
+    EXPECT_EQ(mo->state, nullptr);
+}
+
 // A row of no tics leading to itself, whose action gives the object a tic on
 // its entry number resting_entry.
 int32_t entries_run;

@@ -664,6 +664,19 @@ TEST(VelmoraMonsterActions, PodsAndTheirGenerator)
     RunAction(A_PodRemove, pods[0]);
     EXPECT_EQ(generator->scratch1, 0);
 
+    // A pod whose frames wrote a number where its generator stands (a
+    // patch may give it such frames) leaves every generator alone.
+    generator->scratch1 = 5;
+    for (int64_t number : {int64_t(1), int64_t(-3), reinterpret_cast<intptr_t>(generator) - 3})
+    {
+        pods[0]->scratch2 = number;
+        RunAction(A_PodRemove, pods[0]);
+        EXPECT_EQ(generator->scratch1, 5) << number;
+    }
+    pods[0]->scratch2 = reinterpret_cast<intptr_t>(generator);
+    RunAction(A_PodRemove, pods[0]);
+    EXPECT_EQ(generator->scratch1, 4);
+
     // Sixteen made: no more.
     generator->scratch1 = 16;
     world.AllDraws(0);

@@ -290,6 +290,14 @@ TEST(VelmoraMissiles, ASeekerTurnsTowardItsTracer)
     EXPECT_FALSE(P_SteerSeekerMissile(other, 0x5000000, 0xA000000));
     other->scratch1 = reinterpret_cast<intptr_t>(tracer);
     EXPECT_FALSE(P_SteerSeekerMissile(other, 0x5000000, 0xA000000));
+    // Nor does a seeker whose frames (a patch's) wrote a number there: the
+    // damage of its death, a count.
+    for (int64_t number : {int64_t(2), int64_t(20), reinterpret_cast<intptr_t>(tracer) + 8})
+    {
+        m->scratch1 = number;
+        EXPECT_FALSE(P_SteerSeekerMissile(m, 0x5000000, 0xA000000)) << number;
+        EXPECT_EQ(m->angle, 0u);
+    }
     m->scratch1 = reinterpret_cast<intptr_t>(tracer);
     // A quarter turn left is over the threshold: halved, then capped.
     ASSERT_TRUE(P_SteerSeekerMissile(m, 0x5000000, 0xA000000));
