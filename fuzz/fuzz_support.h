@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "support/args.h"
@@ -31,6 +32,24 @@ inline void ThrowRefusal(const char *message)
 {
     throw Refusal(message);
 }
+
+// The processor time a target's play may use before it stops between two
+// tics. A patch can make every tic run thousands of chases, each over tens
+// of thousands of things: such a play ends, but after minutes, and a few of
+// them would take the fuzzer's time. A tic that never ends is still the
+// fuzzer's time-out.
+struct PlayBudget
+{
+    explicit PlayBudget(double seconds) : end(Now() + seconds) {}
+    bool Spent() const { return Now() > end; }
+    static double Now()
+    {
+        timespec t;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    double end;
+};
 
 // The current input's lump bytes.
 inline std::vector<uint8_t> input_bytes;

@@ -4,7 +4,8 @@
 // to lower one and raise the next), so that patched frames, things, weapons
 // and values run. A patch may end its load in a section's fatal error and
 // play may refuse with a message; nothing may read or write outside a table
-// or hang. The first byte chooses the skill (bits 0-2) and the game version
+// or hang (a play that is merely slow stops after a second of processor
+// time). The first byte chooses the skill (bits 0-2) and the game version
 // (bit 3 the oldest); the rest is the patch, read through a file in memory-
 // backed /dev/shm. The tables go back to their built-in rows before every
 // input. The second game's velmora_patch_play target does the same for its
@@ -46,6 +47,8 @@ namespace {
 
 constexpr int TICS = 420;
 constexpr int WEAPON_CHANGE_TICS = 60;
+// Past this much processor time the play stops between tics (see PlayBudget).
+constexpr double PLAY_SECONDS = 1.0;
 
 const std::string path = "/dev/shm/merid-patch-play-fuzz-" + std::to_string(getpid()) + ".deh";
 
@@ -176,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (players[0].mo != nullptr)
             {
                 Arm(&players[0]);
-                for (int t = 0; t < TICS; ++t)
+                const fuzz::PlayBudget budget(PLAY_SECONDS);
+                for (int t = 0; t < TICS && !budget.Spent(); ++t)
                 {
                     TicCommand &c = players[0].command;
                     c = {};

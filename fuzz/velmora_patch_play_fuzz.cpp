@@ -4,7 +4,8 @@
 // to lower one and raise the next), so that patched frames, things and
 // weapons run. A patch may end its load in the reader's fatal error and play
 // may refuse with a message; nothing may read or write outside a table or
-// hang. The first byte chooses the release and the start (bit 2 the powered
+// hang (a play that is merely slow stops after a second of processor time).
+// The first byte chooses the release and the start (bit 2 the powered
 // weapons, bits 3-5 the skill); the rest is the patch, read through a file in
 // memory-backed /dev/shm. The tables go back to their built-in rows before
 // every input. The first game's patch_play target does the same for its own
@@ -43,6 +44,8 @@ namespace {
 
 constexpr int TICS = 420;
 constexpr int WEAPON_CHANGE_TICS = 60;
+// Past this much processor time the play stops between tics (see PlayBudget).
+constexpr double PLAY_SECONDS = 1.0;
 
 const std::string path = "/dev/shm/merid-velmora-patch-play-fuzz-" + std::to_string(getpid()) + ".deh";
 
@@ -193,7 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             G_StartNewGame(skill, 1, 1);
             if (players[0].object != nullptr)
                 Arm(&players[0], (control & 4) != 0);
-            for (int t = 0; t < TICS; ++t)
+            const fuzz::PlayBudget budget(PLAY_SECONDS);
+            for (int t = 0; t < TICS && !budget.Spent(); ++t)
             {
                 TicCommand &c = commands[0];
                 c = {};
